@@ -561,7 +561,7 @@ protected:
         defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
         orv::Error error;
         ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
-        document.setRefreshOperationFactory(downloads);
+        document.refresher().setRefreshOperationFactory(downloads);
         const auto context = document.accountingContext();
         context->performBlockAndWait([&] {
             const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);

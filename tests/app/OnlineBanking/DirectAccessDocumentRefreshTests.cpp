@@ -144,7 +144,7 @@ protected:
     void startUpdate()
     {
         // The toolbar's Update: the server refresh of the connected items, then their downloads.
-        document->refreshDocument(false, true, true, false, false, false, [this](bool done) { finished = done; });
+        document->refresher().refreshDocument(false, true, true, false, false, false, [this](bool done) { finished = done; });
     }
 
     apptest::AppHarness shell;

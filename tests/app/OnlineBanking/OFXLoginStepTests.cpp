@@ -350,7 +350,7 @@ TEST_F(OFXLoginStep, VerifyModeChecksTheCredentialsOnceAndDownloadsIntoTheSource
     ASSERT_TRUE(server.start());
     orvtest::FakeHttpServer::trustTestAuthority();
     const auto factory = std::make_shared<refreshtest::Factory>();
-    document.setRefreshOperationFactory(factory);
+    document.refresher().setRefreshOperationFactory(factory);
 
     const auto context = document.accountingContext();
     QStringList accountIDs;

@@ -1039,7 +1039,7 @@ TEST_F(OFXConnectionActions, CheckingAgainVerifiesTheStoredCredentialsThenDownlo
     const QString savings = connectSavings();
     ASSERT_FALSE(savings.isEmpty());
     const auto downloads = std::make_shared<refreshtest::Factory>();
-    document.setRefreshOperationFactory(downloads);
+    document.refresher().setRefreshOperationFactory(downloads);
     using Kind = orvtest::FakeOfxServer::RequestKind;
 
     EXPECT_EQ(runAction(QStringLiteral("performTestSelectedPrimaryAccountHasDownloadEnabled:"), savings).toStdString(), "yes");

@@ -52,7 +52,7 @@ struct CurrencySettingsWindow : settingspagetest::Window<ORVCurrencySettingsView
     {
         // Rate downloads are recorded, never sent.
         if (document)
-            document->setRefreshOperationFactory(rates);
+            document->refresher().setRefreshOperationFactory(rates);
     }
     QStringList codes() const
     {

@@ -110,8 +110,8 @@ protected:
     {
         auto document = std::make_unique<ORVDocument>();
         document->setEnvironment(environment);
-        document->setApplicationTimers(&timers.timers);
-        document->setRefreshOperationFactory(factory);
+        document->refresher().setApplicationTimers(&timers.timers);
+        document->refresher().setRefreshOperationFactory(factory);
         orv::Error error;
         EXPECT_TRUE(document->initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
         const auto context = document->accountingContext();
@@ -179,7 +179,7 @@ protected:
     std::optional<bool> refresh(ORVDocument& document, bool restart, bool server, bool accounts, bool sync, bool prices, bool rates)
     {
         auto finished = std::make_shared<std::optional<bool>>();
-        document.refreshDocument(restart, server, accounts, sync, prices, rates, [finished](bool done) {
+        document.refresher().refreshDocument(restart, server, accounts, sync, prices, rates, [finished](bool done) {
             EXPECT_FALSE(finished->has_value()) << "a refresh ends once";
             *finished = done;
         });
@@ -235,7 +235,7 @@ TEST_F(DocumentRefreshTests, ThePartsRunInTheirFixedOrderForEachCombination)
         ASSERT_TRUE(finished.has_value());
         EXPECT_TRUE(*finished);
         EXPECT_EQ(ran(), each.order);
-        EXPECT_FALSE(document->refreshInProgress());
+        EXPECT_FALSE(document->refresher().refreshInProgress());
         EXPECT_TRUE(noProgressShown(*document)) << "the progress item goes when the last part ended";
     }
     ASSERT_FALSE(factory->priceRequests.isEmpty());
@@ -251,7 +251,7 @@ TEST_F(DocumentRefreshTests, ThePartsShareOneProgressItem)
     factory->scripts[QStringLiteral("rates")].gated = true;
     auto document = makeDocument(Everything);
     std::optional<bool> finished;
-    document->refreshDocument(false, false, true, true, true, true, [&finished](bool done) { finished = done; });
+    document->refresher().refreshDocument(false, false, true, true, true, true, [&finished](bool done) { finished = done; });
     ASSERT_TRUE(processEventsUntil(
         [&] { return factory->operations.count(QStringLiteral("rates")) && factory->operations[QStringLiteral("rates")]->started; }));
     const QList<ORVFProgressItemRef> shown = document->progressIndicator()->progressItems();
@@ -260,7 +260,7 @@ TEST_F(DocumentRefreshTests, ThePartsShareOneProgressItem)
     EXPECT_TRUE(shown.first()->isIndeterminate());
     EXPECT_EQ(factory->lastOFX->progress, shown.first());
     EXPECT_EQ(factory->lastSync->progress, shown.first());
-    EXPECT_TRUE(document->refreshInProgress());
+    EXPECT_TRUE(document->refresher().refreshInProgress());
     factory->operations[QStringLiteral("rates")]->release();
     ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }));
     EXPECT_TRUE(noProgressShown(*document));
@@ -274,11 +274,11 @@ TEST_F(DocumentRefreshTests, ARequestWhileOneRunsIsDroppedAndARestartCancelsIt)
     auto document = makeDocument(Everything);
     std::optional<bool> first;
     bool secondCalled = false;
-    document->refreshDocument(false, false, true, true, true, true, [&first](bool done) { first = done; });
+    document->refresher().refreshDocument(false, false, true, true, true, true, [&first](bool done) { first = done; });
     const auto prices = [&] { return factory->operations[QStringLiteral("prices")]; };
     ASSERT_TRUE(processEventsUntil([&] { return prices() && prices()->started; }));
     const int madeBefore = int(factory->made.size());
-    document->refreshDocument(false, true, true, true, true, true, [&secondCalled](bool) { secondCalled = true; });
+    document->refresher().refreshDocument(false, true, true, true, true, true, [&secondCalled](bool) { secondCalled = true; });
     EXPECT_EQ(factory->made.size(), madeBefore) << "nothing of the dropped request is made";
 
     const auto firstPrices = prices();
@@ -290,7 +290,7 @@ TEST_F(DocumentRefreshTests, ARequestWhileOneRunsIsDroppedAndARestartCancelsIt)
     EXPECT_TRUE(firstPrices->sawCancel.load());
     EXPECT_EQ(ran(), (QStringList{"prices", "sync-server"})) << "the cancelled refresh's other parts never ran";
     EXPECT_FALSE(secondCalled);
-    EXPECT_FALSE(document->refreshInProgress());
+    EXPECT_FALSE(document->refresher().refreshInProgress());
 }
 
 // A restart while the server refresh runs cancels it too: the first refresh ends unfinished, with
@@ -301,7 +301,7 @@ TEST_F(DocumentRefreshTests, ARestartCancelsTheRunningServerRefresh)
     factory->scripts[QStringLiteral("server")].refreshedItems = 3;
     auto document = makeDocument(Everything);
     std::optional<bool> first;
-    document->refreshDocument(false, true, true, false, false, false, [&first](bool done) { first = done; });
+    document->refresher().refreshDocument(false, true, true, false, false, false, [&first](bool done) { first = done; });
     ASSERT_TRUE(processEventsUntil([&] { return factory->lastServer && factory->lastServer->op->started; }));
     const auto server = factory->lastServer;
     const auto restarted = refresh(*document, true, false, false, false, false, false);
@@ -311,7 +311,7 @@ TEST_F(DocumentRefreshTests, ARestartCancelsTheRunningServerRefresh)
     EXPECT_FALSE(*first);
     EXPECT_TRUE(server->op->sawCancel.load());
     EXPECT_EQ(ran().count(QStringLiteral("direct-access")), 1) << "no second pass after a cancelled server refresh";
-    EXPECT_FALSE(document->refreshInProgress());
+    EXPECT_FALSE(document->refresher().refreshInProgress());
 }
 
 // The server refresh's delegate is the login coordinator (the declining stand-in here), allowed
@@ -344,7 +344,7 @@ TEST_F(DocumentRefreshTests, TheServerRefreshDownloadsWhatItRefreshedInASecondPa
         factory->scripts[QStringLiteral("server")].gated = each.cancelled;
         std::optional<bool> finished;
         int ends = 0;
-        document->refreshDocument(false, true, true, false, false, false, [&](bool done) {
+        document->refresher().refreshDocument(false, true, true, false, false, false, [&](bool done) {
             finished = done;
             ++ends;
         });
@@ -446,34 +446,34 @@ TEST_F(DocumentRefreshTests, ATimedRefreshWithinAnHourOfADownloadSkipsDownloadsA
 TEST_F(DocumentRefreshTests, TheMakersAnswerNoneWhenThereIsNothingToDo)
 {
     auto document = makeDocument(0); // one currency, no connections, no synced document, no securities
-    EXPECT_FALSE(document->makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, false));
-    EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
-    EXPECT_FALSE(document->makeNewOFXImportOperationWithAccountIDs(std::nullopt));
-    EXPECT_FALSE(document->makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, false));
-    EXPECT_FALSE(document->makeNewSecurityPriceUpdateOperationWithMarketSecurities({}, {}));
-    EXPECT_FALSE(document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateSinceLastStoredPrice));
-    EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
-    EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(QStringList{QStringLiteral("ONE")}));
-    EXPECT_FALSE(document->makeNewSyncOperationWithServerCheck(true));
+    EXPECT_FALSE(document->refresher().makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, false));
+    EXPECT_FALSE(document->refresher().makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    EXPECT_FALSE(document->refresher().makeNewOFXImportOperationWithAccountIDs(std::nullopt));
+    EXPECT_FALSE(document->refresher().makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, false));
+    EXPECT_FALSE(document->refresher().makeNewSecurityPriceUpdateOperationWithMarketSecurities({}, {}));
+    EXPECT_FALSE(document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateSinceLastStoredPrice));
+    EXPECT_FALSE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+    EXPECT_FALSE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(QStringList{QStringLiteral("ONE")}));
+    EXPECT_FALSE(document->refresher().makeNewSyncOperationWithServerCheck(true));
     EXPECT_TRUE(factory->made.isEmpty()) << "the factory is not even asked";
 
     // Each part still ends, on the main thread.
     int ended = 0;
-    document->refreshAccounts(std::nullopt, nullptr, [&ended](const QStringList& ids, const orv::Error& error) {
+    document->refresher().refreshAccounts(std::nullopt, nullptr, [&ended](const QStringList& ids, const orv::Error& error) {
         EXPECT_TRUE(ids.isEmpty());
         EXPECT_TRUE(error.isNull());
         ++ended;
     });
-    document->refreshExchangeRates([&ended](const orv::Error& error) {
+    document->refresher().refreshExchangeRates([&ended](const orv::Error& error) {
         EXPECT_TRUE(error.isNull());
         ++ended;
     });
-    document->refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& error) {
+    document->refresher().refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& error) {
         EXPECT_TRUE(succeeded) << "a document never set up for sync answers success";
         EXPECT_TRUE(error.isNull());
         ++ended;
     });
-    document->refreshPaymentsForAccounts(std::nullopt, nullptr, [&ended] { ++ended; });
+    document->refresher().refreshPaymentsForAccounts(std::nullopt, nullptr, [&ended] { ++ended; });
     EXPECT_EQ(ended, 0) << "later, not inside the call";
     ASSERT_TRUE(processEventsUntil([&] { return ended == 4; }));
     EXPECT_FALSE(document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync));
@@ -493,7 +493,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     defaults->setObject(QStringLiteral("https://sync.example.test/"), ORVSyncServicesURLEndpointDefault);
     auto document = makeDocument(Everything);
 
-    ASSERT_TRUE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    ASSERT_TRUE(document->refresher().makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
     const ORVDirectAccessImportRequest directAccess = factory->directAccessRequests.last();
     EXPECT_EQ(directAccess.itemIDs, QSet<qint64>{70});
     EXPECT_EQ(directAccess.itemAccountIDs, QSet<qint64>{7});
@@ -505,7 +505,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_FALSE(directAccess.importPendingTransactions);
     EXPECT_EQ(directAccess.delegate, document.get());
 
-    ASSERT_TRUE(document->makeNewOFXImportOperationWithAccountIDs(std::nullopt));
+    ASSERT_TRUE(document->refresher().makeNewOFXImportOperationWithAccountIDs(std::nullopt));
     const ORVOFXImportRequest ofx = factory->ofxRequests.last();
     EXPECT_EQ(ofx.primaryAccountIDs, QStringList{DocumentRefreshTestsOFXAccount});
     EXPECT_TRUE(ofx.autoMatchTransfers);
@@ -514,15 +514,15 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(ofx.credentialStore, document->keyStore());
     EXPECT_EQ(ofx.delegate, document->credentials().ofxChallengeResolver());
 
-    ASSERT_TRUE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+    ASSERT_TRUE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
     EXPECT_EQ(factory->rateRequests.last().serviceURL, QUrl(QStringLiteral("https://quotes.example.test/")));
     EXPECT_EQ(factory->rateRequests.last().currencyIDs.size(), 2);
     ASSERT_TRUE(
-        document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")}, ORVSHistoricalPriceUpdateNone));
+        document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")}, ORVSHistoricalPriceUpdateNone));
     EXPECT_EQ(factory->priceRequests.last().marketPriceSecurityIDs, QSet<QString>{QStringLiteral("S1")});
     EXPECT_TRUE(factory->priceRequests.last().historicalPriceSecurityIDs.isEmpty()) << "no history without a behaviour";
     for (const bool check : {true, false}) {
-        ASSERT_TRUE(document->makeNewSyncOperationWithServerCheck(check));
+        ASSERT_TRUE(document->refresher().makeNewSyncOperationWithServerCheck(check));
         EXPECT_EQ(factory->syncRequests.last().syncDocumentID, DocumentRefreshTestsSyncedDocument);
         EXPECT_EQ(factory->syncRequests.last().syncServiceURL, QUrl(QStringLiteral("https://sync.example.test/")));
         EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);
@@ -531,8 +531,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     // The program's own factory makes the OFX statement download with these switches, the
     // direct-access server refresh, the cloud sync and the price and rate updates; the direct-access
     // import is not in the program yet.
-    document->setRefreshOperationFactory(nullptr);
-    const auto work = document->makeNewOFXImportOperationWithAccountIDs(std::nullopt);
+    document->refresher().setRefreshOperationFactory(nullptr);
+    const auto work = document->refresher().makeNewOFXImportOperationWithAccountIDs(std::nullopt);
     ASSERT_TRUE(work);
     const auto operation = std::dynamic_pointer_cast<ORVSOFXImportOperation>(work->operation());
     ASSERT_TRUE(operation);
@@ -544,7 +544,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(operation->delegate(), document->credentials().ofxChallengeResolver());
     // The direct-access server refresh: its settings, and its questions going to the coordinator
     // of the moment (none once it is let go).
-    const auto server = document->makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, true);
+    const auto server = document->refresher().makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, true);
     ASSERT_TRUE(server);
     const auto refresh = std::dynamic_pointer_cast<ORVSDirectAccessRefreshOperation>(server->operation());
     ASSERT_TRUE(refresh);
@@ -570,7 +570,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_FALSE(asker->answersLoginCredentialsRequests());
     // The direct-access download: its settings, the input queue's context, and its token question
     // going to the document.
-    const auto download = document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt);
+    const auto download = document->refresher().makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt);
     ASSERT_TRUE(download);
     const auto import = std::dynamic_pointer_cast<ORVSDirectAccessImportOperation>(download->operation());
     ASSERT_TRUE(import);
@@ -594,7 +594,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
         answered = true;
     });
     ASSERT_TRUE(processEventsUntil([&] { return answered; })) << "answered on the main thread";
-    const auto sync = document->makeNewSyncOperationWithServerCheck(false);
+    const auto sync = document->refresher().makeNewSyncOperationWithServerCheck(false);
     ASSERT_TRUE(sync);
     const auto syncOperation = std::dynamic_pointer_cast<ORVSSyncOperation>(sync->operation());
     ASSERT_TRUE(syncOperation);
@@ -602,13 +602,13 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(syncOperation->syncServiceURL(), QUrl(QStringLiteral("https://sync.example.test/")));
     EXPECT_TRUE(syncOperation->onlySyncIfLocalChanged());
     EXPECT_TRUE(syncOperation->delegate()) << "the document answers its questions";
-    const auto rates = document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt);
+    const auto rates = document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt);
     ASSERT_TRUE(rates);
     const auto rateUpdate = std::dynamic_pointer_cast<ORVSCurrencyExchangeRateUpdateOperation>(rates->operation());
     ASSERT_TRUE(rateUpdate);
     EXPECT_EQ(rateUpdate->url(), QUrl(QStringLiteral("https://quotes.example.test/")));
     EXPECT_EQ(rateUpdate->currencyIDs().size(), 2);
-    const auto prices = document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateLastYear);
+    const auto prices = document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateLastYear);
     ASSERT_TRUE(prices);
     const auto priceUpdate = std::dynamic_pointer_cast<ORVSSecuritiesPriceUpdateOperation>(prices->operation());
     ASSERT_TRUE(priceUpdate);
@@ -720,8 +720,8 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
     auto document = makeDocument(OFX | Currencies);
     std::optional<orv::Error> accounts;
     std::optional<orv::Error> rates;
-    document->refreshAccounts(std::nullopt, nullptr, [&accounts](const QStringList&, const orv::Error& error) { accounts = error; });
-    document->refreshExchangeRates([&rates](const orv::Error& error) { rates = error; });
+    document->refresher().refreshAccounts(std::nullopt, nullptr, [&accounts](const QStringList&, const orv::Error& error) { accounts = error; });
+    document->refresher().refreshExchangeRates([&rates](const orv::Error& error) { rates = error; });
     ASSERT_TRUE(processEventsUntil([&] { return accounts && rates; }));
     EXPECT_EQ(accounts->code(), 42);
     EXPECT_EQ(rates->code(), 42);
@@ -772,7 +772,7 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
     for (const auto held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
         SCOPED_TRACE(held == Qt::AltModifier ? "Option" : "no modifier");
         factory->scripts[QStringLiteral("rates")].gated = true;
-        document->refreshDocument(false, false, false, false, false, true, {});
+        document->refresher().refreshDocument(false, false, false, false, false, true, {});
         ASSERT_TRUE(processEventsUntil(
             [&] { return factory->operations[QStringLiteral("rates")] && factory->operations[QStringLiteral("rates")]->started; }));
         factory->scripts[QStringLiteral("rates")].gated = false;
@@ -812,7 +812,7 @@ TEST_F(DocumentRefreshTests, ClosingASavedDocumentSyncsItsLocalChangesOnceMore)
             const QUrl url = makePackage(folder.path(), QStringLiteral("Synced %1").arg(each.cloudSync), {QStringLiteral("Checking")});
             document = std::make_unique<ORVDocument>();
             document->setEnvironment(environment);
-            document->setRefreshOperationFactory(factory);
+            document->refresher().setRefreshOperationFactory(factory);
             ASSERT_TRUE(document->readFromURL(url, ORVDocumentTypeName));
             const auto context = document->accountingContext();
             context->performBlockAndWait([&] {
@@ -839,8 +839,8 @@ TEST_F(DocumentRefreshTests, ClosingASavedDocumentSyncsItsLocalChangesOnceMore)
 TEST_F(DocumentRefreshTests, TheProgramsFactoryMakesThePaymentServiceSync)
 {
     auto document = makeDocument(PaymentAccount);
-    document->setRefreshOperationFactory(std::make_shared<ORVDocumentRefreshOperationFactory>());
-    const auto work = document->makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, true);
+    document->refresher().setRefreshOperationFactory(std::make_shared<ORVDocumentRefreshOperationFactory>());
+    const auto work = document->refresher().makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, true);
     ASSERT_TRUE(work);
     const auto operation = std::dynamic_pointer_cast<ORVSPaymentServiceSyncOperation>(work->operation());
     ASSERT_TRUE(operation);

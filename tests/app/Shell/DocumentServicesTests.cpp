@@ -57,8 +57,8 @@ protected:
     }
     void prepare(ORVDocument& document)
     {
-        document.setApplicationTimers(&timers.timers);
-        document.setRefreshOperationFactory(factory);
+        document.refresher().setApplicationTimers(&timers.timers);
+        document.refresher().setRefreshOperationFactory(factory);
     }
     // Runs the edit in the document's context and commits it.
     static void edit(ORVDocument& document, const std::function<void(ORVCAccountingContext&)>& change)
@@ -101,12 +101,12 @@ TEST_F(DocumentServicesTests, ALockedPackageStartsItsTimersAndKeyStoreOnceUnlock
     ASSERT_TRUE(document.readFromURL(url, ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
     ASSERT_TRUE(document.requiresPasscode());
     document.setAutorefresh(true);
-    EXPECT_FALSE(document.refreshing()) << "a locked document does not refresh";
+    EXPECT_FALSE(document.refresher().refreshing()) << "a locked document does not refresh";
     EXPECT_TRUE(timers.timers.intervals().isEmpty());
     EXPECT_FALSE(document.keyStore());
 
     ASSERT_TRUE(document.openWithPasscode(QStringLiteral("open sesame"), &error)) << error.debugDescription().toStdString();
-    EXPECT_TRUE(document.refreshing());
+    EXPECT_TRUE(document.refresher().refreshing());
     EXPECT_EQ(timers.timers.intervals(), (QList<qint64>{900, 14400}));
     EXPECT_EQ(timers.timers.observers(900), QList<const void*>{&document});
     ASSERT_TRUE(document.keyStore());
@@ -114,7 +114,7 @@ TEST_F(DocumentServicesTests, ALockedPackageStartsItsTimersAndKeyStoreOnceUnlock
     EXPECT_TRUE(QFileInfo(keysPath(document)).isFile()) << "the key store is made in the working copy";
 
     document.setAutorefresh(false);
-    EXPECT_FALSE(document.refreshing());
+    EXPECT_FALSE(document.refresher().refreshing());
     EXPECT_TRUE(timers.timers.intervals().isEmpty());
     document.setAutorefresh(true);
     document.close();

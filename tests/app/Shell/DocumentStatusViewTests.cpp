@@ -281,7 +281,7 @@ TEST(DocumentStatusViewTests, UpdateWithoutOnlineAccountsShowsItsProgressThenNot
     EXPECT_EQ(pages.contains(ORVDocumentProgressTabViewItem), progressShown) << pages.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(processEventsUntil([&] { return shown.pageName() == ORVDocumentInfoTabViewItem; })) << "the progress goes";
     EXPECT_EQ(shown.infoText(), QStringLiteral("Nothing to update"));
-    EXPECT_EQ(shown.document->refreshNote(), QStringLiteral("Nothing to update"));
+    EXPECT_EQ(shown.document->refresher().refreshNote(), QStringLiteral("Nothing to update"));
     writePicture(shown.status->statusView(), QStringLiteral("status-view-nothing-to-update"));
 }
 

@@ -70,18 +70,18 @@ TEST_F(DocumentSyncRefreshTests, TheRefreshsSyncRunsTheSyncOperationAndRecordsTh
     ASSERT_TRUE(document.keyStore());
     ASSERT_TRUE(setSyncedDocumentPassword(*document.keyStore(), QStringLiteral("stored"), DocumentSyncRefreshTestsSynced));
 
-    const auto work = document.makeNewSyncOperationWithServerCheck(true);
+    const auto work = document.refresher().makeNewSyncOperationWithServerCheck(true);
     ASSERT_TRUE(work);
     const auto operation = std::dynamic_pointer_cast<ORVSSyncOperation>(work->operation());
     ASSERT_TRUE(operation) << "the program's factory makes the sync operation";
     EXPECT_EQ(operation->enqueuedSingleInstanceID(), DocumentSyncRefreshTestsSynced + QStringLiteral(":0"));
     EXPECT_EQ(operation->syncServiceURL(), service.baseURL());
-    EXPECT_EQ(std::dynamic_pointer_cast<ORVSSyncOperation>(document.makeNewSyncOperationWithServerCheck(false)->operation())
+    EXPECT_EQ(std::dynamic_pointer_cast<ORVSSyncOperation>(document.refresher().makeNewSyncOperationWithServerCheck(false)->operation())
                   ->enqueuedSingleInstanceID(),
               DocumentSyncRefreshTestsSynced + QStringLiteral(":1"));
 
     std::optional<std::pair<bool, orv::Error>> ended;
-    document.refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) { ended = {succeeded, runError}; });
+    document.refresher().refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) { ended = {succeeded, runError}; });
     ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
     EXPECT_FALSE(ended->first);
     const orv::Error& runError = ended->second;

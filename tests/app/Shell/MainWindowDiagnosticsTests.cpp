@@ -188,7 +188,7 @@ TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
 
     auto factory = std::make_shared<refreshtest::Factory>();
     factory->scripts[QStringLiteral("server")].refreshedItems = 2;
-    shown.document->setRefreshOperationFactory(factory);
+    shown.document->refresher().setRefreshOperationFactory(factory);
     ORVApplicationEnvironment environment = shown.document->environment();
     environment.setKeyboardModifiers([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
     shown.document->setEnvironment(environment);

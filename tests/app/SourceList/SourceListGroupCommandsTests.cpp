@@ -606,7 +606,7 @@ TEST(SourceListGroupCommandsTests, DownloadingTransactionsFromTheMenuRefreshesTh
     GroupCommandsOpen open;
     ASSERT_TRUE(open.sidebar);
     const auto factory = std::make_shared<refreshtest::Factory>();
-    open.document->setRefreshOperationFactory(factory);
+    open.document->refresher().setRefreshOperationFactory(factory);
     const QString checkingID = open.item(SourceListBook::checking).identifier();
     // Checking downloads its statements over OFX.
     const auto context = open.context();
@@ -663,7 +663,7 @@ TEST(SourceListGroupCommandsTests, DownloadingTransactionsFromTheMenuRefreshesTh
     ASSERT_EQ(factory->ofxRequests.size(), 1);
     EXPECT_EQ(factory->ofxRequests.first().primaryAccountIDs, QStringList{checkingID});
     EXPECT_TRUE(processEventsUntil([&] { return factory->log->entries().count(QStringLiteral("ofx")) == 2; }));
-    open.document->setRefreshOperationFactory(nullptr);
+    open.document->refresher().setRefreshOperationFactory(nullptr);
 }
 
 TEST(SourceListGroupCommandsTests, TheDownloadIsOffWithoutADocumentAndTheBadgeCommandOnlyNotesItsSender)

@@ -118,7 +118,7 @@ void refreshAccounts(const ORVMAssistantSession& session, const QStringList& acc
             QCoreApplication::instance(), [completion] { completion(); }, Qt::QueuedConnection);
         return;
     }
-    document->refreshAccounts(accountIDs, progress, [completion](const QStringList&, const orv::Error&) { completion(); });
+    document->refresher().refreshAccounts(accountIDs, progress, [completion](const QStringList&, const orv::Error&) { completion(); });
 }
 
 AccountKind accountKindForSourceType(const QString& sourceType)

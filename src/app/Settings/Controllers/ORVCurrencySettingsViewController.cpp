@@ -348,7 +348,7 @@ void ORVCurrencySettingsViewController::updateExchangeRates()
 void ORVCurrencySettingsViewController::requestExchangeRates()
 {
     if (ORVDocument* owner = document())
-        owner->refreshExchangeRates(ORVDocument::ErrorCompletion());
+        owner->refresher().refreshExchangeRates(ORVDocumentRefresher::ErrorCompletion());
 }
 
 void ORVCurrencySettingsViewController::updateExchangeRateForCurrencyTakenFromSender(const ORVMCommand& command)

@@ -3,6 +3,7 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDesktopPrograms.h"
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Presenters/ORVDocumentStatusBoardSummary.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "Shell/Views/ORVDocumentStatusInfoLayout.h"
@@ -227,8 +228,8 @@ void ORVDocumentStatusViewController::updateStatusView()
         return;
     }
     // What the refresh the user asked for found: nothing to update.
-    if (m_document && !m_document->refreshNote().isEmpty()) {
-        showStatusViewMessage(m_document->refreshNote(), QIcon(), QString());
+    if (m_document && !m_document->refresher().refreshNote().isEmpty()) {
+        showStatusViewMessage(m_document->refresher().refreshNote(), QIcon(), QString());
         return;
     }
     const qsizetype important = m_board->importantMessageCount();

@@ -1,4 +1,5 @@
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
@@ -9,7 +10,6 @@
 #include "Shell/Document/ORVDocumentMigration.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/Document/ORVDocumentPackageLock.h"
-#include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/Document/ORVDocumentWindowState.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -125,10 +125,11 @@ void ORVDocumentRegisterLineItemSourceKinds()
 
 } // namespace
 
-ORVDocument::ORVDocument(QObject* parent) : QObject(parent), m_refreshState(std::make_unique<ORVDocumentRefreshState>())
+ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
 {
     ORVDocumentRegisterLineItemSourceKinds();
     m_credentials = std::make_unique<ORVDocumentCredentials>(*this);
+    m_refresher = std::make_unique<ORVDocumentRefresher>(*this);
     m_migration = std::make_unique<ORVDocumentMigration>(this);
     m_deletions = std::make_unique<ORVDocumentDeletions>(*this);
     m_windowState = std::make_unique<ORVDocumentWindowState>(*this);
@@ -142,7 +143,7 @@ ORVDocument::~ORVDocument()
     *m_alive = false;
     noteOpenAt({});
     orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
-    stopRefreshing();
+    m_refresher->stopRefreshing();
     closeAccountingEngine();
     m_credentials->closeKeyStore();
     if (m_accountingDataStore)
@@ -362,7 +363,7 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
     if (!creationDate() && !store->readonly())
         setCreationDate(m_environment.now());
     if (autorefresh())
-        startRefreshing();
+        m_refresher->startRefreshing();
     observeModel();
     emit accountingEngineChanged();
     postDocumentDidChange({});
@@ -466,7 +467,7 @@ void ORVDocument::closeAccountingEngineWithCompletion(std::function<void()> comp
             completion();
         return;
     }
-    stopRefreshing();
+    m_refresher->stopRefreshing();
     stopObservingModel();
     const auto engine = m_accountingEngine;
     // The document lets go of its engine objects at once (the main thread owns these fields); the
@@ -815,11 +816,11 @@ void ORVDocument::setAutorefresh(bool autorefresh)
         if (m_autorefresh == autorefresh)
             return;
         m_autorefresh = autorefresh;
-        // The timers follow while the lock is held (ORVDocumentRefresh.cpp).
+        // The timers follow while the lock is held (ORVDocumentRefresher.cpp).
         if (autorefresh)
-            startRefreshing();
+            m_refresher->startRefreshing();
         else
-            stopRefreshing();
+            m_refresher->stopRefreshing();
     }
     emit autorefreshChanged(autorefresh);
 }

@@ -7,14 +7,16 @@
 //
 // The document lives on the main thread; model work goes through its context's performBlockAndWait.
 //
-// While open it also holds the key store of the service credentials ("Keys" in the working copy),
-// the service-account authentication controller, the services it uses (told to the status board),
-// and the refresh of prices, cloud sync, accounts and rates on the application timers, whose service
-// operations ask the document for tokens, online-banking credentials and the sync password.
+// What it does besides is in services it owns and hands out, each with its own header: the
+// credentials (ORVDocumentCredentials.h: the key store "Keys" in the working copy, the service-account
+// sign-in and the answers to the service operations' questions), the refresh of prices, cloud sync,
+// accounts and rates on the application timers (ORVDocumentRefresher.h), the deletions
+// (ORVDocumentDeletions.h), the saved window state (ORVDocumentWindowState.h) and the migration
+// destination (ORVDocumentMigration.h). It tells the status board which services it uses.
 //
 // The header names the model's types only by declaration, so that whoever includes the document
 // (controllers among them) reaches no model header through it; the refresh operations' requests and
-// work are in ORVDocumentRefreshOperations.h, the migration destination in ORVDocumentMigration.h.
+// work are in ORVDocumentRefreshOperations.h.
 #include "Shell/Document/ORVDocumentDiskState.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -43,6 +45,7 @@ class ORVDocumentDeletions;
 class ORVDocumentMigration;
 class ORVDocumentMigrationDestination;
 class ORVDocumentRefreshOperationFactory;
+class ORVDocumentRefresher;
 class ORVDocumentRefreshWork;
 class ORVDocumentServerRefreshWork;
 class ORVDocumentServiceUpdateWork;
@@ -53,7 +56,6 @@ class ORVCAuthenticationToken;
 class ORVApplicationTimers;
 class ORVCStatusBoard;
 class ORVDelayedCall;
-struct ORVDocumentRefreshState;
 class ORVDocumentWindowController;
 class ORVDocumentWindowState;
 class ORVDocumentStatus;
@@ -203,65 +205,8 @@ public:
     // What the document migrator migrates an older document into (ORVDocumentMigration.h).
     ORVDocumentMigrationDestination& migrationDestination();
 
-    // ---- The refresh (ORVDocumentRefresh.cpp) ----
-    bool refreshing() const { return m_refreshing; }
-    bool refreshInProgress() const;
-    // What the last refresh has to say once it ended ("Nothing to update" when no part had work);
-    // empty while a refresh runs and after one that did something.
-    QString refreshNote() const { return m_refreshNote; }
-    std::optional<orv::Date> lastDocumentRefreshDate() const;
-    // Hangs the handlers on the timers (needs an open document); Shift held keeps them from firing
-    // at once. Any thread for stopping (it runs on the main thread).
-    void startRefreshing();
-    void stopRefreshing();
-    // The 900-second handler.
-    void documentTimerDidFire(const orv::Date& fireDate);
-    // The document refresh: restart, server refresh, account downloads, cloud sync, prices, rates.
-    // The completion gets whether it finished (not cancelled), on the main thread. A request while
-    // one runs, without restart, is dropped: its completion is never called.
-    void refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges,
-                         bool downloadSecurityPrices, bool exchangeRates, std::function<void(bool finished)> completion = {});
-    // The parts: each queues its operation on the input queue (or calls its completion at once
-    // when there is nothing to do); every completion runs on the main thread.
-    using AccountsCompletion = std::function<void(const QStringList& accountIDs, const orv::Error& error)>;
-    using ErrorCompletion = std::function<void(const orv::Error& error)>;
-    using SyncCompletion = std::function<void(bool succeeded, const orv::Error& error)>;
-    void refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
-                         AccountsCompletion completion);
-    void refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
-                                    std::function<void()> completion);
-    void refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion);
-    void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior,
-                           const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion);
-    // The same under a progress item of its own in the document's progress indicator.
-    void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, ErrorCompletion completion);
-    void refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
-                              ErrorCompletion completion);
-    // Every active currency's rates under a progress item of its own.
-    void refreshExchangeRates(ErrorCompletion completion);
-    void refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgressItem>& progress, SyncCompletion completion);
-
-    // The operation makers (none when there is nothing to do); settings from the user defaults.
-    std::shared_ptr<ORVDocumentServerRefreshWork>
-    makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool force);
-    std::shared_ptr<ORVDocumentAccountDownloadWork>
-    makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
-    std::shared_ptr<ORVDocumentAccountDownloadWork> makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
-                                                                                            bool reset);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs,
-                                                                                                          const QStringList& historicalIDs);
-    std::shared_ptr<ORVDocumentServiceUpdateWork>
-    makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs, qint64 behavior);
-    std::shared_ptr<ORVDocumentServiceUpdateWork>
-    makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSyncOperationWithServerCheck(bool serverCheck);
-    // Where the operations come from (the program's factory unless a test sets its own).
-    void setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory);
-    ORVDocumentRefreshOperationFactory& refreshOperationFactory() const;
-    // The timers the handlers hang on (the application delegate's unless a test sets its own).
-    void setApplicationTimers(ORVApplicationTimers* timers);
-    ORVApplicationTimers* applicationTimers() const;
+    // ---- The refresh (ORVDocumentRefresher.h) ----
+    ORVDocumentRefresher& refresher() const { return *m_refresher; }
 
     // ---- What lives while the document is open ----
     std::shared_ptr<ORVCAccountingDataStore> accountingDataStore();
@@ -399,22 +344,6 @@ private:
     void stopObservingModel();
     // The key store of the working copy ("Keys"), observed; a failure leaves the document without one.
     // The window the document's sheets open over: a sheet already up on the main window, else it.
-    // Refresh internals (ORVDocumentRefresh.cpp).
-    ORVDocumentRefreshState& refreshState() const;
-    void queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
-                          std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>& work, bool finished)> completion);
-    // The parts of a document refresh, each queued when asked for.
-    void queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& progress, bool forConnectedAccounts, bool syncChanges,
-                           bool downloadSecurityPrices, bool exchangeRates);
-    // The server refresh, once every part queued before it has run; it ends the refresh.
-    void queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefreshWork>& server, quint64 generation,
-                            const std::shared_ptr<ORVFProgressItem>& progress, std::function<void(bool)> completion);
-    // The refresh's end, once every part queued before it has run.
-    void queueRefreshEnd(quint64 generation, bool nothingQueued, const std::shared_ptr<ORVFProgressItem>& progress,
-                         std::function<void(bool)> completion);
-    void runServerRefresh(quint64 generation, std::function<void(bool)> completion);
-    void endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion);
-    void recordStatusError(const orv::Error& error, quint32 domain);
     void accountingDataStoreDidChange(const QVariantMap& userInfo);
     void onMainThread(std::function<void()> work);
     void postDocumentDidChange(const QVariantMap& userInfo);
@@ -433,11 +362,9 @@ private:
     std::unique_ptr<ORVDocumentMigration> m_migration;
     std::unique_ptr<ORVDocumentDeletions> m_deletions;
     std::unique_ptr<ORVDocumentWindowState> m_windowState;
-    std::unique_ptr<ORVDocumentRefreshState> m_refreshState;
-    QString m_refreshNote;
+    std::unique_ptr<ORVDocumentRefresher> m_refresher;
     QUrl m_fileURL;
     int m_untitledNumber = 0;
-    bool m_refreshing = false;
     QString m_defaultDraftName;
     qint64 m_changeCount = 0;
     std::optional<orv::Date> m_lastDocumentOpenDate;

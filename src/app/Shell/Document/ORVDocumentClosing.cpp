@@ -1,6 +1,7 @@
 // The document's saves and close check with the user: sheets over its main window, answered
 // through callbacks.
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Document/ORVDocumentWindowState.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
@@ -264,7 +265,7 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
     const bool cloudSync = orvDocumentCloudSync(m_environment.userDefaults());
     queue->cancelAllOperations();
     if (cloudSync && !m_fileURL.isEmpty())
-        if (const auto sync = makeNewSyncOperationWithServerCheck(false))
+        if (const auto sync = m_refresher->makeNewSyncOperationWithServerCheck(false))
             queue->addOperation(sync->operation());
     const QPointer<ORVDocument> self(this);
     const ORVApplicationEnvironment environment = m_environment;

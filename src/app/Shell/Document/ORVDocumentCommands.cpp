@@ -2,6 +2,7 @@
 // with its validator in one table, and printing: the window that prints, the print settings kept
 // per document.
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
@@ -45,18 +46,18 @@ void ORVDocument::addDocumentActions()
     add(
         ORVShellActions::performRefreshDocument,
         [this] {
-            const bool server = !refreshInProgress() || (m_environment.keyboardModifiers() & Qt::AltModifier);
+            const bool server = !m_refresher->refreshInProgress() || (m_environment.keyboardModifiers() & Qt::AltModifier);
             const QPointer<ORVDocument> self(this);
-            refreshDocument(true, server, true, true, true, true, [self](bool finished) {
+            m_refresher->refreshDocument(true, server, true, true, true, true, [self](bool finished) {
                 if (self && finished)
-                    self->refreshPaymentsForAccounts(std::nullopt, nullptr, {});
+                    self->refresher().refreshPaymentsForAccounts(std::nullopt, nullptr, {});
             });
         },
         open);
     add(
-        ORVShellActions::performRefreshTransactions, [this] { refreshDocument(true, false, true, false, false, false); }, open);
+        ORVShellActions::performRefreshTransactions, [this] { m_refresher->refreshDocument(true, false, true, false, false, false); }, open);
     add(
-        ORVShellActions::performUpdateSecurityPrices, [this] { refreshDocument(true, false, false, false, true, true); }, open);
+        ORVShellActions::performUpdateSecurityPrices, [this] { m_refresher->refreshDocument(true, false, false, false, true, true); }, open);
     // Undo and Redo take back or do again the last step of the document's undo manager (the one
     // of the engine's main-queue context); the document commits what they changed.
     add(
@@ -81,7 +82,7 @@ void ORVDocument::addDocumentActions()
         });
     // Syncing needs a document set up for cloud sync.
     add(
-        ORVShellActions::performSyncDocument, [this] { refreshDocument(true, false, false, true, false, false); },
+        ORVShellActions::performSyncDocument, [this] { m_refresher->refreshDocument(true, false, false, true, false, false); },
         [this](const ORVMValidationItem&) { return syncBindingState().bound; });
 }
 

@@ -1,9 +1,9 @@
 // The document's services while it is open: the services it tells the status board it uses, the prices and rates that inserted
 // securities and currencies ask for and the display currency.
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 
 #include "Shell/Document/ORVDocumentCredentials.h"
-#include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 
@@ -100,10 +100,10 @@ void ORVDocument::processInsertedObjects(const QVariantList& insertedObjects, co
             if (!self)
                 return;
             if (!securityIDs.isEmpty())
-                self->refreshSecurities(securityIDs, ORVSHistoricalPriceUpdateLastYear, nullptr, {});
+                self->refresher().refreshSecurities(securityIDs, ORVSHistoricalPriceUpdateLastYear, nullptr, {});
             // A new currency asks for the rates of every active currency, not only its own.
             if (currencies)
-                self->refreshExchangeRates(std::nullopt, nullptr, {});
+                self->refresher().refreshExchangeRates(std::nullopt, nullptr, {});
         },
         Qt::QueuedConnection);
 }

@@ -85,7 +85,7 @@ bool refreshAllDirectAccessItemsOnServer(ORVDocument* document, ORVCalculationEn
     request.serviceURL = orvBankServicesURLEndpoint(environment.userDefaults());
     request.version = orvBankServicesCompatibilityVersion(environment.userDefaults());
     request.forceRefresh = force;
-    const auto work = document->refreshOperationFactory().makeDirectAccessRefresh(request);
+    const auto work = document->refresher().refreshOperationFactory().makeDirectAccessRefresh(request);
     if (!work) {
         qCInfo(orvApplicationLog, "The direct-access server refresh is not available");
         return false;

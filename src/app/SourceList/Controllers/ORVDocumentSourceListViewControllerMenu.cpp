@@ -194,7 +194,7 @@ bool ORVDocumentSourceListViewController::refreshAccountsForNodes(const ORVDocum
         return false;
     for (ORVMResponder* responder : ORVMActionRouter::responderChain(m_outline))
         if (auto* document = dynamic_cast<ORVDocument*>(responder)) {
-            document->refreshAccounts(accountIDs, nullptr, {});
+            document->refresher().refreshAccounts(accountIDs, nullptr, {});
             return true;
         }
     return false;

@@ -2,6 +2,8 @@
 // fixed order on the input queue under one progress item, the direct-access server refresh on a
 // queue of its own with its second pass, the parts and the makers of their operations, and the
 // document status each part reports to.
+#include "Shell/Document/ORVDocumentRefresher.h"
+
 #include "Shell/Document/ORVDocument.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
@@ -65,100 +67,106 @@ struct ORVDocumentRefreshDownloads {
 
 } // namespace
 
+ORVDocumentRefresher::ORVDocumentRefresher(ORVDocument& document)
+    : m_document(document), m_state(std::make_unique<ORVDocumentRefreshState>())
+{
+}
+
+ORVDocumentRefresher::~ORVDocumentRefresher() = default;
+
 // ---- Settings of the refresh ----
 
-// Records a refresh part's error in its status domain (a null error clears it); reached from any thread.
-void ORVDocument::recordStatusError(const orv::Error& error, quint32 domain)
+void ORVDocumentRefresher::recordStatusError(const orv::Error& error, quint32 domain)
 {
-    if (m_documentStatus)
-        m_documentStatus->setErrorForDomain(error.isNull() ? std::nullopt : std::optional<orv::Error>(error), domain);
+    if (const auto status = m_document.documentStatus())
+        status->setErrorForDomain(error.isNull() ? std::nullopt : std::optional<orv::Error>(error), domain);
 }
 
-ORVDocumentRefreshState& ORVDocument::refreshState() const
+ORVDocumentRefreshState& ORVDocumentRefresher::refreshState() const
 {
-    return *m_refreshState;
+    return *m_state;
 }
 
-ORVDocumentRefreshOperationFactory& ORVDocument::refreshOperationFactory() const
+ORVDocumentRefreshOperationFactory& ORVDocumentRefresher::refreshOperationFactory() const
 {
-    return *m_refreshState->factory;
+    return *m_state->factory;
 }
 
-void ORVDocument::setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory)
+void ORVDocumentRefresher::setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory)
 {
-    m_refreshState->factory = factory ? std::move(factory) : std::make_shared<ORVDocumentRefreshOperationFactory>();
+    m_state->factory = factory ? std::move(factory) : std::make_shared<ORVDocumentRefreshOperationFactory>();
 }
 
-void ORVDocument::setApplicationTimers(ORVApplicationTimers* timers)
+void ORVDocumentRefresher::setApplicationTimers(ORVApplicationTimers* timers)
 {
-    m_refreshState->timers = timers;
-    m_refreshState->timersSet = true;
+    m_state->timers = timers;
+    m_state->timersSet = true;
 }
 
-ORVApplicationTimers* ORVDocument::applicationTimers() const
+ORVApplicationTimers* ORVDocumentRefresher::applicationTimers() const
 {
-    if (m_refreshState->timersSet)
-        return m_refreshState->timers;
+    if (m_state->timersSet)
+        return m_state->timers;
     ORVApplicationDelegate* delegate = ORVApplicationDelegate::sharedAppDelegate();
     return delegate ? &delegate->applicationTimers() : nullptr;
 }
 
-bool ORVDocument::refreshInProgress() const
+bool ORVDocumentRefresher::refreshInProgress() const
 {
-    return m_refreshState->refreshInProgress;
+    return m_state->refreshInProgress;
 }
 
-std::optional<orv::Date> ORVDocument::lastDocumentRefreshDate() const
+std::optional<orv::Date> ORVDocumentRefresher::lastDocumentRefreshDate() const
 {
-    std::lock_guard guard(m_refreshState->mutex);
-    return m_refreshState->lastDocumentRefreshDate;
+    std::lock_guard guard(m_state->mutex);
+    return m_state->lastDocumentRefreshDate;
 }
 
 // ---- Timers ----
 
-void ORVDocument::startRefreshing()
+void ORVDocumentRefresher::startRefreshing()
 {
     // A locked or closed document has nothing to refresh: the timers start once it opens.
-    if (!m_accountingContext || m_refreshing)
+    if (!m_document.accountingContext() || m_refreshing)
         return;
     // Shift held when refreshing starts keeps the handlers from firing at once.
-    const bool immediately = !(m_environment.keyboardModifiers() & Qt::ShiftModifier);
+    const bool immediately = !(m_document.environment().keyboardModifiers() & Qt::ShiftModifier);
     m_refreshing = true;
     ORVApplicationTimers* timers = applicationTimers();
     if (!timers)
         return;
-    m_refreshState->registeredTimers = timers;
-    const QPointer<ORVDocument> self(this);
-    timers->addObserver(this, ORVDocumentRefreshInterval, immediately, [self](const orv::Date& date) {
+    m_state->registeredTimers = timers;
+    const QPointer<ORVDocument> self(&m_document);
+    timers->addObserver(&m_document, ORVDocumentRefreshInterval, immediately, [self](const orv::Date& date) {
         if (self)
-            self->documentTimerDidFire(date);
+            self->refresher().documentTimerDidFire(date);
     });
-    timers->addObserver(this, ORVDocumentRefreshPaymentInterval, immediately, [self](const orv::Date&) {
+    timers->addObserver(&m_document, ORVDocumentRefreshPaymentInterval, immediately, [self](const orv::Date&) {
         if (self)
-            self->refreshPaymentsForAccounts(std::nullopt, nullptr, {});
+            self->refresher().refreshPaymentsForAccounts(std::nullopt, nullptr, {});
     });
 }
 
-void ORVDocument::stopRefreshing()
+void ORVDocumentRefresher::stopRefreshing()
 {
-    if (QThread::currentThread() != thread()) {
+    if (QThread::currentThread() != m_document.thread()) {
         QMetaObject::invokeMethod(
-            this, [this] { stopRefreshing(); }, Qt::BlockingQueuedConnection);
+            &m_document, [this] { stopRefreshing(); }, Qt::BlockingQueuedConnection);
         return;
     }
     m_refreshing = false;
-    if (ORVApplicationTimers* timers = m_refreshState->registeredTimers)
-        timers->removeObserverFromTimerIntervals(this);
-    m_refreshState->registeredTimers = nullptr;
+    if (ORVApplicationTimers* timers = m_state->registeredTimers)
+        timers->removeObserverFromTimerIntervals(&m_document);
+    m_state->registeredTimers = nullptr;
 }
 
-void ORVDocument::documentTimerDidFire(const orv::Date& fireDate)
+void ORVDocumentRefresher::documentTimerDidFire(const orv::Date& fireDate)
 {
     const std::optional<orv::Date> lastRefresh = lastDocumentRefreshDate();
     std::optional<orv::Date> lastDownload;
-    if (const auto context = m_accountingContext)
+    if (const auto context = m_document.accountingContext())
         context->performBlockAndWait([&] { lastDownload = ORVAccountingContextUIState::lastSuccessfulAccountRefreshDate(*context); });
-    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    const orv::UserDefaults& defaults = m_document.environment().userDefaults();
     bool download = orvDocumentDownloadTransactionData(defaults);
     bool sync = orvDocumentCloudSync(defaults);
     const bool prices = orvDownloadSecurityPrices(defaults);
@@ -172,11 +180,11 @@ void ORVDocument::documentTimerDidFire(const orv::Date& fireDate)
 
 // ---- The document refresh ----
 
-void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges,
+void ORVDocumentRefresher::refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges,
                                   bool downloadSecurityPrices, bool exchangeRates, std::function<void(bool)> completion)
 {
     ORVDocumentRefreshState& state = refreshState();
-    const auto queue = m_accountingInputQueue;
+    const auto queue = m_document.accountingInputQueue();
     if (restart) {
         if (queue)
             queue->cancelAllOperations();
@@ -205,16 +213,16 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
     m_refreshNote.clear();
     {
         std::lock_guard guard(state.mutex);
-        state.lastDocumentRefreshDate = m_environment.now();
+        state.lastDocumentRefreshDate = m_document.environment().now();
     }
     progress->setMessage(documentRefreshText("Updating Document..."));
     progress->setIndeterminate(true);
-    progressIndicator()->displayProgressItem(progress);
+    m_document.progressIndicator()->displayProgressItem(progress);
 
     queueRefreshParts(progress, forConnectedAccounts, syncChanges, downloadSecurityPrices, exchangeRates);
     std::shared_ptr<ORVDocumentServerRefreshWork> server;
     if (updatingTransactionServer)
-        server = makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_environment.keyboardModifiers() & Qt::AltModifier);
+        server = makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_document.environment().keyboardModifiers() & Qt::AltModifier);
     if (server) {
         queueServerRefresh(server, generation, progress, completion);
         return;
@@ -225,10 +233,10 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
     queueRefreshEnd(generation, nothingQueued, progress, completion);
 }
 
-void ORVDocument::queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& progress, bool forConnectedAccounts, bool syncChanges,
+void ORVDocumentRefresher::queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& progress, bool forConnectedAccounts, bool syncChanges,
                                     bool downloadSecurityPrices, bool exchangeRates)
 {
-    const QPointer<ORVDocument> self(this);
+    const QPointer<ORVDocument> self(&m_document);
     if (downloadSecurityPrices)
         refreshCurrentPricesForHeldSecurities(progress, {});
     if (syncChanges)
@@ -237,8 +245,8 @@ void ORVDocument::queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& pro
         refreshAccounts(std::nullopt, progress, [self](const QStringList& accountIDs, const orv::Error&) {
             if (!self || accountIDs.isEmpty())
                 return;
-            if (const auto context = self->m_accountingContext) {
-                const orv::Date now = self->m_environment.now();
+            if (const auto context = self->accountingContext()) {
+                const orv::Date now = self->environment().now();
                 context->performBlock([context, now] {
                     ORVAccountingContextUIState::setLastSuccessfulAccountRefreshDate(*context, now);
                     orv::Error failure;
@@ -257,12 +265,12 @@ void ORVDocument::queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& pro
         refreshSync(false, progress, {});
 }
 
-void ORVDocument::queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefreshWork>& server, quint64 generation,
+void ORVDocumentRefresher::queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefreshWork>& server, quint64 generation,
                                      const std::shared_ptr<ORVFProgressItem>& progress, std::function<void(bool)> completion)
 {
     ORVDocumentRefreshState& state = refreshState();
-    const auto queue = m_accountingInputQueue;
-    const QPointer<ORVDocument> self(this);
+    const auto queue = m_document.accountingInputQueue();
+    const QPointer<ORVDocument> self(&m_document);
     {
         std::lock_guard guard(state.mutex);
         state.refreshOperation = server;
@@ -274,7 +282,7 @@ void ORVDocument::queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefr
         dispatched->store(true);
         documentRefreshLater([self, generation, completion] {
             if (self)
-                self->runServerRefresh(generation, completion);
+                self->refresher().runServerRefresh(generation, completion);
             else if (completion)
                 completion(false);
         });
@@ -285,43 +293,43 @@ void ORVDocument::queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefr
         if (!dispatched->load())
             documentRefreshLater([self, generation, completion] {
                 if (self)
-                    self->endRefresh(generation, false, completion);
+                    self->refresher().endRefresh(generation, false, completion);
                 else if (completion)
                     completion(false);
             });
     });
 }
 
-void ORVDocument::queueRefreshEnd(quint64 generation, bool nothingQueued, const std::shared_ptr<ORVFProgressItem>& progress,
+void ORVDocumentRefresher::queueRefreshEnd(quint64 generation, bool nothingQueued, const std::shared_ptr<ORVFProgressItem>& progress,
                                   std::function<void(bool)> completion)
 {
-    const auto queue = m_accountingInputQueue;
-    const QPointer<ORVDocument> self(this);
+    const auto queue = m_document.accountingInputQueue();
+    const QPointer<ORVDocument> self(&m_document);
     auto last = std::make_shared<orv::BlockOperation>([] {});
     queue->addOperation(last, QString(), [self, progress, generation, completion, nothingQueued](const auto&, bool finished) {
         progress->removeFromIndicator();
         documentRefreshLater([self, generation, completion, finished, nothingQueued] {
-            if (self && finished && nothingQueued && generation == self->refreshState().generation)
-                self->m_refreshNote = documentRefreshText("Nothing to update");
+            if (self && finished && nothingQueued && generation == self->refresher().refreshState().generation)
+                self->refresher().m_refreshNote = documentRefreshText("Nothing to update");
             if (self)
-                self->endRefresh(generation, finished, completion);
+                self->refresher().endRefresh(generation, finished, completion);
             else if (completion)
                 completion(finished);
         });
     });
 }
 
-void ORVDocument::endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion)
+void ORVDocumentRefresher::endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion)
 {
     // The end of a refresh a restart cancelled leaves the refresh running now alone.
-    if (generation == m_refreshState->generation)
-        m_refreshState->refreshInProgress = false;
-    emit documentRefreshEnded(finished);
+    if (generation == m_state->generation)
+        m_state->refreshInProgress = false;
+    emit m_document.documentRefreshEnded(finished);
     if (completion)
         completion(finished);
 }
 
-void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)> completion)
+void ORVDocumentRefresher::runServerRefresh(quint64 generation, std::function<void(bool)> completion)
 {
     ORVDocumentRefreshState& state = refreshState();
     std::shared_ptr<ORVDocumentServerRefreshWork> work;
@@ -329,18 +337,18 @@ void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)>
         std::lock_guard guard(state.mutex);
         work = state.refreshOperation;
     }
-    const auto engine = m_accountingEngine;
+    const auto engine = m_document.accountingEngine();
     const auto queue = engine ? engine->makeNewOperationQueueWithTarget(nullptr) : nullptr;
     if (!work || generation != state.generation || !queue) {
         endRefresh(generation, false, completion);
         return;
     }
     auto coordinator =
-        m_environment.makeDirectAccessLoginCoordinator(m_credentials->authenticationController(), windowForSheet(), ORVDirectAccessLoginSessionName);
+        m_document.environment().makeDirectAccessLoginCoordinator(m_document.credentials().authenticationController(), m_document.windowForSheet(), ORVDirectAccessLoginSessionName);
     if (coordinator)
         coordinator->setSupportsSkip(true);
     work->setLoginCoordinator(coordinator);
-    const QPointer<ORVDocument> self(this);
+    const QPointer<ORVDocument> self(&m_document);
     queue->addOperation(work->operation(), QString(), [self, work, generation, completion](const auto&, bool finished) {
         orv::Error error;
         const auto items = work->resultingContentServiceItems(&error);
@@ -352,7 +360,7 @@ void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)>
                     completion(finished);
                 return;
             }
-            ORVDocumentRefreshState& current = self->refreshState();
+            ORVDocumentRefreshState& current = self->refresher().refreshState();
             const bool currentRefresh = generation == current.generation;
             if (currentRefresh) {
                 std::lock_guard guard(current.mutex);
@@ -360,26 +368,26 @@ void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)>
             }
             // A cancelled refresh leaves the last error as it was.
             if (finished)
-                self->recordStatusError(error, ORVDocumentStatusDomain::directAccess);
+                self->refresher().recordStatusError(error, ORVDocumentStatusDomain::directAccess);
             if (currentRefresh && refreshed) {
                 // The refreshed items' transactions come down in a second pass.
                 current.refreshInProgress = false;
-                const orv::UserDefaults& defaults = self->m_environment.userDefaults();
+                const orv::UserDefaults& defaults = self->environment().userDefaults();
                 const bool download = orvDocumentDownloadTransactionData(defaults);
                 const bool sync = orvDocumentCloudSync(defaults);
                 const bool prices = orvDownloadSecurityPrices(defaults);
-                self->refreshDocument(false, false, download, sync, prices, prices, completion);
+                self->refresher().refreshDocument(false, false, download, sync, prices, prices, completion);
                 return;
             }
-            self->endRefresh(generation, finished, completion);
+            self->refresher().endRefresh(generation, finished, completion);
         });
     });
 }
 
-void ORVDocument::queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
+void ORVDocumentRefresher::queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
                                    std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&, bool)> completion)
 {
-    const auto queue = m_accountingInputQueue;
+    const auto queue = m_document.accountingInputQueue();
     if (!queue) {
         documentRefreshLater([work, completion] { completion(work, false); });
         return;
@@ -390,7 +398,7 @@ void ORVDocument::queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>
 
 // ---- The parts ----
 
-void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+void ORVDocumentRefresher::refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
                                   AccountsCompletion completion)
 {
     const auto directAccess = makeNewDirectAccessImportOperationWithAccountIDs(accountIDs);
@@ -424,7 +432,7 @@ void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, 
         }
         completion(ids, error);
     };
-    const QPointer<ORVDocument> self(this);
+    const QPointer<ORVDocument> self(&m_document);
     const bool hasOFX = bool(ofx);
     if (directAccess) {
         directAccess->setProgress(progress);
@@ -434,7 +442,7 @@ void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, 
             documentRefreshLater([self, deliver, hasOFX, finished, directAccessError] {
                 // Direct-access errors are the document's status; a cancelled download leaves it.
                 if (self && finished)
-                    self->recordStatusError(directAccessError, ORVDocumentStatusDomain::directAccess);
+                    self->refresher().recordStatusError(directAccessError, ORVDocumentStatusDomain::directAccess);
                 if (!hasOFX)
                     deliver();
             });
@@ -451,7 +459,7 @@ void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, 
     }
 }
 
-void ORVDocument::refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>&,
+void ORVDocumentRefresher::refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>&,
                                              std::function<void()> completion)
 {
     const auto work = makeNewPaymentSyncOperationWithAccountIDs(accountIDs, false);
@@ -473,7 +481,7 @@ using ORVDocumentRefreshQueue = std::function<void(const std::shared_ptr<ORVDocu
                                                    std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&, bool)>)>;
 
 void documentRefreshRunUpdate(const std::shared_ptr<ORVDocumentServiceUpdateWork>& work, const std::shared_ptr<ORVFProgressItem>& progress,
-                              const ORVDocument::ErrorCompletion& completion, const ORVDocumentRefreshQueue& queue)
+                              const ORVDocumentRefresher::ErrorCompletion& completion, const ORVDocumentRefreshQueue& queue)
 {
     if (!work) {
         if (completion)
@@ -491,10 +499,10 @@ void documentRefreshRunUpdate(const std::shared_ptr<ORVDocumentServiceUpdateWork
 
 } // namespace
 
-void ORVDocument::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
+void ORVDocumentRefresher::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
 {
     QStringList held;
-    if (const auto context = m_accountingContext)
+    if (const auto context = m_document.accountingContext())
         context->performBlockAndWait([&] {
             for (const auto& security : orvcOrderedHeldSecurities(*context))
                 held << security->uniqueID();
@@ -503,19 +511,19 @@ void ORVDocument::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<OR
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
 }
 
-void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior,
+void ORVDocumentRefresher::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior,
                                     const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
 {
     documentRefreshRunUpdate(makeNewSecurityPriceUpdateOperationWithSecurityIDs(securityIDs, behavior), progress, completion,
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
 }
 
-void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, ErrorCompletion completion)
+void ORVDocumentRefresher::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, ErrorCompletion completion)
 {
     const auto progress = ORVFProgressItem::create();
     progress->setMessage(documentRefreshText("Updating Security Prices..."));
     progress->setIndeterminate(true);
-    progressIndicator()->displayProgressItem(progress);
+    m_document.progressIndicator()->displayProgressItem(progress);
     refreshSecurities(securityIDs, behavior, progress, [progress, completion](const orv::Error& error) {
         progress->removeFromIndicator();
         if (completion)
@@ -523,19 +531,19 @@ void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityID
     });
 }
 
-void ORVDocument::refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+void ORVDocumentRefresher::refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
                                        ErrorCompletion completion)
 {
     documentRefreshRunUpdate(makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(currencyIDs), progress, completion,
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
 }
 
-void ORVDocument::refreshExchangeRates(ErrorCompletion completion)
+void ORVDocumentRefresher::refreshExchangeRates(ErrorCompletion completion)
 {
     const auto progress = ORVFProgressItem::create();
     progress->setMessage(documentRefreshText("Updating Exchange Rates..."));
     progress->setIndeterminate(true);
-    progressIndicator()->displayProgressItem(progress);
+    m_document.progressIndicator()->displayProgressItem(progress);
     refreshExchangeRates(std::nullopt, progress, [progress, completion](const orv::Error& error) {
         progress->removeFromIndicator();
         if (completion)
@@ -543,7 +551,7 @@ void ORVDocument::refreshExchangeRates(ErrorCompletion completion)
     });
 }
 
-void ORVDocument::refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgressItem>& progress, SyncCompletion completion)
+void ORVDocumentRefresher::refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgressItem>& progress, SyncCompletion completion)
 {
     const auto work = makeNewSyncOperationWithServerCheck(serverCheck);
     if (!work) {
@@ -553,7 +561,7 @@ void ORVDocument::refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgre
         return;
     }
     work->setProgress(progress);
-    const QPointer<ORVDocument> self(this);
+    const QPointer<ORVDocument> self(&m_document);
     queueRefreshWork(work, [self, serverCheck, completion](const std::shared_ptr<ORVDocumentRefreshWork>& ended, bool finished) {
         bool succeeded = false;
         orv::Error error;
@@ -561,7 +569,7 @@ void ORVDocument::refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgre
             succeeded = static_cast<ORVDocumentServiceUpdateWork&>(*ended).operationSucceeded(&error);
         documentRefreshLater([self, serverCheck, completion, finished, succeeded, error] {
             if (self && serverCheck && finished)
-                self->recordStatusError(error, ORVDocumentStatusDomain::cloudSync);
+                self->refresher().recordStatusError(error, ORVDocumentStatusDomain::cloudSync);
             if (completion)
                 completion(succeeded, error);
         });
@@ -586,9 +594,9 @@ QList<ORVCAccountingImportBankServiceAccountInfoRef> documentRefreshConnections(
 } // namespace
 
 std::shared_ptr<ORVDocumentServerRefreshWork>
-ORVDocument::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool force)
+ORVDocumentRefresher::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool force)
 {
-    const auto context = m_accountingContext;
+    const auto context = m_document.accountingContext();
     if (!context)
         return nullptr;
     ORVDirectAccessRefreshRequest request;
@@ -599,7 +607,7 @@ ORVDocument::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::option
     });
     if (request.itemIDs.isEmpty())
         return nullptr;
-    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    const orv::UserDefaults& defaults = m_document.environment().userDefaults();
     request.serviceURL = orvBankServicesURLEndpoint(defaults);
     request.version = orvBankServicesCompatibilityVersion(defaults);
     request.forceRefresh = force;
@@ -607,9 +615,9 @@ ORVDocument::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::option
 }
 
 std::shared_ptr<ORVDocumentAccountDownloadWork>
-ORVDocument::makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
+ORVDocumentRefresher::makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
 {
-    const auto context = m_accountingContext;
+    const auto context = m_document.accountingContext();
     if (!context)
         return nullptr;
     ORVDirectAccessImportRequest request;
@@ -625,21 +633,21 @@ ORVDocument::makeNewDirectAccessImportOperationWithAccountIDs(const std::optiona
     });
     if (request.itemIDs.isEmpty())
         return nullptr;
-    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    const orv::UserDefaults& defaults = m_document.environment().userDefaults();
     request.serviceURL = orvBankServicesURLEndpoint(defaults);
     request.version = orvBankServicesCompatibilityVersion(defaults);
     request.autoMatchTransfers = orvAutoMatchTransfers(defaults);
     request.importPendingTransactions = orvImportPendingTransactions(defaults);
     request.applyTemplateImportRules = orvApplyImportRules(defaults);
     request.useImportedBankCategories = orvUseImportedBankCategories(defaults);
-    request.delegate = this;
+    request.delegate = &m_document;
     return refreshOperationFactory().makeDirectAccessImport(request);
 }
 
 std::shared_ptr<ORVDocumentAccountDownloadWork>
-ORVDocument::makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
+ORVDocumentRefresher::makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
 {
-    const auto context = m_accountingContext;
+    const auto context = m_document.accountingContext();
     if (!context)
         return nullptr;
     ORVOFXImportRequest request;
@@ -651,19 +659,19 @@ ORVDocument::makeNewOFXImportOperationWithAccountIDs(const std::optional<QString
     });
     if (request.primaryAccountIDs.isEmpty())
         return nullptr;
-    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    const orv::UserDefaults& defaults = m_document.environment().userDefaults();
     request.autoMatchTransfers = orvAutoMatchTransfers(defaults);
     request.applyTemplateImportRules = orvApplyImportRules(defaults);
     request.useImportedBankCategories = orvUseImportedBankCategories(defaults);
-    request.delegate = m_credentials->ofxChallengeResolver();
-    request.credentialStore = keyStore();
+    request.delegate = m_document.credentials().ofxChallengeResolver();
+    request.credentialStore = m_document.keyStore();
     return refreshOperationFactory().makeOFXImport(request);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocument::makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool reset)
+ORVDocumentRefresher::makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool reset)
 {
-    const auto context = m_accountingContext;
+    const auto context = m_document.accountingContext();
     if (!context)
         return nullptr;
     ORVPaymentSyncRequest request;
@@ -682,19 +690,19 @@ ORVDocument::makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStri
     });
     if (request.paymentAccountIDs.isEmpty())
         return nullptr;
-    request.syncDate = m_environment.now();
+    request.syncDate = m_document.environment().now();
     request.reset = reset;
-    request.credentialStore = keyStore();
+    request.credentialStore = m_document.keyStore();
     return refreshOperationFactory().makePaymentSync(request);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocument::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs, const QStringList& historicalIDs)
+ORVDocumentRefresher::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs, const QStringList& historicalIDs)
 {
     if (marketIDs.isEmpty() && historicalIDs.isEmpty())
         return nullptr;
     ORVSecurityPriceUpdateRequest request;
-    request.serviceURL = orvQuoteServicesURLEndpoint(m_environment.userDefaults());
+    request.serviceURL = orvQuoteServicesURLEndpoint(m_document.environment().userDefaults());
     request.marketPriceSecurityIDs = QSet<QString>(marketIDs.begin(), marketIDs.end());
     request.historicalPriceSecurityIDs = QSet<QString>(historicalIDs.begin(), historicalIDs.end());
     request.historicalPriceUpdateBehavior = ORVSHistoricalPriceUpdateNone;
@@ -702,7 +710,7 @@ ORVDocument::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStri
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs, qint64 behavior)
+ORVDocumentRefresher::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs, qint64 behavior)
 {
     QStringList market;
     QStringList historical;
@@ -710,7 +718,7 @@ ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optio
         market = *securityIDs;
         if (behavior != ORVSHistoricalPriceUpdateNone)
             historical = *securityIDs;
-    } else if (const auto context = m_accountingContext) {
+    } else if (const auto context = m_document.accountingContext()) {
         context->performBlockAndWait([&] {
             for (const auto& security : orvcOrderedHeldSecurities(*context))
                 market << security->uniqueID();
@@ -721,7 +729,7 @@ ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optio
     if (market.isEmpty() && historical.isEmpty())
         return nullptr;
     ORVSecurityPriceUpdateRequest request;
-    request.serviceURL = orvQuoteServicesURLEndpoint(m_environment.userDefaults());
+    request.serviceURL = orvQuoteServicesURLEndpoint(m_document.environment().userDefaults());
     request.marketPriceSecurityIDs = QSet<QString>(market.begin(), market.end());
     request.historicalPriceSecurityIDs = QSet<QString>(historical.begin(), historical.end());
     request.historicalPriceUpdateBehavior = behavior;
@@ -729,12 +737,12 @@ ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optio
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocument::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs)
+ORVDocumentRefresher::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs)
 {
     QStringList ids;
     if (currencyIDs) {
         ids = *currencyIDs;
-    } else if (const auto context = m_accountingContext) {
+    } else if (const auto context = m_document.accountingContext()) {
         context->performBlockAndWait([&] {
             for (const auto& currency : context->orderedActiveCurrencies())
                 ids << currency->uniqueId();
@@ -744,14 +752,14 @@ ORVDocument::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::op
     if (ids.size() < 2)
         return nullptr;
     ORVExchangeRateUpdateRequest request;
-    request.serviceURL = orvQuoteServicesURLEndpoint(m_environment.userDefaults());
+    request.serviceURL = orvQuoteServicesURLEndpoint(m_document.environment().userDefaults());
     request.currencyIDs = QSet<QString>(ids.begin(), ids.end());
     return refreshOperationFactory().makeExchangeRateUpdate(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSyncOperationWithServerCheck(bool serverCheck)
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefresher::makeNewSyncOperationWithServerCheck(bool serverCheck)
 {
-    const auto context = m_accountingContext;
+    const auto context = m_document.accountingContext();
     if (!context)
         return nullptr;
     ORVSyncRequest request;
@@ -762,8 +770,8 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSyncOperationW
     });
     if (request.syncDocumentID.isEmpty())
         return nullptr;
-    request.syncServiceURL = orvSyncServicesURLEndpoint(m_environment.userDefaults());
+    request.syncServiceURL = orvSyncServicesURLEndpoint(m_document.environment().userDefaults());
     request.onlySyncIfLocalChanged = !serverCheck;
-    request.delegate = this;
+    request.delegate = &m_document;
     return refreshOperationFactory().makeSync(request);
 }
