@@ -83,7 +83,7 @@ protected:
         ORVDocument* asked = document.get();
         documentAnswersTestsAsk([=] {
             asked->credentials().syncOperationPasswordForDocument(DocumentAnswersTestsSynced, failures,
-                                                    [answer](const QString& password) { *answer = password; });
+                                                                  [answer](const QString& password) { *answer = password; });
         });
         return answer;
     }

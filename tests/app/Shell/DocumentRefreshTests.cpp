@@ -451,7 +451,8 @@ TEST_F(DocumentRefreshTests, TheMakersAnswerNoneWhenThereIsNothingToDo)
     EXPECT_FALSE(document->refresher().makeNewOFXImportOperationWithAccountIDs(std::nullopt));
     EXPECT_FALSE(document->refresher().makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, false));
     EXPECT_FALSE(document->refresher().makeNewSecurityPriceUpdateOperationWithMarketSecurities({}, {}));
-    EXPECT_FALSE(document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateSinceLastStoredPrice));
+    EXPECT_FALSE(document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt,
+                                                                                          ORVSHistoricalPriceUpdateSinceLastStoredPrice));
     EXPECT_FALSE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
     EXPECT_FALSE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(QStringList{QStringLiteral("ONE")}));
     EXPECT_FALSE(document->refresher().makeNewSyncOperationWithServerCheck(true));
@@ -517,8 +518,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     ASSERT_TRUE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
     EXPECT_EQ(factory->rateRequests.last().serviceURL, QUrl(QStringLiteral("https://quotes.example.test/")));
     EXPECT_EQ(factory->rateRequests.last().currencyIDs.size(), 2);
-    ASSERT_TRUE(
-        document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")}, ORVSHistoricalPriceUpdateNone));
+    ASSERT_TRUE(document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")},
+                                                                                         ORVSHistoricalPriceUpdateNone));
     EXPECT_EQ(factory->priceRequests.last().marketPriceSecurityIDs, QSet<QString>{QStringLiteral("S1")});
     EXPECT_TRUE(factory->priceRequests.last().historicalPriceSecurityIDs.isEmpty()) << "no history without a behaviour";
     for (const bool check : {true, false}) {
@@ -608,7 +609,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     ASSERT_TRUE(rateUpdate);
     EXPECT_EQ(rateUpdate->url(), QUrl(QStringLiteral("https://quotes.example.test/")));
     EXPECT_EQ(rateUpdate->currencyIDs().size(), 2);
-    const auto prices = document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateLastYear);
+    const auto prices =
+        document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateLastYear);
     ASSERT_TRUE(prices);
     const auto priceUpdate = std::dynamic_pointer_cast<ORVSSecuritiesPriceUpdateOperation>(prices->operation());
     ASSERT_TRUE(priceUpdate);
@@ -720,7 +722,8 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
     auto document = makeDocument(OFX | Currencies);
     std::optional<orv::Error> accounts;
     std::optional<orv::Error> rates;
-    document->refresher().refreshAccounts(std::nullopt, nullptr, [&accounts](const QStringList&, const orv::Error& error) { accounts = error; });
+    document->refresher().refreshAccounts(std::nullopt, nullptr,
+                                          [&accounts](const QStringList&, const orv::Error& error) { accounts = error; });
     document->refresher().refreshExchangeRates([&rates](const orv::Error& error) { rates = error; });
     ASSERT_TRUE(processEventsUntil([&] { return accounts && rates; }));
     EXPECT_EQ(accounts->code(), 42);

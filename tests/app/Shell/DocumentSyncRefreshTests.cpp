@@ -81,7 +81,9 @@ TEST_F(DocumentSyncRefreshTests, TheRefreshsSyncRunsTheSyncOperationAndRecordsTh
               DocumentSyncRefreshTestsSynced + QStringLiteral(":1"));
 
     std::optional<std::pair<bool, orv::Error>> ended;
-    document.refresher().refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) { ended = {succeeded, runError}; });
+    document.refresher().refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) {
+        ended = {succeeded, runError};
+    });
     ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
     EXPECT_FALSE(ended->first);
     const orv::Error& runError = ended->second;

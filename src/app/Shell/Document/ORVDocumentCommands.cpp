@@ -55,9 +55,11 @@ void ORVDocument::addDocumentActions()
         },
         open);
     add(
-        ORVShellActions::performRefreshTransactions, [this] { m_refresher->refreshDocument(true, false, true, false, false, false); }, open);
+        ORVShellActions::performRefreshTransactions, [this] { m_refresher->refreshDocument(true, false, true, false, false, false); },
+        open);
     add(
-        ORVShellActions::performUpdateSecurityPrices, [this] { m_refresher->refreshDocument(true, false, false, false, true, true); }, open);
+        ORVShellActions::performUpdateSecurityPrices, [this] { m_refresher->refreshDocument(true, false, false, false, true, true); },
+        open);
     // Undo and Redo take back or do again the last step of the document's undo manager (the one
     // of the engine's main-queue context); the document commits what they changed.
     add(

@@ -251,7 +251,8 @@ void ORVDocumentCredentials::syncOperationPasswordForDocument(const QString& syn
         Qt::QueuedConnection);
 }
 
-void ORVDocumentCredentials::askForSyncPassword(const QString& syncDocumentID, bool failedStored, std::function<void(const QString&)> handler)
+void ORVDocumentCredentials::askForSyncPassword(const QString& syncDocumentID, bool failedStored,
+                                                std::function<void(const QString&)> handler)
 {
     auto* prompt = new ORVAuthenticationWindowController(&m_document);
     prompt->setSheetPresenter(&m_document.environment().sheetPresenter());
@@ -268,23 +269,24 @@ void ORVDocumentCredentials::askForSyncPassword(const QString& syncDocumentID, b
             documentCredentialsText("This is the same password used to encrypt your document when you first set up Cloud Sync."));
     }
     const QPointer<ORVDocument> document(&m_document);
-    prompt->beginModalForWindow(sheetWindow(), [document, syncDocumentID, handler](int response, ORVAuthenticationWindowController& controller) {
-        QString password;
-        if (response == NSAlertFirstButtonReturn) {
-            password = controller.password();
-            if (!password.isEmpty() && document) {
-                orv::Error error;
-                const auto keys = document->credentials().keyStore();
-                if (!keys || !setSyncedDocumentPassword(*keys, password, syncDocumentID, &error)) {
-                    qCWarning(orvApplicationLog, "Error setting sync password: %s", qPrintable(error.localizedDescription()));
-                    document->credentials().presentSyncPasswordStoringFailure(error);
+    prompt->beginModalForWindow(
+        sheetWindow(), [document, syncDocumentID, handler](int response, ORVAuthenticationWindowController& controller) {
+            QString password;
+            if (response == NSAlertFirstButtonReturn) {
+                password = controller.password();
+                if (!password.isEmpty() && document) {
+                    orv::Error error;
+                    const auto keys = document->credentials().keyStore();
+                    if (!keys || !setSyncedDocumentPassword(*keys, password, syncDocumentID, &error)) {
+                        qCWarning(orvApplicationLog, "Error setting sync password: %s", qPrintable(error.localizedDescription()));
+                        document->credentials().presentSyncPasswordStoringFailure(error);
+                    }
                 }
             }
-        }
-        // What the user entered goes to the sync whether or not it could be stored.
-        handler(password);
-        controller.deleteLater();
-    });
+            // What the user entered goes to the sync whether or not it could be stored.
+            handler(password);
+            controller.deleteLater();
+        });
     if (prompt->alert())
         emit m_document.credentialsSheetShown(prompt->alert());
 }

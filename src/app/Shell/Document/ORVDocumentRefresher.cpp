@@ -181,7 +181,7 @@ void ORVDocumentRefresher::documentTimerDidFire(const orv::Date& fireDate)
 // ---- The document refresh ----
 
 void ORVDocumentRefresher::refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges,
-                                  bool downloadSecurityPrices, bool exchangeRates, std::function<void(bool)> completion)
+                                           bool downloadSecurityPrices, bool exchangeRates, std::function<void(bool)> completion)
 {
     ORVDocumentRefreshState& state = refreshState();
     const auto queue = m_document.accountingInputQueue();
@@ -222,7 +222,8 @@ void ORVDocumentRefresher::refreshDocument(bool restart, bool updatingTransactio
     queueRefreshParts(progress, forConnectedAccounts, syncChanges, downloadSecurityPrices, exchangeRates);
     std::shared_ptr<ORVDocumentServerRefreshWork> server;
     if (updatingTransactionServer)
-        server = makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_document.environment().keyboardModifiers() & Qt::AltModifier);
+        server =
+            makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_document.environment().keyboardModifiers() & Qt::AltModifier);
     if (server) {
         queueServerRefresh(server, generation, progress, completion);
         return;
@@ -234,7 +235,7 @@ void ORVDocumentRefresher::refreshDocument(bool restart, bool updatingTransactio
 }
 
 void ORVDocumentRefresher::queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& progress, bool forConnectedAccounts, bool syncChanges,
-                                    bool downloadSecurityPrices, bool exchangeRates)
+                                             bool downloadSecurityPrices, bool exchangeRates)
 {
     const QPointer<ORVDocument> self(&m_document);
     if (downloadSecurityPrices)
@@ -266,7 +267,7 @@ void ORVDocumentRefresher::queueRefreshParts(const std::shared_ptr<ORVFProgressI
 }
 
 void ORVDocumentRefresher::queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefreshWork>& server, quint64 generation,
-                                     const std::shared_ptr<ORVFProgressItem>& progress, std::function<void(bool)> completion)
+                                              const std::shared_ptr<ORVFProgressItem>& progress, std::function<void(bool)> completion)
 {
     ORVDocumentRefreshState& state = refreshState();
     const auto queue = m_document.accountingInputQueue();
@@ -301,7 +302,7 @@ void ORVDocumentRefresher::queueServerRefresh(const std::shared_ptr<ORVDocumentS
 }
 
 void ORVDocumentRefresher::queueRefreshEnd(quint64 generation, bool nothingQueued, const std::shared_ptr<ORVFProgressItem>& progress,
-                                  std::function<void(bool)> completion)
+                                           std::function<void(bool)> completion)
 {
     const auto queue = m_document.accountingInputQueue();
     const QPointer<ORVDocument> self(&m_document);
@@ -343,8 +344,8 @@ void ORVDocumentRefresher::runServerRefresh(quint64 generation, std::function<vo
         endRefresh(generation, false, completion);
         return;
     }
-    auto coordinator =
-        m_document.environment().makeDirectAccessLoginCoordinator(m_document.credentials().authenticationController(), m_document.windowForSheet(), ORVDirectAccessLoginSessionName);
+    auto coordinator = m_document.environment().makeDirectAccessLoginCoordinator(
+        m_document.credentials().authenticationController(), m_document.windowForSheet(), ORVDirectAccessLoginSessionName);
     if (coordinator)
         coordinator->setSupportsSkip(true);
     work->setLoginCoordinator(coordinator);
@@ -385,7 +386,7 @@ void ORVDocumentRefresher::runServerRefresh(quint64 generation, std::function<vo
 }
 
 void ORVDocumentRefresher::queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
-                                   std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&, bool)> completion)
+                                            std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&, bool)> completion)
 {
     const auto queue = m_document.accountingInputQueue();
     if (!queue) {
@@ -399,7 +400,7 @@ void ORVDocumentRefresher::queueRefreshWork(const std::shared_ptr<ORVDocumentRef
 // ---- The parts ----
 
 void ORVDocumentRefresher::refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
-                                  AccountsCompletion completion)
+                                           AccountsCompletion completion)
 {
     const auto directAccess = makeNewDirectAccessImportOperationWithAccountIDs(accountIDs);
     const auto ofx = makeNewOFXImportOperationWithAccountIDs(accountIDs);
@@ -459,8 +460,8 @@ void ORVDocumentRefresher::refreshAccounts(const std::optional<QStringList>& acc
     }
 }
 
-void ORVDocumentRefresher::refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>&,
-                                             std::function<void()> completion)
+void ORVDocumentRefresher::refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs,
+                                                      const std::shared_ptr<ORVFProgressItem>&, std::function<void()> completion)
 {
     const auto work = makeNewPaymentSyncOperationWithAccountIDs(accountIDs, false);
     if (!work) {
@@ -499,7 +500,8 @@ void documentRefreshRunUpdate(const std::shared_ptr<ORVDocumentServiceUpdateWork
 
 } // namespace
 
-void ORVDocumentRefresher::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
+void ORVDocumentRefresher::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress,
+                                                                 ErrorCompletion completion)
 {
     QStringList held;
     if (const auto context = m_document.accountingContext())
@@ -512,7 +514,7 @@ void ORVDocumentRefresher::refreshCurrentPricesForHeldSecurities(const std::shar
 }
 
 void ORVDocumentRefresher::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior,
-                                    const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
+                                             const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
 {
     documentRefreshRunUpdate(makeNewSecurityPriceUpdateOperationWithSecurityIDs(securityIDs, behavior), progress, completion,
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
@@ -531,8 +533,8 @@ void ORVDocumentRefresher::refreshSecurities(const std::optional<QStringList>& s
     });
 }
 
-void ORVDocumentRefresher::refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
-                                       ErrorCompletion completion)
+void ORVDocumentRefresher::refreshExchangeRates(const std::optional<QStringList>& currencyIDs,
+                                                const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
 {
     documentRefreshRunUpdate(makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(currencyIDs), progress, completion,
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
@@ -697,7 +699,8 @@ ORVDocumentRefresher::makeNewPaymentSyncOperationWithAccountIDs(const std::optio
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocumentRefresher::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs, const QStringList& historicalIDs)
+ORVDocumentRefresher::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs,
+                                                                              const QStringList& historicalIDs)
 {
     if (marketIDs.isEmpty() && historicalIDs.isEmpty())
         return nullptr;
