@@ -5,6 +5,7 @@
 #include "Schedules/ORVSchedulesModule.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -209,9 +210,10 @@ void RemindersBook::TearDown()
 
 void RemindersBook::start(bool waitForConfirm)
 {
-    // The application's factory as the window's command asks it.
+    // The application's factory as the window's command asks it: in a work context of the
+    // document's door, committed through its write bracket at Done.
     ORVAssistantSessionFactory factory(harness.environment);
-    session = factory.sessionForConfirmScheduledTransactions(&document, queue);
+    session = factory.sessionForConfirmScheduledTransactions(&document, queue, ORVDocumentAccess(&document).makeWritingContext());
     ASSERT_TRUE(session);
     controller = std::make_unique<ORVMAssistantWindowController>(session);
     controller->runModal([this](int code) { result = code; });

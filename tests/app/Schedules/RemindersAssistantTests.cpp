@@ -16,6 +16,7 @@
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include "platform/UndoManager.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -145,6 +146,31 @@ TEST_F(RemindersAssistantTests, DoneKeepsThePostedTransactionAndMovesPostedAndSk
         return found;
     };
     EXPECT_TRUE(apptest::processEventsUntil([&] { return postedInDocument() == 1; })) << postedInDocument();
+}
+
+// Done goes through the document's write bracket: what the assistant did is one undo step of the
+// document, and Undo takes the posted transaction and the schedules' moves back out of the store.
+TEST_F(RemindersAssistantTests, DoneIsOneUndoStepOfTheDocument)
+{
+    const auto undo = document.undoManager();
+    ASSERT_TRUE(undo);
+    undo->removeAllActions();
+    start();
+    remindersTestsPostSkipAndDone(*this,
+                                  {{QStringLiteral("Rent 6/1/2026")},
+                                   {QStringLiteral("Phone 6/20/2026")},
+                                   {QStringLiteral("Rent 6/1/2026 -1200")},
+                                   day(2026, 7, 1),
+                                   day(2026, 7, 20)});
+    ASSERT_TRUE(undo->canUndo());
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Post Scheduled Transactions"));
+
+    undo->undo();
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return storedReminderTransactions().isEmpty(); }))
+        << storedReminderTransactions().join(u'|').toStdString();
+    EXPECT_EQ(storedNextDueDate(QStringLiteral("Rent")), day(2026, 5, 1));
+    EXPECT_EQ(storedNextDueDate(QStringLiteral("Phone")), day(2026, 6, 20));
+    EXPECT_FALSE(undo->canUndo()) << "the assistant's work was one step";
 }
 
 TEST_F(RemindersAssistantTests, DoneWithEverythingSkippedStoresNoTransactionButMovesEveryScheduleOn)

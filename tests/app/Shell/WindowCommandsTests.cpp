@@ -362,7 +362,7 @@ TEST(WindowCommandsTests, EachCommandAsksItsMakerWithItsContextAndQueue)
          QueueKind::None},
         {ORVShellActions::importFiles, Makers::fileImport, QStringLiteral("file-import-assistant"), ContextKind::Work, QueueKind::Input},
         {ORVShellActions::postScheduledTransaction, QStringLiteral("sessionForConfirmScheduledTransactionWithDocument:operationQueue:"),
-         QStringLiteral("confirm-reminders"), ContextKind::None, QueueKind::Calculation},
+         QStringLiteral("confirm-reminders"), ContextKind::DoorWork, QueueKind::Calculation},
         {ORVShellActions::exportToQIF, Makers::exportAssistant, QStringLiteral("export-assistant"), ContextKind::ReadOnly,
          QueueKind::Calculation},
         {ORVShellActions::editSyncSettings, Makers::syncSetup, QStringLiteral("sync-setup-assistant"), ContextKind::Work, QueueKind::Input},

@@ -353,9 +353,9 @@ void ORVConfirmRemindersStep::printCheckForTranscation()
             return;
         // A first-time setup staged the check settings in the session's context: only they are
         // saved, the provisional transactions stay uncommitted so that Cancel still drops them.
-        orv::Error error;
-        if (!context->commitStoreAttributes(&error))
-            self->presentError(error);
+        const orv::Error refused = self->saveStagedSettings(context);
+        if (!refused.isNull())
+            self->presentError(refused);
     });
 }
 
@@ -388,6 +388,39 @@ void ORVConfirmRemindersStep::billPayTransaction()
         if (self->m_paymentWindow)
             self->m_paymentWindow.release()->deleteLater();
     });
+}
+
+orv::Error ORVConfirmRemindersStep::saveStagedSettings(const std::shared_ptr<ORVCAccountingContext>& context) const
+{
+    const auto session = this->session();
+    ORVDocument* document = session ? orvSessionDocument(*session) : nullptr;
+    if (!document) {
+        orv::Error error;
+        return context->commitStoreAttributes(&error) ? orv::Error() : ORVDocumentAccess::worded(error);
+    }
+    // Settings alone, through the document's write bracket; the session's context keeps its
+    // transactions and lets go of the settings it handed on.
+    const QVariantMap staged = context->storeAttributes();
+    const QSet<QString> removed = context->storeAttributesToRemove();
+    const orv::Error refused = ORVDocumentAccess(document).write([&](ORVCAccountingContext& writing, orv::Error*) {
+        writing.addStoreAttributes(staged);
+        writing.removeStoreAttributesForKeys(removed);
+        return true;
+    });
+    if (refused.isNull())
+        context->discardStagedStoreAttributes();
+    return refused;
+}
+
+orv::Error ORVConfirmRemindersStep::commitSession(const ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    // A document's session goes through its write bracket: one undo step, refused in words when the
+    // document cannot be written (or the context was not made through its door). A session without
+    // a document commits its context into the store itself.
+    if (ORVDocument* document = orvSessionDocument(session))
+        return ORVDocumentAccess(document).commit(context, tr("Post Scheduled Transactions"));
+    orv::Error error;
+    return context->commitChanges(&error) ? orv::Error() : ORVDocumentAccess::worded(error);
 }
 
 bool ORVConfirmRemindersStep::deleteProvisionalTransactions(orv::Error* error)
@@ -431,8 +464,9 @@ void ORVConfirmRemindersStep::performDone()
         account->beginEditingLineItems();
         account->endEditingLineItems();
     }
-    if (!context->commitChanges(&error)) {
-        presentError(error);
+    const orv::Error refused = commitSession(*session, context);
+    if (!refused.isNull()) {
+        presentError(refused);
         return;
     }
     session->process()->advanceWithTransition(ORVRemindersTransitions::done);

@@ -96,6 +96,9 @@ private:
     QWidget* stepWindow() const;
     static void fillFloatingColumnHeader(ORVLineItemTablePrimitive& table, const QColor& color);
     bool deleteProvisionalTransactions(orv::Error* error);
+    // Saves the settings staged in the session's context (a first check setup) on their own.
+    orv::Error saveStagedSettings(const std::shared_ptr<ORVCAccountingContext>& context) const;
+    static orv::Error commitSession(const ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingContext>& context);
 
     ORVLineItemTablePrimitivePtr m_lineItemPrimitive;
     ORVCLayoutPrimitivePtr m_tableRoot;

@@ -382,10 +382,16 @@ void ORVDocumentWindowController::postScheduledTransaction()
 {
     if (!Sessions::hasEngine(m_document))
         return;
-    runAssistant({ORVDocumentWindowAssistantRemindersMaker,
-                  ORVDocumentWindowAssistantReminders,
-                  nullptr,
-                  Sessions::makeCalculationQueue(m_document),
-                  {}},
+    // The assistant works in a work context from the document's door; its Done commits it through
+    // the write bracket (one undo step) and shows a refusal on the assistant. A document that
+    // cannot be written says so instead.
+    orv::Error refused;
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext(&refused);
+    if (!work) {
+        presentCommitError(refused);
+        return;
+    }
+    runAssistant({ORVDocumentWindowAssistantRemindersMaker, ORVDocumentWindowAssistantReminders, work,
+                  Sessions::makeCalculationQueue(m_document), {}},
                  {});
 }

@@ -77,7 +77,7 @@ const QHash<QString, Maker>& factoryMakers()
          }},
         {remindersMaker,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForConfirmScheduledTransactions(document, request.queue);
+             return factory.sessionForConfirmScheduledTransactions(document, request.queue, request.context);
          }},
         {Makers::identityDetails,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {

@@ -455,9 +455,11 @@ SessionRef ORVAssistantSessionFactory::sessionForBudgetCashFlowDistribution(cons
     return session;
 }
 
-SessionRef ORVAssistantSessionFactory::sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue) const
+SessionRef ORVAssistantSessionFactory::sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue,
+                                                                             const ContextRef& context) const
 {
-    SessionRef session = sessionFromResource(QStringLiteral("confirm-reminders"), assistantSessionFactoryMainContext(document), queue);
+    SessionRef session =
+        sessionFromResource(QStringLiteral("confirm-reminders"), context ? context : assistantSessionFactoryMainContext(document), queue);
     orvSetSessionDocument(*session, document);
     return session;
 }
