@@ -4,6 +4,7 @@
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/ORVReminderCheckNumbers.h"
 #include "Schedules/Public/ORVRemindersAssistantSessionData.h"
+#include "Schedules/Reminders/ORVConfirmRemindersTableSource.h"
 #include "Schedules/Reminders/ORVRemindersTransitions.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -172,8 +173,9 @@ void ORVConfirmRemindersStep::configurePrimitive(ORVCLayoutPrimitive* primitive,
     auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
     if (!table)
         return;
-    const std::shared_ptr<ORVLineItemTablePrimitiveDataSource> source(sharedStep(),
-                                                                      static_cast<ORVLineItemTablePrimitiveDataSource*>(this));
+    if (!m_tableSource)
+        m_tableSource = std::make_shared<ORVConfirmRemindersTableSource>(this);
+    const auto& source = m_tableSource;
     if (environment == 1) {
         table->setDataSource(source);
     } else if (!m_lineItemPrimitive) {
@@ -188,7 +190,7 @@ void ORVConfirmRemindersStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitiv
     if (!table)
         return;
     if (environment == 1) {
-        if (table->dataSource() == static_cast<ORVLineItemTablePrimitiveDataSource*>(this))
+        if (m_tableSource && table->dataSource() == m_tableSource.get())
             table->setDataSource(nullptr);
     } else if (m_lineItemPrimitive.get() == table) {
         m_lineItemPrimitive->setDataSource(nullptr);
@@ -472,72 +474,3 @@ void ORVConfirmRemindersStep::performDone()
     session->process()->advanceWithTransition(ORVRemindersTransitions::done);
 }
 
-// ---- Data source ----
-
-qint64 ORVConfirmRemindersStep::numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*)
-{
-    const auto data = remindersData();
-    return data ? data->lineItemContainers().size() : 0;
-}
-
-qint64 ORVConfirmRemindersStep::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
-{
-    const auto data = remindersData();
-    if (!data || section < 0 || section >= data->lineItemContainers().size())
-        return 0;
-    return data->lineItemContainers().at(section)->lineItems().size();
-}
-
-std::optional<ORVLineItemTableLineItems> ORVConfirmRemindersStep::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
-                                                                                                            qint64 section)
-{
-    const auto data = remindersData();
-    if (!data || section < 0 || section >= data->lineItemContainers().size())
-        return ORVLineItemTableLineItems();
-    return data->lineItemContainers().at(section)->lineItems();
-}
-
-ORVConfirmRemindersStep::LineItemRef ORVConfirmRemindersStep::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                                          const QString& lineItemID)
-{
-    const auto context = sessionContext();
-    return context ? lineItemForId(*context, lineItemID) : nullptr;
-}
-
-QVariant ORVConfirmRemindersStep::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section)
-{
-    const auto data = remindersData();
-    if (!data || section < 0 || section >= data->lineItemContainers().size())
-        return {};
-    return orv::variantFromObject(data->lineItemContainers().at(section));
-}
-
-std::shared_ptr<ORVCAccountingContext>
-ORVConfirmRemindersStep::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                   const ORVLineItemTableLineItems&)
-{
-    const auto context = sessionContext();
-    return context ? context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
-}
-
-void ORVConfirmRemindersStep::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(
-    ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-    const ORVLineItemTableCompletion& completion)
-{
-    if (!commit || !context) {
-        if (completion)
-            completion(true);
-        return;
-    }
-    const QPointer<ORVConfirmRemindersStep> self(this);
-    context->commitChangesAndContinue([self, completion](bool success, const orv::Error& error) {
-        if (self) {
-            if (success)
-                self->reloadAllSections();
-            else
-                self->presentError(error);
-        }
-        if (completion)
-            completion(success);
-    });
-}

@@ -5,10 +5,9 @@
 // prints checks for them or pays them online (once a payment assistant is offered), may edit a row
 // in place first, and finishes with Done: every provisional transaction not posted is deleted and
 // the session's context is committed to the document's store. Cancel drops the session's context
-// with everything in it. The step is the table's data source, over the session's reminders data.
-// Main thread only.
+// with everything in it. The table reads the session's reminders data through its filter of the
+// register model (ORVConfirmRemindersTableSource). Main thread only.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
@@ -19,12 +18,13 @@
 #include <memory>
 
 class ORVCAccountingContext;
+class ORVConfirmRemindersTableSource;
 class ORVCAccountingTransaction;
 class ORVDocument;
 class ORVMAssistantWindowController;
 class ORVRemindersAssistantSessionData;
 
-class ORVConfirmRemindersStep : public ORVMAssistantStep, public ORVLineItemTablePrimitiveDataSource {
+class ORVConfirmRemindersStep : public ORVMAssistantStep {
     Q_OBJECT
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
@@ -67,24 +67,13 @@ public:
     // Drops line items no longer in the session's context, then reloads every section.
     void reloadAllSections();
 
-    // ---- Data source ----
-    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive* table) override;
-    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
-                                                                                       qint64 section) override;
-    LineItemRef lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table, const QString& lineItemID) override;
-    QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) override { return true; }
-    std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive* table, const ORVLineItemTableLineItems&) override;
-    bool implementsFinishedEditing() const override { return true; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive* table,
-                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                  const ORVLineItemTableCompletion& completion) override;
-
-private:
+    // What the table's filter reads: the session's context and its reminders data; none without a session.
     std::shared_ptr<ORVCAccountingContext> sessionContext() const;
     std::shared_ptr<ORVRemindersAssistantSessionData> remindersData() const;
+    // Shows why a change could not be made, on the assistant's window.
+    void presentError(const orv::Error& error);
+
+private:
     // The selection, or none after a beep.
     std::optional<ORVLineItemTableLineItems> selectionOrBeep();
     // Moves the line item's schedule past its event (posted or skipped); false after showing why not.
@@ -92,7 +81,6 @@ private:
     void markPosted(const ORVLineItemTableLineItems& lineItems);
     void reloadAndClearSelection();
     void updateSnapshotLines();
-    void presentError(const orv::Error& error);
     QWidget* stepWindow() const;
     static void fillFloatingColumnHeader(ORVLineItemTablePrimitive& table, const QColor& color);
     bool deleteProvisionalTransactions(orv::Error* error);
@@ -100,6 +88,7 @@ private:
     orv::Error saveStagedSettings(const std::shared_ptr<ORVCAccountingContext>& context) const;
     static orv::Error commitSession(const ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingContext>& context);
 
+    std::shared_ptr<ORVConfirmRemindersTableSource> m_tableSource;
     ORVLineItemTablePrimitivePtr m_lineItemPrimitive;
     ORVCLayoutPrimitivePtr m_tableRoot;
     std::unique_ptr<ORVMAssistantWindowController> m_paymentWindow;
