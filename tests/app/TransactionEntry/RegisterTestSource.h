@@ -1,7 +1,8 @@
 #pragma once
-// A register data source for tests: sections of line items held in lists, with a count of every
+// A register filter for tests: sections of line items held in lists, with a count of every
 // fetch per section, an optional number of answers of "not now" per section, and editing that
 // hands out a given context and records how edits were finished.
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -23,7 +24,9 @@ public:
     QStringList performed;
 };
 
-class Source : public ORVLineItemTablePrimitiveDataSource {
+// A filter of the register model over held lists. Line items are looked up by id in
+// `lookupContext`, else in the editing context, else in the context the held line items live in.
+class Source : public ORVLineItemTableModel {
 public:
     QList<ORVLineItemTableLineItems> sections;
     QHash<qint64, int> fetches;
@@ -32,6 +35,7 @@ public:
     QList<QVariant> headerObjects;
     // Editing: the context handed out (none: editing not offered) and the finishes seen.
     std::shared_ptr<ORVCAccountingContext> editingContext;
+    std::shared_ptr<ORVCAccountingContext> lookupContext;
     bool finishesEdits = true;
     QList<bool> finishedCommits;
     // Commands.
@@ -52,15 +56,6 @@ public:
         }
         return sections.value(section);
     }
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                        const QString& id) override
-    {
-        for (const auto& section : sections)
-            for (const auto& lineItem : section)
-                if (lineItem->uniqueID() == id)
-                    return lineItem;
-        return nullptr;
-    }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {
         return headerObjects.value(section);
@@ -69,30 +64,51 @@ public:
     {
         return showEmptySections;
     }
-    std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override
+    std::shared_ptr<ORVCAccountingContext> readingContext() const override
     {
-        return editingContext;
+        if (lookupContext)
+            return lookupContext;
+        if (editingContext)
+            return editingContext;
+        // The context the held line items live in.
+        for (const auto& section : sections)
+            for (const auto& lineItem : section)
+                if (lineItem && lineItem->managedObjectContext())
+                    return ORVCAccountingContext::findAccountingContextForManagedObjectContext(*lineItem->managedObjectContext());
+        return nullptr;
     }
-    bool implementsFinishedEditing() const override { return finishesEdits; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                  const ORVLineItemTableCompletion& completion) override
-    {
-        finishedCommits.append(commit);
-        bool saved = true;
-        if (commit && context) {
-            orv::Error error;
-            saved = context->managedObjectContext()->save(&error);
-        }
-        if (completion)
-            completion(saved);
-    }
+    ORVLineItemTableEditing* editing() const override { return finishesEdits ? &m_editing : nullptr; }
     ORVMResponder* supplementalTargetForAction(const QString& action) override
     {
         return chosenTarget && chosenTarget->respondsToAction(action) ? chosenTarget : nullptr;
     }
-    ORVMResponder* dataSourceResponder() override { return ownResponder; }
+    ORVMResponder* ownerResponder() const override { return ownResponder; }
+
+private:
+    // Hands out the editing context and saves a committed edit straight into its store.
+    class Editing : public ORVLineItemTableEditing {
+    public:
+        explicit Editing(Source& source) : m_source(source) {}
+        std::shared_ptr<ORVCAccountingContext> contextForEditing() const override { return m_source.editingContext; }
+        void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
+                           const std::function<void(bool)>& completion, const QString&) override
+        {
+            m_source.finishedCommits.append(commit);
+            bool saved = true;
+            if (commit && context) {
+                orv::Error error;
+                saved = context->managedObjectContext()->save(&error);
+                if (saved && committed)
+                    committed();
+            }
+            if (completion)
+                completion(saved);
+        }
+
+    private:
+        Source& m_source;
+    };
+    mutable Editing m_editing{*this};
 };
 
 } // namespace registertest

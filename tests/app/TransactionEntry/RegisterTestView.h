@@ -17,7 +17,7 @@
 namespace registertest {
 
 struct View {
-    View(qint64 style, const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& source, QSize size = QSize(960, 520),
+    View(qint64 style, const std::shared_ptr<ORVLineItemTableModel>& source, QSize size = QSize(960, 520),
          const std::function<void(ORVLineItemTablePrimitive&)>& prepare = {})
     {
         ORVTransactionEntryLayoutElements::registerLayoutElements();

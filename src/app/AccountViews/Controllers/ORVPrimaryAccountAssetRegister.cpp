@@ -115,7 +115,7 @@ ORVPrimaryAccountAssetRegister::~ORVPrimaryAccountAssetRegister()
     m_attached.release(m_source.get());
 }
 
-std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountAssetRegister::dataSource() const
+std::shared_ptr<ORVLineItemTableModel> ORVPrimaryAccountAssetRegister::dataSource() const
 {
     return m_source;
 }

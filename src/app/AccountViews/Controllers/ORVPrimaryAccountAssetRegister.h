@@ -49,7 +49,7 @@ public:
     void configureTable(ORVLineItemTablePrimitive* table, qint64 environment);
     void deconfigureTable(ORVLineItemTablePrimitive* table, qint64 environment);
     const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_attached.table(); }
-    std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
+    std::shared_ptr<ORVLineItemTableModel> dataSource() const;
     void* selectionContext() const { return m_selectionContext; }
 
     // ---- Rows and selection ----

@@ -138,7 +138,7 @@ ORVPrimaryAccountViewControllerStatementListAspect::~ORVPrimaryAccountViewContro
     m_table.release(m_source.get());
 }
 
-std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountViewControllerStatementListAspect::dataSource() const
+std::shared_ptr<ORVLineItemTableModel> ORVPrimaryAccountViewControllerStatementListAspect::dataSource() const
 {
     return m_source;
 }

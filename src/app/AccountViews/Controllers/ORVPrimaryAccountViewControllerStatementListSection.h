@@ -71,7 +71,7 @@ public:
     const QList<std::shared_ptr<ORVStatementWrapper>>& statements() const { return m_statements; }
     const QSet<QString>& expandedStatementIDs() const { return m_expandedStatementIDs; }
     const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_table.table(); }
-    std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
+    std::shared_ptr<ORVLineItemTableModel> dataSource() const;
     void reloadStatements();
 
     // ---- The header's actions (the wrapper of the sender's primitive) ----

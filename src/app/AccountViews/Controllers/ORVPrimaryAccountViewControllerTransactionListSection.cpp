@@ -288,7 +288,7 @@ ORVPrimaryAccountViewControllerTransactionListAspect::~ORVPrimaryAccountViewCont
     m_table.release(m_source.get());
 }
 
-std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountViewControllerTransactionListAspect::dataSource() const
+std::shared_ptr<ORVLineItemTableModel> ORVPrimaryAccountViewControllerTransactionListAspect::dataSource() const
 {
     return m_source;
 }

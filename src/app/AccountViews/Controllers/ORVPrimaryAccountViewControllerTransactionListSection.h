@@ -142,7 +142,7 @@ public:
     // The text the table shows over an empty register.
     const QString& emptySectionDescription() const { return m_emptySectionDescription; }
     // The table's data source (the sections above; the answers for edits).
-    std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
+    std::shared_ptr<ORVLineItemTableModel> dataSource() const;
     // How often the register read the account (tests).
     int reloadCount() const { return m_reloadCount; }
     // Whether the table reads the rows by pages now; how often every row of the account was read,

@@ -94,7 +94,7 @@ ORVLineItemTableAttachment::~ORVLineItemTableAttachment()
 }
 
 bool ORVLineItemTableAttachment::attach(ORVLineItemTablePrimitive* table, qint64 environment,
-                                        const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& model,
+                                        const std::shared_ptr<ORVLineItemTableModel>& model,
                                         const std::function<void(ORVLineItemTablePrimitive&)>& prepare)
 {
     if (!table)
@@ -116,7 +116,7 @@ bool ORVLineItemTableAttachment::attach(ORVLineItemTablePrimitive* table, qint64
 }
 
 bool ORVLineItemTableAttachment::detach(ORVLineItemTablePrimitive* table, qint64 environment,
-                                        const ORVLineItemTablePrimitiveDataSource* model)
+                                        const ORVLineItemTableModel* model)
 {
     if (!table)
         return false;
@@ -133,7 +133,7 @@ bool ORVLineItemTableAttachment::detach(ORVLineItemTablePrimitive* table, qint64
     return true;
 }
 
-void ORVLineItemTableAttachment::release(const ORVLineItemTablePrimitiveDataSource* model)
+void ORVLineItemTableAttachment::release(const ORVLineItemTableModel* model)
 {
     if (!m_table)
         return;

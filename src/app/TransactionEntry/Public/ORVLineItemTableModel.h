@@ -59,14 +59,14 @@ public:
     // The count of a section: its line items (a section read by place answers its own count).
     qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                        const QString& lineItemID) override;
+                                                                                        const QString& lineItemID);
     std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override;
-    bool implementsFinishedEditing() const override { return editing() != nullptr; }
+    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&);
+    bool implementsFinishedEditing() const { return editing() != nullptr; }
     void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
                                                                   const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                  const ORVLineItemTableCompletion& completion) override;
-    ORVMResponder* dataSourceResponder() override { return ownerResponder(); }
+                                                                  const ORVLineItemTableCompletion& completion);
+    ORVMResponder* dataSourceResponder() { return ownerResponder(); }
 
     // The line item with the id in the context, looked up on its queue; none without a context.
     static std::shared_ptr<ORVCAccountingLineItem> lineItemWithID(const std::shared_ptr<ORVCAccountingContext>& context, const QString& id);
@@ -91,12 +91,12 @@ public:
     const std::shared_ptr<ORVLineItemTablePrimitive>& table() const { return m_table; }
     // True when `table` became the held one (the caller sets it up further then). `prepare` runs on
     // the table (screen or copy) before it gets the model (a remembered sorting, read once).
-    bool attach(ORVLineItemTablePrimitive* table, qint64 environment, const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& model,
+    bool attach(ORVLineItemTablePrimitive* table, qint64 environment, const std::shared_ptr<ORVLineItemTableModel>& model,
                 const std::function<void(ORVLineItemTablePrimitive&)>& prepare = {});
     // True when the held table was let go of (the caller undoes its own set-up first).
-    bool detach(ORVLineItemTablePrimitive* table, qint64 environment, const ORVLineItemTablePrimitiveDataSource* model);
+    bool detach(ORVLineItemTablePrimitive* table, qint64 environment, const ORVLineItemTableModel* model);
     // Lets go of the held table (its data source cleared when it is `model`).
-    void release(const ORVLineItemTablePrimitiveDataSource* model);
+    void release(const ORVLineItemTableModel* model);
 
 private:
     void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,

@@ -259,12 +259,12 @@ QStringList ORVLineItemTablePrimitive::rowTextsInView()
     return rowTextsInRect(ORVCLayoutRect(shown.x() - inView.x + bounds.x, shown.y() - inView.y + bounds.y, shown.width(), shown.height()));
 }
 
-ORVLineItemTablePrimitiveDataSource* ORVLineItemTablePrimitive::dataSource() const
+ORVLineItemTableModel* ORVLineItemTablePrimitive::dataSource() const
 {
     return m_dataSource.lock().get();
 }
 
-void ORVLineItemTablePrimitive::setDataSource(const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& dataSource)
+void ORVLineItemTablePrimitive::setDataSource(const std::shared_ptr<ORVLineItemTableModel>& dataSource)
 {
     if (m_hasDataSource && m_dataSource.lock() == dataSource)
         return;

@@ -7,7 +7,7 @@
 // to the data source, which owns the contexts and the commit policy. Main thread only.
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
@@ -79,9 +79,9 @@ public:
     static QString minimalDateFormat();
 
     // ---- Configuration ----
-    ORVLineItemTablePrimitiveDataSource* dataSource() const;
+    ORVLineItemTableModel* dataSource() const;
     // Held weakly; a different data source reloads every section.
-    void setDataSource(const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& dataSource);
+    void setDataSource(const std::shared_ptr<ORVLineItemTableModel>& dataSource);
     qint64 lineItemStyle() const { return m_lineItemStyle; }
     void setLineItemStyle(qint64 style) { m_lineItemStyle = style; }
     // The resource word of a style ("register", "statement", …, "register-no-balance", "asset").
@@ -316,7 +316,7 @@ private:
 
     class BuiltRowsWatch;
     std::unique_ptr<BuiltRowsWatch> m_builtRowsWatch;
-    std::weak_ptr<ORVLineItemTablePrimitiveDataSource> m_dataSource;
+    std::weak_ptr<ORVLineItemTableModel> m_dataSource;
     bool m_hasDataSource = false;
     qint64 m_lineItemStyle = ORVLineItemStyleRegister;
     ORVCLayoutPrimitivePtr m_sectionHeaderPrimitive;

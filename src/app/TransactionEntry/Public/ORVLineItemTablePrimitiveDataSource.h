@@ -1,8 +1,10 @@
 #pragma once
-// What a register asks of its owner: sections and their line items (the register sorts them),
-// lookups by unique id, the optional header and footer objects, whether empty sections show, and
-// the editing bracket: a writable accounting context for some line items and the finishing of an
-// edit (save or drop). Optional operations have defaults that mean "not offered". Main thread.
+// What differs between registers, which each filter of the register model (ORVLineItemTableModel)
+// answers: sections and their line items (the register sorts them), the count of a section and
+// reading by place, the optional header and footer objects, whether empty sections show, and the
+// optional commands (deletion, paste, the reconcile toggle, drops). What every register answers
+// alike (the lookup by unique id, the editing bracket, the owner's responder) is the model's own.
+// Optional operations have defaults that mean "not offered". Main thread.
 
 #include "Layout/Tables/ORVCLayoutRowIndexPath.h"
 
@@ -34,8 +36,6 @@ public:
     // The section's line items in any order; none when they cannot be read now (asked again later).
     virtual std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
                                                                                                qint64 section) = 0;
-    virtual std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table,
-                                                                                                const QString& lineItemID) = 0;
 
     // Rows by place: a data source that reads a section in register order a few rows at a time
     // says so for that section; while the register sorts by date (register order, either way)
@@ -58,27 +58,10 @@ public:
     virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionFooter(ORVLineItemTablePrimitive*, qint64) { return {}; }
     virtual std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) { return std::nullopt; }
 
-    // A writable context in which the line items can be fetched by id and changed; none when
-    // editing is not offered.
-    virtual std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
-    {
-        return nullptr;
-    }
-    // Whether the next operation is offered (without it an edit cannot be finished).
-    virtual bool implementsFinishedEditing() const { return false; }
-    // Saves (commit) or drops the changes of a context it gave out, then calls the completion
-    // (which may be empty) with the outcome.
-    virtual void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                          const std::shared_ptr<ORVCAccountingContext>&, bool,
-                                                                          const ORVLineItemTableCompletion&)
-    {
-    }
 
-    // Commands: a responder the data source picks for an action (first in the register's routing),
-    // and the data source's own responder (second); none by default.
+    // Commands: a responder the data source picks for an action (first in the register's routing,
+    // before the model's owner responder); none by default.
     virtual ORVMResponder* supplementalTargetForAction(const QString&) { return nullptr; }
-    virtual ORVMResponder* dataSourceResponder() { return nullptr; }
     // The commands the data source or its targets handle beyond the register's own.
     virtual QStringList additionalActionNames() const { return {}; }
 
