@@ -414,7 +414,8 @@ orv::Error ORVConfirmRemindersStep::saveStagedSettings(const std::shared_ptr<ORV
     return refused;
 }
 
-orv::Error ORVConfirmRemindersStep::commitSession(const ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingContext>& context)
+orv::Error ORVConfirmRemindersStep::commitSession(const ORVMAssistantSession& session,
+                                                  const std::shared_ptr<ORVCAccountingContext>& context)
 {
     // A document's session goes through its write bracket: one undo step, refused in words when the
     // document cannot be written (or the context was not made through its door). A session without
@@ -473,4 +474,3 @@ void ORVConfirmRemindersStep::performDone()
     }
     session->process()->advanceWithTransition(ORVRemindersTransitions::done);
 }
-

@@ -48,8 +48,8 @@ qint64 ORVConfirmRemindersTableSource::numberOfSectionsForLineItemTablePrimitive
     return data ? data->lineItemContainers().size() : 0;
 }
 
-std::optional<ORVLineItemTableLineItems> ORVConfirmRemindersTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
-                                                                                                                   qint64 section)
+std::optional<ORVLineItemTableLineItems>
+ORVConfirmRemindersTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section)
 {
     const auto data = m_step ? m_step->remindersData() : nullptr;
     if (!data || section < 0 || section >= data->lineItemContainers().size())

@@ -391,7 +391,10 @@ void ORVDocumentWindowController::postScheduledTransaction()
         presentCommitError(refused);
         return;
     }
-    runAssistant({ORVDocumentWindowAssistantRemindersMaker, ORVDocumentWindowAssistantReminders, work,
-                  Sessions::makeCalculationQueue(m_document), {}},
+    runAssistant({ORVDocumentWindowAssistantRemindersMaker,
+                  ORVDocumentWindowAssistantReminders,
+                  work,
+                  Sessions::makeCalculationQueue(m_document),
+                  {}},
                  {});
 }

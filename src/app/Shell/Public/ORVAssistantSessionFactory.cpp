@@ -456,7 +456,7 @@ SessionRef ORVAssistantSessionFactory::sessionForBudgetCashFlowDistribution(cons
 }
 
 SessionRef ORVAssistantSessionFactory::sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue,
-                                                                             const ContextRef& context) const
+                                                                              const ContextRef& context) const
 {
     SessionRef session =
         sessionFromResource(QStringLiteral("confirm-reminders"), context ? context : assistantSessionFactoryMainContext(document), queue);

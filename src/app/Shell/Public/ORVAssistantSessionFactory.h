@@ -146,7 +146,8 @@ public:
                                                     const QueueRef& queue) const;
     // The reminders assistant works in `context` (a work context from the document's door, whose
     // Done commits through the write bracket); without one, in a root context of the engine.
-    SessionRef sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue, const ContextRef& context = nullptr) const;
+    SessionRef sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue,
+                                                      const ContextRef& context = nullptr) const;
 
     // ---- Goals ----
     SessionRef sessionForGoalSetup(const QVariant& configuration, const ContextRef& context) const;

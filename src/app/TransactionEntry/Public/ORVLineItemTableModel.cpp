@@ -115,8 +115,7 @@ bool ORVLineItemTableAttachment::attach(ORVLineItemTablePrimitive* table, qint64
     return true;
 }
 
-bool ORVLineItemTableAttachment::detach(ORVLineItemTablePrimitive* table, qint64 environment,
-                                        const ORVLineItemTableModel* model)
+bool ORVLineItemTableAttachment::detach(ORVLineItemTablePrimitive* table, qint64 environment, const ORVLineItemTableModel* model)
 {
     if (!table)
         return false;

@@ -60,8 +60,8 @@ public:
     qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
                                                                                         const QString& lineItemID);
-    std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&);
+    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
+                                                                                                     const ORVLineItemTableLineItems&);
     bool implementsFinishedEditing() const { return editing() != nullptr; }
     void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
                                                                   const std::shared_ptr<ORVCAccountingContext>& context, bool commit,

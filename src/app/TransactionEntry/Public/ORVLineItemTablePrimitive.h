@@ -6,8 +6,8 @@
 // something asks for them) and turns commands (selection, sorting, row buttons) into calls back
 // to the data source, which owns the contexts and the commit policy. Main thread only.
 
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"

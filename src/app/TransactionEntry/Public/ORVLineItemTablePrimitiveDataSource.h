@@ -58,7 +58,6 @@ public:
     virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionFooter(ORVLineItemTablePrimitive*, qint64) { return {}; }
     virtual std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) { return std::nullopt; }
 
-
     // Commands: a responder the data source picks for an action (first in the register's routing,
     // before the model's owner responder); none by default.
     virtual ORVMResponder* supplementalTargetForAction(const QString&) { return nullptr; }
