@@ -1,4 +1,5 @@
 #include "Foundation/Amortization/ORVFAmortizationCalculator.h"
+#include "Foundation/Amortization/ORVFAnnualIntervalCache.h"
 
 #include "platform/Calendar.h"
 
@@ -129,6 +130,36 @@ TEST(AmortizationCalculator, AnnualInterval)
     EXPECT_EQ(ORVFAmortizationCalculator::annualIntervalFromDate(std::nullopt, end, &calendar), 0);
     EXPECT_EQ(ORVFAmortizationCalculator::annualIntervalFromDate(start, std::nullopt, &calendar), 0);
     EXPECT_EQ(ORVFAmortizationCalculator::annualIntervalFromDate(start, end, nullptr), 0);
+}
+
+// The cache answers each pair of dates as the calculator does, whichever pairs were asked before
+// (pairs that share a start, an end, or are reversed), in its calendar's time zone.
+TEST(AmortizationCalculator, AnnualIntervalCacheAnswersEachPairOnItsOwn)
+{
+    const orv::Calendar berlin(QStringLiteral("Europe/Berlin"));
+    ORVFAnnualIntervalCache years(berlin);
+    const auto at = [](qint64 seconds) { return orv::Date::fromSecondsSince1970(seconds); };
+    const orv::Date newYear = at(1672531200);    // 2023-01-01 00:00 UTC
+    const orv::Date nextYear = at(1704067200);   // 2024-01-01 00:00 UTC
+    const orv::Date march = at(1677628800);      // 2023-03-01 00:00 UTC
+    const orv::Date beforeShift = at(1679742000); // 2023-03-25 11:00 UTC, noon in Berlin
+    const orv::Date afterShift = at(1679824800);  // 2023-03-26 10:00 UTC, noon in Berlin: 23 hours on
+    const struct {
+        std::optional<orv::Date> from;
+        orv::Date to;
+        double days;
+    } cases[] = {
+        {newYear, nextYear, 365}, {newYear, march, 59},  {march, newYear, -59}, {nextYear, newYear, -365},
+        {march, nextYear, 306},   {newYear, nextYear, 365}, {beforeShift, afterShift, 1}, {std::nullopt, march, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.days);
+        EXPECT_DOUBLE_EQ(years.between(test.from, test.to), test.days / 365.2625);
+        EXPECT_EQ(years.between(test.from, test.to), ORVFAmortizationCalculator::annualIntervalFromDate(test.from, test.to, &berlin));
+    }
+    // The same instants are less than a day apart in UTC: the cache counts in its own calendar.
+    ORVFAnnualIntervalCache utc{orv::Calendar(QStringLiteral("UTC"))};
+    EXPECT_EQ(utc.between(beforeShift, afterShift), 0);
 }
 
 TEST(AmortizationCalculator, NetPresentValue)
