@@ -8,9 +8,9 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 

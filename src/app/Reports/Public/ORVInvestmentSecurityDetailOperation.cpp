@@ -60,8 +60,9 @@ public:
         if (const auto found = m_windows.constFind(key); found != m_windows.cend())
             return *found;
         const std::optional<orv::DateComponents> oneYearBack = securityDetailOneYearBack();
-        return *m_windows.insert(key, {ORVCAccountingHoldingPeriodWindow::around(date, std::nullopt, oneYearBack, &m_calendar),
-                                       ORVCAccountingHoldingPeriodWindow::around(date, oneYearBack, std::nullopt, &m_calendar)});
+        return *m_windows.insert(key,
+                                 {ORVCAccountingHoldingPeriodWindow::around(date, std::nullopt, oneYearBack, &m_calendar),
+                                  ORVCAccountingHoldingPeriodWindow::around(date, oneYearBack, std::nullopt, &m_calendar)});
     }
 
 private:
@@ -413,18 +414,16 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         realizedLong = securityDetailAdd(realizedLong, longGain);
                         if (heard)
                             heard->securityDetailOperationProcessSale(
-                                this, securityID, accountID, sale->lineItemKey(), sale->saleDate(),
-                                sale->numberOfSoldShares(), sale->pricePerShare(),
-                                convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
+                                this, securityID, accountID, sale->lineItemKey(), sale->saleDate(), sale->numberOfSoldShares(),
+                                sale->pricePerShare(), convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
                     }
                     for (const auto& lotItem : lot->splits()) {
                         const auto split = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSplit>(lotItem);
                         if (isCancelled())
                             break;
                         if (split && inPeriod(split->splitDate()) && heard)
-                            heard->securityDetailOperationProcessSplit(this, securityID, accountID,
-                                                                       split->lineItemKey(), split->splitDate(),
-                                                                       split->shareAdjustment());
+                            heard->securityDetailOperationProcessSplit(this, securityID, accountID, split->lineItemKey(),
+                                                                       split->splitDate(), split->shareAdjustment());
                     }
                     for (const auto& lotItem : lot->returnOfCapitalItems()) {
                         const auto returned = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(lotItem);
@@ -433,9 +432,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         if (returned && inPeriod(returned->returnOfCapitalDate()))
                             holdingFlows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
                         if (returned && inPeriod(returned->returnOfCapitalDate()) && heard)
-                            heard->securityDetailOperationProcessReturnOfCapital(
-                                this, securityID, accountID, returned->lineItemKey(),
-                                returned->returnOfCapitalDate(), std::nullopt, convert(returned->capitalReturned()));
+                            heard->securityDetailOperationProcessReturnOfCapital(this, securityID, accountID, returned->lineItemKey(),
+                                                                                 returned->returnOfCapitalDate(), std::nullopt,
+                                                                                 convert(returned->capitalReturned()));
                     }
                     if (isCancelled())
                         break;
@@ -455,13 +454,14 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         continue;
                     holdingFlows.append(securityDetailReturned(income->incomeDate(), income->incomeAmount()));
                     if (heard)
-                        heard->securityDetailOperationProcessIncome(
-                            this, securityID, accountID, income->lineItemKey(), income->incomeDate(),
-                            convert(income->incomeAmount()), income->incomeType(), income->distributionType());
+                        heard->securityDetailOperationProcessIncome(this, securityID, accountID, income->lineItemKey(),
+                                                                    income->incomeDate(), convert(income->incomeAmount()),
+                                                                    income->incomeType(), income->distributionType());
                 }
                 const SecurityDetailAmount unrealizedShort =
                     item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.shortTerm);
-                const SecurityDetailAmount unrealizedLong = item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.longTerm);
+                const SecurityDetailAmount unrealizedLong =
+                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.longTerm);
                 const orv::Decimal costBasis = item->costBasisOnDate(periodEnd, false);
                 const orv::Decimal holdingValue = item->accountValueOfHoldingValue(item->holdingValueForDate(periodEnd));
                 holdingFlows.append(securityDetailReturned(priceDate, holdingValue));

@@ -139,17 +139,17 @@ TEST(AmortizationCalculator, AnnualIntervalCacheAnswersEachPairOnItsOwn)
     const orv::Calendar berlin(QStringLiteral("Europe/Berlin"));
     ORVFAnnualIntervalCache years(berlin);
     const auto at = [](qint64 seconds) { return orv::Date::fromSecondsSince1970(seconds); };
-    const orv::Date newYear = at(1672531200);    // 2023-01-01 00:00 UTC
-    const orv::Date nextYear = at(1704067200);   // 2024-01-01 00:00 UTC
-    const orv::Date march = at(1677628800);      // 2023-03-01 00:00 UTC
+    const orv::Date newYear = at(1672531200); // 2023-01-01 00:00 UTC
+    const orv::Date nextYear = at(1704067200); // 2024-01-01 00:00 UTC
+    const orv::Date march = at(1677628800); // 2023-03-01 00:00 UTC
     const orv::Date beforeShift = at(1679742000); // 2023-03-25 11:00 UTC, noon in Berlin
-    const orv::Date afterShift = at(1679824800);  // 2023-03-26 10:00 UTC, noon in Berlin: 23 hours on
+    const orv::Date afterShift = at(1679824800); // 2023-03-26 10:00 UTC, noon in Berlin: 23 hours on
     const struct {
         std::optional<orv::Date> from;
         orv::Date to;
         double days;
     } cases[] = {
-        {newYear, nextYear, 365}, {newYear, march, 59},  {march, newYear, -59}, {nextYear, newYear, -365},
+        {newYear, nextYear, 365}, {newYear, march, 59},     {march, newYear, -59},        {nextYear, newYear, -365},
         {march, nextYear, 306},   {newYear, nextYear, 365}, {beforeShift, afterShift, 1}, {std::nullopt, march, 0},
     };
     for (const auto& test : cases) {

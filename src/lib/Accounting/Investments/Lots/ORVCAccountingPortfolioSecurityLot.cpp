@@ -152,7 +152,8 @@ orv::Decimal ORVCAccountingPortfolioSecurityLot::realizedCapitalGainForSale(cons
 {
     if (!ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(sale.saleDate(), from, to))
         return {};
-    return realizedCapitalGainForSale(sale, from, to, ORVCAccountingHoldingPeriodWindow::around(sale.saleDate(), acquiredBefore, after, calendar));
+    return realizedCapitalGainForSale(sale, from, to,
+                                      ORVCAccountingHoldingPeriodWindow::around(sale.saleDate(), acquiredBefore, after, calendar));
 }
 
 orv::Decimal ORVCAccountingPortfolioSecurityLot::realizedCapitalGainForSale(const ORVCAccountingPortfolioSecurityLotSale& sale,

@@ -284,8 +284,9 @@ QStringList portfolioTradesText(const QList<ORVCAccountingPortfolioTrade>& trade
         for (const auto& lot : trade.openingLots)
             lots.append(lot.shareCount.toString() + QStringLiteral("@") + lot.openingLineItemKey);
         lines.append(QStringList{QString::number(trade.date.timeIntervalSinceReferenceDate()), QString::number(trade.baseType),
-                                 amount(trade.shares), amount(trade.pricePerShare), amount(trade.amount), amount(trade.income), QString::number(trade.distributionType),
-                                 QString::number(trade.costBasisMethod), lots.join(QLatin1Char('+')), trade.lineItemKey,
+                                 amount(trade.shares), amount(trade.pricePerShare), amount(trade.amount), amount(trade.income),
+                                 QString::number(trade.distributionType), QString::number(trade.costBasisMethod),
+                                 lots.join(QLatin1Char('+')), trade.lineItemKey,
                                  trade.lineItem ? trade.lineItem->uniqueID() : QStringLiteral("no line item"),
                                  trade.security ? trade.security->name() : QStringLiteral("no security")}
                          .join(QLatin1Char(' ')));
