@@ -26,6 +26,15 @@ QVariantList pointsOf(std::initializer_list<std::pair<double, double>> points)
     return list;
 }
 
+// The points repeated `times` times, in turn (a long series whose flows share their days).
+QVariantList repeatedPoints(int times, std::initializer_list<std::pair<double, double>> points)
+{
+    QVariantList list;
+    for (int round = 0; round < times; ++round)
+        list += pointsOf(points);
+    return list;
+}
+
 ORVFCashFlowPoint pointFromPair(const QVariant& element, qsizetype, bool*)
 {
     const QVariantList pair = element.toList();
@@ -198,6 +207,9 @@ TEST(AmortizationCalculator, RateOfReturnIsTheRootOfTheNetPresentValue)
          2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
         // half a year at 5 %: (1 + r)^0.5 = 1.05
         {"half a year", pointsOf({{0, -1000}, {0.5, 1050}}), 1.05 * 1.05 - 1},
+        // Many flows on few days, in turn: each day's discount is raised once for all its flows.
+        {"a year in forty pieces", repeatedPoints(20, {{0, -50}, {1, 55}}), 0.1},
+        {"two payments back in pieces", repeatedPoints(10, {{2, 6}, {0, -10}, {1, 6}}), 2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
     };
     for (const RootCase& c : cases) {
         const ORVFAmount rate = rateOfReturn(c.points);
