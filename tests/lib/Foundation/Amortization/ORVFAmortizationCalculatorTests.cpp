@@ -203,8 +203,7 @@ TEST(AmortizationCalculator, RateOfReturnIsTheRootOfTheNetPresentValue)
         // -1000 + 1320 / (1 + r)^2 = 0  →  r = sqrt(1.32) - 1
         {"two years", pointsOf({{0, -1000}, {2, 1320}}), std::sqrt(1.32) - 1},
         // -100 + 60 v + 60 v^2 = 0 with v = 1 / (1 + r)  →  v = (-1 + sqrt(1 + 4 × 100 / 60)) / 2
-        {"two payments back", pointsOf({{0, -100}, {1, 60}, {2, 60}}),
-         2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
+        {"two payments back", pointsOf({{0, -100}, {1, 60}, {2, 60}}), 2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
         // half a year at 5 %: (1 + r)^0.5 = 1.05
         {"half a year", pointsOf({{0, -1000}, {0.5, 1050}}), 1.05 * 1.05 - 1},
         // Many flows on few days, in turn: each day's discount is raised once for all its flows.
