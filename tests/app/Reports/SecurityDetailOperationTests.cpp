@@ -8,7 +8,10 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 using taxtest::noon;
@@ -30,6 +33,8 @@ class SecurityDetailRecorder : public ORVInvestmentSecurityDetailOperationConsum
 public:
     QHash<QString, QString> names;
     QStringList calls;
+    // The line item each lot, sale and income names ("lot <id>", "sale <id>", "income <id>").
+    QStringList lineItemIDs;
     bool cancelAtFirstSale = false;
     bool takesPerformance = false;
 
@@ -68,22 +73,24 @@ public:
     {
         calls << QStringLiteral("holding %1").arg(where(securityID, accountID));
     }
-    void securityDetailOperationProcessOpenLot(Operation*, const QString& securityID, const QString& accountID, const QString&,
+    void securityDetailOperationProcessOpenLot(Operation*, const QString& securityID, const QString& accountID, const QString& lineItemID,
                                                const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate,
                                                const Amount& purchasedShares, const Amount& adjustedShares, const Amount& sharePrice,
                                                const Amount& invested, bool outsideDateRange) override
     {
+        lineItemIDs << QStringLiteral("lot ") + lineItemID;
         calls << QStringLiteral("lot %1 bought %2 as of %3 shares %4/%5 price %6 invested %7%8")
                      .arg(where(securityID, accountID), securityDetailTestsDay(purchaseDate), securityDetailTestsDay(adjustedPurchaseDate),
                           securityDetailTestsAmount(purchasedShares), securityDetailTestsAmount(adjustedShares),
                           securityDetailTestsAmount(sharePrice), securityDetailTestsAmount(invested),
                           outsideDateRange ? QStringLiteral(" outside") : QString());
     }
-    void securityDetailOperationProcessSale(Operation* operation, const QString& securityID, const QString& accountID, const QString&,
-                                            const orv::Date& saleDate, const Amount& soldShares, const Amount& sharePrice,
-                                            const Amount& costBasis, const Amount& proceeds, const Amount& shortGain,
-                                            const Amount& longGain) override
+    void securityDetailOperationProcessSale(Operation* operation, const QString& securityID, const QString& accountID,
+                                            const QString& lineItemID, const orv::Date& saleDate, const Amount& soldShares,
+                                            const Amount& sharePrice, const Amount& costBasis, const Amount& proceeds,
+                                            const Amount& shortGain, const Amount& longGain) override
     {
+        lineItemIDs << QStringLiteral("sale ") + lineItemID;
         calls << QStringLiteral("sale %1 on %2 shares %3 price %4 cost %5 proceeds %6 short %7 long %8")
                      .arg(where(securityID, accountID), securityDetailTestsDay(saleDate), securityDetailTestsAmount(soldShares),
                           securityDetailTestsAmount(sharePrice), securityDetailTestsAmount(costBasis), securityDetailTestsAmount(proceeds),
@@ -108,9 +115,10 @@ public:
                      .arg(where(securityID, accountID), securityDetailTestsDay(date), securityDetailTestsAmount(remainingShares),
                           securityDetailTestsAmount(costBasis));
     }
-    void securityDetailOperationProcessIncome(Operation*, const QString& securityID, const QString& accountID, const QString&,
+    void securityDetailOperationProcessIncome(Operation*, const QString& securityID, const QString& accountID, const QString& lineItemID,
                                               const orv::Date& incomeDate, const Amount& incomeAmount, qint32, qint64) override
     {
+        lineItemIDs << QStringLiteral("income ") + lineItemID;
         calls << QStringLiteral("income %1 on %2 amount %3")
                      .arg(where(securityID, accountID), securityDetailTestsDay(incomeDate), securityDetailTestsAmount(incomeAmount));
     }
@@ -269,6 +277,28 @@ TEST(SecurityDetailOperationTests, AcrossTheWholeHistoryEveryLotIsInsideAndEvery
     EXPECT_EQ(recorder->callsStartingWith("sale ").size(), 2);
     EXPECT_TRUE(recorder->callsStartingWith("lot ").contains(
         "lot ACME@Brokerage bought 2024-06-01 as of 2024-06-01 shares 10/10 price 10 invested -100"));
+}
+
+// The lots, sales and income name the line items of their trades (the page opens a row's line
+// item by it), each its own.
+TEST(SecurityDetailOperationTests, LotsSalesAndIncomeNameTheLineItemsOfTheirTrades)
+{
+    SecurityDetailFixture fixture;
+    const auto recorder = fixture.recorder();
+    ASSERT_EQ(fixture.run(fixture.operation({fixture.tax.brokerageID}, recorder)), QVariant(true));
+    const QStringList ids = recorder->lineItemIDs;
+    ASSERT_EQ(ids.size(), 5) << ids.join(QLatin1Char(',')).toStdString();
+    // The 2024 lot is sold first (oldest first), the 2026 lot after it.
+    EXPECT_EQ(ids.filter(QRegularExpression(QStringLiteral("^sale "))),
+              QStringList({QStringLiteral("sale ") + fixture.tax.saleLineItemIDs.value(QStringLiteral("acme long")),
+                           QStringLiteral("sale ") + fixture.tax.saleLineItemIDs.value(QStringLiteral("acme short"))}));
+    QSet<QString> distinct;
+    for (const QString& id : ids) {
+        const QString key = id.section(QLatin1Char(' '), 1);
+        EXPECT_FALSE(key.isEmpty()) << id.toStdString();
+        distinct.insert(key);
+    }
+    EXPECT_EQ(distinct.size(), 5) << "two lots, two sales and a dividend, each of its own line item";
 }
 
 TEST(SecurityDetailOperationTests, CancellingDuringTheWalkEndsWithAFinishThatSaysSo)

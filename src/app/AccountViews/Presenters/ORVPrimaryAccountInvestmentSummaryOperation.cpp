@@ -22,6 +22,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationCalculator.h"
+#include "Foundation/Amortization/ORVFAnnualIntervalCache.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
@@ -42,30 +43,9 @@ struct InvestmentSummaryFlow {
     double amount = 0;
 };
 
-// The years between two dates, as the rate counts them, each pair worked out once a run: the
-// trades of many holdings share their days, and the calendar's day count is the rate's main cost.
-class InvestmentSummaryYears {
-public:
-    explicit InvestmentSummaryYears(const orv::Calendar& calendar) : m_calendar(calendar) {}
-    double between(const std::optional<orv::Date>& from, const orv::Date& to)
-    {
-        if (!from)
-            return ORVFAmortizationCalculator::annualIntervalFromDate(from, to, &m_calendar);
-        const std::pair<double, double> key(from->timeIntervalSinceReferenceDate(), to.timeIntervalSinceReferenceDate());
-        const auto found = m_years.constFind(key);
-        if (found != m_years.cend())
-            return *found;
-        return *m_years.insert(key, ORVFAmortizationCalculator::annualIntervalFromDate(from, to, &m_calendar));
-    }
-
-private:
-    const orv::Calendar& m_calendar;
-    QHash<std::pair<double, double>, double> m_years;
-};
-
 // The yearly rate at which the flows' present value is zero, years counted from the reference.
 std::optional<orv::Decimal> investmentSummaryRate(const QList<InvestmentSummaryFlow>& flows, const std::optional<orv::Date>& reference,
-                                                  InvestmentSummaryYears& years)
+                                                  ORVFAnnualIntervalCache& years)
 {
     QVariantList dataset;
     dataset.reserve(flows.size());
@@ -105,7 +85,7 @@ void investmentSummaryAppendFlows(const ORVCAccountingPortfolioSecurityItem& ite
 // earlier). The series of orvcHoldingInternalRateOfReturn over the whole history, with the years
 // counted through the run's cache, which that one lacks: its day counts cost the run a third more.
 std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPortfolioSecurityItem& item, const orv::Date& day,
-                                                         const orv::Date& now, InvestmentSummaryYears& years)
+                                                         const orv::Date& now, ORVFAnnualIntervalCache& years)
 {
     QList<InvestmentSummaryFlow> flows;
     std::optional<orv::Date> latest;
@@ -410,7 +390,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
 
     // ---- Holdings and the account's flows ----
-    InvestmentSummaryYears years(calendar);
+    ORVFAnnualIntervalCache years(calendar);
     QList<InvestmentSummaryFlow> flows;
     std::optional<orv::Date> latestPurchase;
     std::optional<orv::Date> earliestPurchase;

@@ -6,7 +6,9 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "platform/store/ManagedObjectContext.h"
 
 namespace {
 
@@ -23,6 +25,37 @@ orv::Decimal cashFlowRate(ORVCAccountingContext& context, const QString& fromID,
     const auto rates = orvcExchangeRateContextExtension(context);
     const orv::Decimal rate = rates ? rates->effectiveRateForSourceCurrency(fromID, toID) : orv::Decimal();
     return rate.isZero() ? orv::Decimal(1) : rate;
+}
+
+// The account's line items of the period (state 0, adjustments left out) in register order,
+// with everything their account amounts read loaded in a few reads: the transactions (the rows
+// hold them), their types and the security data. Read one by one as each amount followed its
+// relationships, they cost a read per line item and relationship. The context holds its objects
+// weakly, so the caller keeps the answer while it reads the amounts.
+struct CashFlowLineItems {
+    ORVCAccountingRegisterRows rows;
+    QList<orv::ManagedObjectRef> amountRows;
+};
+
+CashFlowLineItems cashFlowLineItems(const ORVCAccountingAccountBase& account, const orv::Date& start, const orv::Date& end)
+{
+    CashFlowLineItems read;
+    const auto objects = account.managedObjectContext();
+    if (!objects)
+        return read;
+    ORVCAccountingRegisterQuery query;
+    query.startDate = start;
+    query.endDate = end;
+    query.reconciledState = cashFlowLineItemState;
+    query.excludingAdjustments = true;
+    if (auto rows = orvcFetchRegisterRows(account, *objects, query))
+        read.rows = std::move(*rows);
+    if (read.rows.lineItems.isEmpty())
+        return read;
+    const QList<orv::ManagedObjectRef> owners(read.rows.lineItems.cbegin(), read.rows.lineItems.cend());
+    read.amountRows =
+        objects->prefetchRelationships(owners, {QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pSecurityLineItem")});
+    return read;
 }
 
 } // namespace
@@ -88,8 +121,8 @@ QVariant ORVAccountReportCashFlowOperation::performOperationWithAccountingContex
         const QList<orv::Decimal> balances = balanceByDates(*account, {period.start, period.end});
         const orv::Decimal openValue = balances.value(0).multiplying(rate);
         const orv::Decimal closeValue = balances.value(1).multiplying(rate);
-        const ORVCAccountingLineItemList lineItems =
-            orderedLineItemsBetweenStartDate(*account, period.start, period.end, cashFlowLineItemState, true);
+        const CashFlowLineItems read = cashFlowLineItems(*account, period.start, period.end);
+        const ORVCAccountingLineItemList& lineItems = read.rows.lineItems;
         const auto outTotal = totalForLineItems(lineItems, currency, ORVCAccountingSumDecreases, rateHandler);
         const auto inTotal = totalForLineItems(lineItems, currency, ORVCAccountingSumIncreases, rateHandler);
         if (const auto consumer = m_consumer.lock())

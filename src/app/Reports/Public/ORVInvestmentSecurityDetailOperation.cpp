@@ -17,6 +17,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Reports/Values/ORVCAccountingSecurityPriceItem_IntradayChange.h"
 #include "Foundation/Amortization/ORVFAmortizationCalculator.h"
+#include "Foundation/Amortization/ORVFAnnualIntervalCache.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 
 #include <QHash>
@@ -42,10 +43,32 @@ bool securityDetailInPeriod(const orv::Date& date, const std::optional<orv::Date
     return (!start || !(date < *start)) && (!end || date < *end);
 }
 
-QString securityDetailLineItemID(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
-{
-    return lineItem ? lineItem->uniqueID() : QString();
-}
+// The short- and long-term holding-period windows around a day (acquired from a year before it,
+// and before that), each day's worked out once a run: the sales of a day share them, as the lots
+// at the period's end do.
+class SecurityDetailHoldingPeriods {
+public:
+    struct Windows {
+        ORVCAccountingHoldingPeriodWindow shortTerm;
+        ORVCAccountingHoldingPeriodWindow longTerm;
+    };
+    explicit SecurityDetailHoldingPeriods(const orv::Calendar& calendar) : m_calendar(calendar) {}
+
+    const Windows& around(const orv::Date& date)
+    {
+        const double key = date.timeIntervalSinceReferenceDate();
+        if (const auto found = m_windows.constFind(key); found != m_windows.cend())
+            return *found;
+        const std::optional<orv::DateComponents> oneYearBack = securityDetailOneYearBack();
+        return *m_windows.insert(key,
+                                 {ORVCAccountingHoldingPeriodWindow::around(date, std::nullopt, oneYearBack, &m_calendar),
+                                  ORVCAccountingHoldingPeriodWindow::around(date, oneYearBack, std::nullopt, &m_calendar)});
+    }
+
+private:
+    const orv::Calendar& m_calendar;
+    QHash<double, Windows> m_windows;
+};
 
 // A nil term makes the sum nil.
 SecurityDetailAmount securityDetailAdd(const SecurityDetailAmount& total, const SecurityDetailAmount& amount)
@@ -153,6 +176,15 @@ ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::irrForInvestmentSecuri
                                                                                                      const orv::Calendar& calendar,
                                                                                                      bool zeroWithoutAmounts)
 {
+    ORVFAnnualIntervalCache years(calendar);
+    return irrForInvestmentSecurityDetailIRRCalcItems(items, referenceDate, years, zeroWithoutAmounts);
+}
+
+ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items,
+                                                                                                     const orv::Date& referenceDate,
+                                                                                                     ORVFAnnualIntervalCache& years,
+                                                                                                     bool zeroWithoutAmounts)
+{
     bool anyAmount = false;
     QVariantList dataset;
     dataset.reserve(items.size());
@@ -163,8 +195,7 @@ ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::irrForInvestmentSecuri
             const auto& item = items.at(element.toLongLong());
             const orv::Decimal amount = item.investedAmount.value_or(orv::Decimal()).adding(item.returnAmount.value_or(orv::Decimal()));
             anyAmount = anyAmount || !amount.isZero();
-            return ORVFCashFlowPoint{ORVFAmortizationCalculator::annualIntervalFromDate(referenceDate, item.date, &calendar),
-                                     amount.toDouble()};
+            return ORVFCashFlowPoint{years.between(referenceDate, item.date), amount.toDouble()};
         });
     if (zeroWithoutAmounts && !anyAmount)
         return orv::Decimal();
@@ -236,9 +267,12 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
     const auto inPeriod = [&](const orv::Date& date) { return wholeHistory || securityDetailInPeriod(date, periodStart, periodEnd); };
     const orv::Date lastDay = calendar.startOfDay(orv::Date(periodEnd.timeIntervalSinceReferenceDate() - 60.0));
     const orv::Date priceDate = calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, periodEnd).value_or(periodEnd);
-    const std::optional<orv::DateComponents> oneYearBack = securityDetailOneYearBack();
-    const std::optional<orv::DateComponents> none;
     const auto reportCurrency = context->currencyForId(m_currencyID);
+    // The rates of return of the run count their years through one cache: the holdings' flows
+    // share their days.
+    ORVFAnnualIntervalCache years(calendar);
+    SecurityDetailHoldingPeriods holdingPeriods(calendar);
+    const SecurityDetailHoldingPeriods::Windows endWindows = holdingPeriods.around(periodEnd);
 
     if (heard)
         heard->securityDetailOperationDidBegin(this, periodStart, periodEnd, reportCurrency ? reportCurrency->currencyInfo() : nullptr);
@@ -341,10 +375,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         purchasedShares = lot->numberOfPurchasedShares();
                         adjustedShares = lot->adjustedPurchasedSharesOnDate(periodEnd, false);
                         invested = lot->costBasisOnDate(purchaseDate, true);
-                        const auto opening = lot->lineItem()
-                            ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lot->lineItem()->securityLineItem())
-                            : nullptr;
-                        sharePrice = opening ? opening->pricePerShare() : std::nullopt;
+                        sharePrice = lot->pricePerShare();
                         holdingFlows.append(securityDetailInvested(purchaseDate, invested));
                         movePositionDatesBackTo(purchaseDate);
                     } else {
@@ -373,30 +404,26 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                             break;
                         if (!sale || !inPeriod(sale->saleDate()))
                             continue;
+                        const auto& saleWindows = holdingPeriods.around(sale->saleDate());
                         const SecurityDetailAmount shortGain =
-                            convert(sale->realizedCapitalGainsFromDate(purchaseDate, periodEnd, none, oneYearBack, &calendar));
+                            convert(lot->realizedCapitalGainForSale(*sale, purchaseDate, periodEnd, saleWindows.shortTerm));
                         const SecurityDetailAmount longGain =
-                            convert(sale->realizedCapitalGainsFromDate(purchaseDate, periodEnd, oneYearBack, none, &calendar));
+                            convert(lot->realizedCapitalGainForSale(*sale, purchaseDate, periodEnd, saleWindows.longTerm));
                         holdingFlows.append(securityDetailReturned(sale->saleDate(), sale->netProceeds()));
                         realizedShort = securityDetailAdd(realizedShort, shortGain);
                         realizedLong = securityDetailAdd(realizedLong, longGain);
-                        const auto saleSecurityLine = sale->lineItem()
-                            ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(sale->lineItem()->securityLineItem())
-                            : nullptr;
                         if (heard)
                             heard->securityDetailOperationProcessSale(
-                                this, securityID, accountID, securityDetailLineItemID(sale->lineItem()), sale->saleDate(),
-                                sale->numberOfSoldShares(), saleSecurityLine ? saleSecurityLine->pricePerShare() : std::nullopt,
-                                convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
+                                this, securityID, accountID, sale->lineItemKey(), sale->saleDate(), sale->numberOfSoldShares(),
+                                sale->pricePerShare(), convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
                     }
                     for (const auto& lotItem : lot->splits()) {
                         const auto split = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSplit>(lotItem);
                         if (isCancelled())
                             break;
                         if (split && inPeriod(split->splitDate()) && heard)
-                            heard->securityDetailOperationProcessSplit(this, securityID, accountID,
-                                                                       securityDetailLineItemID(split->lineItem()), split->splitDate(),
-                                                                       split->shareAdjustment());
+                            heard->securityDetailOperationProcessSplit(this, securityID, accountID, split->lineItemKey(),
+                                                                       split->splitDate(), split->shareAdjustment());
                     }
                     for (const auto& lotItem : lot->returnOfCapitalItems()) {
                         const auto returned = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(lotItem);
@@ -405,9 +432,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         if (returned && inPeriod(returned->returnOfCapitalDate()))
                             holdingFlows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
                         if (returned && inPeriod(returned->returnOfCapitalDate()) && heard)
-                            heard->securityDetailOperationProcessReturnOfCapital(
-                                this, securityID, accountID, securityDetailLineItemID(returned->lineItem()),
-                                returned->returnOfCapitalDate(), std::nullopt, convert(returned->capitalReturned()));
+                            heard->securityDetailOperationProcessReturnOfCapital(this, securityID, accountID, returned->lineItemKey(),
+                                                                                 returned->returnOfCapitalDate(), std::nullopt,
+                                                                                 convert(returned->capitalReturned()));
                     }
                     if (isCancelled())
                         break;
@@ -415,8 +442,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         heard->securityDetailOperationProcessEndLot(
                             this, securityID, accountID, lastDay, lot->numberOfSharesOnDate(periodEnd, false),
                             convert(lot->costBasisOnDate(periodEnd, false)),
-                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, none, oneYearBack, &calendar)),
-                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, oneYearBack, none, &calendar)));
+                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.shortTerm)),
+                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.longTerm)));
                 }
                 if (isCancelled())
                     break;
@@ -427,20 +454,20 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         continue;
                     holdingFlows.append(securityDetailReturned(income->incomeDate(), income->incomeAmount()));
                     if (heard)
-                        heard->securityDetailOperationProcessIncome(
-                            this, securityID, accountID, securityDetailLineItemID(income->lineItem()), income->incomeDate(),
-                            convert(income->incomeAmount()), income->incomeType(), income->distributionType());
+                        heard->securityDetailOperationProcessIncome(this, securityID, accountID, income->lineItemKey(),
+                                                                    income->incomeDate(), convert(income->incomeAmount()),
+                                                                    income->incomeType(), income->distributionType());
                 }
                 const SecurityDetailAmount unrealizedShort =
-                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, none, oneYearBack, &calendar);
+                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.shortTerm);
                 const SecurityDetailAmount unrealizedLong =
-                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, oneYearBack, none, &calendar);
+                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.longTerm);
                 const orv::Decimal costBasis = item->costBasisOnDate(periodEnd, false);
                 const orv::Decimal holdingValue = item->accountValueOfHoldingValue(item->holdingValueForDate(periodEnd));
                 holdingFlows.append(securityDetailReturned(priceDate, holdingValue));
                 const orv::Decimal roi = roiForInvestmentSecurityDetailIRRCalcItems(holdingFlows);
                 const SecurityDetailAmount irr =
-                    boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(holdingFlows, holdingFlows.first().date, calendar, true));
+                    boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(holdingFlows, holdingFlows.first().date, years, true));
                 securityFlows += convert(holdingFlows);
                 accountGroup.irrs += holdingFlows;
                 if (beginningShares && heard)
@@ -458,7 +485,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
         riskGroup.irrs += securityFlows;
         if (takesPerformance) {
             const SecurityDetailAmount irr =
-                boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(securityFlows, securityOpenDate, calendar, true));
+                boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(securityFlows, securityOpenDate, years, true));
             heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(
                 this, securityID, roiForInvestmentSecurityDetailIRRCalcItems(securityFlows), irr);
         }
@@ -466,7 +493,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
     // The groups: types, then risks, then accounts; each loop stops once the operation is cancelled.
     const auto groupFigures = [&](const SecurityDetailGroup& group) {
         return std::pair{SecurityDetailAmount(roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
-                         boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, calendar, false))};
+                         boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, years, false))};
     };
     for (const auto& [type, group] : typeGroups) {
         if (takesPerformance) {

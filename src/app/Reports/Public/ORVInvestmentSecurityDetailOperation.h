@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+class ORVFAnnualIntervalCache;
+
 class ORVInvestmentSecurityDetailOperation : public ORVCAccountingOperation {
 public:
     using AccountConfiguration = std::shared_ptr<ORVCAccountingReportAccountConfiguration>;
@@ -59,6 +61,10 @@ public:
     // `zeroWithoutAmounts`, a series without a non-zero amount answers zero.
     static ORVInvestmentAmount irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items,
                                                                           const orv::Date& referenceDate, const orv::Calendar& calendar,
+                                                                          bool zeroWithoutAmounts);
+    // The same with the times counted through a run's cache of year counts.
+    static ORVInvestmentAmount irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items,
+                                                                          const orv::Date& referenceDate, ORVFAnnualIntervalCache& years,
                                                                           bool zeroWithoutAmounts);
     // A rate above maxIRR or below minIRR becomes zero; the bounds themselves pass.
     static ORVInvestmentAmount boundedIRR(const ORVInvestmentAmount& irr);

@@ -24,10 +24,39 @@ constexpr double ValueTolerance = 1e-12;
 struct CashFlows {
     std::vector<double> times;
     std::vector<double> amounts;
+    // The distinct times and, per flow, the place of its time among them: many flows of a long
+    // series share their days, so each evaluation raises the discount once per distinct time.
+    std::vector<double> distinctTimes;
+    std::vector<std::size_t> timeIndexes;
 
+    void indexTimes()
+    {
+        distinctTimes.clear();
+        timeIndexes.clear();
+        if (!std::all_of(times.begin(), times.end(), [](double time) { return std::isfinite(time); }))
+            return; // evaluated flow by flow
+        distinctTimes = times;
+        std::sort(distinctTimes.begin(), distinctTimes.end());
+        distinctTimes.erase(std::unique(distinctTimes.begin(), distinctTimes.end()), distinctTimes.end());
+        timeIndexes.resize(times.size());
+        for (std::size_t k = 0; k < times.size(); ++k)
+            timeIndexes[k] = std::size_t(std::lower_bound(distinctTimes.begin(), distinctTimes.end(), times[k]) - distinctTimes.begin());
+    }
+
+    // Σ amounts[k] / (1 + rate)^times[k] in the flows' order, term by term as net_present_value
+    // adds them (the same discounts, divisions and sum), with each distinct time's discount
+    // raised once.
     double netPresentValue(double rate) const
     {
-        return net_present_value(times.data(), amounts.data(), static_cast<long>(times.size()), rate);
+        if (timeIndexes.size() != times.size() || distinctTimes.size() * 2 > times.size())
+            return net_present_value(times.data(), amounts.data(), static_cast<long>(times.size()), rate);
+        std::vector<double> discounts(distinctTimes.size());
+        for (std::size_t i = 0; i < distinctTimes.size(); ++i)
+            discounts[i] = std::pow(1.0 + rate, distinctTimes[i]);
+        double sum = 0;
+        for (std::size_t k = 0; k < times.size(); ++k)
+            sum += amounts[k] / discounts[timeIndexes[k]];
+        return sum;
     }
     double magnitude() const
     {
@@ -85,6 +114,7 @@ CashFlows collectCashFlows(const QVariantList& dataset, ORVFAmortizationCalculat
         for (qsizetype index = 0; index < count && !stopped; ++index)
             collectPoint(dataset, index, generator, flows, stopped);
     }
+    flows.indexTimes();
     return flows;
 }
 

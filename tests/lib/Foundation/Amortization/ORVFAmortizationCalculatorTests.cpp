@@ -1,4 +1,5 @@
 #include "Foundation/Amortization/ORVFAmortizationCalculator.h"
+#include "Foundation/Amortization/ORVFAnnualIntervalCache.h"
 
 #include "platform/Calendar.h"
 
@@ -22,6 +23,15 @@ QVariantList pointsOf(std::initializer_list<std::pair<double, double>> points)
     QVariantList list;
     for (const auto& [x, y] : points)
         list.append(QVariant(QVariantList{x, y}));
+    return list;
+}
+
+// The points repeated `times` times, in turn (a long series whose flows share their days).
+QVariantList repeatedPoints(int times, std::initializer_list<std::pair<double, double>> points)
+{
+    QVariantList list;
+    for (int round = 0; round < times; ++round)
+        list += pointsOf(points);
     return list;
 }
 
@@ -131,6 +141,36 @@ TEST(AmortizationCalculator, AnnualInterval)
     EXPECT_EQ(ORVFAmortizationCalculator::annualIntervalFromDate(start, end, nullptr), 0);
 }
 
+// The cache answers each pair of dates as the calculator does, whichever pairs were asked before
+// (pairs that share a start, an end, or are reversed), in its calendar's time zone.
+TEST(AmortizationCalculator, AnnualIntervalCacheAnswersEachPairOnItsOwn)
+{
+    const orv::Calendar berlin(QStringLiteral("Europe/Berlin"));
+    ORVFAnnualIntervalCache years(berlin);
+    const auto at = [](qint64 seconds) { return orv::Date::fromSecondsSince1970(seconds); };
+    const orv::Date newYear = at(1672531200); // 2023-01-01 00:00 UTC
+    const orv::Date nextYear = at(1704067200); // 2024-01-01 00:00 UTC
+    const orv::Date march = at(1677628800); // 2023-03-01 00:00 UTC
+    const orv::Date beforeShift = at(1679742000); // 2023-03-25 11:00 UTC, noon in Berlin
+    const orv::Date afterShift = at(1679824800); // 2023-03-26 10:00 UTC, noon in Berlin: 23 hours on
+    const struct {
+        std::optional<orv::Date> from;
+        orv::Date to;
+        double days;
+    } cases[] = {
+        {newYear, nextYear, 365}, {newYear, march, 59},     {march, newYear, -59},        {nextYear, newYear, -365},
+        {march, nextYear, 306},   {newYear, nextYear, 365}, {beforeShift, afterShift, 1}, {std::nullopt, march, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.days);
+        EXPECT_DOUBLE_EQ(years.between(test.from, test.to), test.days / 365.2625);
+        EXPECT_EQ(years.between(test.from, test.to), ORVFAmortizationCalculator::annualIntervalFromDate(test.from, test.to, &berlin));
+    }
+    // The same instants are less than a day apart in UTC: the cache counts in its own calendar.
+    ORVFAnnualIntervalCache utc{orv::Calendar(QStringLiteral("UTC"))};
+    EXPECT_EQ(utc.between(beforeShift, afterShift), 0);
+}
+
 TEST(AmortizationCalculator, NetPresentValue)
 {
     const double times[] = {0, 1, 2};
@@ -163,10 +203,12 @@ TEST(AmortizationCalculator, RateOfReturnIsTheRootOfTheNetPresentValue)
         // -1000 + 1320 / (1 + r)^2 = 0  →  r = sqrt(1.32) - 1
         {"two years", pointsOf({{0, -1000}, {2, 1320}}), std::sqrt(1.32) - 1},
         // -100 + 60 v + 60 v^2 = 0 with v = 1 / (1 + r)  →  v = (-1 + sqrt(1 + 4 × 100 / 60)) / 2
-        {"two payments back", pointsOf({{0, -100}, {1, 60}, {2, 60}}),
-         2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
+        {"two payments back", pointsOf({{0, -100}, {1, 60}, {2, 60}}), 2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
         // half a year at 5 %: (1 + r)^0.5 = 1.05
         {"half a year", pointsOf({{0, -1000}, {0.5, 1050}}), 1.05 * 1.05 - 1},
+        // Many flows on few days, in turn: each day's discount is raised once for all its flows.
+        {"a year in forty pieces", repeatedPoints(20, {{0, -50}, {1, 55}}), 0.1},
+        {"two payments back in pieces", repeatedPoints(10, {{2, 6}, {0, -10}, {1, 6}}), 2 / (-1 + std::sqrt(1 + 4 * 100.0 / 60)) - 1},
     };
     for (const RootCase& c : cases) {
         const ORVFAmount rate = rateOfReturn(c.points);

@@ -5,6 +5,8 @@
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
+#include <QString>
+
 #include <memory>
 
 class ORVCAccountingLineItem;
@@ -21,6 +23,9 @@ public:
     std::shared_ptr<ORVCAccountingPortfolioSecurityItem> securityItem() const { return m_securityItem.lock(); }
     const std::shared_ptr<ORVCAccountingLineItem>& lineItem() const { return m_lineItem; }
     void setLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) { m_lineItem = lineItem; }
+    // The line item's unique ID (empty for an income made without one), read with its trade.
+    const QString& lineItemKey() const { return m_lineItemKey; }
+    void setLineItemKey(const QString& key) { m_lineItemKey = key; }
     qint32 incomeType() const { return m_incomeType; }
     void setIncomeType(qint32 type) { m_incomeType = type; }
     qint64 distributionType() const { return m_distributionType; }
@@ -32,6 +37,7 @@ private:
     orv::Date m_incomeDate;
     std::weak_ptr<ORVCAccountingPortfolioSecurityItem> m_securityItem;
     std::shared_ptr<ORVCAccountingLineItem> m_lineItem;
+    QString m_lineItemKey;
     qint32 m_incomeType = 0;
     qint64 m_distributionType = 0;
     ORVFAmount m_incomeAmount;

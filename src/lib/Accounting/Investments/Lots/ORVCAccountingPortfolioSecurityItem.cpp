@@ -108,9 +108,15 @@ ORVFAmount ORVCAccountingPortfolioSecurityItem::unrealizedCapitalGainsOnDate(orv
                                                                              const Offset& acquiredBefore, const Offset& after,
                                                                              const orv::Calendar* calendar) const
 {
+    return unrealizedCapitalGainsOnDate(date, price, ORVCAccountingHoldingPeriodWindow::around(date, acquiredBefore, after, calendar));
+}
+
+ORVFAmount ORVCAccountingPortfolioSecurityItem::unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price,
+                                                                             const ORVCAccountingHoldingPeriodWindow& window) const
+{
     ORVFAmount gains = orv::Decimal();
     for (const auto& lot : m_lots)
-        gains = orvfDecimalNumberByAdding(gains, lot->unrealizedCapitalGainsOnDate(date, price, acquiredBefore, after, calendar));
+        gains = orvfDecimalNumberByAdding(gains, lot->unrealizedCapitalGainsOnDate(date, price, window));
     return gains;
 }
 
@@ -181,6 +187,7 @@ void ORVCAccountingPortfolioSecurityItem::processTrade(const ORVCAccountingPortf
     }
     auto income = std::make_shared<ORVCAccountingPortfolioSecurityIncome>(trade.date, shared_from_this());
     income->setLineItem(trade.lineItem);
+    income->setLineItemKey(trade.lineItemKey);
     income->setIncomeType(incomeType);
     income->setDistributionType(trade.distributionType);
     income->setIncomeAmount(trade.income);
@@ -211,6 +218,7 @@ void ORVCAccountingPortfolioSecurityItem::openSecurityPosition(const ORVCAccount
     lot->setShareCost(trade.amount);
     lot->setNumberOfPurchasedShares(trade.shares);
     lot->setLineItem(trade.lineItem);
+    lot->setPricePerShare(trade.pricePerShare);
     lot->setLineItemKey(trade.lineItemKey);
     addLot(lot);
 }
@@ -257,6 +265,8 @@ void ORVCAccountingPortfolioSecurityItem::recordSale(const ORVCAccountingPortfol
     sale->setNumberOfSoldShares(soldShares);
     sale->setGrossProceeds(perShare * soldShares);
     sale->setLineItem(trade.lineItem);
+    sale->setLineItemKey(trade.lineItemKey);
+    sale->setPricePerShare(trade.pricePerShare);
     lot->addSale(sale);
 }
 
@@ -352,6 +362,7 @@ void ORVCAccountingPortfolioSecurityItem::closeSecurityPosition(const ORVCAccoun
     lot->setShareCost(proceedsPerShare * rest);
     lot->setNumberOfPurchasedShares(rest);
     lot->setLineItem(trade.lineItem);
+    lot->setPricePerShare(trade.pricePerShare);
     lot->setLineItemKey(trade.lineItemKey);
     addLot(lot);
 }
@@ -389,6 +400,7 @@ void ORVCAccountingPortfolioSecurityItem::processTradeAsSplitShares(const ORVCAc
         auto split = std::make_shared<ORVCAccountingPortfolioSecurityLotSplit>(trade.date, lot);
         split->setShareAdjustment(adjustment);
         split->setLineItem(trade.lineItem);
+        split->setLineItemKey(trade.lineItemKey);
         lot->addSplit(split);
     }
 }
@@ -408,6 +420,7 @@ void ORVCAccountingPortfolioSecurityItem::processTradeAsReturnOfCapital(const OR
         auto item = std::make_shared<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(trade.date, lot);
         item->setCapitalReturned(portion);
         item->setLineItem(trade.lineItem);
+        item->setLineItemKey(trade.lineItemKey);
         lot->addReturnOfCapital(item);
     }
 }

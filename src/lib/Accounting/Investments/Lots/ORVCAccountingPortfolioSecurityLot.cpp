@@ -152,8 +152,15 @@ orv::Decimal ORVCAccountingPortfolioSecurityLot::realizedCapitalGainForSale(cons
 {
     if (!ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(sale.saleDate(), from, to))
         return {};
-    const auto window = ORVCAccountingHoldingPeriodWindow::around(sale.saleDate(), acquiredBefore, after, calendar);
-    if (!window.contains(m_purchaseDate))
+    return realizedCapitalGainForSale(sale, from, to,
+                                      ORVCAccountingHoldingPeriodWindow::around(sale.saleDate(), acquiredBefore, after, calendar));
+}
+
+orv::Decimal ORVCAccountingPortfolioSecurityLot::realizedCapitalGainForSale(const ORVCAccountingPortfolioSecurityLotSale& sale,
+                                                                            const OptionalDate& from, const OptionalDate& to,
+                                                                            const ORVCAccountingHoldingPeriodWindow& window) const
+{
+    if (!ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(sale.saleDate(), from, to) || !window.contains(m_purchaseDate))
         return {};
     return sale.netProceeds() - costBasisAttributedToSale(sale);
 }
@@ -175,7 +182,12 @@ ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsOnDate(orv:
                                                                             const Offset& acquiredBefore, const Offset& after,
                                                                             const orv::Calendar* calendar) const
 {
-    const auto window = ORVCAccountingHoldingPeriodWindow::around(date, acquiredBefore, after, calendar);
+    return unrealizedCapitalGainsOnDate(date, price, ORVCAccountingHoldingPeriodWindow::around(date, acquiredBefore, after, calendar));
+}
+
+ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price,
+                                                                            const ORVCAccountingHoldingPeriodWindow& window) const
+{
     if (!window.contains(m_purchaseDate))
         return orv::Decimal();
     if (!price)

@@ -20,6 +20,16 @@
 
 class ORVCAccountingPortfolioSecurityItem;
 
+// The holding-period window [date + after, date + acquiredBefore): each bound absent when its
+// offset is (or the calendar cannot add it).
+struct ORV_ACCOUNTING_EXPORT ORVCAccountingHoldingPeriodWindow {
+    std::optional<orv::Date> start;
+    std::optional<orv::Date> end;
+    static ORVCAccountingHoldingPeriodWindow around(orv::Date date, const std::optional<orv::DateComponents>& acquiredBefore,
+                                                    const std::optional<orv::DateComponents>& after, const orv::Calendar* calendar);
+    bool contains(orv::Date date) const;
+};
+
 class ORV_ACCOUNTING_EXPORT ORVCAccountingPortfolioSecurityLot : public std::enable_shared_from_this<ORVCAccountingPortfolioSecurityLot> {
 public:
     using OptionalDate = std::optional<orv::Date>;
@@ -45,12 +55,17 @@ public:
     orv::Decimal realizedCapitalGainForSale(const ORVCAccountingPortfolioSecurityLotSale& sale, const OptionalDate& from,
                                             const OptionalDate& to, const Offset& acquiredBefore, const Offset& after,
                                             const orv::Calendar* calendar) const;
+    // The same inside a holding-period window worked out once for every lot sold on that day.
+    orv::Decimal realizedCapitalGainForSale(const ORVCAccountingPortfolioSecurityLotSale& sale, const OptionalDate& from,
+                                            const OptionalDate& to, const ORVCAccountingHoldingPeriodWindow& window) const;
     orv::Decimal realizedCapitalGainsFromDate(const OptionalDate& from, const OptionalDate& to, const Offset& acquiredBefore,
                                               const Offset& after, const orv::Calendar* calendar) const;
     // Market value at the price (times the security's price multiplier) plus the cost basis on
     // (date, inclusive); zero outside the holding-period window, absent without a price.
     ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const Offset& acquiredBefore,
                                             const Offset& after, const orv::Calendar* calendar) const;
+    // The same inside a holding-period window around the date, worked out once for many lots.
+    ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
 
     // Inserts after the last item dated on or before the new one.
     void addItem(const ORVCAccountingPortfolioSecurityLotItemRef& item);
@@ -73,6 +88,10 @@ public:
     std::shared_ptr<ORVCAccountingPortfolioSecurityItem> secuirtyItem() const { return m_securityItem.lock(); }
     const std::shared_ptr<ORVCAccountingLineItem>& lineItem() const { return m_lineItem; }
     void setLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) { m_lineItem = lineItem; }
+    // The opening trade's price per share, as its security line item answers it (none for a lot
+    // without a trade of its own), so that readers need not go back to the line item.
+    const ORVFAmount& pricePerShare() const { return m_pricePerShare; }
+    void setPricePerShare(const ORVFAmount& price) { m_pricePerShare = price; }
     // The opening line item's unique ID; empty for a lot inferred without a trade of its own.
     const QString& lineItemKey() const { return m_lineItemKey; }
     void setLineItemKey(const QString& key) { m_lineItemKey = key; }
@@ -84,18 +103,9 @@ private:
     ORVFAmount m_purchasedShares;
     std::weak_ptr<ORVCAccountingPortfolioSecurityItem> m_securityItem;
     std::shared_ptr<ORVCAccountingLineItem> m_lineItem;
+    ORVFAmount m_pricePerShare;
     QString m_lineItemKey;
     QList<ORVCAccountingPortfolioSecurityLotItemRef> m_lotItems;
 };
 
 using ORVCAccountingPortfolioSecurityLotRef = std::shared_ptr<ORVCAccountingPortfolioSecurityLot>;
-
-// The holding-period window [date + after, date + acquiredBefore): each bound absent when its
-// offset is (or the calendar cannot add it).
-struct ORV_ACCOUNTING_EXPORT ORVCAccountingHoldingPeriodWindow {
-    std::optional<orv::Date> start;
-    std::optional<orv::Date> end;
-    static ORVCAccountingHoldingPeriodWindow around(orv::Date date, const std::optional<orv::DateComponents>& acquiredBefore,
-                                                    const std::optional<orv::DateComponents>& after, const orv::Calendar* calendar);
-    bool contains(orv::Date date) const;
-};

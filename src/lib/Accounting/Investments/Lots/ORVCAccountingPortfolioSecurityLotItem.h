@@ -31,11 +31,16 @@ public:
     std::shared_ptr<ORVCAccountingPortfolioSecurityLot> securityLot() const { return m_lot.lock(); }
     const std::shared_ptr<ORVCAccountingLineItem>& lineItem() const { return m_lineItem; }
     void setLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) { m_lineItem = lineItem; }
+    // The line item's unique ID (empty for an item made without one), read with its trade so that
+    // readers need not load the line item.
+    const QString& lineItemKey() const { return m_lineItemKey; }
+    void setLineItemKey(const QString& key) { m_lineItemKey = key; }
 
 private:
     orv::Date m_itemDate;
     std::weak_ptr<ORVCAccountingPortfolioSecurityLot> m_lot;
     std::shared_ptr<ORVCAccountingLineItem> m_lineItem;
+    QString m_lineItemKey;
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingPortfolioSecurityLotSale : public ORVCAccountingPortfolioSecurityLotItem {
@@ -59,11 +64,15 @@ public:
     void setCommission(const ORVFAmount& value) { m_commission = value; }
     const ORVFAmount& numberOfSoldShares() const { return m_soldShares; }
     void setNumberOfSoldShares(const ORVFAmount& value) { m_soldShares = value; }
+    // The selling trade's price per share, as its security line item answers it.
+    const ORVFAmount& pricePerShare() const { return m_pricePerShare; }
+    void setPricePerShare(const ORVFAmount& value) { m_pricePerShare = value; }
 
 private:
     ORVFAmount m_grossProceeds;
     ORVFAmount m_commission;
     ORVFAmount m_soldShares;
+    ORVFAmount m_pricePerShare;
 };
 
 class ORVCAccountingPortfolioSecurityLotSplit : public ORVCAccountingPortfolioSecurityLotItem {

@@ -19,6 +19,7 @@ std::optional<ORVCAccountingPortfolioTrade> ORVCAccountingPortfolioTrade::fromLi
     const auto type = transaction->transactionType();
     trade.baseType = type ? type->baseType() : 0;
     trade.shares = data->shares();
+    trade.pricePerShare = data->pricePerShare();
     trade.amount = data->amountValue();
     trade.income = data->income();
     trade.distributionType = data->distributionType();

@@ -28,6 +28,7 @@ struct ORVCAccountingPortfolioTrade {
     orv::Date date;
     qint64 baseType = 0;
     ORVFAmount shares;
+    ORVFAmount pricePerShare; // as the security line item answers it: none for a type without one
     ORVFAmount amount;
     ORVFAmount income;
     qint64 distributionType = 1;

@@ -121,19 +121,21 @@ std::optional<QHash<orv::ManagedObjectID, StoredTradeData>> readStoredTradeData(
     QHash<orv::ManagedObjectID, StoredTradeData> data;
     orv::FetchRequest request(ORVCAccountingSecurityLineItem::EntityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pLineItem.pAccount == %@"), {account}));
-    const orv::StoredValueFetch fetched = orv::visitStoredValues(
-        context, request,
-        {orv::storedValueObjectIDKey, QStringLiteral("pSecurity"), QStringLiteral("pShares"), QStringLiteral("pAmount"),
-         QStringLiteral("pIncome"), QStringLiteral("pDistributionType"), QStringLiteral("pCostBasisMethod")},
-        [&](const orv::StoredValueRow& row) {
-            StoredTradeData& item = data[storedTradeID(row.value(0))];
-            item.security = storedTradeID(row.value(1));
-            item.fields.shares = storedTradeAmount(row.value(2));
-            item.fields.amount = storedTradeAmount(row.value(3));
-            item.fields.income = storedTradeAmount(row.value(4));
-            item.fields.distributionType = row.value(5).isValid() ? row.value(5).toLongLong() : 0;
-            item.fields.costBasisMethod = row.value(6).isValid() ? row.value(6).toLongLong() : 0;
-        });
+    const orv::StoredValueFetch fetched =
+        orv::visitStoredValues(context, request,
+                               {orv::storedValueObjectIDKey, QStringLiteral("pSecurity"), QStringLiteral("pShares"),
+                                QStringLiteral("pAmount"), QStringLiteral("pIncome"), QStringLiteral("pDistributionType"),
+                                QStringLiteral("pCostBasisMethod"), QStringLiteral("pPricePerShare")},
+                               [&](const orv::StoredValueRow& row) {
+                                   StoredTradeData& item = data[storedTradeID(row.value(0))];
+                                   item.security = storedTradeID(row.value(1));
+                                   item.fields.shares = storedTradeAmount(row.value(2));
+                                   item.fields.amount = storedTradeAmount(row.value(3));
+                                   item.fields.income = storedTradeAmount(row.value(4));
+                                   item.fields.distributionType = row.value(5).isValid() ? row.value(5).toLongLong() : 0;
+                                   item.fields.costBasisMethod = row.value(6).isValid() ? row.value(6).toLongLong() : 0;
+                                   item.fields.pricePerShare = storedTradeAmount(row.value(7));
+                               });
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
     return data;
@@ -235,6 +237,7 @@ orvcSecurityTradesFromStoredValues(const ORVCAccountingAccountBase& account, con
         trade.date = line.date.value_or(orv::Date());
         trade.baseType = baseType;
         trade.shares = fields.shares;
+        trade.pricePerShare = fields.pricePerShare;
         trade.amount = fields.amount;
         trade.income = fields.income;
         trade.distributionType = fields.distributionType;

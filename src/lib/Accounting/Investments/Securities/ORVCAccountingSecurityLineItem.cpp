@@ -228,11 +228,7 @@ bool ORVCAccountingSecurityLineItem::canVaryShares() const
 bool ORVCAccountingSecurityLineItem::canVaryAmount() const
 {
     const qint64 type = transactionBaseType();
-    if (Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type))
-        return true;
-    if (Flags::securityIncomeTransactionType(type))
-        return distributionType() == DistributionReinvest;
-    return false;
+    return orvcSecurityAmountVariesForBaseType(type, distributionTypeForBaseType(type));
 }
 
 bool ORVCAccountingSecurityLineItem::amountMatchesIncome() const
@@ -322,15 +318,19 @@ ORVFAmount orvcSecurityIncomeForBaseType(qint64 type, const ORVFAmount& storedIn
     return Flags::securityIncomeTransactionType(type) ? storedIncome : std::nullopt;
 }
 
+bool orvcSecurityAmountVariesForBaseType(qint64 type, qint64 distribution)
+{
+    if (Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type))
+        return true;
+    return Flags::securityIncomeTransactionType(type) && distribution == Item::DistributionReinvest;
+}
+
 ORVFAmount orvcSecurityAmountForBaseType(qint64 type, qint64 distribution, const ORVFAmount& storedAmount, const ORVFAmount& storedIncome)
 {
     // As canVaryAmount() and amountMatchesIncome() decide, for the type and distribution given.
-    const bool income = Flags::securityIncomeTransactionType(type);
-    const bool varies = Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type)
-        || (income && distribution == Item::DistributionReinvest);
-    if (!varies)
+    if (!orvcSecurityAmountVariesForBaseType(type, distribution))
         return std::nullopt;
-    if (income && distribution == Item::DistributionReinvest)
+    if (Flags::securityIncomeTransactionType(type) && distribution == Item::DistributionReinvest)
         return orvfDecimalNumberByNegatingNumber(orvcSecurityIncomeForBaseType(type, storedIncome));
     return storedAmount;
 }
@@ -345,6 +345,7 @@ ORVCAccountingSecurityEffectiveFields orvcSecurityEffectiveFields(qint64 type, c
     ORVCAccountingSecurityEffectiveFields fields;
     fields.distributionType = orvcSecurityDistributionTypeForBaseType(type, stored.distributionType);
     fields.shares = orvcSecuritySharesVaryForBaseType(type, fields.distributionType) ? stored.shares : std::nullopt;
+    fields.pricePerShare = orvcSecurityAmountVariesForBaseType(type, fields.distributionType) ? stored.pricePerShare : std::nullopt;
     fields.amount = orvcSecurityAmountForBaseType(type, fields.distributionType, stored.amount, stored.income);
     fields.income = orvcSecurityIncomeForBaseType(type, stored.income);
     fields.costBasisMethod = orvcSecurityCostBasisMethodForBaseType(type, stored.costBasisMethod);

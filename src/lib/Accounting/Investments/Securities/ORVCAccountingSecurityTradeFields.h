@@ -1,7 +1,7 @@
 #pragma once
 // The fields of a security line item the lot engine reads, from the values the store holds: the
-// rules by which a security line item answers its effective shares, amount, income, distribution
-// and cost-basis method for its transaction's base type. The security line item's getters answer
+// rules by which a security line item answers its effective shares, price per share, amount,
+// income, distribution and cost-basis method for its transaction's base type. The security line item's getters answer
 // the same (they are these rules over its own stored values), so a reader of stored values (the
 // portfolio's trades) and the objects never differ.
 
@@ -13,6 +13,7 @@
 // As stored: absent amounts are none, an absent integer 0.
 struct ORVCAccountingSecurityStoredFields {
     ORVFAmount shares;
+    ORVFAmount pricePerShare;
     ORVFAmount amount;
     ORVFAmount income;
     qint64 distributionType = 0;
@@ -22,6 +23,7 @@ struct ORVCAccountingSecurityStoredFields {
 // As the security line item answers them for the base type.
 struct ORVCAccountingSecurityEffectiveFields {
     ORVFAmount shares;
+    ORVFAmount pricePerShare;
     ORVFAmount amount;
     ORVFAmount income;
     qint64 distributionType = 0;
@@ -30,6 +32,9 @@ struct ORVCAccountingSecurityEffectiveFields {
 
 ORV_ACCOUNTING_EXPORT qint64 orvcSecurityDistributionTypeForBaseType(qint64 baseType, qint64 storedDistributionType);
 ORV_ACCOUNTING_EXPORT bool orvcSecuritySharesVaryForBaseType(qint64 baseType, qint64 distributionType);
+// Whether the type's line items carry an amount, a price per share and a commission of their own
+// (exchanges, moves and reinvested income).
+ORV_ACCOUNTING_EXPORT bool orvcSecurityAmountVariesForBaseType(qint64 baseType, qint64 distributionType);
 ORV_ACCOUNTING_EXPORT ORVFAmount orvcSecurityIncomeForBaseType(qint64 baseType, const ORVFAmount& storedIncome);
 ORV_ACCOUNTING_EXPORT ORVFAmount orvcSecurityAmountForBaseType(qint64 baseType, qint64 distributionType, const ORVFAmount& storedAmount,
                                                                const ORVFAmount& storedIncome);

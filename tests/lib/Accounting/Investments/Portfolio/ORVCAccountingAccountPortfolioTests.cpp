@@ -284,8 +284,9 @@ QStringList portfolioTradesText(const QList<ORVCAccountingPortfolioTrade>& trade
         for (const auto& lot : trade.openingLots)
             lots.append(lot.shareCount.toString() + QStringLiteral("@") + lot.openingLineItemKey);
         lines.append(QStringList{QString::number(trade.date.timeIntervalSinceReferenceDate()), QString::number(trade.baseType),
-                                 amount(trade.shares), amount(trade.amount), amount(trade.income), QString::number(trade.distributionType),
-                                 QString::number(trade.costBasisMethod), lots.join(QLatin1Char('+')), trade.lineItemKey,
+                                 amount(trade.shares), amount(trade.pricePerShare), amount(trade.amount), amount(trade.income),
+                                 QString::number(trade.distributionType), QString::number(trade.costBasisMethod),
+                                 lots.join(QLatin1Char('+')), trade.lineItemKey,
                                  trade.lineItem ? trade.lineItem->uniqueID() : QStringLiteral("no line item"),
                                  trade.security ? trade.security->name() : QStringLiteral("no security")}
                          .join(QLatin1Char(' ')));
@@ -327,6 +328,7 @@ TEST(AccountPortfolio, TradesReadFromStoredValuesAreTheTradesOfTheObjects)
         store(sale, "pDistributionType", qint64(ORVCAccountingSecurityLineItem::DistributionReinvest));
         store(cash, "pShares", QVariant::fromValue(dec("2")));
         store(cash, "pAmount", QVariant::fromValue(dec("-9")));
+        store(cash, "pPricePerShare", QVariant::fromValue(dec("4.5")));
         book.book(book.brokerage, alpha, {Dividend, 7, "1", "10", nullptr, "10", ORVCAccountingSecurityLineItem::DistributionReinvest});
         book.book(book.brokerage, beta, {SellToOpen, 2, "-4", "30"});
         book.book(book.brokerage, beta, {LongTermGain, 8, nullptr, nullptr, nullptr, "7"});
