@@ -5,15 +5,15 @@
 // does the same through the real new-document assistant, and is saved once it is filled.
 #include "SyncSetupTestSupport.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
 #include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
-#include "Shell/Public/ORVAssistantActionButtonView.h"
-#include "Shell/Public/ORVDocumentSetup.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentController.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
-#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "Shell/Public/ORVAssistantActionButtonView.h"
+#include "Shell/Public/ORVDocumentSetup.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -185,7 +185,8 @@ TEST_F(SyncSetupEndToEndTests, ADocumentPushedToTheServiceFillsAnotherThatJoinsI
     ORVDocument* second = openDocument(QStringLiteral("Joined"));
     ASSERT_TRUE(second);
     ASSERT_TRUE(startSetup(second));
-    ASSERT_TRUE(joinFirstServerDocument(QStringLiteral("household-secret"))) << title().toStdString() << " / " << alertsSeen().toStdString();
+    ASSERT_TRUE(joinFirstServerDocument(QStringLiteral("household-secret")))
+        << title().toStdString() << " / " << alertsSeen().toStdString();
     ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
 
     EXPECT_EQ(syncEndToEndAccounts(*second), pushed);
@@ -223,7 +224,8 @@ TEST_F(SyncSetupEndToEndTests, ANewDocumentFromCloudSyncIsFilledFromTheServerDoc
     ASSERT_TRUE(list) << title().toStdString();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return list->rows()->rowCount() == 1; })) << alertsSeen().toStdString();
     render(QStringLiteral("new-document-list"));
-    ASSERT_TRUE(joinFirstServerDocument(QStringLiteral("household-secret"))) << title().toStdString() << " / " << alertsSeen().toStdString();
+    ASSERT_TRUE(joinFirstServerDocument(QStringLiteral("household-secret")))
+        << title().toStdString() << " / " << alertsSeen().toStdString();
 
     // Filled from the server, the document brings its own categories; it is saved, then done.
     shell.presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Joined")));
