@@ -12,6 +12,7 @@
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocumentStatus.h"
+#include "Shell/Public/ORVSyncSetAsideWarning.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -549,10 +550,18 @@ void ORVDocument::refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgre
     queueRefreshWork(work, [self, serverCheck, completion](const std::shared_ptr<ORVDocumentRefreshWork>& ended, bool finished) {
         bool succeeded = false;
         orv::Error error;
-        if (finished)
-            succeeded = static_cast<ORVDocumentServiceUpdateWork&>(*ended).operationSucceeded(&error);
-        documentRefreshLater([self, serverCheck, completion, finished, succeeded, error] {
-            if (self && serverCheck && finished)
+        // A run that succeeded but left server records out says so, as the set-up's does.
+        orv::Error warning;
+        if (finished) {
+            const auto& sync = static_cast<ORVDocumentSyncWork&>(*ended);
+            succeeded = sync.operationSucceeded(&error);
+            if (succeeded)
+                warning = ORVSyncSetAsideWarning::warningForCount(sync.setAsideEntityCount());
+        }
+        documentRefreshLater([self, serverCheck, completion, finished, succeeded, error, warning] {
+            if (self && finished && !warning.isNull())
+                self->recordStatusError(warning, ORVDocumentStatusDomain::cloudSync);
+            else if (self && serverCheck && finished)
                 self->recordStatusError(error, ORVDocumentStatusDomain::cloudSync);
             if (completion)
                 completion(succeeded, error);
@@ -741,7 +750,7 @@ ORVDocument::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::op
     return refreshOperationFactory().makeExchangeRateUpdate(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSyncOperationWithServerCheck(bool serverCheck)
+std::shared_ptr<ORVDocumentSyncWork> ORVDocument::makeNewSyncOperationWithServerCheck(bool serverCheck)
 {
     const auto context = m_accountingContext;
     if (!context)
