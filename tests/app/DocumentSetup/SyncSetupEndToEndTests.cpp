@@ -162,6 +162,16 @@ protected:
             });
     }
 
+    // A button of the assistant's window (Back and Cancel are the window's, not the screen's),
+    // shown and on; null when there is none.
+    QPushButton* windowButton(const QString& text) const
+    {
+        for (QPushButton* each : assistant ? assistant->window()->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (each->text() == text && each->isVisibleTo(assistant->window()) && each->isEnabled())
+                return each;
+        return nullptr;
+    }
+
     std::optional<int> setupEndCode;
 };
 
@@ -270,14 +280,37 @@ TEST_F(SyncSetupEndToEndTests, TheWelcomeScreensCloudSyncChoiceListsTheServerDoc
     EXPECT_EQ(configuration->sourceOrigin, ORVDocumentSourceOrigin::cloudSync);
     EXPECT_TRUE(orvSessionCreatesDocumentFromServer(*stepSession())) << "the nested set-up fills this document";
 
-    QPushButton* back = nullptr;
-    for (QPushButton* each : assistant->window()->findChildren<QPushButton*>())
-        if (each->text() == QStringLiteral("Back") && each->isVisibleTo(assistant->window()) && each->isEnabled())
-            back = each;
+    QPushButton* back = windowButton(QStringLiteral("Back"));
     ASSERT_TRUE(back) << "the way back to the first screen";
     back->click();
     ASSERT_TRUE(waitFor<ORVDocumentInitialSourceStep>()) << title().toStdString();
     EXPECT_EQ(title(), QStringLiteral("Welcome to Tallora"));
     EXPECT_FALSE(storedBinding(*created)) << "nothing was bound";
     EXPECT_TRUE(created->fileURL().isEmpty());
+}
+
+TEST_F(SyncSetupEndToEndTests, CancellingTheListOfANewDocumentFromCloudSyncClosesTheUnsavedDocument)
+{
+    addServerDocument(QStringLiteral("Family"), std::nullopt);
+    useSetupSheetWithToken();
+    const QList<ORVDocument*> before = shell.controller().documents();
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::newDocumentFromCloudSync, &shell.delegate));
+    QPointer<ORVDocument> created;
+    for (ORVDocument* each : shell.controller().documents())
+        if (!before.contains(each))
+            created = each;
+    ASSERT_TRUE(created && assistant);
+    auto* list = waitFor<ORVSyncListServerDocumentsStep>();
+    ASSERT_TRUE(list) << title().toStdString() << " / " << alertsSeen().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return list->rows()->rowCount() == 1; })) << alertsSeen().toStdString();
+    EXPECT_FALSE(windowButton(QStringLiteral("Back"))) << "nothing comes before the list";
+    QPushButton* cancel = windowButton(QStringLiteral("Cancel"));
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(setupEndCode.has_value());
+    EXPECT_EQ(*setupEndCode, ORVMAssistantSessionEndCodeCancelled);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !shell.controller().documents().contains(created.data()); }))
+        << "a new document without a file is not kept";
+    EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << alertsSeen().toStdString();
 }
