@@ -232,7 +232,8 @@ TEST_F(SyncSetupRunTests, TheTokenAnswerGivesAnUnexpiredSessionTokenAndNeverAnEx
          std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), true,
          SyncRunTestsSignInToken, 1},
         {"an expired token, and no stored login to fetch another",
-         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), false, QString(), 0},
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), false, QString(),
+         0},
         {"no token and no stored login", nullptr, false, QString(), 0},
     };
     for (const Case& each : cases) {
@@ -280,7 +281,9 @@ TEST_F(SyncSetupRunTests, ARequestWithAnExpiredSessionTokenGoesThroughWithTheSig
             return sync.retrieveDocumentsForTypes(
                 {ORVCSyncServiceCoffraDocumentType},
                 request->completion<Documents>(&receiver,
-                                               [&](const Documents& documents, const orv::Error& failure) { ended = {documents, failure}; }),
+                                               [&](const Documents& documents, const orv::Error& failure) {
+                                                   ended = {documents, failure};
+                                               }),
                 error);
         },
         &refusal))

@@ -751,9 +751,19 @@ TEST_F(DocumentRefreshTests, ASyncThatLeftServerRecordsOutKeepsItsWarningInTheCl
         orv::Error error;
         QString status; // the cloud-sync entry's description afterwards; null: none
     } runs[] = {
-        {"with the server, two records left out", true, true, 2, {}, QStringLiteral("2 items from the server could not be read and were left out.")},
+        {"with the server, two records left out",
+         true,
+         true,
+         2,
+         {},
+         QStringLiteral("2 items from the server could not be read and were left out.")},
         {"with the server, clean", true, true, 0, {}, QString()},
-        {"local changes, one record left out", false, true, 1, {}, QStringLiteral("1 item from the server could not be read and was left out.")},
+        {"local changes, one record left out",
+         false,
+         true,
+         1,
+         {},
+         QStringLiteral("1 item from the server could not be read and was left out.")},
         {"local changes, clean", false, true, 0, {}, QStringLiteral("1 item from the server could not be read and was left out.")},
         {"with the server, failed", true, false, 3, failure, QStringLiteral("The service failed.")},
         {"with the server, clean again", true, true, 0, {}, QString()},

@@ -18,9 +18,9 @@
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSSync.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
-#include "platform/UserDefaults.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeServiceAccountServer.h"
 #include "support/FakeSyncService.h"
 
@@ -122,10 +122,10 @@ TEST_F(DocumentSyncRefreshTests, ASyncThatLeavesUnreadableServerRecordsOutKeepsT
     const QString token = QStringLiteral("token-1");
     service.addUser(token);
     const QString password = QStringLiteral("stored");
-    const QString serverID =
-        service.addDocument(token, {{QStringLiteral("name"), QStringLiteral("Background")},
-                                    {QStringLiteral("keyData"),
-                                     QString::fromLatin1(ORVCSyncCipher(ORVCSyncCipherTypeAES128, password).rawData().toBase64())}});
+    const QString serverID = service.addDocument(
+        token,
+        {{QStringLiteral("name"), QStringLiteral("Background")},
+         {QStringLiteral("keyData"), QString::fromLatin1(ORVCSyncCipher(ORVCSyncCipherTypeAES128, password).rawData().toBase64())}});
     // Two records on the server that no key deciphers, as a damaged client might have left them.
     service.putEntity(token, serverID, ORVCSyncAccountingAccount::EntityTypeName, QStringLiteral("A-broken-1"), QByteArray(48, '\x5c'));
     service.putEntity(token, serverID, ORVCSyncAccountingAccount::EntityTypeName, QStringLiteral("A-broken-2"), QByteArray(64, '\x3a'));
