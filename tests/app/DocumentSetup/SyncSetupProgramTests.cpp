@@ -1,8 +1,8 @@
 // The built program, headless with the review switch. On a saved package, sending the window's
 // sync-settings command: the window is pictured with the cloud sync set-up's sheet on its name
 // screen, and the File menu lists the sync commands. Started without a document, choosing a cloud
-// sync document on the new document's first screen: the sheet goes on to the user's server
-// documents (the service's address answers nothing here).
+// sync document on the new document's first screen: the sheet signs the user's Tallora ID in before
+// it asks for the user's server documents (the services' addresses answer nothing here).
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationSettings.h"
@@ -47,7 +47,7 @@ QString syncSetupProgramSilentAddress()
     return QStringLiteral("https://127.0.0.1:%1/sync").arg(port);
 }
 
-TEST(SyncSetupProgramTests, ANewDocumentsCloudSyncChoiceShowsTheListOfServerDocuments)
+TEST(SyncSetupProgramTests, ANewDocumentsCloudSyncChoiceSignsInBeforeTheListOfServerDocuments)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -56,6 +56,7 @@ TEST(SyncSetupProgramTests, ANewDocumentsCloudSyncChoiceShowsTheListOfServerDocu
         ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config"))));
         orv::UserDefaults settings(folder.filePath(QStringLiteral("config/Tallora.defaults")));
         settings.setObject(syncSetupProgramSilentAddress(), ORVSyncServicesURLEndpointDefault);
+        settings.setObject(syncSetupProgramSilentAddress(), ORVAuthServicesURLEndpointDefault);
     }
     // The untitled document at launch shows the new-document assistant; the second choice row is the
     // cloud-sync document, chosen from the keyboard as a user would.
@@ -64,10 +65,11 @@ TEST(SyncSetupProgramTests, ANewDocumentsCloudSyncChoiceShowsTheListOfServerDocu
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("takes the focus"))) << run.standardError.toStdString();
-    for (const char* text : {"Choose a Cloud Document", "Choose the cloud document whose data this document takes.", "Back"})
+    // The new document has no stored Tallora ID login: its sign-in comes before the server documents.
+    for (const char* text : {"Sign In to Your Tallora ID", "Login ID:", "Password:", "Sign In"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(text))) << text << " in " << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("Not Available")));
-    EXPECT_FALSE(run.text.contains(QStringLiteral("sync.tallora.app"))) << "nothing asked of the maker's site";
+    EXPECT_FALSE(run.text.contains(QStringLiteral("tallora.app"))) << "nothing asked of the maker's site";
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/DocumentSetup"), QStringLiteral("program-sync-new-document")));
 }

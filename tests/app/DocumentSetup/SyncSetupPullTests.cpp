@@ -6,6 +6,7 @@
 #include "SyncSetupTestSupport.h"
 
 #include "DocumentSetup/Presenters/ORVSyncServerDocumentRows.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
 #include "DocumentSetup/Views/ORVSyncSetupViews.h"
 
 #include <QHeaderView>
@@ -107,17 +108,31 @@ TEST_F(SyncSetupPullTests, AnEmptyListLeavesTheButtonOff)
     EXPECT_EQ(withToken, 1) << "fetched once (after the service asked for the token)";
 }
 
-TEST_F(SyncSetupPullTests, WithoutAUsableTokenTheListRequestEndsWithTheServicesRefusal)
+TEST_F(SyncSetupPullTests, WithoutAUsableTokenOrAStoredLoginTheTalloraIDSignsInBeforeTheList)
 {
     ORVDocument* document = openDocument(QStringLiteral("Signed Out"), {}, false);
     ASSERT_TRUE(document);
     ASSERT_TRUE(startSetup(document));
+    ASSERT_TRUE(waitFor<ORVIdentityLoginStep>()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_EQ(title(), QStringLiteral("Sign In to Your Tallora ID"));
+    render(QStringLiteral("sign-in-before-list"));
+    EXPECT_FALSE(current<ORVSyncListServerDocumentsStep>());
+    EXPECT_TRUE(service.requests().isEmpty()) << "nothing is asked of the sync service before the sign-in";
+    EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
+}
+
+TEST_F(SyncSetupPullTests, ATokenTheServiceRefusesEndsTheListRequestWithTheServicesRefusal)
+{
+    sessionToken = QStringLiteral("a-token-the-service-does-not-know");
+    ORVDocument* document = openDocument(QStringLiteral("Refused"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(startSetup(document));
     auto* list = waitFor<ORVSyncListServerDocumentsStep>();
-    ASSERT_TRUE(list);
+    ASSERT_TRUE(list) << title().toStdString();
     ASSERT_TRUE(waitForAlert()) << "the refusal is shown";
     EXPECT_EQ(list->rows()->rowCount(), 0);
     EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled());
-    EXPECT_FALSE(orvSessionAuthenticationToken(*stepSession())) << "no token was stored in the session";
+    EXPECT_EQ(orvSessionAuthenticationToken(*stepSession())->tokenString(), sessionToken) << "the session keeps its token";
 }
 
 TEST_F(SyncSetupPullTests, ADocumentWithoutAKeyRecordCanNeverBeJoined)
