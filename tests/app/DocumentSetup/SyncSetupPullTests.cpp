@@ -6,8 +6,11 @@
 #include "SyncSetupTestSupport.h"
 
 #include "DocumentSetup/Presenters/ORVSyncServerDocumentRows.h"
-#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
 #include "DocumentSetup/Views/ORVSyncSetupViews.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
+
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
+#include "support/FakeServiceAccountServer.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -240,4 +243,59 @@ TEST_F(SyncSetupPullTests, ABindingToAnotherServerDocumentRefusesTheJoin)
     ASSERT_TRUE(binding);
     EXPECT_EQ(binding->documentID, same);
     EXPECT_EQ(binding->syncType, ORVSyncBindingType::incremental);
+}
+
+TEST_F(SyncSetupPullTests, ASignInOnItsScreenLetsANewDocumentJoinAServerDocument)
+{
+    // The user's Tallora ID at the fake account service; its first token is the sync service's user.
+    orvtest::FakeServiceAccountServer accounts;
+    ASSERT_TRUE(accounts.start());
+    orvtest::FakeServiceAccountServer::Account login;
+    login.login = QStringLiteral("pat");
+    login.password = QStringLiteral("Sign-in 1");
+    accounts.addAccount(login);
+    shell.environment.userDefaults().setObject(accounts.url().toString(), ORVAuthServicesURLEndpointDefault);
+    const QString signInToken = QStringLiteral("token-1");
+    service.addUser(signInToken);
+    const QString serverID = service.addDocument(
+        signInToken, {{QStringLiteral("name"), QStringLiteral("Pat's Books")},
+                      {QStringLiteral("keyData"), QString::fromLatin1(syncPullTestsKeyRecord(QStringLiteral("pat-secret")).toBase64())}});
+
+    ORVDocument* document = openDocument(QStringLiteral("Signing In"), {}, false);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(startSetup(document));
+    ASSERT_TRUE(waitFor<ORVIdentityLoginStep>()) << title().toStdString();
+    // Typed into the fields of the screen on show, as a person would.
+    const auto typeShown = [this](const QString& name, const QString& text) {
+        for (QLineEdit* field : assistant->window()->findChildren<QLineEdit*>(name))
+            if (field->isVisibleTo(assistant->window())) {
+                field->selectAll();
+                field->del();
+                field->insert(text);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(typeShown(ORVIdentityLoginStep::loginField, login.login));
+    ASSERT_TRUE(typeShown(ORVIdentityLoginStep::passwordField, login.password));
+    ASSERT_TRUE(click(QStringLiteral("Sign In")));
+
+    auto* list = waitFor<ORVSyncListServerDocumentsStep>();
+    ASSERT_TRUE(list) << title().toStdString() << " / " << alertsSeen().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return list->rows()->rowCount() == 1; })) << alertsSeen().toStdString();
+    EXPECT_EQ(orvSessionAuthenticationToken(*stepSession())->tokenString(), signInToken) << "the sign-in's token";
+    ASSERT_TRUE(choose(list, QStringLiteral("Pat's Books")));
+    ASSERT_TRUE(waitFor<ORVSyncPullNewServerDocumentStep>());
+    ASSERT_TRUE(typeShown(QStringLiteral("password"), QStringLiteral("pat-secret")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
+
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->documentID, serverID);
+    EXPECT_EQ(binding->syncType, ORVSyncBindingType::incremental) << "the first synchronisation ran";
+    EXPECT_EQ(storedPassword(*document, serverID), QStringLiteral("pat-secret"));
+    EXPECT_EQ(authenticationPasswordForUser(*document->authenticationController()->credentialStore(), login.login), login.password)
+        << "the login stays for the document's later synchronisations";
+    EXPECT_EQ(accounts.requests(QStringLiteral("sessions")).size(), 1);
 }
