@@ -258,8 +258,9 @@ TEST_F(SyncSetupPullTests, ASignInOnItsScreenLetsANewDocumentJoinAServerDocument
     const QString signInToken = QStringLiteral("token-1");
     service.addUser(signInToken);
     const QString serverID = service.addDocument(
-        signInToken, {{QStringLiteral("name"), QStringLiteral("Pat's Books")},
-                      {QStringLiteral("keyData"), QString::fromLatin1(syncPullTestsKeyRecord(QStringLiteral("pat-secret")).toBase64())}});
+        signInToken,
+        {{QStringLiteral("name"), QStringLiteral("Pat's Books")},
+         {QStringLiteral("keyData"), QString::fromLatin1(syncPullTestsKeyRecord(QStringLiteral("pat-secret")).toBase64())}});
 
     ORVDocument* document = openDocument(QStringLiteral("Signing In"), {}, false);
     ASSERT_TRUE(document);
