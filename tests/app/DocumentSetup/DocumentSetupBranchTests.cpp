@@ -429,32 +429,9 @@ DocumentSetupBranchTestsFakeSyncSetup::DocumentSetupBranchTestsFakeSyncSetup(ORV
     (void)ORVMAssistantActionStep::registerSharedStepActions(documentSetupBranchTestsFakeSyncFeature, actions);
 }
 
-// The shipped states with the cloud-sync way joined to the set-up's action, as the cloud-sync
-// feature joins it.
-bool documentSetupBranchTestsJoinSyncSetup(const QTemporaryDir& assistants)
-{
-    QFile file(assistants.filePath(QStringLiteral("document-setup-assistant.states")));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString states = QString::fromUtf8(file.readAll());
-    file.close();
-    const QString unavailable =
-        QStringLiteral("<representedobject>\n        <property key=\"screen\" string=\"cloudsync-unavailable\"/>\n"
-                       "      </representedobject>\n      <transition value=\"continue\" stepid=\"initial-source\"/>");
-    const QString joined = QStringLiteral("<representedobject type=\"ORVMAssistantActionStep\">\n"
-                                          "        <property key=\"action\" string=\"runSyncSetupSession:\"/>\n"
-                                          "        <property key=\"screen\" string=\"working\"/>\n"
-                                          "      </representedobject>\n      <transition value=\"continue\" stepid=\"categories\"/>");
-    if (!states.contains(unavailable))
-        return false;
-    states.replace(unavailable, joined);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(states.toUtf8()) > 0;
-}
-
 TEST_F(SetupAssistantTests, ACloudSyncDocumentKeepsWhatThePullBroughtAndSkipsTheCategories)
 {
     const DocumentSetupBranchTestsFakeSyncSetup fakeSync(shell.environment);
-    ASSERT_TRUE(documentSetupBranchTestsJoinSyncSetup(assistants));
     ASSERT_TRUE(open());
     ASSERT_TRUE(waitFor<ORVDocumentInitialSourceStep>()) << title().toStdString();
     ASSERT_TRUE(choice(QStringLiteral("previousVersionButton"))->isVisibleTo(assistant->window())) << "the set-up is there";

@@ -7,6 +7,10 @@
 
 #include "DocumentSetup/Presenters/ORVSyncServerDocumentRows.h"
 #include "DocumentSetup/Views/ORVSyncSetupViews.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
+
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
+#include "support/FakeServiceAccountServer.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -107,17 +111,31 @@ TEST_F(SyncSetupPullTests, AnEmptyListLeavesTheButtonOff)
     EXPECT_EQ(withToken, 1) << "fetched once (after the service asked for the token)";
 }
 
-TEST_F(SyncSetupPullTests, WithoutAUsableTokenTheListRequestEndsWithTheServicesRefusal)
+TEST_F(SyncSetupPullTests, WithoutAUsableTokenOrAStoredLoginTheTalloraIDSignsInBeforeTheList)
 {
     ORVDocument* document = openDocument(QStringLiteral("Signed Out"), {}, false);
     ASSERT_TRUE(document);
     ASSERT_TRUE(startSetup(document));
+    ASSERT_TRUE(waitFor<ORVIdentityLoginStep>()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_EQ(title(), QStringLiteral("Sign In to Your Tallora ID"));
+    render(QStringLiteral("sign-in-before-list"));
+    EXPECT_FALSE(current<ORVSyncListServerDocumentsStep>());
+    EXPECT_TRUE(service.requests().isEmpty()) << "nothing is asked of the sync service before the sign-in";
+    EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
+}
+
+TEST_F(SyncSetupPullTests, ATokenTheServiceRefusesEndsTheListRequestWithTheServicesRefusal)
+{
+    sessionToken = QStringLiteral("a-token-the-service-does-not-know");
+    ORVDocument* document = openDocument(QStringLiteral("Refused"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(startSetup(document));
     auto* list = waitFor<ORVSyncListServerDocumentsStep>();
-    ASSERT_TRUE(list);
+    ASSERT_TRUE(list) << title().toStdString();
     ASSERT_TRUE(waitForAlert()) << "the refusal is shown";
     EXPECT_EQ(list->rows()->rowCount(), 0);
     EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled());
-    EXPECT_FALSE(orvSessionAuthenticationToken(*stepSession())) << "no token was stored in the session";
+    EXPECT_EQ(orvSessionAuthenticationToken(*stepSession())->tokenString(), sessionToken) << "the session keeps its token";
 }
 
 TEST_F(SyncSetupPullTests, ADocumentWithoutAKeyRecordCanNeverBeJoined)
@@ -225,4 +243,60 @@ TEST_F(SyncSetupPullTests, ABindingToAnotherServerDocumentRefusesTheJoin)
     ASSERT_TRUE(binding);
     EXPECT_EQ(binding->documentID, same);
     EXPECT_EQ(binding->syncType, ORVSyncBindingType::incremental);
+}
+
+TEST_F(SyncSetupPullTests, ASignInOnItsScreenLetsANewDocumentJoinAServerDocument)
+{
+    // The user's Tallora ID at the fake account service; its first token is the sync service's user.
+    orvtest::FakeServiceAccountServer accounts;
+    ASSERT_TRUE(accounts.start());
+    orvtest::FakeServiceAccountServer::Account login;
+    login.login = QStringLiteral("pat");
+    login.password = QStringLiteral("Sign-in 1");
+    accounts.addAccount(login);
+    shell.environment.userDefaults().setObject(accounts.url().toString(), ORVAuthServicesURLEndpointDefault);
+    const QString signInToken = QStringLiteral("token-1");
+    service.addUser(signInToken);
+    const QString serverID = service.addDocument(
+        signInToken,
+        {{QStringLiteral("name"), QStringLiteral("Pat's Books")},
+         {QStringLiteral("keyData"), QString::fromLatin1(syncPullTestsKeyRecord(QStringLiteral("pat-secret")).toBase64())}});
+
+    ORVDocument* document = openDocument(QStringLiteral("Signing In"), {}, false);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(startSetup(document));
+    ASSERT_TRUE(waitFor<ORVIdentityLoginStep>()) << title().toStdString();
+    // Typed into the fields of the screen on show, as a person would.
+    const auto typeShown = [this](const QString& name, const QString& text) {
+        for (QLineEdit* field : assistant->window()->findChildren<QLineEdit*>(name))
+            if (field->isVisibleTo(assistant->window())) {
+                field->selectAll();
+                field->del();
+                field->insert(text);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(typeShown(ORVIdentityLoginStep::loginField, login.login));
+    ASSERT_TRUE(typeShown(ORVIdentityLoginStep::passwordField, login.password));
+    ASSERT_TRUE(click(QStringLiteral("Sign In")));
+
+    auto* list = waitFor<ORVSyncListServerDocumentsStep>();
+    ASSERT_TRUE(list) << title().toStdString() << " / " << alertsSeen().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return list->rows()->rowCount() == 1; })) << alertsSeen().toStdString();
+    EXPECT_EQ(orvSessionAuthenticationToken(*stepSession())->tokenString(), signInToken) << "the sign-in's token";
+    ASSERT_TRUE(choose(list, QStringLiteral("Pat's Books")));
+    ASSERT_TRUE(waitFor<ORVSyncPullNewServerDocumentStep>());
+    ASSERT_TRUE(typeShown(QStringLiteral("password"), QStringLiteral("pat-secret")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
+
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->documentID, serverID);
+    EXPECT_EQ(binding->syncType, ORVSyncBindingType::incremental) << "the first synchronisation ran";
+    EXPECT_EQ(storedPassword(*document, serverID), QStringLiteral("pat-secret"));
+    EXPECT_EQ(authenticationPasswordForUser(*document->authenticationController()->credentialStore(), login.login), login.password)
+        << "the login stays for the document's later synchronisations";
+    EXPECT_EQ(accounts.requests(QStringLiteral("sessions")).size(), 1);
 }

@@ -1,10 +1,15 @@
 // Putting a document on the sync service: the name step's proposal, the password checks of the
 // push step, the new server document with its key record, the binding and the stored password,
-// and the refusal for a document bound elsewhere. Each through the settings command's sheet on a
-// saved document, against the fake sync service.
+// and the refusal for a document bound elsewhere; the Tallora ID's sign-in between the name and
+// the push. Each through the settings command's sheet on a saved document, against the fake sync
+// service (and the fake account service for the sign-in).
 #include "SyncSetupTestSupport.h"
 
 #include "DocumentSetup/Views/ORVSyncSetupViews.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
+
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
+#include "support/FakeServiceAccountServer.h"
 
 #include <QLabel>
 
@@ -195,4 +200,53 @@ TEST_F(SyncSetupPushTests, LeavingThePushStepForgetsTheTypedPasswords)
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_EQ(waitFor<ORVSyncPushNewServerDocumentStep>(), push);
     EXPECT_FALSE(button(QStringLiteral("Create"))->isEnabled()) << "the step holds no password any more";
+}
+
+TEST_F(SyncSetupPushTests, TheTalloraIDSignsInBetweenTheNameAndThePush)
+{
+    orvtest::FakeServiceAccountServer accounts;
+    ASSERT_TRUE(accounts.start());
+    orvtest::FakeServiceAccountServer::Account login;
+    login.login = QStringLiteral("pat");
+    login.password = QStringLiteral("Sign-in 1");
+    accounts.addAccount(login);
+    shell.environment.userDefaults().setObject(accounts.url().toString(), ORVAuthServicesURLEndpointDefault);
+    struct Case {
+        const char* label;
+        bool sessionToken;
+        bool storedLogin;
+        bool signInScreen; // else the push step follows at once
+        qsizetype signIns;
+    };
+    const Case cases[] = {
+        {"a usable session token", true, false, false, 0},
+        {"a login stored in the document", false, true, false, 1},
+        {"neither", false, false, true, 0},
+    };
+    int index = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        ORVDocument* document = openDocument(QStringLiteral("Signing In %1").arg(++index), {}, each.sessionToken);
+        ASSERT_TRUE(document);
+        if (each.storedLogin) {
+            ASSERT_TRUE(setAuthenticationPassword(*document->authenticationController()->credentialStore(), login.password, login.login));
+        }
+        const qsizetype before = accounts.requests(QStringLiteral("sessions")).size();
+        ASSERT_TRUE(startSetup(document));
+        ASSERT_TRUE(waitFor<ORVSyncDocumentNameStep>());
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        if (each.signInScreen) {
+            ASSERT_TRUE(waitFor<ORVIdentityLoginStep>()) << title().toStdString();
+            EXPECT_EQ(title(), QStringLiteral("Sign In to Your Tallora ID"));
+        } else {
+            ASSERT_TRUE(waitFor<ORVSyncPushNewServerDocumentStep>()) << title().toStdString() << " / " << alertsSeen().toStdString();
+            const auto token = orvSessionAuthenticationToken(*stepSession());
+            ASSERT_TRUE(token);
+            EXPECT_EQ(token->tokenString(), each.sessionToken ? ServiceToken : QStringLiteral("token-1"));
+        }
+        EXPECT_EQ(accounts.requests(QStringLiteral("sessions")).size() - before, each.signIns);
+        EXPECT_EQ(documentCreations(), 0) << "nothing is put on the service before the password";
+        assistant->attemptCancel(nullptr);
+        ASSERT_TRUE(waitForEnd());
+    }
 }

@@ -3,15 +3,20 @@
 // session and leads to the failure screen, a later successful run clears both, a run cancelled by
 // leaving changes nothing and gives the document its notifications back. Through a fixture
 // assistant (a screen, the removal of the sync cache, the synchronisation, the failure screen) run
-// by the settings command, against the fake sync service.
+// by the settings command, against the fake sync service. The token answer with an expired
+// session token asks the document's sign-in, here the fake account service on 127.0.0.1.
 #include "SyncSetupTestSupport.h"
 
 #include "DocumentSetup/Presenters/ORVSyncServiceRequest.h"
 #include "DocumentSetup/Views/ORVDocumentSetupViews.h"
 
+#include "Shell/Public/ORVSyncSetAsideWarning.h"
+
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "support/EventWait.h"
+#include "support/FakeServiceAccountServer.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +27,10 @@ using namespace syncsetuptest;
 namespace {
 
 const QString SyncRunTestsPassword = QStringLiteral("sync-run-secret");
+const QString SyncRunTestsLogin = QStringLiteral("pat");
+const QString SyncRunTestsLoginPassword = QStringLiteral("Sign-in 1");
+// The first token the fake account service hands out.
+const QString SyncRunTestsSignInToken = QStringLiteral("token-1");
 
 class SyncSetupRunTests : public SyncSetupTests {
 protected:
@@ -40,6 +49,28 @@ protected:
     {
         return addServerDocument(QStringLiteral("Run"), ORVCSyncCipher(ORVCSyncCipherTypeAES128, SyncRunTestsPassword).rawData());
     }
+
+    // A document whose sign-in is the fake account service's (started here, on 127.0.0.1), which
+    // knows the login of `storeSignInLogin`.
+    ORVDocument* openDocumentSignedInThroughTheFakeAccountService(const QString& name)
+    {
+        if (!accounts.start())
+            return nullptr;
+        orvtest::FakeServiceAccountServer::Account login;
+        login.login = SyncRunTestsLogin;
+        login.password = SyncRunTestsLoginPassword;
+        accounts.addAccount(login);
+        shell.environment.userDefaults().setObject(accounts.url().toString(), ORVAuthServicesURLEndpointDefault);
+        return openDocument(name);
+    }
+    // The service-account login in the document's key store, as a sign-in of the user stored it.
+    static bool storeSignInLogin(ORVDocument& document)
+    {
+        const auto store = document.authenticationController()->credentialStore();
+        return store && setAuthenticationPassword(*store, SyncRunTestsLoginPassword, SyncRunTestsLogin);
+    }
+
+    orvtest::FakeServiceAccountServer accounts;
 };
 
 } // namespace
@@ -136,17 +167,17 @@ TEST_F(SyncSetupRunTests, ARunThatLeavesServerRecordsOutTellsTheUserAndKeepsItIn
     // The document's status keeps saying it is not complete.
     const auto recorded = document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync);
     ASSERT_TRUE(recorded);
-    EXPECT_TRUE(recorded->error().is(QStringLiteral("ORVSyncSetupErrorDomain"), ORVSyncRun::setAsideErrorCode));
+    EXPECT_TRUE(recorded->error().is(ORVSyncSetAsideWarning::errorDomain, ORVSyncSetAsideWarning::errorCode));
     EXPECT_EQ(recorded->error().localizedDescription(), words);
     EXPECT_TRUE(document->postsChangeNotifications());
 }
 
 TEST(SyncRunSetAsideWarning, SaysHowManyItemsWereLeftOut)
 {
-    EXPECT_TRUE(ORVSyncRun::setAsideWarningForCount(0).isNull());
-    EXPECT_EQ(ORVSyncRun::setAsideWarningForCount(1).localizedDescription(),
+    EXPECT_TRUE(ORVSyncSetAsideWarning::warningForCount(0).isNull());
+    EXPECT_EQ(ORVSyncSetAsideWarning::warningForCount(1).localizedDescription(),
               QStringLiteral("1 item from the server could not be read and was left out."));
-    const orv::Error many = ORVSyncRun::setAsideWarningForCount(14);
+    const orv::Error many = ORVSyncSetAsideWarning::warningForCount(14);
     EXPECT_EQ(many.localizedDescription(), QStringLiteral("14 items from the server could not be read and were left out."));
     EXPECT_FALSE(many.localizedRecoverySuggestion().isEmpty());
 }
@@ -182,39 +213,96 @@ TEST_F(SyncSetupRunTests, ARunCancelledByLeavingChangesNothingAndGivesTheNotific
 
 TEST_F(SyncSetupRunTests, TheTokenAnswerGivesAnUnexpiredSessionTokenAndNeverAnExpiredOne)
 {
-    ORVDocument* document = openDocument(QStringLiteral("Tokens"));
+    ORVDocument* document = openDocumentSignedInThroughTheFakeAccountService(QStringLiteral("Tokens"));
     ASSERT_TRUE(document);
     const auto controller = document->authenticationController();
-    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller && controller->credentialStore());
     struct Case {
         const char* label;
         std::shared_ptr<ORVCAuthenticationToken> token;
+        bool storedLogin;
         QString answer; // null: none
+        qsizetype signIns;
     };
     const Case cases[] = {
-        {"an unexpired session token",
-         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("fresh"), orv::Date::now().addingTimeInterval(600)),
-         QStringLiteral("fresh")},
+        {"an unexpired session token, with a stored login",
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("fresh"), orv::Date::now().addingTimeInterval(600)), true,
+         QStringLiteral("fresh"), 0},
+        {"an expired token and a stored login: the sign-in's new token",
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), true,
+         SyncRunTestsSignInToken, 1},
         {"an expired token, and no stored login to fetch another",
-         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), QString()},
-        {"no token and no stored login", nullptr, QString()},
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), false, QString(),
+         0},
+        {"no token and no stored login", nullptr, false, QString(), 0},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.label);
+        if (each.storedLogin)
+            ASSERT_TRUE(storeSignInLogin(*document));
+        else
+            removeAuthenticationCredentials(*controller->credentialStore());
+        const qsizetype signInsBefore = accounts.requests(QStringLiteral("sessions")).size();
         const auto session = ORVMAssistantSession::create(QUrl(), QUrl());
         orvSetSessionAuthenticationController(*session, controller);
         orvSetSessionAuthenticationToken(*session, each.token);
         const ORVSyncTokenAnswer answer(*session);
         auto replied = std::make_shared<std::optional<QString>>();
         answer.answer([replied](const QString& token) { *replied = token; });
-        if (!each.answer.isNull()) {
+        if (each.signIns == 0 && !each.answer.isNull()) {
             EXPECT_TRUE(replied->has_value()) << "an unexpired token is answered at once, without a sign-in";
         }
         ASSERT_TRUE(apptest::processEventsUntil([&] { return replied->has_value(); }));
         EXPECT_EQ(**replied, each.answer);
         EXPECT_EQ((*replied)->isNull(), each.answer.isNull());
+        EXPECT_EQ(accounts.requests(QStringLiteral("sessions")).size() - signInsBefore, each.signIns);
         EXPECT_EQ(orvSessionAuthenticationToken(*session), each.token) << "the session's token is left as it was";
     }
+}
+
+TEST_F(SyncSetupRunTests, ARequestWithAnExpiredSessionTokenGoesThroughWithTheSignInsToken)
+{
+    ORVDocument* document = openDocumentSignedInThroughTheFakeAccountService(QStringLiteral("Expired"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(storeSignInLogin(*document));
+    service.addUser(SyncRunTestsSignInToken);
+    (void)service.addDocument(SyncRunTestsSignInToken, {{QStringLiteral("name"), QStringLiteral("Signed In")}});
+    const auto session = ORVMAssistantSession::create(QUrl(), QUrl());
+    orvSetSessionAuthenticationController(*session, document->authenticationController());
+    const auto expired = std::make_shared<ORVCAuthenticationToken>(ServiceToken, orv::Date::now().addingTimeInterval(-60));
+    orvSetSessionAuthenticationToken(*session, expired);
+    const auto request = std::make_shared<ORVSyncServiceRequest>(*session, service.baseURL());
+    QObject receiver;
+    using Documents = std::optional<QList<ORVCSyncServiceDocumentRef>>;
+    std::optional<std::pair<Documents, orv::Error>> ended;
+    orv::Error refusal;
+    ASSERT_TRUE(request->start(
+        [&](ORVCSyncServiceSession& sync, orv::Error* error) {
+            return sync.retrieveDocumentsForTypes(
+                {ORVCSyncServiceCoffraDocumentType},
+                request->completion<Documents>(&receiver,
+                                               [&](const Documents& documents, const orv::Error& failure) {
+                                                   ended = {documents, failure};
+                                               }),
+                error);
+        },
+        &refusal))
+        << refusal.debugDescription().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+    ASSERT_TRUE(ended->second.isNull()) << ended->second.debugDescription().toStdString();
+    ASSERT_TRUE(ended->first.has_value());
+    ASSERT_EQ(ended->first->size(), 1) << "the documents of the signed-in user";
+    EXPECT_EQ(ended->first->first()->name(), QStringLiteral("Signed In"));
+    EXPECT_EQ(accounts.requests(QStringLiteral("sessions")).size(), 1);
+    bool sentExpired = false;
+    bool sentFetched = false;
+    for (const auto& sent : service.requests()) {
+        sentExpired = sentExpired || sent.header("ORV-Authorization").contains(ServiceToken.toUtf8());
+        sentFetched = sentFetched || sent.header("ORV-Authorization").contains(SyncRunTestsSignInToken.toUtf8());
+    }
+    EXPECT_FALSE(sentExpired) << "an expired token never goes to the service";
+    EXPECT_TRUE(sentFetched);
+    EXPECT_EQ(orvSessionAuthenticationToken(*session), expired) << "the fetched token is not stored in the session";
 }
 
 TEST_F(SyncSetupRunTests, ARequestWhoseTokenCannotBeMetEndsWithTheServicesRefusal)

@@ -161,7 +161,7 @@ protected:
                 session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncSetup(opened, request.context, request.queue);
             }
             if (withToken)
-                orvSetSessionAuthenticationToken(*session, std::make_shared<ORVCAuthenticationToken>(ServiceToken, tokenExpiry));
+                orvSetSessionAuthenticationToken(*session, std::make_shared<ORVCAuthenticationToken>(sessionToken, tokenExpiry));
             for (auto value = presetData.cbegin(); value != presetData.cend(); ++value)
                 session->data().insert(value.key(), value.value());
             if (onSessionMade)
@@ -331,6 +331,8 @@ protected:
     std::shared_ptr<ORVMSheetPresenter> previousShared;
     QPointer<ORVMAssistantWindowController> assistant;
     std::optional<orv::Date> tokenExpiry = orv::Date::now().addingTimeInterval(3600);
+    // The text of the sessions' service token (the fake's user unless a test says otherwise).
+    QString sessionToken = ServiceToken;
     // The assistant the settings command runs instead of the set-up (with the set-up's session data).
     QString fixture;
     // Put into the session's data when it is made.

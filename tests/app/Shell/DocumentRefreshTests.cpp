@@ -11,6 +11,7 @@
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocumentStatus.h"
+#include "Shell/Public/ORVSyncSetAsideWarning.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -737,6 +738,62 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
     ASSERT_TRUE(refresh(*document, false, false, true, false, false, false).has_value());
     EXPECT_TRUE(
         processEventsUntil([&] { return !document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::directAccess); }));
+}
+
+// A background sync that succeeded but left server records out keeps the warning the set-up
+// shows as the document's cloud-sync status; a clean sync with the server clears it, and a failed
+// one records its error. A sync of local changes records a warning, and otherwise leaves the
+// status as it was.
+TEST_F(DocumentRefreshTests, ASyncThatLeftServerRecordsOutKeepsItsWarningInTheCloudSyncStatus)
+{
+    const orv::Error failure = orv::Error::make(QStringLiteral("TestsDomain"), 42, QStringLiteral("The service failed."));
+    const struct {
+        const char* name;
+        bool serverCheck;
+        bool succeeded;
+        quint64 setAside;
+        orv::Error error;
+        QString status; // the cloud-sync entry's description afterwards; null: none
+    } runs[] = {
+        {"with the server, two records left out",
+         true,
+         true,
+         2,
+         {},
+         QStringLiteral("2 items from the server could not be read and were left out.")},
+        {"with the server, clean", true, true, 0, {}, QString()},
+        {"local changes, one record left out",
+         false,
+         true,
+         1,
+         {},
+         QStringLiteral("1 item from the server could not be read and was left out.")},
+        {"local changes, clean", false, true, 0, {}, QStringLiteral("1 item from the server could not be read and was left out.")},
+        {"with the server, failed", true, false, 3, failure, QStringLiteral("The service failed.")},
+        {"with the server, clean again", true, true, 0, {}, QString()},
+    };
+    factory = std::make_shared<refreshtest::Factory>();
+    auto document = makeDocument(Synced);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        auto& script = factory->scripts[run.serverCheck ? QStringLiteral("sync-server") : QStringLiteral("sync-local")];
+        script.succeeded = run.succeeded;
+        script.setAside = run.setAside;
+        script.error = run.error;
+        std::optional<std::pair<bool, orv::Error>> ended;
+        document->refreshSync(run.serverCheck, nullptr, [&ended](bool succeeded, const orv::Error& error) { ended = {succeeded, error}; });
+        ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
+        EXPECT_EQ(ended->first, run.succeeded) << "records left out do not make the run fail";
+        EXPECT_EQ(ended->second.code(), run.error.code());
+        const auto recorded = document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync);
+        ASSERT_EQ(recorded != nullptr, !run.status.isNull());
+        if (!recorded)
+            continue;
+        EXPECT_EQ(recorded->error().localizedDescription(), run.status);
+        if (run.succeeded) {
+            EXPECT_TRUE(recorded->error().is(ORVSyncSetAsideWarning::errorDomain, ORVSyncSetAsideWarning::errorCode));
+        }
+    }
 }
 
 // The four refresh commands restart the refresh with their parts; the full one syncs the bill

@@ -2,19 +2,26 @@
 // the sync operation against the fake sync service on 127.0.0.1, with the document's password from
 // its key store and the service-account token asked of the document. Without a signed-in service
 // account the service's refusal ends the run: its error, with the run's sync type, reaches the
-// document's cloud-sync status, and the temporary copy of the sync cache is gone.
+// document's cloud-sync status, and the temporary copy of the sync cache is gone. Signed in
+// through the fake account service, a sync that meets server records no key deciphers succeeds
+// with the rest and keeps the warning about them as the cloud-sync status.
 #include "RefreshTestSupport.h"
 #include "app/Support/AppTestHarness.h"
 
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVDocumentStatus.h"
+#include "Shell/Public/ORVSyncSetAsideWarning.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSSync.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
+#include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
+#include "SyncServices/Service/ORVCSyncCipher.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeServiceAccountServer.h"
 #include "support/FakeSyncService.h"
 
 #include <QDir>
@@ -102,4 +109,53 @@ TEST_F(DocumentSyncRefreshTests, TheRefreshsSyncRunsTheSyncOperationAndRecordsTh
     EXPECT_TRUE(requests.first().path.contains(DocumentSyncRefreshTestsSynced)) << requests.first().path.toStdString();
     EXPECT_EQ(QDir(QDir(caches).filePath(QStringLiteral("SyncCache"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+TEST_F(DocumentSyncRefreshTests, ASyncThatLeavesUnreadableServerRecordsOutKeepsTheWarningAsTheStatus)
+{
+    // The document's sign-in is the fake account service's; its first token is the sync service's user.
+    orvtest::FakeServiceAccountServer accounts;
+    ASSERT_TRUE(accounts.start());
+    orvtest::FakeServiceAccountServer::Account login;
+    login.login = QStringLiteral("pat");
+    login.password = QStringLiteral("Sign-in 1");
+    accounts.addAccount(login);
+    defaults->setObject(accounts.url().toString(), ORVAuthServicesURLEndpointDefault);
+    const QString token = QStringLiteral("token-1");
+    service.addUser(token);
+    const QString password = QStringLiteral("stored");
+    const QString serverID = service.addDocument(
+        token,
+        {{QStringLiteral("name"), QStringLiteral("Background")},
+         {QStringLiteral("keyData"), QString::fromLatin1(ORVCSyncCipher(ORVCSyncCipherTypeAES128, password).rawData().toBase64())}});
+    // Two records on the server that no key deciphers, as a damaged client might have left them.
+    service.putEntity(token, serverID, ORVCSyncAccountingAccount::EntityTypeName, QStringLiteral("A-broken-1"), QByteArray(48, '\x5c'));
+    service.putEntity(token, serverID, ORVCSyncAccountingAccount::EntityTypeName, QStringLiteral("A-broken-2"), QByteArray(64, '\x3a'));
+
+    ORVDocument document;
+    document.setEnvironment(environment);
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+    const auto context = document.accountingContext();
+    bool committed = false;
+    context->performBlockAndWait([&] {
+        (void)orvcSyncContextExtension(*context)->syncedDocumentWithID(serverID, true);
+        committed = context->commitChanges(&error);
+    });
+    ASSERT_TRUE(committed) << error.debugDescription().toStdString();
+    ASSERT_TRUE(document.keyStore());
+    ASSERT_TRUE(setSyncedDocumentPassword(*document.keyStore(), password, serverID));
+    ASSERT_TRUE(setAuthenticationPassword(*document.keyStore(), login.password, login.login));
+
+    std::optional<std::pair<bool, orv::Error>> ended;
+    document.refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) { ended = {succeeded, runError}; });
+    ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(ended->first) << ended->second.debugDescription().toStdString();
+    EXPECT_FALSE(accounts.requests(QStringLiteral("sessions")).isEmpty()) << "the token came from the document's sign-in";
+    const auto recorded = document.documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync);
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(recorded->error().is(ORVSyncSetAsideWarning::errorDomain, ORVSyncSetAsideWarning::errorCode))
+        << recorded->error().debugDescription().toStdString();
+    EXPECT_EQ(recorded->error().localizedDescription(), QStringLiteral("2 items from the server could not be read and were left out."));
+    EXPECT_GT(service.requests().size(), 1);
 }

@@ -102,6 +102,7 @@ struct Script {
     int refreshedItems = 0; // server refresh
     orv::Error error;
     bool gated = false;
+    quint64 setAside = 0; // cloud sync: server records left out
 };
 
 class DownloadWork : public ORVDocumentAccountDownloadWork {
@@ -122,9 +123,10 @@ public:
     std::shared_ptr<ORVFProgressItem> progress;
 };
 
-class UpdateWork : public ORVDocumentServiceUpdateWork {
+template <typename Base>
+class ScriptedUpdateWork : public Base {
 public:
-    UpdateWork(std::shared_ptr<Operation> operation, Script script) : op(std::move(operation)), script(std::move(script)) {}
+    ScriptedUpdateWork(std::shared_ptr<Operation> operation, Script script) : op(std::move(operation)), script(std::move(script)) {}
     std::shared_ptr<orv::Operation> operation() const override { return op; }
     void setProgress(const std::shared_ptr<ORVFProgressItem>& item) override { progress = item; }
     bool operationSucceeded(orv::Error* error) const override
@@ -136,6 +138,14 @@ public:
     std::shared_ptr<Operation> op;
     Script script;
     std::shared_ptr<ORVFProgressItem> progress;
+};
+using UpdateWork = ScriptedUpdateWork<ORVDocumentServiceUpdateWork>;
+
+// The cloud sync: an update that also tells how many server records it left out.
+class SyncWork : public ScriptedUpdateWork<ORVDocumentSyncWork> {
+public:
+    using ScriptedUpdateWork::ScriptedUpdateWork;
+    quint64 setAsideEntityCount() const override { return script.setAside; }
 };
 
 class ServerWork : public ORVDocumentServerRefreshWork {
@@ -189,7 +199,7 @@ public:
     QList<ORVSyncRequest> syncRequests;
     std::shared_ptr<ServerWork> lastServer;
     std::shared_ptr<DownloadWork> lastOFX;
-    std::shared_ptr<UpdateWork> lastSync;
+    std::shared_ptr<SyncWork> lastSync;
 
     std::shared_ptr<ORVDocumentServerRefreshWork> makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest& request) override
     {
@@ -226,13 +236,14 @@ public:
         rateRequests << request;
         return update(QStringLiteral("rates"));
     }
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeSync(const ORVSyncRequest& request) override
+    std::shared_ptr<ORVDocumentSyncWork> makeSync(const ORVSyncRequest& request) override
     {
         syncRequests << request;
-        auto work = update(request.onlySyncIfLocalChanged ? QStringLiteral("sync-local") : QStringLiteral("sync-server"));
-        if (work)
-            lastSync = work;
-        return work;
+        const QString kind = request.onlySyncIfLocalChanged ? QStringLiteral("sync-local") : QStringLiteral("sync-server");
+        if (none.contains(kind))
+            return nullptr;
+        lastSync = std::make_shared<SyncWork>(operation(kind), script(kind));
+        return lastSync;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentStatus.h"
+#include "Shell/Public/ORVSyncSetAsideWarning.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -202,22 +203,7 @@ quint64 ORVSyncRun::setAsideEntityCount() const
 
 orv::Error ORVSyncRun::setAsideWarning() const
 {
-    return setAsideWarningForCount(setAsideEntityCount());
-}
-
-orv::Error ORVSyncRun::setAsideWarningForCount(quint64 count)
-{
-    if (count == 0)
-        return orv::Error();
-    const QString description = count == 1
-        ? QCoreApplication::translate("Localizable", "1 item from the server could not be read and was left out.")
-        : QCoreApplication::translate("Localizable", "%1 items from the server could not be read and were left out.").arg(count);
-    orv::Error warning = orv::Error::make(ORVSyncBindingErrorDomain, ORVSyncRun::setAsideErrorCode, description);
-    warning.setUserInfoValue(orv::NSLocalizedRecoverySuggestionErrorKey,
-                             QCoreApplication::translate("Localizable",
-                                                         "The rest of the document was synchronised. The items left out "
-                                                         "stay on the server as they are."));
-    return warning;
+    return ORVSyncSetAsideWarning::warningForCount(setAsideEntityCount());
 }
 
 void ORVSyncRun::detach()

@@ -84,12 +84,9 @@ public:
     // How many of the server's records the finished run could not read and left out; the records
     // it could read are in the document all the same.
     quint64 setAsideEntityCount() const;
-    // That outcome in words, as the warning the user and the document's status are given; null
-    // when nothing was left out.
+    // That outcome in words (`ORVSyncSetAsideWarning`), as the warning the user and the document's
+    // status are given; null when nothing was left out.
     orv::Error setAsideWarning() const;
-    static orv::Error setAsideWarningForCount(quint64 count);
-    // The code of that warning (in the set-up's error domain, "ORVSyncSetupErrorDomain").
-    static constexpr qint64 setAsideErrorCode = 3;
     // The operation no longer asks this run.
     void detach();
 

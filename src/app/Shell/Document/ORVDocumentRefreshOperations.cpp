@@ -225,7 +225,7 @@ private:
     const std::shared_ptr<ORVDocumentSyncAnswers> m_answers;
 };
 
-// A service update (price or rate update, cloud sync) as the refresh reads it.
+// A service update (price or rate update) as the refresh reads it.
 template <typename Operation>
 class ORVDocumentServiceOperationWork : public ORVDocumentServiceUpdateWork {
 public:
@@ -236,6 +236,19 @@ public:
 
 private:
     const std::shared_ptr<Operation> m_operation;
+};
+
+// The cloud sync as the refresh reads it.
+class ORVDocumentCloudSyncWork : public ORVDocumentSyncWork {
+public:
+    explicit ORVDocumentCloudSyncWork(std::shared_ptr<ORVSSyncOperation> operation) : m_operation(std::move(operation)) {}
+    std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
+    void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) override { m_operation->setProgress(progress); }
+    bool operationSucceeded(orv::Error* error) const override { return m_operation->operationSucceeded(error); }
+    quint64 setAsideEntityCount() const override { return m_operation->setAsideEntityCount(); }
+
+private:
+    const std::shared_ptr<ORVSSyncOperation> m_operation;
 };
 
 // The payment-service sync as the refresh reads it: it succeeded when it ran to its end (a
@@ -327,9 +340,9 @@ ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRate
     return std::make_shared<ORVDocumentServiceOperationWork<ORVSChildContextOperation>>(operation);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeSync(const ORVSyncRequest& request)
+std::shared_ptr<ORVDocumentSyncWork> ORVDocumentRefreshOperationFactory::makeSync(const ORVSyncRequest& request)
 {
     if (request.syncDocumentID.isEmpty())
         return nullptr;
-    return std::make_shared<ORVDocumentServiceOperationWork<ORVSSyncOperation>>(std::make_shared<ORVDocumentSyncOperation>(request));
+    return std::make_shared<ORVDocumentCloudSyncWork>(std::make_shared<ORVDocumentSyncOperation>(request));
 }

@@ -125,6 +125,13 @@ public:
     virtual bool operationSucceeded(orv::Error* error) const = 0;
 };
 
+// The cloud sync: whether it succeeded, and how many of the server's records the finished run
+// could not read and left out (the records it could read are in the document all the same).
+class ORVDocumentSyncWork : public ORVDocumentServiceUpdateWork {
+public:
+    virtual quint64 setAsideEntityCount() const = 0;
+};
+
 // The direct-access server refresh.
 class ORVDocumentServerRefreshWork : public ORVDocumentRefreshWork {
 public:
@@ -157,5 +164,5 @@ public:
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest& request);
     // The cloud sync of the synced document (ORVSSyncOperation), its questions answered by the
     // request's document on the main thread.
-    virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeSync(const ORVSyncRequest& request);
+    virtual std::shared_ptr<ORVDocumentSyncWork> makeSync(const ORVSyncRequest& request);
 };

@@ -15,6 +15,7 @@
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocumentStatus.h"
+#include "Shell/Public/ORVSyncSetAsideWarning.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -567,10 +568,18 @@ void ORVDocumentRefresher::refreshSync(bool serverCheck, const std::shared_ptr<O
     queueRefreshWork(work, [self, serverCheck, completion](const std::shared_ptr<ORVDocumentRefreshWork>& ended, bool finished) {
         bool succeeded = false;
         orv::Error error;
-        if (finished)
-            succeeded = static_cast<ORVDocumentServiceUpdateWork&>(*ended).operationSucceeded(&error);
-        documentRefreshLater([self, serverCheck, completion, finished, succeeded, error] {
-            if (self && serverCheck && finished)
+        // A run that succeeded but left server records out says so, as the set-up's does.
+        orv::Error warning;
+        if (finished) {
+            const auto& sync = static_cast<ORVDocumentSyncWork&>(*ended);
+            succeeded = sync.operationSucceeded(&error);
+            if (succeeded)
+                warning = ORVSyncSetAsideWarning::warningForCount(sync.setAsideEntityCount());
+        }
+        documentRefreshLater([self, serverCheck, completion, finished, succeeded, error, warning] {
+            if (self && finished && !warning.isNull())
+                self->refresher().recordStatusError(warning, ORVDocumentStatusDomain::cloudSync);
+            else if (self && serverCheck && finished)
                 self->refresher().recordStatusError(error, ORVDocumentStatusDomain::cloudSync);
             if (completion)
                 completion(succeeded, error);
@@ -760,7 +769,7 @@ ORVDocumentRefresher::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(cons
     return refreshOperationFactory().makeExchangeRateUpdate(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefresher::makeNewSyncOperationWithServerCheck(bool serverCheck)
+std::shared_ptr<ORVDocumentSyncWork> ORVDocumentRefresher::makeNewSyncOperationWithServerCheck(bool serverCheck)
 {
     const auto context = m_document.accountingContext();
     if (!context)

@@ -22,6 +22,7 @@ class ORVDocumentRefreshOperationFactory;
 class ORVDocumentRefreshWork;
 class ORVDocumentServerRefreshWork;
 class ORVDocumentServiceUpdateWork;
+class ORVDocumentSyncWork;
 class ORVFProgressItem;
 struct ORVDocumentRefreshState;
 
@@ -84,7 +85,7 @@ public:
     makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs, qint64 behavior);
     std::shared_ptr<ORVDocumentServiceUpdateWork>
     makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSyncOperationWithServerCheck(bool serverCheck);
+    std::shared_ptr<ORVDocumentSyncWork> makeNewSyncOperationWithServerCheck(bool serverCheck);
     // Where the operations come from (the program's factory unless a test sets its own).
     void setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory);
     ORVDocumentRefreshOperationFactory& refreshOperationFactory() const;
