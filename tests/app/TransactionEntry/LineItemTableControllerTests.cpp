@@ -1,5 +1,5 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableBuilder.h"
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/TransactionEntry/RegisterTestBook.h"

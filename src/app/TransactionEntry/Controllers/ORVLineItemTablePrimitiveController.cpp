@@ -2,7 +2,7 @@
 
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
