@@ -89,10 +89,11 @@ void enlargeDocument()
             const orv::Date date(kFirstHistoryDay + day * 86400.0);
             if (calendar.isDateInWeekend(date))
                 continue;
-            const orv::Decimal close = orv::Decimal::fromString(QStringLiteral("%1.%2").arg(10 + day % 40).arg(day % 100, 2, 10, QLatin1Char('0')));
+            const orv::Decimal close =
+                orv::Decimal::fromString(QStringLiteral("%1.%2").arg(10 + day % 40).arg(day % 100, 2, 10, QLatin1Char('0')));
             const ORVCAccountingPriceValue value{ORVFAmount(close)};
-            item->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, value, value, ORVCAccountingPriceUnchanged, value, value, value,
-                                   ORVCAccountingPriceUnchanged, date);
+            item->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, value, value, ORVCAccountingPriceUnchanged, value, value,
+                                   value, ORVCAccountingPriceUnchanged, date);
         }
         requireSuccess(context->commitChanges(&error), "commit", error);
     });
@@ -187,7 +188,8 @@ void ChoosingASecurity_baseline(benchmark::State& state)
             const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
             const auto item = securities->findSecurityPriceItemForId(historySecurityID, false);
             orv::FetchRequest request(ORVCAccountingSecurityPrice::EntityName);
-            request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pSecurityPriceItem == %@"), {orv::variantFromObject(item)}));
+            request.setPredicate(
+                orv::Predicate::predicateWithFormat(QStringLiteral("pSecurityPriceItem == %@"), {orv::variantFromObject(item)}));
             request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), true)});
             const auto found = item->managedObjectContext()->executeFetchRequest(request);
             count = found ? found->size() : 0;
@@ -216,7 +218,8 @@ int main(int argc, char** argv)
     settingsDocument();
     enlargeDocument();
     orvbench::measuredColumnName() = "page";
-    registerPair("SecurityList", SecurityList, SecurityList_baseline, "2,000 securities, 200 held in four accounts: the list operation and its rows");
+    registerPair("SecurityList", SecurityList, SecurityList_baseline,
+                 "2,000 securities, 200 held in four accounts: the list operation and its rows");
     registerPair("ChoosingASecurity", ChoosingASecurity, ChoosingASecurity_baseline,
                  "30 years of daily prices: the history operation, the chart's reload and first paint");
     return orvbench::runWithRatios(argc, argv);

@@ -32,11 +32,12 @@ inline orv::Decimal pageDec(const char* text)
     return orv::Decimal::fromString(QString::fromLatin1(text));
 }
 
-inline bool pageTrade(ORVCAccountingContext& context, const ORVCAccountingAccountBaseRef& account, const ORVCAccountingSecurityRef& security,
-               orv::Date date, const char* shares, const char* price, orv::Error* error)
+inline bool pageTrade(ORVCAccountingContext& context, const ORVCAccountingAccountBaseRef& account,
+                      const ORVCAccountingSecurityRef& security, orv::Date date, const char* shares, const char* price, orv::Error* error)
 {
-    const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
-        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, context.managedObjectContext()));
+    const auto transaction =
+        std::dynamic_pointer_cast<ORVCAccountingTransaction>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
+            ORVCAccountingTransaction::EntityName, context.managedObjectContext()));
     if (!transaction)
         return false;
     transaction->beginEditing();
@@ -56,13 +57,13 @@ inline bool pageTrade(ORVCAccountingContext& context, const ORVCAccountingAccoun
     return made;
 }
 
-inline void pageClose(const ORVCAccountingSecurityPriceItemRef& history, orv::Date date, const char* close, const char* previousClose = nullptr)
+inline void pageClose(const ORVCAccountingSecurityPriceItemRef& history, orv::Date date, const char* close,
+                      const char* previousClose = nullptr)
 {
-    history->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, ORVCAccountingPriceUnchanged,
-                              ORVCAccountingPriceValue(ORVFAmount(pageDec(close))),
-                              previousClose ? ORVCAccountingPriceValue(ORVFAmount(pageDec(previousClose))) : ORVCAccountingPriceUnchanged,
-                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                              ORVCAccountingPriceUnchanged, date);
+    history->setSecurityPrice(
+        ORVCAccountingSecurityPriceSourceHistory, ORVCAccountingPriceUnchanged, ORVCAccountingPriceValue(ORVFAmount(pageDec(close))),
+        previousClose ? ORVCAccountingPriceValue(ORVFAmount(pageDec(previousClose))) : ORVCAccountingPriceUnchanged,
+        ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, date);
 }
 
 // Acme (ACME, held in Brokerage), AB Fund (ABF, note "ladder"), Ábaco (ABC), Zeta Growth (ZG, note
@@ -72,20 +73,21 @@ inline bool fillSecurityBook(ORVCAccountingContext& context, orv::Error* error)
 {
     const auto moc = context.managedObjectContext();
     const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-    const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr,
-                                                                              QStringLiteral("Brokerage"), false, usd, QString(), moc, error);
+    const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(
+        ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false, usd, QString(), moc, error);
     const auto make = [&](const char* name, const char* symbol, const char* note) {
-        const auto security = ORVCAccountingSecurity::insertNewSecurity(QString::fromUtf8(name), QString::fromLatin1(symbol), QString(), usd,
-                                                                         false, QString(), moc, error);
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QString::fromUtf8(name), QString::fromLatin1(symbol), QString(),
+                                                                        usd, false, QString(), moc, error);
         if (security && note)
             (void)security->setNote(QString::fromUtf8(note), error);
         return security;
     };
     const auto acme = make("Acme", "ACME", nullptr);
     const auto bond = make("Yield Bond", "YB", nullptr);
-    if (!brokerage || !acme || !bond || !make("AB Fund", "ABF", "ladder") || !make("\xc3\x81"
-                                                                                  "baco",
-                                                                                  "ABC", nullptr)
+    if (!brokerage || !acme || !bond || !make("AB Fund", "ABF", "ladder")
+        || !make("\xc3\x81"
+                 "baco",
+                 "ABC", nullptr)
         || !make("Zeta Growth", "ZG", "ab initio"))
         return false;
     if (!bond->setSecurityType(ORVCAccountingSecurity::BondType, error) || !bond->setParValue(ORVFAmount(pageDec("1000")), error))

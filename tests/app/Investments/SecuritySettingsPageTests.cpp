@@ -40,11 +40,11 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
-#include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -175,7 +175,8 @@ struct SecurityPage {
     void picture(const char* name)
     {
         layOut();
-        EXPECT_FALSE(apptest::renderWidget(window(), QStringLiteral("Investments/security-settings-%1").arg(QLatin1String(name))).picture.isEmpty())
+        EXPECT_FALSE(
+            apptest::renderWidget(window(), QStringLiteral("Investments/security-settings-%1").arg(QLatin1String(name))).picture.isEmpty())
             << name;
     }
     QStringList symbols() const
@@ -329,7 +330,8 @@ TEST(SecuritySettingsPageTests, TheSelectionFollowsItsSecurityAndTwoRowsHideTheP
 
     // ABF deleted elsewhere (the document's deletion, not the page's): the first row.
     QString abfID;
-    shown.read([&](ORVCAccountingContext& context) { abfID = SecurityPage::securityForSymbol(context, QStringLiteral("ABF"))->uniqueID(); });
+    shown.read(
+        [&](ORVCAccountingContext& context) { abfID = SecurityPage::securityForSymbol(context, QStringLiteral("ABF"))->uniqueID(); });
     shown.presenter->responses = {NSAlertFirstButtonReturn};
     bool deleted = false;
     shown.document->deletions().deleteSecurities({abfID}, false, nullptr, [&](const orv::Error& error) {
@@ -583,8 +585,7 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
     for (const auto& download : downloads) {
         const qsizetype before = quotes.requestsOfKind(QString::fromLatin1(download.kind)).size();
         ASSERT_TRUE(shown.page->performAction(download.action));
-        ASSERT_TRUE(apptest::processEventsUntil(
-            [&] { return quotes.requestsOfKind(QString::fromLatin1(download.kind)).size() > before; }))
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return quotes.requestsOfKind(QString::fromLatin1(download.kind)).size() > before; }))
             << download.kind;
         const QString target = QString::fromLatin1(quotes.requestsOfKind(QString::fromLatin1(download.kind)).constLast().target);
         EXPECT_TRUE(target.contains(QString::fromLatin1(download.path))) << target.toStdString();
@@ -599,7 +600,8 @@ TEST(SecuritySettingsPageTests, TheHandlerMakesThePageForTheSettingsTypeAndTheTy
     ASSERT_TRUE(shown.page);
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     // The registered handler for the settings type is this module's.
-    std::unique_ptr<ORVViewController> registered(registry.makeContentViewControllerForDisplayableItemType(ORVSecuritySettingsDisplayableItemType));
+    std::unique_ptr<ORVViewController> registered(
+        registry.makeContentViewControllerForDisplayableItemType(ORVSecuritySettingsDisplayableItemType));
     EXPECT_TRUE(dynamic_cast<ORVSecuritySettingsViewController*>(registered.get()));
     ORVSecuritySettingsPresenterFactory handler;
     const struct {

@@ -37,16 +37,16 @@ TEST(SecuritySettingsProgramTests, TheSettingsCommandShowsTheSecuritiesAndAddOpe
                                                              ORVShellActions::showSecuritySettingsDisplayableItem);
     ASSERT_EQ(page.exitCode, 0) << page.standardError.toStdString();
     EXPECT_FALSE(page.standardError.contains(QStringLiteral("nobody took"))) << page.standardError.toStdString();
-    for (const char* shown : {"settings: Securities", "row: ABC", "row: ABF AB Fund", "row: ACME Acme", "row: YB Yield Bond", "row: ZG Zeta Growth",
-                              "Hide unheld"})
+    for (const char* shown : {"settings: Securities", "row: ABC", "row: ABF AB Fund", "row: ACME Acme", "row: YB Yield Bond",
+                              "row: ZG Zeta Growth", "Hide unheld"})
         EXPECT_TRUE(page.text.contains(QString::fromUtf8(shown))) << shown << " in: " << page.text.toStdString();
     EXPECT_LT(page.text.indexOf(QStringLiteral("row: ABF")), page.text.indexOf(QStringLiteral("row: ACME"))) << "by symbol";
     EXPECT_FALSE(page.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(page, QStringLiteral("app/Investments"), QStringLiteral("program-security-settings")));
 
-    const apptest::ProgramSnapshot adding =
-        securityProgramRun(folder.path(), package, QStringLiteral("tallora-security-settings-add"),
-                           ORVShellActions::showSecuritySettingsDisplayableItem + QLatin1Char('\n') + ORVInvestmentsActions::insertNewSecurity);
+    const apptest::ProgramSnapshot adding = securityProgramRun(folder.path(), package, QStringLiteral("tallora-security-settings-add"),
+                                                               ORVShellActions::showSecuritySettingsDisplayableItem + QLatin1Char('\n')
+                                                                   + ORVInvestmentsActions::insertNewSecurity);
     ASSERT_EQ(adding.exitCode, 0) << adding.standardError.toStdString();
     EXPECT_FALSE(adding.standardError.contains(QStringLiteral("nobody took"))) << adding.standardError.toStdString();
     EXPECT_FALSE(adding.picture.isNull());

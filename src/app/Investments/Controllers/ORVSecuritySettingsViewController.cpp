@@ -14,10 +14,10 @@
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
-#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -211,8 +211,10 @@ QWidget* ORVSecuritySettingsViewController::makeDayForm()
     m_downloadButton->setText(securitySettingsText("Download"));
     m_downloadButton->setPopupMode(QToolButton::InstantPopup);
     m_downloadMenu = new QMenu(m_downloadButton);
-    m_downloadMenu->addAction(securitySettingsText("Today's Price"), this, [this] { (void)performAction(A::downloadSecurityPricesSinceToday); });
-    m_downloadMenu->addAction(securitySettingsText("Past Year"), this, [this] { (void)performAction(A::downloadSecurityPricesSinceLastYear); });
+    m_downloadMenu->addAction(securitySettingsText("Today's Price"), this,
+                              [this] { (void)performAction(A::downloadSecurityPricesSinceToday); });
+    m_downloadMenu->addAction(securitySettingsText("Past Year"), this,
+                              [this] { (void)performAction(A::downloadSecurityPricesSinceLastYear); });
     m_downloadMenu->addAction(securitySettingsText("Since Newest Transaction"), this,
                               [this] { (void)performAction(A::downloadSecurityPricesSinceNewestTransaction); });
     m_downloadButton->setMenu(m_downloadMenu);
@@ -448,8 +450,9 @@ void ORVSecuritySettingsViewController::selectionRefreshDidFinish(const QString&
     if (!done || !m_priceChartView)
         return showDayForm();
     // The newest price is chosen; without prices the chart and the form have no day.
-    const std::optional<orv::Date> newest =
-        m_dataPoints.isEmpty() || m_dataPointsSecurityID != securityID ? std::nullopt : std::optional(m_dataPoints.constLast().tradingDate());
+    const std::optional<orv::Date> newest = m_dataPoints.isEmpty() || m_dataPointsSecurityID != securityID
+        ? std::nullopt
+        : std::optional(m_dataPoints.constLast().tradingDate());
     m_priceChartView->setSelectedDate(newest);
     m_priceChartView->scrollDateToVisible(newest);
     chooseDay(newest);
@@ -551,7 +554,8 @@ bool ORVSecuritySettingsViewController::readPrice(const QString& text, std::opti
         *price = plain;
         return true;
     }
-    presentError(unreadable.isNull() ? orv::Error::make(orv::NSCocoaErrorDomain, 2048, securitySettingsText("Type a price as a number.")) : unreadable);
+    presentError(unreadable.isNull() ? orv::Error::make(orv::NSCocoaErrorDomain, 2048, securitySettingsText("Type a price as a number."))
+                                     : unreadable);
     return false;
 }
 
@@ -603,16 +607,17 @@ void ORVSecuritySettingsViewController::deleteSelectedSecurityPrice()
     if (!date || m_selectedSecurityID.isEmpty() || !owner)
         return;
     const QPointer<ORVSecuritySettingsViewController> self(this);
-    owner->deletions().deletePricesOnDates({*date}, m_selectedSecurityID, true, presentationWindow(), [self, date](const orv::Error& error) {
-        if (!self)
-            return;
-        self->presentError(error);
-        if (!error.isNull())
-            return;
-        // The day's fields are cleared only once its price is gone.
-        self->chooseDay(date);
-        self->setNeedsRefreshDataForViewIncludeChildren(false, false);
-    });
+    owner->deletions().deletePricesOnDates({*date}, m_selectedSecurityID, true, presentationWindow(),
+                                           [self, date](const orv::Error& error) {
+                                               if (!self)
+                                                   return;
+                                               self->presentError(error);
+                                               if (!error.isNull())
+                                                   return;
+                                               // The day's fields are cleared only once its price is gone.
+                                               self->chooseDay(date);
+                                               self->setNeedsRefreshDataForViewIncludeChildren(false, false);
+                                           });
 }
 
 void ORVSecuritySettingsViewController::downloadSecurityPrices(qint64 behavior)
@@ -632,7 +637,7 @@ qsizetype ORVSecuritySettingsViewController::numberOfDataPointsInPriceChart(cons
 }
 
 const ORVSecurityPriceChartViewDataPoint& ORVSecuritySettingsViewController::priceChartDataPointAtIndex(const ORVSecurityPriceChartView*,
-                                                                                                         qsizetype index) const
+                                                                                                        qsizetype index) const
 {
     return m_dataPoints.at(index);
 }

@@ -14,10 +14,10 @@
 // write bracket (Presenters/ORVSecurityPriceEditing), securities and prices deleted by the
 // document after its confirmation; every refusal reaches the page's window in words, and the page
 // then shows what is stored. Main thread only.
+#include "Investments/Controllers/ORVSecurityEditorController.h"
 #include "Investments/Presenters/ORVSecurityListViewInfo.h"
 #include "Investments/Presenters/ORVSecurityPriceChartDataPoint.h"
 #include "Investments/Presenters/ORVSecurityPriceEditor.h"
-#include "Investments/Controllers/ORVSecurityEditorController.h"
 #include "Investments/Views/ORVSecurityPriceChartView.h"
 #include "Investments/Views/ORVSecurityPriceHistoryView.h"
 

@@ -171,8 +171,8 @@ FieldWrite writePriceField(const ORVDocumentAccess& access, const ORVSecurityPri
         const auto price = writtenItem ? writtenItem->securityPriceForDate(day, true) : nullptr;
         if (!security || !price)
             return false;
-        const ORVCAccountingPriceValue value = typed ? ORVCAccountingPriceValue(security->securityPriceForDisplayPrice(typed))
-                                                     : ORVCAccountingPriceCleared;
+        const ORVCAccountingPriceValue value =
+            typed ? ORVCAccountingPriceValue(security->securityPriceForDisplayPrice(typed)) : ORVCAccountingPriceCleared;
         if (isPriceInEffectToday(*writtenItem, *price, now, context.contextCalendar()))
             security->markSecurityDirtyBecauseOfPriceChange();
         storeFieldValue(*writtenItem, tag, value, day);

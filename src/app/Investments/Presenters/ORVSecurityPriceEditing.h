@@ -18,7 +18,13 @@ class ORVSecurityPriceEditor;
 namespace ORVSecurityPriceEditing {
 
 // The form's fields by tag.
-enum FieldTag : int { TradingDateField = 1, OpenPriceField = 2, ClosePriceField = 3, HighPriceField = 4, LowPriceField = 5 };
+enum FieldTag : int {
+    TradingDateField = 1,
+    OpenPriceField = 2,
+    ClosePriceField = 3,
+    HighPriceField = 4,
+    LowPriceField = 5
+};
 
 // Loads the editor with the day's stored price (its date and four display prices); without one,
 // the date alone and no prices. True when the day has a stored price.

@@ -57,8 +57,7 @@ OperationPtr makeListOperation(ORVCalculationEnvironment* environment, const QSt
     // Only the rows are built here; the page publishes them on the main thread.
     return std::make_shared<ORVSecuritySettingsReadOperation>(
         QStringLiteral("ORVSecuritySettingsViewController.refreshDataForView"), [context, searchString, hidesUnheldSecurities, result] {
-            context->performBlockAndWait(
-                [&] { result->rows = ORVSecurityListRows::make(*context, searchString, hidesUnheldSecurities); });
+            context->performBlockAndWait([&] { result->rows = ORVSecurityListRows::make(*context, searchString, hidesUnheldSecurities); });
         });
 }
 
@@ -70,15 +69,16 @@ OperationPtr makeHistoryOperation(ORVCalculationEnvironment* environment, const 
         return nullptr;
     return std::make_shared<ORVSecuritySettingsReadOperation>(
         QStringLiteral("ORVSecurityPriceHistoryViewController.refreshDataForView"), [context, securityID, result] {
-        context->performBlockAndWait([&] {
-            orv::Error error;
-            if (ORVSecurityPriceHistoryReader::readDataPoints(*context, securityID, result->points, &error))
-                return;
-            result->failed = true;
-            result->error = error;
-            qCWarning(orvApplicationLog).noquote() << QStringLiteral("Error fetching stored historical prices: %1").arg(error.debugDescription());
+            context->performBlockAndWait([&] {
+                orv::Error error;
+                if (ORVSecurityPriceHistoryReader::readDataPoints(*context, securityID, result->points, &error))
+                    return;
+                result->failed = true;
+                result->error = error;
+                qCWarning(orvApplicationLog).noquote()
+                    << QStringLiteral("Error fetching stored historical prices: %1").arg(error.debugDescription());
+            });
         });
-    });
 }
 
 bool hidesUnheldSecurities(const ORVDocumentAccess& access)
