@@ -9,6 +9,7 @@
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestStoreRefusal.h"
 #include "support/FakeQuoteService.h"
 
 #include "Investments/Controllers/ORVSecurityEditorController.h"
@@ -453,6 +454,45 @@ TEST(SecuritySettingsPageTests, TheDayFormShowsEditsAndAddsPrices)
     EXPECT_TRUE(shown.presenter->errors.isEmpty());
 }
 
+TEST(SecuritySettingsPageTests, RefusedWritesAreShownInWordsAndThePageShowsWhatIsStored)
+{
+    SecurityPage shown;
+    ASSERT_TRUE(shown.page);
+    ASSERT_TRUE(shown.choose(QStringLiteral("ACME")));
+    {
+        apptest::StoreRefusal refusal(*shown.document, QStringLiteral("The disk is full."));
+        ASSERT_TRUE(refusal.planted());
+        // The close in effect today marks Acme changed: its write is refused.
+        shown.type(CloseField, QStringLiteral("41"));
+        ASSERT_EQ(shown.presenter->errors.size(), 1);
+        EXPECT_FALSE(shown.presenter->errors.constFirst().trimmed().isEmpty());
+        EXPECT_EQ(shown.storedClose("ACME", pageNoon(2026, 12, 31)), pageDec("40"));
+        EXPECT_EQ(shown.fieldValue(CloseField), pageDec("40")) << "the field shows the stored value again";
+
+        // An edited security whose commit is refused: the error, the list as stored.
+        ASSERT_TRUE(shown.choose(QStringLiteral("ZG")));
+        ASSERT_TRUE(shown.page->performAction(ORVInvestmentsActions::editSelectedSecurity));
+        ORVSecurityEditorController* editor = shown.page->securityEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return editor->securityEditorWindow()->isVisible(); }));
+        editor->noteTextField()->clear();
+        QTest::keyClicks(editor->noteTextField(), QStringLiteral("lost note"));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(shown.until([&] { return shown.presenter->errors.size() == 2; }));
+        const qsizetype row = shown.symbols().indexOf(QStringLiteral("ZG"));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(shown.page->orderedSecurities().at(row)->note, QStringLiteral("ab initio"));
+    }
+    {
+        apptest::AttributesRefusal refusal(*shown.document);
+        shown.page->setHidesUnheldSecurities(true);
+        shown.settle();
+        EXPECT_EQ(shown.presenter->errors.size(), 3);
+        EXPECT_FALSE(shown.page->hidesUnheldSecurities());
+        EXPECT_EQ(shown.symbols().size(), 5);
+    }
+}
+
 TEST(SecuritySettingsPageTests, ABondsFormIsInPercentOfPar)
 {
     SecurityPage shown;
@@ -496,7 +536,9 @@ TEST(SecuritySettingsPageTests, DeletingTheDaysPriceAndEveryPriceAsksFirst)
     EXPECT_TRUE(shown.storedClose("ACME", pageNoon(2026, 12, 31)));
     EXPECT_FALSE(shown.field(CloseField).isEmpty());
 
-    shown.presenter->inspect = [&](ORVConfirmationAlert*) { shown.picture("delete-question"); };
+    shown.presenter->inspect = [&](ORVConfirmationAlert* alert) {
+        EXPECT_FALSE(apptest::renderWidget(alert, QStringLiteral("Investments/security-settings-delete-question")).picture.isEmpty());
+    };
     shown.presenter->responses = {NSAlertFirstButtonReturn};
     QTest::mouseClick(shown.page->deletePriceButton(), Qt::LeftButton);
     ASSERT_TRUE(shown.until([&] { return shown.page->priceChartView()->numberOfDataPoints() == 1; }));
