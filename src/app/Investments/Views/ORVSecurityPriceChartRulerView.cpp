@@ -2,9 +2,9 @@
 
 #include "Investments/Views/ORVSecurityPriceChartView.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPaintEvent>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
