@@ -612,6 +612,9 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
     QTemporaryDir folder;
     orv::UserDefaults defaults(folder.filePath(QStringLiteral("settings.defaults")));
     defaults.setObject(quotes.baseURL().toString(), ORVQuoteServicesURLEndpointDefault);
+    // Acme's history has one more day, the Monday before.
+    quotes.setPriceHistory(QStringLiteral("ACME"), {{{QStringLiteral("trading-date"), QStringLiteral("2026-12-28T12:00:00.000Z")},
+                                                     {QStringLiteral("close-price"), 36}}});
     SecurityPage shown([&](ORVApplicationEnvironment& environment) { environment.setUserDefaults(defaults); });
     ASSERT_TRUE(shown.page);
     ASSERT_TRUE(shown.choose(QStringLiteral("ACME")));
@@ -633,6 +636,10 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
         EXPECT_TRUE(target.contains(QString::fromLatin1(download.path))) << target.toStdString();
         shown.settle();
     }
+    // The downloaded day reaches the chart through the document's change notice.
+    EXPECT_TRUE(shown.until([&] { return shown.page->priceChartView()->numberOfDataPoints() == 3; }))
+        << shown.page->priceChartView()->numberOfDataPoints();
+    EXPECT_EQ(shown.storedClose("ACME", pageNoon(2026, 12, 28)), pageDec("36"));
     orv::UserDefaults::standard().removeObjectForKey(ORVCQuoteServiceRequestToken::SecretDefaultsKey);
 }
 
