@@ -613,8 +613,9 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
     orv::UserDefaults defaults(folder.filePath(QStringLiteral("settings.defaults")));
     defaults.setObject(quotes.baseURL().toString(), ORVQuoteServicesURLEndpointDefault);
     // Acme's history has one more day, the Monday before.
-    quotes.setPriceHistory(QStringLiteral("ACME"), {{{QStringLiteral("trading-date"), QStringLiteral("2026-12-28T12:00:00.000Z")},
-                                                     {QStringLiteral("close-price"), 36}}});
+    quotes.setPriceHistory(
+        QStringLiteral("ACME"),
+        {{{QStringLiteral("trading-date"), QStringLiteral("2026-12-28T12:00:00.000Z")}, {QStringLiteral("close-price"), 36}}});
     SecurityPage shown([&](ORVApplicationEnvironment& environment) { environment.setUserDefaults(defaults); });
     ASSERT_TRUE(shown.page);
     ASSERT_TRUE(shown.choose(QStringLiteral("ACME")));
