@@ -48,6 +48,7 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QLineEdit>
@@ -421,7 +422,21 @@ TEST(SecuritySettingsPageTests, TheDayFormShowsEditsAndAddsPrices)
 
     // A weekend day is refused in words.
     shown.presenter->errors.clear();
+    // The refusal is shown as the program shows it, for its picture.
+    shown.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
     shown.type(DateField, QStringLiteral("1/2/27"));
+    QDialog* refusal = nullptr;
+    apptest::processEventsUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+                refusal = dialog;
+        return refusal != nullptr;
+    });
+    ASSERT_TRUE(refusal);
+    EXPECT_FALSE(apptest::renderWidget(refusal, QStringLiteral("Investments/security-settings-weekend-refusal")).picture.isEmpty());
+    refusal->accept();
+    shown.presenter->showWith = nullptr;
+    shown.settle();
     ASSERT_EQ(shown.presenter->errors.size(), 1);
     EXPECT_TRUE(shown.presenter->errors.constFirst().startsWith(QStringLiteral("Security prices are not available on the weekend.")));
     EXPECT_EQ(shown.field(DateField), QStringLiteral("12/29/26")) << "the day stays";
@@ -593,6 +608,14 @@ TEST(SecuritySettingsPageTests, AddingAndEditingGoThroughTheSheet)
     ASSERT_TRUE(editor);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return editor->securityEditorWindow()->isVisible(); }));
     EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("Apply Changes"));
+    EXPECT_EQ(editor->nameTextField()->text(), QStringLiteral("Zeta Growth"));
+    // Return opens the same sheet.
+    editor->securityEditorWindow()->reject();
+    shown.settle();
+    EXPECT_TRUE(table->handleReturnKey());
+    editor = shown.page->securityEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return editor->securityEditorWindow()->isVisible(); }));
     EXPECT_EQ(editor->nameTextField()->text(), QStringLiteral("Zeta Growth"));
     editor->noteTextField()->clear();
     QTest::keyClicks(editor->noteTextField(), QStringLiteral("renamed note"));
