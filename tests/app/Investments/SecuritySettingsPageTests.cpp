@@ -49,6 +49,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QLineEdit>
@@ -303,9 +304,18 @@ TEST(SecuritySettingsPageTests, TheListIsSearchedAndNarrowedToHeldSecurities)
         if (c.picture)
             shown.picture(c.picture);
     }
-    // The setting is the document's: the inverse of "showsAllSecurities".
-    shown.page->setHidesUnheldSecurities(true);
-    shown.settle();
+    // The check box is the setting's: clicking it hides the unheld; the setting is the document's,
+    // the inverse of "showsAllSecurities".
+    shown.layOut();
+    QCheckBox* hideUnheld = nullptr;
+    for (auto* box : shown.window()->findChildren<QCheckBox*>())
+        if (box->isVisible() && box->text() == QLatin1String("Hide unheld"))
+            hideUnheld = box;
+    ASSERT_TRUE(hideUnheld);
+    EXPECT_FALSE(hideUnheld->isChecked());
+    QTest::mouseClick(hideUnheld, Qt::LeftButton);
+    ASSERT_TRUE(shown.until([&] { return shown.symbols() == QStringList{"ACME"}; }));
+    EXPECT_TRUE(shown.page->hidesUnheldSecurities());
     bool showsAll = true;
     shown.read([&](ORVCAccountingContext& context) { showsAll = ORVAccountingContextUIState::showsAllSecurities(context); });
     EXPECT_FALSE(showsAll);
