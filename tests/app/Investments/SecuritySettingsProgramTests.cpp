@@ -37,7 +37,7 @@ TEST(SecuritySettingsProgramTests, TheSettingsCommandShowsTheSecuritiesAndAddOpe
                                                              ORVShellActions::showSecuritySettingsDisplayableItem);
     ASSERT_EQ(page.exitCode, 0) << page.standardError.toStdString();
     EXPECT_FALSE(page.standardError.contains(QStringLiteral("nobody took"))) << page.standardError.toStdString();
-    for (const char* shown : {"settings: Securities", "row: ABC", "row: ABF AB Fund", "row: ACME Acme", "row: YB Yield Bond",
+    for (const char* shown : {"selected item: Security Settings", "settings: Securities", "row: ABC", "row: ABF AB Fund", "row: ACME Acme", "row: YB Yield Bond",
                               "row: ZG Zeta Growth", "Hide unheld"})
         EXPECT_TRUE(page.text.contains(QString::fromUtf8(shown))) << shown << " in: " << page.text.toStdString();
     EXPECT_LT(page.text.indexOf(QStringLiteral("row: ABF")), page.text.indexOf(QStringLiteral("row: ACME"))) << "by symbol";
@@ -49,6 +49,9 @@ TEST(SecuritySettingsProgramTests, TheSettingsCommandShowsTheSecuritiesAndAddOpe
                                                                    + ORVInvestmentsActions::insertNewSecurity);
     ASSERT_EQ(adding.exitCode, 0) << adding.standardError.toStdString();
     EXPECT_FALSE(adding.standardError.contains(QStringLiteral("nobody took"))) << adding.standardError.toStdString();
+    // The security sheet is open over the page, ready for a new security.
+    EXPECT_TRUE(adding.text.contains(QStringLiteral("button: Add Security"))) << adding.text.toStdString();
+    EXPECT_TRUE(adding.text.contains(QStringLiteral("selected item: Security Settings"))) << adding.text.toStdString();
     EXPECT_FALSE(adding.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(adding, QStringLiteral("app/Investments"), QStringLiteral("program-security-settings-add")));
 }
