@@ -37,8 +37,8 @@ TEST(SecuritySettingsProgramTests, TheSettingsCommandShowsTheSecuritiesAndAddOpe
                                                              ORVShellActions::showSecuritySettingsDisplayableItem);
     ASSERT_EQ(page.exitCode, 0) << page.standardError.toStdString();
     EXPECT_FALSE(page.standardError.contains(QStringLiteral("nobody took"))) << page.standardError.toStdString();
-    for (const char* shown : {"selected item: Security Settings", "settings: Securities", "row: ABC", "row: ABF AB Fund", "row: ACME Acme", "row: YB Yield Bond",
-                              "row: ZG Zeta Growth", "Hide unheld"})
+    for (const char* shown : {"selected item: Security Settings", "settings: Securities", "row: ABC", "row: ABF AB Fund", "row: ACME Acme",
+                              "row: YB Yield Bond", "row: ZG Zeta Growth", "Hide unheld"})
         EXPECT_TRUE(page.text.contains(QString::fromUtf8(shown))) << shown << " in: " << page.text.toStdString();
     EXPECT_LT(page.text.indexOf(QStringLiteral("row: ABF")), page.text.indexOf(QStringLiteral("row: ACME"))) << "by symbol";
     EXPECT_FALSE(page.picture.isNull());
