@@ -661,7 +661,10 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
         {ORVInvestmentsActions::downloadSecurityPricesSinceLastYear, "history", "securities/ACME/history"},
         {ORVInvestmentsActions::downloadSecurityPricesSinceNewestTransaction, "history", "securities/ACME/history"},
     };
+    // The start of each history window each download asked for.
+    QList<qint64> historyStarts[3];
     for (const auto& download : downloads) {
+        const qsizetype historyBefore = quotes.requestsOfKind(QStringLiteral("history")).size();
         const qsizetype before = quotes.requestsOfKind(QString::fromLatin1(download.kind)).size();
         ASSERT_TRUE(shown.page->performAction(download.action));
         ASSERT_TRUE(apptest::processEventsUntil([&] { return quotes.requestsOfKind(QString::fromLatin1(download.kind)).size() > before; }))
@@ -669,7 +672,20 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
         const QString target = QString::fromLatin1(quotes.requestsOfKind(QString::fromLatin1(download.kind)).constLast().target);
         EXPECT_TRUE(target.contains(QString::fromLatin1(download.path))) << target.toStdString();
         shown.settle();
+        const auto history = quotes.requestsOfKind(QStringLiteral("history"));
+        for (qsizetype index = historyBefore; index < history.size(); ++index)
+            historyStarts[&download - downloads] << history.at(index).query.queryItemValue(QStringLiteral("startSeconds")).toLongLong();
     }
+    // The windows asked for: the past year's reaches back about a year, long before Acme's
+    // purchase on 1 June 2026; the one since the newest transaction starts with the quarter that
+    // holds the purchase, not before it.
+    const qint64 purchase = QDateTime(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    ASSERT_FALSE(historyStarts[1].isEmpty());
+    ASSERT_FALSE(historyStarts[2].isEmpty());
+    EXPECT_LT(*std::min_element(historyStarts[1].begin(), historyStarts[1].end()), purchase - 120 * 86400);
+    const qint64 sincePurchase = *std::min_element(historyStarts[2].begin(), historyStarts[2].end());
+    EXPECT_LE(sincePurchase, purchase);
+    EXPECT_GT(sincePurchase, purchase - 93 * 86400) << sincePurchase;
     // The downloaded day reaches the chart through the document's change notice.
     EXPECT_TRUE(shown.until([&] { return shown.page->priceChartView()->numberOfDataPoints() == 3; }))
         << shown.page->priceChartView()->numberOfDataPoints();
