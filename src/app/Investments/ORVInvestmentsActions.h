@@ -1,6 +1,9 @@
 #pragma once
-// The action names of the investment pages: the security details report's rows and the investment
-// summary's grouping button, group disclosures and column headings.
+// The action names of the investment pages: the security details report's rows, the investment
+// summary's grouping button, group disclosures and column headings, and the securities page's
+// commands (the list's and the day form's).
+#include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVInvestmentsActions {
@@ -17,4 +20,17 @@ inline const QString toggleSortSecurities = QStringLiteral("toggleSortSecurities
 inline const QString showRealizedGains = QStringLiteral("showRealizedGains:");
 inline const QString showUnrealizedGains = QStringLiteral("showUnrealizedGains:");
 inline const QString showIncome = QStringLiteral("showIncome:");
+// The securities page: a new security, the selected one edited or the selected ones deleted (also
+// as the window's Delete and Find commands), and the day form's price commands.
+inline const QString insertNewSecurity = QStringLiteral("insertNewSecurity:");
+inline const QString editSelectedSecurity = QStringLiteral("editSelectedSecurity:");
+inline const QString deleteSelectedSecurities = QStringLiteral("deleteSelectedSecurities:");
+inline const QString& deleteSelection = ORVShellActions::deleteSelection;
+inline const QString& findInSelection = ORVShellActions::findInSelection;
+inline const QString addNewSecurityPriceForSelectedDate = QStringLiteral("addNewSecurityPriceForSelectedDate:");
+inline const QString deleteSelectedSecurityPrice = QStringLiteral("deleteSelectedSecurityPrice:");
+inline const QString deleteSecurityPrices = QStringLiteral("deleteSecurityPrices:");
+inline const QString downloadSecurityPricesSinceToday = QStringLiteral("downloadSecurityPricesSinceToday:");
+inline const QString downloadSecurityPricesSinceLastYear = QStringLiteral("downloadSecurityPricesSinceLastYear:");
+inline const QString downloadSecurityPricesSinceNewestTransaction = QStringLiteral("downloadSecurityPricesSinceNewestTransaction:");
 } // namespace ORVInvestmentsActions

@@ -3,6 +3,7 @@
 #include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
 #include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
 #include "Investments/Controllers/ORVSecurityEditorController.h"
+#include "Investments/Controllers/ORVSecuritySettingsPresenterFactory.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -37,6 +38,8 @@ void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment& environment
         []() -> ORVViewController* { return new ORVInvestmentSecurityDetailReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVInvestmentSummaryReportViewController"),
                                                        []() -> ORVViewController* { return new ORVInvestmentSummaryReportViewController; });
+    // The sidebar's Securities item shows this module's page.
+    ORVSecuritySettingsPresenterFactory::registerPresenterFactory();
 }
 
 const ORVApplicationEnvironment& ORVInvestmentsModule::environment()

@@ -4,7 +4,7 @@
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVCategoryImageStore.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"

@@ -1,6 +1,6 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableBuilder.h"
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"

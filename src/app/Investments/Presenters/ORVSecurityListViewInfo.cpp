@@ -6,6 +6,8 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "platform/predicate/Predicate.h"
 
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -26,6 +28,8 @@ QVariant ORVSecurityListViewInfo::valueForKey(const QString& key) const
         return risk;
     if (key == QLatin1String("note"))
         return note;
+    if (key == QLatin1String("image"))
+        return ORVLineItemTableImages::imageNamed(imageName);
     return orv::KeyValueCoding::valueForKey(key);
 }
 
@@ -56,6 +60,7 @@ QList<ORVSecurityListViewInfoRef> make(ORVCAccountingContext& context, const QSt
             continue;
         row->type = ORVCAccountingSecurity::displayNameForSecurityType(security->securityType(), false);
         row->risk = ORVCAccountingSecurity::displayNameForSecurityRiskType(security->securityRiskType());
+        row->imageName = ORVLineItemTableImages::securityTypeImageName(security->securityType());
         rows.append(row);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ORVSecurityListViewInfoRef& a, const ORVSecurityListViewInfoRef& b) {

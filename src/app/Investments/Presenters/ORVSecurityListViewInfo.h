@@ -3,7 +3,8 @@
 // (held today, unique id, name, symbol, the type's and the risk's display names, the note), so
 // that a row made on the calculation queue may be shown on the main thread. Rows are equal (and
 // hashed) by unique id, so that a rebuilt list keeps its selection. The layout reads the fields
-// by key: "held", "uniqueID", "name", "symbol", "type", "risk", "note".
+// by key: "held", "uniqueID", "name", "symbol", "type", "risk", "note" and "image" (the type's
+// picture, the register's own: `imageName` names it).
 //
 // `ORVSecurityListRows::make` builds the rows from a context: every security of the document,
 // narrowed by the search text (name, symbol or note holding it, without case or accents; the text
@@ -29,6 +30,7 @@ public:
     QString type;
     QString risk;
     QString note;
+    QString imageName;
 
     QVariant valueForKey(const QString& key) const override;
     QString className() const override { return QStringLiteral("ORVSecurityListViewInfo"); }

@@ -2,10 +2,12 @@
 
 #include "Investments/Views/ORVSecurityPriceChartView.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 ORVSecurityPriceChartRulerView::ORVSecurityPriceChartRulerView(QWidget* parent) : QWidget(parent)
@@ -42,6 +44,13 @@ void ORVSecurityPriceChartRulerView::paintEvent(QPaintEvent* event)
         return;
     QFont small = font();
     small.setPointSizeF(9);
+    // The widest label fits the ruler: the font shrinks for long prices (a bond's 110.00).
+    const double room = width() - 4 - TickLength;
+    double widest = 0;
+    for (unsigned index = 0; index <= axis->stepCount(); ++index)
+        widest = std::max(widest, QFontMetricsF(small).horizontalAdvance(labelForStepIndex(index)));
+    if (widest > room && room > 0)
+        small.setPointSizeF(std::max(6.0, 9 * room / widest));
     painter.setFont(small);
     for (unsigned index = 0; index <= axis->stepCount(); ++index) {
         const double y = yForStepIndex(index);

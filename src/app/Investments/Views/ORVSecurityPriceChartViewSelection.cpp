@@ -38,7 +38,8 @@ void ORVSecurityPriceChartView::setSelectedIndex(qsizetype index)
 
 std::optional<orv::Date> ORVSecurityPriceChartView::selectedDate() const
 {
-    if (m_selectedIndex == NotFound || !m_columns || m_selectedIndex >= qsizetype(m_columns->size()))
+    // The columns are made again when asked for (a new clock drops them).
+    if (m_selectedIndex == NotFound || m_selectedIndex >= qsizetype(orderedChartIntervals().size()))
         return std::nullopt;
     return dateOfColumn(m_selectedIndex);
 }

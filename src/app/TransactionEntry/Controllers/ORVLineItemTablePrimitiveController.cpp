@@ -2,11 +2,11 @@
 
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRowReads.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"

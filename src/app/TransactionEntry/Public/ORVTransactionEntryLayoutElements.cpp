@@ -1,7 +1,7 @@
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "TransactionEntry/Controllers/ORVLineItemTableBuilder.h"
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 #include "TransactionEntry/Views/ORVDatePrimitive.h"
 #include "TransactionEntry/Views/ORVLineItemImagePrimitive.h"

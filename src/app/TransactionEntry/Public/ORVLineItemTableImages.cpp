@@ -1,4 +1,4 @@
-#include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Public/ORVLineItemTableImages.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
