@@ -11,6 +11,7 @@
 #include "Settings/Controllers/ORVCurrencyExchangeRateEditorController.h"
 #include "Settings/Controllers/ORVCurrencySettingsViewController.h"
 #include "Settings/ORVSettingsActions.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Settings/Presenters/ORVCurrencyExchangeRateEditorModel.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 

@@ -6,6 +6,7 @@
 #include "RefreshTestSupport.h"
 #include "app/Support/AppTestHarness.h"
 
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Application/ORVApplicationTimers.h"
 #include "Shell/Public/ORVDocumentMigrationDestination.h"
 

@@ -7,6 +7,7 @@
 #include "WindowFrameTestSupport.h"
 
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"

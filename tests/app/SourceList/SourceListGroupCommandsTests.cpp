@@ -16,6 +16,7 @@
 #include "app/Support/AppTestSourceListDocument.h"
 #include "app/Support/AppTestStoreRefusal.h"
 
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVAssistantSessionData.h"

@@ -626,7 +626,7 @@ void ORVSecuritySettingsViewController::downloadSecurityPrices(qint64 behavior)
     if (m_selectedSecurityID.isEmpty() || !owner)
         return;
     // The document's status shows the download and its errors; its change notice refreshes the page.
-    owner->refreshSecurities(QStringList{m_selectedSecurityID}, behavior, ORVDocument::ErrorCompletion());
+    owner->refresher().refreshSecurities(QStringList{m_selectedSecurityID}, behavior, ORVDocumentRefresher::ErrorCompletion());
 }
 
 // ---- The chart ----

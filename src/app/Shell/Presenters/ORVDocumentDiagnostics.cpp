@@ -2,6 +2,7 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
