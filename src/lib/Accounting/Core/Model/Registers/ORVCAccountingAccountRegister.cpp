@@ -186,8 +186,8 @@ std::optional<std::optional<orv::Date>> accountRegisterDateFromStoredEdge(const 
 // end; past them the walk goes on while it reads no more line items than the account holds (its
 // stored rows counted on its own index, which reads no line item): beyond that, reading the
 // account's own rows costs less.
-std::optional<orv::StoredValueRows> accountRegisterStoredRowsSince(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                                   const orv::Date& start)
+std::optional<orv::StoredValueRows> accountRegisterStoredRowsSince(const ORVCAccountingAccountBase& account,
+                                                                   orv::ManagedObjectContext& context, const orv::Date& start)
 {
     constexpr qsizetype firstLook = 500;
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);

@@ -344,7 +344,8 @@ std::optional<ORVCAccountingRegisterRows> registerFetchRows(const ORVCAccounting
 }
 
 // The rows the query selects in register order, the store sorting every row of the account.
-std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account,
+                                                                  orv::ManagedObjectContext& context,
                                                                   const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
     // Without unsaved changes here the store sorts in SQL (a join on the transaction) and limits
@@ -547,13 +548,14 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
 }
 
 std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsAmongKeys(const ORVCAccountingAccountBase& account,
-                                                                        orv::ManagedObjectContext& context,
-                                                                        const ORVCAccountingRegisterQuery& query,
-                                                                        const QList<orv::ManagedObjectID>& keys, orv::Error* error)
+                                                                         orv::ManagedObjectContext& context,
+                                                                         const ORVCAccountingRegisterQuery& query,
+                                                                         const QList<orv::ManagedObjectID>& keys, orv::Error* error)
 {
     ORVCAccountingRegisterQuery batchQuery = query;
     batchQuery.fetchLimit = 0;
-    batchQuery.condition = query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
+    batchQuery.condition =
+        query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
     ORVCAccountingRegisterRows rows;
     QSet<orv::ManagedObjectID> listed;
     listed.reserve(keys.size());
