@@ -465,6 +465,14 @@ TEST_F(LongRegisterFixture, HeldBulkWritesGiveTheBalancesOfASumFromTheFirstRow)
              savingsItems.last()->setAccount(book.a.checking);
              savingsItems.first()->setAccount(book.a.checking);
          }},
+        {"a row moved in on the instant of new rows made in the same instant",
+         [&] {
+             const auto moved = savingsItems[savingsItems.size() - 2];
+             moved->floorModifiedDateTo(day(0));
+             import({647, 647}, "-60");
+             moved->setAccount(book.a.checking);
+             import({647}, "0.5");
+         }},
         {"one new row after every stored one", [&] { import({705}, "1"); }},
     };
     for (const Case& c : cases) {
@@ -493,4 +501,41 @@ TEST_F(LongRegisterFixture, HeldBulkWritesGiveTheBalancesOfASumFromTheFirstRow)
             book.moc()->rollback();
         });
     }
+}
+
+// Rows tied on every sort key (one instant, made in one instant) are in the order of their keys
+// before a save as after it, whatever order they were changed in: stored rows moved in among new
+// ones on their instant, the later row first, keep the balances the held writes gave them once
+// the document is saved and the store orders the rows.
+TEST_F(LongRegisterFixture, TiedRowsKeepTheirOrderAndBalancesThroughASave)
+{
+    book.perform([&] {
+        const auto savings = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.savings);
+        checking()->beginEditingLineItems();
+        savings->beginEditingLineItems();
+        const auto earlier = savingsItems[savingsItems.size() - 2]; // hour 647
+        const auto later = savingsItems.last();                      // hour 682, a higher key
+        ASSERT_LT(earlier->objectID().primaryKey(), later->objectID().primaryKey());
+        orv::Error error;
+        import({647, 647}, "-60");
+        later->floorModifiedDateTo(day(0));
+        ASSERT_TRUE(later->transaction()->setDate(hour(647), &error)) << error.debugDescription().toStdString();
+        later->setAccount(book.a.checking);
+        earlier->floorModifiedDateTo(day(0));
+        earlier->setAccount(book.a.checking);
+        import({647}, "0.5");
+        savings->endEditingLineItems();
+        checking()->endEditingLineItems();
+        const QStringList held = runningBalances(*book.a.checking);
+        EXPECT_EQ(held, recomputedBalances(*book.a.checking));
+        const auto tied = orderedLineItemsBetweenStartDate(*book.a.checking, hour(647), hour(648), std::nullopt, false);
+        ASSERT_EQ(tied.size(), 6); // the five made at one instant, then the hour's own stored row
+        EXPECT_EQ(tied[0], earlier);
+        EXPECT_EQ(tied[1], later);
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        EXPECT_EQ(orderedLineItemsBetweenStartDate(*book.a.checking, hour(647), hour(648), std::nullopt, false), tied);
+        EXPECT_EQ(runningBalances(*book.a.checking), held);
+        EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+        EXPECT_EQ(runningBalances(*book.a.savings), recomputedBalances(*book.a.savings));
+    });
 }
