@@ -514,7 +514,7 @@ TEST_F(LongRegisterFixture, TiedRowsKeepTheirOrderAndBalancesThroughASave)
         checking()->beginEditingLineItems();
         savings->beginEditingLineItems();
         const auto earlier = savingsItems[savingsItems.size() - 2]; // hour 647
-        const auto later = savingsItems.last();                      // hour 682, a higher key
+        const auto later = savingsItems.last(); // hour 682, a higher key
         ASSERT_LT(earlier->objectID().primaryKey(), later->objectID().primaryKey());
         orv::Error error;
         import({647, 647}, "-60");
