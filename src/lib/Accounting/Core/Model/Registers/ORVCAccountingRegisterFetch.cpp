@@ -314,6 +314,27 @@ std::optional<orv::Predicate> registerFetchAccountPredicate(const ORVCAccounting
     return orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)});
 }
 
+// The line items as register rows: their transactions loaded and held, and the currencies their
+// amounts round by.
+std::optional<ORVCAccountingRegisterRows> registerFetchHoldRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                                QList<std::shared_ptr<ORVCAccountingLineItem>>&& lineItems, orv::Error* error)
+{
+    ORVCAccountingRegisterRows rows;
+    rows.lineItems = std::move(lineItems);
+    if (!registerFetchLoadTransactions(rows.lineItems, context, rows.transactions, error))
+        return std::nullopt;
+    if (auto currency = account.currency()) {
+        rows.currencies.append(std::move(currency));
+    } else {
+        QSet<orv::ManagedObjectRef> currencies;
+        for (const orv::ManagedObjectRef& transaction : rows.transactions)
+            if (auto currency = transaction->objectForKey(QStringLiteral("pCurrency")))
+                currencies.insert(std::move(currency));
+        rows.currencies = currencies.values();
+    }
+    return rows;
+}
+
 // The rows the query selects with their transactions and currencies, in the store's order when it
 // sorts them (`sortInStore`), else in the order fetched.
 std::optional<ORVCAccountingRegisterRows> registerFetchRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
@@ -327,20 +348,7 @@ std::optional<ORVCAccountingRegisterRows> registerFetchRows(const ORVCAccounting
     auto fetched = context.executeFetchRequest(lineItems, error);
     if (!fetched)
         return std::nullopt;
-    ORVCAccountingRegisterRows rows;
-    rows.lineItems = registerFetchCast(*fetched);
-    if (!registerFetchLoadTransactions(rows.lineItems, context, rows.transactions, error))
-        return std::nullopt;
-    if (auto currency = account.currency()) {
-        rows.currencies.append(std::move(currency));
-    } else {
-        QSet<orv::ManagedObjectRef> currencies;
-        for (const orv::ManagedObjectRef& transaction : rows.transactions)
-            if (auto currency = transaction->objectForKey(QStringLiteral("pCurrency")))
-                currencies.insert(std::move(currency));
-        rows.currencies = currencies.values();
-    }
-    return rows;
+    return registerFetchHoldRows(account, context, registerFetchCast(*fetched), error);
 }
 
 // The rows the query selects in register order, the store sorting every row of the account.
@@ -554,8 +562,12 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsAmongKeys(const O
 {
     ORVCAccountingRegisterQuery batchQuery = query;
     batchQuery.fetchLimit = 0;
-    batchQuery.condition =
-        query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
+    batchQuery.condition = query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
+    // Line items inserted in this context are not in the store: each is judged here by the query's
+    // own condition, as the context's fetch judges its new objects. Listed in a batch they would be
+    // judged there against every key of the batch, one comparison per key and object.
+    const orv::Predicate condition = registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query);
+    QList<std::shared_ptr<ORVCAccountingLineItem>> inserted;
     ORVCAccountingRegisterRows rows;
     QSet<orv::ManagedObjectID> listed;
     listed.reserve(keys.size());
@@ -574,12 +586,24 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsAmongKeys(const O
         if (key.isNull() || listed.contains(key))
             continue;
         listed.insert(key);
+        if (const orv::ManagedObjectRef object = context.objectRegisteredForID(key); object && object->isInserted()) {
+            auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+            if (lineItem && !lineItem->isDeleted() && condition.evaluateWithObject(orv::variantFromObject(object)))
+                inserted.append(std::move(lineItem));
+            continue;
+        }
         batch.append(QVariant::fromValue(key));
         if (batch.size() == registerFetchKeyBatch && !readBatch())
             return std::nullopt;
     }
     if (!batch.isEmpty() && !readBatch())
         return std::nullopt;
+    if (!inserted.isEmpty()) {
+        auto held = registerFetchHoldRows(account, context, std::move(inserted), error);
+        if (!held)
+            return std::nullopt;
+        registerFetchAppendRows(rows, std::move(*held));
+    }
     registerFetchSort(rows.lineItems, query.newestFirst);
     if (query.fetchLimit > 0 && rows.lineItems.size() > query.fetchLimit)
         return registerFetchCutRows(rows, 0, query.fetchLimit);
