@@ -316,8 +316,10 @@ std::optional<orv::Predicate> registerFetchAccountPredicate(const ORVCAccounting
 
 // The line items as register rows: their transactions loaded and held, and the currencies their
 // amounts round by.
-std::optional<ORVCAccountingRegisterRows> registerFetchHoldRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                                QList<std::shared_ptr<ORVCAccountingLineItem>>&& lineItems, orv::Error* error)
+std::optional<ORVCAccountingRegisterRows> registerFetchHoldRows(const ORVCAccountingAccountBase& account,
+                                                                orv::ManagedObjectContext& context,
+                                                                QList<std::shared_ptr<ORVCAccountingLineItem>>&& lineItems,
+                                                                orv::Error* error)
 {
     ORVCAccountingRegisterRows rows;
     rows.lineItems = std::move(lineItems);
@@ -562,11 +564,13 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsAmongKeys(const O
 {
     ORVCAccountingRegisterQuery batchQuery = query;
     batchQuery.fetchLimit = 0;
-    batchQuery.condition = query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
+    batchQuery.condition =
+        query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
     // Line items inserted in this context are not in the store: each is judged here by the query's
     // own condition, as the context's fetch judges its new objects. Listed in a batch they would be
     // judged there against every key of the batch, one comparison per key and object.
-    const orv::Predicate condition = registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query);
+    const orv::Predicate condition =
+        registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query);
     QList<std::shared_ptr<ORVCAccountingLineItem>> inserted;
     ORVCAccountingRegisterRows rows;
     QSet<orv::ManagedObjectID> listed;
