@@ -133,14 +133,17 @@ StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchReq
     });
 }
 
-StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request, Error* error)
+StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request, Error* error, OwnUnsavedChanges ownChanges)
 {
-    return runStoredValueRead(context, request, {}, error, [](const EntityDescription&, StoredValuePlan& plan) {
-        plan.fetch.sort.clear();
-        plan.fetch.limit = 0;
-        plan.countsRows = true;
-        return true;
-    });
+    return runStoredValueRead(
+        context, request, {}, error,
+        [](const EntityDescription&, StoredValuePlan& plan) {
+            plan.fetch.sort.clear();
+            plan.fetch.limit = 0;
+            plan.countsRows = true;
+            return true;
+        },
+        ownChanges);
 }
 
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,

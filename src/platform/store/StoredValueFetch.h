@@ -97,9 +97,11 @@ using StoredValueVisitor = std::function<void(const StoredValueRow&)>;
 // The number of rows fetchStoredValues would answer for the request (its sort and limit not
 // applied), counted by the store without reading them one by one: where an index decides the
 // predicate the count steps through the index alone. Answered: one row, its one value the count
-// (a qlonglong); NotAnswerable and Failed as there.
+// (a qlonglong); NotAnswerable and Failed as there, the context's own changes declined or left
+// to the caller as there.
 [[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request,
-                                                                     Error* error = nullptr);
+                                                                     Error* error = nullptr,
+                                                                     OwnUnsavedChanges ownChanges = OwnUnsavedChanges::Decline);
 
 // The last row of each owner, read as above: `ownerRelationship` is a to-one relationship of the
 // request's entity and `owners` are objects of its destination. For each owner, of the rows the

@@ -285,6 +285,11 @@ TEST(StoredValueFetch, CountsTheRowsOfTheFetch)
     }
     ledger.stack.context->performAndWait([&] { ASSERT_TRUE(ledger.stack.context->insertNewObject(QStringLiteral("LineItem"))); });
     EXPECT_EQ(countStoredValues(*ledger.stack.context, lineItemRequest({}, {}, {})).status, StoredValueFetch::Status::NotAnswerable);
+    // With the context's own changes left to the caller, the store's rows are counted without them.
+    const StoredValueFetch storedOnly =
+        countStoredValues(*ledger.stack.context, lineItemRequest({}, {}, {}), nullptr, OwnUnsavedChanges::LeftToTheCaller);
+    ASSERT_EQ(storedOnly.status, StoredValueFetch::Status::Answered);
+    EXPECT_EQ(storedOnly.rows.value(0, 0).toLongLong(), 6);
     // Saved, the row is counted: no count keeps reading what the store held before.
     Error error;
     ASSERT_TRUE(ledger.stack.context->save(&error)) << error.debugDescription().toStdString();

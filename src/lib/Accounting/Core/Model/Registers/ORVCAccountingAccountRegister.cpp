@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -176,6 +177,42 @@ std::optional<std::optional<orv::Date>> accountRegisterDateFromStoredEdge(const 
     return nearest;
 }
 
+// The keys and accounts (columns 0 and 1) of every stored line item of any account whose stored
+// transaction is dated from `start` on, the context's own unsaved changes left out; none where the
+// store cannot answer, the read fails, or the read would not pay. The condition names no account,
+// so the store walks the transactions' date index from the date and reads the line items of those
+// transactions only; with the account in it, it would read every line item of the account to test
+// its transaction's date. A first look at a few hundred rows settles an entry near the register's
+// end; past them the walk goes on while it reads no more line items than the account holds (its
+// stored rows counted on its own index, which reads no line item): beyond that, reading the
+// account's own rows costs less.
+std::optional<orv::StoredValueRows> accountRegisterStoredRowsSince(const ORVCAccountingAccountBase& account,
+                                                                   orv::ManagedObjectContext& context, const orv::Date& start)
+{
+    constexpr qsizetype firstLook = 500;
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@"), {QVariant::fromValue(start)}));
+    const QStringList keyPaths{orv::storedValueObjectIDKey, QStringLiteral("pAccount")};
+    const auto walk = [&](qsizetype atMost) -> std::optional<orv::StoredValueRows> {
+        request.setFetchLimit(int(std::min<qsizetype>(atMost + 1, std::numeric_limits<int>::max())));
+        orv::StoredValueFetch stored = orv::fetchStoredValues(context, request, keyPaths, nullptr, orv::OwnUnsavedChanges::LeftToTheCaller);
+        if (stored.status != orv::StoredValueFetch::Status::Answered || stored.rows.size() > atMost)
+            return std::nullopt;
+        return std::move(stored.rows);
+    };
+    if (auto rows = walk(firstLook))
+        return rows;
+    orv::FetchRequest ofAccount(ORVCAccountingLineItem::EntityName);
+    ofAccount.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {accountRegisterVariant(account)}));
+    const orv::StoredValueFetch counted = orv::countStoredValues(context, ofAccount, nullptr, orv::OwnUnsavedChanges::LeftToTheCaller);
+    if (counted.status != orv::StoredValueFetch::Status::Answered)
+        return std::nullopt;
+    const qsizetype accountRows = qsizetype(counted.rows.value(0, 0).toLongLong());
+    if (accountRows <= firstLook)
+        return std::nullopt;
+    return walk(accountRows);
+}
+
 } // namespace
 
 std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query,
@@ -190,32 +227,24 @@ std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccounti
 std::optional<ORVCAccountingRegisterRows> orderedRegisterRowsFromRecentDate(const ORVCAccountingAccountBase& account,
                                                                             const orv::Date& start)
 {
-    // At most this many line items of every account from the date on: one read of their keys by
-    // key, the store's own batch.
-    constexpr int recentRowsAtMost = 500;
     const auto context = account.managedObjectContext();
     if (!context)
         return std::nullopt;
-    // Keys and accounts of the stored line items from the date on: a condition without the
-    // account, so the store walks the date index (with the account in it, the account's index).
-    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@"), {QVariant::fromValue(start)}));
-    request.setFetchLimit(recentRowsAtMost + 1);
-    const orv::StoredValueFetch stored = orv::fetchStoredValues(
-        *context, request, {orv::storedValueObjectIDKey, QStringLiteral("pAccount")}, nullptr, orv::OwnUnsavedChanges::LeftToTheCaller);
-    if (stored.status != orv::StoredValueFetch::Status::Answered || stored.rows.size() > recentRowsAtMost)
+    const auto stored = accountRegisterStoredRowsSince(account, *context, start);
+    if (!stored)
         return std::nullopt;
     const orv::ManagedObjectID accountID = account.objectID();
-    QVariantList keys;
-    for (qsizetype row = 0; row < stored.rows.size(); ++row)
-        if (stored.rows.value(row, 1).value<orv::ManagedObjectID>() == accountID)
-            keys.append(stored.rows.value(row, 0));
+    QList<orv::ManagedObjectID> keys;
+    for (qsizetype row = 0; row < stored->size(); ++row)
+        if (stored->value(row, 1).value<orv::ManagedObjectID>() == accountID)
+            keys.append(stored->value(row, 0).value<orv::ManagedObjectID>());
     // The context's own changes may bring line items in (new, moved to the account or to another
-    // transaction, or of a transaction dated anew); the read below tests every one as it is now.
+    // transaction, or of a transaction dated anew); the read below tests every one as it is now,
+    // and leaves out the stored ones it deleted or moved away.
     if (context->hasChanges()) {
         const auto offer = [&](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
             if (lineItem && accountRegisterLineItemIsIn(*lineItem, accountID))
-                keys.append(QVariant::fromValue(lineItem->objectID()));
+                keys.append(lineItem->objectID());
         };
         for (const QList<orv::ManagedObjectRef>& objects : {context->insertedObjects(), context->updatedObjects()})
             for (const orv::ManagedObjectRef& object : objects) {
@@ -227,13 +256,9 @@ std::optional<ORVCAccountingRegisterRows> orderedRegisterRowsFromRecentDate(cons
                         offer(member);
             }
     }
-    if (keys.size() > recentRowsAtMost)
-        return std::nullopt;
     ORVCAccountingRegisterQuery query;
     query.startDate = start;
-    query.condition = QStringLiteral("SELF IN %@");
-    query.conditionArguments = {QVariant(keys)};
-    return orvcFetchRegisterRows(account, *context, query);
+    return orvcFetchRegisterRowsAmongKeys(account, *context, query, keys);
 }
 
 ORVCAccountingLineItemRefs orderedLineItems(const ORVCAccountingAccountBase& account)

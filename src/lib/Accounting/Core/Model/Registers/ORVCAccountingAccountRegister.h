@@ -37,11 +37,12 @@ ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemRefs orderedLineItemsBetweenStartDat
 // The same as rows that hold their transactions loaded (for long registers and repeated use).
 ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows>
 orderedRegisterRows(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query, orv::Error* error = nullptr);
-// The rows dated from `start` on, as orderedRegisterRows reads them, found through the
-// transactions' date index where few line items of any account are dated from there on (the
-// account's own index would read every row of a long register to test its date): the rows of
-// an entry near the register's end. None where more are (or the store cannot answer); the caller
-// then reads orderedRegisterRows.
+// The rows dated from `start` on, the same rows in the same order as orderedRegisterRows reads
+// them, unsaved changes of the context included, found through the transactions' date index
+// where the line items of every account dated from there on are no more than the account holds
+// (the account's own index would read every row of a long register to test its date): the rows
+// of an entry or an import near the register's end. None where more are (or the store cannot
+// answer: a parent context with unsaved changes); the caller then reads orderedRegisterRows.
 ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows>
 orderedRegisterRowsFromRecentDate(const ORVCAccountingAccountBase& account, const orv::Date& start);
 ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemRefs orderedLineItemsForTransactionNumber(const ORVCAccountingAccountBase& account,

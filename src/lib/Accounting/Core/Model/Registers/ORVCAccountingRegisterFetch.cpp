@@ -81,14 +81,24 @@ QList<orv::SortDescriptor> registerFetchSortDescriptors(bool newestFirst)
     return descriptors;
 }
 
+// The place of a row key among ties of one instant, as the store orders them: stored rows by
+// key, rows not saved yet after them in the order they were made (their temporary keys count
+// down from -1).
+qint64 registerFetchTieRank(const orv::ManagedObjectID& id)
+{
+    return id.isTemporaryID() ? std::numeric_limits<qint64>::max() + id.primaryKey() : id.primaryKey();
+}
+
 // The register order (orderedLineItemSortDescriptors) over loaded line items: each key read once,
-// nil before every value, ties in fetched order.
+// nil before every value, ties of one instant by row key in either direction, as the store
+// breaks them. The order is the same whichever read brought the rows in.
 void registerFetchSort(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, bool newestFirst)
 {
     struct Keyed {
         std::optional<orv::Date> date;
         std::optional<qint64> index;
         std::optional<orv::Date> created;
+        qint64 tieRank = 0;
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
     };
     QList<Keyed> keyed;
@@ -97,7 +107,7 @@ void registerFetchSort(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems
         const auto transaction = lineItem->transaction();
         const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
         keyed.append({transaction ? transaction->date() : std::nullopt, index.isValid() ? std::optional(index.toLongLong()) : std::nullopt,
-                      lineItem->creationTime(), std::move(lineItem)});
+                      lineItem->creationTime(), registerFetchTieRank(lineItem->objectID()), std::move(lineItem)});
     }
     const auto order = [](const auto& a, const auto& b) { return a == b ? 0 : (!a ? -1 : (!b ? 1 : (*a < *b ? -1 : 1))); };
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
@@ -106,6 +116,8 @@ void registerFetchSort(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems
             result = order(a.index, b.index);
         if (result == 0)
             result = order(a.created, b.created);
+        if (result == 0)
+            return a.tieRank < b.tieRank;
         return newestFirst ? result > 0 : result < 0;
     });
     lineItems.clear();
@@ -302,25 +314,15 @@ std::optional<orv::Predicate> registerFetchAccountPredicate(const ORVCAccounting
     return orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)});
 }
 
-// The rows the query selects in register order, the store sorting every row of the account.
-std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                                  const ORVCAccountingRegisterQuery& query, orv::Error* error)
+// The line items as register rows: their transactions loaded and held, and the currencies their
+// amounts round by.
+std::optional<ORVCAccountingRegisterRows> registerFetchHoldRows(const ORVCAccountingAccountBase& account,
+                                                                orv::ManagedObjectContext& context,
+                                                                QList<std::shared_ptr<ORVCAccountingLineItem>>&& lineItems,
+                                                                orv::Error* error)
 {
-    // Without unsaved changes here the store sorts in SQL (a join on the transaction) and limits
-    // there. With changes it would sort in memory after reading the transactions for the sort
-    // and letting them go again; then the rows are fetched unsorted and sorted here, over the
-    // transactions read once below.
-    const bool sortHere = context.hasChanges() && query.fetchLimit == 0;
-    orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
-    lineItems.setPredicate(registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query));
-    if (!sortHere)
-        lineItems.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
-    lineItems.setFetchLimit(query.fetchLimit);
-    auto fetched = context.executeFetchRequest(lineItems, error);
-    if (!fetched)
-        return std::nullopt;
     ORVCAccountingRegisterRows rows;
-    rows.lineItems = registerFetchCast(*fetched);
+    rows.lineItems = std::move(lineItems);
     if (!registerFetchLoadTransactions(rows.lineItems, context, rows.transactions, error))
         return std::nullopt;
     if (auto currency = account.currency()) {
@@ -332,9 +334,49 @@ std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAcco
                 currencies.insert(std::move(currency));
         rows.currencies = currencies.values();
     }
-    if (sortHere)
-        registerFetchSort(rows.lineItems, query.newestFirst);
     return rows;
+}
+
+// The rows the query selects with their transactions and currencies, in the store's order when it
+// sorts them (`sortInStore`), else in the order fetched.
+std::optional<ORVCAccountingRegisterRows> registerFetchRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                            const ORVCAccountingRegisterQuery& query, bool sortInStore, orv::Error* error)
+{
+    orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
+    lineItems.setPredicate(registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query));
+    if (sortInStore)
+        lineItems.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
+    lineItems.setFetchLimit(query.fetchLimit);
+    auto fetched = context.executeFetchRequest(lineItems, error);
+    if (!fetched)
+        return std::nullopt;
+    return registerFetchHoldRows(account, context, registerFetchCast(*fetched), error);
+}
+
+// The rows the query selects in register order, the store sorting every row of the account.
+std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account,
+                                                                  orv::ManagedObjectContext& context,
+                                                                  const ORVCAccountingRegisterQuery& query, orv::Error* error)
+{
+    // Without unsaved changes here the store sorts in SQL (a join on the transaction) and limits
+    // there. With changes it would sort in memory after reading the transactions for the sort
+    // and letting them go again; then the rows are fetched unsorted and sorted here, over the
+    // transactions read once below.
+    const bool sortHere = context.hasChanges() && query.fetchLimit == 0;
+    auto rows = registerFetchRows(account, context, query, !sortHere, error);
+    if (rows && sortHere)
+        registerFetchSort(rows->lineItems, query.newestFirst);
+    return rows;
+}
+
+// Appends the rows, transactions and currencies of `more` (currencies once each).
+void registerFetchAppendRows(ORVCAccountingRegisterRows& rows, ORVCAccountingRegisterRows&& more)
+{
+    rows.lineItems += std::move(more.lineItems);
+    rows.transactions += std::move(more.transactions);
+    for (orv::ManagedObjectRef& currency : more.currencies)
+        if (!rows.currencies.contains(currency))
+            rows.currencies.append(std::move(currency));
 }
 
 // A query that selects every row of the account, in register order, the only one the walk below
@@ -482,11 +524,7 @@ std::optional<ORVCAccountingRegisterRows> registerFetchRowsOfKeys(const ORVCAcco
         auto fetched = registerFetchSortedRows(account, context, query, error);
         if (!fetched)
             return std::nullopt;
-        rows.lineItems += fetched->lineItems;
-        rows.transactions += fetched->transactions;
-        for (const orv::ManagedObjectRef& currency : fetched->currencies)
-            if (!rows.currencies.contains(currency))
-                rows.currencies.append(currency);
+        registerFetchAppendRows(rows, std::move(*fetched));
     }
     return rows;
 }
@@ -517,6 +555,63 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
             return registerFetchRowsOfKeys(account, context, keys.mid(0, query.fetchLimit), true, error);
     }
     return registerFetchSortedRows(account, context, query, error);
+}
+
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsAmongKeys(const ORVCAccountingAccountBase& account,
+                                                                         orv::ManagedObjectContext& context,
+                                                                         const ORVCAccountingRegisterQuery& query,
+                                                                         const QList<orv::ManagedObjectID>& keys, orv::Error* error)
+{
+    ORVCAccountingRegisterQuery batchQuery = query;
+    batchQuery.fetchLimit = 0;
+    batchQuery.condition =
+        query.condition.isEmpty() ? QStringLiteral("SELF IN %@") : QStringLiteral("(%1) AND SELF IN %@").arg(query.condition);
+    // Line items inserted in this context are not in the store: each is judged here by the query's
+    // own condition, as the context's fetch judges its new objects. Listed in a batch they would be
+    // judged there against every key of the batch, one comparison per key and object.
+    const orv::Predicate condition =
+        registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query);
+    QList<std::shared_ptr<ORVCAccountingLineItem>> inserted;
+    ORVCAccountingRegisterRows rows;
+    QSet<orv::ManagedObjectID> listed;
+    listed.reserve(keys.size());
+    QVariantList batch;
+    const auto readBatch = [&] {
+        batchQuery.conditionArguments = query.conditionArguments;
+        batchQuery.conditionArguments.append(QVariant(batch));
+        batch.clear();
+        auto fetched = registerFetchRows(account, context, batchQuery, false, error);
+        if (!fetched)
+            return false;
+        registerFetchAppendRows(rows, std::move(*fetched));
+        return true;
+    };
+    for (const orv::ManagedObjectID& key : keys) {
+        if (key.isNull() || listed.contains(key))
+            continue;
+        listed.insert(key);
+        if (const orv::ManagedObjectRef object = context.objectRegisteredForID(key); object && object->isInserted()) {
+            auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+            if (lineItem && !lineItem->isDeleted() && condition.evaluateWithObject(orv::variantFromObject(object)))
+                inserted.append(std::move(lineItem));
+            continue;
+        }
+        batch.append(QVariant::fromValue(key));
+        if (batch.size() == registerFetchKeyBatch && !readBatch())
+            return std::nullopt;
+    }
+    if (!batch.isEmpty() && !readBatch())
+        return std::nullopt;
+    if (!inserted.isEmpty()) {
+        auto held = registerFetchHoldRows(account, context, std::move(inserted), error);
+        if (!held)
+            return std::nullopt;
+        registerFetchAppendRows(rows, std::move(*held));
+    }
+    registerFetchSort(rows.lineItems, query.newestFirst);
+    if (query.fetchLimit > 0 && rows.lineItems.size() > query.fetchLimit)
+        return registerFetchCutRows(rows, 0, query.fetchLimit);
+    return rows;
 }
 
 ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,

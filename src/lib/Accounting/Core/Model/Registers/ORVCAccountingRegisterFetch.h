@@ -93,6 +93,16 @@ orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account, orv::Manag
 orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                             const QList<orv::ManagedObjectID>& keys, orv::Error* error = nullptr);
 
+// The rows the query selects among the line items of the keys (of any account, in any order,
+// listed more than once or no longer stored), in register order, held as orvcFetchRegisterRows
+// holds them: the same rows as orvcFetchRegisterRows reads for the query where the keys hold every
+// row it selects. The context judges each row as it is now, unsaved changes included; the keys
+// are read a batch at a time, so a long list costs a read per batch and not a read per row.
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows>
+orvcFetchRegisterRowsAmongKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                               const ORVCAccountingRegisterQuery& query, const QList<orv::ManagedObjectID>& keys,
+                               orv::Error* error = nullptr);
+
 // The keys of at least `needed` of the account's newest rows (every row of the account from a
 // date on), in register order or newest first, found by walking the transactions' date index
 // from its newest end, without making objects: what the page and newest-rows reads use where

@@ -359,3 +359,183 @@ TEST_F(RunningBalancesFixture, HeldEditingMarksWhereTheSavedBalancesStopBeingRig
         EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
     });
 }
+
+namespace {
+
+// A register long enough that the rows after a late date are found through the transactions'
+// date index past its first look of a few hundred line items: 700 hourly rows in checking and
+// one row every 35 hours in savings, saved. From hour 420 on every account has about 570 line
+// items (each transaction has its uncategorized other side), fewer than checking's 700 rows.
+struct LongRegisterFixture : RunningBalancesFixture {
+    static constexpr int checkingRows = 700;
+    static orv::Date hour(double h) { return orv::Date(day(1, 0).timeIntervalSinceReferenceDate() + h * 3600.0); }
+
+    QList<ORVCAccountingLineItemRef> checkingItems;
+    QList<ORVCAccountingLineItemRef> savingsItems;
+
+    void SetUp() override
+    {
+        book.perform([&] {
+            checking()->beginEditingLineItems();
+            for (int h = 0; h < checkingRows; ++h) {
+                checkingItems.append(registertest::book(book, book.a.checking, hour(h), h % 3 == 0 ? "-12.5" : "7.25"));
+                if (h % 35 == 17)
+                    savingsItems.append(registertest::book(book, book.a.savings, hour(h), "3"));
+            }
+            checking()->endEditingLineItems();
+            orv::Error error;
+            ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+            ASSERT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+        });
+    }
+
+    // New rows as a statement import makes them, made in one instant: their creation times are
+    // lowered to one date, so rows on one day tie on every sort key but the row's own key.
+    void import(const QList<double>& hours, const char* amount)
+    {
+        for (const double h : hours) {
+            const auto lineItem = registertest::book(book, book.a.checking, hour(h), amount);
+            lineItem->floorModifiedDateTo(day(0));
+        }
+    }
+};
+
+QList<double> hoursFrom(double first, double last, double step)
+{
+    QList<double> hours;
+    for (double h = first; h <= last; h += step)
+        hours.append(h);
+    return hours;
+}
+
+} // namespace
+
+// Bulk writes held over a long register, as an import makes them, leave every account's balances
+// as a sum from its first line item gives them: new rows (on the instants of stored rows and of
+// each other, and back-dated behind the window), edited amounts, deleted rows, rows redated and
+// moved between accounts. The rows from a late date on come through the date index with the
+// unsaved changes laid over them, as the account's own read gives them.
+TEST_F(LongRegisterFixture, HeldBulkWritesGiveTheBalancesOfASumFromTheFirstRow)
+{
+    orv::Error error;
+    const auto require = [&](bool done) { ASSERT_TRUE(done) << error.debugDescription().toStdString(); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const QList<Case> cases{
+        {"a statement over the last hours, two rows on each stored row's instant",
+         [&] {
+             import(hoursFrom(430, 699, 1), "-4.1");
+             import(hoursFrom(430, 699, 1), "2.5");
+         }},
+        {"a statement between the stored rows and after the last", [&] { import(hoursFrom(430.5, 760, 1.5), "19.99"); }},
+        {"a statement and a row back-dated behind the window",
+         [&] {
+             import(hoursFrom(450, 699, 3), "-1");
+             import({12.25}, "1000");
+         }},
+        {"new and stored amounts edited",
+         [&] {
+             import(hoursFrom(440, 699, 2), "5");
+             require(checkingItems[500]->setAccountAmount(dec("-333.33"), &error));
+             require(checkingItems[698]->setAccountAmount(dec("0.01"), &error));
+             const auto fresh = orderedLineItemsBetweenStartDate(*book.a.checking, hour(600), hour(601), std::nullopt, false);
+             ASSERT_FALSE(fresh.isEmpty());
+             for (const auto& lineItem : fresh)
+                 require(lineItem->setAccountAmount(dec("42"), &error));
+         }},
+        {"stored rows deleted among new ones",
+         [&] {
+             import(hoursFrom(430, 699, 4), "2");
+             require(deleteTransaction(*book.context, checkingItems[450]->transaction(), &error));
+             book.moc()->deleteObject(checkingItems[451]);
+             require(deleteTransaction(*book.context, checkingItems[699]->transaction(), &error));
+         }},
+        {"a row redated into the window from far back and one out of it",
+         [&] {
+             import(hoursFrom(430, 699, 5), "-7");
+             require(checkingItems[3]->transaction()->setDate(hour(600), &error));
+             require(checkingItems[650]->transaction()->setDate(hour(1.5), &error));
+         }},
+        {"rows moved between the accounts",
+         [&] {
+             import(hoursFrom(430, 699, 6), "8");
+             checkingItems[520]->setAccount(book.a.savings);
+             savingsItems.last()->setAccount(book.a.checking);
+             savingsItems.first()->setAccount(book.a.checking);
+         }},
+        {"a row moved in on the instant of new rows made in the same instant",
+         [&] {
+             const auto moved = savingsItems[savingsItems.size() - 2];
+             moved->floorModifiedDateTo(day(0));
+             import({647, 647}, "-60");
+             moved->setAccount(book.a.checking);
+             import({647}, "0.5");
+         }},
+        {"one new row after every stored one", [&] { import({705}, "1"); }},
+    };
+    for (const Case& c : cases) {
+        book.perform([&] {
+            checking()->beginEditingLineItems();
+            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.savings)->beginEditingLineItems();
+            c.change();
+            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.savings)->endEditingLineItems();
+            checking()->endEditingLineItems();
+            EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking)) << c.name;
+            EXPECT_EQ(runningBalances(*book.a.savings), recomputedBalances(*book.a.savings)) << c.name;
+            // Past the first look: checking holds more rows than every account has from there on;
+            // savings holds far fewer, and its own rows are read.
+            for (const double from : {300.0, 425.0, 560.0, 690.0}) {
+                ORVCAccountingRegisterQuery query;
+                query.startDate = hour(from);
+                const auto rows = orderedRegisterRows(*book.a.checking, query);
+                const auto recent = orderedRegisterRowsFromRecentDate(*book.a.checking, hour(from));
+                ASSERT_TRUE(rows) << c.name;
+                EXPECT_EQ(bool(recent), from > 400) << c.name << ": checking from hour " << from;
+                if (recent) {
+                    EXPECT_EQ(recent->lineItems, rows->lineItems) << c.name << ": checking from hour " << from;
+                }
+            }
+            EXPECT_FALSE(orderedRegisterRowsFromRecentDate(*book.a.savings, hour(425))) << c.name;
+            book.moc()->rollback();
+        });
+    }
+}
+
+// Rows tied on every sort key (one instant, made in one instant) are in the order of their keys
+// before a save as after it, whatever order they were changed in: stored rows moved in among new
+// ones on their instant, the later row first, keep the balances the held writes gave them once
+// the document is saved and the store orders the rows.
+TEST_F(LongRegisterFixture, TiedRowsKeepTheirOrderAndBalancesThroughASave)
+{
+    book.perform([&] {
+        const auto savings = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.savings);
+        checking()->beginEditingLineItems();
+        savings->beginEditingLineItems();
+        const auto earlier = savingsItems[savingsItems.size() - 2]; // hour 647
+        const auto later = savingsItems.last(); // hour 682, a higher key
+        ASSERT_LT(earlier->objectID().primaryKey(), later->objectID().primaryKey());
+        orv::Error error;
+        import({647, 647}, "-60");
+        later->floorModifiedDateTo(day(0));
+        ASSERT_TRUE(later->transaction()->setDate(hour(647), &error)) << error.debugDescription().toStdString();
+        later->setAccount(book.a.checking);
+        earlier->floorModifiedDateTo(day(0));
+        earlier->setAccount(book.a.checking);
+        import({647}, "0.5");
+        savings->endEditingLineItems();
+        checking()->endEditingLineItems();
+        const QStringList held = runningBalances(*book.a.checking);
+        EXPECT_EQ(held, recomputedBalances(*book.a.checking));
+        const auto tied = orderedLineItemsBetweenStartDate(*book.a.checking, hour(647), hour(648), std::nullopt, false);
+        ASSERT_EQ(tied.size(), 6); // the five made at one instant, then the hour's own stored row
+        EXPECT_EQ(tied[0], earlier);
+        EXPECT_EQ(tied[1], later);
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        EXPECT_EQ(orderedLineItemsBetweenStartDate(*book.a.checking, hour(647), hour(648), std::nullopt, false), tied);
+        EXPECT_EQ(runningBalances(*book.a.checking), held);
+        EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+        EXPECT_EQ(runningBalances(*book.a.savings), recomputedBalances(*book.a.savings));
+    });
+}
