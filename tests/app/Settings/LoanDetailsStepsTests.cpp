@@ -553,8 +553,8 @@ TEST_F(LoanDetailsStepsTests, TheOtherItemsTableAddsAndRemovesRows)
 {
     ASSERT_TRUE(configuration);
     ORVLoanOtherItemsView view;
-    auto* model = new ORVLoanOtherItemsModel(configuration, {QStringLiteral("None"), QStringLiteral("Interest")}, {QString(), interestID},
-                                             &view);
+    auto* model =
+        new ORVLoanOtherItemsModel(configuration, {QStringLiteral("None"), QStringLiteral("Interest")}, {QString(), interestID}, &view);
     view.setModel(model);
     view.resize(view.sizeHint());
     view.show();
@@ -884,7 +884,8 @@ TEST_F(LoanDetailsStepsTests, TheFeesEditedInTheCategoryScreensTableAreStoredWit
     ORVLoanOtherItemsView* view = run.otherItems();
     ASSERT_TRUE(view);
     QTableView* table = view->table();
-    EXPECT_EQ(view->cellOfColumn(ORVLoanOtherItemsModel::AmountColumn)->formatter(), ORVLoanDetailsPresenter::currencyFormatter(*run.editor));
+    EXPECT_EQ(view->cellOfColumn(ORVLoanOtherItemsModel::AmountColumn)->formatter(),
+              ORVLoanDetailsPresenter::currencyFormatter(*run.editor));
     EXPECT_FALSE(view->cellOfColumn(ORVLoanOtherItemsModel::CategoryColumn)->formatter());
     QWidget* window = run.assistant->window();
     window->activateWindow();

@@ -270,7 +270,8 @@ void ORVLoanCategoryStep::giveAmountColumnsTheCurrencyFormatter()
     if (!configuration || !model)
         return;
     for (int column = 0; column < model->columnCount(); ++column) {
-        if (model->headerData(column, Qt::Horizontal, ORVLoanOtherItemsModel::IdentifierRole).toString() != ORVLoanOtherItemsModel::amountIdentifier)
+        if (model->headerData(column, Qt::Horizontal, ORVLoanOtherItemsModel::IdentifierRole).toString()
+            != ORVLoanOtherItemsModel::amountIdentifier)
             continue;
         if (auto* cell = qobject_cast<ORVLoanOtherItemCellDelegate*>(m_otherItemsTable->itemDelegateForColumn(column)))
             cell->setFormatter(ORVLoanDetailsPresenter::currencyFormatter(*configuration));

@@ -146,8 +146,8 @@ ORVLoanOtherItemsView::ORVLoanOtherItemsView(QWidget* parent) : QWidget(parent)
     m_table->setAccessibleName(otherItemsViewText("Other items of each payment"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
     // Tab goes on to the buttons: the arrows move between the cells.
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();

@@ -628,7 +628,7 @@ QList<QWidget*> ORVMLayoutRootViewPlaceholderControls(QWidget* widget)
         return controls;
     const auto takesTab = [](QWidget* control) {
         return (control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && control->isEnabled()
-               && control->isVisibleTo(control->window());
+            && control->isVisibleTo(control->window());
     };
     QWidget* step = widget;
     do {
