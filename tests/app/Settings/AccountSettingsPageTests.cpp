@@ -5,9 +5,9 @@
 #include "app/Settings/SettingsPageTestWindow.h"
 
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
+#include "Settings/ORVSettingsActions.h"
 #include "Settings/Presenters/ORVPrimaryAccountSettingsPresenter.h"
 #include "Settings/Presenters/ORVSettingsMainContext.h"
-#include "Settings/ORVSettingsActions.h"
 #include "Shell/Application/ORVApplication.h"
 
 #include "app/Support/AppTestProgramRun.h"

@@ -33,7 +33,8 @@ QString accountSettingsFolded(const QString& text)
 // running locale may set accented letters apart), each folded once into a sort key of the
 // collator; names equal when folded go by their own text, then by their accounts' ids. The
 // accounts come unsorted: the store's sort by name would be thrown away here.
-QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accountSettingsSorted(const QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>& accounts)
+QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>
+accountSettingsSorted(const QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>& accounts)
 {
     struct Keyed {
         QCollatorSortKey key;
