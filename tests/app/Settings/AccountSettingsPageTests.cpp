@@ -6,6 +6,8 @@
 
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
 #include "Settings/ORVSettingsActions.h"
+#include "Settings/Presenters/ORVPrimaryAccountSettingsPresenter.h"
+#include "Settings/Presenters/ORVSettingsMainContext.h"
 #include "Shell/Application/ORVApplication.h"
 
 #include "app/Support/AppTestProgramRun.h"
@@ -100,6 +102,34 @@ TEST(AccountSettingsPageTests, ListsEveryAccountWithItsIconAndBalanceInNameOrder
     EXPECT_TRUE(shown.page->tablePrimitive()->selectedRowIndexes().empty());
     shown.layOut();
     EXPECT_FALSE(apptest::renderWidget(shown.window(), QStringLiteral("Settings/account-settings")).picture.isEmpty());
+}
+
+// The accounts are listed by name without regard to case and accents whatever order they were
+// made (and so stored) in, and every refresh lists them the same way.
+TEST(AccountSettingsPageTests, TheOrderDoesNotDependOnTheOrderTheAccountsWereMade)
+{
+    const QStringList expected = {QStringLiteral("Alpha"), QStringLiteral("bravo"), QStringLiteral("\u00c9clair"), QStringLiteral("emma"),
+                                  QStringLiteral("Zed")};
+    for (const QStringList& made : {QStringList{QStringLiteral("Zed"), QStringLiteral("emma"), QStringLiteral("\u00c9clair"),
+                                                QStringLiteral("bravo"), QStringLiteral("Alpha")},
+                                    QStringList{QStringLiteral("bravo"), QStringLiteral("Zed"), QStringLiteral("Alpha"),
+                                                QStringLiteral("\u00c9clair"), QStringLiteral("emma")}}) {
+        SCOPED_TRACE(made.join(u',').toStdString());
+        ORVDocument document;
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(apptest::addAccounts(document, made, &error)) << error.debugDescription().toStdString();
+        ORVPrimaryAccountSettingsPresenter presenter;
+        presenter.setMainContext(orvSettingsMainContext(document.accountingEngine()));
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            ASSERT_TRUE(presenter.refresh(QString(), &error)) << error.debugDescription().toStdString();
+            QStringList names;
+            for (const auto& row : presenter.rows())
+                names << row->name();
+            EXPECT_EQ(names, expected) << names.join(u',').toStdString();
+        }
+        document.close();
+    }
 }
 
 TEST(AccountSettingsPageTests, TheSearchLooksAtTheAccountsOwnNameOnly)

@@ -4,7 +4,9 @@
 #include "Settings/Controllers/ORVLoanDetailsSteps.h"
 #include "Settings/ORVSettingsActions.h"
 #include "Settings/Presenters/ORVLoanDetailsPresenter.h"
+#include "Settings/Presenters/ORVLoanOtherItemsModel.h"
 #include "Settings/Public/ORVLoanDetailsAssistant.h"
+#include "Settings/Views/ORVLoanOtherItemsView.h"
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
@@ -36,11 +38,19 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 #include <QTemporaryDir>
@@ -436,6 +446,147 @@ TEST_F(LoanDetailsStepsTests, TheShippedAssistantRunsThroughItsScreensAndStoresT
     }
 }
 
+// The fee table's rows edit the configuration's fees: the category by its menu entry ("None"
+// clears it), the amount as a decimal or C-locale text (blank clears it); a value the
+// configuration refuses changes nothing and is announced in words.
+TEST_F(LoanDetailsStepsTests, TheOtherItemsModelEditsTheFeesThroughTheConfiguration)
+{
+    ASSERT_TRUE(configuration);
+    ORVLoanOtherItemsModel model(configuration, {QStringLiteral("None"), QStringLiteral("Interest"), QStringLiteral("Checking")},
+                                 {QString(), interestID, checkingID});
+    QSignalSpy refusals(&model, &ORVLoanOtherItemsModel::refused);
+    EXPECT_EQ(model.headerData(ORVLoanOtherItemsModel::CategoryColumn, Qt::Horizontal, ORVLoanOtherItemsModel::IdentifierRole),
+              QStringLiteral("category"));
+    EXPECT_EQ(model.headerData(ORVLoanOtherItemsModel::AmountColumn, Qt::Horizontal, ORVLoanOtherItemsModel::IdentifierRole),
+              QStringLiteral("amount"));
+    ASSERT_EQ(model.addItem(), 0);
+    ASSERT_EQ(model.addItem(), 1);
+    ASSERT_EQ(configuration->fees().size(), 2);
+    const ORVFAmount none;
+    const struct {
+        const char* what;
+        int row, column;
+        QVariant value;
+        bool taken;
+        QString categoryAfter;
+        ORVFAmount amountAfter;
+        const char* shown; // the cell's text afterwards
+    } cases[] = {
+        {"a category", 0, ORVLoanOtherItemsModel::CategoryColumn, 1, true, interestID, none, "Interest"},
+        {"a decimal", 0, ORVLoanOtherItemsModel::AmountColumn, QVariant::fromValue(orv::Decimal::fromString(u"4.5")), true, interestID,
+         orv::Decimal::fromString(u"4.5"), "4.5"},
+        {"an account", 1, ORVLoanOtherItemsModel::CategoryColumn, 2, true, checkingID, none, "Checking"},
+        {"text", 1, ORVLoanOtherItemsModel::AmountColumn, QStringLiteral("20"), true, checkingID, orv::Decimal(qint64(20)), "20"},
+        {"text that is no amount", 1, ORVLoanOtherItemsModel::AmountColumn, QStringLiteral("twenty"), false, checkingID,
+         orv::Decimal(qint64(20)), "20"},
+        {"None", 0, ORVLoanOtherItemsModel::CategoryColumn, 0, true, QString(), orv::Decimal::fromString(u"4.5"), "None"},
+        {"blank text", 0, ORVLoanOtherItemsModel::AmountColumn, QStringLiteral(" "), true, QString(), none, ""},
+    };
+    for (const auto& c : cases) {
+        const qsizetype refusedBefore = refusals.size();
+        const QModelIndex cell = model.index(c.row, c.column);
+        EXPECT_EQ(model.setData(cell, c.value), c.taken) << c.what;
+        EXPECT_EQ(refusals.size(), refusedBefore + (c.taken ? 0 : 1)) << c.what;
+        const ORVCAccountingLoanFee& fee = configuration->fees().at(c.row);
+        EXPECT_EQ(fee.categoryID, c.categoryAfter) << c.what;
+        EXPECT_EQ(fee.amount, c.amountAfter) << c.what;
+        EXPECT_EQ(cell.data().toString(), QString::fromUtf8(c.shown)) << c.what;
+    }
+    ASSERT_FALSE(refusals.isEmpty());
+    const auto refusal = refusals.last().at(0).value<orv::Error>();
+    EXPECT_EQ(refusal.localizedDescription(), QStringLiteral("\"twenty\" is not a valid value."));
+
+    // A fee booked to something the menu does not offer shows as "None" and keeps its booking.
+    configuration->addFee({loanID, orv::Decimal(qint64(3))});
+    ASSERT_EQ(model.rowCount(), 3) << "a fee added elsewhere is a row too";
+    EXPECT_EQ(model.index(2, ORVLoanOtherItemsModel::CategoryColumn).data().toString(), QStringLiteral("None"));
+    EXPECT_EQ(model.index(2, ORVLoanOtherItemsModel::CategoryColumn).data(Qt::EditRole).toInt(), 0);
+    EXPECT_EQ(configuration->fees().at(2).categoryID, loanID);
+
+    // Rows in any order, repeats and rows outside the list passed over.
+    model.removeItems({2, 0, 2, 7, -1});
+    ASSERT_EQ(model.rowCount(), 1);
+    const ORVCAccountingLoanFeeList left = {{checkingID, orv::Decimal(qint64(20))}};
+    EXPECT_EQ(configuration->fees(), left);
+}
+
+// Only the table's columns with the identifier "amount" get the loan currency's formatter; the
+// others keep the formatter they had, and a column without the fee table's cell is left alone.
+TEST_F(LoanDetailsStepsTests, OnlyTheAmountColumnsGetTheCurrencyFormatter)
+{
+    ASSERT_TRUE(configuration);
+    const auto category = step<ORVLoanCategoryStep>();
+    QTableView table;
+    QStandardItemModel columns(0, 5);
+    const QStringList identifiers = {QStringLiteral("category"), QStringLiteral("amount"), QStringLiteral("amount-note"),
+                                     QStringLiteral("amount"), QStringLiteral("amount")};
+    for (int column = 0; column < identifiers.size(); ++column)
+        columns.setHeaderData(column, Qt::Horizontal, identifiers.at(column), ORVLoanOtherItemsModel::IdentifierRole);
+    table.setModel(&columns);
+    const auto own = std::make_shared<orv::NumberFormatter>();
+    QList<ORVLoanOtherItemCellDelegate*> cells;
+    for (int column = 0; column < 4; ++column) {
+        auto* cell = new ORVLoanOtherItemCellDelegate(&table);
+        cell->setFormatter(own);
+        table.setItemDelegateForColumn(column, cell);
+        cells << cell;
+    }
+    auto* plain = new QStyledItemDelegate(&table);
+    table.setItemDelegateForColumn(4, plain);
+    category->setOtherItemsTable(&table);
+    category->giveAmountColumnsTheCurrencyFormatter();
+    const auto currency = ORVLoanDetailsPresenter::currencyFormatter(*configuration);
+    ASSERT_TRUE(currency);
+    ASSERT_NE(currency, own);
+    EXPECT_EQ(cells.at(0)->formatter(), own) << "category";
+    EXPECT_EQ(cells.at(1)->formatter(), currency) << "amount";
+    EXPECT_EQ(cells.at(2)->formatter(), own) << "amount-note";
+    EXPECT_EQ(cells.at(3)->formatter(), currency) << "the second amount column";
+    EXPECT_EQ(table.itemDelegateForColumn(4), plain);
+    EXPECT_EQ(currency->stringForObjectValue(QVariant::fromValue(orv::Decimal(qint64(20)))), QStringLiteral("$20.00"));
+}
+
+// The table of other items outside the assistant: Remove is on with a selection only; Delete and
+// Remove take the selected rows and select the row now in their place; Add makes the new row's
+// category cell current with the table focused.
+TEST_F(LoanDetailsStepsTests, TheOtherItemsTableAddsAndRemovesRows)
+{
+    ASSERT_TRUE(configuration);
+    ORVLoanOtherItemsView view;
+    auto* model =
+        new ORVLoanOtherItemsModel(configuration, {QStringLiteral("None"), QStringLiteral("Interest")}, {QString(), interestID}, &view);
+    view.setModel(model);
+    view.resize(view.sizeHint());
+    view.show();
+    view.activateWindow();
+    (void)QTest::qWaitForWindowActive(&view);
+    EXPECT_TRUE(view.addButton()->isEnabled());
+    EXPECT_FALSE(view.removeButton()->isEnabled()) << "nothing selected";
+    for (int added = 0; added < 3; ++added)
+        QTest::mouseClick(view.addButton(), Qt::LeftButton);
+    ASSERT_EQ(configuration->fees().size(), 3);
+    EXPECT_EQ(view.table()->currentIndex(), model->index(2, ORVLoanOtherItemsModel::CategoryColumn));
+    EXPECT_TRUE(view.table()->hasFocus()) << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(view.removeButton()->isEnabled());
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(model->setData(model->index(row, ORVLoanOtherItemsModel::AmountColumn), QString::number(row + 1)));
+
+    view.table()->selectionModel()->setCurrentIndex(model->index(0, ORVLoanOtherItemsModel::AmountColumn),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(view.table(), Qt::Key_Delete);
+    ORVCAccountingLoanFeeList expected = {{QString(), orv::Decimal(qint64(2))}, {QString(), orv::Decimal(qint64(3))}};
+    EXPECT_EQ(configuration->fees(), expected) << "Delete took the first row";
+    EXPECT_EQ(view.table()->selectionModel()->selectedRows().value(0).row(), 0) << "the row now in its place is selected";
+
+    QTest::mouseClick(view.removeButton(), Qt::LeftButton);
+    expected = {{QString(), orv::Decimal(qint64(3))}};
+    EXPECT_EQ(configuration->fees(), expected) << "Remove took the selected row";
+    view.table()->selectionModel()->clearSelection();
+    EXPECT_FALSE(view.removeButton()->isEnabled());
+    QTest::keyClick(view.table(), Qt::Key_Backspace);
+    EXPECT_EQ(configuration->fees(), expected) << "nothing selected, nothing removed";
+}
+
 // The widgets of the assistant's current screen, found by the identifiers of their primitives.
 struct LoanScreenWidgets {
     QWidget* window;
@@ -628,6 +779,220 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
     const auto active = ORVCAccountingRecurringEvents(recurring).activeTransactionTemplateForDate(editor->schedule().referenceDate());
     ASSERT_TRUE(active);
     EXPECT_EQ(active->title(), QStringLiteral("Big Bank"));
+}
+
+// The shipped assistant in its window, moved on through its screens with their Continue buttons.
+class LoanAssistantInWindow {
+public:
+    LoanAssistantInWindow(const QString& loanID, const std::shared_ptr<ORVCAccountingContext>& context)
+        : editor(std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanID, context))
+    {
+        session = factory.sessionForLoanConfiguration(orv::variantFromObject(editor), context);
+        if (!session)
+            return;
+        assistant = std::make_unique<ORVMAssistantWindowController>(session);
+        assistant->beginSheetForWindow(nullptr, [this](int code) { ended = code; });
+    }
+    ORVMAssistantStep* current()
+    {
+        if (!assistant || !apptest::processEventsUntil([&] { return ended || assistant->currentAssistantStep(); }))
+            return nullptr;
+        return ended ? nullptr : assistant->currentAssistantStep();
+    }
+    // Continue or Done, as the user clicks it; false when the screen has neither or stays.
+    bool pressNext()
+    {
+        ORVMAssistantStep* shown = current();
+        QPushButton* next = nullptr;
+        for (QPushButton* button : assistant->window()->findChildren<QPushButton*>())
+            if (button->isVisible() && (button->text() == QStringLiteral("Continue") || button->text() == QStringLiteral("Done")))
+                next = button;
+        if (!shown || !next)
+            return false;
+        next->click();
+        return apptest::processEventsUntil([&] { return ended || assistant->currentAssistantStep() != shown; });
+    }
+    bool moveOnTo(const QString& screen)
+    {
+        for (int step = 0; step < 10; ++step) {
+            ORVMAssistantStep* shown = current();
+            if (!shown)
+                return false;
+            if (shown->screenIdentifier() == screen)
+                return true;
+            if (!pressNext())
+                return false;
+        }
+        return false;
+    }
+    // The category screen's table once it is shown.
+    ORVLoanOtherItemsView* otherItems()
+    {
+        auto* category = dynamic_cast<ORVLoanCategoryStep*>(current());
+        QTableView* table = nullptr;
+        if (!category || !apptest::processEventsUntil([&] {
+                table = category->otherItemsTable();
+                return table && table->isVisible();
+            }))
+            return nullptr;
+        return qobject_cast<ORVLoanOtherItemsView*>(table->parentWidget());
+    }
+
+    ORVAssistantSessionFactory factory;
+    std::shared_ptr<ORVCAccountingLoanConfigurationEditor> editor;
+    std::shared_ptr<ORVMAssistantSession> session;
+    std::unique_ptr<ORVMAssistantWindowController> assistant;
+    std::optional<int> ended;
+};
+
+// Alerts answered and recorded for the length of a test.
+struct ScriptedAlerts {
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
+    ~ScriptedAlerts() { ORVMSheetPresenter::setShared(previous); }
+};
+
+// Types into the table's current cell as the user does: the first key starts editing the cell,
+// the rest go to its editor, Return takes it. In a menu cell one key chooses an entry.
+bool typeInTable(QTableView* table, const QString& text)
+{
+    QTest::keyClicks(table, text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    // A menu cell takes the entry the key chose at once.
+    if (editor == table && text.size() == 1 && table->currentIndex().data(ORVLoanOtherItemsModel::ChoicesRole).isValid())
+        return true;
+    if (!editor || editor == table || !table->isAncestorOf(editor)) {
+        ADD_FAILURE() << "typing opened no editor: " << apptest::keyboardWidgetName(editor).toStdString();
+        return false;
+    }
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    return apptest::processEventsUntil([&] { return QApplication::focusWidget() == table; });
+}
+
+// The category screen's table in the shipped assistant, by keyboard and mouse: two fees added
+// (the first by keyboard alone), an amount changed, one removed with Delete; Done stores exactly
+// the fee that is left. The amount column shows amounts in the loan's currency.
+TEST_F(LoanDetailsStepsTests, TheFeesEditedInTheCategoryScreensTableAreStoredWithTheLoan)
+{
+    ASSERT_TRUE(configuration);
+    orvRegisterLoanDetailsAssistant();
+    ScriptedAlerts alerts;
+    LoanAssistantInWindow run(loanID, context);
+    ASSERT_TRUE(run.assistant);
+    ASSERT_TRUE(run.moveOnTo(QStringLiteral("category")));
+    ORVLoanOtherItemsView* view = run.otherItems();
+    ASSERT_TRUE(view);
+    QTableView* table = view->table();
+    EXPECT_EQ(view->cellOfColumn(ORVLoanOtherItemsModel::AmountColumn)->formatter(),
+              ORVLoanDetailsPresenter::currencyFormatter(*run.editor));
+    EXPECT_FALSE(view->cellOfColumn(ORVLoanOtherItemsModel::CategoryColumn)->formatter());
+    QWidget* window = run.assistant->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    apptest::renderWidget(window, QStringLiteral("Settings/loan-details-category-empty"));
+
+    // Tab goes from the interest category's menu into the table.
+    const LoanScreenWidgets screen{window};
+    ORVMLayoutPopUpButton* interest = screen.popup("loan-interest-category");
+    ASSERT_TRUE(interest);
+    interest->setFocus();
+    QTest::keyClick(interest, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), table) << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+
+    // The first fee by keyboard: its category by typing the start of its name, then its amount.
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(table->hasFocus());
+    ASSERT_TRUE(typeInTable(table, QStringLiteral("I")));
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_TRUE(typeInTable(table, QStringLiteral("4.50")));
+    ORVCAccountingLoanFeeList expected = {{interestID, orv::Decimal::fromString(u"4.5")}};
+    EXPECT_EQ(run.editor->fees(), expected);
+
+    // The second with its menu, as a click in the open menu chooses.
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* menu = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_TRUE(menu) << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+    int checking = -1;
+    for (int entry = 0; entry < menu->count(); ++entry)
+        if (menu->itemText(entry).contains(QStringLiteral("Checking")))
+            checking = entry;
+    ASSERT_GT(checking, 0) << "the accounts are offered after the categories";
+    menu->setCurrentIndex(checking);
+    emit menu->activated(checking);
+    // Tab takes the choice and goes on to the amount.
+    QTest::keyClick(menu, Qt::Key_Tab);
+    auto* amountField = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(amountField) << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+    QTest::keyClicks(amountField, QStringLiteral("20"));
+    QTest::keyClick(amountField, Qt::Key_Return);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return QApplication::focusWidget() == table; }));
+    expected << ORVCAccountingLoanFee{checkingID, orv::Decimal(qint64(20))};
+    EXPECT_EQ(run.editor->fees(), expected);
+    EXPECT_EQ(table->model()->index(1, ORVLoanOtherItemsModel::AmountColumn).data().toString(), QStringLiteral("20"));
+    EXPECT_EQ(table->visualRect(table->model()->index(1, ORVLoanOtherItemsModel::AmountColumn)).isEmpty(), false);
+
+    // The first amount changed, in the currency's own style.
+    QTest::keyClick(table, Qt::Key_Up);
+    ASSERT_TRUE(typeInTable(table, QStringLiteral("$7.25")));
+    expected[0].amount = orv::Decimal::fromString(u"7.25");
+    EXPECT_EQ(run.editor->fees(), expected);
+    QCoreApplication::processEvents();
+    apptest::renderWidget(window, QStringLiteral("Settings/loan-details-category-fees"));
+    apptest::expectTabRoundsWithin(window);
+    EXPECT_TRUE(alerts.presenter->alerts.isEmpty()) << alerts.presenter->alerts.join(u'\n').toStdString();
+
+    // Delete takes the selected row.
+    table->setFocus();
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, ORVLoanOtherItemsModel::CategoryColumn),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_Delete);
+    expected.removeFirst();
+    EXPECT_EQ(run.editor->fees(), expected);
+
+    ASSERT_TRUE(run.pressNext());
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return run.ended.has_value(); }));
+    EXPECT_EQ(*run.ended, int(ORVMAssistantSessionEndCodeFinished));
+    EXPECT_FALSE(context->hasChanges()) << "the store action committed";
+    const auto info = loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->feeDetails(), expected) << "exactly the fee that is left";
+}
+
+// Text the amount cell cannot read is refused in a sheet on the assistant's window, in words
+// that give an example in the loan's currency; the fee keeps its amount and the screen stays.
+TEST_F(LoanDetailsStepsTests, AnAmountThatCannotBeReadIsRefusedInWordsAndChangesNothing)
+{
+    ASSERT_TRUE(configuration);
+    orvRegisterLoanDetailsAssistant();
+    ScriptedAlerts alerts;
+    LoanAssistantInWindow run(loanID, context);
+    ASSERT_TRUE(run.assistant);
+    ASSERT_TRUE(run.moveOnTo(QStringLiteral("category")));
+    ORVLoanOtherItemsView* view = run.otherItems();
+    ASSERT_TRUE(view);
+    QTableView* table = view->table();
+    run.assistant->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.assistant->window()));
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_TRUE(typeInTable(table, QStringLiteral("12")));
+    const ORVCAccountingLoanFeeList before = {{QString(), orv::Decimal(qint64(12))}};
+    ASSERT_EQ(run.editor->fees(), before);
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("12 apples")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const qsizetype shownBefore = alerts.presenter->alerts.size();
+        ASSERT_TRUE(typeInTable(table, typed));
+        ASSERT_EQ(alerts.presenter->alerts.size(), shownBefore + 1);
+        EXPECT_EQ(alerts.presenter->alerts.last(), QStringLiteral("\"%1\" is not an amount.").arg(typed));
+        EXPECT_EQ(run.editor->fees(), before);
+        EXPECT_EQ(table->model()->index(0, ORVLoanOtherItemsModel::AmountColumn).data().toString(), QStringLiteral("12"));
+    }
+    EXPECT_EQ(run.current()->screenIdentifier(), QStringLiteral("category"));
+    EXPECT_FALSE(run.ended);
+    run.assistant->attemptCancel(nullptr);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return run.ended.has_value(); }));
 }
 
 TEST_F(LoanDetailsStepsTests, TheStepsAndTestsAreRegisteredForTheAssistantsProcess)

@@ -2,6 +2,8 @@
 
 #include "Settings/ORVSettingsActions.h"
 #include "Settings/Presenters/ORVLoanDetailsPresenter.h"
+#include "Settings/Presenters/ORVLoanOtherItemsModel.h"
+#include "Settings/Views/ORVLoanOtherItemsView.h"
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 
@@ -10,8 +12,11 @@
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 #include "platform/Error.h"
+
+#include <QAbstractItemModel>
 
 #include <mutex>
 
@@ -225,6 +230,59 @@ const QVariantList& ORVLoanCategoryStep::categories() const
         m_categories = ORVLoanDetailsPresenter::layoutObjects(ORVLoanDetailsPresenter::categories(*context, *configuration));
     }
     return *m_categories;
+}
+
+void ORVLoanCategoryStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 phase)
+{
+    ORVLoanDetailsStep::configurePrimitive(primitive, phase);
+    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+    if (!placeholder || placeholder->identifier() != otherItemsTableIdentifier || placeholder->view())
+        return;
+    auto* view = new ORVLoanOtherItemsView;
+    if (const auto configuration = loanStepConfiguration(*this)) {
+        const QStringList titles = ORVLoanDetailsPresenter::accountMenuTitles(categories(), true);
+        QStringList ids;
+        for (qsizetype entry = 0; entry < titles.size(); ++entry)
+            ids << ORVLoanDetailsPresenter::accountIDAtMenuIndex(categories(), entry);
+        view->setModel(new ORVLoanOtherItemsModel(configuration, titles, ids, view));
+    }
+    connect(view, &ORVLoanOtherItemsView::refused, this, &ORVLoanCategoryStep::showRefusal);
+    placeholder->setView(view);
+    setOtherItemsTable(view->table());
+}
+
+void ORVLoanCategoryStep::didLoadScreen()
+{
+    // A placeholder is no configurable primitive, so the screen's owner is asked for its widget
+    // here, once the screen is built.
+    ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr;
+    const ORVCLayoutPrimitivePtr body = shown ? shown->bodyPrimitive() : nullptr;
+    if (ORVCLayoutPrimitive* placeholder = body ? body->primitiveWithIdentifier(otherItemsTableIdentifier) : nullptr)
+        configurePrimitive(placeholder, 0);
+    ORVLoanDetailsStep::didLoadScreen();
+    giveAmountColumnsTheCurrencyFormatter();
+}
+
+void ORVLoanCategoryStep::giveAmountColumnsTheCurrencyFormatter()
+{
+    const auto configuration = loanStepConfiguration(*this);
+    QAbstractItemModel* model = m_otherItemsTable ? m_otherItemsTable->model() : nullptr;
+    if (!configuration || !model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal, ORVLoanOtherItemsModel::IdentifierRole).toString()
+            != ORVLoanOtherItemsModel::amountIdentifier)
+            continue;
+        if (auto* cell = qobject_cast<ORVLoanOtherItemCellDelegate*>(m_otherItemsTable->itemDelegateForColumn(column)))
+            cell->setFormatter(ORVLoanDetailsPresenter::currencyFormatter(*configuration));
+    }
+    m_otherItemsTable->viewport()->update();
+}
+
+void ORVLoanCategoryStep::showRefusal(const orv::Error& error)
+{
+    if (ORVMAssistantWindowController* window = windowController())
+        window->displayError(error, {});
 }
 
 void orvRegisterLoanDetailsAssistant()

@@ -6,7 +6,9 @@
 // configuration editor; none of them writes the loan. Main thread.
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QTableView>
 #include <QVariantList>
 
 // A screen of the loan assistant: "loanConfiguration" answers the session's editor, whose values
@@ -59,9 +61,14 @@ public:
     QVariantList paymentAccounts() const;
 };
 
+// The category screen: the interest category's menu and the table of the loan's other items
+// (the fees of every payment), which the screen's placeholder "otherItemsTable" holds. Each fee is
+// booked to one of the same categories and accounts the interest menu offers.
 class ORVLoanCategoryStep : public ORVLoanDetailsStep {
     Q_OBJECT
 public:
+    static inline const QString otherItemsTableIdentifier = QStringLiteral("otherItemsTable");
+
     explicit ORVLoanCategoryStep(const QVariantMap& params) : ORVLoanDetailsStep(params) {}
     QString className() const override { return QStringLiteral("ORVLoanCategoryStep"); }
     // "categories": worked out on first use and kept; "categoryTitles" and
@@ -71,8 +78,22 @@ public:
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
     const QVariantList& categories() const;
 
+    // The screen's table of other items; null until the screen connects it, and once it is gone.
+    QTableView* otherItemsTable() const { return m_otherItemsTable; }
+    void setOtherItemsTable(QTableView* table) { m_otherItemsTable = table; }
+    // Every column of the table whose identifier (the header's identifier role) is "amount" gets
+    // the configuration's currency formatter in its cell; the other columns keep theirs.
+    void giveAmountColumnsTheCurrencyFormatter();
+
+    // The screen's placeholder "otherItemsTable" gets the table of the fees and its buttons.
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 phase) override;
+    void didLoadScreen() override;
+
 private:
+    void showRefusal(const orv::Error& error);
+
     mutable std::optional<QVariantList> m_categories;
+    QPointer<QTableView> m_otherItemsTable;
 };
 
 // Registers the step classes and the assistant's shared actions (the three tests and the

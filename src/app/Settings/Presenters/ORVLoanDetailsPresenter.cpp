@@ -279,6 +279,11 @@ void ORVLoanDetailsPresenter::chooseInterestCategory(ORVCAccountingLoanConfigura
     configuration.setInterestCategoryID(accountIDAtMenuIndex(categories, index));
 }
 
+std::shared_ptr<orv::NumberFormatter> ORVLoanDetailsPresenter::currencyFormatter(const ORVCAccountingLoanConfigurationEditor& configuration)
+{
+    return configuration.currencyFormatter();
+}
+
 std::shared_ptr<ORVCLayoutFormatter> ORVLoanDetailsPresenter::fieldFormatter(const ORVCAccountingLoanConfigurationEditor& configuration,
                                                                              const QString& fieldIdentifier)
 {

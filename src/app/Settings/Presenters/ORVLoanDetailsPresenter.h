@@ -21,7 +21,8 @@ class ORVCAccountingContext;
 class ORVCAccountingLoanConfigurationEditor;
 namespace orv {
 class Error;
-}
+class NumberFormatter;
+} // namespace orv
 
 namespace ORVLoanDetailsSessionKeys {
 inline const QString loanConfiguration = QStringLiteral("loanConfiguration");
@@ -86,6 +87,8 @@ public:
     // The formatter of a screen's text field, chosen by the start of its identifier: "loan-amount"
     // the loan currency's, "loan-rate" the rate's (percent), "loan-count" the plain count's; none
     // for other fields.
+    // The loan currency's formatter (the configuration's `currencyFormatter`); none without a currency.
+    static std::shared_ptr<orv::NumberFormatter> currencyFormatter(const ORVCAccountingLoanConfigurationEditor& configuration);
     static std::shared_ptr<ORVCLayoutFormatter> fieldFormatter(const ORVCAccountingLoanConfigurationEditor& configuration,
                                                                const QString& fieldIdentifier);
 

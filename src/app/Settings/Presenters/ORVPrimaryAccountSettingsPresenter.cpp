@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,40 @@ QString accountSettingsFolded(const QString& text)
         if (c.category() != QChar::Mark_NonSpacing)
             folded.append(c);
     return folded.toCaseFolded();
+}
+
+// By full name ignoring case and accents: the names are compared folded (the collator of the
+// running locale may set accented letters apart), each folded once into a sort key of the
+// collator; names equal when folded go by their own text, then by their accounts' ids. The
+// accounts come unsorted: the store's sort by name would be thrown away here.
+QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>
+accountSettingsSorted(const QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>& accounts)
+{
+    struct Keyed {
+        QCollatorSortKey key;
+        QString name;
+        std::shared_ptr<ORVCAccountingPrimaryAccount> account;
+    };
+    const QCollator collator;
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(accounts.size()));
+    for (const auto& account : accounts)
+        if (account) {
+            QString name = account->fullName();
+            keyed.push_back({collator.sortKey(accountSettingsFolded(name)), std::move(name), account});
+        }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& left, const Keyed& right) {
+        if (const int order = left.key.compare(right.key))
+            return order < 0;
+        if (const int order = left.name.compare(right.name))
+            return order < 0;
+        return left.account->uniqueId() < right.account->uniqueId();
+    });
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> sorted;
+    sorted.reserve(qsizetype(keyed.size()));
+    for (Keyed& entry : keyed)
+        sorted.append(std::move(entry.account));
+    return sorted;
 }
 
 } // namespace
@@ -93,17 +128,7 @@ bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, or
     const QList<ORVPrimaryAccountSettingsViewInfoRef> shown = std::exchange(m_rows, {});
     if (!m_mainContext)
         return true;
-    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts = m_mainContext->orderedAllSourceAccounts();
-    // By full name ignoring case and accents: the names are compared folded (the collator of the
-    // running locale may set accented letters apart), names equal when folded keep their order.
-    QHash<const ORVCAccountingPrimaryAccount*, QString> folded;
-    for (const auto& account : accounts)
-        if (account)
-            folded.insert(account.get(), accountSettingsFolded(account->fullName()));
-    QCollator collator;
-    std::stable_sort(accounts.begin(), accounts.end(), [&](const auto& left, const auto& right) {
-        return collator.compare(folded.value(left.get()), folded.value(right.get())) < 0;
-    });
+    const QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts = accountSettingsSorted(m_mainContext->allSourceAccounts());
     std::optional<orv::Predicate> filter;
     if (!searchString.isEmpty())
         // The text is an argument of the format, never part of it.

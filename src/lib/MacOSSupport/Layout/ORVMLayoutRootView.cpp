@@ -6,6 +6,7 @@
 #include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include "Layout/Primitives/ORVCLayoutContainer.h"
@@ -618,12 +619,46 @@ QWidget* ORVMLayoutRootViewShownWidget(ORVCLayoutPrimitive* primitive)
     return widgetView ? widgetView->widget() : nullptr;
 }
 
+// The controls of a placeholder's widget (the owner's own: a table with its buttons, say) that Tab
+// stops at, in the window's focus chain, which holds them right after the widget.
+QList<QWidget*> ORVMLayoutRootViewPlaceholderControls(QWidget* widget)
+{
+    QList<QWidget*> controls;
+    if (!widget)
+        return controls;
+    const auto takesTab = [](QWidget* control) {
+        return (control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && control->isEnabled()
+            && control->isVisibleTo(control->window());
+    };
+    QWidget* step = widget;
+    do {
+        if (takesTab(step))
+            controls.append(step);
+        step = step->nextInFocusChain();
+    } while (step && step != widget && widget->isAncestorOf(step));
+    return controls;
+}
+
+// Where Tab enters a placeholder's widget: its first control going forward, its last going back.
+QWidget* ORVMLayoutRootViewPlaceholderEntry(ORVCLayoutPrimitive* primitive, bool forward)
+{
+    if (!dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive))
+        return nullptr;
+    const QList<QWidget*> controls = ORVMLayoutRootViewPlaceholderControls(ORVMLayoutRootViewShownWidget(primitive));
+    if (controls.isEmpty())
+        return nullptr;
+    return forward ? controls.first() : controls.last();
+}
+
 // Buttons, check boxes, pop-ups and menu buttons never ask for the keyboard, but their widgets
 // take the focus by Tab here (Space presses them): the loop stops at them too, so that the
 // primitives' order and the widgets' agree. Off screen, an enabled control counts; shown, its
 // widget decides.
 bool ORVMLayoutRootViewIsKeyboardControl(ORVCLayoutPrimitive* primitive)
 {
+    // A placeholder is a stop while its widget has a control that takes Tab.
+    if (dynamic_cast<const ORVMLayoutPlaceholderPrimitive*>(primitive))
+        return ORVMLayoutRootViewPlaceholderEntry(primitive, true) != nullptr;
     bool enabled = false;
     if (const auto* button = dynamic_cast<const ORVMLayoutToggleButtonPrimitive*>(primitive))
         enabled = button->isEnabled();
@@ -695,6 +730,8 @@ bool ORVMLayoutRootView::selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive*
             // scrolled in) is no move: the walk goes on. (A view not shown yet still gives the
             // focus its window will have.)
             QWidget* widget = ORVMLayoutRootViewShownWidget(primitive);
+            if (QWidget* entry = ORVMLayoutRootViewPlaceholderEntry(primitive, forward))
+                widget = entry;
             if (widget && widget->focusPolicy() != Qt::NoFocus && !widget->isHidden() && widget->isEnabled()
                 && widget != ORVMLayoutRootViewLeaving) {
                 const bool moving = std::exchange(ORVMLayoutRootViewMovingFocus, true);
@@ -727,6 +764,16 @@ bool ORVMLayoutRootView::focusNextPrevChild(bool next)
     ORVCLayoutPrimitive* current = ORVMLayoutWidgetView::orvcLayoutPrimtive(QApplication::focusWidget());
     if (!current)
         current = m_host->firstResponderPrimitive();
+    // Inside a placeholder's widget, Tab walks its controls before it goes on past the placeholder.
+    if (dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(current)) {
+        const QList<QWidget*> controls = ORVMLayoutRootViewPlaceholderControls(ORVMLayoutRootViewShownWidget(current));
+        const qsizetype at = controls.indexOf(QApplication::focusWidget());
+        const qsizetype to = at + (next ? 1 : -1);
+        if (at >= 0 && to >= 0 && to < controls.size()) {
+            controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     QWidget* const leaving = std::exchange(ORVMLayoutRootViewLeaving, QApplication::focusWidget());
     const bool moved = current && selectPrimitiveAfter(next, current);
     ORVMLayoutRootViewLeaving = leaving;

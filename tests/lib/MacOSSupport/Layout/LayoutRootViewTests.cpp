@@ -3,6 +3,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutPopUpButtonPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
@@ -311,6 +312,65 @@ TEST(LayoutRootView, TabStopsAtButtonsAndPopUpsAsAtFieldsButTheFirstFocusGoesToA
     ASSERT_EQ(LayoutRootViewTestsFocused(), QStringLiteral("Pay"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(owner->presses, 1);
+}
+
+// A placeholder whose widget (the owner's: a table with its buttons, say) has controls that take
+// Tab is a stop: Tab enters at its first control, walks the others in their order (a dimmed one
+// passed over) and goes on past the placeholder; Shift-Tab enters at its last. One without such
+// controls is passed over.
+TEST(LayoutRootView, TabWalksThroughThePlaceholdersControls)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ORVMLayoutRootView* view = nullptr;
+    QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&view);
+    layout->addWidget(area);
+    auto* after = new QLineEdit(QStringLiteral("after"));
+    layout->addWidget(after);
+
+    auto* owned = new QWidget;
+    auto* ownedLayout = new QVBoxLayout(owned);
+    ownedLayout->addWidget(new QLineEdit(QStringLiteral("inner field")));
+    auto* dimmed = new QPushButton(QStringLiteral("inner dimmed"));
+    dimmed->setEnabled(false);
+    ownedLayout->addWidget(dimmed);
+    ownedLayout->addWidget(new QPushButton(QStringLiteral("inner button")));
+    auto placeholder = std::make_shared<ORVMLayoutPlaceholderPrimitive>();
+    placeholder->setMaxSize(QSizeF(200, 120));
+    placeholder->setView(owned);
+    auto inert = std::make_shared<ORVMLayoutPlaceholderPrimitive>();
+    inert->setMaxSize(QSizeF(200, 20));
+    inert->setView(new QWidget);
+    auto first = FieldBox::make(QStringLiteral("f0"), QSizeF(100, 30), true);
+    auto last = FieldBox::make(QStringLiteral("f1"), QSizeF(100, 30), true);
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives({first, placeholder, inert, last});
+    view->setRootPrimitive(stack);
+    window.resize(300, 500);
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
+    view->updatePrimitiveLayoutIfNeeded();
+
+    ASSERT_TRUE(view->selectInitialFirstResponder());
+    ASSERT_EQ(LayoutRootViewTestsFocused(), QStringLiteral("f0")) << "the first focus still goes to a field";
+    QStringList forward;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << LayoutRootViewTestsFocused();
+    }
+    EXPECT_EQ(forward, (QStringList{"inner field", "inner button", "f1"}));
+    QStringList backward;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << LayoutRootViewTestsFocused();
+    }
+    EXPECT_EQ(backward, (QStringList{"inner button", "inner field", "f0"}));
+    // Past the last primitive the focus leaves the view.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(LayoutRootViewTestsFocused(), QStringLiteral("f1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(LayoutRootViewTestsFocused(), QStringLiteral("after"));
 }
 
 TEST(LayoutRootView, ARootViewWithoutARootIgnoresRequests)

@@ -178,6 +178,8 @@ public:
     // tree followed by those.
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedAllSourceAccounts();
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedActiveSourceAccounts();
+    // Every primary account, hidden ones included, in no particular order (for callers that sort).
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> allSourceAccounts();
     QList<std::shared_ptr<ORVCAccountingAccountBase>> orderedAllDestinationAccounts();
     QList<std::shared_ptr<ORVCAccountingAccountBase>> orderedActiveDestinationAccounts();
     // Reporting defaults: source accounts without property assets and loans (expenses), all

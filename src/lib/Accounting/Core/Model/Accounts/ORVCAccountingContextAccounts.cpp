@@ -134,6 +134,11 @@ QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingContext::orde
     return ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *managedObjectContext());
 }
 
+QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingContext::allSourceAccounts()
+{
+    return ORVCAccountingPrimaryAccount::allSourceAccounts(*managedObjectContext());
+}
+
 QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingContext::orderedActiveSourceAccounts()
 {
     return ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(true, *managedObjectContext());

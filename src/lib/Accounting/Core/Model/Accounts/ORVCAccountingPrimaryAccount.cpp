@@ -116,6 +116,13 @@ QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingPrimaryAccoun
     return primaryAccountCast(orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()));
 }
 
+QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingPrimaryAccount::allSourceAccounts(orv::ManagedObjectContext& context)
+{
+    orv::FetchRequest request(EntityName);
+    request.setIncludesSubentities(false);
+    return primaryAccountCast(orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()));
+}
+
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingPrimaryAccount::primaryAccountForName(const QString& name,
                                                                                                  orv::ManagedObjectContext& context)
 {

@@ -54,6 +54,9 @@ public:
     // Every primary account sorted by name; active leaves hidden ones out. Empty when the fetch fails.
     static QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedSourceAccountsLimitToActive(bool active,
                                                                                                  orv::ManagedObjectContext& context);
+    // Every primary account, hidden ones included, in no particular order: for callers that sort
+    // the accounts their own way (the store's sort by name would be work thrown away).
+    static QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> allSourceAccounts(orv::ManagedObjectContext& context);
     // The (last) primary account of that name, compared without regard to case and diacritics.
     static std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccountForName(const QString& name, orv::ManagedObjectContext& context);
 

@@ -186,6 +186,33 @@ TEST(ORVCAccountingPrimaryAccount, BankNumbersAreKeptButMaskedInDescriptions)
     });
 }
 
+// The unordered read of the primary accounts holds the same accounts as the ordered one, hidden
+// ones included and no category, committed or not.
+TEST(ORVCAccountingPrimaryAccount, AllSourceAccountsAreTheOrderedOnesInAnyOrder)
+{
+    CoreStore store;
+    store.perform([&](orv::ManagedObjectContext&) {
+        insertAccount(store.context, ORVCAccountClassChecking, QStringLiteral("Zed"));
+        const auto hidden = insertAccount(store.context, ORVCAccountClassSavings, QStringLiteral("Alpha"));
+        insertAccount(store.context, ORVCAccountClassCreditCard, QStringLiteral("Mid"));
+        orv::Error error;
+        ASSERT_TRUE(hidden->setHidden(true, &error));
+        ASSERT_TRUE(insertCategory(store.context, QStringLiteral("Fees")));
+        const auto ids = [](const auto& accounts) {
+            QStringList found;
+            for (const auto& account : accounts)
+                found.append(account->uniqueId());
+            found.sort();
+            return found;
+        };
+        const auto ordered = store.accountingContext->orderedAllSourceAccounts();
+        ASSERT_EQ(ordered.size(), 3);
+        EXPECT_EQ(ids(store.accountingContext->allSourceAccounts()), ids(ordered));
+        ASSERT_TRUE(store.accountingContext->commitChanges(&error)) << error.debugDescription().toStdString();
+        EXPECT_EQ(ids(store.accountingContext->allSourceAccounts()), ids(ordered));
+    });
+}
+
 TEST(ORVCAccountingPrimaryAccount, ExpenseReportingLeavesOutPropertyAssetsAndLoans)
 {
     CoreStore store;

@@ -1,0 +1,88 @@
+#pragma once
+// The category screen's table of the loan's other items (the fees of every payment) with its Add
+// and Remove buttons. Each cell is edited in place: the category from a menu, the amount typed
+// (through the column's formatter when it has one). By keyboard: Tab reaches the table and leaves
+// it again, the arrows move between the cells, typing starts editing the cell (in the category
+// cell, typing the start of a name chooses that entry at once), Return takes the cell's value and
+// stays in the table (as leaving the cell does), Tab takes it and goes on to the next cell, Escape
+// drops it, and Delete or Backspace removes the selected rows. A value that is refused is announced in words (`refused`) and changes nothing.
+#include "platform/Error.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <memory>
+
+class ORVLoanOtherItemsModel;
+class QPushButton;
+class QTableView;
+namespace orv {
+class NumberFormatter;
+}
+
+// The cell of a column: a menu for a column whose cells offer choices (the model's choices role),
+// else a text field; with a formatter, amounts are shown and read through it.
+class ORVLoanOtherItemCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    const std::shared_ptr<orv::NumberFormatter>& formatter() const { return m_formatter; }
+    void setFormatter(std::shared_ptr<orv::NumberFormatter> formatter) { m_formatter = std::move(formatter); }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+signals:
+    // Typed text the formatter cannot read; the cell keeps its value.
+    void refused(const orv::Error& error);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // Return and Enter take the editor's value here, so they never reach the window's default
+    // button while a cell is being edited.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    // The refusal of text that is no amount, with an example in the formatter's style.
+    orv::Error amountRefusal(const QString& text) const;
+
+    std::shared_ptr<orv::NumberFormatter> m_formatter;
+};
+
+class ORVLoanOtherItemsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ORVLoanOtherItemsView(QWidget* parent = nullptr);
+
+    // The rows (not owned); each column gets a cell of its own.
+    void setModel(ORVLoanOtherItemsModel* model);
+    ORVLoanOtherItemsModel* model() const { return m_model; }
+    QTableView* table() const { return m_table; }
+    // The cell of the column; null without a model or for a column outside it.
+    ORVLoanOtherItemCellDelegate* cellOfColumn(int column) const;
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* removeButton() const { return m_removeButton; }
+
+    // A new row, made current (its category cell) with the table focused, so typing goes on.
+    void addItem();
+    // Removes the selected rows; the row now at the place of the first becomes the selected one.
+    void removeSelectedItems();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void refused(const orv::Error& error);
+
+private:
+    void updateButtons();
+    QList<int> selectedRows() const;
+
+    QTableView* m_table = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    QPointer<ORVLoanOtherItemsModel> m_model;
+};
