@@ -209,10 +209,7 @@ void ORVBudgetSummaryViewController::presentError(const orv::Error& error)
 {
     if (error.isNull())
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, ORVMAlert::forError(error), {});
 }
 
 // ---- Envelopes ----

@@ -928,10 +928,7 @@ void ORVOverviewSummaryViewController::presentError(const orv::Error& error)
 {
     if (error.isNull())
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, ORVMAlert::forError(error), {});
 }
 
 // ---- The accounts popover ----

@@ -734,10 +734,7 @@ void ORVSecuritySettingsViewController::presentError(const orv::Error& error)
 {
     if (error.isNull() || error.code() == securitySettingsUserCancelledCode)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }
 
 ORVMSheetPresenter& ORVSecuritySettingsViewController::sheetPresenter()

@@ -580,8 +580,5 @@ QWidget* ORVReportViewController::presentationWindow()
 
 void ORVReportViewController::presentError(const orv::Error& error)
 {
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    ORVMSheetPresenter::shared().presentAlert(presentationWindow(), alert, {});
+    ORVMSheetPresenter::shared().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }

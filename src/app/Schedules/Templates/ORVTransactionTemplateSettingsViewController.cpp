@@ -562,10 +562,7 @@ void ORVTransactionTemplateSettingsViewController::presentError(const orv::Error
 {
     if (error.isNull() || error.code() == templateSettingsUserCancelledCode)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }
 
 ORVMSheetPresenter& ORVTransactionTemplateSettingsViewController::sheetPresenter()

@@ -392,10 +392,7 @@ void ORVCategorySettingsViewController::presentError(const orv::Error& error)
 {
     if (error.isNull() || error.code() == categorySettingsUserCancelledCode)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }
 
 ORVMSheetPresenter& ORVCategorySettingsViewController::sheetPresenter()

@@ -387,10 +387,7 @@ void ORVCurrencySettingsViewController::presentError(const orv::Error& error)
 {
     if (error.isNull() || error.code() == orv::NSUserCancelledError)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }
 
 ORVMSheetPresenter& ORVCurrencySettingsViewController::sheetPresenter()

@@ -154,10 +154,7 @@ void ORVPrimaryAccountSettingsViewController::presentError(const orv::Error& err
 {
     if (error.isNull())
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }
 
 ORVMSheetPresenter& ORVPrimaryAccountSettingsViewController::sheetPresenter()

@@ -248,10 +248,7 @@ void ORVTagSettingsViewController::presentError(const orv::Error& error)
 {
     if (error.isNull() || error.code() == tagSettingsUserCancelledCode)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
-    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
 }
 
 ORVMSheetPresenter& ORVTagSettingsViewController::sheetPresenter()
