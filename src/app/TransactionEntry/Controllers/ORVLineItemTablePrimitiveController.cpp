@@ -230,6 +230,7 @@ void ORVLineItemTablePrimitiveController::rowWidthDidChange()
             paths.append(*path);
     if (const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt)
         paths.append(*path);
+    paths += m_rowsShowingTags;
     if (!paths.isEmpty())
         m_table->reloadRowsAtIndexPaths(paths);
 }
@@ -564,7 +565,9 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 {
     ++m_heightRequests;
     const RowKind kind = rowKindForIndexPath(path);
-    if (kind == RowKind::Plain || kind == RowKind::Placeholder)
+    if (kind == RowKind::Plain)
+        return plainRowHeight(table, path);
+    if (kind == RowKind::Placeholder)
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     // The editor is measured as it is; the empty and expanded rows from their templates.
     const ORVCLayoutPrimitivePtr primitive = kind == RowKind::Editing ? m_transactionEditorPrimitive
@@ -583,12 +586,70 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
     return height;
 }
 
+double ORVLineItemTablePrimitiveController::plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path)
+{
+    // The template was measured without a row: it has no tag line. A row that shows one is
+    // measured with its own object on a copy of the template (the table's own template would
+    // tell the table that every row changed).
+    const auto lineItem = lineItemForIndexPath(path);
+    if (!table || !lineItem || !m_lineItemsShowingTags.contains(lineItem.get()))
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    const auto rowObject = rowObjectForLineItem(lineItem);
+    if (!rowObject || rowObject->tagString().isEmpty())
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    const ORVCLayoutPrimitivePtr model = table->templatePrimitive();
+    if (!model)
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    if (!m_measuringRow || m_measuringRowTemplate != model.get()) {
+        m_measuringRow = model->copy();
+        m_measuringRowTemplate = model.get();
+        // Rows in the table take their alignment from it (their cells line up by baseline): the
+        // copy, outside the table, is given the same.
+        if (m_measuringRow->verticalAligment() == 0)
+            m_measuringRow->setVerticalAligment(table->verticalAlignmentForPrimitive(m_measuringRow.get()));
+        if (m_measuringRow->horizontalAligment() == 0)
+            m_measuringRow->setHorizontalAligment(table->horizontalAlignmentForPrimitive(m_measuringRow.get()));
+    }
+    ++m_measuredHeights;
+    m_measuringRow->setRepresentedObject(orv::variantFromObject(rowObject));
+    m_measuringRow->setConstrainingFrameSize(table->constrainingContentSize());
+    const double height = m_measuringRow->frameSizeMetrics().height();
+    m_measuringRow->setRepresentedObject(QVariant());
+    return height;
+}
+
+void ORVLineItemTablePrimitiveController::readLineItemsShowingTags()
+{
+    // Any line item of the table tells the context the tags are read in.
+    LineItemRef sample;
+    const qint64 sectionCount = m_dataSource ? m_dataSource->numberOfSectionsForLineItemTableController(this) : 0;
+    for (qint64 section = 0; section < sectionCount && !sample; ++section)
+        for (quint64 row = 0; row < 2 && !sample; ++row)
+            sample = lineItemForIndexPath(ORVCLayoutRowIndexPath{quint64(section), row});
+    m_heldLineItemsShowingTags = ORVLineItemTableRowReads::lineItemsShowingTags(sample);
+    m_lineItemsShowingTags.clear();
+    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsShowingTags))
+        m_lineItemsShowingTags.insert(lineItem.get());
+    m_rowsShowingTags.clear();
+}
+
+void ORVLineItemTablePrimitiveController::appendRowsShowingTags(QList<ORVCLayoutRowIndexPath>& rows)
+{
+    // Tagged line items of other accounts are not in the table: passed over.
+    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsShowingTags))
+        if (const ORVCLayoutOptionalIndexPath path = indexPathForLineItem(lineItem); path && lineItemForIndexPath(path) == lineItem)
+            m_rowsShowingTags.append(*path);
+    rows += m_rowsShowingTags;
+}
+
 std::optional<QList<ORVCLayoutRowIndexPath>>
 ORVLineItemTablePrimitiveController::tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*)
 {
     // The rows whose kind can be other than plain: the edited row (an inserted line item's is its
-    // placeholder row), row 0 of a one-row section and each expanded split's row.
+    // placeholder row), row 0 of a one-row section and each expanded split's row; and the plain
+    // rows that show a tag line below the category.
     QList<ORVCLayoutRowIndexPath> rows;
+    readLineItemsShowingTags();
     if (!m_dataSource)
         return rows;
     if (m_editingInsertedLineItem)
@@ -610,6 +671,7 @@ ORVLineItemTablePrimitiveController::tablePrimitiveIndexPathsOfRowsWithOwnHeight
             if (!appendRowOfLineItem(lineItem, rows))
                 return std::nullopt;
         }
+    appendRowsShowingTags(rows);
     return rows;
 }
 

@@ -204,6 +204,12 @@ private:
     // row cannot be told for certain.
     bool appendRowOfLineItem(const LineItemRef& lineItem, QList<ORVCLayoutRowIndexPath>& rows);
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
+    // A plain row's height: the template's, or for a row that shows a tag line its own measure.
+    double plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path);
+    // Reads which line items' rows show a tag line (at each rebuild of the table's rows), then
+    // adds the rows of those in the table (kept for a width change).
+    void readLineItemsShowingTags();
+    void appendRowsShowingTags(QList<ORVCLayoutRowIndexPath>& rows);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     // What the kind of an entering row read of its line item (in the rebuild that asked for the
     // kind), which the refresh of the row reused for it takes instead of reading it again.
@@ -274,4 +280,11 @@ private:
     QHash<const void*, EnteringRowReads> m_enteringRowReads;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
+    // The rows found showing a tag line at the last rebuild of the table's rows, and the copy of
+    // the row template they are measured on (made again when the table's template changes).
+    QList<ORVCLayoutRowIndexPath> m_rowsShowingTags;
+    QList<LineItemRef> m_heldLineItemsShowingTags;
+    QSet<const void*> m_lineItemsShowingTags;
+    ORVCLayoutPrimitivePtr m_measuringRow;
+    const ORVCLayoutPrimitive* m_measuringRowTemplate = nullptr;
 };

@@ -121,6 +121,35 @@ bool isTransferToBankAccount(const EnteringRow& row)
     return account && account->accountKind() == 1;
 }
 
+QList<LineItemRef> lineItemsShowingTags(const LineItemRef& sameContextAs)
+{
+    const auto context = sameContextAs ? sameContextAs->managedObjectContext() : nullptr;
+    if (!context)
+        return {};
+    // A row shows the tags of its transaction's other line items (fillRow): each tagged line
+    // item's tags show on the rows of its siblings.
+    QList<LineItemRef> shown;
+    QSet<const void*> added;
+    // Addresses stand for objects only while the objects are held: the tagged line items are.
+    QList<LineItemRef> taggedHeld;
+    QSet<const void*> taggedSeen;
+    for (const auto& tag : ORVCAccountingTag::orderedTagsForManagedObjectContext(*context))
+        for (const auto& object : tag->lineItems()) {
+            const auto tagged = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+            const auto transaction = tagged ? tagged->transaction() : nullptr;
+            if (!transaction || taggedSeen.contains(tagged.get()))
+                continue;
+            taggedHeld.append(tagged);
+            taggedSeen.insert(tagged.get());
+            for (const LineItemRef& lineItem : transaction->lineItems())
+                if (lineItem && lineItem != tagged && !added.contains(lineItem.get())) {
+                    added.insert(lineItem.get());
+                    shown.append(lineItem);
+                }
+        }
+    return shown;
+}
+
 RowPicture fillRow(ORVLineItemTableRepresentedObject& rowObject, const orv::Date& now, bool withPicture,
                    const QList<LineItemRef>* siblingsRead, std::optional<bool> isSplitRead)
 {
