@@ -31,8 +31,8 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
-#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QDir>
 #include <QFile>
@@ -756,7 +756,8 @@ TEST(CategorySpendingDetailsReportPageTests, TaggedTransactionRowsFitTheirTagLin
         const auto lineItem = register_->lineItemForRowAtIndexPath(table->indexPathForRowIndex(row));
         ASSERT_TRUE(lineItem);
         const auto rowObject = register_->tableController()->rowObjectForLineItem(lineItem);
-        const QString name = lineItem->transaction()->title() + QLatin1Char(' ') + ORVFDateFormatter().stringFromDate(lineItem->transaction()->date().value_or(orv::Date()));
+        const QString name = lineItem->transaction()->title() + QLatin1Char(' ')
+            + ORVFDateFormatter().stringFromDate(lineItem->transaction()->date().value_or(orv::Date()));
         heights.insert(name, table->frameForRowIndex(row).toQRectF().height());
         tags.insert(name, rowObject->tagString());
     }

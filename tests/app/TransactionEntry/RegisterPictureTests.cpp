@@ -324,9 +324,9 @@ TEST(RegisterPictures, ARowWithTagsIsTallEnoughForItsTagLineInEveryStyle)
     auto source = std::make_shared<registertest::Source>();
     source->sections = {rows};
 
-    const QList<std::pair<qint64, const char*>> styles{
-        {ORVLineItemStyleRegister, "register"}, {ORVLineItemStyleStatement, "statement"}, {ORVLineItemStyleReminder, "reminder"},
-        {ORVLineItemStyleReconcile, "reconcile"}, {ORVLineItemStyleReport, "report"},     {ORVLineItemStyleAsset, "asset"}};
+    const QList<std::pair<qint64, const char*>> styles{{ORVLineItemStyleRegister, "register"}, {ORVLineItemStyleStatement, "statement"},
+                                                       {ORVLineItemStyleReminder, "reminder"}, {ORVLineItemStyleReconcile, "reconcile"},
+                                                       {ORVLineItemStyleReport, "report"},     {ORVLineItemStyleAsset, "asset"}};
     for (const auto& [style, name] : styles) {
         SCOPED_TRACE(name);
         registertest::View view(style, source, QSize(1000, 320));

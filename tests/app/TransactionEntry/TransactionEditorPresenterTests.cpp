@@ -115,7 +115,8 @@ TEST(TransactionEditorPresenter, ACommitDeletesThePlaceholderAndOtherEmptyRowsOn
 TEST(TransactionEditorPresenter, EachSideOfATransferReadsItsOwnDirection)
 {
     registertest::Book book;
-    const auto enteredAsWithdrawal = book.book(book.checking, {book.savings}, {"-80"}, day(6), QStringLiteral("Rainy day"), book.withdrawal);
+    const auto enteredAsWithdrawal =
+        book.book(book.checking, {book.savings}, {"-80"}, day(6), QStringLiteral("Rainy day"), book.withdrawal);
     const auto enteredAsDeposit = book.book(book.savings, {book.checking}, {"-25"}, day(7), QStringLiteral("Back"), book.deposit);
     const auto transfer = book.book(book.checking, {book.savings}, {"-10"}, day(8), QStringLiteral("Move"), book.transfer);
     const auto refund = book.book(book.checking, {book.groceries}, {"12"}, day(9), QStringLiteral("Refund"), book.withdrawal);

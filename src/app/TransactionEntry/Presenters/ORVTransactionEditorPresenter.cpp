@@ -436,7 +436,8 @@ int ORVTransactionEditorPresenter::transactionTypeIndex() const
 {
     if (!m_transactionEditor)
         return -1;
-    return int(ORVTransactionEditorPresenterTypes(*m_transactionEditor).indexOf(ORVTransactionEditorPresenterShownType(*m_transactionEditor)));
+    return int(
+        ORVTransactionEditorPresenterTypes(*m_transactionEditor).indexOf(ORVTransactionEditorPresenterShownType(*m_transactionEditor)));
 }
 
 void ORVTransactionEditorPresenter::setTransactionTypeIndex(int index)
