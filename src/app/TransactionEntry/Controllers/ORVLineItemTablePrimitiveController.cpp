@@ -591,6 +591,8 @@ double ORVLineItemTablePrimitiveController::plainRowHeight(ORVCLayoutTablePrimit
     // The template was measured without a row: it has no tag line. A row that shows one is
     // measured with its own object on a copy of the template (the table's own template would
     // tell the table that every row changed).
+    if (m_lineItemsShowingTags.isEmpty())
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
     const auto lineItem = lineItemForIndexPath(path);
     if (!table || !lineItem || !m_lineItemsShowingTags.contains(lineItem.get()))
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
