@@ -363,6 +363,52 @@ TEST(RegisterPictures, ARowWithTagsIsTallEnoughForItsTagLineInEveryStyle)
     }
 }
 
+// The check number column is as wide as the widest number of the rows in view: "1000" and a
+// ten-digit number show whole, every row's payee starts after the column, and the column grows
+// only as far as the widest number needs.
+TEST(RegisterPictures, CheckNumbersShowWholeInAColumnAsWideAsTheWidestInView)
+{
+    registertest::Book book;
+    orv::Error error;
+    const auto shortNumber = book.book(book.checking, book.rent, "-1200", day(3), QStringLiteral("Landlord"));
+    ASSERT_TRUE(shortNumber->transaction()->setCheckNumber(1000, &error));
+    const auto longNumber = book.book(book.checking, book.groceries, "-20", day(4), QStringLiteral("Corner Market"));
+    ASSERT_TRUE(longNumber->transaction()->setCheckNumber(qint64(1234567890), &error));
+    auto both = std::make_shared<registertest::Source>();
+    both->sections = {{longNumber, shortNumber}};
+    auto shortOnly = std::make_shared<registertest::Source>();
+    shortOnly->sections = {{shortNumber}};
+
+    const auto numberLabel = [](registertest::View& view, const ORVCAccountingLineItemRef& lineItem, const QString& text) {
+        const auto table = view.layoutTable();
+        const auto built = table->primitiveForRowIndex(table->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(lineItem)));
+        return built ? PictureTestsLabelShowing(built.get(), text) : nullptr;
+    };
+    registertest::View shortView(ORVLineItemStyleRegister, shortOnly, QSize(1000, 200));
+    ORVMLayoutLabelPrimitive* thousand = numberLabel(shortView, shortNumber, QStringLiteral("1000"));
+    ASSERT_TRUE(thousand);
+    const double layoutWidth = thousand->frame().toQRectF().width();
+
+    registertest::View view(ORVLineItemStyleRegister, both, QSize(1000, 200));
+    ORVMLayoutLabelPrimitive* tenDigits = numberLabel(view, longNumber, QStringLiteral("1234567890"));
+    ASSERT_TRUE(tenDigits);
+    // A label is as wide as its text, up to its cell: digits being of one width, ten of them take
+    // two and a half times the width of four when they are not cut.
+    EXPECT_GE(tenDigits->frame().toQRectF().width(), 2.5 * layoutWidth - 1) << "the number is not cut";
+    // The payee column starts after the wider number column, in every row of the register, and
+    // further right than in the register of short numbers.
+    ORVMLayoutLabelPrimitive* payee = numberLabel(view, longNumber, QStringLiteral("Corner Market"));
+    ORVMLayoutLabelPrimitive* otherPayee = numberLabel(view, shortNumber, QStringLiteral("Landlord"));
+    ORVMLayoutLabelPrimitive* shortPayee = numberLabel(shortView, shortNumber, QStringLiteral("Landlord"));
+    ASSERT_TRUE(payee && otherPayee && shortPayee);
+    EXPECT_GE(payee->frame().toQRectF().left(), tenDigits->frame().toQRectF().right());
+    EXPECT_DOUBLE_EQ(otherPayee->frame().toQRectF().left(), payee->frame().toQRectF().left()) << "one column for every row";
+    EXPECT_GT(payee->frame().toQRectF().left(), shortPayee->frame().toQRectF().left());
+    EXPECT_LE(payee->frame().toQRectF().left() - shortPayee->frame().toQRectF().left(), tenDigits->frame().toQRectF().width())
+        << "no wider than the number needs";
+    apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-ten-digit-check-number"));
+}
+
 namespace {
 
 // The colour drawn at a point of a row: the window's picture at the row's vertical middle, `across`

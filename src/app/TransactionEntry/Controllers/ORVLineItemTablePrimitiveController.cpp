@@ -11,9 +11,14 @@
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Text/ORVMTextLayout.h"
+#include "Layout/Binders/ORVCLayoutBinder.h"
+#include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -364,7 +369,83 @@ void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPat
     // Replaced only now: what the staying rows reach was held through the read.
     m_laidOutObjects = std::move(objects);
     m_laidOutLineItems = std::move(members);
+    fitCheckNumberColumnToLineItems(candidates);
 }
+
+namespace {
+
+// The label inside `primitive` that shows the row's check number; none when there is none.
+ORVMLayoutLabelPrimitive* ORVLineItemTableCheckNumberLabel(ORVCLayoutPrimitive* primitive)
+{
+    ORVMLayoutLabelPrimitive* found = nullptr;
+    if (!primitive)
+        return found;
+    primitive->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* inner, const ORVCLayoutIndexPath&, bool* stop) {
+        auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(inner);
+        const auto binding = label ? label->layoutBindings().value(QStringLiteral("value")) : nullptr;
+        if (binding && binding->keyPath() == QStringLiteral("representedObject.checkNumberText")) {
+            found = label;
+            *stop = true;
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+ORVLineItemTablePrimitiveController::CheckNumberColumn ORVLineItemTablePrimitiveController::findCheckNumberColumn() const
+{
+    // The column of the row template's cell whose label shows the check number.
+    CheckNumberColumn found;
+    if (!m_table || !m_table->templatePrimitive())
+        return found;
+    m_table->templatePrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stop) {
+        auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(primitive);
+        if (!row || !row->columnGroup())
+            return;
+        for (const ORVCLayoutRowCellPtr& cell : row->rowCells()) {
+            ORVMLayoutLabelPrimitive* label = cell ? ORVLineItemTableCheckNumberLabel(cell->primitive().get()) : nullptr;
+            const qsizetype index = cell ? qsizetype(cell->columnRange().location) : -1;
+            if (!label || index < 0 || index >= row->columnGroup()->columnCount())
+                continue;
+            const ORVCLayoutColumnPtr& column = row->columnGroup()->columns().at(index);
+            if (column->type() != ORVCLayoutColumn::Fixed)
+                return; // a column that already follows the row's width
+            found = CheckNumberColumn{row->columnGroup(), index, label->font(), column->width()};
+            *stop = true;
+            return;
+        }
+    });
+    return found;
+}
+
+void ORVLineItemTablePrimitiveController::fitCheckNumberColumnToLineItems(const QList<LineItemRef>& lineItems)
+{
+    // As wide as the widest number of the rows in view, never narrower than the layout made it.
+    const ORVCLayoutPrimitivePtr shownTemplate = m_table ? m_table->templatePrimitive() : nullptr;
+    if (!shownTemplate)
+        return;
+    if (!m_checkNumberColumn || m_checkNumberColumnTemplate.lock() != shownTemplate) {
+        m_checkNumberColumn = findCheckNumberColumn();
+        m_checkNumberColumnTemplate = shownTemplate;
+    }
+    const CheckNumberColumn& fitted = *m_checkNumberColumn;
+    if (!fitted.group || fitted.index >= fitted.group->columnCount())
+        return;
+    // Measured as the label measures its text.
+    constexpr double unbounded = 1e6;
+    double widest = 0;
+    for (const LineItemRef& lineItem : lineItems)
+        if (const QString text = ORVLineItemTableRowReads::checkNumberText(lineItem); !text.isEmpty())
+            widest = std::max(widest, std::ceil(ORVMTextLayout::boundingSize(text, fitted.font, unbounded, unbounded).width()) + 2);
+    const double width = std::max(fitted.layoutWidth, widest);
+    const ORVCLayoutColumnPtr& column = fitted.group->columns().at(fitted.index);
+    if (column->width() == width)
+        return;
+    column->setWidth(width);
+    fitted.group->setNeedsWidthLayout();
+}
+
 
 void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
 {

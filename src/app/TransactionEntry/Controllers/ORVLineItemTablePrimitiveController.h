@@ -8,12 +8,14 @@
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
 
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QImage>
@@ -206,6 +208,16 @@ private:
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     // A plain row's height: the template's, or for a row that shows a tag line its own measure.
     double plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path);
+    // The fixed column of the row template that shows the check number, its label's font and the
+    // width the layout gave it; none when the template shows no check number in a fixed column.
+    struct CheckNumberColumn {
+        ORVCLayoutColumnGroupPtr group;
+        qsizetype index = -1;
+        QFont font;
+        double layoutWidth = 0;
+    };
+    CheckNumberColumn findCheckNumberColumn() const;
+    void fitCheckNumberColumnToLineItems(const QList<LineItemRef>& lineItems);
     // Reads which line items' rows show a tag line (at each rebuild of the table's rows), then
     // adds the rows of those in the table (kept for a width change).
     void readLineItemsShowingTags();
@@ -282,6 +294,8 @@ private:
     quint64 m_measuredHeights = 0;
     // The rows found showing a tag line at the last rebuild of the table's rows, and the copy of
     // the row template they are measured on (made again when the table's template changes).
+    std::optional<CheckNumberColumn> m_checkNumberColumn; // of the template below
+    std::weak_ptr<ORVCLayoutPrimitive> m_checkNumberColumnTemplate;
     QList<ORVCLayoutRowIndexPath> m_rowsShowingTags;
     QList<LineItemRef> m_heldLineItemsShowingTags;
     QSet<const void*> m_lineItemsShowingTags;

@@ -121,6 +121,11 @@ bool isTransferToBankAccount(const EnteringRow& row)
     return account && account->accountKind() == 1;
 }
 
+QString checkNumberText(const LineItemRef& lineItem)
+{
+    return lineItem ? ORVLineItemTableText::checkNumberText(lineItem->transaction()) : QString();
+}
+
 QList<LineItemRef> lineItemsShowingTags(const LineItemRef& sameContextAs)
 {
     const auto context = sameContextAs ? sameContextAs->managedObjectContext() : nullptr;

@@ -55,6 +55,9 @@ std::optional<EnteringRow> readEnteringRow(const LineItemRef& lineItem);
 // Whether the row's other side is a bank account (the row shows the transfer button).
 bool isTransferToBankAccount(const EnteringRow& row);
 
+// The check number a line item's row shows ("" for none).
+QString checkNumberText(const LineItemRef& lineItem);
+
 // The line items, in the context of `sameContextAs`, whose rows show a tag line: the other line
 // items of each tagged line item's transaction. Read from the tags' side (a fetch of the tags
 // and their line items), so its cost follows the tagged line items, not the rows.
