@@ -8,13 +8,13 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRowReads.h"
 
+#include "Layout/Binders/ORVCLayoutBinder.h"
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Text/ORVMTextLayout.h"
-#include "Layout/Binders/ORVCLayoutBinder.h"
-#include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
@@ -445,7 +445,6 @@ void ORVLineItemTablePrimitiveController::fitCheckNumberColumnToLineItems(const 
     column->setWidth(width);
     fitted.group->setNeedsWidthLayout();
 }
-
 
 void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
 {

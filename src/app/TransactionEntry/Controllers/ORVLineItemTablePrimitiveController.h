@@ -17,8 +17,8 @@
 
 #include <QFont>
 #include <QHash>
-#include <QPointer>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
