@@ -421,7 +421,7 @@ ORVLineItemTablePrimitiveController::CheckNumberColumn ORVLineItemTablePrimitive
 
 void ORVLineItemTablePrimitiveController::fitCheckNumberColumnToLineItems(const QList<LineItemRef>& lineItems)
 {
-    // As wide as the widest number of the rows in view, never narrower than the layout made it.
+    // As wide as the widest number of the rows shown so far, never narrower than the layout made it.
     const ORVCLayoutPrimitivePtr shownTemplate = m_table ? m_table->templatePrimitive() : nullptr;
     if (!shownTemplate)
         return;
@@ -432,14 +432,25 @@ void ORVLineItemTablePrimitiveController::fitCheckNumberColumnToLineItems(const 
     const CheckNumberColumn& fitted = *m_checkNumberColumn;
     if (!fitted.group || fitted.index >= fitted.group->columnCount())
         return;
-    // Measured as the label measures its text.
+    // Measured as the label measures its text; only the longest numbers can be the widest (digits
+    // are of one width in the fonts rows use). The
+    // column only grows: while scrolling it does not change back and forth, and the rows are not
+    // laid out again for a narrower band.
+    QStringList longest;
+    for (const LineItemRef& lineItem : lineItems) {
+        const QString text = ORVLineItemTableRowReads::checkNumberText(lineItem);
+        if (text.isEmpty() || (!longest.isEmpty() && text.size() < longest.first().size()))
+            continue;
+        if (!longest.isEmpty() && text.size() > longest.first().size())
+            longest.clear();
+        longest.append(text);
+    }
     constexpr double unbounded = 1e6;
     double widest = 0;
-    for (const LineItemRef& lineItem : lineItems)
-        if (const QString text = ORVLineItemTableRowReads::checkNumberText(lineItem); !text.isEmpty())
-            widest = std::max(widest, std::ceil(ORVMTextLayout::boundingSize(text, fitted.font, unbounded, unbounded).width()) + 2);
-    const double width = std::max(fitted.layoutWidth, widest);
+    for (const QString& text : std::as_const(longest))
+        widest = std::max(widest, std::ceil(ORVMTextLayout::boundingSize(text, fitted.font, unbounded, unbounded).width()) + 2);
     const ORVCLayoutColumnPtr& column = fitted.group->columns().at(fitted.index);
+    const double width = std::max({fitted.layoutWidth, column->width(), widest});
     if (column->width() == width)
         return;
     column->setWidth(width);
