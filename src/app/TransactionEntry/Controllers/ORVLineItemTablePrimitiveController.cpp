@@ -235,7 +235,8 @@ void ORVLineItemTablePrimitiveController::rowWidthDidChange()
             paths.append(*path);
     if (const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt)
         paths.append(*path);
-    paths += m_rowsShowingTags;
+    paths += m_rowsWithOwnContent;
+    m_heightsByRowContent.clear(); // measured again at the new width
     if (!paths.isEmpty())
         m_table->reloadRowsAtIndexPaths(paths);
 }
@@ -360,16 +361,56 @@ void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPat
     // loaded and held, so only the entering rows are read from the store.
     m_enteringRowReads.clear();
     QList<LineItemRef> candidates;
+    QList<ORVCLayoutRowIndexPath> candidatePaths;
     candidates.reserve(paths.size());
+    candidatePaths.reserve(paths.size());
     for (const ORVCLayoutRowIndexPath& path : paths)
-        if (!(m_editingInsertedLineItem && path == insertedLineItemEditingPath()))
+        if (!(m_editingInsertedLineItem && path == insertedLineItemEditingPath())) {
             candidates.append(lineItemForIndexPath(path));
+            candidatePaths.append(path);
+        }
     QSet<const void*> members;
     QList<orv::ManagedObjectRef> objects = ORVLineItemTableRowReads::readRowsTogether(candidates, &members);
     // Replaced only now: what the staying rows reach was held through the read.
     m_laidOutObjects = std::move(objects);
     m_laidOutLineItems = std::move(members);
     fitCheckNumberColumnToLineItems(candidates);
+    measureRowsWithOwnContentAmong(candidatePaths, candidates);
+}
+
+void ORVLineItemTablePrimitiveController::measureRowsWithOwnContentAmong(const QList<ORVCLayoutRowIndexPath>& paths,
+                                                                          const QList<LineItemRef>& lineItems)
+{
+    // The tags' side does not reach every row that shows tags (a line item not saved yet, as the
+    // reminders' rows are), and the row buttons make a row taller in the styles whose other cells
+    // are short: a row in view that shows more than its template is measured now, from what the
+    // rows read together (one measure per kind of content).
+    const auto tracker = m_table ? m_table->rowTracker() : nullptr;
+    if (!tracker)
+        return;
+    QList<ORVCLayoutRowIndexPath> found;
+    for (qsizetype index = 0; index < std::min(paths.size(), lineItems.size()); ++index) {
+        const LineItemRef& lineItem = lineItems.at(index);
+        const ORVCLayoutRowIndexPath& path = paths.at(index);
+        if (!lineItem || m_lineItemsWithOwnContent.contains(lineItem.get()) || !tracker->isValidRowAtIndexPath(path))
+            continue;
+        const quint8 content = ORVLineItemTableRowReads::rowContent(lineItem);
+        if (!content)
+            continue;
+        ORVCLayoutTableSectionTracker& section = *tracker->sections().at(qsizetype(path.section));
+        const double height = heightForRowContent(*m_table, content, lineItem);
+        if (height == ORVCLayoutTablePrimitiveDefaultRowHeight || height <= section.defaultRowHeight() + 0.5)
+            continue;
+        m_heldLineItemsWithOwnContent.append(lineItem);
+        m_lineItemsWithOwnContent.insert(lineItem.get());
+        m_rowsWithOwnContent.append(path);
+        // The table is laying these rows out: their heights go into its row tracker at once, so
+        // that this pass places them (the table reads its total height after telling the rows).
+        section.setHeight(height, qint64(path.row));
+        found.append(path);
+    }
+    if (!found.isEmpty())
+        m_table->reloadRowsAtIndexPaths(found);
 }
 
 namespace {
@@ -667,6 +708,8 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
     if (!primitive)
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     ++m_measuredHeights;
+    if (table && kind != RowKind::Editing)
+        takeTableRowAlignment(*table, *primitive);
     const bool ownObject = primitive->hasOwnRepresentedObject();
     if (!ownObject)
         primitive->setRepresentedObject(tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path));
@@ -679,36 +722,58 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 
 double ORVLineItemTablePrimitiveController::plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path)
 {
-    // The template was measured without a row: it has no tag line. A row that shows one is
-    // measured with its own object on a copy of the template (the table's own template would
-    // tell the table that every row changed).
-    if (m_lineItemsShowingTags.isEmpty())
+    // The template was measured without a row: no tag line, no row buttons. A row found showing
+    // more is measured for what it shows.
+    if (m_lineItemsWithOwnContent.isEmpty())
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     const auto lineItem = lineItemForIndexPath(path);
-    if (!table || !lineItem || !m_lineItemsShowingTags.contains(lineItem.get()))
+    if (!table || !lineItem || !m_lineItemsWithOwnContent.contains(lineItem.get()))
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
-    const auto rowObject = rowObjectForLineItem(lineItem);
-    if (!rowObject || rowObject->tagString().isEmpty())
-        return ORVCLayoutTablePrimitiveDefaultRowHeight;
-    const ORVCLayoutPrimitivePtr model = table->templatePrimitive();
-    if (!model)
+    const auto tracker = table->rowTracker();
+    const double templateHeight = tracker && path.section < quint64(tracker->sectionCount())
+        ? tracker->sections().at(qsizetype(path.section))->defaultRowHeight()
+        : -1;
+    const double height = heightForRowContent(*table, ORVLineItemTableRowReads::rowContent(lineItem), lineItem);
+    return height <= templateHeight + 0.5 ? ORVCLayoutTablePrimitiveDefaultRowHeight : height;
+}
+
+double ORVLineItemTablePrimitiveController::heightForRowContent(ORVCLayoutTablePrimitive& table, quint8 content, const LineItemRef& lineItem)
+{
+    // Every line of a row is one line at most (the styles' labels keep to one line), so rows that
+    // show the same parts are as tall: one measure per kind of content and width, on a copy of
+    // the template with the row's object (the table's own template would tell the table that
+    // every row changed).
+    const ORVCLayoutPrimitivePtr model = table.templatePrimitive();
+    if (!content || !model)
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     if (!m_measuringRow || m_measuringRowTemplate != model.get()) {
         m_measuringRow = model->copy();
         m_measuringRowTemplate = model.get();
-        // Rows in the table take their alignment from it (their cells line up by baseline): the
-        // copy, outside the table, is given the same.
-        if (m_measuringRow->verticalAligment() == 0)
-            m_measuringRow->setVerticalAligment(table->verticalAlignmentForPrimitive(m_measuringRow.get()));
-        if (m_measuringRow->horizontalAligment() == 0)
-            m_measuringRow->setHorizontalAligment(table->horizontalAlignmentForPrimitive(m_measuringRow.get()));
+        takeTableRowAlignment(table, *m_measuringRow);
+        m_heightsByRowContent.clear();
     }
+    if (const auto known = m_heightsByRowContent.constFind(content); known != m_heightsByRowContent.constEnd())
+        return *known;
+    const auto rowObject = rowObjectForLineItem(lineItem);
+    if (!rowObject)
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
     ++m_measuredHeights;
     m_measuringRow->setRepresentedObject(orv::variantFromObject(rowObject));
-    m_measuringRow->setConstrainingFrameSize(table->constrainingContentSize());
+    m_measuringRow->setConstrainingFrameSize(table.constrainingContentSize());
     const double height = m_measuringRow->frameSizeMetrics().height();
     m_measuringRow->setRepresentedObject(QVariant());
+    m_heightsByRowContent.insert(content, height);
     return height;
+}
+
+void ORVLineItemTablePrimitiveController::takeTableRowAlignment(ORVCLayoutTablePrimitive& table, ORVCLayoutPrimitive& primitive)
+{
+    // Rows in the table take their alignment from it (their cells line up by baseline): a row
+    // measured outside the table is given the same, or it measures shorter than it is drawn.
+    if (primitive.verticalAligment() == 0)
+        primitive.setVerticalAligment(table.verticalAlignmentForPrimitive(&primitive));
+    if (primitive.horizontalAligment() == 0)
+        primitive.setHorizontalAligment(table.horizontalAlignmentForPrimitive(&primitive));
 }
 
 void ORVLineItemTablePrimitiveController::readLineItemsShowingTags()
@@ -719,20 +784,20 @@ void ORVLineItemTablePrimitiveController::readLineItemsShowingTags()
     for (qint64 section = 0; section < sectionCount && !sample; ++section)
         for (quint64 row = 0; row < 2 && !sample; ++row)
             sample = lineItemForIndexPath(ORVCLayoutRowIndexPath{quint64(section), row});
-    m_heldLineItemsShowingTags = ORVLineItemTableRowReads::lineItemsShowingTags(sample);
-    m_lineItemsShowingTags.clear();
-    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsShowingTags))
-        m_lineItemsShowingTags.insert(lineItem.get());
-    m_rowsShowingTags.clear();
+    m_heldLineItemsWithOwnContent = ORVLineItemTableRowReads::lineItemsShowingTags(sample);
+    m_lineItemsWithOwnContent.clear();
+    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsWithOwnContent))
+        m_lineItemsWithOwnContent.insert(lineItem.get());
+    m_rowsWithOwnContent.clear();
 }
 
 void ORVLineItemTablePrimitiveController::appendRowsShowingTags(QList<ORVCLayoutRowIndexPath>& rows)
 {
     // Tagged line items of other accounts are not in the table: passed over.
-    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsShowingTags))
+    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsWithOwnContent))
         if (const ORVCLayoutOptionalIndexPath path = indexPathForLineItem(lineItem); path && lineItemForIndexPath(path) == lineItem)
-            m_rowsShowingTags.append(*path);
-    rows += m_rowsShowingTags;
+            m_rowsWithOwnContent.append(*path);
+    rows += m_rowsWithOwnContent;
 }
 
 std::optional<QList<ORVCLayoutRowIndexPath>>

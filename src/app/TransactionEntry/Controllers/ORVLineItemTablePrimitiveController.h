@@ -206,7 +206,9 @@ private:
     // row cannot be told for certain.
     bool appendRowOfLineItem(const LineItemRef& lineItem, QList<ORVCLayoutRowIndexPath>& rows);
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
-    // A plain row's height: the template's, or for a row that shows a tag line its own measure.
+    static void takeTableRowAlignment(ORVCLayoutTablePrimitive& table, ORVCLayoutPrimitive& primitive);
+    // A plain row's height: the template's, or for a row found showing more (a tag line, a row
+    // button) the measure of what it shows.
     double plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path);
     // The fixed column of the row template that shows the check number, its label's font and the
     // width the layout gave it; none when the template shows no check number in a fixed column.
@@ -222,6 +224,9 @@ private:
     // adds the rows of those in the table (kept for a width change).
     void readLineItemsShowingTags();
     void appendRowsShowingTags(QList<ORVCLayoutRowIndexPath>& rows);
+    void measureRowsWithOwnContentAmong(const QList<ORVCLayoutRowIndexPath>& paths, const QList<LineItemRef>& lineItems);
+    // The height of a row showing that content (ORVLineItemTableRowReads::RowContent flags).
+    double heightForRowContent(ORVCLayoutTablePrimitive& table, quint8 content, const LineItemRef& lineItem);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     // What the kind of an entering row read of its line item (in the rebuild that asked for the
     // kind), which the refresh of the row reused for it takes instead of reading it again.
@@ -296,9 +301,10 @@ private:
     // the row template they are measured on (made again when the table's template changes).
     std::optional<CheckNumberColumn> m_checkNumberColumn; // of the template below
     std::weak_ptr<ORVCLayoutPrimitive> m_checkNumberColumnTemplate;
-    QList<ORVCLayoutRowIndexPath> m_rowsShowingTags;
-    QList<LineItemRef> m_heldLineItemsShowingTags;
-    QSet<const void*> m_lineItemsShowingTags;
+    QList<ORVCLayoutRowIndexPath> m_rowsWithOwnContent;
+    QList<LineItemRef> m_heldLineItemsWithOwnContent;
+    QSet<const void*> m_lineItemsWithOwnContent;
     ORVCLayoutPrimitivePtr m_measuringRow;
+    QHash<quint8, double> m_heightsByRowContent; // at the width and template measured last
     const ORVCLayoutPrimitive* m_measuringRowTemplate = nullptr;
 };

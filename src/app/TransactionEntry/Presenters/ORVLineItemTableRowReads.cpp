@@ -121,6 +121,29 @@ bool isTransferToBankAccount(const EnteringRow& row)
     return account && account->accountKind() == 1;
 }
 
+quint8 rowContent(const LineItemRef& lineItem)
+{
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return 0;
+    quint8 content = 0;
+    const QList<LineItemRef> lines = transaction->lineItems();
+    LineItemRef other;
+    for (const LineItemRef& line : lines) {
+        if (!line || line == lineItem)
+            continue;
+        if (!other)
+            other = line;
+        if (!line->tags().isEmpty())
+            content |= RowContentTagLine;
+    }
+    if (transaction->isSplit())
+        content |= RowContentSplitButton;
+    else if (const auto account = other ? other->account() : nullptr; account && account->accountKind() == 1)
+        content |= RowContentTransferButton;
+    return content;
+}
+
 QString checkNumberText(const LineItemRef& lineItem)
 {
     return lineItem ? ORVLineItemTableText::checkNumberText(lineItem->transaction()) : QString();

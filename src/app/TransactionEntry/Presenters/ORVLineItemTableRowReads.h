@@ -55,6 +55,15 @@ std::optional<EnteringRow> readEnteringRow(const LineItemRef& lineItem);
 // Whether the row's other side is a bank account (the row shows the transfer button).
 bool isTransferToBankAccount(const EnteringRow& row);
 
+// What a line item's row shows beyond the row template measured without a row, as flags: a tag
+// line (one of its transaction's other line items has a tag), the split button, the transfer
+// button (its other side is a bank account). Read from the relationships the rows read together.
+enum RowContent : quint8 {
+    RowContentTagLine = 1,
+    RowContentSplitButton = 2,
+    RowContentTransferButton = 4
+};
+quint8 rowContent(const LineItemRef& lineItem);
 // The check number a line item's row shows ("" for none).
 QString checkNumberText(const LineItemRef& lineItem);
 
