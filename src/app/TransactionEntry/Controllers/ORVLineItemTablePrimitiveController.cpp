@@ -379,7 +379,7 @@ void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPat
 }
 
 void ORVLineItemTablePrimitiveController::measureRowsWithOwnContentAmong(const QList<ORVCLayoutRowIndexPath>& paths,
-                                                                          const QList<LineItemRef>& lineItems)
+                                                                         const QList<LineItemRef>& lineItems)
 {
     // The tags' side does not reach every row that shows tags (a line item not saved yet, as the
     // reminders' rows are), and the row buttons make a row taller in the styles whose other cells
@@ -737,7 +737,8 @@ double ORVLineItemTablePrimitiveController::plainRowHeight(ORVCLayoutTablePrimit
     return height <= templateHeight + 0.5 ? ORVCLayoutTablePrimitiveDefaultRowHeight : height;
 }
 
-double ORVLineItemTablePrimitiveController::heightForRowContent(ORVCLayoutTablePrimitive& table, quint8 content, const LineItemRef& lineItem)
+double ORVLineItemTablePrimitiveController::heightForRowContent(ORVCLayoutTablePrimitive& table, quint8 content,
+                                                                const LineItemRef& lineItem)
 {
     // Every line of a row is one line at most (the styles' labels keep to one line), so rows that
     // show the same parts are as tall: one measure per kind of content and width, on a copy of
