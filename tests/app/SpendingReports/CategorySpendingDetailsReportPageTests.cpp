@@ -15,6 +15,8 @@
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
@@ -30,6 +32,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QDir>
 #include <QFile>
@@ -732,6 +735,57 @@ TEST(CategorySpendingDetailsReportPageTests, PicturesOfTheReportOverFoodWithTheC
     // As narrow as the program's content pane beside the sidebar.
     ASSERT_TRUE(report.refresh(report.food(false)));
     EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/category-details-narrow"), 0, 560).picture.isEmpty());
+}
+
+// The transaction table's rows with tags show their tag line whole (the row as tall as its three
+// lines), the untagged split stays as compact as the template, and the table's columns end where
+// the other tables' amount columns do, not at the page's edge.
+TEST(CategorySpendingDetailsReportPageTests, TaggedTransactionRowsFitTheirTagLineAndTheTableKeepsTheMargin)
+{
+    DetailsWindow report;
+    ASSERT_TRUE(report.show(report.food(true)));
+    (void)report.picture(QStringLiteral("SpendingReports/category-details-tagged-rows"), -1);
+    const auto register_ = report.page->lineItemPrimitive();
+    ASSERT_TRUE(register_);
+    const auto table = register_->table();
+    ASSERT_TRUE(table && table->rowTracker());
+    const double templateHeight = table->rowTracker()->sections().value(0)->defaultRowHeight();
+    QMap<QString, double> heights;
+    QMap<QString, QString> tags;
+    for (quint64 row = 0; row < table->numberOfRows(); ++row) {
+        const auto lineItem = register_->lineItemForRowAtIndexPath(table->indexPathForRowIndex(row));
+        ASSERT_TRUE(lineItem);
+        const auto rowObject = register_->tableController()->rowObjectForLineItem(lineItem);
+        const QString name = lineItem->transaction()->title() + QLatin1Char(' ')
+            + ORVFDateFormatter().stringFromDate(lineItem->transaction()->date().value_or(orv::Date()));
+        heights.insert(name, table->frameForRowIndex(row).toQRectF().height());
+        tags.insert(name, rowObject->tagString());
+    }
+    ASSERT_EQ(heights.size(), 4);
+    for (auto it = heights.cbegin(); it != heights.cend(); ++it) {
+        if (tags.value(it.key()).isEmpty()) {
+            EXPECT_DOUBLE_EQ(it.value(), templateHeight) << it.key().toStdString() << ": a row without tags stays compact";
+        } else {
+            EXPECT_GT(it.value(), templateHeight) << it.key().toStdString() << ": its tag line fits below the category";
+        }
+    }
+    EXPECT_EQ(std::count_if(tags.cbegin(), tags.cend(), [](const QString& text) { return text.isEmpty(); }), 1) << "only Depot has none";
+
+    // Every built row is as tall as its lines.
+    for (quint64 row = 0; row < table->numberOfRows(); ++row) {
+        if (const auto built = table->primitiveForRowIndex(row)) {
+            EXPECT_DOUBLE_EQ(table->frameForRowIndex(row).toQRectF().height(), built->frameSizeMetrics().height()) << "row " << row;
+        }
+    }
+
+    // The table's content ends as far inside the page as the payee amounts' column does.
+    const auto root = report.page->rootPrimitive();
+    ORVCLayoutPrimitive* payeesHeader = root ? root->primitiveWithIdentifier(QStringLiteral("payees-header")) : nullptr;
+    ASSERT_TRUE(payeesHeader);
+    const ORVCLayoutRect tableInRoot = table->convertRectToContainerPrimitive(table->contentBounds(), nullptr);
+    const ORVCLayoutRect header = payeesHeader->frame(); // outside the table: in the root's space
+    EXPECT_LE(tableInRoot.maxX(), header.maxX() - 20) << "the last column keeps the other tables' right margin";
+    EXPECT_GE(tableInRoot.maxX(), header.maxX() - 24);
 }
 
 TEST(CategorySpendingDetailsReportPageTests, ThePrintedReportDrawsItsOwnBarChart)

@@ -1,5 +1,7 @@
 #include "app/Support/AppTestLayoutFaults.h"
 
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "support/TestPaths.h"
 
@@ -140,8 +142,37 @@ bool layoutFaultsScrollsItsChildren(const QWidget* parent)
     return area && area->viewport() == parent;
 }
 
+// The rows of the tables a layout view draws that need more height than the table gives them:
+// what they draw below their place is cut by the next row.
+void layoutFaultsOfTableRows(ORVMLayoutRootView* view, QStringList& faults)
+{
+    const ORVCLayoutPrimitivePtr root = view->rootPrimitive();
+    if (!root)
+        return;
+    root->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive);
+        if (!table || table->usingContainerLayout())
+            return;
+        for (const ORVCLayoutPrimitivePtr& row : table->primitives()) {
+            const quint64 index = table->rowIndexForPrimitve(row.get());
+            if (index == ORVCLayoutNotFound)
+                continue;
+            const double given = table->frameForRowIndex(index).height;
+            const double needed = row->frameSizeMetrics().height();
+            if (needed > given + 0.5)
+                faults << QStringLiteral("row %1 of the table \"%2\" needs %3 points and is given %4")
+                              .arg(index)
+                              .arg(table->identifier())
+                              .arg(needed)
+                              .arg(given);
+        }
+    });
+}
+
 void layoutFaultsWalk(QWidget* root, QWidget* widget, QStringList& faults)
 {
+    if (auto* view = qobject_cast<ORVMLayoutRootView*>(widget))
+        layoutFaultsOfTableRows(view, faults);
     if (auto* label = qobject_cast<QLabel*>(widget))
         layoutFaultsOfLabel(label, faults);
     else if (auto* tool = qobject_cast<QToolButton*>(widget))

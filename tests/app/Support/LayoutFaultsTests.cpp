@@ -1,7 +1,12 @@
 // The layout check finds what a reader would see as broken: a label narrower than its text, an
 // elided text, a button too narrow for its title, a child outside its parent, a window reaching
-// off its screen; and finds nothing in a dialog that fits.
+// off its screen, a table row given less height than it needs; and finds nothing in a dialog that
+// fits.
 #include "app/Support/AppTestLayoutFaults.h"
+
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -142,4 +147,61 @@ TEST(LayoutFaults, AWindowTooNarrowAtItsMinimumIsFoundAtThatSize)
     ASSERT_FALSE(faults.isEmpty());
     EXPECT_TRUE(faults.first().startsWith(QStringLiteral("at 120 × 60: "))) << qPrintable(faults.first());
     EXPECT_EQ(window.size(), QSize(500, 100)) << "the window has its size back";
+}
+
+namespace {
+
+// Two-line rows of a layout table whose delegate gives each row the height it is told.
+class LayoutFaultsRows : public ORVCLayoutTablePrimitiveDataSource, public ORVCLayoutTablePrimitiveDelegate {
+public:
+    double givenHeight = ORVCLayoutTablePrimitiveDefaultRowHeight;
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return 3; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return QStringLiteral("Row %1\nits second line").arg(path.row);
+    }
+    bool implementsHeightForRow() const override { return true; }
+    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&, double) override
+    {
+        return givenHeight;
+    }
+};
+
+} // namespace
+
+// A row of a table drawn in a layout view that needs more height than the table gives it is cut
+// by the next row: found; the same rows at the height they need are not.
+TEST(LayoutFaults, ATableRowGivenLessHeightThanItNeedsIsFound)
+{
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "rows cut" : "rows whole");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        ORVMLayoutRootView* rootView = nullptr;
+        layout->addWidget(ORVMLayoutRootView::makeScrollArea(&rootView));
+        auto rows = std::make_shared<LayoutFaultsRows>();
+        auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+        table->setIdentifier(QStringLiteral("fixture-table"));
+        auto label = std::make_shared<ORVMLayoutLabelPrimitive>();
+        label->setMaxLineCount(0);
+        label->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject"));
+        table->setTemplatePrimitive(label);
+        const double twoLines = [&] {
+            auto measured = label->copy();
+            measured->setRepresentedObject(QStringLiteral("Row 0\nits second line"));
+            measured->setConstrainingFrameSize(QSizeF(300, 1e6));
+            return measured->frameSizeMetrics().height();
+        }();
+        rows->givenHeight = cut ? twoLines / 2 : twoLines;
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        rootView->setRootPrimitive(table);
+        window.resize(320, 240);
+        window.show();
+        const QString found = apptest::layoutFaults(&window).join(QLatin1Char('\n'));
+        if (cut)
+            EXPECT_TRUE(found.contains(QStringLiteral("of the table \"fixture-table\" needs"))) << qPrintable(found);
+        else
+            EXPECT_FALSE(found.contains(QStringLiteral("fixture-table"))) << qPrintable(found);
+    }
 }

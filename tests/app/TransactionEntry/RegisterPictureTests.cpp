@@ -1,5 +1,6 @@
 // Pictures of the register for review: rows of every kind, the statement style with section
-// headers and an empty section, the asset style's column titles, and the postdated fill.
+// headers and an empty section, the asset style's column titles, rows with a tag line in every
+// style, and the postdated fill.
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVCategoryImageStore.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -14,7 +15,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
 #include <QScrollBar>
@@ -266,6 +269,144 @@ TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterA
     view.window.resize(1000, 400);
     view.layOut();
     EXPECT_DOUBLE_EQ(table->frameForRowIndex(row).toQRectF().height(), wide);
+}
+
+namespace {
+
+// The label inside a built row that draws the text; none when the row draws no such label.
+ORVMLayoutLabelPrimitive* PictureTestsLabelShowing(ORVCLayoutPrimitive* primitive, const QString& text)
+{
+    if (auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(primitive))
+        return label->displayedText() == text ? label : nullptr;
+    auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(primitive);
+    if (!container)
+        return nullptr;
+    for (const ORVCLayoutPrimitivePtr& child : container->includedPrimitives())
+        if (auto* found = PictureTestsLabelShowing(child.get(), text))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// A row whose transaction has tags shows them on a third line below its category: the row is as
+// tall as its lines need in every style that shows tags, while the rows without tags keep the
+// template's height, and scrolling measures nothing again.
+TEST(RegisterPictures, ARowWithTagsIsTallEnoughForItsTagLineInEveryStyle)
+{
+    registertest::Book book;
+    orv::Error error;
+    const auto travel = ORVCAccountingTag::insertNewTagWithName(QStringLiteral("Travel"), QString(), book.moc(), &error);
+    const auto work = ORVCAccountingTag::insertNewTagWithName(QStringLiteral("Work"), QString(), book.moc(), &error);
+    ASSERT_TRUE(travel && work) << error.debugDescription().toStdString();
+    ORVLineItemTableLineItems rows;
+    for (int n = 1; n <= 30; ++n)
+        rows.append(book.book(book.checking, book.groceries, "-10", day(1 + n % 28), QStringLiteral("Plain purchase %1").arg(n)));
+    // Tagged on the category's line, as tagging a row does: the row shows them.
+    // Newest first: the first tagged row shows at the top, the second is the last row.
+    const auto tagged = book.book(book.checking, book.dining, "-42.50", day(28, 20), QStringLiteral("Airport lunch"));
+    for (const auto& line : tagged->transaction()->lineItems()) {
+        if (line != tagged) {
+            ASSERT_TRUE(line->setTags({travel, work}, &error)) << error.debugDescription().toStdString();
+        }
+    }
+    rows.insert(3, tagged);
+    const auto taggedLast = book.book(book.checking, book.rent, "-900", day(1, 1), QStringLiteral("Hotel"));
+    ASSERT_TRUE(taggedLast->orderedSiblingLineItems().value(0)->setTags({travel}, &error));
+    // A tag on the row's own line item is not shown on its row (it is the other side's text).
+    const auto ownTag = book.book(book.checking, book.rent, "-5", day(1, 2), QStringLiteral("Own tag"));
+    ASSERT_TRUE(ownTag->setTags({work}, &error));
+    rows.append(ownTag);
+    rows.append(taggedLast);
+    const auto plain = rows.first();
+    // A tagged line item of another account is not in these rows and changes nothing.
+    ASSERT_TRUE(book.book(book.savings, book.salary, "5", day(2), QStringLiteral("Elsewhere"))->setTags({work}, &error));
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {rows};
+
+    const QList<std::pair<qint64, const char*>> styles{{ORVLineItemStyleRegister, "register"}, {ORVLineItemStyleStatement, "statement"},
+                                                       {ORVLineItemStyleReminder, "reminder"}, {ORVLineItemStyleReconcile, "reconcile"},
+                                                       {ORVLineItemStyleReport, "report"},     {ORVLineItemStyleAsset, "asset"}};
+    for (const auto& [style, name] : styles) {
+        SCOPED_TRACE(name);
+        registertest::View view(style, source, QSize(1000, 320));
+        const auto table = view.layoutTable();
+        const auto frameOf = [&](const ORVCAccountingLineItemRef& lineItem) {
+            return table->frameForRowIndex(table->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(lineItem))).toQRectF();
+        };
+        const double templateHeight = table->rowTracker()->sections().value(0)->defaultRowHeight();
+        EXPECT_DOUBLE_EQ(frameOf(plain).height(), templateHeight) << "a row without tags stays compact";
+        const QRectF taggedFrame = frameOf(tagged);
+        EXPECT_GT(taggedFrame.height(), templateHeight);
+
+        // The built row's tag line lies inside the row's frame, and the row is as tall as its lines.
+        const auto built = table->primitiveForRowIndex(table->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(tagged)));
+        ASSERT_TRUE(built);
+        EXPECT_DOUBLE_EQ(taggedFrame.height(), built->frameSizeMetrics().height());
+        ORVMLayoutLabelPrimitive* tagLine = PictureTestsLabelShowing(built.get(), QStringLiteral("#Travel #Work"));
+        ASSERT_TRUE(tagLine) << "the row draws its tags";
+        const QRectF tagFrame = tagLine->frame().toQRectF();
+        EXPECT_GT(tagFrame.height(), 0);
+        EXPECT_GE(tagFrame.top(), PictureTestsLabelShowing(built.get(), QStringLiteral("Dining"))->frame().toQRectF().bottom() - 0.5)
+            << "below the category";
+        EXPECT_LE(tagFrame.bottom(), built->frame().toQRectF().bottom() + 0.5) << "the tag line is not cut at the row's bottom";
+        apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-tags-%1").arg(QString::fromUtf8(name)));
+
+        // Scrolled to the end: the last row (tagged too) is measured already; nothing is measured again.
+        const quint64 measured = view.controller().measuredHeights();
+        view.area->verticalScrollBar()->setValue(view.area->verticalScrollBar()->maximum());
+        view.layOut();
+        EXPECT_EQ(view.controller().measuredHeights(), measured) << "scrolling measures no row";
+        EXPECT_GT(frameOf(taggedLast).height(), templateHeight);
+        EXPECT_DOUBLE_EQ(frameOf(rows.at(rows.size() - 4)).height(), templateHeight);
+        EXPECT_DOUBLE_EQ(frameOf(ownTag).height(), templateHeight);
+    }
+}
+
+// The check number column is as wide as the widest number of the rows in view: "1000" and a
+// ten-digit number show whole, every row's payee starts after the column, and the column grows
+// only as far as the widest number needs.
+TEST(RegisterPictures, CheckNumbersShowWholeInAColumnAsWideAsTheWidestInView)
+{
+    registertest::Book book;
+    orv::Error error;
+    const auto shortNumber = book.book(book.checking, book.rent, "-1200", day(3), QStringLiteral("Landlord"));
+    ASSERT_TRUE(shortNumber->transaction()->setCheckNumber(1000, &error));
+    const auto longNumber = book.book(book.checking, book.groceries, "-20", day(4), QStringLiteral("Corner Market"));
+    ASSERT_TRUE(longNumber->transaction()->setCheckNumber(qint64(1234567890), &error));
+    auto both = std::make_shared<registertest::Source>();
+    both->sections = {{longNumber, shortNumber}};
+    auto shortOnly = std::make_shared<registertest::Source>();
+    shortOnly->sections = {{shortNumber}};
+
+    const auto numberLabel = [](registertest::View& view, const ORVCAccountingLineItemRef& lineItem, const QString& text) {
+        const auto table = view.layoutTable();
+        const auto built = table->primitiveForRowIndex(table->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(lineItem)));
+        return built ? PictureTestsLabelShowing(built.get(), text) : nullptr;
+    };
+    registertest::View shortView(ORVLineItemStyleRegister, shortOnly, QSize(1000, 200));
+    ORVMLayoutLabelPrimitive* thousand = numberLabel(shortView, shortNumber, QStringLiteral("1000"));
+    ASSERT_TRUE(thousand);
+    const double layoutWidth = thousand->frame().toQRectF().width();
+
+    registertest::View view(ORVLineItemStyleRegister, both, QSize(1000, 200));
+    ORVMLayoutLabelPrimitive* tenDigits = numberLabel(view, longNumber, QStringLiteral("1234567890"));
+    ASSERT_TRUE(tenDigits);
+    // A label is as wide as its text, up to its cell: digits being of one width, ten of them take
+    // two and a half times the width of four when they are not cut.
+    EXPECT_GE(tenDigits->frame().toQRectF().width(), 2.5 * layoutWidth - 1) << "the number is not cut";
+    // The payee column starts after the wider number column, in every row of the register, and
+    // further right than in the register of short numbers.
+    ORVMLayoutLabelPrimitive* payee = numberLabel(view, longNumber, QStringLiteral("Corner Market"));
+    ORVMLayoutLabelPrimitive* otherPayee = numberLabel(view, shortNumber, QStringLiteral("Landlord"));
+    ORVMLayoutLabelPrimitive* shortPayee = numberLabel(shortView, shortNumber, QStringLiteral("Landlord"));
+    ASSERT_TRUE(payee && otherPayee && shortPayee);
+    EXPECT_GE(payee->frame().toQRectF().left(), tenDigits->frame().toQRectF().right());
+    EXPECT_DOUBLE_EQ(otherPayee->frame().toQRectF().left(), payee->frame().toQRectF().left()) << "one column for every row";
+    EXPECT_GT(payee->frame().toQRectF().left(), shortPayee->frame().toQRectF().left());
+    EXPECT_LE(payee->frame().toQRectF().left() - shortPayee->frame().toQRectF().left(), tenDigits->frame().toQRectF().width())
+        << "no wider than the number needs";
+    apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-ten-digit-check-number"));
 }
 
 namespace {

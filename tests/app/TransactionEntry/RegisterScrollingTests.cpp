@@ -140,7 +140,9 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
     const ORVLineItemTableLineItems rows = ScrollingTestsRows(book, 60);
     auto source = std::make_shared<registertest::Source>();
     source->sections = {rows};
-    registertest::View view(ORVLineItemStyleRegister, source, QSize(900, 400));
+    // A height at which the band three pages down takes rows of other kinds than the first screen's
+    // rows showed, so that some rows are reused across kinds.
+    registertest::View view(ORVLineItemStyleRegister, source, QSize(900, 440));
     const auto table = view.layoutTable();
     // The first screen's rows with the line items they showed (held, so that they stay) and their
     // row objects: every other one held as well (such a row object stays with its line item), the

@@ -1,6 +1,7 @@
 // The inline editor's presenter over a real book and editing model: which line takes the
 // difference when an edit opens (one currency, new or existing; two currencies), handing that role
-// on before an amount is typed, the rows' has-value rule, and the empty rows a commit deletes.
+// on before an amount is typed, the rows' has-value rule, the empty rows a commit deletes, and the
+// type each side of a transfer reads.
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
@@ -106,4 +107,50 @@ TEST(TransactionEditorPresenter, ACommitDeletesThePlaceholderAndOtherEmptyRowsOn
         presenter.endEditing();
         book.context->managedObjectContext()->rollback();
     }
+}
+
+// A transfer entered from one account as a withdrawal (or a deposit) reads by each side's own
+// direction: money out from the sending account, money in from the receiving one. A type without
+// one direction, and a categorised line, read as they are; the shown type is kept as it stands.
+TEST(TransactionEditorPresenter, EachSideOfATransferReadsItsOwnDirection)
+{
+    registertest::Book book;
+    const auto enteredAsWithdrawal =
+        book.book(book.checking, {book.savings}, {"-80"}, day(6), QStringLiteral("Rainy day"), book.withdrawal);
+    const auto enteredAsDeposit = book.book(book.savings, {book.checking}, {"-25"}, day(7), QStringLiteral("Back"), book.deposit);
+    const auto transfer = book.book(book.checking, {book.savings}, {"-10"}, day(8), QStringLiteral("Move"), book.transfer);
+    const auto refund = book.book(book.checking, {book.groceries}, {"12"}, day(9), QStringLiteral("Refund"), book.withdrawal);
+    ASSERT_TRUE(book.save());
+    const auto otherSide = [](const ORVCAccountingLineItemRef& lineItem) { return lineItem->orderedSiblingLineItems().value(0); };
+    const struct {
+        const char* name;
+        ORVCAccountingLineItemRef lineItem;
+        QString shown;
+    } cases[] = {
+        {"withdrawal, sending side", enteredAsWithdrawal, QStringLiteral("Withdrawal")},
+        {"withdrawal, receiving side", otherSide(enteredAsWithdrawal), QStringLiteral("Deposit")},
+        {"deposit, sending side (entered with a negative amount)", enteredAsDeposit, QStringLiteral("Withdrawal")},
+        {"deposit, receiving side", otherSide(enteredAsDeposit), QStringLiteral("Deposit")},
+        {"transfer, sending side", transfer, QStringLiteral("Transfer")},
+        {"transfer, receiving side", otherSide(transfer), QStringLiteral("Transfer")},
+        {"categorised withdrawal with a positive amount", refund, QStringLiteral("Withdrawal")},
+    };
+    for (const auto& c : cases) {
+        ORVTransactionEditorPresenter presenter;
+        presenter.beginEditing(c.lineItem, true);
+        const QStringList names = presenter.transactionTypeNames();
+        ASSERT_GE(presenter.transactionTypeIndex(), 0) << c.name;
+        EXPECT_EQ(names.value(presenter.transactionTypeIndex()), c.shown) << c.name;
+        EXPECT_EQ(names.count(c.shown), 1) << c.name << ": listed once";
+        presenter.endEditing();
+    }
+
+    // Choosing the type the receiving side shows leaves the transaction's own type.
+    ORVTransactionEditorPresenter presenter;
+    presenter.beginEditing(otherSide(enteredAsWithdrawal), true);
+    presenter.setTransactionTypeIndex(presenter.transactionTypeIndex());
+    ASSERT_TRUE(presenter.setTransactionTypeID(book.deposit->uniqueID()));
+    presenter.endEditing();
+    EXPECT_EQ(enteredAsWithdrawal->transaction()->transactionType(), book.withdrawal);
+    book.context->managedObjectContext()->rollback();
 }

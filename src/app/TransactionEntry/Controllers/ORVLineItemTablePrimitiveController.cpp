@@ -8,12 +8,17 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableRowReads.h"
 #include "TransactionEntry/Public/ORVLineItemTableImages.h"
 
+#include "Layout/Binders/ORVCLayoutBinder.h"
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Text/ORVMTextLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -230,6 +235,8 @@ void ORVLineItemTablePrimitiveController::rowWidthDidChange()
             paths.append(*path);
     if (const ORVCLayoutOptionalIndexPath path = isEditingTransaction() ? editingLineItemIndexPath() : std::nullopt)
         paths.append(*path);
+    paths += m_rowsWithOwnContent;
+    m_heightsByRowContent.clear(); // measured again at the new width
     if (!paths.isEmpty())
         m_table->reloadRowsAtIndexPaths(paths);
 }
@@ -354,15 +361,141 @@ void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPat
     // loaded and held, so only the entering rows are read from the store.
     m_enteringRowReads.clear();
     QList<LineItemRef> candidates;
+    QList<ORVCLayoutRowIndexPath> candidatePaths;
     candidates.reserve(paths.size());
+    candidatePaths.reserve(paths.size());
     for (const ORVCLayoutRowIndexPath& path : paths)
-        if (!(m_editingInsertedLineItem && path == insertedLineItemEditingPath()))
+        if (!(m_editingInsertedLineItem && path == insertedLineItemEditingPath())) {
             candidates.append(lineItemForIndexPath(path));
+            candidatePaths.append(path);
+        }
     QSet<const void*> members;
     QList<orv::ManagedObjectRef> objects = ORVLineItemTableRowReads::readRowsTogether(candidates, &members);
     // Replaced only now: what the staying rows reach was held through the read.
     m_laidOutObjects = std::move(objects);
     m_laidOutLineItems = std::move(members);
+    fitCheckNumberColumnToLineItems(candidates);
+    measureRowsWithOwnContentAmong(candidatePaths, candidates);
+}
+
+void ORVLineItemTablePrimitiveController::measureRowsWithOwnContentAmong(const QList<ORVCLayoutRowIndexPath>& paths,
+                                                                         const QList<LineItemRef>& lineItems)
+{
+    // The tags' side does not reach every row that shows tags (a line item not saved yet, as the
+    // reminders' rows are), and the row buttons make a row taller in the styles whose other cells
+    // are short: a row in view that shows more than its template is measured now, from what the
+    // rows read together (one measure per kind of content).
+    const auto tracker = m_table ? m_table->rowTracker() : nullptr;
+    if (!tracker)
+        return;
+    QList<ORVCLayoutRowIndexPath> found;
+    for (qsizetype index = 0; index < std::min(paths.size(), lineItems.size()); ++index) {
+        const LineItemRef& lineItem = lineItems.at(index);
+        const ORVCLayoutRowIndexPath& path = paths.at(index);
+        if (!lineItem || m_lineItemsWithOwnContent.contains(lineItem.get()) || !tracker->isValidRowAtIndexPath(path))
+            continue;
+        const quint8 content = ORVLineItemTableRowReads::rowContent(lineItem);
+        if (!content)
+            continue;
+        ORVCLayoutTableSectionTracker& section = *tracker->sections().at(qsizetype(path.section));
+        const double height = heightForRowContent(*m_table, content, lineItem);
+        if (height == ORVCLayoutTablePrimitiveDefaultRowHeight || height <= section.defaultRowHeight() + 0.5)
+            continue;
+        m_heldLineItemsWithOwnContent.append(lineItem);
+        m_lineItemsWithOwnContent.insert(lineItem.get());
+        m_rowsWithOwnContent.append(path);
+        // The table is laying these rows out: their heights go into its row tracker at once, so
+        // that this pass places them (the table reads its total height after telling the rows).
+        section.setHeight(height, qint64(path.row));
+        found.append(path);
+    }
+    if (!found.isEmpty())
+        m_table->reloadRowsAtIndexPaths(found);
+}
+
+namespace {
+
+// The label inside `primitive` that shows the row's check number; none when there is none.
+ORVMLayoutLabelPrimitive* ORVLineItemTableCheckNumberLabel(ORVCLayoutPrimitive* primitive)
+{
+    ORVMLayoutLabelPrimitive* found = nullptr;
+    if (!primitive)
+        return found;
+    primitive->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* inner, const ORVCLayoutIndexPath&, bool* stop) {
+        auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(inner);
+        const auto binding = label ? label->layoutBindings().value(QStringLiteral("value")) : nullptr;
+        if (binding && binding->keyPath() == QStringLiteral("representedObject.checkNumberText")) {
+            found = label;
+            *stop = true;
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+ORVLineItemTablePrimitiveController::CheckNumberColumn ORVLineItemTablePrimitiveController::findCheckNumberColumn() const
+{
+    // The column of the row template's cell whose label shows the check number.
+    CheckNumberColumn found;
+    if (!m_table || !m_table->templatePrimitive())
+        return found;
+    m_table->templatePrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stop) {
+        auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(primitive);
+        if (!row || !row->columnGroup())
+            return;
+        for (const ORVCLayoutRowCellPtr& cell : row->rowCells()) {
+            ORVMLayoutLabelPrimitive* label = cell ? ORVLineItemTableCheckNumberLabel(cell->primitive().get()) : nullptr;
+            const qsizetype index = cell ? qsizetype(cell->columnRange().location) : -1;
+            if (!label || index < 0 || index >= row->columnGroup()->columnCount())
+                continue;
+            const ORVCLayoutColumnPtr& column = row->columnGroup()->columns().at(index);
+            if (column->type() != ORVCLayoutColumn::Fixed)
+                return; // a column that already follows the row's width
+            found = CheckNumberColumn{row->columnGroup(), index, label->font(), column->width()};
+            *stop = true;
+            return;
+        }
+    });
+    return found;
+}
+
+void ORVLineItemTablePrimitiveController::fitCheckNumberColumnToLineItems(const QList<LineItemRef>& lineItems)
+{
+    // As wide as the widest number of the rows shown so far, never narrower than the layout made it.
+    const ORVCLayoutPrimitivePtr shownTemplate = m_table ? m_table->templatePrimitive() : nullptr;
+    if (!shownTemplate)
+        return;
+    if (!m_checkNumberColumn || m_checkNumberColumnTemplate.lock() != shownTemplate) {
+        m_checkNumberColumn = findCheckNumberColumn();
+        m_checkNumberColumnTemplate = shownTemplate;
+    }
+    const CheckNumberColumn& fitted = *m_checkNumberColumn;
+    if (!fitted.group || fitted.index >= fitted.group->columnCount())
+        return;
+    // Measured as the label measures its text; only the longest numbers can be the widest (digits
+    // are of one width in the fonts rows use). The
+    // column only grows: while scrolling it does not change back and forth, and the rows are not
+    // laid out again for a narrower band.
+    QStringList longest;
+    for (const LineItemRef& lineItem : lineItems) {
+        const QString text = ORVLineItemTableRowReads::checkNumberText(lineItem);
+        if (text.isEmpty() || (!longest.isEmpty() && text.size() < longest.first().size()))
+            continue;
+        if (!longest.isEmpty() && text.size() > longest.first().size())
+            longest.clear();
+        longest.append(text);
+    }
+    constexpr double unbounded = 1e6;
+    double widest = 0;
+    for (const QString& text : std::as_const(longest))
+        widest = std::max(widest, std::ceil(ORVMTextLayout::boundingSize(text, fitted.font, unbounded, unbounded).width()) + 2);
+    const ORVCLayoutColumnPtr& column = fitted.group->columns().at(fitted.index);
+    const double width = std::max({fitted.layoutWidth, column->width(), widest});
+    if (column->width() == width)
+        return;
+    column->setWidth(width);
+    fitted.group->setNeedsWidthLayout();
 }
 
 void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
@@ -564,7 +697,9 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 {
     ++m_heightRequests;
     const RowKind kind = rowKindForIndexPath(path);
-    if (kind == RowKind::Plain || kind == RowKind::Placeholder)
+    if (kind == RowKind::Plain)
+        return plainRowHeight(table, path);
+    if (kind == RowKind::Placeholder)
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     // The editor is measured as it is; the empty and expanded rows from their templates.
     const ORVCLayoutPrimitivePtr primitive = kind == RowKind::Editing ? m_transactionEditorPrimitive
@@ -573,6 +708,8 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
     if (!primitive)
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
     ++m_measuredHeights;
+    if (table && kind != RowKind::Editing)
+        takeTableRowAlignment(*table, *primitive);
     const bool ownObject = primitive->hasOwnRepresentedObject();
     if (!ownObject)
         primitive->setRepresentedObject(tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path));
@@ -583,12 +720,95 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
     return height;
 }
 
+double ORVLineItemTablePrimitiveController::plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path)
+{
+    // The template was measured without a row: no tag line, no row buttons. A row found showing
+    // more is measured for what it shows.
+    if (m_lineItemsWithOwnContent.isEmpty())
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    const auto lineItem = lineItemForIndexPath(path);
+    if (!table || !lineItem || !m_lineItemsWithOwnContent.contains(lineItem.get()))
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    const auto tracker = table->rowTracker();
+    const double templateHeight = tracker && path.section < quint64(tracker->sectionCount())
+        ? tracker->sections().at(qsizetype(path.section))->defaultRowHeight()
+        : -1;
+    const double height = heightForRowContent(*table, ORVLineItemTableRowReads::rowContent(lineItem), lineItem);
+    return height <= templateHeight + 0.5 ? ORVCLayoutTablePrimitiveDefaultRowHeight : height;
+}
+
+double ORVLineItemTablePrimitiveController::heightForRowContent(ORVCLayoutTablePrimitive& table, quint8 content,
+                                                                const LineItemRef& lineItem)
+{
+    // Every line of a row is one line at most (the styles' labels keep to one line), so rows that
+    // show the same parts are as tall: one measure per kind of content and width, on a copy of
+    // the template with the row's object (the table's own template would tell the table that
+    // every row changed).
+    const ORVCLayoutPrimitivePtr model = table.templatePrimitive();
+    if (!content || !model)
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    if (!m_measuringRow || m_measuringRowTemplate != model.get()) {
+        m_measuringRow = model->copy();
+        m_measuringRowTemplate = model.get();
+        takeTableRowAlignment(table, *m_measuringRow);
+        m_heightsByRowContent.clear();
+    }
+    if (const auto known = m_heightsByRowContent.constFind(content); known != m_heightsByRowContent.constEnd())
+        return *known;
+    const auto rowObject = rowObjectForLineItem(lineItem);
+    if (!rowObject)
+        return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    ++m_measuredHeights;
+    m_measuringRow->setRepresentedObject(orv::variantFromObject(rowObject));
+    m_measuringRow->setConstrainingFrameSize(table.constrainingContentSize());
+    const double height = m_measuringRow->frameSizeMetrics().height();
+    m_measuringRow->setRepresentedObject(QVariant());
+    m_heightsByRowContent.insert(content, height);
+    return height;
+}
+
+void ORVLineItemTablePrimitiveController::takeTableRowAlignment(ORVCLayoutTablePrimitive& table, ORVCLayoutPrimitive& primitive)
+{
+    // Rows in the table take their alignment from it (their cells line up by baseline): a row
+    // measured outside the table is given the same, or it measures shorter than it is drawn.
+    if (primitive.verticalAligment() == 0)
+        primitive.setVerticalAligment(table.verticalAlignmentForPrimitive(&primitive));
+    if (primitive.horizontalAligment() == 0)
+        primitive.setHorizontalAligment(table.horizontalAlignmentForPrimitive(&primitive));
+}
+
+void ORVLineItemTablePrimitiveController::readLineItemsShowingTags()
+{
+    // Any line item of the table tells the context the tags are read in.
+    LineItemRef sample;
+    const qint64 sectionCount = m_dataSource ? m_dataSource->numberOfSectionsForLineItemTableController(this) : 0;
+    for (qint64 section = 0; section < sectionCount && !sample; ++section)
+        for (quint64 row = 0; row < 2 && !sample; ++row)
+            sample = lineItemForIndexPath(ORVCLayoutRowIndexPath{quint64(section), row});
+    m_heldLineItemsWithOwnContent = ORVLineItemTableRowReads::lineItemsShowingTags(sample);
+    m_lineItemsWithOwnContent.clear();
+    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsWithOwnContent))
+        m_lineItemsWithOwnContent.insert(lineItem.get());
+    m_rowsWithOwnContent.clear();
+}
+
+void ORVLineItemTablePrimitiveController::appendRowsShowingTags(QList<ORVCLayoutRowIndexPath>& rows)
+{
+    // Tagged line items of other accounts are not in the table: passed over.
+    for (const LineItemRef& lineItem : std::as_const(m_heldLineItemsWithOwnContent))
+        if (const ORVCLayoutOptionalIndexPath path = indexPathForLineItem(lineItem); path && lineItemForIndexPath(path) == lineItem)
+            m_rowsWithOwnContent.append(*path);
+    rows += m_rowsWithOwnContent;
+}
+
 std::optional<QList<ORVCLayoutRowIndexPath>>
 ORVLineItemTablePrimitiveController::tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*)
 {
     // The rows whose kind can be other than plain: the edited row (an inserted line item's is its
-    // placeholder row), row 0 of a one-row section and each expanded split's row.
+    // placeholder row), row 0 of a one-row section and each expanded split's row; and the plain
+    // rows that show a tag line below the category.
     QList<ORVCLayoutRowIndexPath> rows;
+    readLineItemsShowingTags();
     if (!m_dataSource)
         return rows;
     if (m_editingInsertedLineItem)
@@ -610,6 +830,7 @@ ORVLineItemTablePrimitiveController::tablePrimitiveIndexPathsOfRowsWithOwnHeight
             if (!appendRowOfLineItem(lineItem, rows))
                 return std::nullopt;
         }
+    appendRowsShowingTags(rows);
     return rows;
 }
 

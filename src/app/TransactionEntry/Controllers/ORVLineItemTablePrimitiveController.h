@@ -8,15 +8,17 @@
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
 
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QFont>
 #include <QHash>
-#include <QPointer>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -204,6 +206,27 @@ private:
     // row cannot be told for certain.
     bool appendRowOfLineItem(const LineItemRef& lineItem, QList<ORVCLayoutRowIndexPath>& rows);
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
+    static void takeTableRowAlignment(ORVCLayoutTablePrimitive& table, ORVCLayoutPrimitive& primitive);
+    // A plain row's height: the template's, or for a row found showing more (a tag line, a row
+    // button) the measure of what it shows.
+    double plainRowHeight(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path);
+    // The fixed column of the row template that shows the check number, its label's font and the
+    // width the layout gave it; none when the template shows no check number in a fixed column.
+    struct CheckNumberColumn {
+        ORVCLayoutColumnGroupPtr group;
+        qsizetype index = -1;
+        QFont font;
+        double layoutWidth = 0;
+    };
+    CheckNumberColumn findCheckNumberColumn() const;
+    void fitCheckNumberColumnToLineItems(const QList<LineItemRef>& lineItems);
+    // Reads which line items' rows show a tag line (at each rebuild of the table's rows), then
+    // adds the rows of those in the table (kept for a width change).
+    void readLineItemsShowingTags();
+    void appendRowsShowingTags(QList<ORVCLayoutRowIndexPath>& rows);
+    void measureRowsWithOwnContentAmong(const QList<ORVCLayoutRowIndexPath>& paths, const QList<LineItemRef>& lineItems);
+    // The height of a row showing that content (ORVLineItemTableRowReads::RowContent flags).
+    double heightForRowContent(ORVCLayoutTablePrimitive& table, quint8 content, const LineItemRef& lineItem);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     // What the kind of an entering row read of its line item (in the rebuild that asked for the
     // kind), which the refresh of the row reused for it takes instead of reading it again.
@@ -274,4 +297,14 @@ private:
     QHash<const void*, EnteringRowReads> m_enteringRowReads;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
+    // The rows found showing a tag line at the last rebuild of the table's rows, and the copy of
+    // the row template they are measured on (made again when the table's template changes).
+    std::optional<CheckNumberColumn> m_checkNumberColumn; // of the template below
+    std::weak_ptr<ORVCLayoutPrimitive> m_checkNumberColumnTemplate;
+    QList<ORVCLayoutRowIndexPath> m_rowsWithOwnContent;
+    QList<LineItemRef> m_heldLineItemsWithOwnContent;
+    QSet<const void*> m_lineItemsWithOwnContent;
+    ORVCLayoutPrimitivePtr m_measuringRow;
+    QHash<quint8, double> m_heightsByRowContent; // at the width and template measured last
+    const ORVCLayoutPrimitive* m_measuringRowTemplate = nullptr;
 };

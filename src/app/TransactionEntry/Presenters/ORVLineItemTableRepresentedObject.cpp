@@ -201,6 +201,12 @@ QString ORVLineItemTableText::amountText(const std::optional<orv::Decimal>& amou
     return text;
 }
 
+QString ORVLineItemTableText::checkNumberText(const std::shared_ptr<ORVCAccountingTransaction>& transaction)
+{
+    const auto number = transaction ? transaction->checkNumber() : std::nullopt;
+    return number ? QString::number(*number) : QString();
+}
+
 QString ORVLineItemTableText::accountName(const ORVLineItemRef& lineItem)
 {
     const auto account = lineItem ? lineItem->account() : nullptr;
@@ -674,10 +680,8 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         const auto type = transaction ? transaction->transactionType() : nullptr;
         return type ? type->valueForKey(QStringLiteral("pName")) : QVariant();
     }
-    case K::CheckNumberText: {
-        const auto number = transaction ? transaction->checkNumber() : std::nullopt;
-        return number ? QString::number(*number) : QString();
-    }
+    case K::CheckNumberText:
+        return ORVLineItemTableText::checkNumberText(transaction);
     case K::CategoryText: {
         if (transactionIsSplit())
             return QObject::tr("Split (%n lines)", nullptr, int(m_splitLineItems.size()));

@@ -159,4 +159,6 @@ namespace ORVLineItemTableText {
 // In the currency of the line item's account (or its transaction's).
 QString amountText(const std::optional<orv::Decimal>& amount, const ORVLineItemRef& lineItem);
 QString accountName(const ORVLineItemRef& lineItem); // "" for none
+// The transaction's check number; "" for none.
+QString checkNumberText(const std::shared_ptr<ORVCAccountingTransaction>& transaction);
 } // namespace ORVLineItemTableText

@@ -121,6 +121,63 @@ bool isTransferToBankAccount(const EnteringRow& row)
     return account && account->accountKind() == 1;
 }
 
+quint8 rowContent(const LineItemRef& lineItem)
+{
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return 0;
+    quint8 content = 0;
+    const QList<LineItemRef> lines = transaction->lineItems();
+    LineItemRef other;
+    for (const LineItemRef& line : lines) {
+        if (!line || line == lineItem)
+            continue;
+        if (!other)
+            other = line;
+        if (!line->tags().isEmpty())
+            content |= RowContentTagLine;
+    }
+    if (transaction->isSplit())
+        content |= RowContentSplitButton;
+    else if (const auto account = other ? other->account() : nullptr; account && account->accountKind() == 1)
+        content |= RowContentTransferButton;
+    return content;
+}
+
+QString checkNumberText(const LineItemRef& lineItem)
+{
+    return lineItem ? ORVLineItemTableText::checkNumberText(lineItem->transaction()) : QString();
+}
+
+QList<LineItemRef> lineItemsShowingTags(const LineItemRef& sameContextAs)
+{
+    const auto context = sameContextAs ? sameContextAs->managedObjectContext() : nullptr;
+    if (!context)
+        return {};
+    // A row shows the tags of its transaction's other line items (fillRow): each tagged line
+    // item's tags show on the rows of its siblings.
+    QList<LineItemRef> shown;
+    QSet<const void*> added;
+    // Addresses stand for objects only while the objects are held: the tagged line items are.
+    QList<LineItemRef> taggedHeld;
+    QSet<const void*> taggedSeen;
+    for (const auto& tag : ORVCAccountingTag::orderedTagsForManagedObjectContext(*context))
+        for (const auto& object : tag->lineItems()) {
+            const auto tagged = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+            const auto transaction = tagged ? tagged->transaction() : nullptr;
+            if (!transaction || taggedSeen.contains(tagged.get()))
+                continue;
+            taggedHeld.append(tagged);
+            taggedSeen.insert(tagged.get());
+            for (const LineItemRef& lineItem : transaction->lineItems())
+                if (lineItem && lineItem != tagged && !added.contains(lineItem.get())) {
+                    added.insert(lineItem.get());
+                    shown.append(lineItem);
+                }
+        }
+    return shown;
+}
+
 RowPicture fillRow(ORVLineItemTableRepresentedObject& rowObject, const orv::Date& now, bool withPicture,
                    const QList<LineItemRef>* siblingsRead, std::optional<bool> isSplitRead)
 {

@@ -55,6 +55,23 @@ std::optional<EnteringRow> readEnteringRow(const LineItemRef& lineItem);
 // Whether the row's other side is a bank account (the row shows the transfer button).
 bool isTransferToBankAccount(const EnteringRow& row);
 
+// What a line item's row shows beyond the row template measured without a row, as flags: a tag
+// line (one of its transaction's other line items has a tag), the split button, the transfer
+// button (its other side is a bank account). Read from the relationships the rows read together.
+enum RowContent : quint8 {
+    RowContentTagLine = 1,
+    RowContentSplitButton = 2,
+    RowContentTransferButton = 4
+};
+quint8 rowContent(const LineItemRef& lineItem);
+// The check number a line item's row shows ("" for none).
+QString checkNumberText(const LineItemRef& lineItem);
+
+// The line items, in the context of `sameContextAs`, whose rows show a tag line: the other line
+// items of each tagged line item's transaction. Read from the tags' side (a fetch of the tags
+// and their line items), so its cost follows the tagged line items, not the rows.
+QList<LineItemRef> lineItemsShowingTags(const LineItemRef& sameContextAs);
+
 // ---- What a row shows ----
 // The picture a row shows, as the controller draws it.
 struct RowPicture {

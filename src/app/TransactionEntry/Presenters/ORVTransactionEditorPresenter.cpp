@@ -375,6 +375,36 @@ bool ORVTransactionEditorPresenter::setNumberText(const QString& text, QString* 
 }
 
 namespace {
+// A transfer between two accounts has one type for both of its sides, entered from one of them.
+// Each side reads it by its own direction: the receiving account's as money in (Deposit), the
+// sending account's as money out (Withdrawal). Other types, and a type that agrees with the
+// side's direction, read as they are.
+std::shared_ptr<ORVCAccountingTransactionType> ORVTransactionEditorPresenterShownType(const ORVCAccountingTransactionEditor& editor)
+{
+    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(editor.transactionType());
+    const auto context = editor.accountingContext();
+    if (!current || !context || !current->cashTransactionType() || current->accountDebit() == current->accountCredit())
+        return current;
+    // The other side: the one other line with an account (an empty line being typed counts not).
+    ORVCAccountingLineItem::AccountRef otherAccount;
+    for (const auto& other : editor.orderedSplitLineItems()) {
+        const auto account = other ? other->account() : nullptr;
+        if (!account)
+            continue;
+        if (otherAccount)
+            return current; // a split
+        otherAccount = account;
+    }
+    if (!otherAccount || otherAccount->accountKind() != 1)
+        return current;
+    const int direction = editor.accountAmount().sign();
+    const bool agrees = direction == 0 || (direction > 0 && current->accountCredit()) || (direction < 0 && current->accountDebit());
+    if (agrees)
+        return current;
+    const auto own = transactionTypeForBaseType(*context, direction > 0 ? ORVCAccountingBaseTypeDeposit : ORVCAccountingBaseTypeWithdrawal);
+    return own ? own : current;
+}
+
 QList<std::shared_ptr<ORVCAccountingTransactionType>> ORVTransactionEditorPresenterTypes(const ORVCAccountingTransactionEditor& editor)
 {
     const auto context = editor.accountingContext();
@@ -386,7 +416,7 @@ QList<std::shared_ptr<ORVCAccountingTransactionType>> ORVTransactionEditorPresen
     for (const quint64 baseType : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
         baseTypes.append(qint64(baseType));
     QList<std::shared_ptr<ORVCAccountingTransactionType>> types = transactionTypesForBaseTypes(*context, baseTypes);
-    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(editor.transactionType());
+    const auto current = ORVTransactionEditorPresenterShownType(editor);
     if (current && !types.contains(current))
         types.append(current);
     return types;
@@ -406,8 +436,8 @@ int ORVTransactionEditorPresenter::transactionTypeIndex() const
 {
     if (!m_transactionEditor)
         return -1;
-    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType());
-    return int(ORVTransactionEditorPresenterTypes(*m_transactionEditor).indexOf(current));
+    return int(
+        ORVTransactionEditorPresenterTypes(*m_transactionEditor).indexOf(ORVTransactionEditorPresenterShownType(*m_transactionEditor)));
 }
 
 void ORVTransactionEditorPresenter::setTransactionTypeIndex(int index)
@@ -423,8 +453,9 @@ bool ORVTransactionEditorPresenter::setTransactionTypeID(const QString& typeID)
 {
     if (!m_transactionEditor)
         return false;
-    // Only a type the account's class may use (the list holds those, and the current type).
-    const auto current = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType());
+    // Only a type the account's class may use (the list holds those, and the type shown); the
+    // type shown is kept as the transaction's.
+    const auto current = ORVTransactionEditorPresenterShownType(*m_transactionEditor);
     for (const auto& type : ORVTransactionEditorPresenterTypes(*m_transactionEditor)) {
         if (type->uniqueID() != typeID)
             continue;

@@ -152,8 +152,16 @@ std::optional<QString> ORVLineItemStatusPrimitive::textForValue(const QVariant& 
 void ORVLineItemStatusPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize)
 {
     ORVMLayoutLabelPrimitive::calculateContentSizeMetrics(metrics, constrainingContentSize);
-    if (kindValue() == 0)
+    // Without a badge the primitive keeps the badge's height (no width), so that every row is as
+    // tall as a row with a badge: the rows take the template's height, measured without one.
+    if (kindValue() == 0) {
+        metrics.size = QSizeF(0, std::ceil(metrics.size.height()) + 4);
+        metrics.topBaseline += 2;
+        metrics.bottomBaseline += 2;
+        metrics.weightedHorizontalCenter = 0;
+        metrics.weightedVerticalCenter = metrics.size.height() / 2;
         return;
+    }
     metrics.size = QSizeF(std::ceil(metrics.size.width()) + 12, std::ceil(metrics.size.height()) + 4);
     metrics.topBaseline += 2;
     metrics.bottomBaseline += 2;
