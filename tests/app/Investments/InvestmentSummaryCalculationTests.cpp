@@ -101,7 +101,10 @@ monthlyBars(std::shared_ptr<ORVCAccountingReportPortfolioConfiguration> configur
     return configuration;
 }
 
-enum class SummaryOrder { AsThePageRuns, SecuritiesFirst };
+enum class SummaryOrder {
+    AsThePageRuns,
+    SecuritiesFirst
+};
 
 SummaryRunOutcome runSummary(InvestmentReportBook& investments,
                              const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration,

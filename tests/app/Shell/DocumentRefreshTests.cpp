@@ -781,7 +781,9 @@ TEST_F(DocumentRefreshTests, ASyncThatLeftServerRecordsOutKeepsItsWarningInTheCl
         script.setAside = run.setAside;
         script.error = run.error;
         std::optional<std::pair<bool, orv::Error>> ended;
-        document->refresher().refreshSync(run.serverCheck, nullptr, [&ended](bool succeeded, const orv::Error& error) { ended = {succeeded, error}; });
+        document->refresher().refreshSync(run.serverCheck, nullptr, [&ended](bool succeeded, const orv::Error& error) {
+            ended = {succeeded, error};
+        });
         ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
         EXPECT_EQ(ended->first, run.succeeded) << "records left out do not make the run fail";
         EXPECT_EQ(ended->second.code(), run.error.code());
