@@ -101,8 +101,14 @@ monthlyBars(std::shared_ptr<ORVCAccountingReportPortfolioConfiguration> configur
     return configuration;
 }
 
+enum class SummaryOrder {
+    AsThePageRuns,
+    SecuritiesFirst
+};
+
 SummaryRunOutcome runSummary(InvestmentReportBook& investments,
-                             const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration)
+                             const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration,
+                             SummaryOrder order = SummaryOrder::AsThePageRuns)
 {
     SummaryRunOutcome outcome;
     const auto run = std::make_shared<ORVInvestmentSummaryReportRun>();
@@ -122,7 +128,10 @@ SummaryRunOutcome runSummary(InvestmentReportBook& investments,
         QStringLiteral("Investment Summary"), ORVCAccountingSecuritySummaryReportType, monthlyBars(configuration));
     const auto refresh = ORVInvestmentSummaryReportPageReads::makeRefresh(definition, investments.book.context, run);
     outcome.subtitle = refresh.subtitle;
-    for (const auto& operation : {refresh.accountValues, refresh.cashFlows, refresh.securities}) {
+    const auto operations = order == SummaryOrder::AsThePageRuns
+        ? QList<std::shared_ptr<orv::Operation>>{refresh.accountValues, refresh.cashFlows, refresh.securities}
+        : QList<std::shared_ptr<orv::Operation>>{refresh.securities, refresh.cashFlows, refresh.accountValues};
+    for (const auto& operation : operations) {
         const auto accounting = std::dynamic_pointer_cast<ORVCAccountingOperation>(operation);
         EXPECT_TRUE(accounting);
         if (!accounting)
@@ -336,6 +345,51 @@ TEST(InvestmentSummaryRun, TheBookOver2026GroupByGroup)
     EXPECT_EQ(isoDay(december.startDate()), QStringLiteral("2026-12-01"));
     EXPECT_EQ(figure(december.cashAsset()), QStringLiteral("1152"));
     EXPECT_EQ(figure(december.securityAsset()), QStringLiteral("1600"));
+}
+
+// Every row of the groups by account and the bars' security assets, in one list.
+QStringList rowsAndBars(const SummaryRunOutcome& outcome)
+{
+    QStringList shown;
+    if (outcome.figures)
+        for (const auto& group : outcome.figures->accountContainers)
+            for (const auto& row : group->securitySummaries())
+                shown << group->name() + QLatin1Char(' ') + rowFigures(*row);
+    for (const auto& bar : outcome.bars)
+        shown << isoDay(bar->startDate()) + QLatin1Char(' ') + figure(bar->securityAsset());
+    return shown;
+}
+
+TEST(InvestmentSummaryRun, TheAccountValuesAndSecuritiesShareTheirPortfoliosInEitherOrder)
+{
+    InvestmentReportBook investments;
+    const auto asThePageRuns = runSummary(investments, investments.configuration());
+    const auto securitiesFirst = runSummary(investments, investments.configuration(), SummaryOrder::SecuritiesFirst);
+    ASSERT_EQ(rowsAndBars(asThePageRuns).size(), 3 + 12);
+    EXPECT_EQ(rowsAndBars(securitiesFirst), rowsAndBars(asThePageRuns)) << "the portfolio loaded by either calculation values both";
+    ASSERT_TRUE(securitiesFirst.figures);
+    EXPECT_EQ(securitiesFirst.figures->totalSecuritiesClose.toString(), QStringLiteral("1600"));
+}
+
+TEST(InvestmentSummaryRun, ARefreshAfterATradeLoadsItsPortfoliosAfresh)
+{
+    InvestmentReportBook investments;
+    const auto before = runSummary(investments, investments.configuration());
+    ASSERT_TRUE(before.figures && !before.bars.isEmpty());
+    const auto retirementRow = [](const SummaryRunOutcome& outcome) {
+        const auto group = groupNamed(outcome.figures->accountContainers, QStringLiteral("Retirement"));
+        return group && group->securitySummaries().size() == 1 ? rowFigures(*group->securitySummaries().first()) : QString();
+    };
+    EXPECT_EQ(retirementRow(before), QStringLiteral("0/0 2/60 -/- - 2/80 change 20"));
+    EXPECT_EQ(figure(before.bars.last()->securityAsset()), QStringLiteral("1600"));
+
+    investments.trade(investments.retirement, investments.acme, ORVCAccountingBaseTypeBuy, noon(2026, 8, 3), "3", "40");
+    ASSERT_TRUE(investments.book.save());
+    const auto after = runSummary(investments, investments.configuration());
+    ASSERT_TRUE(after.figures && !after.bars.isEmpty());
+    // Three more shares at 40 each, valued at the year's close of 40 a share.
+    EXPECT_EQ(retirementRow(after), QStringLiteral("0/0 5/180 -/- - 5/200 change 20")) << "the securities read the new trade";
+    EXPECT_EQ(figure(after.bars.last()->securityAsset()), QStringLiteral("1720")) << "the account values read the new trade";
 }
 
 TEST(InvestmentSummaryRun, EdgeCases)

@@ -4,6 +4,7 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportRun.h"
 #include "Reports/Public/ORVAccountValueReportOperation.h"
 #include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
+#include "Reports/Public/ORVReportSharedPortfolios.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
@@ -61,13 +62,19 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
     const bool acrossEverything = configuration->reportAcrossEntireDateRange();
     const ORVCAccountingReportDatePeriodConfigurationProtocol* dates = acrossEverything ? nullptr : configuration.get();
     const auto periodIndex = configuration->datePeriodIndexConfiguration();
-    refresh.accountValues = std::make_shared<ORVAccountValueReportOperation>(investments, configuration->securityConfiguration(), dates,
-                                                                             configuration->barDateRange(), currencyID, run);
+    auto accountValues = std::make_shared<ORVAccountValueReportOperation>(investments, configuration->securityConfiguration(), dates,
+                                                                          configuration->barDateRange(), currencyID, run);
     refresh.cashFlows =
         std::make_shared<ORVAccountReportCashFlowOperation>(investments, acrossEverything ? nullptr : configuration->reportDateRange(),
                                                             periodIndex ? periodIndex->periodIndex() : 0, currencyID, run);
-    refresh.securities =
+    auto securities =
         std::make_shared<ORVInvestmentSecurityDetailOperation>(investments, configuration->securityConfiguration(), dates, currencyID, run);
+    // The account values and the securities read the same portfolios: this refresh loads each once.
+    const auto portfolios = std::make_shared<ORVReportSharedPortfolios>();
+    accountValues->setSharedPortfolios(portfolios);
+    securities->setSharedPortfolios(portfolios);
+    refresh.accountValues = std::move(accountValues);
+    refresh.securities = std::move(securities);
     return refresh;
 }
 

@@ -1,5 +1,7 @@
 #include "Reports/Public/ORVAccountValueReportOperation.h"
 
+#include "Reports/Public/ORVReportSharedPortfolios.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -205,6 +207,17 @@ void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv
     }
 }
 
+void ORVAccountValueReportOperation::main()
+{
+    if (!m_sharedPortfolios) {
+        ORVCAccountingOperation::main();
+        return;
+    }
+    m_sharedPortfolios->runOperation(*this, parentContext(), [this](const auto& context, orv::Error* error) {
+        return performOperationWithAccountingContext(context, error);
+    });
+}
+
 QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
 {
     if (!context)
@@ -239,7 +252,10 @@ QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(c
     for (const auto& account : accounts) {
         if (!account || !account->supportsSecurityLineItems())
             continue;
-        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+        const auto portfolio =
+            m_sharedPortfolios ? m_sharedPortfolios->loadedPortfolio(account) : ORVCAccountingAccountPortfolio::makeWithAccount(account);
+        if (!portfolio)
+            continue;
         const auto values = orvcPortfolioValuesForDates(*portfolio, allDates, securityIDs);
         const qsizetype split = period.comparisonBarDates.size();
         mainValues.insert(account->uniqueID(), values ? std::optional(values->mid(split)) : std::nullopt);

@@ -34,6 +34,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingCurrencyInfo;
+class ORVReportSharedPortfolios;
 
 class ORVAccountValueReportOperation : public ORVCAccountingOperation {
 public:
@@ -58,6 +59,9 @@ public:
     const QString& currencyID() const { return m_currencyID; }
     // "Now" for a report over all dates (the calendar's now without a clock).
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The refresh's shared portfolios: the run takes its turn in their context and values the
+    // portfolios loaded there (set before the operation is queued; none: its own context and loads).
+    void setSharedPortfolios(std::shared_ptr<ORVReportSharedPortfolios> shared) { m_sharedPortfolios = std::move(shared); }
 
     // Sums one list of bar dates into bar periods and reports each (nothing for fewer than two
     // dates). Balances are read once per account for all dates.
@@ -66,6 +70,7 @@ public:
                                      bool comparison);
 
 protected:
+    void main() override;
     // Runs the whole calculation: true when it ran to its end, none when it was cancelled. Never
     // sets an error.
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
@@ -86,6 +91,7 @@ private:
     QString m_currencyID;
     std::weak_ptr<ORVAccountValueReportOperationConsumer> m_consumer;
     Clock m_clock;
+    std::shared_ptr<ORVReportSharedPortfolios> m_sharedPortfolios;
     // The context of the run in progress (bar periods read their rates in it).
     ORVCAccountingContext* m_runContext = nullptr;
 };

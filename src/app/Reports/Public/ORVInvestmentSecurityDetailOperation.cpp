@@ -1,5 +1,7 @@
 #include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
+#include "Reports/Public/ORVReportSharedPortfolios.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -231,6 +233,17 @@ bool ORVInvestmentSecurityDetailOperation::isLongTermHolding(const orv::Date& pu
     return ORVCAccountingHoldingPeriodWindow::around(saleDate, securityDetailOneYearBack(), std::nullopt, &calendar).contains(purchaseDate);
 }
 
+void ORVInvestmentSecurityDetailOperation::main()
+{
+    if (!m_sharedPortfolios) {
+        ORVCAccountingOperation::main();
+        return;
+    }
+    m_sharedPortfolios->runOperation(*this, parentContext(), [this](const auto& context, orv::Error* error) {
+        return performOperationWithAccountingContext(context, error);
+    });
+}
+
 QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
                                                                                      orv::Error*)
 {
@@ -340,7 +353,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 heard->securityDetailOperationBeginAccount(this, account->name(), securityDetailOrganizationName(*account), accountID,
                                                            securityID, periodEnd);
             auto& portfolio = portfolios[accountID];
-            if (!portfolio) {
+            if (!portfolio && m_sharedPortfolios) {
+                portfolio = m_sharedPortfolios->loadedPortfolio(account);
+            } else if (!portfolio) {
                 portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
                 if (portfolio)
                     portfolio->orderedSecurityItems();

@@ -29,6 +29,7 @@
 #include <optional>
 
 class ORVFAnnualIntervalCache;
+class ORVReportSharedPortfolios;
 
 class ORVInvestmentSecurityDetailOperation : public ORVCAccountingOperation {
 public:
@@ -45,6 +46,9 @@ public:
     const AccountConfiguration& sourceAccounts() const { return m_sourceAccounts; }
     const SecurityConfiguration& securityConfiguration() const { return m_securityConfiguration; }
     const QString& currencyID() const { return m_currencyID; }
+    // The refresh's shared portfolios: the walk takes its turn in their context and reads the
+    // portfolios loaded there (set before the operation is queued; none: its own context and loads).
+    void setSharedPortfolios(std::shared_ptr<ORVReportSharedPortfolios> shared) { m_sharedPortfolios = std::move(shared); }
 
     // The lot engine's holding-period rule: a sale's shares are long-term when they were acquired
     // before the sale date shifted back by one year.
@@ -70,6 +74,7 @@ public:
     static ORVInvestmentAmount boundedIRR(const ORVInvestmentAmount& irr);
 
 protected:
+    void main() override;
     // Runs the walk; answers true when it ran to its end, false when it was cancelled. Never sets
     // an error.
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
@@ -83,4 +88,5 @@ private:
     ORVCAccountingReportDatePeriodIndexConfigurationRef m_datePeriodIndex;
     QString m_currencyID;
     std::weak_ptr<ORVInvestmentSecurityDetailOperationConsumer> m_consumer;
+    std::shared_ptr<ORVReportSharedPortfolios> m_sharedPortfolios;
 };
