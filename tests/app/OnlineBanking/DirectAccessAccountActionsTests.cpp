@@ -151,9 +151,10 @@ ORVCBankServicesSiteDataRef setupSiteData(const ORVAccountSourceInfoList& source
         sourceObjects.append(orv::variantFromObject(source->sourceData()));
     const auto provider = setupObject<ORVCBankServicesProviderData>(
         QVariantMap{{QStringLiteral("type"), ORVCBankServicesDirectAccessProvider}, {QStringLiteral("sources"), sourceObjects}});
-    return setupObject<ORVCBankServicesSiteData>(QVariantMap{{QStringLiteral("siteId"), QStringLiteral("300")},
-                                                             {QStringLiteral("name"), QStringLiteral("First Bank")},
-                                                             {QStringLiteral("providers"), QVariantList{orv::variantFromObject(provider)}}});
+    return setupObject<ORVCBankServicesSiteData>(
+        QVariantMap{{QStringLiteral("siteId"), QStringLiteral("300")},
+                    {QStringLiteral("name"), QStringLiteral("First Bank")},
+                    {QStringLiteral("providers"), QVariantList{orv::variantFromObject(provider)}}});
 }
 
 class DirectAccessAccountActions : public testing::Test {
@@ -169,7 +170,8 @@ protected:
         defaults().setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
         defaults().removeObjectForKey(ORVBankServicesPreserveItemsDefault);
         ORVDirectAccessAccountSetup::setOperationPreparer([](ORVSDirectAccessOperation& operation) { operation.setPause([](double) {}); });
-        coordinator->token = std::make_shared<ORVCAuthenticationToken>(QStringLiteral("coordinator-token"), orv::Date::now().addingTimeInterval(3600));
+        coordinator->token =
+            std::make_shared<ORVCAuthenticationToken>(QStringLiteral("coordinator-token"), orv::Date::now().addingTimeInterval(3600));
         for (const qint64 id : {checkingServiceID, cardServiceID})
             service.addContentService({id, 300, false, QStringLiteral("First Bank %1").arg(id), setupSignInDetails()});
         write(QStringLiteral("da-action-test.screens"), R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -224,8 +226,9 @@ protected:
         item.lastRefreshTime = 1700000000;
         item.accounts = {setupBankAccount(601, "Travel Card", "-40.00")};
         service.addItem(item);
-        service.setAccountTransactions(501, {setupTransaction(1, QDate::currentDate().addDays(-3), "-12.50"),
-                                             setupTransaction(2, QDate::currentDate().addDays(-2), "100.00")});
+        service.setAccountTransactions(501,
+                                       {setupTransaction(1, QDate::currentDate().addDays(-3), "-12.50"),
+                                        setupTransaction(2, QDate::currentDate().addDays(-2), "100.00")});
         service.setAccountTransactions(502, {setupTransaction(3, QDate::currentDate().addDays(-1), "-20.00")});
     }
 
@@ -327,10 +330,7 @@ protected:
         return asked;
     }
 
-    ORVImportAccountSpecList storedSpecs(const QString& key) const
-    {
-        return session->data().value(key).value<ORVImportAccountSpecList>();
-    }
+    ORVImportAccountSpecList storedSpecs(const QString& key) const { return session->data().value(key).value<ORVImportAccountSpecList>(); }
 
     std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
     std::shared_ptr<ORVMSheetPresenter> previousPresenter;
@@ -407,8 +407,8 @@ TEST_F(DirectAccessAccountActions, TheAccountsOfEveryItemAreKeptAndOnlyTheCreate
     const ORVAccountSourceInfoList sources{setupSource(checkingServiceID, ORVCBankServicesBankSourceType, false),
                                            setupSource(cardServiceID, ORVCBankServicesCreditCardSourceType, false)};
     ASSERT_TRUE(start(ORVOnlineBankingActions::performAddDirectAccessAccountsForSelectedSources, sources));
-    ASSERT_TRUE(runActionUntil(QStringLiteral("after"))) << service.actions().join(QLatin1Char(' ')).toStdString() << " alerts: "
-                                                         << shown().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(runActionUntil(QStringLiteral("after")))
+        << service.actions().join(QLatin1Char(' ')).toStdString() << " alerts: " << shown().join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(coordinator->loginQuestions.load(), 1) << "one sign-in for the site's two services";
     const ORVImportAccountSpecList specs = storedSpecs(ORVAccountSpecSelectionStep::importAccountSpecsKey);
@@ -439,7 +439,9 @@ TEST_F(DirectAccessAccountActions, AnAddThatFindsNothingSaysSoAndGoesBack)
         const char* shown;
     };
     const QList<Case> cases{
-        {"the sign-in declined: nothing found and no error", {0}, true,
+        {"the sign-in declined: nothing found and no error",
+         {0},
+         true,
          "No accounts were found at this site with the credentials provided."},
         {"the created item's first refresh failing", {409}, false, nullptr},
     };
@@ -455,8 +457,7 @@ TEST_F(DirectAccessAccountActions, AnAddThatFindsNothingSaysSoAndGoesBack)
         ASSERT_TRUE(runActionUntil(QStringLiteral("before"))) << service.actions().join(QLatin1Char(' ')).toStdString();
         ASSERT_EQ(shown().size(), 1);
         if (row.shown)
-            EXPECT_TRUE(shown().first().contains(QString::fromLatin1(row.shown)))
-                << shown().first().toStdString();
+            EXPECT_TRUE(shown().first().contains(QString::fromLatin1(row.shown))) << shown().first().toStdString();
         else
             EXPECT_FALSE(shown().first().contains(QStringLiteral("No accounts were found")))
                 << "the item's refresh error is shown: " << shown().first().toStdString();
@@ -487,8 +488,8 @@ TEST_F(DirectAccessAccountActions, TheTokenTakenAtTheStartAnswersTheOperation)
     ASSERT_TRUE(start(ORVOnlineBankingActions::performAddDirectAccessAccountsForSelectedSources,
                       {setupSource(checkingServiceID, ORVCBankServicesBankSourceType, false)}));
     session->process()->advanceWithTransition(QStringLiteral("next"));
-    orvSetSessionAuthenticationToken(*session, std::make_shared<ORVCAuthenticationToken>(QStringLiteral("replaced-token"),
-                                                                                  orv::Date::now().addingTimeInterval(7200)));
+    orvSetSessionAuthenticationToken(
+        *session, std::make_shared<ORVCAuthenticationToken>(QStringLiteral("replaced-token"), orv::Date::now().addingTimeInterval(7200)));
     ASSERT_TRUE(processEventsUntil([this] { return atScreen(QStringLiteral("after")); }));
     QSet<QByteArray> tokens;
     for (const auto& request : service.log())
@@ -530,7 +531,8 @@ TEST_F(DirectAccessAccountImport, TheTickedAccountsArriveWithTheirTransactionsAn
     EXPECT_TRUE(shown().isEmpty()) << shown().join(QStringLiteral(" | ")).toStdString();
     const QStringList created = orvSessionCreatedAccounts(*session);
     ASSERT_EQ(created.size(), 2);
-    EXPECT_EQ(service.count(QStringLiteral("getItemsWithAccountsById")), fetchesBefore + 1) << "one import for the two accounts of one item";
+    EXPECT_EQ(service.count(QStringLiteral("getItemsWithAccountsById")), fetchesBefore + 1)
+        << "one import for the two accounts of one item";
 
     // The assistant ends at once: the clean-up's lookup waits behind the import on the input queue.
     const QSet<qint64> items = service.items();

@@ -53,22 +53,22 @@ void directAccessActionRunAdd(ORVMAssistantActionStep& step, const Setup::Add& a
 {
     directAccessActionShowProgress(step, QStringLiteral("Preparing site information..."));
     auto held = std::make_shared<Setup::Add>(add);
-    step.startOperation(add.operation, [held, specsKey](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& operation,
-                                                        bool finished) {
-        const Setup::Add made = *held;
-        held->asker.reset();
-        owner->progressItem()->removeFromIndicator();
-        const auto session = owner->session();
-        if (!finished || !session)
-            return;
-        const Setup::AddOutcome outcome = Setup::finishAdd(operation, *session, specsKey);
-        (void)Setup::addCleanUp(*session, outcome.createdItems, Setup::Add{nullptr, nullptr, made.location, made.tokenAnswer},
-                                ORVOnlineBankingModule::environment().userDefaults());
-        if (outcome.found)
-            directAccessActionAdvance(*session, ORVAccountSetupTransitions::success);
-        else
-            directAccessActionShowErrorAndGoBack(*owner, session, outcome.error);
-    });
+    step.startOperation(
+        add.operation, [held, specsKey](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& operation, bool finished) {
+            const Setup::Add made = *held;
+            held->asker.reset();
+            owner->progressItem()->removeFromIndicator();
+            const auto session = owner->session();
+            if (!finished || !session)
+                return;
+            const Setup::AddOutcome outcome = Setup::finishAdd(operation, *session, specsKey);
+            (void)Setup::addCleanUp(*session, outcome.createdItems, Setup::Add{nullptr, nullptr, made.location, made.tokenAnswer},
+                                    ORVOnlineBankingModule::environment().userDefaults());
+            if (outcome.found)
+                directAccessActionAdvance(*session, ORVAccountSetupTransitions::success);
+            else
+                directAccessActionShowErrorAndGoBack(*owner, session, outcome.error);
+        });
 }
 
 } // namespace
@@ -95,8 +95,9 @@ void ORVDirectAccessAccountActions::performAddDirectAccessAccountsForSelectedSou
     ORVMAssistantWindowController* controller = step.windowController();
     // The bank's sign-in screens open over the window the assistant is attached to.
     QWidget* window = controller && controller->window() ? controller->window()->parentWidget() : nullptr;
-    directAccessActionRunAdd(step, Setup::makeAddForSelectedSources(*session, ORVOnlineBankingModule::environment().userDefaults(), window, controller),
-                             ORVAccountSpecSelectionStep::importAccountSpecsKey);
+    directAccessActionRunAdd(
+        step, Setup::makeAddForSelectedSources(*session, ORVOnlineBankingModule::environment().userDefaults(), window, controller),
+        ORVAccountSpecSelectionStep::importAccountSpecsKey);
 }
 
 void ORVDirectAccessAccountActions::performAddDirectAccessAccountsForSelectedSite(ORVMAssistantActionStep& step)
@@ -104,8 +105,9 @@ void ORVDirectAccessAccountActions::performAddDirectAccessAccountsForSelectedSit
     const auto session = step.session();
     if (!session)
         return;
-    directAccessActionRunAdd(step, Setup::makeAddForDebugSite(*session, ORVOnlineBankingModule::environment().userDefaults(), step.windowController()),
-                             ORVDebugSpecSelectionStep::debugAccountSpecsKey);
+    directAccessActionRunAdd(
+        step, Setup::makeAddForDebugSite(*session, ORVOnlineBankingModule::environment().userDefaults(), step.windowController()),
+        ORVDebugSpecSelectionStep::debugAccountSpecsKey);
 }
 
 void ORVDirectAccessAccountActions::performImportSelectedDirectAccessAccounts(ORVMAssistantActionStep& step)

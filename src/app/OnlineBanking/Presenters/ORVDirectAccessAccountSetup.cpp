@@ -97,7 +97,8 @@ struct AddAsker {
     std::shared_ptr<ORVSDirectAccessAddItemsOperationDelegate> answerer;
 };
 
-Add finishMakingAdd(std::shared_ptr<ORVSDirectAccessAddItemsOperation> operation, std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator,
+Add finishMakingAdd(std::shared_ptr<ORVSDirectAccessAddItemsOperation> operation,
+                    std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator,
                     std::shared_ptr<ORVDirectAccessStepTokenAnswer> tokenAnswer, bool tokensFromStep, const ServiceLocation& location)
 {
     auto asker = std::make_shared<AddAsker>();
@@ -144,7 +145,10 @@ void queueRemoval(const std::shared_ptr<ORVFOperationQueue>& queue, const QSet<q
     removal->setDelegate(tokenAnswer);
     prepareDirectAccessOperation(*removal);
     // The removal holds its delegate weakly: the answer (and the queue) live until it is done.
-    removal->setCompletionBlock([tokenAnswer, queue] { Q_UNUSED(tokenAnswer) Q_UNUSED(queue) });
+    removal->setCompletionBlock([tokenAnswer, queue] {
+        Q_UNUSED(tokenAnswer)
+        Q_UNUSED(queue)
+    });
     queue->addOperation(removal);
 }
 
@@ -163,10 +167,9 @@ bool preservesItems(const orv::UserDefaults& defaults)
 bool preservesInvalidItemForSelectedSources(const ORVMAssistantSession& session, const orv::UserDefaults& defaults)
 {
     const ORVAccountSourceInfoList sources = orvSessionSelectedSources(session);
-    const bool allBeta =
-        !sources.isEmpty() && std::all_of(sources.begin(), sources.end(), [](const ORVAccountSourceInfoRef& source) {
-            return source && source->sourceData() && source->sourceData()->beta();
-        });
+    const bool allBeta = !sources.isEmpty() && std::all_of(sources.begin(), sources.end(), [](const ORVAccountSourceInfoRef& source) {
+        return source && source->sourceData() && source->sourceData()->beta();
+    });
     return allBeta || preservesItems(defaults);
 }
 
@@ -249,16 +252,17 @@ bool addCleanUp(ORVMAssistantSession& session, const QSet<qint64>& createdItems,
     const std::shared_ptr<ORVCAccountingContext> sessionContext = orvSessionAccountingContext(session);
     const ServiceLocation location = add.location;
     const std::shared_ptr<ORVSDirectAccessOperationDelegate> tokenAnswer = add.tokenAnswer;
-    session.addTerminationBlock([queue, sessionContext, createdItems, location, tokenAnswer](ORVMAssistantSessionEndCode, ORVMAssistantSession*) {
-        if (!queue)
-            return;
-        // The import writes the connections into the input queue's context; the lookup waits behind it there.
-        const auto input = std::dynamic_pointer_cast<ORVCAccountingOperationQueue>(queue);
-        const std::shared_ptr<ORVCAccountingContext> lookupContext = input ? input->context() : sessionContext;
-        queue->addOperation(orv::BlockOperation::make([queue, lookupContext, createdItems, location, tokenAnswer] {
-            queueRemoval(queue, itemsNeverImported(lookupContext, createdItems), location, tokenAnswer);
-        }));
-    });
+    session.addTerminationBlock(
+        [queue, sessionContext, createdItems, location, tokenAnswer](ORVMAssistantSessionEndCode, ORVMAssistantSession*) {
+            if (!queue)
+                return;
+            // The import writes the connections into the input queue's context; the lookup waits behind it there.
+            const auto input = std::dynamic_pointer_cast<ORVCAccountingOperationQueue>(queue);
+            const std::shared_ptr<ORVCAccountingContext> lookupContext = input ? input->context() : sessionContext;
+            queue->addOperation(orv::BlockOperation::make([queue, lookupContext, createdItems, location, tokenAnswer] {
+                queueRemoval(queue, itemsNeverImported(lookupContext, createdItems), location, tokenAnswer);
+            }));
+        });
     return true;
 }
 
@@ -305,7 +309,8 @@ std::optional<QStringList> importedAccountIds(const std::shared_ptr<orv::Operati
     // user ticked and that never arrived are a failure to tell, not a success.
     if (ids && ids->isEmpty() && operation->accountSpecs() && !operation->accountSpecs()->isEmpty()) {
         if (error)
-            *error = orv::Error::make(orv::NSCocoaErrorDomain, 1, QStringLiteral("The chosen accounts could not be imported from the bank."));
+            *error =
+                orv::Error::make(orv::NSCocoaErrorDomain, 1, QStringLiteral("The chosen accounts could not be imported from the bank."));
         return std::nullopt;
     }
     return ids;
