@@ -326,6 +326,7 @@ LoginTest makeLoginTest(const ORVMAssistantSession& session)
     // published the last site, which would take screens pushed into it along.
     auto walk = std::make_shared<ORVBankServicesLoginTestOperation>(coordinator);
     walk->setUserDefaults(&ORVOnlineBankingModule::environment().userDefaults());
+    prepareDirectAccessOperation(*walk);
     return {walk, coordinator};
 }
 
