@@ -1,0 +1,399 @@
+// The main window's Add Account... over direct access with the application's own factory and the
+// shipped assistant, against the content service and the catalogue server on this machine: First
+// Bank found in the catalogue, direct access chosen, the bank's own sign-in screen inside the
+// assistant, the three accounts the service found listed, two of them ticked; the document then
+// has exactly those two accounts with their transactions and balances, and the item stays at the
+// service. Run in a child process of its own (the catalogue and the factory are the process's).
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
+#include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
+#include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
+#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Shell/RefreshTestSupport.h"
+#include "app/Support/AppTestChildRoles.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "Finance/DirectAccess/ORVSDirectAccessDefaults.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeCatalogueServer.h"
+#include "support/FakeContentService.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::AppHarness;
+
+constexpr qint64 setupWindowServiceID = 77;
+
+QByteArray setupWindowAccount(qint64 identifier, const char* name, const char* balance)
+{
+    return "<bank-account><identifier>" + QByteArray::number(identifier) + "</identifier><account-name>" + QByteArray(name)
+        + "</account-name><account-type>1</account-type><current-balance><amount>" + QByteArray(balance)
+        + "</amount><currency-code>USD</currency-code></current-balance></bank-account>";
+}
+
+QByteArray setupWindowTransaction(qint64 identifier, int daysAgo, const char* amount)
+{
+    const bool debit = amount[0] == '-';
+    return "<identifier>" + QByteArray::number(identifier) + "</identifier><type>" + (debit ? "debit" : "credit") + "</type><type-id>"
+        + (debit ? "20" : "1") + "</type-id><transaction-amount><amount>" + QByteArray(amount)
+        + "</amount><currency-code>USD</currency-code></transaction-amount><post-date>"
+        + QDate::currentDate().addDays(-daysAgo).toString(Qt::ISODate).toUtf8()
+        + "T12:00:00.000-0000</post-date><status>POSTED</status><detail>Payee " + QByteArray::number(identifier) + "</detail>";
+}
+
+// First Bank's direct-access content service, its sign-in form with one secret field, and the
+// item its add makes: three accounts, two with transactions.
+void serveFirstBankDirectAccess(orvtest::FakeContentService& service)
+{
+    service.addContentService(
+        {setupWindowServiceID, 300, false, QStringLiteral("First Bank"),
+         QByteArrayLiteral("<content-container>bank</content-container><site-home-url>https://www.firstbank.example</site-home-url>"
+                           "<login-form xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:c=\"urn:example:common\">"
+                           "<componentList xsi:type=\"c:SecureFieldInfoSingle\"><name>PASSWORD</name><displayName>Password</displayName>"
+                           "<isOptional>false</isOptional><fieldType><typeName>PASSWORD</typeName></fieldType>"
+                           "<valueIdentifier>PASSWORD</valueIdentifier></componentList></login-form>")});
+    orvtest::FakeContentAddScript add;
+    add.requiredPassword = QStringLiteral("bank-secret");
+    add.itemAccounts = {setupWindowAccount(501, "Everyday Checking", "250.00"), setupWindowAccount(502, "Bills Checking", "80.00"),
+                        setupWindowAccount(503, "Rainy Day Savings", "1000.00")};
+    service.setAddScript(setupWindowServiceID, add);
+    service.setAccountTransactions(501, {setupWindowTransaction(1, 3, "-12.50"), setupWindowTransaction(2, 2, "100.00")});
+    service.setAccountTransactions(502, {setupWindowTransaction(3, 1, "-20.00")});
+}
+
+// The catalogue of the site search, First Bank's site document with its direct-access source on the
+// catalogue server, and the content service, for the module's lookups while it lives.
+struct DirectAccessSetupServers {
+    refreshtest::Keychain keychain;
+    QTemporaryDir folder;
+    orv::NotificationCenter center;
+    orv::UserDefaults defaults{folder.filePath(QStringLiteral("settings.defaults")), &center};
+    std::shared_ptr<ORVSBankServicesController> catalogue;
+    orvtest::FakeCatalogueServer documents;
+    orvtest::FakeContentService service;
+
+    bool start()
+    {
+        const QString file = folder.filePath(QStringLiteral("fixture.sqlite"));
+        QString failure;
+        if (!orvtest::siteSearchCatalogue().write(file, &failure) || !documents.start() || !service.start())
+            return false;
+        documents.setSiteDocument(QStringLiteral("s1"), "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
+                                                        "<provider><type>DIRECTACCESS</type><sources><source><source-id>"
+                                                            + QByteArray::number(setupWindowServiceID)
+                                                            + "</source-id><type>BANK</type></source></sources></provider>"
+                                                              "</providers></site-info>");
+        serveFirstBankDirectAccess(service);
+        defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
+        defaults.setObject(documents.siteBase().toString(), ORVSBankServicesSiteInfoURLEndpointDefault);
+        defaults.setObject(documents.connectionBase().toString(), ORVSBankServicesConnectionInfoURLEndpointDefault);
+        defaults.setObject(service.serviceURL().toString(), ORVSDirectAccessURLEndpointDefault);
+        defaults.setObject(1, ORVSDirectAccessVersionDefault);
+        ORVSBankServicesController::Environment environment;
+        environment.defaults = &defaults;
+        environment.cachesFolder = folder.filePath(QStringLiteral("caches"));
+        environment.applicationDataFolder = folder.filePath(QStringLiteral("data"));
+        environment.catalogResourcePath = file;
+        catalogue = std::make_shared<ORVSBankServicesController>(environment);
+        if (!catalogue->catalog())
+            return false;
+        ORVOnlineBankingModule::setCatalogueContextMaker(
+            [held = catalogue] { return held->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue); });
+        ORVAccountSourceLookup::setBankServicesController(catalogue);
+        ORVAccountSourceLookup::setUserDefaults(&defaults);
+        return true;
+    }
+    ~DirectAccessSetupServers()
+    {
+        ORVOnlineBankingModule::setCatalogueContextMaker({});
+        ORVAccountSourceLookup::setBankServicesController(nullptr);
+        ORVAccountSourceLookup::setUserDefaults(nullptr);
+    }
+};
+
+// The window, its assistant and what the role reads of them.
+struct DirectAccessSetupRun {
+    AppHarness shell;
+    ORVDocument* document = nullptr;
+    ORVDocumentMainWindowController* window = nullptr;
+    ORVMAssistantSessionPtr shown;
+    std::unique_ptr<ORVMAssistantWindowController> assistant;
+
+    bool open()
+    {
+        const QUrl url = apptest::makePackage(shell.folder.path(), QStringLiteral("Direct Access"), {QStringLiteral("Wallet")});
+        orv::Error error;
+        document = url.isEmpty() ? nullptr : shell.controller().openDocumentWithoutAlerts(url, true, &error);
+        window = document ? AppHarness::mainWindowController(document) : nullptr;
+        if (!window)
+            return false;
+        window->setAssistantRunner([this](const ORVMAssistantSessionPtr& session, std::function<void(int)> completion) {
+            shown = session;
+            assistant = std::make_unique<ORVMAssistantWindowController>(session);
+            assistant->window()->resize(640, 460);
+            assistant->runModal([completion](int endCode) {
+                if (completion)
+                    completion(endCode);
+            });
+        });
+        return true;
+    }
+    ~DirectAccessSetupRun()
+    {
+        if (assistant)
+            assistant->window()->close();
+    }
+    template <typename Step>
+    Step* current() const
+    {
+        return assistant ? qobject_cast<Step*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    bool click(const QString& text) const
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* button : screen ? screen->buttons() : QList<QPushButton*>())
+            if (button->text() == text && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+    QPushButton* defaultButton() const
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* button : screen ? screen->buttons() : QList<QPushButton*>())
+            if (button->isDefault() && button->isVisible())
+                return button;
+        return nullptr;
+    }
+    QLineEdit* secretField() const
+    {
+        for (QLineEdit* edit : assistant ? assistant->window()->findChildren<QLineEdit*>() : QList<QLineEdit*>())
+            if (edit->isVisible() && edit->echoMode() == QLineEdit::Password)
+                return edit;
+        return nullptr;
+    }
+    // The stored accounts by name, read afresh from the store.
+    QMap<QString, QString> storedAccounts() const
+    {
+        const auto store = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QMap<QString, QString> ids;
+        store->performBlockAndWait([&] {
+            for (const auto& account : store->orderedAllSourceAccounts())
+                ids.insert(account->name(), account->uniqueId());
+        });
+        return ids;
+    }
+    void tellFailure(const char* where) const
+    {
+        qWarning("%s; alerts: %s; errors: %s; step: %s", where, qPrintable(shell.presenter->alerts.join(QLatin1Char('|'))),
+                 qPrintable(shell.presenter->errors.join(QLatin1Char('|'))),
+                 assistant && assistant->currentAssistantStep() ? qPrintable(assistant->currentAssistantStep()->className()) : "none");
+    }
+};
+
+// Finds First Bank in the site search and goes on to the way to connect.
+bool directAccessSetupFindFirstBank(DirectAccessSetupRun& run)
+{
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountTypeStep>() != nullptr; }))
+        return false;
+    run.current<ORVAccountTypeStep>()->typeView()->choice(0)->click();
+    if (!run.click(QStringLiteral("Continue"))
+        || !apptest::processEventsUntil([&] { return run.current<ORVAccountSiteSelectionStep>() != nullptr; }))
+        return false;
+    auto* search = run.current<ORVAccountSiteSelectionStep>();
+    QTest::keyClicks(search->searchField(), QStringLiteral("first bank"));
+    int row = -1;
+    for (int index = 0; index < search->arrangedSites().size(); ++index)
+        if (search->arrangedSites().at(index).siteId == QStringLiteral("s1"))
+            row = index;
+    if (row < 0)
+        return false;
+    search->sitesTableView()->selectionModel()->setCurrentIndex(search->sitesTableView()->model()->index(row, 0),
+                                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return run.click(QStringLiteral("Continue"))
+        && apptest::processEventsUntil([&] { return run.current<ORVAccountProviderSelectionStep>() != nullptr; });
+}
+
+int directAccessSetupWindowRole()
+{
+    ORVAssistantSessionFactory factory;
+    DirectAccessSetupServers servers;
+    if (!servers.start())
+        return 3;
+    DirectAccessSetupRun run;
+    if (!run.open())
+        return 4;
+    orv::UserDefaults& defaults = run.shell.environment.userDefaults();
+    defaults.setObject(servers.service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
+    defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
+    if (!AppHarness::send(run.document, ORVShellActions::createNewAccount) || !run.shown)
+        return 5;
+    // The Tallora ID is signed in already: the sign-in action goes on at once.
+    orvSetSessionAuthenticationToken(*run.shown, std::make_shared<ORVCAuthenticationToken>(
+                                                     QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
+    if (!directAccessSetupFindFirstBank(run))
+        return 6;
+    ORVAccountProviderChoice& direct = run.current<ORVAccountProviderSelectionStep>()->choiceView()->directAccessChoice();
+    if (!direct.button)
+        return 7;
+    direct.button->click();
+    if (!run.click(QStringLiteral("Continue")))
+        return 7;
+    // The bank's own sign-in screen, pushed into the assistant.
+    if (!apptest::processEventsUntil([&] { return run.current<ORVDirectAccessLoginStep>() && run.secretField() && run.defaultButton(); })) {
+        run.tellFailure("no sign-in screen");
+        return 8;
+    }
+    QCoreApplication::processEvents();
+    apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-bank-sign-in"));
+    QTest::keyClicks(run.secretField(), QStringLiteral("bank-secret"));
+    run.defaultButton()->click();
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountSpecSelectionStep>() != nullptr; })) {
+        run.tellFailure("no account list");
+        return 9;
+    }
+    auto* accounts = run.current<ORVAccountSpecSelectionStep>();
+    if (accounts->allAccounts().size() != 3)
+        return 10;
+    QCoreApplication::processEvents();
+    apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-account-list"));
+    for (const auto& item : accounts->allAccounts())
+        accounts->performToggleSelectedAccount(item, item->accountSpec()->accountName() != QStringLiteral("Rainy Day Savings"), false);
+    if (!run.click(QStringLiteral("Add Accounts")))
+        return 11;
+    QStringList created;
+    if (!apptest::processEventsUntil([&] {
+            created = run.shown ? orvSessionCreatedAccounts(*run.shown) : QStringList();
+            return created.size() == 2 && !run.assistant->window()->isVisible();
+        })) {
+        run.tellFailure("not finished");
+        return 12;
+    }
+    // Exactly the two ticked accounts, with their transactions and the balances the service reports.
+    QMap<QString, QString> stored;
+    if (!apptest::processEventsUntil([&] {
+            stored = run.storedAccounts();
+            return stored.contains(QStringLiteral("Everyday Checking")) && stored.contains(QStringLiteral("Bills Checking"));
+        }))
+        return 13;
+    if (stored.contains(QStringLiteral("Rainy Day Savings")))
+        return 14;
+    const auto store = run.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    bool balancesRight = false;
+    store->performBlockAndWait([&] {
+        const auto everyday = store->primaryAccountForId(stored.value(QStringLiteral("Everyday Checking")));
+        const auto bills = store->primaryAccountForId(stored.value(QStringLiteral("Bills Checking")));
+        const orv::Date later = orv::Date::fromQDateTime(QDateTime(QDate(2100, 1, 1), QTime(12, 0), QTimeZone::utc()));
+        balancesRight = everyday && bills && balanceByDate(*everyday, later) == orv::Decimal(250)
+            && balanceByDate(*bills, later) == orv::Decimal(80) && everyday->lineItems().size() >= 2 && bills->lineItems().size() >= 1;
+    });
+    if (!balancesRight)
+        return 15;
+    // The item the accounts download from stays at the service.
+    if (servers.service.items().size() != 1 || servers.service.count(QStringLiteral("removeItems")) != 0)
+        return 16;
+    return 0;
+}
+
+const bool directAccessSetupWindowRoleRegistered = apptest::registerChildRole("directaccess-setup-window", &directAccessSetupWindowRole);
+
+// Exit codes of the role: 3 the servers, 4-5 no window or assistant, 6-7 the site or the way to
+// connect, 8 no bank sign-in inside the assistant, 9-10 no list of the three accounts, 11-12 not
+// finished with two accounts, 13-15 the document's accounts (14: the unticked one made, 15: their
+// transactions or balances), 16 the item removed at the service.
+TEST(DirectAccessSetupWindowTests, AddAccountOverDirectAccessImportsTheTickedAccountsWithTheirTransactions)
+{
+    ASSERT_TRUE(directAccessSetupWindowRoleRegistered);
+    QProcess child;
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("directaccess-setup-window"));
+    child.setProcessEnvironment(childEnvironment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
+// The Debug menu's Bank Services Login Test... in the window: its choice, and the debug branch's
+// site list searched for "bank" (the catalogue's direct-access and OFX sites alike, as the site
+// search lists them).
+int directAccessLoginTestWindowRole()
+{
+    ORVAssistantSessionFactory factory;
+    DirectAccessSetupServers servers;
+    if (!servers.start())
+        return 3;
+    DirectAccessSetupRun run;
+    if (!run.open())
+        return 4;
+    if (!AppHarness::validate(run.document, ORVShellActions::showBankServicesLoginAssistant))
+        return 5;
+    if (!AppHarness::send(run.document, ORVShellActions::showBankServicesLoginAssistant) || !run.shown)
+        return 6;
+    if (!apptest::processEventsUntil([&] { return run.click(QStringLiteral("Choose a Site")); }))
+        return 7;
+    if (!apptest::processEventsUntil([&] { return run.current<ORVDebugSiteSelectionStep>() != nullptr; }))
+        return 8;
+    auto* search = run.current<ORVDebugSiteSelectionStep>();
+    QTest::keyClicks(search->searchField(), QStringLiteral("bank"));
+    if (!apptest::processEventsUntil([&] { return search->arrangedSites().size() >= 3; }))
+        return 9;
+    search->sitesTableView()->selectionModel()->setCurrentIndex(search->sitesTableView()->model()->index(0, 0),
+                                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+    apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-login-test-debug-sites"));
+    // The choice is the debug branch's own: the setup's site is never written.
+    if (run.shown->data().contains(QStringLiteral("selectedSiteId")))
+        return 10;
+    return 0;
+}
+
+const bool directAccessLoginTestWindowRoleRegistered =
+    apptest::registerChildRole("directaccess-login-test-window", &directAccessLoginTestWindowRole);
+
+// Exit codes of the role: 3 the servers, 4 no window, 5-6 the command off or no assistant, 7-8 the
+// choice or the site list not reached, 9 too few sites listed, 10 the setup's site written.
+TEST(DirectAccessSetupWindowTests, TheLoginTestOffersTheWalkAndTheDebugSiteList)
+{
+    ASSERT_TRUE(directAccessLoginTestWindowRoleRegistered);
+    QProcess child;
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("directaccess-login-test-window"));
+    child.setProcessEnvironment(childEnvironment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
+} // namespace
