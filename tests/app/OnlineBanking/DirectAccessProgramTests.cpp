@@ -27,8 +27,8 @@ orvtest::CatalogueFixture directAccessProgramCatalogue()
     const orvtest::CatalogueFixtureOutlet direct{ORVCBankServicesDirectAccessProvider, ORVCBankServicesBankSourceType};
     const orvtest::CatalogueFixtureOutlet ofx{ORVCBankServicesOFXProvider, ORVCBankServicesBankSourceType};
     const auto site = [](const char* id, const char* name, QList<orvtest::CatalogueFixtureOutlet> outlets) {
-        return orvtest::CatalogueFixtureSite{QString::fromUtf8(id), QString::fromUtf8(name), QStringLiteral("https://bank.example"), {}, 1.0,
-                                             std::move(outlets), {}, {}};
+        return orvtest::CatalogueFixtureSite{
+            QString::fromUtf8(id), QString::fromUtf8(name), QStringLiteral("https://bank.example"), {}, 1.0, std::move(outlets), {}, {}};
     };
     orvtest::CatalogueFixture fixture;
     fixture.sites = {site("300", "Alpha Bank", {direct}), site("301", "Beta Bank", {direct}), site("302", "Gamma Bank", {direct}),

@@ -107,11 +107,12 @@ struct DirectAccessSetupServers {
         QString failure;
         if (!orvtest::siteSearchCatalogue().write(file, &failure) || !documents.start() || !service.start())
             return false;
-        documents.setSiteDocument(QStringLiteral("s1"), "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
-                                                        "<provider><type>DIRECTACCESS</type><sources><source><source-id>"
-                                                            + QByteArray::number(setupWindowServiceID)
-                                                            + "</source-id><type>BANK</type></source></sources></provider>"
-                                                              "</providers></site-info>");
+        documents.setSiteDocument(QStringLiteral("s1"),
+                                  "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
+                                  "<provider><type>DIRECTACCESS</type><sources><source><source-id>"
+                                      + QByteArray::number(setupWindowServiceID)
+                                      + "</source-id><type>BANK</type></source></sources></provider>"
+                                        "</providers></site-info>");
         serveFirstBankDirectAccess(service);
         defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
         defaults.setObject(documents.siteBase().toString(), ORVSBankServicesSiteInfoURLEndpointDefault);
@@ -259,8 +260,8 @@ int directAccessSetupWindowRole()
     if (!AppHarness::send(run.document, ORVShellActions::createNewAccount) || !run.shown)
         return 5;
     // The Tallora ID is signed in already: the sign-in action goes on at once.
-    orvSetSessionAuthenticationToken(*run.shown, std::make_shared<ORVCAuthenticationToken>(
-                                                     QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
+    orvSetSessionAuthenticationToken(
+        *run.shown, std::make_shared<ORVCAuthenticationToken>(QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
     if (!directAccessSetupFindFirstBank(run))
         return 6;
     ORVAccountProviderChoice& direct = run.current<ORVAccountProviderSelectionStep>()->choiceView()->directAccessChoice();
