@@ -5,12 +5,14 @@
 // has exactly those two accounts with their transactions and balances, and the item stays at the
 // service. Run in a child process of its own (the catalogue and the factory are the process's).
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
+#include "OnlineBanking/Views/ORVAccountSpecAssociationView.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
@@ -42,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -390,6 +393,126 @@ TEST(DirectAccessSetupWindowTests, TheLoginTestOffersTheWalkAndTheDebugSiteList)
     QProcess child;
     QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
     childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("directaccess-login-test-window"));
+    child.setProcessEnvironment(childEnvironment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
+// Connecting an account kept by hand through its connection assistant over direct access: the
+// bank's sign-in inside the assistant, the account found that is this one picked, the import into
+// it; no account is added.
+int directAccessConnectionWindowRole()
+{
+    ORVAssistantSessionFactory factory;
+    DirectAccessSetupServers servers;
+    if (!servers.start())
+        return 3;
+    DirectAccessSetupRun run;
+    if (!run.open())
+        return 4;
+    orv::UserDefaults& defaults = run.shell.environment.userDefaults();
+    defaults.setObject(servers.service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
+    defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
+    const QString walletID = run.storedAccounts().value(QStringLiteral("Wallet"));
+    if (walletID.isEmpty())
+        return 5;
+    run.shown = factory.sessionForAccountConnectionStatus(walletID, run.document, run.document->accountingContext());
+    if (!run.shown)
+        return 5;
+    orvSetSessionAuthenticationToken(*run.shown, std::make_shared<ORVCAuthenticationToken>(
+                                                     QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
+    std::optional<int> ended;
+    run.assistant = std::make_unique<ORVMAssistantWindowController>(run.shown);
+    run.assistant->window()->resize(640, 460);
+    run.assistant->runModal([&ended](int code) { ended = code; });
+    // Not connected: the catalogue, the site search, the way to connect.
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountSiteSelectionStep>() != nullptr; }))
+        return 6;
+    auto* search = run.current<ORVAccountSiteSelectionStep>();
+    QTest::keyClicks(search->searchField(), QStringLiteral("first bank"));
+    int row = -1;
+    for (int index = 0; index < search->arrangedSites().size(); ++index)
+        if (search->arrangedSites().at(index).siteId == QStringLiteral("s1"))
+            row = index;
+    if (row < 0)
+        return 6;
+    search->sitesTableView()->selectionModel()->setCurrentIndex(search->sitesTableView()->model()->index(row, 0),
+                                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!run.click(QStringLiteral("Continue"))
+        || !apptest::processEventsUntil([&] { return run.current<ORVAccountProviderSelectionStep>() != nullptr; }))
+        return 7;
+    ORVAccountProviderChoice& direct = run.current<ORVAccountProviderSelectionStep>()->choiceView()->directAccessChoice();
+    if (!direct.button)
+        return 7;
+    direct.button->click();
+    if (!run.click(QStringLiteral("Continue")))
+        return 7;
+    if (!apptest::processEventsUntil([&] { return run.current<ORVDirectAccessLoginStep>() && run.secretField() && run.defaultButton(); })) {
+        run.tellFailure("no sign-in screen");
+        return 8;
+    }
+    QTest::keyClicks(run.secretField(), QStringLiteral("bank-secret"));
+    run.defaultButton()->click();
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountSpecAssociationStep>() != nullptr; })) {
+        run.tellFailure("no association");
+        return 9;
+    }
+    QTableWidget* table = run.current<ORVAccountSpecAssociationStep>()->associationView()->table();
+    if (table->rowCount() != 3)
+        return 10;
+    for (int index = 0; index < table->rowCount(); ++index)
+        if (table->item(index, 0)->text().startsWith(QStringLiteral("Everyday Checking")))
+            table->selectRow(index);
+    QCoreApplication::processEvents();
+    apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-connection-association"));
+    if (!run.click(QStringLiteral("Connect")))
+        return 11;
+    if (!apptest::processEventsUntil([&] { return ended.has_value(); }) || *ended != 2) {
+        run.tellFailure("not finished");
+        return 12;
+    }
+    if (orvSessionCreatedAccounts(*run.shown) != QStringList{walletID})
+        return 13;
+    // Imported into the account itself: its two transactions (an account kept by hand keeps its own
+    // balance history, so no adjustment to the bank's balance); nothing added.
+    bool intoWallet = false;
+    if (!apptest::processEventsUntil([&] {
+            const auto store = run.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+            store->performBlockAndWait([&] {
+                const auto wallet = store->primaryAccountForId(walletID);
+                const orv::Date later = orv::Date::fromQDateTime(QDateTime(QDate(2100, 1, 1), QTime(12, 0), QTimeZone::utc()));
+                intoWallet = wallet && wallet->lineItems().size() == 2 && balanceByDate(*wallet, later) == orv::Decimal::fromString(u"87.5")
+                    && store->orderedAllSourceAccounts().size() == 1;
+            });
+            return intoWallet;
+        })) {
+        const auto store = run.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        store->performBlockAndWait([&] {
+            const auto wallet = store->primaryAccountForId(walletID);
+            const orv::Date later = orv::Date::fromQDateTime(QDateTime(QDate(2100, 1, 1), QTime(12, 0), QTimeZone::utc()));
+            qWarning("wallet %s, balance %s, lines %d, accounts %d", wallet ? "found" : "missing",
+                     wallet ? qPrintable(balanceByDate(*wallet, later).toString()) : "", wallet ? int(wallet->lineItems().size()) : -1,
+                     int(store->orderedAllSourceAccounts().size()));
+        });
+        return 14;
+    }
+    return 0;
+}
+
+const bool directAccessConnectionWindowRoleRegistered =
+    apptest::registerChildRole("directaccess-connection-window", &directAccessConnectionWindowRole);
+
+// Exit codes of the role: 3 the servers, 4-5 no window, account or assistant, 6-7 the site or the way
+// to connect, 8 no bank sign-in inside the assistant, 9-11 no association of the three accounts,
+// 12 not finished, 13 not handed back as the account connected, 14 not imported into it alone.
+TEST(DirectAccessSetupWindowTests, AnAccountKeptByHandConnectsOverDirectAccessThroughItsAssistant)
+{
+    ASSERT_TRUE(directAccessConnectionWindowRoleRegistered);
+    QProcess child;
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("directaccess-connection-window"));
     child.setProcessEnvironment(childEnvironment);
     child.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(child.waitForFinished(120000));
