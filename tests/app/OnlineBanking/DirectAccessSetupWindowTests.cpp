@@ -12,8 +12,8 @@
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
-#include "OnlineBanking/Views/ORVAccountSpecAssociationView.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
+#include "OnlineBanking/Views/ORVAccountSpecAssociationView.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
@@ -421,8 +421,8 @@ int directAccessConnectionWindowRole()
     run.shown = factory.sessionForAccountConnectionStatus(walletID, run.document, run.document->accountingContext());
     if (!run.shown)
         return 5;
-    orvSetSessionAuthenticationToken(*run.shown, std::make_shared<ORVCAuthenticationToken>(
-                                                     QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
+    orvSetSessionAuthenticationToken(
+        *run.shown, std::make_shared<ORVCAuthenticationToken>(QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
     std::optional<int> ended;
     run.assistant = std::make_unique<ORVMAssistantWindowController>(run.shown);
     run.assistant->window()->resize(640, 460);
