@@ -4,6 +4,7 @@
 // assistant, the three accounts the service found listed, two of them ticked; the document then
 // has exactly those two accounts with their transactions and balances, and the item stays at the
 // service. Run in a child process of its own (the catalogue and the factory are the process's).
+#include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
@@ -30,6 +31,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Finance/DirectAccess/ORVSDirectAccessDefaults.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -39,6 +41,7 @@
 #include "support/FakeCatalogueServer.h"
 #include "support/FakeContentService.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QProcess>
@@ -108,7 +111,10 @@ struct DirectAccessSetupServers {
     {
         const QString file = folder.filePath(QStringLiteral("fixture.sqlite"));
         QString failure;
-        if (!orvtest::siteSearchCatalogue().write(file, &failure) || !documents.start() || !service.start())
+        orvtest::CatalogueFixture fixture = orvtest::siteSearchCatalogue();
+        // First Bank's direct-access service, by which a connection finds its site.
+        fixture.sites[0].descriptors.append(QStringLiteral("directaccess-%1").arg(setupWindowServiceID));
+        if (!fixture.write(file, &failure) || !documents.start() || !service.start())
             return false;
         documents.setSiteDocument(QStringLiteral("s1"),
                                   "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
@@ -513,6 +519,132 @@ TEST(DirectAccessSetupWindowTests, AnAccountKeptByHandConnectsOverDirectAccessTh
     QProcess child;
     QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
     childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("directaccess-connection-window"));
+    child.setProcessEnvironment(childEnvironment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
+// Check Connection... of an account whose item's password was changed at the bank: the bank's
+// sign-in asked in a window of its own is cancelled, so the check ends as refused credentials; the
+// site's sign-in is looked up again, the bank's screen inside the assistant takes the new password,
+// the account found that is this one is paired and imported into.
+int directAccessRejectedCheckWindowRole()
+{
+    ORVAssistantSessionFactory factory;
+    DirectAccessSetupServers servers;
+    if (!servers.start())
+        return 3;
+    DirectAccessSetupRun run;
+    if (!run.open())
+        return 4;
+    orv::UserDefaults& defaults = run.shell.environment.userDefaults();
+    defaults.setObject(servers.service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
+    defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
+    const QString walletID = run.storedAccounts().value(QStringLiteral("Wallet"));
+    if (walletID.isEmpty())
+        return 5;
+    // Connected to item 70 of First Bank's service, whose sign-in the bank now refuses.
+    constexpr qint64 oldItemID = 70;
+    const auto context = run.document->accountingContext();
+    bool connected = false;
+    context->performBlockAndWait([&] {
+        orv::Error error;
+        connected = importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(walletID, 999, oldItemID,
+                                                                                                         setupWindowServiceID, QString())
+            && context->commitChanges(&error);
+    });
+    if (!connected)
+        return 5;
+    orvtest::FakeContentItem item;
+    item.identifier = oldItemID;
+    item.contentServiceId = setupWindowServiceID;
+    item.lastRefreshTime = 1700000000;
+    item.requiredPassword = QStringLiteral("changed-at-the-bank");
+    item.accounts = {setupWindowAccount(999, "Old Checking", "1.00")};
+    servers.service.addItem(item);
+
+    run.shown = factory.sessionForAccountConnectionStatus(walletID, run.document, context);
+    if (!run.shown)
+        return 6;
+    orvSetSessionAuthenticationToken(
+        *run.shown, std::make_shared<ORVCAuthenticationToken>(QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
+    std::optional<int> ended;
+    run.assistant = std::make_unique<ORVMAssistantWindowController>(run.shown);
+    run.assistant->window()->resize(640, 460);
+    run.assistant->runModal([&ended](int code) { ended = code; });
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountConnectionStatusStep>() != nullptr; }))
+        return 7;
+    if (!run.click(QStringLiteral("Check Connection")))
+        return 7;
+    // The refresh's sign-in, a window of its own (the assistant is attached to none): cancelled, so
+    // the check ends as refused credentials.
+    QPushButton* cancel = nullptr;
+    if (!apptest::processEventsUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != run.assistant->window() && top->isVisible())
+                    for (QPushButton* button : top->findChildren<QPushButton*>())
+                        if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("Cancel"))
+                            cancel = button;
+            return cancel != nullptr;
+        })) {
+        run.tellFailure("no sign-in asked by the check");
+        return 8;
+    }
+    cancel->click();
+    // Refused: the site's sign-in again, now inside the assistant.
+    if (!apptest::processEventsUntil([&] {
+            return run.current<ORVDirectAccessLoginStep>() && run.secretField() && run.defaultButton()
+                && servers.service.count(QStringLiteral("addItem")) == 0;
+        })) {
+        run.tellFailure("no sign-in inside the assistant");
+        qWarning("service: %s", qPrintable(servers.service.actions().join(QLatin1Char(' '))));
+        return 9;
+    }
+    QTest::keyClicks(run.secretField(), QStringLiteral("bank-secret"));
+    run.defaultButton()->click();
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountSpecAssociationStep>() != nullptr; })) {
+        run.tellFailure("no association");
+        return 10;
+    }
+    QTableWidget* table = run.current<ORVAccountSpecAssociationStep>()->associationView()->table();
+    for (int index = 0; index < table->rowCount(); ++index)
+        if (table->item(index, 0)->text().startsWith(QStringLiteral("Everyday Checking")))
+            table->selectRow(index);
+    if (!run.click(QStringLiteral("Connect")))
+        return 11;
+    if (!apptest::processEventsUntil([&] { return ended.has_value(); }) || *ended != 2) {
+        run.tellFailure("not finished");
+        return 12;
+    }
+    if (orvSessionCreatedAccounts(*run.shown) != QStringList{walletID})
+        return 13;
+    bool intoWallet = false;
+    if (!apptest::processEventsUntil([&] {
+            const auto store = run.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+            store->performBlockAndWait([&] {
+                const auto wallet = store->primaryAccountForId(walletID);
+                intoWallet = wallet && wallet->lineItems().size() == 2 && store->orderedAllSourceAccounts().size() == 1;
+            });
+            return intoWallet;
+        }))
+        return 14;
+    return 0;
+}
+
+const bool directAccessRejectedCheckWindowRoleRegistered =
+    apptest::registerChildRole("directaccess-rejected-check-window", &directAccessRejectedCheckWindowRole);
+
+// Exit codes of the role: 3 the servers, 4-6 no window, connected account or assistant, 7 no check,
+// 8 no sign-in asked by the check, 9 no sign-in inside the assistant after the refusal, 10-11 no
+// association, 12 not finished, 13 not handed back, 14 not imported into the account alone.
+TEST(DirectAccessSetupWindowTests, ARefusedCheckSignsInAgainInsideTheAssistantAndImportsIntoTheAccount)
+{
+    ASSERT_TRUE(directAccessRejectedCheckWindowRoleRegistered);
+    QProcess child;
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("directaccess-rejected-check-window"));
     child.setProcessEnvironment(childEnvironment);
     child.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(child.waitForFinished(120000));
