@@ -1,23 +1,26 @@
 // The main window's Add Account... over direct access with the application's own factory and the
 // shipped assistant, against the content service and the catalogue server on this machine: First
-// Bank found in the catalogue, direct access chosen, the bank's own sign-in screen inside the
-// assistant, the three accounts the service found listed, two of them ticked; the document then
+// Bank found in the catalogue, direct access chosen, the Tallora ID signed in (no token at hand),
+// the bank's own sign-in screen inside the assistant, the three accounts the service found listed, two of them ticked; the document then
 // has exactly those two accounts with their transactions and balances, and the item stays at the
 // service. Run in a child process of its own (the catalogue and the factory are the process's).
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
+#include "OnlineBanking/Views/ORVIdentityFormView.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "OnlineBanking/Views/ORVAccountSpecAssociationView.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationSettings.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "app/OnlineBanking/SiteSearchCatalogue.h"
@@ -40,6 +43,7 @@
 #include "platform/UserDefaults.h"
 #include "support/FakeCatalogueServer.h"
 #include "support/FakeContentService.h"
+#include "support/FakeServiceAccountServer.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -260,17 +264,24 @@ int directAccessSetupWindowRole()
     DirectAccessSetupServers servers;
     if (!servers.start())
         return 3;
+    // The Tallora ID's service, where the user signs in during the set-up (the book keeps no sign-in).
+    orvtest::FakeServiceAccountServer identity;
+    if (!identity.start())
+        return 3;
+    orvtest::FakeServiceAccountServer::Account alice;
+    alice.login = QStringLiteral("alice");
+    alice.password = QStringLiteral("Wonder1and");
+    alice.email = QStringLiteral("alice@example.com");
+    identity.addAccount(alice);
     DirectAccessSetupRun run;
-    if (!run.open())
-        return 4;
     orv::UserDefaults& defaults = run.shell.environment.userDefaults();
+    defaults.setObject(identity.url().toString(), ORVAuthServicesURLEndpointDefault);
     defaults.setObject(servers.service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
     defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
+    if (!run.open())
+        return 4;
     if (!AppHarness::send(run.document, ORVShellActions::createNewAccount) || !run.shown)
         return 5;
-    // The Tallora ID is signed in already: the sign-in action goes on at once.
-    orvSetSessionAuthenticationToken(
-        *run.shown, std::make_shared<ORVCAuthenticationToken>(QStringLiteral("id-token"), orv::Date::now().addingTimeInterval(3600)));
     if (!directAccessSetupFindFirstBank(run))
         return 6;
     ORVAccountProviderChoice& direct = run.current<ORVAccountProviderSelectionStep>()->choiceView()->directAccessChoice();
@@ -279,6 +290,18 @@ int directAccessSetupWindowRole()
     direct.button->click();
     if (!run.click(QStringLiteral("Continue")))
         return 7;
+    // No token at hand: the Tallora ID's sign-in inside the assistant.
+    if (!apptest::processEventsUntil([&] { return run.current<ORVIdentityLoginStep>() != nullptr; })) {
+        run.tellFailure("no Tallora ID sign-in");
+        return 17;
+    }
+    ORVIdentityFormView* form = run.current<ORVIdentityLoginStep>()->formView();
+    if (!form->field(ORVIdentityLoginStep::loginField) || !form->field(ORVIdentityLoginStep::passwordField))
+        return 17;
+    form->field(ORVIdentityLoginStep::loginField)->setText(alice.login);
+    form->field(ORVIdentityLoginStep::passwordField)->setText(alice.password);
+    if (!run.click(QStringLiteral("Sign In")))
+        return 17;
     // The bank's own sign-in screen, pushed into the assistant.
     if (!apptest::processEventsUntil([&] { return run.current<ORVDirectAccessLoginStep>() && run.secretField() && run.defaultButton(); })) {
         run.tellFailure("no sign-in screen");
@@ -332,6 +355,10 @@ int directAccessSetupWindowRole()
     // The item the accounts download from stays at the service.
     if (servers.service.items().size() != 1 || servers.service.count(QStringLiteral("removeItems")) != 0)
         return 16;
+    // The add and the import went with the Tallora ID's token.
+    for (const auto& request : servers.service.log())
+        if (request.action == QStringLiteral("addItem") && request.token.isEmpty())
+            return 18;
     return 0;
 }
 
@@ -340,7 +367,8 @@ const bool directAccessSetupWindowRoleRegistered = apptest::registerChildRole("d
 // Exit codes of the role: 3 the servers, 4-5 no window or assistant, 6-7 the site or the way to
 // connect, 8 no bank sign-in inside the assistant, 9-10 no list of the three accounts, 11-12 not
 // finished with two accounts, 13-15 the document's accounts (14: the unticked one made, 15: their
-// transactions or balances), 16 the item removed at the service.
+// transactions or balances), 16 the item removed at the service, 17 no Tallora ID sign-in, 18 an add
+// without the Tallora ID's token.
 TEST(DirectAccessSetupWindowTests, AddAccountOverDirectAccessImportsTheTickedAccountsWithTheirTransactions)
 {
     ASSERT_TRUE(directAccessSetupWindowRoleRegistered);
