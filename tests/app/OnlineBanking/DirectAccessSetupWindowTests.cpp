@@ -1,7 +1,7 @@
 // The main window's Add Account... over direct access with the application's own factory and the
 // shipped assistant, against the content service and the catalogue server on this machine: First
 // Bank found in the catalogue, direct access chosen, the Tallora ID signed in (no token at hand),
-// the bank's own sign-in screen inside the assistant, the three accounts the service found listed, two of them ticked; the document then
+// the bank's own sign-in screen and its security question inside the assistant, the three accounts the service found listed, two of them ticked; the document then
 // has exactly those two accounts with their transactions and balances, and the item stays at the
 // service. Run in a child process of its own (the catalogue and the factory are the process's).
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
@@ -46,6 +46,7 @@
 #include "support/FakeServiceAccountServer.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QProcess>
@@ -81,11 +82,12 @@ QByteArray setupWindowTransaction(qint64 identifier, int daysAgo, const char* am
 }
 
 // First Bank's direct-access content service, its sign-in form with one secret field, and the
-// item its add makes: three accounts, two with transactions.
-void serveFirstBankDirectAccess(orvtest::FakeContentService& service)
+// item its add makes: three accounts, two with transactions; when asked, a security question
+// during the new item's first refresh.
+void serveFirstBankDirectAccess(orvtest::FakeContentService& service, bool asksSecurityQuestion)
 {
     service.addContentService(
-        {setupWindowServiceID, 300, false, QStringLiteral("First Bank"),
+        {setupWindowServiceID, 300, asksSecurityQuestion, QStringLiteral("First Bank"),
          QByteArrayLiteral("<content-container>bank</content-container><site-home-url>https://www.firstbank.example</site-home-url>"
                            "<login-form xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:c=\"urn:example:common\">"
                            "<componentList xsi:type=\"c:SecureFieldInfoSingle\"><name>PASSWORD</name><displayName>Password</displayName>"
@@ -95,6 +97,15 @@ void serveFirstBankDirectAccess(orvtest::FakeContentService& service)
     add.requiredPassword = QStringLiteral("bank-secret");
     add.itemAccounts = {setupWindowAccount(501, "Everyday Checking", "250.00"), setupWindowAccount(502, "Bills Checking", "80.00"),
                         setupWindowAccount(503, "Rainy Day Savings", "1000.00")};
+    if (asksSecurityQuestion) {
+        // The bank asks one of two questions while the new item's first refresh runs.
+        add.itemRefreshingPolls = 2;
+        add.itemMfaAnswers = {QByteArrayLiteral("<message-available>true</message-available><mfa-qa-form><qa-fields><qa-field><questions>"
+                                                "<question><label>Mother's maiden name?</label></question>"
+                                                "<question><label>City of birth?</label></question>"
+                                                "</questions></qa-field></qa-fields></mfa-qa-form>"),
+                              QByteArrayLiteral("<error-code>0</error-code>")};
+    }
     service.setAddScript(setupWindowServiceID, add);
     service.setAccountTransactions(501, {setupWindowTransaction(1, 3, "-12.50"), setupWindowTransaction(2, 2, "100.00")});
     service.setAccountTransactions(502, {setupWindowTransaction(3, 1, "-20.00")});
@@ -110,6 +121,7 @@ struct DirectAccessSetupServers {
     std::shared_ptr<ORVSBankServicesController> catalogue;
     orvtest::FakeCatalogueServer documents;
     orvtest::FakeContentService service;
+    bool asksSecurityQuestion = false;
 
     bool start()
     {
@@ -126,7 +138,7 @@ struct DirectAccessSetupServers {
                                       + QByteArray::number(setupWindowServiceID)
                                       + "</source-id><type>BANK</type></source></sources></provider>"
                                         "</providers></site-info>");
-        serveFirstBankDirectAccess(service);
+        serveFirstBankDirectAccess(service, asksSecurityQuestion);
         defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
         defaults.setObject(documents.siteBase().toString(), ORVSBankServicesSiteInfoURLEndpointDefault);
         defaults.setObject(documents.connectionBase().toString(), ORVSBankServicesConnectionInfoURLEndpointDefault);
@@ -262,6 +274,7 @@ int directAccessSetupWindowRole()
 {
     ORVAssistantSessionFactory factory;
     DirectAccessSetupServers servers;
+    servers.asksSecurityQuestion = true;
     if (!servers.start())
         return 3;
     // The Tallora ID's service, where the user signs in during the set-up (the book keeps no sign-in).
@@ -311,10 +324,37 @@ int directAccessSetupWindowRole()
     apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-bank-sign-in"));
     QTest::keyClicks(run.secretField(), QStringLiteral("bank-secret"));
     run.defaultButton()->click();
+    // The bank's security question, inside the assistant too: the second question chosen and answered.
+    QComboBox* questions = nullptr;
+    if (!apptest::processEventsUntil([&] {
+            questions = run.assistant->window()->findChild<QComboBox*>();
+            return run.current<ORVDirectAccessLoginStep>() && questions && questions->isVisible() && questions->count() == 2
+                && run.defaultButton();
+        })) {
+        run.tellFailure("no security question");
+        return 19;
+    }
+    QCoreApplication::processEvents();
+    apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-security-question"));
+    questions->setCurrentIndex(1);
+    questions->activated(1);
+    QLineEdit* answer = nullptr;
+    for (QLineEdit* edit : run.assistant->window()->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            answer = edit;
+    if (!answer)
+        return 19;
+    QTest::keyClicks(answer, QStringLiteral("Springfield"));
+    run.defaultButton()->click();
     if (!apptest::processEventsUntil([&] { return run.current<ORVAccountSpecSelectionStep>() != nullptr; })) {
         run.tellFailure("no account list");
         return 9;
     }
+    bool answered = false;
+    for (const auto& request : servers.service.log())
+        answered = answered || (request.action == QStringLiteral("putMFARequest") && request.body.contains("Springfield"));
+    if (!answered)
+        return 20;
     auto* accounts = run.current<ORVAccountSpecSelectionStep>();
     if (accounts->allAccounts().size() != 3)
         return 10;
@@ -368,7 +408,7 @@ const bool directAccessSetupWindowRoleRegistered = apptest::registerChildRole("d
 // connect, 8 no bank sign-in inside the assistant, 9-10 no list of the three accounts, 11-12 not
 // finished with two accounts, 13-15 the document's accounts (14: the unticked one made, 15: their
 // transactions or balances), 16 the item removed at the service, 17 no Tallora ID sign-in, 18 an add
-// without the Tallora ID's token.
+// without the Tallora ID's token, 19 no security question inside the assistant, 20 its answer not sent.
 TEST(DirectAccessSetupWindowTests, AddAccountOverDirectAccessImportsTheTickedAccountsWithTheirTransactions)
 {
     ASSERT_TRUE(directAccessSetupWindowRoleRegistered);
