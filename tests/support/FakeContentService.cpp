@@ -349,6 +349,8 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
                 state.script.initialStatus = answer;
                 state.script.refreshStatuses = service->itemRefreshStatuses;
                 state.script.accounts = service->itemAccounts;
+                state.script.mfaAnswers = service->itemMfaAnswers;
+                state.script.refreshingPolls = service->itemRefreshingPolls;
                 state.password = value;
                 m_items.insert(newId, state);
                 m_itemOrder.append(newId);

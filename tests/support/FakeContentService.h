@@ -49,6 +49,9 @@ struct FakeContentAddScript {
     // Refresh statuses and accounts of the items its adds make.
     QList<qint64> itemRefreshStatuses{0};
     QList<QByteArray> itemAccounts;
+    // The multi-factor questions of those items' refreshes and the polls answering "refreshing".
+    QList<QByteArray> itemMfaAnswers;
+    int itemRefreshingPolls = 0;
 };
 
 struct FakeContentItem {

@@ -38,6 +38,12 @@ inline const QString performImportSelectedOFXAccounts = QStringLiteral("performI
 inline const QString sessionShouldPromptForAccountSetup = QStringLiteral("sessionShouldPromptForAccountSetup:");
 inline const QString runPrepareForAccountSetup = QStringLiteral("runPrepareForAccountSetup:");
 inline const QString runProcessCreatedAccountsSession = QStringLiteral("runProcessCreatedAccountsSession:");
+// Connecting through direct access: the item added for the chosen site's sources (or the debug
+// site), the accounts ticked imported, the catalogue's sign-in screens walked.
+inline const QString performAddDirectAccessAccountsForSelectedSources = QStringLiteral("performAddDirectAccessAccountsForSelectedSources:");
+inline const QString performAddDirectAccessAccountsForSelectedSite = QStringLiteral("performAddDirectAccessAccountsForSelectedSite:");
+inline const QString performImportSelectedDirectAccessAccounts = QStringLiteral("performImportSelectedDirectAccessAccounts:");
+inline const QString performPresentSiteLoginScreens = QStringLiteral("performPresentSiteLoginScreens:");
 
 // ---- The account-connection assistant's shared step actions (account-connection-assistant.states) ----
 inline const QString performTestSelectedPrimaryAccountHasDownloadEnabled =

@@ -8,6 +8,7 @@
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVDirectAccessAccountActions.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
 #include "OnlineBanking/Controllers/ORVIdentityCreationSteps.h"
@@ -73,6 +74,8 @@ void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environme
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the account-connection assistant"),
                                                              ORVAccountConnectionActions::actions());
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the Tallora ID"), ORVIdentityLoginActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("connecting through direct access"),
+                                                             ORVDirectAccessAccountActions::actions());
 }
 
 const ORVApplicationEnvironment& ORVOnlineBankingModule::environment()

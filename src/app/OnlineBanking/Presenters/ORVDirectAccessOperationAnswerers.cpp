@@ -12,9 +12,12 @@ public:
     {
     }
 
-    void directAccessOperationRequestsAuthenticationToken(ORVSDirectAccessOperation&, ORVSAuthenticationTokenHandler handler) override
+    void directAccessOperationRequestsAuthenticationToken(ORVSDirectAccessOperation& operation,
+                                                          ORVSAuthenticationTokenHandler handler) override
     {
-        if (m_coordinator)
+        if (m_tokenSource)
+            m_tokenSource->directAccessOperationRequestsAuthenticationToken(operation, std::move(handler));
+        else if (m_coordinator)
             m_coordinator->requestAuthenticationToken(std::move(handler));
         else
             handler(nullptr, orv::Error());
@@ -44,9 +47,12 @@ public:
     bool answersDirectAccessOperationShouldCancel() const override { return takesNotices(); }
     bool directAccessOperationShouldCancel(ORVSDirectAccessOperation&) override { return m_coordinator->shouldCancel(); }
 
+    void setTokenSource(std::shared_ptr<ORVSDirectAccessOperationDelegate> source) { m_tokenSource = std::move(source); }
+
 protected:
     bool takesNotices() const { return m_coordinator && m_coordinator->takesOperationNotices(); }
     const std::shared_ptr<ORVDirectAccessLoginCoordinator> m_coordinator;
+    std::shared_ptr<ORVSDirectAccessOperationDelegate> m_tokenSource;
 };
 
 class ORVDirectAccessRefreshAnswerer : public ORVDirectAccessAnswerer<ORVSDirectAccessRefreshOperationDelegate> {
@@ -87,6 +93,15 @@ std::shared_ptr<ORVSDirectAccessAddItemsOperationDelegate>
 makeAddItemsAnswerer(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator)
 {
     return std::make_shared<ORVDirectAccessAddItemsAnswerer>(std::move(coordinator));
+}
+
+std::shared_ptr<ORVSDirectAccessAddItemsOperationDelegate>
+makeAddItemsAnswerer(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator,
+                     std::shared_ptr<ORVSDirectAccessOperationDelegate> tokenSource)
+{
+    auto answerer = std::make_shared<ORVDirectAccessAddItemsAnswerer>(std::move(coordinator));
+    answerer->setTokenSource(std::move(tokenSource));
+    return answerer;
 }
 
 } // namespace ORVDirectAccessOperationAnswerers

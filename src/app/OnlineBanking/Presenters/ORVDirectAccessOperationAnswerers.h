@@ -17,5 +17,10 @@ namespace ORVDirectAccessOperationAnswerers {
 std::shared_ptr<ORVSDirectAccessRefreshOperationDelegate> makeRefreshAnswerer(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator);
 std::shared_ptr<ORVSDirectAccessAddItemsOperationDelegate>
 makeAddItemsAnswerer(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator);
+// The same, with the service-account token asked of `tokenSource` instead of the coordinator (a
+// setup step answers it from what its action took of the session); null: the coordinator's.
+std::shared_ptr<ORVSDirectAccessAddItemsOperationDelegate>
+makeAddItemsAnswerer(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator,
+                     std::shared_ptr<ORVSDirectAccessOperationDelegate> tokenSource);
 
 } // namespace ORVDirectAccessOperationAnswerers

@@ -27,7 +27,7 @@ class ORVCAccountingContext;
 class ORVSDirectAccessAddItemsOperation;
 
 // One item the operation added or found.
-class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessAddItemsOperationResult {
+class ORV_FINANCE_EXPORT ORVSDirectAccessAddItemsOperationResult {
 public:
     // The service made a new item (its add answered 801) and it is kept.
     bool created = false;
@@ -58,7 +58,7 @@ public:
     }
 };
 
-class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessAddItemsOperation : public ORVSDirectAccessOperation {
+class ORV_FINANCE_EXPORT ORVSDirectAccessAddItemsOperation : public ORVSDirectAccessOperation {
 public:
     // Source kinds of the catalogue: "BANK", "CREDITCARD", "INVESTMENT", "LOAN", "MORTGAGE"; none:
     // every source.

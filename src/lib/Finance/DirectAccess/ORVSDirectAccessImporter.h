@@ -37,8 +37,8 @@ ORV_FINANCE_TESTS_EXPORT quint64 primaryAccountClass(const ORVCContentServiceAcc
 // card the first found among its money values. Logged (a soft check) and null when there is none.
 ORV_FINANCE_TESTS_EXPORT QString currencyCodeForContentServiceAccount(const ORVCContentServiceAccount& account);
 
-class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessImporter : public ORVCAccountingTransactionImporterDataSource,
-                                                          public std::enable_shared_from_this<ORVSDirectAccessImporter> {
+class ORV_FINANCE_EXPORT ORVSDirectAccessImporter : public ORVCAccountingTransactionImporterDataSource,
+                                                    public std::enable_shared_from_this<ORVSDirectAccessImporter> {
 public:
     // The transactions of that range of the cached search result, or none with the error.
     using TransactionBlock =

@@ -38,7 +38,7 @@ private:
     bool m_includeAccounts = false;
 };
 
-class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessRemoveItemsOperation : public ORVSDirectAccessOperation {
+class ORV_FINANCE_EXPORT ORVSDirectAccessRemoveItemsOperation : public ORVSDirectAccessOperation {
 public:
     ORVSDirectAccessRemoveItemsOperation(const QSet<qint64>& itemIDs, const QUrl& serviceURL, const QString& version);
     QString className() const override { return QStringLiteral("ORVSDirectAccessRemoveItemsOperation"); }
