@@ -9,6 +9,7 @@
 #include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentCredentials.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 
 #include <QCoreApplication>
