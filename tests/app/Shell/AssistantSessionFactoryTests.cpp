@@ -8,6 +8,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVPaymentAssistantSupport.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -457,7 +458,8 @@ TEST_F(AssistantSessionFactoryTests, TheRegisteredMakersAnswerByNameWithTheirArg
                          Makers::collectAddress,     Makers::loanConfiguration, Makers::identityDetails, Makers::identityLogin,
                          Makers::syncSetup,          Makers::syncStatus,        Makers::syncOptions,     Makers::syncDocumentsInDocument,
                          Makers::syncDocuments,      Makers::fileImport,        Makers::newBudget,       Makers::existingBudget,
-                         Makers::budgetConfiguration};
+                         Makers::budgetConfiguration, Makers::paymentCancellation, ORVPaymentAssistantMakers::payment,
+                         ORVPaymentAssistantMakers::paymentOfLineItems};
     expected.sort();
     EXPECT_EQ(factory.makerNames(), expected);
 
