@@ -34,11 +34,11 @@
 #include "Shell/Public/ORVAuthenticationWindowController.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -319,7 +319,8 @@ protected:
     {
         auto made = std::make_shared<ORVPaymentSessionRecord>();
         context->performBlockAndWait([&] {
-            const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(), *context->managedObjectContext());
+            const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
+                                                                                        *context->managedObjectContext());
             made->paymentLineItem = ORVCAccountingTransaction::insertNewTransactionType(
                 type, paymenttest::findChecking(*context), paymenttest::daysFromNow(0), orv::Decimal(), context->managedObjectContext());
             ASSERT_TRUE(made->paymentLineItem);
@@ -409,8 +410,8 @@ TEST_F(PaymentSubmission, AnUnconfirmedPaymentIsNotOfferedAgainAndItsTextSaysThe
 {
     const auto only = record(QStringLiteral("Electric Co"), "15.00");
     // An answer without the transaction the request sent: no confirmation.
-    server.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(
-        paymentSync("T4", billPaymentTransaction("PMTTRNRS", "OTHER", paymentSubmitAdded("P-OLD", "7")))));
+    server.queueBillPaymentAnswer(
+        FakeOfxServer::billPaymentAnswer(paymentSync("T4", billPaymentTransaction("PMTTRNRS", "OTHER", paymentSubmitAdded("P-OLD", "7")))));
     ASSERT_NO_FATAL_FAILURE(startSubmission({only}));
     auto* results = waitFor<ORVPaymentResultStep>();
     ASSERT_TRUE(results);
@@ -485,9 +486,10 @@ TEST_F(PaymentSubmissionPrompts, TwoPaymentsOfOneServiceAskOnce)
     ASSERT_NO_FATAL_FAILURE(startSubmission({first, second}, false));
     ASSERT_TRUE(waitFor<ORVPaymentResultStep>());
     ASSERT_EQ(prompts->messages.size(), 1) << "one question for the service";
-    EXPECT_EQ(prompts->messages.first(),
-              QStringLiteral("In order to send, modify or cancel a payment, we need to verify your online banking credentials at First Bank "
-                             "Bill Pay."));
+    EXPECT_EQ(
+        prompts->messages.first(),
+        QStringLiteral("In order to send, modify or cancel a payment, we need to verify your online banking credentials at First Bank "
+                       "Bill Pay."));
     EXPECT_TRUE(ORVPaymentSessionData(*session).paymentSessionRecords().isEmpty());
     EXPECT_EQ(postedBillPaymentRequests(server).size(), 2);
     for (const QByteArray& request : postedBillPaymentRequests(server))
@@ -513,27 +515,27 @@ TEST_F(PaymentSubmissionPrompts, ARefusedSignOnAsksAgainForTheNextPaymentAndADec
     EXPECT_TRUE(button(QStringLiteral("Try Again"))) << "neither reached the bank";
 }
 
-
 TEST_F(PaymentSubmissionPrompts, TryAgainSendsTheRefusedPaymentAloneAndAsksForTheCredentialsAgain)
 {
     const auto kept = record(QStringLiteral("Electric Co"), "10.00");
     const auto refused = record(QStringLiteral("Electric Co"), "20.00");
     server.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(
         paymentSync("T5", billPaymentTransaction("PMTTRNRS", "{TRNUID}", paymentSubmitAdded("P2", "1"), 2000, "Insufficient funds"))));
-    server.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(
-        paymentSync("T6", billPaymentTransaction("PMTTRNRS", "{TRNUID}", paymentSubmitAdded("P1", "3")))));
+    server.queueBillPaymentAnswer(
+        FakeOfxServer::billPaymentAnswer(paymentSync("T6", billPaymentTransaction("PMTTRNRS", "{TRNUID}", paymentSubmitAdded("P1", "3")))));
     prompts->answers = {std::pair{QStringLiteral("jdoe"), QStringLiteral("pw")}, std::pair{QStringLiteral("jdoe"), QStringLiteral("pw")}};
     ASSERT_NO_FATAL_FAILURE(startSubmission({kept, refused}, false));
     ASSERT_TRUE(waitFor<ORVPaymentResultStep>());
     ASSERT_TRUE(button(QStringLiteral("Try Again")));
     EXPECT_EQ(prompts->messages.size(), 1);
     // Try Again sends the refused record alone, asking for the credentials once more.
-    server.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(
-        paymentSync("T7", billPaymentTransaction("PMTTRNRS", "{TRNUID}", paymentSubmitAdded("P2", "0")))));
+    server.queueBillPaymentAnswer(
+        FakeOfxServer::billPaymentAnswer(paymentSync("T7", billPaymentTransaction("PMTTRNRS", "{TRNUID}", paymentSubmitAdded("P2", "0")))));
     QTest::mouseClick(button(QStringLiteral("Try Again")), Qt::LeftButton);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return postedBillPaymentRequests(server).size() == 3; }));
     ASSERT_TRUE(apptest::processEventsUntil([&] {
-        return qobject_cast<ORVPaymentResultStep*>(controller->currentAssistantStep()) && ORVPaymentSessionData(*session).paymentSessionRecords().isEmpty();
+        return qobject_cast<ORVPaymentResultStep*>(controller->currentAssistantStep())
+            && ORVPaymentSessionData(*session).paymentSessionRecords().isEmpty();
     }));
     EXPECT_TRUE(postedBillPaymentRequests(server)[2].contains("<TRNAMT>20<"));
     QCoreApplication::processEvents();
@@ -542,7 +544,6 @@ TEST_F(PaymentSubmissionPrompts, TryAgainSendsTheRefusedPaymentAloneAndAsksForTh
     EXPECT_EQ(prompts->messages.size(), 2) << "the credentials were cleared for the new attempt";
     render(QStringLiteral("payment-results-all-scheduled"));
 }
-
 
 class PaymentCleanUp : public PaymentCancelAssistant {
 protected:
@@ -563,7 +564,7 @@ protected:
         auto made = std::make_shared<ORVPaymentSessionRecord>();
         context.performBlockAndWait([&] {
             const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
-                                                                                         *context.managedObjectContext());
+                                                                                        *context.managedObjectContext());
             made->paymentLineItem = ORVCAccountingTransaction::insertNewTransactionType(
                 type, paymenttest::findChecking(context), paymenttest::daysFromNow(0), orv::Decimal(-5), context.managedObjectContext());
             ASSERT_TRUE(made->paymentLineItem);
@@ -613,7 +614,8 @@ TEST_F(PaymentCleanUp, ANewPaymentSessionKeepsOnlyThePaymentsTheBankScheduled)
     data.addPaymentSessionRecord(unsent);
     mixed->endSession(ORVMAssistantSessionEndCodeCancelled);
     EXPECT_EQ(storedTransactionsTitled(QStringLiteral("Sent Payee")), 1) << "the scheduled payment is saved";
-    EXPECT_EQ(storedTransactionsTitled(QStringLiteral("Unsent Payee")), 0) << "no transaction is left of the unsent one, not even its category line";
+    EXPECT_EQ(storedTransactionsTitled(QStringLiteral("Unsent Payee")), 0)
+        << "no transaction is left of the unsent one, not even its category line";
 }
 
 TEST_F(PaymentCleanUp, PayingRegisterLineItemsNeverDeletesThemAndGivesTheUnpaidOneItsDateBack)
@@ -637,9 +639,8 @@ TEST_F(PaymentCleanUp, PayingRegisterLineItemsNeverDeletesThemAndGivesTheUnpaidO
     ASSERT_EQ(lineItems.size(), 2);
     const auto sessionContext = orvSessionAccountingContext(*session);
     ASSERT_NE(sessionContext, context) << "a child of the caller's context";
-    sessionContext->performBlockAndWait([&] {
-        EXPECT_GT(*lineItems[1]->transaction()->date(), *secondDate) << "moved to the earliest arrival of a payment sent now";
-    });
+    sessionContext->performBlockAndWait(
+        [&] { EXPECT_GT(*lineItems[1]->transaction()->date(), *secondDate) << "moved to the earliest arrival of a payment sent now"; });
     // The first is paid, the second not.
     auto paid = std::make_shared<ORVPaymentSessionRecord>();
     paid->paymentLineItem = lineItems[0];

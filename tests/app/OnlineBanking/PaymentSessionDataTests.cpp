@@ -150,8 +150,7 @@ protected:
         ASSERT_TRUE(apptest::SampleBook::fill(document, &error));
         context = document.accountingEngine()->mainQueueContext();
         orvSetSessionAccountingContext(session, context);
-        ASSERT_TRUE(paymenttest::addPayments(
-            *context, {{QStringLiteral("P-paid"), 2, -2, QStringLiteral("Cable"), "60.00"}}, true, &error))
+        ASSERT_TRUE(paymenttest::addPayments(*context, {{QStringLiteral("P-paid"), 2, -2, QStringLiteral("Cable"), "60.00"}}, true, &error))
             << error.localizedDescription().toStdString();
         context->performBlockAndWait([&] {
             // One service pays from the account, so that its name is the record's.
@@ -217,9 +216,11 @@ TEST_F(PaymentRecordValues, ResultTextsAndWhichFailuresMaySendAgain)
 
     auto unanswered = std::make_shared<ORVPaymentResult>();
     unanswered->paymentRecord = record;
-    EXPECT_TRUE(ORVPaymentResultValues::statusString(session, *unanswered).endsWith(QStringLiteral("Please contact First Bank Bill Pay for more details.")));
+    EXPECT_TRUE(ORVPaymentResultValues::statusString(session, *unanswered)
+                    .endsWith(QStringLiteral("Please contact First Bank Bill Pay for more details.")));
     auto withoutAccount = std::make_shared<ORVPaymentResult>();
-    EXPECT_TRUE(ORVPaymentResultValues::statusString(session, *withoutAccount).endsWith(QStringLiteral("Please contact your bank for more details.")));
+    EXPECT_TRUE(ORVPaymentResultValues::statusString(session, *withoutAccount)
+                    .endsWith(QStringLiteral("Please contact your bank for more details.")));
 
     const struct {
         const char* what;
@@ -242,7 +243,8 @@ TEST_F(PaymentRecordValues, ResultTextsAndWhichFailuresMaySendAgain)
     data.addPaymentSessionResult(unconfirmed);
     EXPECT_FALSE(ORVPaymentResultValues::allScheduled(session));
     EXPECT_FALSE(ORVPaymentResultValues::canTryAgain(session)) << "an unknown outcome is not sent again";
-    EXPECT_TRUE(ORVPaymentResultValues::statusString(session, *unconfirmed).contains(QStringLiteral("The bank may have received this payment.")));
+    EXPECT_TRUE(
+        ORVPaymentResultValues::statusString(session, *unconfirmed).contains(QStringLiteral("The bank may have received this payment.")));
 
     auto refused = std::make_shared<ORVPaymentResult>();
     refused->paymentRecord = record;

@@ -47,12 +47,12 @@ struct PaymentsWindow {
 
     explicit PaymentsWindow(const QList<paymenttest::Payment>& payments = paymenttest::everyStatus, bool anyServiceActive = true)
     {
-        ORVSAssistantSessionFactory::sharedAssistantSessionFactory().setTarget<ORVMAssistantSession, ORVDocument*,
-                                                                               std::shared_ptr<ORVCAccountingOFXPayment>>(
-            ORVAssistantSessionMakers::paymentCancellation,
-            [this](ORVDocument* opened, std::shared_ptr<ORVCAccountingOFXPayment> payment) {
-                return factory.sessionForPaymentCancellation(opened, payment);
-            });
+        ORVSAssistantSessionFactory::sharedAssistantSessionFactory()
+            .setTarget<ORVMAssistantSession, ORVDocument*, std::shared_ptr<ORVCAccountingOFXPayment>>(
+                ORVAssistantSessionMakers::paymentCancellation,
+                [this](ORVDocument* opened, std::shared_ptr<ORVCAccountingOFXPayment> payment) {
+                    return factory.sessionForPaymentCancellation(opened, payment);
+                });
         ORVApplicationEnvironment pinned = shell.environment;
         pinned.setClock([] { return paymenttest::now; });
         ORVOnlineBankingModule::registerModule(pinned);
@@ -116,7 +116,8 @@ struct PaymentsWindow {
     QPushButton* headerButton(const char* identifier) const
     {
         const auto root = page->heldRootPrimitive();
-        auto* button = root ? dynamic_cast<ORVMLayoutButtonPrimitive*>(root->primitiveWithIdentifier(QString::fromLatin1(identifier))) : nullptr;
+        auto* button =
+            root ? dynamic_cast<ORVMLayoutButtonPrimitive*>(root->primitiveWithIdentifier(QString::fromLatin1(identifier))) : nullptr;
         return button ? button->buttonWidget() : nullptr;
     }
     void settle()
@@ -128,7 +129,8 @@ struct PaymentsWindow {
     bool command(const QString& action, const ORVPaymentRepresentedObjectRef& shown, QWidget* source = nullptr)
     {
         return page->performAction(
-            action, ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(shown), QString()}, source ? source : page->view()));
+            action,
+            ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(shown), QString()}, source ? source : page->view()));
     }
 };
 
@@ -159,8 +161,9 @@ TEST(PaymentSummaryPageTests, ListsTheActiveServicesPaymentsByStatusAndSortsByTh
     QTest::mouseClick(payeeHeader, Qt::LeftButton);
     EXPECT_EQ(shown.page->sortDescriptors(),
               (QList<ORVPaymentSortDescriptor>{{ORVPaymentSortKey::Payee, false}, {ORVPaymentSortKey::Status, false}}));
-    EXPECT_EQ(shown.ids(), (QStringList{QStringLiteral("P-failed"), QStringLiteral("P-canceled-7"), QStringLiteral("P-processing"),
-                                        QStringLiteral("P-paid"), QStringLiteral("P-nofunds"), QStringLiteral("P-none")}))
+    EXPECT_EQ(shown.ids(),
+              (QStringList{QStringLiteral("P-failed"), QStringLiteral("P-canceled-7"), QStringLiteral("P-processing"),
+                           QStringLiteral("P-paid"), QStringLiteral("P-nofunds"), QStringLiteral("P-none")}))
         << "payee descending without regard to case";
     EXPECT_EQ(shown.owner("payeeHeaderTitle"), QStringLiteral("Payee \u25BC"));
     EXPECT_EQ(shown.owner("sortsByPayee"), QStringLiteral("true"));
@@ -207,10 +210,14 @@ TEST(PaymentSummaryPageTests, RowsAreNeverSelectedAndOnlyTheirButtonsReact)
     for (const auto& c : cases) {
         ORVCLayoutPrimitive* primitive = firstRow->primitiveWithIdentifier(QString::fromLatin1(c.identifier));
         ASSERT_TRUE(primitive) << c.identifier;
-        EXPECT_EQ(delegate->tablePrimitiveShouldTrackPrimitive(table.get(), primitive, ORVCLayoutRowIndexPath::orvcIndexPathForLayoutSection(0, 0)), c.tracked)
+        EXPECT_EQ(delegate->tablePrimitiveShouldTrackPrimitive(table.get(), primitive,
+                                                               ORVCLayoutRowIndexPath::orvcIndexPathForLayoutSection(0, 0)),
+                  c.tracked)
             << c.identifier;
     }
-    EXPECT_EQ(delegate->tablePrimitiveShouldTrackPrimitive(table.get(), firstRow.get(), ORVCLayoutRowIndexPath::orvcIndexPathForLayoutSection(0, 0)), false)
+    EXPECT_EQ(delegate->tablePrimitiveShouldTrackPrimitive(table.get(), firstRow.get(),
+                                                           ORVCLayoutRowIndexPath::orvcIndexPathForLayoutSection(0, 0)),
+              false)
         << "the row itself does not track the mouse";
 
     // Only the processing payment's cancel button is enabled.
@@ -254,8 +261,9 @@ TEST(PaymentSummaryPageTests, TheDetailPopoverShowsThePaymentBesideItsButton)
     const QList<QPushButton*> details = shown.rowButtons(QStringLiteral("payment-detail-button"));
     ASSERT_EQ(details.size(), paymentPageListed.size());
     QTest::mouseClick(details.at(1), Qt::LeftButton);
-    ASSERT_TRUE(apptest::processEventsUntil(
-        [&] { return shown.page->detailPopover() && shown.page->detailPopover()->popover() && shown.page->detailPopover()->popover()->isShown(); }));
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        return shown.page->detailPopover() && shown.page->detailPopover()->popover() && shown.page->detailPopover()->popover()->isShown();
+    }));
     auto* content = dynamic_cast<ORVPaymentDetailViewController*>(shown.page->detailPopover()->contentViewController());
     ASSERT_TRUE(content);
     EXPECT_EQ(content->payment().paymentId, QStringLiteral("P-processing"));

@@ -55,7 +55,6 @@ public:
 
     ORVDocument document;
     std::shared_ptr<ORVCAccountingContext> context;
-
 };
 
 QStringList paymentRowsIds(const ORVPaymentSummaryRows& rows)

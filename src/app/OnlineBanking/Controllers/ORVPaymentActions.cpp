@@ -70,20 +70,21 @@ void paymentActionSubmitRecords(ORVMAssistantStep& step, QList<ORVPaymentSession
         paymentActionSubmitRecords(step, records, answerer, std::move(done));
         return;
     }
-    step.startOperation(operation, [records, record, answerer, done](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& sent,
-                                                                      bool finished) mutable {
-        const auto current = owner->session();
-        if (!current) {
-            done(false);
-            return;
-        }
-        if (ORVPaymentSubmission::recordAddOutcome(*current, record, sent, finished) == ORVPaymentSubmission::Outcome::Cancelled) {
-            done(false);
-            return;
-        }
-        records.removeLast();
-        paymentActionSubmitRecords(*owner, records, answerer, std::move(done));
-    });
+    step.startOperation(
+        operation,
+        [records, record, answerer, done](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& sent, bool finished) mutable {
+            const auto current = owner->session();
+            if (!current) {
+                done(false);
+                return;
+            }
+            if (ORVPaymentSubmission::recordAddOutcome(*current, record, sent, finished) == ORVPaymentSubmission::Outcome::Cancelled) {
+                done(false);
+                return;
+            }
+            records.removeLast();
+            paymentActionSubmitRecords(*owner, records, answerer, std::move(done));
+        });
 }
 
 } // namespace
@@ -92,7 +93,8 @@ ORVMAssistantActionStep::SharedStepActions ORVPaymentActions::actions()
 {
     namespace A = ORVOnlineBankingActions;
     return {
-        {A::performTestPaymentHasCredentials, [](ORVMAssistantActionStep& step, const QVariant&) { performTestPaymentHasCredentials(step); }},
+        {A::performTestPaymentHasCredentials,
+         [](ORVMAssistantActionStep& step, const QVariant&) { performTestPaymentHasCredentials(step); }},
         {A::performSubmitCancelSelectedPayment,
          [](ORVMAssistantActionStep& step, const QVariant&) { performSubmitCancelSelectedPayment(step); }},
         {A::performSubmitPayment, [](ORVMAssistantActionStep& step, const QVariant&) { performSubmitPayment(step); }},
@@ -102,8 +104,8 @@ ORVMAssistantActionStep::SharedStepActions ORVPaymentActions::actions()
 void ORVPaymentActions::performTestPaymentHasCredentials(ORVMAssistantActionStep& step)
 {
     if (const auto session = step.session())
-        paymentActionAdvance(*session,
-                             ORVPaymentCancellation::hasCredentials(*session) ? Transitions::cancelPayment : Transitions::collectCredentials);
+        paymentActionAdvance(
+            *session, ORVPaymentCancellation::hasCredentials(*session) ? Transitions::cancelPayment : Transitions::collectCredentials);
 }
 
 void ORVPaymentActions::performSubmitCancelSelectedPayment(ORVMAssistantActionStep& step)
@@ -127,15 +129,16 @@ void ORVPaymentActions::performSubmitCancelSelectedPayment(ORVMAssistantActionSt
     item->setMessage(QStringLiteral("Canceling Payment"));
     step.displayProgressItem(item);
     // The answerer lives while the operation runs.
-    step.startOperation(operation, [answerer, ownCancelType](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& operation, bool finished) {
-        owner->progressItem()->removeFromIndicator();
-        const auto current = owner->session();
-        if (!current)
-            return;
-        current->setCancelType(ownCancelType);
-        const bool failed = ORVPaymentCancellation::recordOutcome(*current, operation, finished);
-        paymentActionAdvance(*current, failed ? Transitions::presentError : Transitions::continueOn);
-    });
+    step.startOperation(
+        operation, [answerer, ownCancelType](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& operation, bool finished) {
+            owner->progressItem()->removeFromIndicator();
+            const auto current = owner->session();
+            if (!current)
+                return;
+            current->setCancelType(ownCancelType);
+            const bool failed = ORVPaymentCancellation::recordOutcome(*current, operation, finished);
+            paymentActionAdvance(*current, failed ? Transitions::presentError : Transitions::continueOn);
+        });
 }
 
 void ORVPaymentActions::performSubmitPayment(ORVMAssistantActionStep& step)

@@ -1,13 +1,13 @@
 #include "OnlineBanking/Controllers/ORVPaymentSteps.h"
 
+#include "OnlineBanking/Controllers/ORVPaymentTransitions.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVPaymentCancellation.h"
 #include "OnlineBanking/Presenters/ORVPaymentResultValues.h"
-#include "OnlineBanking/Controllers/ORVPaymentTransitions.h"
 #include "OnlineBanking/Presenters/ORVPaymentSubmission.h"
-#include "OnlineBanking/Public/ORVPaymentSessionData.h"
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+#include "OnlineBanking/Public/ORVPaymentSessionData.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -252,8 +252,9 @@ void ORVPaymentResultStep::performDone()
     }
     ORVMAlert alert = ORVMAlert::make(paymentStepText("Some payments have not been scheduled"));
     alert.style = ORVMAlert::Style::Warning;
-    alert.informativeText = paymentStepText("Remember, some of your payments were not successfully scheduled. You can review your scheduled "
-                                            "payments in the Payment Manager.");
+    alert.informativeText =
+        paymentStepText("Remember, some of your payments were not successfully scheduled. You can review your scheduled "
+                        "payments in the Payment Manager.");
     const QPointer<ORVPaymentResultStep> self(this);
     ORVOnlineBankingModule::environment().sheetPresenter().presentAlert(paymentStepWindow(*this), alert, [self](int) {
         if (self)

@@ -24,14 +24,14 @@ ORVMAssistantSessionPtr orvPaymentCancellationSession(ORVDocument* document, con
         return nullptr;
     // By the maker's name in the shared factory's table, which the application's factory fills.
     return ORVSAssistantSessionFactory::sharedAssistantSessionFactory()
-        .makeSession<ORVMAssistantSession, ORVDocument*, std::shared_ptr<ORVCAccountingOFXPayment>>(ORVAssistantSessionMakers::paymentCancellation,
-                                                                                                     document, payment);
+        .makeSession<ORVMAssistantSession, ORVDocument*, std::shared_ptr<ORVCAccountingOFXPayment>>(
+            ORVAssistantSessionMakers::paymentCancellation, document, payment);
 }
 
 bool orvPaymentCanMakeNewPaymentSession()
 {
-    return ORVSAssistantSessionFactory::sharedAssistantSessionFactory().hasTargetForMaker(ORVPaymentAssistantMakers::payment) &&
-           orvHasAssistantResourceNamed(QStringLiteral("payment-add"));
+    return ORVSAssistantSessionFactory::sharedAssistantSessionFactory().hasTargetForMaker(ORVPaymentAssistantMakers::payment)
+        && orvHasAssistantResourceNamed(QStringLiteral("payment-add"));
 }
 
 ORVMAssistantSessionPtr orvPaymentNewPaymentSession(ORVDocument* document, const QString& accountID)

@@ -64,7 +64,7 @@ bool ORVPaymentCancellation::storeCredentials(ORVMAssistantSession& session, con
 }
 
 std::shared_ptr<orv::Operation> ORVPaymentCancellation::makeOperation(ORVMAssistantSession& session,
-                                                                     const std::shared_ptr<ORVPaymentChallengeAnswerer>& answerer)
+                                                                      const std::shared_ptr<ORVPaymentChallengeAnswerer>& answerer)
 {
     const CanceledPaymentService service = canceledPaymentService(session);
     if (service.paymentId.isEmpty())

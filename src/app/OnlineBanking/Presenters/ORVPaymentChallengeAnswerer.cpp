@@ -126,7 +126,8 @@ std::shared_ptr<ORVPaymentChallengeAnswerer> ORVPaymentChallengeAnswerer::make(c
     return std::make_shared<SessionChallengeAnswerer>(session, std::move(asker));
 }
 
-std::shared_ptr<ORVSOFXAuthChallengeResolving> ORVPaymentChallengeAnswerer::resolving(const std::shared_ptr<ORVPaymentChallengeAnswerer>& answerer)
+std::shared_ptr<ORVSOFXAuthChallengeResolving>
+ORVPaymentChallengeAnswerer::resolving(const std::shared_ptr<ORVPaymentChallengeAnswerer>& answerer)
 {
     return std::dynamic_pointer_cast<SessionChallengeAnswerer>(answerer);
 }

@@ -44,8 +44,9 @@ QString paymentResultFallback(ORVMAssistantSession& session, const ORVPaymentRes
     const auto info = extension && account ? extension->paymentAccountInfoForPrimaryAccountId(account->uniqueId()) : nullptr;
     const auto service = info ? info->paymentService() : nullptr;
     // Used as they stand, without the translation lookup.
-    const QString start = QStringLiteral("An unexpected error prevented this payment from being processed. Typically, this occurs when the "
-                                         "account you are trying to pay from is not eligible for Bill Pay. Please contact %1 for more details.");
+    const QString start =
+        QStringLiteral("An unexpected error prevented this payment from being processed. Typically, this occurs when the "
+                       "account you are trying to pay from is not eligible for Bill Pay. Please contact %1 for more details.");
     return start.arg(service ? service->name() : QStringLiteral("your bank"));
 }
 

@@ -79,7 +79,8 @@ void submissionBookPayment(ORVMAssistantSession& session, ORVCAccountingContext&
         ORVFLog("submitPayments: the payment %1 already has a bank source", paymentId);
     if (const auto memorized = record.paymentTransactionTemplate; memorized && memorized->orderedScheduledTemplateSelectors().isEmpty())
         if (const auto templates = templateContextExtension(context)) {
-            const auto updated = ORVCAccountingSchedulePosting(*templates).updateTransactionTemplate(memorized, orv::Date::now(), *lineItem, false, &error);
+            const auto updated =
+                ORVCAccountingSchedulePosting(*templates).updateTransactionTemplate(memorized, orv::Date::now(), *lineItem, false, &error);
             if (updated)
                 record.paymentTransactionTemplate = updated;
         }
@@ -205,7 +206,8 @@ namespace {
 
 // Undoes one unpaid payment: the caller's line item gets its date back; a transaction of the
 // session's own goes whole.
-void submissionUndo(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingLineItem>& lineItem, const QVariantMap& originalDates)
+void submissionUndo(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
+                    const QVariantMap& originalDates)
 {
     const auto transaction = lineItem && !lineItem->isDeleted() ? lineItem->transaction() : nullptr;
     if (!transaction)

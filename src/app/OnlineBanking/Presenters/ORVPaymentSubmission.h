@@ -37,7 +37,7 @@ std::shared_ptr<orv::Operation> makeAddOperation(ORVMAssistantSession& session, 
 
 enum class Outcome {
     Scheduled, // the bank gave the payment an id: booked, the record left the session
-    Failed,    // refused, unconfirmed, or nothing sent: the record stays
+    Failed, // refused, unconfirmed, or nothing sent: the record stays
     Cancelled, // the operation did not finish: the submission stops here
 };
 // Adds the record's result and books a scheduled payment into its transaction (the bank's due

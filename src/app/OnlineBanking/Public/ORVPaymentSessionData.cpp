@@ -83,7 +83,8 @@ bool ORVPaymentSessionRecord::setPaymentAmount(const orv::Decimal& amount, orv::
 {
     if (!paymentLineItem) {
         if (error)
-            *error = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError, QStringLiteral("The payment has no transaction."));
+            *error =
+                orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError, QStringLiteral("The payment has no transaction."));
         return false;
     }
     return paymentLineItem->setAccountAmount(-amount, error);
@@ -445,7 +446,8 @@ CredentialsRef ORVPaymentSessionData::credentialsForPaymentServiceId(const QStri
     return value(Key::paymentServiceCredentials).value<CredentialsTable>().value(paymentServiceId);
 }
 
-void ORVPaymentSessionData::setCredentialsForPaymentService(const CredentialsRef& credentials, const ORVCAccountingOFXPaymentService* service)
+void ORVPaymentSessionData::setCredentialsForPaymentService(const CredentialsRef& credentials,
+                                                            const ORVCAccountingOFXPaymentService* service)
 {
     if (service)
         setCredentialsForPaymentServiceId(credentials, service->paymentServiceId());

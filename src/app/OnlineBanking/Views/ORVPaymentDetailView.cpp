@@ -33,8 +33,8 @@ QWidget* ORVPaymentDetailViewController::loadView()
         if (!line.isEmpty())
             payee << line;
     const std::pair<const char*, QString> lines[] = {
-        {"Payee", payee.join(QLatin1Char('\n'))}, {"Amount", m_payment.amountText},           {"Due Date", m_payment.dueDateText},
-        {"Status", m_payment.statusText},         {"Check Number", m_payment.checkNumber},    {"Memo", m_payment.memo},
+        {"Payee", payee.join(QLatin1Char('\n'))}, {"Amount", m_payment.amountText},        {"Due Date", m_payment.dueDateText},
+        {"Status", m_payment.statusText},         {"Check Number", m_payment.checkNumber}, {"Memo", m_payment.memo},
     };
     for (const auto& [caption, value] : lines) {
         if (value.trimmed().isEmpty())

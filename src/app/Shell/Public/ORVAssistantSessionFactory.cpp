@@ -90,7 +90,8 @@ QVariantList assistantSessionFactoryPaymentLineItems(ORVCAccountingContext& cont
     QVariantList found;
     const auto objects = context.managedObjectContext();
     for (const auto& handed : lineItems) {
-        const auto lineItem = handed ? std::dynamic_pointer_cast<ORVCAccountingLineItem>(objects->objectWithID(handed->objectID())) : nullptr;
+        const auto lineItem =
+            handed ? std::dynamic_pointer_cast<ORVCAccountingLineItem>(objects->objectWithID(handed->objectID())) : nullptr;
         const auto transaction = lineItem ? lineItem->transaction() : nullptr;
         if (!transaction)
             continue;
@@ -188,18 +189,19 @@ void ORVAssistantSessionFactory::registerMakers()
             return sessionForBudgetConfiguration(budgetID, exists, date, context, queue);
         });
     // The payment makers need the bill-payment module's support; without it they make nothing.
-    setTarget<ORVMAssistantSession, ORVDocument*, QString>(ORVPaymentAssistantMakers::payment, [](ORVDocument* document, QString accountID) {
-        const ORVPaymentAssistantSupport& support = assistantSessionFactoryPaymentSupport();
-        const ContextRef context = assistantSessionFactoryMainContext(document);
-        if (!support || !context)
-            return SessionRef();
-        SessionRef session = sessionFromResource(QStringLiteral("payment-add"), context, assistantSessionFactoryInputQueue(document));
-        assistantSessionFactorySetDocument(*session, document);
-        if (!accountID.isEmpty())
-            session->data().insert(QStringLiteral("selectedPaymentAccountID"), accountID);
-        session->addTerminationBlock(support.cleanUp);
-        return session;
-    });
+    setTarget<ORVMAssistantSession, ORVDocument*, QString>(
+        ORVPaymentAssistantMakers::payment, [](ORVDocument* document, QString accountID) {
+            const ORVPaymentAssistantSupport& support = assistantSessionFactoryPaymentSupport();
+            const ContextRef context = assistantSessionFactoryMainContext(document);
+            if (!support || !context)
+                return SessionRef();
+            SessionRef session = sessionFromResource(QStringLiteral("payment-add"), context, assistantSessionFactoryInputQueue(document));
+            assistantSessionFactorySetDocument(*session, document);
+            if (!accountID.isEmpty())
+                session->data().insert(QStringLiteral("selectedPaymentAccountID"), accountID);
+            session->addTerminationBlock(support.cleanUp);
+            return session;
+        });
     setTarget<ORVMAssistantSession, ORVDocument*, QList<std::shared_ptr<ORVCAccountingLineItem>>>(
         ORVPaymentAssistantMakers::paymentOfLineItems, [](ORVDocument* document, QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems) {
             const ORVPaymentAssistantSupport& support = assistantSessionFactoryPaymentSupport();
@@ -559,10 +561,11 @@ SessionRef ORVAssistantSessionFactory::sessionForGoalBenefitsSetup(const QVarian
 }
 
 SessionRef ORVAssistantSessionFactory::sessionForPaymentCancellation(ORVDocument* document,
-                                                                    const std::shared_ptr<ORVCAccountingOFXPayment>& payment) const
+                                                                     const std::shared_ptr<ORVCAccountingOFXPayment>& payment) const
 {
     const auto objectContext = payment ? payment->managedObjectContext() : nullptr;
-    const auto paymentContext = objectContext ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*objectContext) : nullptr;
+    const auto paymentContext =
+        objectContext ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*objectContext) : nullptr;
     if (!paymentContext)
         return nullptr;
     const QString paymentId = payment->paymentId();
