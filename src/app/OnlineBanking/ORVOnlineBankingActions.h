@@ -86,4 +86,6 @@ inline const QString performPrepareNewPayment = QStringLiteral("performPrepareNe
 inline const QString performTestPaymentHasCredentials = QStringLiteral("performTestPaymentHasCredentials:");
 inline const QString performSubmitCancelSelectedPayment = QStringLiteral("performSubmitCancelSelectedPayment:");
 inline const QString performSubmitPayment = QStringLiteral("performSubmitPayment:");
+inline const QString performTestPaymentsEnabled = QStringLiteral("performTestPaymentsEnabled:");
+inline const QString performTestPaymentsEnabledForSelectedLineItems = QStringLiteral("performTestPaymentsEnabledForSelectedLineItems:");
 } // namespace ORVOnlineBankingActions

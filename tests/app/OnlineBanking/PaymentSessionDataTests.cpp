@@ -1,14 +1,16 @@
 // The bill-payment session data: records and the selection, payee addresses by exact recipient,
 // the pending ids with and without line items, the credentials by payment service, a record's
-// display values over the household book, and the result screens' values (which failures may be
-// sent again).
+// display values over the household book, the result screens' values (which failures may be
+// sent again), and the routes of the two payment tests (which account pays).
 #include "app/OnlineBanking/PaymentTestBook.h"
 
 #include "OnlineBanking/Presenters/ORVPaymentResultValues.h"
+#include "OnlineBanking/Presenters/ORVPaymentSubmission.h"
 #include "OnlineBanking/Public/ORVPaymentSessionData.h"
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXServiceError.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
@@ -258,6 +260,101 @@ TEST_F(PaymentRecordValues, ResultTextsAndWhichFailuresMaySendAgain)
     EXPECT_FALSE(rows[0].processingDateText.isEmpty()) << "the bank's due date";
     EXPECT_FALSE(rows[1].scheduled);
     EXPECT_TRUE(rows[1].processingDateText.isEmpty());
+}
+
+
+class PaymentRoutes : public PaymentRecordValues {
+protected:
+    std::shared_ptr<ORVCAccountingPrimaryAccount> account(const QString& name)
+    {
+        for (const auto& each : context->orderedActiveSourceAccounts())
+            if (each->name() == name)
+                return each;
+        return nullptr;
+    }
+    // The book's service pays from checking with that status; savings pays with its own status
+    // (none: savings cannot pay bills).
+    void payWith(qint64 checkingStatus, std::optional<qint64> savingsStatus = std::nullopt, bool serviceActive = true)
+    {
+        context->performBlockAndWait([&] {
+            const auto payments = paymentContextExtension(*context);
+            const auto service = payments->OFXPaymentServices().value(0);
+            ASSERT_TRUE(service);
+            service->setServiceActive(serviceActive);
+            payments->paymentAccountInfoForPrimaryAccountId(account(apptest::SampleBook::checking)->uniqueId())
+                ->setPaymentAccountStatus(checkingStatus);
+            const QString savingsID = account(apptest::SampleBook::savings)->uniqueId();
+            if (savingsStatus) {
+                auto info = payments->paymentAccountInfoForPrimaryAccountId(savingsID);
+                if (!info)
+                    info = service->insertNewOFXPaymentAccountInfoWithAccountId(savingsID, QStringLiteral("SAVINGS"), QStringLiteral("555"),
+                                                                                QStringLiteral("021000021"), {}, {});
+                info->setPaymentAccountStatus(*savingsStatus);
+            }
+        });
+    }
+    QString checkingID() { return account(apptest::SampleBook::checking)->uniqueId(); }
+    QString savingsID() { return account(apptest::SampleBook::savings)->uniqueId(); }
+};
+
+TEST_F(PaymentRoutes, ANewPaymentGoesToTheDetailsOnlyWithAChosenOrOnlyActiveAccount)
+{
+    ORVPaymentSessionData data(session);
+    const struct {
+        const char* what;
+        qint64 checking;
+        std::optional<qint64> savings;
+        bool active;
+        bool chooseSavings;
+        const char* route;
+        bool chosenIsChecking;
+    } cases[] = {
+        {"one active account", 1, std::nullopt, true, false, "collect-info", true},
+        {"one available account", 2, std::nullopt, true, false, "change-account", false},
+        {"two active, none chosen", 1, 1, true, false, "change-account", false},
+        {"two active, savings chosen", 1, 1, true, true, "collect-info", false},
+        {"the chosen one pending: cleared, the only other active", 1, 3, true, true, "collect-info", true},
+        {"no active service", 1, std::nullopt, false, false, "present-no-accounts", false},
+    };
+    for (const auto& c : cases) {
+        payWith(c.checking, c.savings, c.active);
+        data.setSelectedPaymentAccountID(c.chooseSavings ? savingsID() : QString());
+        EXPECT_EQ(ORVPaymentSubmission::testPaymentsEnabled(session), QString::fromLatin1(c.route)) << c.what;
+        if (QString::fromLatin1(c.route) == QStringLiteral("collect-info")) {
+            EXPECT_EQ(data.selectedPaymentAccountID(), c.chosenIsChecking ? checkingID() : savingsID()) << c.what;
+        } else if (QString::fromLatin1(c.route) == QStringLiteral("change-account")) {
+            EXPECT_TRUE(data.selectedPaymentAccountID().isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST_F(PaymentRoutes, LineItemsOfAnAccountWithoutBillPaymentAreSetApart)
+{
+    payWith(1);
+    ORVPaymentSessionData data(session);
+    std::shared_ptr<ORVCAccountingLineItem> first, savingsItem, last;
+    context->performBlockAndWait([&] {
+        const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
+                                                                                     *context->managedObjectContext());
+        const auto make = [&](const QString& name) {
+            return ORVCAccountingTransaction::insertNewTransactionType(type, account(name), paymenttest::now, orv::Decimal(-5),
+                                                                       context->managedObjectContext());
+        };
+        first = make(apptest::SampleBook::checking);
+        savingsItem = make(apptest::SampleBook::savings);
+        last = make(apptest::SampleBook::checking);
+    });
+    ASSERT_TRUE(first && savingsItem && last);
+    data.setSelectedPaymentLineItems({first, savingsItem, last});
+    EXPECT_EQ(ORVPaymentSubmission::testPaymentsEnabledForSelectedLineItems(session), QStringLiteral("present-warning"));
+    EXPECT_EQ(data.selectedPaymentLineItems(), (QList<std::shared_ptr<ORVCAccountingLineItem>>{first, last})) << "in order";
+    EXPECT_EQ(data.selectedInvalidPaymentLineItems(), QList<std::shared_ptr<ORVCAccountingLineItem>>{savingsItem});
+    EXPECT_EQ(ORVPaymentSubmission::testPaymentsEnabledForSelectedLineItems(session), QStringLiteral("continue")) << "all payable now";
+    EXPECT_TRUE(data.selectedInvalidPaymentLineItems().isEmpty());
+
+    payWith(1, std::nullopt, false);
+    EXPECT_EQ(ORVPaymentSubmission::testPaymentsEnabledForSelectedLineItems(session), QStringLiteral("present-no-accounts"));
+    EXPECT_EQ(data.selectedPaymentLineItems().size(), 2) << "nothing else changes";
 }
 
 } // namespace

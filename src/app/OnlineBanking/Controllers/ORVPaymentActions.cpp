@@ -98,6 +98,9 @@ ORVMAssistantActionStep::SharedStepActions ORVPaymentActions::actions()
         {A::performSubmitCancelSelectedPayment,
          [](ORVMAssistantActionStep& step, const QVariant&) { performSubmitCancelSelectedPayment(step); }},
         {A::performSubmitPayment, [](ORVMAssistantActionStep& step, const QVariant&) { performSubmitPayment(step); }},
+        {A::performTestPaymentsEnabled, [](ORVMAssistantActionStep& step, const QVariant&) { performTestPaymentsEnabled(step); }},
+        {A::performTestPaymentsEnabledForSelectedLineItems,
+         [](ORVMAssistantActionStep& step, const QVariant&) { performTestPaymentsEnabledForSelectedLineItems(step); }},
     };
 }
 
@@ -173,4 +176,16 @@ void ORVPaymentActions::performSubmitPayment(ORVMAssistantActionStep& step)
             paymentActionAdvance(*current, Transitions::continueOn);
         }
     });
+}
+
+void ORVPaymentActions::performTestPaymentsEnabled(ORVMAssistantActionStep& step)
+{
+    if (const auto session = step.session())
+        paymentActionAdvance(*session, ORVPaymentSubmission::testPaymentsEnabled(*session));
+}
+
+void ORVPaymentActions::performTestPaymentsEnabledForSelectedLineItems(ORVMAssistantActionStep& step)
+{
+    if (const auto session = step.session())
+        paymentActionAdvance(*session, ORVPaymentSubmission::testPaymentsEnabledForSelectedLineItems(*session));
 }

@@ -22,5 +22,11 @@ void performSubmitCancelSelectedPayment(ORVMAssistantActionStep& step);
 // Sends every prepared payment behind "Submitting payment(s)", the last-prepared first, one at a
 // time, then "continue" (also with no record). Ignored while another submission runs anywhere.
 void performSubmitPayment(ORVMAssistantActionStep& step);
+// A new payment: "present-no-accounts", "collect-info" (the paying account chosen and active) or
+// "change-account".
+void performTestPaymentsEnabled(ORVMAssistantActionStep& step);
+// Paying register line items: "present-no-accounts", "present-warning" (some cannot be paid; the
+// others are kept) or "continue".
+void performTestPaymentsEnabledForSelectedLineItems(ORVMAssistantActionStep& step);
 
 } // namespace ORVPaymentActions

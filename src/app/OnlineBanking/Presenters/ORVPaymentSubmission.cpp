@@ -276,3 +276,81 @@ ORVPaymentAssistantSupport ORVPaymentSubmission::assistantSupport()
     };
     return support;
 }
+
+namespace {
+
+// The status of the account's payment account: 1 active, 2 available, 3 pending.
+qint64 submissionAccountStatus(ORVCAccountingPaymentContextExtension& extension, const QString& accountID)
+{
+    const auto info = extension.paymentAccountInfoForPrimaryAccountId(accountID);
+    return info ? info->paymentAccountStatus() : 0;
+}
+
+constexpr qint64 submissionActiveAccount = 1;
+
+} // namespace
+
+QStringList ORVPaymentSubmission::primaryAccountIDsForPayment(ORVMAssistantSession& session)
+{
+    QStringList ids;
+    const auto context = orvSessionAccountingContext(session);
+    if (!context)
+        return ids;
+    context->performBlockAndWait([&] {
+        const auto extension = paymentContextExtension(*context);
+        for (const auto& service : extension ? extension->OFXPaymentServices() : QList<ORVCAccountingOFXPaymentServiceRef>())
+            if (service->serviceActive())
+                for (const auto& info : service->paymentAccounts())
+                    if (info->paymentAccountStatus() != 3 && info->paymentAccountStatus() != 4)
+                        if (const auto account = context->primaryAccountForId(info->primaryAccountId()); account && !ids.contains(account->uniqueId()))
+                            ids.append(account->uniqueId());
+    });
+    return ids;
+}
+
+QString ORVPaymentSubmission::testPaymentsEnabled(ORVMAssistantSession& session)
+{
+    const QStringList accounts = primaryAccountIDsForPayment(session);
+    if (accounts.isEmpty())
+        return QStringLiteral("present-no-accounts");
+    ORVPaymentSessionData data(session);
+    const auto context = orvSessionAccountingContext(session);
+    const auto statusOf = [&](const QString& accountID) {
+        qint64 status = 0;
+        context->performBlockAndWait([&] {
+            if (const auto extension = paymentContextExtension(*context))
+                status = submissionAccountStatus(*extension, accountID);
+        });
+        return status;
+    };
+    const QString chosen = data.selectedPaymentAccountID();
+    if (!chosen.isEmpty() && !(accounts.contains(chosen) && statusOf(chosen) == submissionActiveAccount))
+        data.setSelectedPaymentAccountID(QString());
+    if (!data.selectedPaymentAccountID().isEmpty())
+        return QStringLiteral("collect-info");
+    if (accounts.size() == 1 && statusOf(accounts.first()) == submissionActiveAccount) {
+        data.setSelectedPaymentAccountID(accounts.first());
+        return QStringLiteral("collect-info");
+    }
+    return QStringLiteral("change-account");
+}
+
+QString ORVPaymentSubmission::testPaymentsEnabledForSelectedLineItems(ORVMAssistantSession& session)
+{
+    ORVPaymentSessionData data(session);
+    data.setSelectedInvalidPaymentLineItems({});
+    const QStringList accounts = primaryAccountIDsForPayment(session);
+    if (accounts.isEmpty())
+        return QStringLiteral("present-no-accounts");
+    QList<ORVPaymentSessionData::LineItemRef> valid, invalid;
+    const auto context = orvSessionAccountingContext(session);
+    context->performBlockAndWait([&] {
+        for (const auto& lineItem : data.selectedPaymentLineItems()) {
+            const auto account = lineItem ? lineItem->account() : nullptr;
+            (account && accounts.contains(account->uniqueId()) ? valid : invalid).append(lineItem);
+        }
+    });
+    data.setSelectedPaymentLineItems(valid);
+    data.setSelectedInvalidPaymentLineItems(invalid);
+    return invalid.isEmpty() ? QStringLiteral("continue") : QStringLiteral("present-warning");
+}

@@ -47,6 +47,19 @@ enum class Outcome {
 Outcome recordAddOutcome(ORVMAssistantSession& session, const std::shared_ptr<ORVPaymentSessionRecord>& record,
                          const std::shared_ptr<orv::Operation>& operation, bool finished);
 
+// ---- Which account pays ----
+// The unique ids of the accounts that can be chosen to pay: the payment accounts of the active
+// services that are neither pending (3) nor 4, whose register account still exists.
+QStringList primaryAccountIDsForPayment(ORVMAssistantSession& session);
+// A new payment from an account: "present-no-accounts" when none can pay; "collect-info" when the
+// chosen account (kept only while it can pay and is active) or the only account, active, pays;
+// else "change-account".
+QString testPaymentsEnabled(ORVMAssistantSession& session);
+// Paying register line items: "present-no-accounts" when no account can pay (nothing changed);
+// else the line items whose account cannot pay move, in order, to the invalid ones, and the
+// answer is "present-warning" when there were such, else "continue".
+QString testPaymentsEnabledForSelectedLineItems(ORVMAssistantSession& session);
+
 // What the module lends the session factory: the earliest arrival of a payment sent now from the
 // line item's account (its service's processing days, weekends skipped), and the clean-up at the
 // end of a payment session. The clean-up undoes what was not paid: a transaction the session made
