@@ -262,7 +262,6 @@ TEST_F(PaymentRecordValues, ResultTextsAndWhichFailuresMaySendAgain)
     EXPECT_TRUE(rows[1].processingDateText.isEmpty());
 }
 
-
 class PaymentRoutes : public PaymentRecordValues {
 protected:
     std::shared_ptr<ORVCAccountingPrimaryAccount> account(const QString& name)
@@ -335,7 +334,7 @@ TEST_F(PaymentRoutes, LineItemsOfAnAccountWithoutBillPaymentAreSetApart)
     std::shared_ptr<ORVCAccountingLineItem> first, savingsItem, last;
     context->performBlockAndWait([&] {
         const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
-                                                                                     *context->managedObjectContext());
+                                                                                    *context->managedObjectContext());
         const auto make = [&](const QString& name) {
             return ORVCAccountingTransaction::insertNewTransactionType(type, account(name), paymenttest::now, orv::Decimal(-5),
                                                                        context->managedObjectContext());

@@ -302,7 +302,8 @@ QStringList ORVPaymentSubmission::primaryAccountIDsForPayment(ORVMAssistantSessi
             if (service->serviceActive())
                 for (const auto& info : service->paymentAccounts())
                     if (info->paymentAccountStatus() != 3 && info->paymentAccountStatus() != 4)
-                        if (const auto account = context->primaryAccountForId(info->primaryAccountId()); account && !ids.contains(account->uniqueId()))
+                        if (const auto account = context->primaryAccountForId(info->primaryAccountId());
+                            account && !ids.contains(account->uniqueId()))
                             ids.append(account->uniqueId());
     });
     return ids;
