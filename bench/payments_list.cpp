@@ -85,8 +85,8 @@ struct PaymentsListDocument {
             const auto inactive = extension->insertNewOFXPaymentServiceWithName(QStringLiteral("Old Bill Pay"), QStringLiteral("src-2"));
             active->setServiceActive(true);
             inactive->setServiceActive(false);
-            const auto activeInfo = active->insertNewOFXPaymentAccountInfoWithAccountId(largest->uniqueID(), QStringLiteral("CHECKING"),
-                                                                                        QStringLiteral("1234"), QStringLiteral("021000021"), {}, {});
+            const auto activeInfo = active->insertNewOFXPaymentAccountInfoWithAccountId(
+                largest->uniqueID(), QStringLiteral("CHECKING"), QStringLiteral("1234"), QStringLiteral("021000021"), {}, {});
             const auto inactiveInfo = inactive->insertNewOFXPaymentAccountInfoWithAccountId(
                 largest->uniqueID(), QStringLiteral("CHECKING"), QStringLiteral("9876"), QStringLiteral("021000021"), {}, {});
             QList<ORVCAccountingOFXPayeeRef> activePayees, inactivePayees;

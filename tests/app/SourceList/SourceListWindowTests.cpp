@@ -2,8 +2,8 @@
 // background, orphans filed by the fixup, the pages of selected rows, and pictures of both styles.
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
 #include "SourceList/Controllers/ORVDocumentGroupViewController.h"
-#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"

@@ -88,42 +88,44 @@ public:
         auto found = m_accountNames.constFind(paying.get());
         if (found == m_accountNames.cend()) {
             const auto account = paying->primaryAccount();
-            found = m_accountNames.insert(paying.get(), account ? account->name() : QString());
+            found = m_accountNames.insert(paying.get(), {paying, account ? account->name() : QString()});
         }
-        return found.value();
+        return found.value().second;
     }
 
     // The payee's name and address lines, read once per payee.
+    // (Each entry holds its object, so that no other object takes its address while the read lasts.)
     struct Payee {
+        std::shared_ptr<const void> held;
         QString name, address1, address2;
     };
-    const Payee& payee(const ORVCAccountingOFXPayee& payee)
+    const Payee& payee(const std::shared_ptr<ORVCAccountingOFXPayee>& payee)
     {
-        auto found = m_payees.constFind(&payee);
+        auto found = m_payees.constFind(payee.get());
         if (found == m_payees.cend()) {
-            Payee read{payee.name(), {}, {}};
-            if (const auto info = payee.payeeInfo()) {
+            Payee read{payee, payee->name(), {}, {}};
+            if (const auto info = payee->payeeInfo()) {
                 read.address1 = info->street1();
                 read.address2 = orvPaymentPayeeAddressLine2(info->city(), info->state(), info->postalCode());
             }
-            found = m_payees.insert(&payee, read);
+            found = m_payees.insert(payee.get(), read);
         }
         return found.value();
     }
 
-    QString serviceName(const ORVCAccountingOFXPaymentService& service)
+    QString serviceName(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service)
     {
-        auto found = m_serviceNames.constFind(&service);
+        auto found = m_serviceNames.constFind(service.get());
         if (found == m_serviceNames.cend())
-            found = m_serviceNames.insert(&service, service.name());
-        return found.value();
+            found = m_serviceNames.insert(service.get(), {service, service->name()});
+        return found.value().second;
     }
 
 private:
     ORVCAccountingContext& m_context;
     orv::DateFormatter m_dates;
-    QHash<const void*, QString> m_serviceNames;
-    QHash<const void*, QString> m_accountNames;
+    QHash<const void*, std::pair<std::shared_ptr<const void>, QString>> m_serviceNames;
+    QHash<const void*, std::pair<std::shared_ptr<const void>, QString>> m_accountNames;
     QHash<const void*, Payee> m_payees;
     QHash<QString, std::shared_ptr<ORVFNumberFormatter>> m_formatters;
     QHash<double, QString> m_dateTexts;
@@ -135,9 +137,9 @@ ORVPaymentSummaryRow paymentSummaryRow(const ORVCAccountingOFXPayment& payment, 
     ORVPaymentSummaryRow row;
     row.paymentId = payment.paymentId();
     if (const auto service = payment.paymentService())
-        row.serviceName = texts.serviceName(*service);
+        row.serviceName = texts.serviceName(service);
     if (const auto payee = payment.payee()) {
-        const auto& read = texts.payee(*payee);
+        const auto& read = texts.payee(payee);
         row.payeeName = read.name;
         row.payeeAddress1 = read.address1;
         row.payeeAddress2 = read.address2;
