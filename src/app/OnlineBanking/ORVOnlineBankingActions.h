@@ -71,4 +71,27 @@ inline const QString discardChanges = QStringLiteral("discardChanges:");
 // ---- The Tallora ID's shared step actions (any assistant that needs a sign-in) ----
 inline const QString performRunIdentityLoginSession = QStringLiteral("performRunIdentityLoginSession:");
 inline const QString attemptDocumentLogInToAuthenticationServer = QStringLiteral("attemptDocumentLogInToAuthenticationServer:");
+
+// ---- The Payments page (payment-summary.layout) ----
+inline const QString makeNewPayment = QStringLiteral("makeNewPayment:");
+inline const QString cancelPayment = QStringLiteral("cancelPayment:");
+inline const QString showPaymentDetail = QStringLiteral("showPaymentDetail:");
+inline const QString toggleSortByPayee = QStringLiteral("toggleSortByPayee:");
+inline const QString toggleSortByAccount = QStringLiteral("toggleSortByAccount:");
+inline const QString toggleSortByDate = QStringLiteral("toggleSortByDate:");
+inline const QString toggleSortByAmount = QStringLiteral("toggleSortByAmount:");
+inline const QString toggleSortByStatus = QStringLiteral("toggleSortByStatus:");
+
+// ---- The bill-payment assistants' steps (payment-cancel.screens) ----
+inline const QString performAdvanceToNextStep = QStringLiteral("performAdvanceToNextStep:");
+inline const QString performDone = QStringLiteral("performDone:");
+inline const QString performSubmitPaymentsAgain = QStringLiteral("performSubmitPaymentsAgain:");
+inline const QString performPrepareNewPayment = QStringLiteral("performPrepareNewPayment:");
+
+// ---- The bill-payment assistants' shared step actions (payment-cancel.states) ----
+inline const QString performTestPaymentHasCredentials = QStringLiteral("performTestPaymentHasCredentials:");
+inline const QString performSubmitCancelSelectedPayment = QStringLiteral("performSubmitCancelSelectedPayment:");
+inline const QString performSubmitPayment = QStringLiteral("performSubmitPayment:");
+inline const QString performTestPaymentsEnabled = QStringLiteral("performTestPaymentsEnabled:");
+inline const QString performTestPaymentsEnabledForSelectedLineItems = QStringLiteral("performTestPaymentsEnabledForSelectedLineItems:");
 } // namespace ORVOnlineBankingActions

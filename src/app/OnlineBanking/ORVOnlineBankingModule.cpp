@@ -15,6 +15,10 @@
 #include "OnlineBanking/Controllers/ORVIdentityDetailsStep.h"
 #include "OnlineBanking/Controllers/ORVIdentityLoginActions.h"
 #include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
+#include "OnlineBanking/Controllers/ORVPaymentActions.h"
+#include "OnlineBanking/Controllers/ORVPaymentPagePresenterFactory.h"
+#include "OnlineBanking/Controllers/ORVPaymentSteps.h"
+#include "OnlineBanking/Presenters/ORVPaymentSubmission.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -76,6 +80,11 @@ void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environme
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the Tallora ID"), ORVIdentityLoginActions::actions());
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("connecting through direct access"),
                                                              ORVDirectAccessAccountActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the bill-payment assistants"), ORVPaymentActions::actions());
+    // The payment makers of the shell's factory get the arrival rule and the clean-up.
+    orvSetPaymentAssistantSupport(ORVPaymentSubmission::assistantSupport());
+    // The Payments item shows this module's page.
+    ORVPaymentPagePresenterFactory::registerPresenterFactory();
 }
 
 const ORVApplicationEnvironment& ORVOnlineBankingModule::environment()
@@ -136,6 +145,9 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVIdentityCreationStep>();
     onlineBankingRegisterStep<ORVIdentityCreationSuccessfulStep>();
     onlineBankingRegisterStep<ORVIdentityDetailsStep>();
+    onlineBankingRegisterStep<ORVPaymentCredentialsStep>();
+    onlineBankingRegisterStep<ORVPaymentMessageStep>();
+    onlineBankingRegisterStep<ORVPaymentResultStep>();
     // The debug assistant's steps, on keys of their own.
     onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
     onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();

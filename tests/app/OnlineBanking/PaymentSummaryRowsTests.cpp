@@ -4,6 +4,7 @@
 #include "OnlineBanking/Presenters/ORVPaymentSummaryRows.h"
 #include "Shell/Public/ORVDocument.h"
 
+#include "app/OnlineBanking/PaymentTestBook.h"
 #include "app/Support/AppTestSampleDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -17,21 +18,14 @@
 
 namespace {
 
-const orv::Date paymentRowsNow = orv::Date::fromQDateTime(QDateTime(QDate(2026, 6, 15), QTime(12, 0), QTimeZone::utc()));
+const orv::Date paymentRowsNow = paymenttest::now;
 
 orv::Date paymentRowsDaysFromNow(double days)
 {
-    return paymentRowsNow.addingTimeInterval(days * 86400.0);
+    return paymenttest::daysFromNow(days);
 }
 
-struct PaymentRowsFixturePayment {
-    QString id;
-    qint64 status;
-    double statusDaysFromNow;
-    QString payee;
-    const char* amount;
-    bool activeService = true;
-};
+using PaymentRowsFixturePayment = paymenttest::Payment;
 
 class PaymentRowsBook {
 public:
@@ -49,47 +43,8 @@ public:
     // through the inactive one, and commits.
     void addPayments(const QList<PaymentRowsFixturePayment>& payments, bool anyServiceActive = true)
     {
-        bool made = false;
         orv::Error error;
-        context->performBlockAndWait([&] {
-            const auto extension = paymentContextExtension(*context);
-            const auto checking = findChecking();
-            if (!extension || !checking)
-                return;
-            const auto active =
-                extension->insertNewOFXPaymentServiceWithName(QStringLiteral("First Bank Bill Pay"), QStringLiteral("src-1"));
-            const auto inactive = extension->insertNewOFXPaymentServiceWithName(QStringLiteral("Old Bank"), QStringLiteral("src-2"));
-            active->setServiceActive(anyServiceActive);
-            inactive->setServiceActive(false);
-            const auto activeAccount = active->insertNewOFXPaymentAccountInfoWithAccountId(
-                checking->uniqueID(), QStringLiteral("CHECKING"), QStringLiteral("1234"), QStringLiteral("021000021"), {}, {});
-            const auto inactiveAccount = inactive->insertNewOFXPaymentAccountInfoWithAccountId(
-                checking->uniqueID(), QStringLiteral("CHECKING"), QStringLiteral("9876"), QStringLiteral("021000021"), {}, {});
-            int listId = 0;
-            for (const auto& wanted : payments) {
-                const auto service = wanted.activeService ? active : inactive;
-                const auto payment = service->insertNewOFXPaymentWithId(wanted.id, wanted.activeService ? activeAccount : inactiveAccount);
-                if (!payment)
-                    return;
-                payment->setStatus(wanted.status);
-                payment->setStatusDate(paymentRowsDaysFromNow(wanted.statusDaysFromNow));
-                payment->setDueDate(paymentRowsDaysFromNow(wanted.statusDaysFromNow + 3));
-                payment->setTransactionAmount(orv::Decimal::fromString(QString::fromLatin1(wanted.amount)));
-                payment->setCurrencyCode(QStringLiteral("USD"));
-                payment->setMemo(QStringLiteral("memo ") + wanted.id);
-                payment->setCheckNumber(QStringLiteral("10") + QString::number(listId));
-                const auto info = extension->insertNewPayeeInfoWithName(wanted.payee);
-                info->setStreet1(QStringLiteral("1 Main Street"));
-                info->setCity(QStringLiteral("Springfield"));
-                info->setState(QStringLiteral("IL"));
-                info->setPostalCode(QStringLiteral("62701"));
-                const auto payee = extension->insertNewPayeeWithInfo(info);
-                const auto ofxPayee = service->insertNewOFXPayeeWithPayeeListId(QStringLiteral("list-%1").arg(++listId), payee);
-                if (!ofxPayee || !payment->setPayee(ofxPayee, &error))
-                    return;
-            }
-            made = context->commitChanges(&error);
-        });
+        const bool made = paymenttest::addPayments(*context, payments, anyServiceActive, &error);
         ASSERT_TRUE(made) << error.localizedDescription().toStdString();
     }
 
@@ -100,15 +55,6 @@ public:
 
     ORVDocument document;
     std::shared_ptr<ORVCAccountingContext> context;
-
-private:
-    std::shared_ptr<ORVCAccountingPrimaryAccount> findChecking()
-    {
-        for (const auto& account : context->orderedActiveSourceAccounts())
-            if (account->name() == apptest::SampleBook::checking)
-                return account;
-        return nullptr;
-    }
 };
 
 QStringList paymentRowsIds(const ORVPaymentSummaryRows& rows)
@@ -119,16 +65,7 @@ QStringList paymentRowsIds(const ORVPaymentSummaryRows& rows)
     return ids;
 }
 
-const QList<PaymentRowsFixturePayment> paymentRowsEveryStatus = {
-    {QStringLiteral("P-failed"), 4, -30, QStringLiteral("Water Works"), "15.00"},
-    {QStringLiteral("P-canceled-7"), 5, -7, QStringLiteral("Gym"), "40.00"},
-    {QStringLiteral("P-processing"), 1, -400, QStringLiteral("electric co"), "120.50"},
-    {QStringLiteral("P-canceled-8"), 5, -8, QStringLiteral("Gym"), "40.00"},
-    {QStringLiteral("P-paid"), 2, -2, QStringLiteral("Cable"), "60.00"},
-    {QStringLiteral("P-none"), 0, -1, QStringLiteral("Apex Insurance"), "99.99"},
-    {QStringLiteral("P-nofunds"), 3, -500, QStringLiteral("Banking Fees"), "5.00"},
-    {QStringLiteral("P-inactive"), 1, -1, QStringLiteral("Old Payee"), "1.00", false},
-};
+const QList<PaymentRowsFixturePayment> paymentRowsEveryStatus = paymenttest::everyStatus;
 
 } // namespace
 

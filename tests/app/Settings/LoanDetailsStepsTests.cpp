@@ -53,6 +53,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "platform/format/NumberFormatter.h"
+
 #include <QTemporaryDir>
 
 #include <algorithm>

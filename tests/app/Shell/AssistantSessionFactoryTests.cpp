@@ -9,6 +9,7 @@
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVPaymentAssistantSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -453,11 +454,26 @@ TEST_F(AssistantSessionFactoryTests, ResourcesAreFoundInTheApplicationsQtResourc
 TEST_F(AssistantSessionFactoryTests, TheRegisteredMakersAnswerByNameWithTheirArgumentTypes)
 {
     ORVAssistantSessionFactory factory(environment);
-    QStringList expected{Makers::documentSetup,      Makers::documentStatus,    Makers::accountSetup,    Makers::accountConnectionStatus,
-                         Makers::collectAddress,     Makers::loanConfiguration, Makers::identityDetails, Makers::identityLogin,
-                         Makers::syncSetup,          Makers::syncStatus,        Makers::syncOptions,     Makers::syncDocumentsInDocument,
-                         Makers::syncDocuments,      Makers::fileImport,        Makers::newBudget,       Makers::existingBudget,
-                         Makers::budgetConfiguration};
+    QStringList expected{Makers::documentSetup,
+                         Makers::documentStatus,
+                         Makers::accountSetup,
+                         Makers::accountConnectionStatus,
+                         Makers::collectAddress,
+                         Makers::loanConfiguration,
+                         Makers::identityDetails,
+                         Makers::identityLogin,
+                         Makers::syncSetup,
+                         Makers::syncStatus,
+                         Makers::syncOptions,
+                         Makers::syncDocumentsInDocument,
+                         Makers::syncDocuments,
+                         Makers::fileImport,
+                         Makers::newBudget,
+                         Makers::existingBudget,
+                         Makers::budgetConfiguration,
+                         Makers::paymentCancellation,
+                         ORVPaymentAssistantMakers::payment,
+                         ORVPaymentAssistantMakers::paymentOfLineItems};
     expected.sort();
     EXPECT_EQ(factory.makerNames(), expected);
 

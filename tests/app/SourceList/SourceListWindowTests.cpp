@@ -2,10 +2,11 @@
 // background, orphans filed by the fixup, the pages of selected rows, and pictures of both styles.
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
 #include "SourceList/Controllers/ORVDocumentGroupViewController.h"
-#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
 #include "app/Support/AppTestHarness.h"
@@ -156,15 +157,12 @@ TEST(SourceListWindowTests, ASelectedRowsPageIsItsModulesPageOrThePlaceholderNam
     EXPECT_FALSE(dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(checkingPage.get()));
     const auto [groupItem, groupPage] = pageFor(SourceListBook::household);
     EXPECT_TRUE(dynamic_cast<ORVDocumentGroupViewController*>(groupPage.get()));
-    // The overview's page is the dashboards' (tests/app/Dashboards); the payment list keeps the placeholder.
-    for (const QString& title : {QStringLiteral("Payments")}) {
-        const auto [item, page] = pageFor(title);
-        auto* placeholder = dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(page.get());
-        ASSERT_TRUE(placeholder) << title.toStdString();
-        placeholder->loadDataForDisplayableItem(item);
-        placeholder->view();
-        EXPECT_FALSE(placeholder->shownName().isEmpty()) << title.toStdString();
-    }
+    // The overview's page is the dashboards' (tests/app/Dashboards); the payment list is online
+    // banking's page (tests/app/OnlineBanking).
+    const auto [paymentsItem, paymentsPage] = pageFor(QStringLiteral("Payments"));
+    ASSERT_TRUE(paymentsPage);
+    EXPECT_FALSE(dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(paymentsPage.get()));
+    EXPECT_EQ(paymentsItem.type(), ORVPaymentSummaryDisplayableItemType);
 }
 
 TEST(SourceListWindowTests, FullRowsWhenTheStyleDefaultSaysSo)

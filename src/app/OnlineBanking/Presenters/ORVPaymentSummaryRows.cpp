@@ -1,9 +1,15 @@
 #include "OnlineBanking/Presenters/ORVPaymentSummaryRows.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Finance/Payments/ORVCAccountingOFXPayment_ORVSPayment.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "platform/format/DateFormatter.h"
+
+#include <QHash>
 
 #include <QCollator>
 
@@ -30,26 +36,119 @@ bool paymentSummaryIsListed(const ORVCAccountingOFXPayment& payment, const orv::
     return std::llabs(days) <= paymentSummaryCanceledDaysListed;
 }
 
-ORVPaymentSummaryRow paymentSummaryRow(const ORVCAccountingOFXPayment& payment)
+// The formatters of one read, made once for all its rows: the short date, and the amount
+// formatter of each currency code (looked up without creating the currency, as the payment
+// library's amount text does).
+class PaymentSummaryTexts {
+public:
+    explicit PaymentSummaryTexts(ORVCAccountingContext& context) : m_context(context)
+    {
+        m_dates.setDateStyle(orv::DateFormatter::Style::Short);
+        m_dates.setTimeStyle(orv::DateFormatter::Style::None);
+    }
+    // Many payments fall on the same dates and amounts: each text is made once.
+    QString dueDate(const ORVCAccountingOFXPayment& payment)
+    {
+        const auto date = payment.dueDate();
+        if (!date)
+            return {};
+        const double key = date->timeIntervalSinceReferenceDate();
+        auto found = m_dateTexts.constFind(key);
+        if (found == m_dateTexts.cend())
+            found = m_dateTexts.insert(key, m_dates.stringFromDate(*date));
+        return found.value();
+    }
+    QString amount(const ORVCAccountingOFXPayment& payment)
+    {
+        const QString code = payment.currencyCode();
+        const auto amount = payment.transactionAmount();
+        if (!amount || code.isEmpty())
+            return transactionAmountStringValue(payment);
+        auto found = m_formatters.constFind(code);
+        if (found == m_formatters.cend()) {
+            const auto currency = m_context.currencyForCurrencyCode(code, false);
+            const auto info = currency ? currency->currencyInfo() : ORVCAccountingCurrencyInfo::currencyForCode(code);
+            found = m_formatters.insert(code, info ? info->formatter() : nullptr);
+        }
+        if (!found.value())
+            return {};
+        const QString key = code + QLatin1Char(' ') + amount->toString();
+        auto text = m_amountTexts.constFind(key);
+        if (text == m_amountTexts.cend())
+            text = m_amountTexts.insert(key, found.value()->stringFromNumber(*amount));
+        return text.value();
+    }
+
+    // The paying account's name, looked up once per payment account.
+    QString accountName(const ORVCAccountingOFXPayment& payment)
+    {
+        const auto paying = payment.payerBankAccount();
+        if (!paying)
+            return {};
+        auto found = m_accountNames.constFind(paying.get());
+        if (found == m_accountNames.cend()) {
+            const auto account = paying->primaryAccount();
+            found = m_accountNames.insert(paying.get(), {paying, account ? account->name() : QString()});
+        }
+        return found.value().second;
+    }
+
+    // The payee's name and address lines, read once per payee.
+    // (Each entry holds its object, so that no other object takes its address while the read lasts.)
+    struct Payee {
+        std::shared_ptr<const void> held;
+        QString name, address1, address2;
+    };
+    const Payee& payee(const std::shared_ptr<ORVCAccountingOFXPayee>& payee)
+    {
+        auto found = m_payees.constFind(payee.get());
+        if (found == m_payees.cend()) {
+            Payee read{payee, payee->name(), {}, {}};
+            if (const auto info = payee->payeeInfo()) {
+                read.address1 = info->street1();
+                read.address2 = orvPaymentPayeeAddressLine2(info->city(), info->state(), info->postalCode());
+            }
+            found = m_payees.insert(payee.get(), read);
+        }
+        return found.value();
+    }
+
+    QString serviceName(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service)
+    {
+        auto found = m_serviceNames.constFind(service.get());
+        if (found == m_serviceNames.cend())
+            found = m_serviceNames.insert(service.get(), {service, service->name()});
+        return found.value().second;
+    }
+
+private:
+    ORVCAccountingContext& m_context;
+    orv::DateFormatter m_dates;
+    QHash<const void*, std::pair<std::shared_ptr<const void>, QString>> m_serviceNames;
+    QHash<const void*, std::pair<std::shared_ptr<const void>, QString>> m_accountNames;
+    QHash<const void*, Payee> m_payees;
+    QHash<QString, std::shared_ptr<ORVFNumberFormatter>> m_formatters;
+    QHash<double, QString> m_dateTexts;
+    QHash<QString, QString> m_amountTexts;
+};
+
+ORVPaymentSummaryRow paymentSummaryRow(const ORVCAccountingOFXPayment& payment, PaymentSummaryTexts& texts)
 {
     ORVPaymentSummaryRow row;
     row.paymentId = payment.paymentId();
     if (const auto service = payment.paymentService())
-        row.serviceName = service->name();
+        row.serviceName = texts.serviceName(service);
     if (const auto payee = payment.payee()) {
-        row.payeeName = payee->name();
-        if (const auto info = payee->payeeInfo()) {
-            row.payeeAddress1 = info->street1();
-            row.payeeAddress2 = orvPaymentPayeeAddressLine2(info->city(), info->state(), info->postalCode());
-        }
+        const auto& read = texts.payee(payee);
+        row.payeeName = read.name;
+        row.payeeAddress1 = read.address1;
+        row.payeeAddress2 = read.address2;
     }
-    if (const auto paying = payment.payerBankAccount())
-        if (const auto account = paying->primaryAccount())
-            row.accountName = account->name();
+    row.accountName = texts.accountName(payment);
     row.dueDate = payment.dueDate();
-    row.dueDateText = dueDateStringValue(payment);
+    row.dueDateText = texts.dueDate(payment);
     row.amount = payment.transactionAmount();
-    row.amountText = transactionAmountStringValue(payment);
+    row.amountText = texts.amount(payment);
     row.status = payment.status();
     row.statusText = statusStringValue(payment);
     row.checkNumber = payment.checkNumber();
@@ -176,9 +275,10 @@ QList<ORVPaymentSummaryRow> ORVPaymentSummaryRows::readRows(ORVCAccountingContex
             std::any_of(services.cbegin(), services.cend(), [](const auto& service) { return service && service->serviceActive(); });
     }
     const orv::Calendar calendar = context.contextCalendar();
+    PaymentSummaryTexts texts(context);
     for (const auto& payment : payments->OFXPayments()) {
         if (payment && paymentSummaryIsListed(*payment, calendar, now))
-            rows.append(paymentSummaryRow(*payment));
+            rows.append(paymentSummaryRow(*payment, texts));
     }
     return rows;
 }

@@ -3,11 +3,15 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVPaymentAssistantSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/NSCalendar_ORVCAccountingFiscalBoundary.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
@@ -71,7 +75,48 @@ void assistantSessionFactorySetWatermark(ORVMAssistantSession& session, const QS
     session.setWatermarkImage(icon.isNull() ? QPixmap() : icon.pixmap(size));
 }
 
+ORVPaymentAssistantSupport& assistantSessionFactoryPaymentSupport()
+{
+    static ORVPaymentAssistantSupport support;
+    return support;
+}
+
+// The handed-in line items looked up in the session's context, each moved to the earliest date a
+// payment sent now can arrive when it is dated earlier; their dates before that by unique id.
+QVariantList assistantSessionFactoryPaymentLineItems(ORVCAccountingContext& context,
+                                                     const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
+                                                     QVariantMap& originalDates)
+{
+    QVariantList found;
+    const auto objects = context.managedObjectContext();
+    for (const auto& handed : lineItems) {
+        const auto lineItem =
+            handed ? std::dynamic_pointer_cast<ORVCAccountingLineItem>(objects->objectWithID(handed->objectID())) : nullptr;
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        if (!transaction)
+            continue;
+        const std::optional<orv::Date> date = transaction->date();
+        const std::optional<orv::Date> arrival = assistantSessionFactoryPaymentSupport().earliestArrivalDate(*lineItem);
+        if (date)
+            originalDates.insert(lineItem->uniqueID(), QVariant::fromValue(*date));
+        if (arrival && (!date || *date < *arrival))
+            (void)transaction->setDate(arrival);
+        found.append(orv::variantFromObject(lineItem));
+    }
+    return found;
+}
+
 } // namespace
+
+void orvSetPaymentAssistantSupport(ORVPaymentAssistantSupport support)
+{
+    assistantSessionFactoryPaymentSupport() = std::move(support);
+}
+
+const ORVPaymentAssistantSupport& orvPaymentAssistantSupport()
+{
+    return assistantSessionFactoryPaymentSupport();
+}
 
 ORVAssistantSessionFactory::ORVAssistantSessionFactory(ORVApplicationEnvironment environment) : m_environment(std::move(environment))
 {
@@ -142,6 +187,43 @@ void ORVAssistantSessionFactory::registerMakers()
     setTarget<ORVMAssistantSession, QString, bool, orv::Date, ContextRef, QueueRef>(
         Makers::budgetConfiguration, [this](QString budgetID, bool exists, orv::Date date, ContextRef context, QueueRef queue) {
             return sessionForBudgetConfiguration(budgetID, exists, date, context, queue);
+        });
+    // The payment makers need the bill-payment module's support; without it they make nothing.
+    setTarget<ORVMAssistantSession, ORVDocument*, QString>(
+        ORVPaymentAssistantMakers::payment, [](ORVDocument* document, QString accountID) {
+            const ORVPaymentAssistantSupport& support = assistantSessionFactoryPaymentSupport();
+            const ContextRef context = assistantSessionFactoryMainContext(document);
+            if (!support || !context)
+                return SessionRef();
+            SessionRef session = sessionFromResource(QStringLiteral("payment-add"), context, assistantSessionFactoryInputQueue(document));
+            assistantSessionFactorySetDocument(*session, document);
+            if (!accountID.isEmpty())
+                session->data().insert(QStringLiteral("selectedPaymentAccountID"), accountID);
+            session->addTerminationBlock(support.cleanUp);
+            return session;
+        });
+    setTarget<ORVMAssistantSession, ORVDocument*, QList<std::shared_ptr<ORVCAccountingLineItem>>>(
+        ORVPaymentAssistantMakers::paymentOfLineItems, [](ORVDocument* document, QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems) {
+            const ORVPaymentAssistantSupport& support = assistantSessionFactoryPaymentSupport();
+            const auto first = lineItems.isEmpty() || !lineItems.first() ? nullptr : lineItems.first()->managedObjectContext();
+            const auto owner = first ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*first) : nullptr;
+            const ContextRef context = owner ? owner->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+            if (!support || !context)
+                return SessionRef();
+            SessionRef session =
+                sessionFromResource(QStringLiteral("payment-add-transaction"), context, assistantSessionFactoryInputQueue(document));
+            assistantSessionFactorySetDocument(*session, document);
+            QVariantMap originalDates;
+            QVariantList found;
+            context->performBlockAndWait([&] { found = assistantSessionFactoryPaymentLineItems(*context, lineItems, originalDates); });
+            session->data().insert(Keys::selectedPaymentLineItems, found);
+            session->data().insert(ORVPaymentOriginalLineItemDatesKey, originalDates);
+            session->addTerminationBlock(support.cleanUp);
+            return session;
+        });
+    setTarget<ORVMAssistantSession, ORVDocument*, std::shared_ptr<ORVCAccountingOFXPayment>>(
+        Makers::paymentCancellation, [this](ORVDocument* document, std::shared_ptr<ORVCAccountingOFXPayment> payment) {
+            return sessionForPaymentCancellation(document, payment);
         });
 }
 
@@ -477,5 +559,29 @@ SessionRef ORVAssistantSessionFactory::sessionForGoalBenefitsSetup(const QVarian
     SessionRef session = sessionFromResource(QStringLiteral("goal-retirement-person-benefits"), context, nullptr);
     session->data().insert(Keys::goalPersonConfiguration, personConfiguration);
     session->data().insert(Keys::goalSpouseConfiguration, spouseConfiguration);
+    return session;
+}
+
+SessionRef ORVAssistantSessionFactory::sessionForPaymentCancellation(ORVDocument* document,
+                                                                     const std::shared_ptr<ORVCAccountingOFXPayment>& payment) const
+{
+    const auto objectContext = payment ? payment->managedObjectContext() : nullptr;
+    const auto paymentContext =
+        objectContext ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*objectContext) : nullptr;
+    if (!paymentContext)
+        return nullptr;
+    const QString paymentId = payment->paymentId();
+    const ContextRef child = paymentContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue);
+    if (!child)
+        return nullptr;
+    SessionRef session = sessionFromResource(QStringLiteral("payment-cancel"), child, assistantSessionFactoryInputQueue(document));
+    assistantSessionFactorySetDocument(*session, document);
+    std::shared_ptr<ORVCAccountingOFXPayment> canceled;
+    child->performBlockAndWait([&] {
+        if (const auto extension = paymentContextExtension(*child))
+            canceled = extension->paymentForPaymentId(paymentId);
+    });
+    if (canceled)
+        session->data().insert(Keys::canceledPayment, orv::variantFromObject(canceled));
     return session;
 }

@@ -31,6 +31,7 @@
 #include <memory>
 
 class ORVCAccountingBudgetItemEditor;
+class ORVCAccountingOFXPayment;
 class ORVCAccountingScheduleSet;
 class ORVFOperationQueue;
 
@@ -64,6 +65,12 @@ inline const QString isExpense = QStringLiteral("isExpense");
 inline const QString goalConfiguration = QStringLiteral("goalConfiguration");
 inline const QString goalPersonConfiguration = QStringLiteral("goalPersonConfiguration");
 inline const QString goalSpouseConfiguration = QStringLiteral("goalSpouseConfiguration");
+// The bill payments: the payment a cancel assistant cancels (the OFX payment, an object of the
+// session's context); the register line items a payment session pays, and which line item (its
+// unique id) each payment the bank scheduled belongs to (line-item id -> payment id, strings).
+inline const QString canceledPayment = QStringLiteral("canceledPayment");
+inline const QString selectedPaymentLineItems = QStringLiteral("selectedPaymentLineItems");
+inline const QString pendingPaymentIdsForLineItems = QStringLiteral("pendingPaymentIdsForLineItems");
 } // namespace ORVAssistantSessionDataKeys
 
 Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingScheduleSet>)
@@ -148,6 +155,13 @@ public:
     // Done commits through the write bracket); without one, in a root context of the engine.
     SessionRef sessionForConfirmScheduledTransactions(ORVDocument* document, const QueueRef& queue,
                                                       const ContextRef& context = nullptr) const;
+
+    // ---- Bill payments ----
+    // The cancel assistant ("payment-cancel") of a payment the bank has scheduled: a main-queue
+    // child of the payment's context, the payment looked up there by its id as "canceledPayment",
+    // a new input queue of the document's engine, the document. Null without a payment, or when
+    // the payment has no context.
+    SessionRef sessionForPaymentCancellation(ORVDocument* document, const std::shared_ptr<ORVCAccountingOFXPayment>& payment) const;
 
     // ---- Goals ----
     SessionRef sessionForGoalSetup(const QVariant& configuration, const ContextRef& context) const;

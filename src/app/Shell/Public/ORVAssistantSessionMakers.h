@@ -43,4 +43,6 @@ inline const QString existingBudget = QStringLiteral("sessionForBudgetSetupWithI
 // (QString budgetID, bool exists, orv::Date effectiveDate, ContextRef, QueueRef)
 inline const QString budgetConfiguration =
     QStringLiteral("sessionForBudgetConfiguration:exists:effectiveDate:accountingContext:operationQueue:");
+// (ORVDocument*, std::shared_ptr<ORVCAccountingOFXPayment> payment)
+inline const QString paymentCancellation = QStringLiteral("sessionForPaymentCancellationWithDocument:payment:");
 } // namespace ORVAssistantSessionMakers

@@ -22,7 +22,7 @@ protected:
     bool m_confirmed = false;
 };
 
-class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentAddOperation : public ORVSOFXSinglePaymentOperation {
+class ORV_FINANCE_EXPORT ORVSOFXPaymentAddOperation : public ORVSOFXSinglePaymentOperation {
 public:
     ORVSOFXPaymentAddOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentAccountId,
                                const QString& payeeListId, const ORVCOFXPayeeAddressRef& payeeAddress,
@@ -72,7 +72,7 @@ private:
     ORVSPaymentData m_payment;
 };
 
-class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentCancelOperation : public ORVSOFXSinglePaymentOperation {
+class ORV_FINANCE_EXPORT ORVSOFXPaymentCancelOperation : public ORVSOFXSinglePaymentOperation {
 public:
     ORVSOFXPaymentCancelOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentId);
     const QString& paymentId() const { return m_paymentId; }
