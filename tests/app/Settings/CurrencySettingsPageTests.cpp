@@ -11,8 +11,8 @@
 #include "Settings/Controllers/ORVCurrencyExchangeRateEditorController.h"
 #include "Settings/Controllers/ORVCurrencySettingsViewController.h"
 #include "Settings/ORVSettingsActions.h"
-#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Settings/Presenters/ORVCurrencyExchangeRateEditorModel.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 
 #include "app/Support/AppTestKeyboard.h"

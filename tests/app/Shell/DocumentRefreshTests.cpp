@@ -4,8 +4,8 @@
 // the timer handler and the hour after a download, Shift and Option, the server refresh and its
 // second pass, the operation makers and their settings, and the status domains.
 #include "RefreshTestSupport.h"
-#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Document/ORVDocumentCredentials.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "app/Support/AppTestHarness.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -782,7 +782,9 @@ TEST_F(DocumentRefreshTests, ASyncThatLeftServerRecordsOutKeepsItsWarningInTheCl
         script.setAside = run.setAside;
         script.error = run.error;
         std::optional<std::pair<bool, orv::Error>> ended;
-        document->refresher().refreshSync(run.serverCheck, nullptr, [&ended](bool succeeded, const orv::Error& error) { ended = {succeeded, error}; });
+        document->refresher().refreshSync(run.serverCheck, nullptr, [&ended](bool succeeded, const orv::Error& error) {
+            ended = {succeeded, error};
+        });
         ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
         EXPECT_EQ(ended->first, run.succeeded) << "records left out do not make the run fail";
         EXPECT_EQ(ended->second.code(), run.error.code());

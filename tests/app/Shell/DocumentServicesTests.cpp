@@ -6,8 +6,8 @@
 #include "RefreshTestSupport.h"
 #include "app/Support/AppTestHarness.h"
 
-#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Application/ORVApplicationTimers.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Public/ORVDocumentMigrationDestination.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"

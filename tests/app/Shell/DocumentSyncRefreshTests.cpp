@@ -149,7 +149,9 @@ TEST_F(DocumentSyncRefreshTests, ASyncThatLeavesUnreadableServerRecordsOutKeepsT
     ASSERT_TRUE(setAuthenticationPassword(*document.keyStore(), login.password, login.login));
 
     std::optional<std::pair<bool, orv::Error>> ended;
-    document.refresher().refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) { ended = {succeeded, runError}; });
+    document.refresher().refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& runError) {
+        ended = {succeeded, runError};
+    });
     ASSERT_TRUE(processEventsUntil([&] { return ended.has_value(); }));
     EXPECT_TRUE(ended->first) << ended->second.debugDescription().toStdString();
     EXPECT_FALSE(accounts.requests(QStringLiteral("sessions")).isEmpty()) << "the token came from the document's sign-in";

@@ -7,8 +7,8 @@
 #include "WindowFrameTestSupport.h"
 
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
-#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"

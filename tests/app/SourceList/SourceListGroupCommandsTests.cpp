@@ -16,8 +16,8 @@
 #include "app/Support/AppTestSourceListDocument.h"
 #include "app/Support/AppTestStoreRefusal.h"
 
-#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
