@@ -9,6 +9,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 
+#include <QList>
 #include <QUrl>
 
 #include <map>
@@ -22,9 +23,13 @@ struct OpenLargeDocument {
 
     // Opens the document in place, or through the given working folder.
     explicit OpenLargeDocument(const QUrl& working = {}) : OpenLargeDocument(accountingBenchDocument(), working) {}
-    // The same for the bench document of another size (accountingBenchDocumentOfSize).
-    explicit OpenLargeDocument(const AccountingBenchDocument& document, const QUrl& working = {})
+    // The same for the bench document of another size (accountingBenchDocumentOfSize), with the
+    // model extensions a benchmark needs beyond the core (added before the store is configured).
+    explicit OpenLargeDocument(const AccountingBenchDocument& document, const QUrl& working = {},
+                               const QList<ORVCAccountingDataStoreExtensionRef>& extensions = {})
     {
+        for (const auto& extension : extensions)
+            store->addDataStoreExtension(extension);
         orv::Error error;
         requireSuccess(store->configureWithURL(document.document(), working, {}, &error), "configure", error);
         if (store->configuration() != 1)

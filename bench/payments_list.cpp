@@ -14,6 +14,7 @@
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
+#include "OpenLargeDocument.h"
 #include "RatioReporter.h"
 
 #include "OnlineBanking/Presenters/ORVPaymentSummaryRows.h"
@@ -41,32 +42,12 @@ const orv::Date paymentsListNow(AccountingBenchDocument::kFirstDate + 3 * 365.0 
 // The document with the payment extension, through a working folder of its own.
 struct PaymentsListDocument {
     QTemporaryDir working;
-    std::shared_ptr<ORVCAccountingDataStore> store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
+    orvbench::OpenLargeDocument open{accountingBenchDocument(), QUrl::fromLocalFile(working.path()),
+                                     {std::make_shared<ORVCAccountingPaymentExtension>()}};
 
-    PaymentsListDocument()
-    {
-        store->addDataStoreExtension(std::make_shared<ORVCAccountingPaymentExtension>());
-        orv::Error error;
-        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), QUrl::fromLocalFile(working.path()), {}, &error),
-                       "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-        addPayments();
-    }
-    ~PaymentsListDocument() { store->discardConfiguration(); }
+    PaymentsListDocument() { addPayments(); }
 
-    std::shared_ptr<ORVCAccountingContext> newContext() const
-    {
-        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-        context->setPersistentStoreCoordinator(coordinator);
-        orv::Error error;
-        auto accountingContext = makeNewAccountingContextForManagedObjectContext(store, context, &error);
-        requireSuccess(bool(accountingContext), "context", error);
-        return accountingContext;
-    }
+    std::shared_ptr<ORVCAccountingContext> newContext() const { return open.newContext(); }
 
     // Two services (the second inactive) paying from the largest account and another, each
     // payment to one of the payees, of every status, due over two years around "now".
