@@ -42,8 +42,8 @@ const orv::Date paymentsListNow(AccountingBenchDocument::kFirstDate + 3 * 365.0 
 // The document with the payment extension, through a working folder of its own.
 struct PaymentsListDocument {
     QTemporaryDir working;
-    orvbench::OpenLargeDocument open{accountingBenchDocument(), QUrl::fromLocalFile(working.path()),
-                                     {std::make_shared<ORVCAccountingPaymentExtension>()}};
+    orvbench::OpenLargeDocument open{
+        accountingBenchDocument(), QUrl::fromLocalFile(working.path()), {std::make_shared<ORVCAccountingPaymentExtension>()}};
 
     PaymentsListDocument() { addPayments(); }
 

@@ -634,13 +634,7 @@ void ORVBudgetSummaryViewController::budgetPageValuesDidChange(const QStringList
 {
     if (isViewLoaded())
         view()->setProperty(ORVWindowSnapshotLinesProperty, m_page.snapshotLines());
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    ownerValuesChangedForKeys(keys);
 }
 
 ORVBudgetComparisonLineGraphView* ORVBudgetSummaryViewController::lineGraphView() const

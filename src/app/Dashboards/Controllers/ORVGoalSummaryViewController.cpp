@@ -219,13 +219,7 @@ void ORVGoalSummaryViewController::addActions()
 void ORVGoalSummaryViewController::changed(const QStringList& keys)
 {
     updateSnapshotLines();
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    ownerValuesChangedForKeys(keys);
 }
 
 void ORVGoalSummaryViewController::updateSnapshotLines()

@@ -472,15 +472,11 @@ void ORVOverviewSummaryViewController::updateSnapshotLines()
 void ORVOverviewSummaryViewController::changed(const QStringList& keys)
 {
     updateSnapshotLines();
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-        owner->willChangeValueForKey(key + QStringLiteral("Text"));
-        owner->didChangeValueForKey(key + QStringLiteral("Text"));
-    }
+    // Each figure's text key follows its value.
+    QStringList announced;
+    for (const QString& key : keys)
+        announced << key << key + QStringLiteral("Text");
+    ownerValuesChangedForKeys(announced);
 }
 
 void ORVOverviewSummaryViewController::noteMissingPairs(const QString& section, const QStringList& pairs)

@@ -810,13 +810,7 @@ bool ORVSecuritySettingsViewController::setOwnerValueForKey(const QVariant& valu
 
 void ORVSecuritySettingsViewController::changed(const QStringList& keys)
 {
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    ownerValuesChangedForKeys(keys);
 }
 
 void ORVSecuritySettingsViewController::updateSnapshotLines()

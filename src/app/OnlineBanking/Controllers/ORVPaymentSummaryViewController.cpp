@@ -337,13 +337,7 @@ QVariant ORVPaymentSummaryViewController::ownerValueForKey(const QString& key) c
 
 void ORVPaymentSummaryViewController::ownerKeysChanged(const QStringList& keys)
 {
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    ownerValuesChangedForKeys(keys);
 }
 
 void ORVPaymentSummaryViewController::updateSnapshotLines()

@@ -639,13 +639,7 @@ bool ORVTransactionTemplateSettingsViewController::setOwnerValueForKey(const QVa
 
 void ORVTransactionTemplateSettingsViewController::changed(const QStringList& keys)
 {
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    ownerValuesChangedForKeys(keys);
 }
 
 void ORVTransactionTemplateSettingsViewController::updateSnapshotLines()

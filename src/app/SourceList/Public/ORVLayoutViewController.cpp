@@ -286,6 +286,17 @@ orv::ObjectRef ORVLayoutViewController::primitiveOwnerForPrint()
     return m_owner;
 }
 
+void ORVLayoutViewController::ownerValuesChangedForKeys(const QStringList& keys)
+{
+    const orv::ObjectRef owner = primitiveOwnerForPrint();
+    if (!owner)
+        return;
+    for (const QString& key : keys) {
+        owner->willChangeValueForKey(key);
+        owner->didChangeValueForKey(key);
+    }
+}
+
 ORVCLayoutPrimitivePtr ORVLayoutViewController::rootPrimitiveForPrint()
 {
     const QString name = primtiveFileNameForPrint();

@@ -79,6 +79,8 @@ public:
     // What a binding of the tree writes to its owner (a field bound to the controller); false when
     // the controller takes no value for the key (the base takes none).
     virtual bool setOwnerValueForKey(const QVariant&, const QString&) { return false; }
+    // Tells the bindings of the tree that the owner's values for these keys changed.
+    void ownerValuesChangedForKeys(const QStringList& keys);
 
     // ---- Printing ----
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error) override;
