@@ -1067,6 +1067,16 @@ TEST(LoginCoordinatorScreens, TheContainersAreNamedInTheirOrderWithTheLastAfterA
               "Tallora will use these credentials to search for all Bank accounts held at this institution.");
     EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({unnamed}, site, orv::Error())->message().toStdString(),
               "Tallora will use these credentials to search for all  accounts held at this institution.");
+    // Without the catalogue's site the title names the site as the service names it, else the service.
+    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({bank}, site, orv::Error())->title().toStdString(), "Sign in to First Bank");
+    auto named = loginCoordinatorService(QStringLiteral("bank"), {});
+    QVariantMap data = named->data();
+    data.insert(QStringLiteral("name"), QStringLiteral("First Bank Online"));
+    named->setData(data);
+    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({named}, nullptr, orv::Error())->title().toStdString(), "Sign in to First Bank Online");
+    data.insert(QStringLiteral("siteName"), QStringLiteral("First Bank"));
+    named->setData(data);
+    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({named}, nullptr, orv::Error())->title().toStdString(), "Sign in to First Bank");
 }
 
 TEST_F(LoginCoordinatorTest, ASignInQuestionIsPublishedShownAnsweredAndDismissedFromAWorker)

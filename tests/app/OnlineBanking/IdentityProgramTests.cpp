@@ -64,8 +64,8 @@ TEST(IdentityProgramTests, TheTalloraIDCommandShowsTheSignInOverTheWindow)
         folder.path(), QStringLiteral("Identity.tallora"), [](ORVCAccountingContext&, orv::Error*) { return true; }, &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
     {
-        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config/Tallora"))));
-        orv::UserDefaults settings(folder.filePath(QStringLiteral("config/Tallora/Tallora.defaults")));
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config"))));
+        orv::UserDefaults settings(folder.filePath(QStringLiteral("config/Tallora.defaults")));
         settings.setObject(identityProgramSilentAddress(), ORVAuthServicesURLEndpointDefault);
     }
     qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVShellActions::showIdentityAuthenticationAssistant.toUtf8());

@@ -15,7 +15,8 @@
 namespace apptest {
 
 QUrl writeProgramPackage(const QString& folder, const QString& fileName,
-                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill, orv::Error* error)
+                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill, orv::Error* error,
+                         const std::function<bool(ORVDocument& document)>& prepare)
 {
     orv::Error failure;
     ORVDocument document;
@@ -27,6 +28,10 @@ QUrl writeProgramPackage(const QString& folder, const QString& fileName,
     bool made = false;
     context->performBlockAndWait([&] { made = fill(*context, &failure) && context->commitChanges(&failure); });
     const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(fileName));
+    if (made && prepare && !prepare(document)) {
+        orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, 0, {{orv::NSLocalizedDescriptionKey, QStringLiteral("The package could not be prepared.")}}));
+        return {};
+    }
     if (!made || !document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &failure)) {
         orv::setError(error, failure);
         return {};

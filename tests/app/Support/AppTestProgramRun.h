@@ -12,6 +12,7 @@
 #include <functional>
 
 class ORVCAccountingContext;
+class ORVDocument;
 
 namespace apptest {
 
@@ -31,9 +32,12 @@ ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, c
 
 // A document package for the program to open: a new document whose accounting context `fill` fills
 // (inside the context's perform call; true when it made everything), committed and written to
-// `folder`/`fileName`. An empty URL when a step failed, with the reason in `error`.
+// `folder`/`fileName`; `prepare`, when given, is handed the document before it is written (to store
+// what the package keeps beside the store, such as its key store's entries). An empty URL when a
+// step failed, with the reason in `error`.
 QUrl writeProgramPackage(const QString& folder, const QString& fileName,
-                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill, orv::Error* error = nullptr);
+                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill, orv::Error* error = nullptr,
+                         const std::function<bool(ORVDocument& document)>& prepare = {});
 
 // Copies the snapshot's picture and text into the build's test-artefact folder as
 // `subfolder`/`name`.png and .txt; false when a copy failed.

@@ -62,11 +62,15 @@ ORVDirectAccessLoginScreenDescriptionRef signInScreen(const QList<std::shared_pt
 {
     auto screen = std::make_shared<ORVDirectAccessLoginScreenDescription>();
     screen->setStatus(ORVDirectAccessLoginScreenDescription::StatusSignIn);
-    screen->setTitle(QStringLiteral("Sign in to %1").arg(siteName(site)));
+    const QList<std::shared_ptr<ORVCContentService>> sorted = loginScreensSortedServices(services);
+    // A site the catalogue does not (yet) know is named as its service names it.
+    QString name = siteName(site);
+    if (name.isEmpty() && !sorted.isEmpty())
+        name = sorted.first()->siteName().isEmpty() ? sorted.first()->name() : sorted.first()->siteName();
+    screen->setTitle(QStringLiteral("Sign in to %1").arg(name));
     screen->setMessage(QCoreApplication::translate(
                            "Localizable", "Tallora will use these credentials to search for all %1 accounts held at this institution.")
                            .arg(containerList(services)));
-    const QList<std::shared_ptr<ORVCContentService>> sorted = loginScreensSortedServices(services);
     if (!sorted.isEmpty()) {
         screen->setSiteURL(sorted.first()->homeURL());
         screen->setLoginForm(sorted.first()->loginForm());

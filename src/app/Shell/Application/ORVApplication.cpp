@@ -11,6 +11,7 @@
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
+#include "Foundation/Network/ORVFTrustedAuthorities.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
@@ -47,6 +48,10 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     setApplicationName(QStringLiteral("Tallora"));
     setApplicationDisplayName(QStringLiteral("Tallora"));
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Before any connection: the authorities the person starting the program added to the system's.
+    if (QString failure; !orvfTrustAuthoritiesNamedByEnvironment(&failure))
+        qCWarning(orvApplicationLog, "The certificate authorities named by %s were not added: %s",
+                  ORVFTrustedAuthoritiesFileEnvironmentVariable, qPrintable(failure));
     // Before anything can ask for an assistant: the first factory made is the shared one.
     m_assistantSessionFactory = std::make_unique<ORVAssistantSessionFactory>(m_environment);
     if (registerModules)
@@ -249,72 +254,90 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
                            });
         return;
     }
-    // "focus:<class>" moves the keyboard focus as Tab does to the first visible widget of that
-    // class in the open sheet, else in the window (a table taking it selects its first row).
     const QString focusPrefix = QStringLiteral("focus:");
-    if (command.startsWith(focusPrefix)) {
-        const QByteArray className = command.mid(focusPrefix.size()).trimmed().toLatin1();
-        if (QWidget* target = snapshotFocusTarget(window, className)) {
-            // The target's window (the sheet or the document window) takes the keyboard first, as a
-            // window the user works in has it.
-            target->window()->activateWindow();
-            target->setFocus(Qt::TabFocusReason);
-            if (QApplication::focusWidget() != target) {
-                QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
-                QCoreApplication::sendEvent(target, &tabbedIn);
-            }
-        } else
-            std::fprintf(stderr, "Tallora: no visible widget of the class \"%s\" takes the focus\n", className.constData());
-        whenWindowSettled(windowController, std::move(done));
-        return;
-    }
-    // "key:<key>" presses and releases that key (as QKeySequence writes it: "Home", "Down") in the
-    // widget that has the focus in the open sheet, else in the window (the sheet or window itself
-    // when nothing in it has the focus).
     const QString keyPrefix = QStringLiteral("key:");
-    if (command.startsWith(keyPrefix)) {
-        const QKeySequence sequence = QKeySequence::fromString(command.mid(keyPrefix.size()).trimmed());
-        QWidget* scope = ORVApplicationTopSheet(window) ? ORVApplicationTopSheet(window) : window;
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || (focus != scope && !scope->isAncestorOf(focus)))
-            focus = scope->focusWidget() ? scope->focusWidget() : scope;
-        if (sequence.isEmpty() || !focus) {
-            std::fprintf(stderr, "Tallora: the key \"%s\" could not be pressed\n", qPrintable(command));
-        } else {
-            const QKeyCombination combination = sequence[0];
-            QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-            QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
-            QCoreApplication::sendEvent(focus, &press);
-            QCoreApplication::sendEvent(focus, &release);
-        }
-        whenWindowSettled(windowController, std::move(done));
-        return;
-    }
     const QString menuPrefix = QStringLiteral("menu:");
-    if (!command.startsWith(menuPrefix)) {
-        // As its menu item sends it (from the focus); a command of a page only (the page's own
-        // button sends it) goes to the first visible view of the window whose page answers it on.
-        bool taken = ORVMActionRouter::sendAction(command, nullptr, {}, window->focusWidget() ? window->focusWidget() : window);
-        for (QWidget* view : taken ? QList<QWidget*>() : window->findChildren<QWidget*>()) {
-            ORVMResponder* page = view->isVisible() ? ORVMActionRouter::responderForWidget(view) : nullptr;
-            if (page && page->validateAction({command, nullptr}).value_or(false)) {
-                taken = ORVMActionRouter::sendAction(command, page, {}, view);
-                break;
-            }
-        }
-        if (!taken)
-            std::fprintf(stderr, "Tallora: nobody took the command \"%s\"\n", qPrintable(command));
-        whenWindowSettled(windowController, std::move(done));
+    if (command.startsWith(focusPrefix)) {
+        focusSnapshotTarget(window, command.mid(focusPrefix.size()).trimmed().toLatin1());
+    } else if (command.startsWith(keyPrefix)) {
+        pressSnapshotKey(window, command.mid(keyPrefix.size()).trimmed());
+    } else if (command.trimmed() == QLatin1String("wait:sheet")) {
+        whenSheetShows(windowController, std::move(done));
+        return;
+    } else if (command.startsWith(menuPrefix)) {
+        pictureSnapshotMenu(window, command.mid(menuPrefix.size()), pathPrefix);
+        done();
+        return;
+    } else {
+        sendSnapshotAction(window, command);
+    }
+    whenWindowSettled(windowController, std::move(done));
+}
+
+void ORVApplication::focusSnapshotTarget(QMainWindow* window, const QByteArray& className)
+{
+    // As Tab moves it, to the first visible widget of that class in the open sheet, else in the
+    // window (a table taking it selects its first row).
+    QWidget* target = snapshotFocusTarget(window, className);
+    if (!target) {
+        std::fprintf(stderr, "Tallora: no visible widget of the class \"%s\" takes the focus\n", className.constData());
         return;
     }
-    const QString title = command.mid(menuPrefix.size());
+    // The target's window (the sheet or the document window) takes the keyboard first, as a
+    // window the user works in has it.
+    target->window()->activateWindow();
+    target->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != target) {
+        QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(target, &tabbedIn);
+    }
+}
+
+void ORVApplication::pressSnapshotKey(QMainWindow* window, const QString& key)
+{
+    // Pressed and released (as QKeySequence writes it: "Home", "Down") in the widget that has the
+    // focus in the open sheet, else in the window (the sheet or window itself when nothing in it
+    // has the focus).
+    const QKeySequence sequence = QKeySequence::fromString(key);
+    QWidget* scope = ORVApplicationTopSheet(window) ? ORVApplicationTopSheet(window) : window;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != scope && !scope->isAncestorOf(focus)))
+        focus = scope->focusWidget() ? scope->focusWidget() : scope;
+    if (sequence.isEmpty() || !focus) {
+        std::fprintf(stderr, "Tallora: the key \"%s\" could not be pressed\n", qPrintable(key));
+        return;
+    }
+    const QKeyCombination combination = sequence[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(focus, &press);
+    QCoreApplication::sendEvent(focus, &release);
+}
+
+void ORVApplication::sendSnapshotAction(QMainWindow* window, const QString& action)
+{
+    // As its menu item sends it (from the focus); a command of a page only (the page's own button
+    // sends it) goes to the first visible view of the window whose page answers it on.
+    bool taken = ORVMActionRouter::sendAction(action, nullptr, {}, window->focusWidget() ? window->focusWidget() : window);
+    for (QWidget* view : taken ? QList<QWidget*>() : window->findChildren<QWidget*>()) {
+        ORVMResponder* page = view->isVisible() ? ORVMActionRouter::responderForWidget(view) : nullptr;
+        if (page && page->validateAction({action, nullptr}).value_or(false)) {
+            taken = ORVMActionRouter::sendAction(action, page, {}, view);
+            break;
+        }
+    }
+    if (!taken)
+        std::fprintf(stderr, "Tallora: nobody took the command \"%s\"\n", qPrintable(action));
+}
+
+void ORVApplication::pictureSnapshotMenu(QMainWindow* window, const QString& title, const QString& pathPrefix)
+{
     QMenu* menu = nullptr;
     for (QAction* item : window->menuBar()->actions())
         if (item->menu() && item->text().remove(QLatin1Char('&')) == title)
             menu = item->menu();
     if (!menu) {
         std::fprintf(stderr, "Tallora: the window has no menu \"%s\"\n", qPrintable(title));
-        done();
         return;
     }
     // Shown as a click on its title shows it: validated first.
@@ -323,7 +346,28 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     if (!writeWindowSnapshot(menu, pathPrefix + QStringLiteral("-menu"), &failure))
         std::fprintf(stderr, "Tallora: the menu snapshot could not be written: %s\n", qPrintable(failure));
     menu->hide();
-    done();
+}
+
+void ORVApplication::whenSheetShows(const QPointer<ORVDocumentWindowController>& windowController, std::function<void()> then)
+{
+    // Work a command started may bring a sheet over the window later (a bank's sign-in during an
+    // update): looked for after each round of events, then the window settles with it. A sheet
+    // that never comes is said on standard error after about thirty seconds and the run goes on.
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto left = std::make_shared<int>(1500);
+    connect(poll, &QTimer::timeout, qApp, [windowController, then, left, poll] {
+        QMainWindow* window = windowController ? windowController->window() : nullptr;
+        const bool shown = window && ORVApplicationTopSheet(window);
+        if (!shown && window && --*left > 0)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!shown)
+            std::fprintf(stderr, "Tallora: no sheet came over the window\n");
+        whenWindowSettled(windowController, then);
+    });
+    poll->start();
 }
 
 namespace {

@@ -42,7 +42,8 @@ inline const char* const ORVWindowSnapshotDocumentEnvironmentVariable = "TALLORA
 // the window is pictured when it has settled again; "menu:<title>" instead opens that menu of the
 // window's menu bar, validated as for a click, and pictures it as "<snapshot>-menu" besides the window.
 // Several commands, one a line, are sent in turn; "focus:<class>" moves the focus as Tab does to the
-// first visible widget of that class; "key:<key>" presses a key ("Home", "Down") in the focused widget.
+// first visible widget of that class; "key:<key>" presses a key ("Home", "Down") in the focused widget;
+// "wait:sheet" waits until a sheet shows over the window (one that work started by a command brings).
 inline const char* const ORVWindowSnapshotCommandEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_COMMAND";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
@@ -96,6 +97,13 @@ public:
 private:
     // whenWindowSettled with `looks` of the window left before it is pictured all the same.
     static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then, int looks);
+    // The snapshot commands one by one: "focus:<class>", "key:<key>", an action name, "menu:<title>".
+    static void focusSnapshotTarget(QMainWindow* window, const QByteArray& className);
+    static void pressSnapshotKey(QMainWindow* window, const QString& key);
+    static void sendSnapshotAction(QMainWindow* window, const QString& action);
+    static void pictureSnapshotMenu(QMainWindow* window, const QString& title, const QString& pathPrefix);
+    // "wait:sheet": `then` once a sheet or modal dialog shows over the window and it has settled.
+    static void whenSheetShows(const QPointer<ORVDocumentWindowController>& windowController, std::function<void()> then);
     static void afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds, int looks);
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
     // The import review switch: the assistant at its destination step, its last screen, then the
