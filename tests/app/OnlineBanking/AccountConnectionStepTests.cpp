@@ -1073,7 +1073,8 @@ TEST(LoginCoordinatorScreens, TheContainersAreNamedInTheirOrderWithTheLastAfterA
     QVariantMap data = named->data();
     data.insert(QStringLiteral("name"), QStringLiteral("First Bank Online"));
     named->setData(data);
-    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({named}, nullptr, orv::Error())->title().toStdString(), "Sign in to First Bank Online");
+    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({named}, nullptr, orv::Error())->title().toStdString(),
+              "Sign in to First Bank Online");
     data.insert(QStringLiteral("siteName"), QStringLiteral("First Bank"));
     named->setData(data);
     EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({named}, nullptr, orv::Error())->title().toStdString(), "Sign in to First Bank");

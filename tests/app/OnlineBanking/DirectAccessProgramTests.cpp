@@ -18,10 +18,10 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
-#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
-#include "Foundation/Security/ORVFEncryptedStore.h"
-#include "Foundation/Network/ORVFTrustedAuthorities.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
+#include "Foundation/Network/ORVFTrustedAuthorities.h"
+#include "Foundation/Security/ORVFEncryptedStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/CatalogueFixture.h"
@@ -120,9 +120,9 @@ QUrl directAccessProgramConnectedPackage(const QString& folder, const orvtest::F
         folder, QStringLiteral("Changed Password.tallora"),
         [](ORVCAccountingContext& context, orv::Error* fillError) {
             const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-            const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(
-                ORVCAccountClassChecking, nullptr, QStringLiteral("First Bank Checking"), false, usd, QString(),
-                context.managedObjectContext(), fillError);
+            const auto account =
+                ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("First Bank Checking"),
+                                                                   false, usd, QString(), context.managedObjectContext(), fillError);
             return account
                 && importContextExtension(context)->insertNewImportBankServiceInfoWithPrimaryAccountID(account->uniqueId(), 700, 70, 77,
                                                                                                        QString());

@@ -29,7 +29,9 @@ QUrl writeProgramPackage(const QString& folder, const QString& fileName,
     context->performBlockAndWait([&] { made = fill(*context, &failure) && context->commitChanges(&failure); });
     const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(fileName));
     if (made && prepare && !prepare(document)) {
-        orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, 0, {{orv::NSLocalizedDescriptionKey, QStringLiteral("The package could not be prepared.")}}));
+        orv::setError(error,
+                      orv::Error(orv::NSCocoaErrorDomain, 0,
+                                 {{orv::NSLocalizedDescriptionKey, QStringLiteral("The package could not be prepared.")}}));
         return {};
     }
     if (!made || !document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &failure)) {
