@@ -188,4 +188,22 @@ TEST(SecurityPriceEditor, ThePriceHistoryIsReadAsDataPointsOldestFirst)
     EXPECT_TRUE(points.isEmpty());
     ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, QStringLiteral("no-such-id"), points));
     EXPECT_TRUE(points.isEmpty());
+
+    // Saved, the history is read from the store's rows; the points are the same.
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, book.acme->uniqueID(), points));
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_TRUE(book.context->contextCalendar().isDate(points.at(0).tradingDate(), book.date(2026, 12, 30)));
+    EXPECT_TRUE(book.context->contextCalendar().isDate(points.at(1).tradingDate(), book.date(2026, 12, 31)));
+    EXPECT_EQ(points.at(0).close(), dec("38"));
+    EXPECT_FALSE(points.at(1).open()) << "absent stays absent";
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, book.bond->uniqueID(), points));
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_EQ(points.at(0).close(), dec("98.5")) << "in display prices";
+
+    // An unsaved change is read as it stands.
+    book.close(book.acme, book.date(2026, 12, 31), "41");
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, book.acme->uniqueID(), points));
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points.at(1).close(), dec("41"));
 }
