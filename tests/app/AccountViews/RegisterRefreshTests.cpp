@@ -531,6 +531,9 @@ TEST(RegisterRefresh, EveryOperationItsUndoAndItsRedoShowTheStoredRegisterInView
         if (operation.changesFigures) {
             EXPECT_NE(stored, before) << "the operation changed the register";
         }
+        // The operation's own events are done; the rows' labels may take a layout pass or two
+        // more on a busy machine (as after undo and redo below).
+        EXPECT_TRUE(fixture.storeAndViewShow(stored));
         EXPECT_EQ(fixture.rowsInView(), stored);
         EXPECT_EQ(fixture.staleDrawnTexts().join(QLatin1Char('\n')).toStdString(), "") << "the rows draw what they stand for";
         EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), stored.size());
