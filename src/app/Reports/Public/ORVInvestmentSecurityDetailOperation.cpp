@@ -156,6 +156,371 @@ QList<ORVCAccountingPortfolioSecurityItemRef> securityDetailHoldingsOf(ORVCAccou
     return item ? QList<ORVCAccountingPortfolioSecurityItemRef>{item} : QList<ORVCAccountingPortfolioSecurityItemRef>();
 }
 
+// The report's period: start and end (excluded), or across the whole history up to the start of tomorrow.
+struct SecurityDetailPeriod {
+    std::optional<orv::Date> start;
+    orv::Date end;
+    bool wholeHistory = false;
+
+    static SecurityDetailPeriod of(const QList<orv::Date>& dates, const orv::Calendar& calendar)
+    {
+        if (!dates.isEmpty())
+            return {dates.first(), dates.last(), false};
+        const orv::Date today = calendar.startOfDay(calendar.now());
+        return {std::nullopt, calendar.dateByAddingUnit(orv::CalendarUnitDay, 1, today).value_or(today), true};
+    }
+    bool contains(const orv::Date& date) const { return wholeHistory || securityDetailInPeriod(date, start, end); }
+};
+
+// What the walk knows of the security it is in, across its accounts.
+struct SecurityDetailSecurityState {
+    const ORVCAccountingSecurityRef& security;
+    QString securityID;
+    std::shared_ptr<ORVCAccountingSecurityPrice> startPrice;
+    SecurityDetailAmount currentPrice;
+    SecurityDetailGroup& typeGroup;
+    SecurityDetailGroup& riskGroup;
+    orv::Date openDate = orv::Date::now();
+    ORVInvestmentCashFlows flows{};
+};
+
+// ... of the account it is in for that security.
+struct SecurityDetailAccountState {
+    QString accountID;
+    SecurityDetailGroup& group;
+    SecurityDetailConversion convert;
+    SecurityDetailAmount realizedShort = orv::Decimal();
+    SecurityDetailAmount realizedLong = orv::Decimal();
+};
+
+// ... of the account's holding of the security.
+struct SecurityDetailHoldingState {
+    const ORVCAccountingPortfolioSecurityItem& item;
+    // Prices and holding values are in the security's currency, the lots' money in the account's:
+    // the holding's figures take prices into the account's currency first.
+    SecurityDetailAmount accountCurrentPrice;
+    SecurityDetailAmount beginningShares{};
+    SecurityDetailAmount beginningCost{};
+    ORVInvestmentCashFlows flows{};
+};
+
+// One run's walk over securities, their accounts, holdings and lots, telling the consumer each
+// step in order and gathering the series of the performance groups. It stops going deeper once
+// the operation is cancelled.
+class SecurityDetailWalk {
+public:
+    SecurityDetailWalk(ORVInvestmentSecurityDetailOperation& operation, std::shared_ptr<ORVInvestmentSecurityDetailOperationConsumer> heard,
+                       ORVCAccountingContext& context, const SecurityDetailPeriod& period,
+                       std::shared_ptr<ORVCAccountingCurrency> reportCurrency, std::shared_ptr<ORVReportSharedPortfolios> sharedPortfolios)
+        : m_operation(operation), m_heard(std::move(heard)), m_context(context), m_calendar(context.contextCalendar()), m_period(period),
+          m_lastDay(m_calendar.startOfDay(orv::Date(period.end.timeIntervalSinceReferenceDate() - 60.0))),
+          m_priceDate(m_calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, period.end).value_or(period.end)),
+          m_reportCurrency(std::move(reportCurrency)), m_sharedPortfolios(std::move(sharedPortfolios)), m_years(m_calendar),
+          m_holdingPeriods(m_calendar), m_endWindows(m_holdingPeriods.around(period.end)),
+          m_takesPerformance(m_heard && m_heard->securityDetailOperationTakesPerformanceMetrics()),
+          m_securities(ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context))
+    {
+    }
+
+    // False once the operation is cancelled: no further security is walked.
+    bool walkSecurity(const ORVCAccountingSecurityRef& security, const ORVCAccountingReportAccountList& accounts)
+    {
+        const QString securityID = security->uniqueID();
+        const auto history = m_securities ? m_securities->findSecurityPriceItemForId(securityID, false) : nullptr;
+        if (cancelled())
+            return false;
+        SecurityDetailSecurityState state{security, securityID, nullptr, std::nullopt,
+                                          m_typeGroups[security->securityType()], m_riskGroups[security->securityRiskType()]};
+        SecurityDetailAmount priceChange;
+        if (history && m_period.start) {
+            const auto found = history->orderedSecurityPricesForDates({*m_period.start}, false);
+            state.startPrice = found.isEmpty() ? nullptr : found.first();
+        }
+        if (history) {
+            SecurityDetailAmount previousClose;
+            bool matchesDate = false;
+            const SecurityDetailAmount change =
+                orvcSecurityPriceDailyChange(*history, &previousClose, &state.currentPrice, m_period.end, &matchesDate);
+            if (matchesDate)
+                priceChange = change;
+        }
+        if (m_heard)
+            m_heard->securityDetailOperationBeginSecurity(&m_operation, security->name(), security->symbol(), securityID,
+                                                          state.currentPrice, priceChange, m_priceDate);
+        for (const auto& account : accounts)
+            if (account && account->supportsSecurityLineItems())
+                walkAccount(state, account);
+        // The security across its accounts, and its type's and risk's series.
+        state.typeGroup.irrs += state.flows;
+        state.riskGroup.irrs += state.flows;
+        if (m_takesPerformance) {
+            const SecurityDetailAmount irr = ORVInvestmentSecurityDetailOperation::boundedIRR(
+                ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(state.flows, state.openDate, m_years, true));
+            m_heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(
+                &m_operation, securityID, ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(state.flows), irr);
+        }
+        return true;
+    }
+
+    // The groups: types, then risks, then accounts; each loop stops once the operation is cancelled.
+    void publishGroupFigures()
+    {
+        for (const auto& [type, group] : m_typeGroups) {
+            if (m_takesPerformance) {
+                const auto [roi, irr] = groupFigures(group);
+                m_heard->securityDetailOperationProcessPerformanceMetricsForSecurityType(&m_operation, type, roi, irr);
+            }
+            if (cancelled())
+                break;
+        }
+        for (const auto& [risk, group] : m_riskGroups) {
+            if (m_takesPerformance) {
+                const auto [roi, irr] = groupFigures(group);
+                m_heard->securityDetailOperationProcessPerformanceMetricsForSecurityRisk(&m_operation, risk, roi, irr);
+            }
+            if (cancelled())
+                break;
+        }
+        for (const auto& accountID : m_accountGroupOrder) {
+            if (m_takesPerformance) {
+                const auto [roi, irr] = groupFigures(m_accountGroups.at(accountID));
+                m_heard->securityDetailOperationProcessPerformanceMetricsForAccount(&m_operation, accountID, roi, irr);
+            }
+            if (cancelled())
+                break;
+        }
+    }
+
+private:
+    bool cancelled() const { return m_operation.isCancelled(); }
+
+    std::pair<SecurityDetailAmount, SecurityDetailAmount> groupFigures(const SecurityDetailGroup& group)
+    {
+        using Operation = ORVInvestmentSecurityDetailOperation;
+        return {SecurityDetailAmount(Operation::roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
+                Operation::boundedIRR(Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years, false))};
+    }
+
+    // Every opening moves the reference dates of the security and its groups back.
+    static void movePositionDatesBackTo(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, const orv::Date& date)
+    {
+        if (date < security.openDate)
+            security.openDate = date;
+        security.typeGroup.movePositionDateBackTo(date);
+        security.riskGroup.movePositionDateBackTo(date);
+        account.group.movePositionDateBackTo(date);
+    }
+
+    // The account's portfolio, loaded once a run (or lent by the report's shared portfolios).
+    std::shared_ptr<ORVCAccountingAccountPortfolio> portfolioOf(const std::shared_ptr<ORVCAccountingAccountBase>& account)
+    {
+        auto& portfolio = m_portfolios[account->uniqueId()];
+        if (!portfolio && m_sharedPortfolios) {
+            portfolio = m_sharedPortfolios->loadedPortfolio(account);
+        } else if (!portfolio) {
+            portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+            if (portfolio)
+                portfolio->orderedSecurityItems();
+        }
+        return portfolio;
+    }
+
+    void walkAccount(SecurityDetailSecurityState& security, const std::shared_ptr<ORVCAccountingAccountBase>& account)
+    {
+        const QString accountID = account->uniqueId();
+        if (!m_accountGroups.count(accountID))
+            m_accountGroupOrder.append(accountID);
+        SecurityDetailAccountState state{accountID, m_accountGroups[accountID], SecurityDetailConversion(m_context, *account, m_reportCurrency)};
+        if (m_heard)
+            m_heard->securityDetailOperationBeginAccount(&m_operation, account->name(), securityDetailOrganizationName(*account), accountID,
+                                                         security.securityID, m_period.end);
+        const auto portfolio = portfolioOf(account);
+        for (const auto& item : securityDetailHoldingsOf(portfolio.get(), security.security)) {
+            if (!item || item->security() != security.security)
+                continue;
+            if (cancelled() || !walkHolding(security, state, *item))
+                break;
+        }
+    }
+
+    // False when the operation was cancelled among the holding's lots.
+    bool walkHolding(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, const ORVCAccountingPortfolioSecurityItem& item)
+    {
+        const ORVCAccountingSecurity& held = *security.security;
+        if (m_heard)
+            m_heard->securityDetailOperationBeginHolding(&m_operation, held.name(), held.symbol(), security.securityID, held.securityType(),
+                                                         held.securityRiskType(), account.accountID);
+        SecurityDetailHoldingState holding{item, item.accountPriceOfSecurityPrice(security.currentPrice)};
+        for (const auto& lot : item.lots()) {
+            if (!lot || cancelled())
+                break;
+            walkLot(security, account, holding, *lot);
+        }
+        if (cancelled())
+            return false;
+        finishHolding(security, account, holding);
+        return true;
+    }
+
+    void walkLot(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, SecurityDetailHoldingState& holding,
+                 ORVCAccountingPortfolioSecurityLot& lot)
+    {
+        const orv::Date purchaseDate = lot.purchaseDate();
+        const bool lotInPeriod = m_period.contains(purchaseDate);
+        SecurityDetailAmount purchasedShares;
+        SecurityDetailAmount adjustedShares;
+        SecurityDetailAmount sharePrice;
+        SecurityDetailAmount invested;
+        orv::Date adjustedPurchaseDate = purchaseDate;
+        if (lotInPeriod) {
+            purchasedShares = lot.numberOfPurchasedShares();
+            adjustedShares = lot.adjustedPurchasedSharesOnDate(m_period.end, false);
+            invested = lot.costBasisOnDate(purchaseDate, true);
+            sharePrice = lot.pricePerShare();
+            holding.flows.append(securityDetailInvested(purchaseDate, invested));
+            movePositionDatesBackTo(security, account, purchaseDate);
+        } else {
+            invested = lot.costBasisOnDate(m_period.start, false);
+            purchasedShares = lot.numberOfSharesOnDate(m_period.start, false);
+            adjustedShares = purchasedShares;
+            adjustedPurchaseDate = m_period.start.value_or(purchaseDate);
+            holding.beginningShares = holding.beginningShares.value_or(orv::Decimal()).adding(*purchasedShares);
+            holding.beginningCost = holding.beginningCost.value_or(orv::Decimal()).adding(*invested);
+            // Its opening value: the shares at the start price.
+            const SecurityDetailAmount startClose =
+                holding.item.accountPriceOfSecurityPrice(security.startPrice ? security.startPrice->closePrice() : std::nullopt);
+            SecurityDetailAmount openingValue;
+            if (startClose)
+                openingValue = startClose->multiplying(holding.item.perSharePriceMultiplier()).multiplying(*purchasedShares).negated();
+            holding.flows.append(securityDetailInvested(adjustedPurchaseDate, openingValue));
+            movePositionDatesBackTo(security, account, adjustedPurchaseDate);
+        }
+        if (m_heard)
+            m_heard->securityDetailOperationProcessOpenLot(&m_operation, security.securityID, account.accountID, lot.lineItemKey(),
+                                                           purchaseDate, adjustedPurchaseDate, purchasedShares, adjustedShares, sharePrice,
+                                                           account.convert(invested), !lotInPeriod);
+        walkLotEvents(security, account, holding, lot);
+        if (cancelled())
+            return;
+        if (m_heard)
+            m_heard->securityDetailOperationProcessEndLot(
+                &m_operation, security.securityID, account.accountID, m_lastDay, lot.numberOfSharesOnDate(m_period.end, false),
+                account.convert(lot.costBasisOnDate(m_period.end, false)),
+                account.convert(lot.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.shortTerm)),
+                account.convert(lot.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm)));
+    }
+
+    // The lot's sales, splits and returns of capital in the period.
+    void walkLotEvents(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, SecurityDetailHoldingState& holding,
+                       ORVCAccountingPortfolioSecurityLot& lot)
+    {
+        const orv::Date purchaseDate = lot.purchaseDate();
+        for (const auto& lotItem : lot.sales()) {
+            const auto sale = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSale>(lotItem);
+            if (cancelled())
+                break;
+            if (!sale || !m_period.contains(sale->saleDate()))
+                continue;
+            const auto& saleWindows = m_holdingPeriods.around(sale->saleDate());
+            const SecurityDetailAmount shortGain =
+                account.convert(lot.realizedCapitalGainForSale(*sale, purchaseDate, m_period.end, saleWindows.shortTerm));
+            const SecurityDetailAmount longGain =
+                account.convert(lot.realizedCapitalGainForSale(*sale, purchaseDate, m_period.end, saleWindows.longTerm));
+            holding.flows.append(securityDetailReturned(sale->saleDate(), sale->netProceeds()));
+            account.realizedShort = securityDetailAdd(account.realizedShort, shortGain);
+            account.realizedLong = securityDetailAdd(account.realizedLong, longGain);
+            if (m_heard)
+                m_heard->securityDetailOperationProcessSale(&m_operation, security.securityID, account.accountID, sale->lineItemKey(),
+                                                            sale->saleDate(), sale->numberOfSoldShares(), sale->pricePerShare(),
+                                                            account.convert(sale->costBasis()), account.convert(sale->grossProceeds()),
+                                                            shortGain, longGain);
+        }
+        for (const auto& lotItem : lot.splits()) {
+            const auto split = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSplit>(lotItem);
+            if (cancelled())
+                break;
+            if (split && m_period.contains(split->splitDate()) && m_heard)
+                m_heard->securityDetailOperationProcessSplit(&m_operation, security.securityID, account.accountID, split->lineItemKey(),
+                                                             split->splitDate(), split->shareAdjustment());
+        }
+        for (const auto& lotItem : lot.returnOfCapitalItems()) {
+            const auto returned = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(lotItem);
+            if (cancelled())
+                break;
+            if (!returned || !m_period.contains(returned->returnOfCapitalDate()))
+                continue;
+            holding.flows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
+            if (m_heard)
+                m_heard->securityDetailOperationProcessReturnOfCapital(&m_operation, security.securityID, account.accountID,
+                                                                       returned->lineItemKey(), returned->returnOfCapitalDate(), std::nullopt,
+                                                                       account.convert(returned->capitalReturned()));
+        }
+    }
+
+    // The holding's incomes in the period, then its market position at the start and its value and
+    // rates of return at the end.
+    void finishHolding(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, SecurityDetailHoldingState& holding)
+    {
+        using Operation = ORVInvestmentSecurityDetailOperation;
+        const ORVCAccountingPortfolioSecurityItem& item = holding.item;
+        for (const auto& income : item.incomes()) {
+            if (cancelled())
+                break;
+            if (!income || !m_period.contains(income->incomeDate()))
+                continue;
+            holding.flows.append(securityDetailReturned(income->incomeDate(), income->incomeAmount()));
+            if (m_heard)
+                m_heard->securityDetailOperationProcessIncome(&m_operation, security.securityID, account.accountID, income->lineItemKey(),
+                                                              income->incomeDate(), account.convert(income->incomeAmount()),
+                                                              income->incomeType(), income->distributionType());
+        }
+        const SecurityDetailAmount unrealizedShort =
+            item.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.shortTerm);
+        const SecurityDetailAmount unrealizedLong =
+            item.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm);
+        const orv::Decimal costBasis = item.costBasisOnDate(m_period.end, false);
+        const orv::Decimal holdingValue = item.accountValueOfHoldingValue(item.holdingValueForDate(m_period.end));
+        holding.flows.append(securityDetailReturned(m_priceDate, holdingValue));
+        const orv::Decimal roi = Operation::roiForInvestmentSecurityDetailIRRCalcItems(holding.flows);
+        const SecurityDetailAmount irr = Operation::boundedIRR(
+            Operation::irrForInvestmentSecurityDetailIRRCalcItems(holding.flows, holding.flows.first().date, m_years, true));
+        security.flows += account.convert(holding.flows);
+        account.group.irrs += holding.flows;
+        if (holding.beginningShares && m_heard)
+            m_heard->securityDetailOperationProcessBeginningMarketPosition(
+                &m_operation, security.securityID, account.accountID, *m_period.start, account.convert(holding.beginningCost),
+                holding.beginningShares, account.convert(item.accountValueOfHoldingValue(item.holdingValueForDate(*m_period.start))));
+        if (m_heard)
+            m_heard->securityDetailOperationProcessEndMarketValue(&m_operation, security.securityID, account.accountID, m_priceDate,
+                                                                  account.convert(holdingValue), account.convert(costBasis),
+                                                                  account.realizedShort, account.realizedLong,
+                                                                  account.convert(unrealizedShort), account.convert(unrealizedLong), roi, irr);
+    }
+
+    ORVInvestmentSecurityDetailOperation& m_operation;
+    const std::shared_ptr<ORVInvestmentSecurityDetailOperationConsumer> m_heard;
+    ORVCAccountingContext& m_context;
+    const orv::Calendar m_calendar;
+    const SecurityDetailPeriod m_period;
+    const orv::Date m_lastDay;
+    const orv::Date m_priceDate;
+    const std::shared_ptr<ORVCAccountingCurrency> m_reportCurrency;
+    const std::shared_ptr<ORVReportSharedPortfolios> m_sharedPortfolios;
+    // The rates of return of the run count their years through one cache: the holdings' flows
+    // share their days.
+    ORVFAnnualIntervalCache m_years;
+    SecurityDetailHoldingPeriods m_holdingPeriods;
+    const SecurityDetailHoldingPeriods::Windows m_endWindows;
+    const bool m_takesPerformance;
+    const std::shared_ptr<ORVCAccountingSecuritiesContextExtension> m_securities;
+    // Performance groups (std::map: their records are held by reference while the walk adds more).
+    std::map<qint64, SecurityDetailGroup> m_typeGroups;
+    std::map<qint64, SecurityDetailGroup> m_riskGroups;
+    std::map<QString, SecurityDetailGroup> m_accountGroups;
+    QStringList m_accountGroupOrder;
+    QHash<QString, std::shared_ptr<ORVCAccountingAccountPortfolio>> m_portfolios;
+};
+
 } // namespace
 
 ORVInvestmentSecurityDetailOperationConsumer::~ORVInvestmentSecurityDetailOperationConsumer() = default;
@@ -262,277 +627,18 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
         : ORVCAccountingReportAccountList();
     const QList<ORVCAccountingSecurityRef> securities =
         m_securityConfiguration ? m_securityConfiguration->workingSecuritiesForAccountingContext(*context) : orderedAllSecurities(*context);
-
-    // The period: start and end (excluded), or across the whole history up to the start of tomorrow.
-    std::optional<orv::Date> periodStart;
-    orv::Date periodEnd;
     const QList<orv::Date> dates = m_reportDateRange
         ? m_reportDateRange->reportDatesForStartIndex(m_datePeriodIndex ? m_datePeriodIndex->periodIndex() : 0, 1, calendar)
         : QList<orv::Date>();
-    const bool wholeHistory = dates.isEmpty();
-    if (wholeHistory) {
-        const orv::Date today = calendar.startOfDay(calendar.now());
-        periodEnd = calendar.dateByAddingUnit(orv::CalendarUnitDay, 1, today).value_or(today);
-    } else {
-        periodStart = dates.first();
-        periodEnd = dates.last();
-    }
-    const auto inPeriod = [&](const orv::Date& date) { return wholeHistory || securityDetailInPeriod(date, periodStart, periodEnd); };
-    const orv::Date lastDay = calendar.startOfDay(orv::Date(periodEnd.timeIntervalSinceReferenceDate() - 60.0));
-    const orv::Date priceDate = calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, periodEnd).value_or(periodEnd);
+    const SecurityDetailPeriod period = SecurityDetailPeriod::of(dates, calendar);
     const auto reportCurrency = context->currencyForId(m_currencyID);
-    // The rates of return of the run count their years through one cache: the holdings' flows
-    // share their days.
-    ORVFAnnualIntervalCache years(calendar);
-    SecurityDetailHoldingPeriods holdingPeriods(calendar);
-    const SecurityDetailHoldingPeriods::Windows endWindows = holdingPeriods.around(periodEnd);
-
     if (heard)
-        heard->securityDetailOperationDidBegin(this, periodStart, periodEnd, reportCurrency ? reportCurrency->currencyInfo() : nullptr);
+        heard->securityDetailOperationDidBegin(this, period.start, period.end, reportCurrency ? reportCurrency->currencyInfo() : nullptr);
 
-    // Performance groups (std::map: their records are held by reference while the walk adds more).
-    std::map<qint64, SecurityDetailGroup> typeGroups;
-    std::map<qint64, SecurityDetailGroup> riskGroups;
-    std::map<QString, SecurityDetailGroup> accountGroups;
-    QStringList accountGroupOrder;
-    const bool takesPerformance = heard && heard->securityDetailOperationTakesPerformanceMetrics();
-
-    QHash<QString, std::shared_ptr<ORVCAccountingAccountPortfolio>> portfolios;
-    portfolios.reserve(accounts.size());
-    const auto securitiesExtension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
-
-    for (const auto& security : securities) {
-        if (!security)
-            continue;
-        const QString securityID = security->uniqueID();
-        const auto history = securitiesExtension ? securitiesExtension->findSecurityPriceItemForId(securityID, false) : nullptr;
-        if (isCancelled())
+    SecurityDetailWalk walk(*this, heard, *context, period, reportCurrency, m_sharedPortfolios);
+    for (const auto& security : securities)
+        if (security && !walk.walkSecurity(security, accounts))
             break;
-        std::shared_ptr<ORVCAccountingSecurityPrice> startPrice;
-        if (history && periodStart) {
-            const auto found = history->orderedSecurityPricesForDates({*periodStart}, false);
-            startPrice = found.isEmpty() ? nullptr : found.first();
-        }
-        SecurityDetailAmount currentPrice;
-        SecurityDetailAmount priceChange;
-        if (history) {
-            SecurityDetailAmount closePrice;
-            SecurityDetailAmount previousClose;
-            bool matchesDate = false;
-            const SecurityDetailAmount change =
-                orvcSecurityPriceDailyChange(*history, &previousClose, &closePrice, periodEnd, &matchesDate);
-            currentPrice = closePrice;
-            if (matchesDate)
-                priceChange = change;
-        }
-        SecurityDetailGroup& typeGroup = typeGroups[security->securityType()];
-        SecurityDetailGroup& riskGroup = riskGroups[security->securityRiskType()];
-        orv::Date securityOpenDate = orv::Date::now();
-        ORVInvestmentCashFlows securityFlows;
-        if (heard)
-            heard->securityDetailOperationBeginSecurity(this, security->name(), security->symbol(), securityID, currentPrice, priceChange,
-                                                        priceDate);
-
-        for (const auto& account : accounts) {
-            if (!account || !account->supportsSecurityLineItems())
-                continue;
-            const QString accountID = account->uniqueId();
-            if (!accountGroups.count(accountID))
-                accountGroupOrder.append(accountID);
-            SecurityDetailGroup& accountGroup = accountGroups[accountID];
-            // Every opening moves the reference dates of the security and its groups back.
-            const auto movePositionDatesBackTo = [&](const orv::Date& date) {
-                if (date < securityOpenDate)
-                    securityOpenDate = date;
-                typeGroup.movePositionDateBackTo(date);
-                riskGroup.movePositionDateBackTo(date);
-                accountGroup.movePositionDateBackTo(date);
-            };
-            const SecurityDetailConversion convert(*context, *account, reportCurrency);
-            if (heard)
-                heard->securityDetailOperationBeginAccount(this, account->name(), securityDetailOrganizationName(*account), accountID,
-                                                           securityID, periodEnd);
-            auto& portfolio = portfolios[accountID];
-            if (!portfolio && m_sharedPortfolios) {
-                portfolio = m_sharedPortfolios->loadedPortfolio(account);
-            } else if (!portfolio) {
-                portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
-                if (portfolio)
-                    portfolio->orderedSecurityItems();
-            }
-            SecurityDetailAmount realizedShort = orv::Decimal();
-            SecurityDetailAmount realizedLong = orv::Decimal();
-            for (const auto& item : securityDetailHoldingsOf(portfolio.get(), security)) {
-                if (!item || item->security() != security)
-                    continue;
-                if (isCancelled())
-                    break;
-                if (heard)
-                    heard->securityDetailOperationBeginHolding(this, security->name(), security->symbol(), securityID,
-                                                               security->securityType(), security->securityRiskType(), accountID);
-                SecurityDetailAmount beginningShares;
-                SecurityDetailAmount beginningCost;
-                ORVInvestmentCashFlows holdingFlows;
-                // Prices and holding values are in the security's currency, the lots' money in the
-                // account's: the holding's figures take prices into the account's currency first.
-                const SecurityDetailAmount accountCurrentPrice = item->accountPriceOfSecurityPrice(currentPrice);
-                for (const auto& lot : item->lots()) {
-                    if (!lot || isCancelled())
-                        break;
-                    const orv::Date purchaseDate = lot->purchaseDate();
-                    const bool lotInPeriod = inPeriod(purchaseDate);
-                    SecurityDetailAmount purchasedShares;
-                    SecurityDetailAmount adjustedShares;
-                    SecurityDetailAmount sharePrice;
-                    SecurityDetailAmount invested;
-                    orv::Date adjustedPurchaseDate = purchaseDate;
-                    if (lotInPeriod) {
-                        purchasedShares = lot->numberOfPurchasedShares();
-                        adjustedShares = lot->adjustedPurchasedSharesOnDate(periodEnd, false);
-                        invested = lot->costBasisOnDate(purchaseDate, true);
-                        sharePrice = lot->pricePerShare();
-                        holdingFlows.append(securityDetailInvested(purchaseDate, invested));
-                        movePositionDatesBackTo(purchaseDate);
-                    } else {
-                        invested = lot->costBasisOnDate(periodStart, false);
-                        purchasedShares = lot->numberOfSharesOnDate(periodStart, false);
-                        adjustedShares = purchasedShares;
-                        adjustedPurchaseDate = periodStart.value_or(purchaseDate);
-                        beginningShares = beginningShares.value_or(orv::Decimal()).adding(*purchasedShares);
-                        beginningCost = beginningCost.value_or(orv::Decimal()).adding(*invested);
-                        // Its opening value: the shares at the start price.
-                        const SecurityDetailAmount startClose =
-                            item->accountPriceOfSecurityPrice(startPrice ? startPrice->closePrice() : std::nullopt);
-                        SecurityDetailAmount openingValue;
-                        if (startClose)
-                            openingValue = startClose->multiplying(item->perSharePriceMultiplier()).multiplying(*purchasedShares).negated();
-                        holdingFlows.append(securityDetailInvested(adjustedPurchaseDate, openingValue));
-                        movePositionDatesBackTo(adjustedPurchaseDate);
-                    }
-                    if (heard)
-                        heard->securityDetailOperationProcessOpenLot(this, securityID, accountID, lot->lineItemKey(), purchaseDate,
-                                                                     adjustedPurchaseDate, purchasedShares, adjustedShares, sharePrice,
-                                                                     convert(invested), !lotInPeriod);
-                    for (const auto& lotItem : lot->sales()) {
-                        const auto sale = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSale>(lotItem);
-                        if (isCancelled())
-                            break;
-                        if (!sale || !inPeriod(sale->saleDate()))
-                            continue;
-                        const auto& saleWindows = holdingPeriods.around(sale->saleDate());
-                        const SecurityDetailAmount shortGain =
-                            convert(lot->realizedCapitalGainForSale(*sale, purchaseDate, periodEnd, saleWindows.shortTerm));
-                        const SecurityDetailAmount longGain =
-                            convert(lot->realizedCapitalGainForSale(*sale, purchaseDate, periodEnd, saleWindows.longTerm));
-                        holdingFlows.append(securityDetailReturned(sale->saleDate(), sale->netProceeds()));
-                        realizedShort = securityDetailAdd(realizedShort, shortGain);
-                        realizedLong = securityDetailAdd(realizedLong, longGain);
-                        if (heard)
-                            heard->securityDetailOperationProcessSale(
-                                this, securityID, accountID, sale->lineItemKey(), sale->saleDate(), sale->numberOfSoldShares(),
-                                sale->pricePerShare(), convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
-                    }
-                    for (const auto& lotItem : lot->splits()) {
-                        const auto split = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSplit>(lotItem);
-                        if (isCancelled())
-                            break;
-                        if (split && inPeriod(split->splitDate()) && heard)
-                            heard->securityDetailOperationProcessSplit(this, securityID, accountID, split->lineItemKey(),
-                                                                       split->splitDate(), split->shareAdjustment());
-                    }
-                    for (const auto& lotItem : lot->returnOfCapitalItems()) {
-                        const auto returned = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(lotItem);
-                        if (isCancelled())
-                            break;
-                        if (returned && inPeriod(returned->returnOfCapitalDate()))
-                            holdingFlows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
-                        if (returned && inPeriod(returned->returnOfCapitalDate()) && heard)
-                            heard->securityDetailOperationProcessReturnOfCapital(this, securityID, accountID, returned->lineItemKey(),
-                                                                                 returned->returnOfCapitalDate(), std::nullopt,
-                                                                                 convert(returned->capitalReturned()));
-                    }
-                    if (isCancelled())
-                        break;
-                    if (heard)
-                        heard->securityDetailOperationProcessEndLot(
-                            this, securityID, accountID, lastDay, lot->numberOfSharesOnDate(periodEnd, false),
-                            convert(lot->costBasisOnDate(periodEnd, false)),
-                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.shortTerm)),
-                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.longTerm)));
-                }
-                if (isCancelled())
-                    break;
-                for (const auto& income : item->incomes()) {
-                    if (isCancelled())
-                        break;
-                    if (!income || !inPeriod(income->incomeDate()))
-                        continue;
-                    holdingFlows.append(securityDetailReturned(income->incomeDate(), income->incomeAmount()));
-                    if (heard)
-                        heard->securityDetailOperationProcessIncome(this, securityID, accountID, income->lineItemKey(),
-                                                                    income->incomeDate(), convert(income->incomeAmount()),
-                                                                    income->incomeType(), income->distributionType());
-                }
-                const SecurityDetailAmount unrealizedShort =
-                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.shortTerm);
-                const SecurityDetailAmount unrealizedLong =
-                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, endWindows.longTerm);
-                const orv::Decimal costBasis = item->costBasisOnDate(periodEnd, false);
-                const orv::Decimal holdingValue = item->accountValueOfHoldingValue(item->holdingValueForDate(periodEnd));
-                holdingFlows.append(securityDetailReturned(priceDate, holdingValue));
-                const orv::Decimal roi = roiForInvestmentSecurityDetailIRRCalcItems(holdingFlows);
-                const SecurityDetailAmount irr =
-                    boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(holdingFlows, holdingFlows.first().date, years, true));
-                securityFlows += convert(holdingFlows);
-                accountGroup.irrs += holdingFlows;
-                if (beginningShares && heard)
-                    heard->securityDetailOperationProcessBeginningMarketPosition(
-                        this, securityID, accountID, *periodStart, convert(beginningCost), beginningShares,
-                        convert(item->accountValueOfHoldingValue(item->holdingValueForDate(*periodStart))));
-                if (heard)
-                    heard->securityDetailOperationProcessEndMarketValue(this, securityID, accountID, priceDate, convert(holdingValue),
-                                                                        convert(costBasis), realizedShort, realizedLong,
-                                                                        convert(unrealizedShort), convert(unrealizedLong), roi, irr);
-            }
-        }
-        // The security across its accounts, and its type's and risk's series.
-        typeGroup.irrs += securityFlows;
-        riskGroup.irrs += securityFlows;
-        if (takesPerformance) {
-            const SecurityDetailAmount irr =
-                boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(securityFlows, securityOpenDate, years, true));
-            heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(
-                this, securityID, roiForInvestmentSecurityDetailIRRCalcItems(securityFlows), irr);
-        }
-    }
-    // The groups: types, then risks, then accounts; each loop stops once the operation is cancelled.
-    const auto groupFigures = [&](const SecurityDetailGroup& group) {
-        return std::pair{SecurityDetailAmount(roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
-                         boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, years, false))};
-    };
-    for (const auto& [type, group] : typeGroups) {
-        if (takesPerformance) {
-            const auto [roi, irr] = groupFigures(group);
-            heard->securityDetailOperationProcessPerformanceMetricsForSecurityType(this, type, roi, irr);
-        }
-        if (isCancelled())
-            break;
-    }
-    for (const auto& [risk, group] : riskGroups) {
-        if (takesPerformance) {
-            const auto [roi, irr] = groupFigures(group);
-            heard->securityDetailOperationProcessPerformanceMetricsForSecurityRisk(this, risk, roi, irr);
-        }
-        if (isCancelled())
-            break;
-    }
-    for (const auto& accountID : accountGroupOrder) {
-        if (takesPerformance) {
-            const auto [roi, irr] = groupFigures(accountGroups.at(accountID));
-            heard->securityDetailOperationProcessPerformanceMetricsForAccount(this, accountID, roi, irr);
-        }
-        if (isCancelled())
-            break;
-    }
+    walk.publishGroupFigures();
     return finish();
 }
