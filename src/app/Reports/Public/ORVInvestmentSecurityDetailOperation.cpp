@@ -229,8 +229,12 @@ public:
         const auto history = m_securities ? m_securities->findSecurityPriceItemForId(securityID, false) : nullptr;
         if (cancelled())
             return false;
-        SecurityDetailSecurityState state{security, securityID, nullptr, std::nullopt,
-                                          m_typeGroups[security->securityType()], m_riskGroups[security->securityRiskType()]};
+        SecurityDetailSecurityState state{security,
+                                          securityID,
+                                          nullptr,
+                                          std::nullopt,
+                                          m_typeGroups[security->securityType()],
+                                          m_riskGroups[security->securityRiskType()]};
         SecurityDetailAmount priceChange;
         if (history && m_period.start) {
             const auto found = history->orderedSecurityPricesForDates({*m_period.start}, false);
@@ -255,9 +259,11 @@ public:
         state.riskGroup.irrs += state.flows;
         if (m_takesPerformance) {
             const SecurityDetailAmount irr = ORVInvestmentSecurityDetailOperation::boundedIRR(
-                ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(state.flows, state.openDate, m_years, true));
+                ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(state.flows, state.openDate, m_years,
+                                                                                                 true));
             m_heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(
-                &m_operation, securityID, ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(state.flows), irr);
+                &m_operation, securityID, ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(state.flows),
+                irr);
         }
         return true;
     }
@@ -298,7 +304,8 @@ private:
     {
         using Operation = ORVInvestmentSecurityDetailOperation;
         return {SecurityDetailAmount(Operation::roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
-                Operation::boundedIRR(Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years, false))};
+                Operation::boundedIRR(
+                    Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years, false))};
     }
 
     // Every opening moves the reference dates of the security and its groups back.
@@ -330,7 +337,8 @@ private:
         const QString accountID = account->uniqueId();
         if (!m_accountGroups.count(accountID))
             m_accountGroupOrder.append(accountID);
-        SecurityDetailAccountState state{accountID, m_accountGroups[accountID], SecurityDetailConversion(m_context, *account, m_reportCurrency)};
+        SecurityDetailAccountState state{accountID, m_accountGroups[accountID],
+                                         SecurityDetailConversion(m_context, *account, m_reportCurrency)};
         if (m_heard)
             m_heard->securityDetailOperationBeginAccount(&m_operation, account->name(), securityDetailOrganizationName(*account), accountID,
                                                          security.securityID, m_period.end);
@@ -344,7 +352,8 @@ private:
     }
 
     // False when the operation was cancelled among the holding's lots.
-    bool walkHolding(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, const ORVCAccountingPortfolioSecurityItem& item)
+    bool walkHolding(SecurityDetailSecurityState& security, SecurityDetailAccountState& account,
+                     const ORVCAccountingPortfolioSecurityItem& item)
     {
         const ORVCAccountingSecurity& held = *security.security;
         if (m_heard)
@@ -430,10 +439,9 @@ private:
             account.realizedShort = securityDetailAdd(account.realizedShort, shortGain);
             account.realizedLong = securityDetailAdd(account.realizedLong, longGain);
             if (m_heard)
-                m_heard->securityDetailOperationProcessSale(&m_operation, security.securityID, account.accountID, sale->lineItemKey(),
-                                                            sale->saleDate(), sale->numberOfSoldShares(), sale->pricePerShare(),
-                                                            account.convert(sale->costBasis()), account.convert(sale->grossProceeds()),
-                                                            shortGain, longGain);
+                m_heard->securityDetailOperationProcessSale(
+                    &m_operation, security.securityID, account.accountID, sale->lineItemKey(), sale->saleDate(), sale->numberOfSoldShares(),
+                    sale->pricePerShare(), account.convert(sale->costBasis()), account.convert(sale->grossProceeds()), shortGain, longGain);
         }
         for (const auto& lotItem : lot.splits()) {
             const auto split = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSplit>(lotItem);
@@ -452,8 +460,8 @@ private:
             holding.flows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
             if (m_heard)
                 m_heard->securityDetailOperationProcessReturnOfCapital(&m_operation, security.securityID, account.accountID,
-                                                                       returned->lineItemKey(), returned->returnOfCapitalDate(), std::nullopt,
-                                                                       account.convert(returned->capitalReturned()));
+                                                                       returned->lineItemKey(), returned->returnOfCapitalDate(),
+                                                                       std::nullopt, account.convert(returned->capitalReturned()));
         }
     }
 
@@ -491,10 +499,10 @@ private:
                 &m_operation, security.securityID, account.accountID, *m_period.start, account.convert(holding.beginningCost),
                 holding.beginningShares, account.convert(item.accountValueOfHoldingValue(item.holdingValueForDate(*m_period.start))));
         if (m_heard)
-            m_heard->securityDetailOperationProcessEndMarketValue(&m_operation, security.securityID, account.accountID, m_priceDate,
-                                                                  account.convert(holdingValue), account.convert(costBasis),
-                                                                  account.realizedShort, account.realizedLong,
-                                                                  account.convert(unrealizedShort), account.convert(unrealizedLong), roi, irr);
+            m_heard->securityDetailOperationProcessEndMarketValue(
+                &m_operation, security.securityID, account.accountID, m_priceDate, account.convert(holdingValue),
+                account.convert(costBasis), account.realizedShort, account.realizedLong, account.convert(unrealizedShort),
+                account.convert(unrealizedLong), roi, irr);
     }
 
     ORVInvestmentSecurityDetailOperation& m_operation;
