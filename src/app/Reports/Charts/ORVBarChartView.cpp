@@ -53,6 +53,133 @@ QRectF ORVBarChartUnion(const QRectF& a, const QRectF& b)
     return a.united(b);
 }
 
+// The range the drawn groups' bars need: each bar's sections summed by sign in section order.
+std::pair<double, double> ORVBarChartValueRange(ORVBarChartViewDataSource& source, ORVBarChartView* view, qint64 firstDrawn,
+                                                qint64 groups, qint64 bars)
+{
+    double maximum = 0;
+    double minimum = 0;
+    for (qint64 group = firstDrawn; group < groups; ++group)
+        for (qint64 bar = 0; bar < bars; ++bar) {
+            const qint64 sections = source.numberOfSectionsForBar(view, group);
+            double positive = 0;
+            double negative = 0;
+            for (qint64 section = 0; section < sections; ++section) {
+                const double value = source.valueForBarGroup(view, group, bar, section);
+                if (value > 0)
+                    maximum = std::max(maximum, positive += value);
+                else if (value < 0)
+                    minimum = std::min(minimum, negative += value);
+            }
+        }
+    return {minimum, maximum};
+}
+
+// Where one bar is drawn across: whole pixels from its exact left edge.
+struct ORVBarChartBarSpan {
+    double exactLeft = 0;
+    double width = 0;
+    double drawnLeft = 0;
+    double drawnWidth = 0;
+    double right = 0;
+
+    static ORVBarChartBarSpan at(double exactLeft, double width)
+    {
+        return {exactLeft, width, std::floor(exactLeft), std::ceil(width), std::floor(exactLeft + width)};
+    }
+};
+
+struct ORVBarChartBarLayout {
+    QList<QRectF> sectionRects;
+    QRectF outline;
+    double net = 0; // the sum of the bar's sections
+};
+
+// One bar's sections stacked from the zero line, positive ones up and negative ones down, each
+// section's tooltip over the stack it ends.
+ORVBarChartBarLayout ORVBarChartLayOutBar(ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source, ORVBarChartView* view,
+                                          qint64 group, qint64 bar, const ORVBarChartBarSpan& span)
+{
+    const QRectF& area = geometry.area;
+    const double height = area.height();
+    const auto scaled = [&geometry](double value) { return geometry.axis.scaledValue(value); };
+    const qint64 sections = source.numberOfSectionsForBar(view, group);
+    double positive = 0;
+    double negative = 0;
+    QRectF positiveUnion;
+    QRectF negativeUnion;
+    ORVBarChartBarLayout laidOut;
+    for (qint64 section = 0; section < sections; ++section) {
+        const double value = source.valueForBarGroup(view, group, bar, section);
+        QRectF sectionRect;
+        if (value > 0) {
+            const double sectionHeight = std::ceil((scaled(positive + value) - scaled(positive)) * height);
+            const double base = area.bottom() - std::floor(height * scaled(positive));
+            sectionRect = QRectF(span.drawnLeft, base - sectionHeight, span.drawnWidth, sectionHeight);
+            positive += value;
+            positiveUnion = ORVBarChartUnion(positiveUnion, sectionRect);
+        } else if (value < 0) {
+            const double sectionHeight = std::ceil((scaled(negative) - scaled(negative + value)) * height);
+            const double far = area.bottom() - std::floor(height * scaled(negative + value));
+            sectionRect = QRectF(span.drawnLeft, far - sectionHeight, span.drawnWidth, sectionHeight);
+            negative += value;
+            negativeUnion = ORVBarChartUnion(negativeUnion, sectionRect);
+        }
+        if (value != 0) {
+            if (const std::optional<QString> text = source.tooltipForBarGroup(view, group, bar, section))
+                geometry.toolTips.add(value > 0 ? positiveUnion : negativeUnion, *text);
+        }
+        laidOut.outline = ORVBarChartUnion(laidOut.outline, sectionRect);
+        laidOut.sectionRects.append(sectionRect);
+    }
+    laidOut.net = positive + negative;
+    return laidOut;
+}
+
+// The background graph behind the bars, traced bar by bar from the right: a filled step shape
+// down to the zero line and its top line, broken where a bar has no value.
+struct ORVBarChartBackgroundTrace {
+    ORVBarChartGeometry& geometry;
+    double halfGap = 0;
+    bool hasPrevious = false; // the bar to the right had a value
+    double previousValue = 0;
+
+    void trace(const std::optional<double>& value, const ORVBarChartBarSpan& span, bool lastDrawnGroup)
+    {
+        const double zeroY = geometry.yForValue(0);
+        const double outer = std::floor(span.exactLeft + span.width + halfGap);
+        QPainterPath& fill = geometry.backgroundFillPath;
+        QPainterPath& line = geometry.backgroundLinePath;
+        if (value) {
+            const double y = geometry.yForValue(*value);
+            if (!hasPrevious) {
+                fill.moveTo(outer, zeroY);
+                fill.lineTo(outer, y);
+                fill.lineTo(span.drawnLeft, y);
+                line.moveTo(outer, y);
+                line.lineTo(span.drawnLeft, y);
+            } else {
+                fill.lineTo(span.right, y);
+                fill.lineTo(span.drawnLeft, y);
+                line.lineTo(span.right, y);
+                line.lineTo(span.drawnLeft, y);
+            }
+            if (lastDrawnGroup) {
+                fill.lineTo(span.drawnLeft, zeroY);
+                fill.closeSubpath();
+            }
+        } else if (hasPrevious) {
+            const double previousY = geometry.yForValue(previousValue);
+            fill.lineTo(outer, previousY);
+            fill.lineTo(outer, zeroY);
+            fill.closeSubpath();
+            line.lineTo(outer, previousY);
+        }
+        hasPrevious = value.has_value();
+        previousValue = value.value_or(0);
+    }
+};
+
 } // namespace
 
 double ORVBarChartGeometry::yForValue(double value) const
@@ -172,32 +299,8 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
     geometry.groupCount = groups;
     geometry.visibleGroupCount = visible;
     geometry.barsPerGroup = bars;
-    const qint64 firstDrawn = groups - visible;
-
-    // The range: each bar's sections summed by sign in section order.
-    double maximum = 0;
-    double minimum = 0;
-    for (qint64 group = firstDrawn; group < groups; ++group)
-        for (qint64 bar = 0; bar < bars; ++bar) {
-            const qint64 sections = source->numberOfSectionsForBar(this, group);
-            double positive = 0;
-            double negative = 0;
-            for (qint64 section = 0; section < sections; ++section) {
-                const double value = source->valueForBarGroup(this, group, bar, section);
-                if (value > 0)
-                    maximum = std::max(maximum, positive += value);
-                else if (value < 0)
-                    minimum = std::min(minimum, negative += value);
-            }
-        }
+    const auto [minimum, maximum] = ORVBarChartValueRange(*source, this, groups - visible, groups, bars);
     geometry.axis = ORVFMathematicalAxis(minimum, maximum, ORVBarChartRequestedSteps);
-
-    const QRectF& area = geometry.area;
-    const double height = area.height();
-    auto scaled = [&geometry](double value) { return geometry.axis.scaledValue(value); };
-    const double zeroY = geometry.yForValue(0);
-    const double barWidth = bars > 0 ? w / double(bars) : 0;
-    const double halfGap = gap / 2;
     geometry.drawsNetLine = source->displayNetValueLine(this);
     geometry.drawsBackgroundGraph = source->providesBackgroundGraph(this);
     if (geometry.drawsBackgroundGraph)
@@ -205,12 +308,14 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
 
     // Each group's share of the width: its own width and the gap, right-aligned; spread, an equal
     // part of the area with the group in its middle.
+    const QRectF& area = geometry.area;
     const bool spread = m_spreadsBarGroups && groups > 0 && visible == groups && double(groups) * (w + gap) < area.width();
     const double step = spread ? area.width() / double(groups) : w + gap;
     const double inset = spread ? (step - w) / 2 : 0;
+    const double barWidth = bars > 0 ? w / double(bars) : 0;
 
     geometry.barRects = QList<std::optional<QList<QList<QRectF>>>>(groups);
-    std::optional<double> previousBackground;
+    ORVBarChartBackgroundTrace background{geometry, gap / 2};
     QList<QList<QRectF>> outlinesRightToLeft;
     for (qint64 k = 0; k < visible; ++k) {
         const qint64 group = groups - 1 - k;
@@ -219,103 +324,49 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
         QList<QList<QRectF>> groupRects;
         QList<QRectF> groupOutlines;
         for (qint64 bar = 0; bar < bars; ++bar) {
-            const double exactLeft = left + double(bar) * barWidth;
-            const double drawnLeft = std::floor(exactLeft);
-            const double drawnWidth = std::ceil(barWidth);
-            const double right = std::floor(exactLeft + barWidth);
-            const qint64 sections = source->numberOfSectionsForBar(this, group);
-            double positive = 0;
-            double negative = 0;
-            QRectF positiveUnion;
-            QRectF negativeUnion;
-            QRectF outline;
-            QList<QRectF> sectionRects;
-            for (qint64 section = 0; section < sections; ++section) {
-                const double value = source->valueForBarGroup(this, group, bar, section);
-                QRectF sectionRect;
-                if (value > 0) {
-                    const double sectionHeight = std::ceil((scaled(positive + value) - scaled(positive)) * height);
-                    const double base = area.bottom() - std::floor(height * scaled(positive));
-                    sectionRect = QRectF(drawnLeft, base - sectionHeight, drawnWidth, sectionHeight);
-                    positive += value;
-                    positiveUnion = ORVBarChartUnion(positiveUnion, sectionRect);
-                } else if (value < 0) {
-                    const double sectionHeight = std::ceil((scaled(negative) - scaled(negative + value)) * height);
-                    const double far = area.bottom() - std::floor(height * scaled(negative + value));
-                    sectionRect = QRectF(drawnLeft, far - sectionHeight, drawnWidth, sectionHeight);
-                    negative += value;
-                    negativeUnion = ORVBarChartUnion(negativeUnion, sectionRect);
-                }
-                if (value != 0) {
-                    if (const std::optional<QString> text = source->tooltipForBarGroup(this, group, bar, section))
-                        geometry.toolTips.add(value > 0 ? positiveUnion : negativeUnion, *text);
-                }
-                outline = ORVBarChartUnion(outline, sectionRect);
-                sectionRects.append(sectionRect);
-            }
-            groupRects.append(sectionRects);
-            groupOutlines.append(outline);
+            const ORVBarChartBarSpan span = ORVBarChartBarSpan::at(left + double(bar) * barWidth, barWidth);
+            const ORVBarChartBarLayout laidOut = ORVBarChartLayOutBar(geometry, *source, this, group, bar, span);
+            groupRects.append(laidOut.sectionRects);
+            groupOutlines.append(laidOut.outline);
 
             // The net line: one stepped line with one bar per group, a segment per bar otherwise.
-            const double netY = geometry.yForValue(positive + negative);
+            const double netY = geometry.yForValue(laidOut.net);
             if (k == 0 || bars > 1)
-                geometry.netPath.moveTo(right, netY);
+                geometry.netPath.moveTo(span.right, netY);
             else
-                geometry.netPath.lineTo(right, netY);
-            geometry.netPath.lineTo(drawnLeft, netY);
+                geometry.netPath.lineTo(span.right, netY);
+            geometry.netPath.lineTo(span.drawnLeft, netY);
 
-            if (geometry.drawsBackgroundGraph) {
-                const std::optional<double> value = source->backgroundGraphValueForBarGroup(this, group, bar);
-                const double outer = std::floor(exactLeft + barWidth + halfGap);
-                QPainterPath& fill = geometry.backgroundFillPath;
-                QPainterPath& line = geometry.backgroundLinePath;
-                if (value) {
-                    const double y = geometry.yForValue(*value);
-                    if (!previousBackground) {
-                        fill.moveTo(outer, zeroY);
-                        fill.lineTo(outer, y);
-                        fill.lineTo(drawnLeft, y);
-                        line.moveTo(outer, y);
-                        line.lineTo(drawnLeft, y);
-                    } else {
-                        fill.lineTo(right, y);
-                        fill.lineTo(drawnLeft, y);
-                        line.lineTo(right, y);
-                        line.lineTo(drawnLeft, y);
-                    }
-                    if (k == visible - 1) {
-                        fill.lineTo(drawnLeft, zeroY);
-                        fill.closeSubpath();
-                    }
-                } else if (previousBackground) {
-                    const double previousY = geometry.yForValue(*previousBackground);
-                    fill.lineTo(outer, previousY);
-                    fill.lineTo(outer, zeroY);
-                    fill.closeSubpath();
-                    line.lineTo(outer, previousY);
-                }
-                previousBackground = value;
-            }
+            if (geometry.drawsBackgroundGraph)
+                background.trace(source->backgroundGraphValueForBarGroup(this, group, bar), span, k == visible - 1);
         }
         geometry.barRects[group] = groupRects;
         outlinesRightToLeft.prepend(groupOutlines);
     }
     for (const QList<QRectF>& outlines : outlinesRightToLeft)
         geometry.barOutlines.append(outlines);
-
-    // Separators stand in the middle of the gap before a break, from the second drawn group on.
-    if (const std::optional<QSet<qint64>> breaks = source->indicesForBackgroundSectionsBreaks(this)) {
-        QList<qint64> sorted(breaks->begin(), breaks->end());
-        std::sort(sorted.begin(), sorted.end());
-        for (const qint64 index : sorted) {
-            if (index <= groups - visible || index > groups)
-                continue;
-            const double u = double(groups - index);
-            geometry.separatorIndexes.append(index);
-            geometry.separatorPositions.append(spread ? area.right() - u * step : area.right() - u * w - u * gap - halfGap);
-        }
-    }
+    placeSeparators(geometry, *source, spread, step);
     return geometry;
+}
+
+void ORVBarChartView::placeSeparators(ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source, bool spread, double step)
+{
+    // Separators stand in the middle of the gap before a break, from the second drawn group on.
+    const std::optional<QSet<qint64>> breaks = source.indicesForBackgroundSectionsBreaks(this);
+    if (!breaks)
+        return;
+    const qint64 groups = geometry.groupCount;
+    const double w = geometry.groupWidth;
+    const double gap = m_barInterspaceWidth;
+    QList<qint64> sorted(breaks->begin(), breaks->end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const qint64 index : sorted) {
+        if (index <= groups - geometry.visibleGroupCount || index > groups)
+            continue;
+        const double u = double(groups - index);
+        geometry.separatorIndexes.append(index);
+        geometry.separatorPositions.append(spread ? geometry.area.right() - u * step : geometry.area.right() - u * w - u * gap - gap / 2);
+    }
 }
 
 ORVBarChartViewBarSelection ORVBarChartView::barGroupIndexForPoint(const QPointF& point) const

@@ -135,6 +135,7 @@ public:
 
     // The geometry of a paint at the current size, without painting (asks the data source).
     ORVBarChartGeometry computeGeometry();
+    void placeSeparators(ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source, bool spread, double step);
     // The rectangles of the last paint, one entry per group (nullopt for a dropped group).
     const QList<std::optional<QList<QList<QRectF>>>>& barRectValues() const { return m_geometry.barRects; }
     const orvchart::ToolTipRects& toolTips() const { return m_geometry.toolTips; }
