@@ -54,8 +54,8 @@ QRectF ORVBarChartUnion(const QRectF& a, const QRectF& b)
 }
 
 // The range the drawn groups' bars need: each bar's sections summed by sign in section order.
-std::pair<double, double> ORVBarChartValueRange(ORVBarChartViewDataSource& source, ORVBarChartView* view, qint64 firstDrawn,
-                                                qint64 groups, qint64 bars)
+std::pair<double, double> ORVBarChartValueRange(ORVBarChartViewDataSource& source, ORVBarChartView* view, qint64 firstDrawn, qint64 groups,
+                                                qint64 bars)
 {
     double maximum = 0;
     double minimum = 0;
