@@ -35,6 +35,52 @@ QColor ORVLoanChartLabelColor()
 
 } // namespace
 
+// The painter of one picture of the chart, with the geometry's points mapped to the widget.
+struct ORVLoanChartPainter {
+    QPainter& painter;
+    const ORVLoanPaymentChartGeometry& geometry;
+    double captionSize = 11;
+    double headerSize = 14;
+    QColor controlText = QApplication::palette().color(QPalette::ButtonText);
+    QColor secondary = orvchart::secondaryLabelColor();
+
+    QRectF widget(const QRectF& rect) const { return geometry.toWidget(rect); }
+    QPointF point(double x, double y) const { return geometry.toWidget(QPointF(x, y)); }
+    void drawText(const QRectF& rect, const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment) const
+    {
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(widget(rect), int(alignment | Qt::AlignTop | Qt::TextWordWrap), text);
+    }
+
+    // Bars: one fill per series. The segments go to the painter as a list of rectangles: filling
+    // them as one path of thousands of subpaths costs seconds, as the path is flattened and its
+    // winding resolved as a whole.
+    void paintBars() const
+    {
+        using Geometry = ORVLoanPaymentChartGeometry;
+        const QRectF& plot = geometry.plot;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        QList<QRectF> rects;
+        for (int kind = 0; kind < Geometry::seriesCount; ++kind) {
+            rects.clear();
+            rects.reserve(geometry.segments[kind].size());
+            for (const QRectF& segment : geometry.segments[kind])
+                if (!segment.isEmpty())
+                    rects.append(widget(segment));
+            painter.setBrush(orvchart::namedColor(QString::fromLatin1(ORVLoanChartSeriesColors[kind])));
+            painter.drawRects(rects);
+        }
+        painter.restore();
+        if (!geometry.segments[0].isEmpty()) {
+            painter.fillRect(widget(QRectF(plot.x(), plot.y(), geometry.hairline, plot.height())), ORVLoanChartLabelColor());
+            painter.fillRect(widget(QRectF(plot.x(), plot.y() - 1, plot.width(), 2)), ORVLoanChartLabelColor());
+        }
+    }
+};
+
 ORVLoanPaymentChartView::ORVLoanPaymentChartView(QWidget* parent) : QWidget(parent) {}
 
 ORVLoanPaymentChartView::~ORVLoanPaymentChartView() = default;
@@ -172,46 +218,22 @@ void ORVLoanPaymentChartView::paintEvent(QPaintEvent*)
 
 void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartViewDataSource& source, qreal ratio)
 {
+    const ORVLoanPaymentChartGeometry geometry = computeGeometry(&source, ratio);
+    const ORVLoanChartPainter drawing{painter, geometry, m_style == 1 ? 13.0 : 11.0, m_style == 1 ? 20.0 : 14.0};
+    drawing.paintBars();
+    paintLegend(drawing, source);
+    paintRemainingTotals(drawing, source);
+    paintTimeMarks(drawing, source, ratio);
+}
+
+void ORVLoanPaymentChartView::paintLegend(const ORVLoanChartPainter& drawing, ORVLoanPaymentChartViewDataSource& source)
+{
     using Geometry = ORVLoanPaymentChartGeometry;
-    const Geometry geometry = computeGeometry(&source, ratio);
+    const Geometry& geometry = drawing.geometry;
     const QRectF& plot = geometry.plot;
     const QRectF& legend = geometry.legend;
     const double plotTop = plot.y() + plot.height();
     const double legendRight = legend.x() + legend.width();
-    const double captionSize = m_style == 1 ? 13 : 11;
-    const double headerSize = m_style == 1 ? 20 : 14;
-    const QColor controlText = QApplication::palette().color(QPalette::ButtonText);
-    const QColor secondary = orvchart::secondaryLabelColor();
-    auto widget = [&geometry](const QRectF& rect) { return geometry.toWidget(rect); };
-    auto point = [&geometry](double x, double y) { return geometry.toWidget(QPointF(x, y)); };
-    auto drawText = [&painter, &widget](const QRectF& rect, const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment) {
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(widget(rect), int(alignment | Qt::AlignTop | Qt::TextWordWrap), text);
-    };
-
-    // Bars: one fill per series. The segments go to the painter as a list of rectangles: filling
-    // them as one path of thousands of subpaths costs seconds, as the path is flattened and its
-    // winding resolved as a whole.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    QList<QRectF> rects;
-    for (int kind = 0; kind < Geometry::seriesCount; ++kind) {
-        rects.clear();
-        rects.reserve(geometry.segments[kind].size());
-        for (const QRectF& segment : geometry.segments[kind])
-            if (!segment.isEmpty())
-                rects.append(widget(segment));
-        painter.setBrush(orvchart::namedColor(QString::fromLatin1(ORVLoanChartSeriesColors[kind])));
-        painter.drawRects(rects);
-    }
-    painter.restore();
-    if (!geometry.segments[0].isEmpty()) {
-        painter.fillRect(widget(QRectF(plot.x(), plot.y(), geometry.hairline, plot.height())), ORVLoanChartLabelColor());
-        painter.fillRect(widget(QRectF(plot.x(), plot.y() - 1, plot.width(), 2)), ORVLoanChartLabelColor());
-    }
-
     const std::optional<QString> currentExtra = source.currentAdditionalPrincipal(this);
     const std::optional<QString> currentPrincipal = source.currentPrincipal(this);
     const std::optional<QString> currentFees = source.currentFees(this);
@@ -222,13 +244,13 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
     const bool smallPrincipalBox = geometry.principalBoxHeightBeforeAlignment <= 20;
     const double interestLift = smallPrincipalBox ? 20 : 0;
     QPainterPath lines;
-    lines.moveTo(point(legendRight - 4, plotTop + 0.5));
-    lines.lineTo(point(legend.x(), plotTop + 0.5));
+    lines.moveTo(drawing.point(legendRight - 4, plotTop + 0.5));
+    lines.lineTo(drawing.point(legend.x(), plotTop + 0.5));
     auto leader = [&](double from, double to) {
-        lines.moveTo(point(legendRight - 4, from + 0.5));
-        lines.lineTo(point(legendRight - 14, from + 0.5));
-        lines.lineTo(point(legendRight - 24, to + 0.5));
-        lines.lineTo(point(legend.x(), to + 0.5));
+        lines.moveTo(drawing.point(legendRight - 4, from + 0.5));
+        lines.lineTo(drawing.point(legendRight - 14, from + 0.5));
+        lines.lineTo(drawing.point(legendRight - 24, to + 0.5));
+        lines.lineTo(drawing.point(legend.x(), to + 0.5));
     };
     if (currentFees)
         leader(top[Geometry::interest], geometry.feesBox.y());
@@ -236,9 +258,9 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         leader(top[Geometry::principal], geometry.interestBox.y() + interestLift);
     if (currentExtra)
         leader(top[Geometry::extraPrincipal], plot.y() + geometry.extraBox.height());
-    lines.moveTo(point(legendRight - 4, plot.y() + 0.5));
-    lines.lineTo(point(legend.x(), plot.y() + 0.5));
-    painter.strokePath(lines, QPen(secondary, geometry.hairline));
+    lines.moveTo(drawing.point(legendRight - 4, plot.y() + 0.5));
+    lines.lineTo(drawing.point(legend.x(), plot.y() + 0.5));
+    drawing.painter.strokePath(lines, QPen(drawing.secondary, geometry.hairline));
 
     // Legend texts: the value right of the middle, the caption left of it.
     const QFont valueFont = ORVLoanChartFont(13);
@@ -249,11 +271,11 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         const QString captionText = ORVLoanChartText(caption);
         const double captionWidth = std::ceil(valueMetrics.horizontalAdvance(captionText));
         const Geometry::LegendEntryRects rects = Geometry::legendEntryRects(box, valueMetrics.height(), captionWidth, shift);
-        drawText(rects.value, *value, valueFont, controlText, Qt::AlignRight);
+        drawing.drawText(rects.value, *value, valueFont, drawing.controlText, Qt::AlignRight);
         QFont captionFont = valueFont;
         if (captionWidth > rects.caption.width())
             captionFont.setPixelSize(std::max(1, int(std::floor(valueFont.pixelSize() * rects.caption.width() / captionWidth))));
-        drawText(rects.caption, captionText, captionFont, secondary, Qt::AlignRight);
+        drawing.drawText(rects.caption, captionText, captionFont, drawing.secondary, Qt::AlignRight);
     };
     legendEntry(geometry.feesBox, currentFees, "FEES", 0);
     legendEntry(geometry.interestBox, currentInterest, "INTEREST", 0);
@@ -264,28 +286,40 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
     legendEntry(geometry.extraBox, currentExtra, "+ADDITIONAL", 10);
 
     const double lineHeight = valueMetrics.height();
+    const QFont boldCaption = ORVLoanChartFont(drawing.captionSize, true);
     if (const std::optional<QString> total = source.currentPaymentTotal(this)) {
-        drawText(QRectF(plot.x() - 132, plot.y() - lineHeight, 100, lineHeight), *total, valueFont, controlText, Qt::AlignRight);
-        drawText(QRectF(0, plot.y() - lineHeight, 90, lineHeight), ORVLoanChartText("TOTAL"), ORVLoanChartFont(captionSize, true), secondary, Qt::AlignRight);
+        drawing.drawText(QRectF(plot.x() - 132, plot.y() - lineHeight, 100, lineHeight), *total, valueFont, drawing.controlText,
+                         Qt::AlignRight);
+        drawing.drawText(QRectF(0, plot.y() - lineHeight, 90, lineHeight), ORVLoanChartText("TOTAL"), boldCaption, drawing.secondary,
+                         Qt::AlignRight);
     }
     if (const std::optional<QString> header = source.legendHeader(this)) {
-        const double h = QFontMetricsF(ORVLoanChartFont(captionSize, true)).height();
-        drawText(QRectF(0, plotTop + 6, plot.x(), h), *header, ORVLoanChartFont(captionSize, true), secondary, Qt::AlignHCenter);
+        const double h = QFontMetricsF(boldCaption).height();
+        drawing.drawText(QRectF(0, plotTop + 6, plot.x(), h), *header, boldCaption, drawing.secondary, Qt::AlignHCenter);
     }
+}
 
-    // The remaining totals above the bars.
-    const QFont remainingFont = ORVLoanChartFont(headerSize);
+void ORVLoanPaymentChartView::paintRemainingTotals(const ORVLoanChartPainter& drawing, ORVLoanPaymentChartViewDataSource& source)
+{
+    using Geometry = ORVLoanPaymentChartGeometry;
+    const Geometry& geometry = drawing.geometry;
+    const QRectF& plot = geometry.plot;
+    const double plotTop = plot.y() + plot.height();
+    QPainter& painter = drawing.painter;
+
+    // "REMAINING" over a line from the principal's stem to the plot's end.
+    const QFont remainingFont = ORVLoanChartFont(drawing.headerSize);
     const QString remaining = ORVLoanChartText("REMAINING");
     const QFontMetricsF remainingMetrics(remainingFont);
     const double remainingHeight = remainingMetrics.height();
     const double remainingY = plotTop + remainingHeight + 26;
     const QRectF& principalAnchor = geometry.principalAnchor;
     QPainterPath remainingPath;
-    remainingPath.moveTo(point(principalAnchor.x(), remainingY - 4.5));
-    remainingPath.lineTo(point(plot.x() + plot.width(), remainingY - 4.5));
-    painter.strokePath(remainingPath, QPen(secondary, geometry.hairline));
-    drawText(QRectF(principalAnchor.x(), remainingY, remainingMetrics.horizontalAdvance(remaining) + 2, remainingHeight),
-             remaining, remainingFont, controlText, Qt::AlignLeft);
+    remainingPath.moveTo(drawing.point(principalAnchor.x(), remainingY - 4.5));
+    remainingPath.lineTo(drawing.point(plot.x() + plot.width(), remainingY - 4.5));
+    painter.strokePath(remainingPath, QPen(drawing.secondary, geometry.hairline));
+    drawing.drawText(QRectF(principalAnchor.x(), remainingY, remainingMetrics.horizontalAdvance(remaining) + 2, remainingHeight), remaining,
+                     remainingFont, drawing.controlText, Qt::AlignLeft);
 
     const QFont totalFont = ORVLoanChartFont(16);
     const QFontMetricsF totalMetrics(totalFont);
@@ -296,21 +330,23 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         const double h = totalMetrics.height();
         const double dot = plotTop + 1.5 * h;
         QPainterPath stem;
-        stem.moveTo(point(anchor.x(), dot));
-        stem.lineTo(point(anchor.x(), anchor.y() + anchor.height() / 2));
+        stem.moveTo(drawing.point(anchor.x(), dot));
+        stem.lineTo(drawing.point(anchor.x(), anchor.y() + anchor.height() / 2));
         painter.strokePath(stem, QPen(ORVLoanChartLabelColor(), geometry.hairline));
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(ORVLoanChartLabelColor());
-        painter.drawEllipse(widget(QRectF(anchor.x() - 3, dot - 3, 6, 6)));
+        painter.drawEllipse(drawing.widget(QRectF(anchor.x() - 3, dot - 3, 6, 6)));
         painter.restore();
         // The value sits on the line 6 points above the plot, its caption above it; both right of
         // the stem, or left of it when the view ends first.
         const QString captionText = ORVLoanChartText(caption);
-        const QFont captionFont = ORVLoanChartFont(captionSize);
-        const double textWidth = std::max(totalMetrics.horizontalAdvance(*value), QFontMetricsF(captionFont).horizontalAdvance(captionText)) + 2;
-        const Geometry::RemainingTotalPlacement place = Geometry::remainingTotalPlacement(anchor.x(), textWidth, geometry.bounds.width(), freeLeft);
+        const QFont captionFont = ORVLoanChartFont(drawing.captionSize);
+        const double textWidth =
+            std::max(totalMetrics.horizontalAdvance(*value), QFontMetricsF(captionFont).horizontalAdvance(captionText)) + 2;
+        const Geometry::RemainingTotalPlacement place =
+            Geometry::remainingTotalPlacement(anchor.x(), textWidth, geometry.bounds.width(), freeLeft);
         const Qt::Alignment side = place.left < anchor.x() ? Qt::AlignRight : Qt::AlignLeft;
         const auto scaled = [&place](const QFont& font) {
             QFont smaller = font;
@@ -318,8 +354,8 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
                 smaller.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * place.scale))));
             return smaller;
         };
-        drawText(QRectF(place.left, plotTop + 6, place.width, h), *value, scaled(totalFont), controlText, side);
-        drawText(QRectF(place.left, plotTop + 6 + h, place.width, h), captionText, scaled(captionFont), secondary, side);
+        drawing.drawText(QRectF(place.left, plotTop + 6, place.width, h), *value, scaled(totalFont), drawing.controlText, side);
+        drawing.drawText(QRectF(place.left, plotTop + 6 + h, place.width, h), captionText, scaled(captionFont), drawing.secondary, side);
         freeLeft = std::max(freeLeft, place.left + place.width + 8);
     };
     remainingTotal(source.totalRemainingPrincipal(this), geometry.principalAnchor, "TOTAL PRINCIPAL");
@@ -327,8 +363,12 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
     const std::optional<QString> remainingFees = source.totalRemainingFees(this);
     if (!geometry.feesAnchor.isNull())
         remainingTotal(remainingFees, geometry.feesAnchor, "TOTAL FEES");
+}
 
+void ORVLoanPaymentChartView::paintTimeMarks(const ORVLoanChartPainter& drawing, ORVLoanPaymentChartViewDataSource& source, qreal ratio)
+{
     // Time marks under the bars.
+    const QRectF& plot = drawing.geometry.plot;
     const qint64 marks = std::max<qint64>(0, source.numberOfXAxisMarks(this));
     QPainterPath ticks;
     const QFont markFont = ORVLoanChartFont(11);
@@ -338,9 +378,10 @@ void ORVLoanPaymentChartView::paintChart(QPainter& painter, ORVLoanPaymentChartV
         const QString label = source.labelForXAxisMark(this, mark);
         const QPointF aligned = orvchart::pixelAlignedPoint(QPointF(location * plot.width() + plot.x(), plot.y()), ratio);
         const double x = aligned.x() + 0.5;
-        ticks.moveTo(point(x, aligned.y()));
-        ticks.lineTo(point(x, plot.y() - 13));
-        drawText(QRectF(x + 4, aligned.y() - 2 - markHeight, plot.width() / double(marks), markHeight), label, markFont, secondary, Qt::AlignLeft);
+        ticks.moveTo(drawing.point(x, aligned.y()));
+        ticks.lineTo(drawing.point(x, plot.y() - 13));
+        drawing.drawText(QRectF(x + 4, aligned.y() - 2 - markHeight, plot.width() / double(marks), markHeight), label, markFont,
+                         drawing.secondary, Qt::AlignLeft);
     }
-    painter.strokePath(ticks, QPen(ORVLoanChartLabelColor(), geometry.hairline));
+    drawing.painter.strokePath(ticks, QPen(ORVLoanChartLabelColor(), drawing.geometry.hairline));
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+struct ORVLoanChartPainter;
+
 class ORVLoanPaymentChartView;
 
 class ORVLoanPaymentChartViewDataSource {
@@ -115,6 +117,10 @@ protected:
 private:
     ORVLoanPaymentChartGeometry computeGeometry(ORVLoanPaymentChartViewDataSource* source, qreal devicePixelRatio);
     void paintChart(QPainter& painter, ORVLoanPaymentChartViewDataSource& source, qreal ratio);
+    // The parts of the picture, in the order they are drawn over the bars.
+    void paintLegend(const ORVLoanChartPainter& drawing, ORVLoanPaymentChartViewDataSource& source);
+    void paintRemainingTotals(const ORVLoanChartPainter& drawing, ORVLoanPaymentChartViewDataSource& source);
+    void paintTimeMarks(const ORVLoanChartPainter& drawing, ORVLoanPaymentChartViewDataSource& source, qreal ratio);
 
     QString m_identifier;
     int m_style = 1;
