@@ -87,8 +87,6 @@ ORVBudgetComparisonLineGraphGeometry ORVBudgetComparisonLineGraphView::computeGe
     Geometry geometry;
     geometry.bounds = QRectF(rect());
     geometry.graph = graphRect();
-    const QRectF& bounds = geometry.bounds;
-    const QRectF& graph = geometry.graph;
     const auto source = m_dataSource.lock();
     if (!source)
         return geometry;
@@ -116,6 +114,24 @@ ORVBudgetComparisonLineGraphGeometry ORVBudgetComparisonLineGraphView::computeGe
     }
     geometry.verticalRange = !anyPoint || geometry.maxY <= -geometry.minY ? 1 : geometry.maxY;
 
+    layOutSeries(geometry, *source, points);
+    if (m_displayMode == 0)
+        layOutTitleAndSummary(geometry, *source, seriesCount);
+
+    const std::optional<qint64> marker = source->markerLocation(this);
+    if (marker)
+        layOutMarker(geometry, *marker);
+    layOutXAxisLabels(geometry, *source, marker);
+    return geometry;
+}
+
+void ORVBudgetComparisonLineGraphView::layOutSeries(ORVBudgetComparisonLineGraphGeometry& geometry,
+                                                    ORVBudgetComparisonLineGraphViewDataSource& source, const QList<QList<QPointF>>& points)
+{
+    using Geometry = ORVBudgetComparisonLineGraphGeometry;
+    const QRectF& bounds = geometry.bounds;
+    const QRectF& graph = geometry.graph;
+    const qint64 seriesCount = points.size();
     // Label rows (full mode): the top-ending series on the first row, the others after it in series order.
     const double blockHeight = double(seriesCount) * ORVBudgetGraphRowHeight + double(seriesCount - 1) * ORVBudgetGraphRowHeight;
     auto rowTop = [&](int row) { return (graph.height() - blockHeight) / 2 + ORVBudgetGraphRowHeight + row * ORVBudgetGraphRowHeight; };
@@ -142,7 +158,7 @@ ORVBudgetComparisonLineGraphGeometry ORVBudgetComparisonLineGraphView::computeGe
             series.label1Rect = QRectF(bounds.right() - 200, top, 100, ORVBudgetGraphRowHeight);
             series.label2Rect = QRectF(bounds.right() - 100, top, 100, ORVBudgetGraphRowHeight);
             if (geometry.hasValues()) {
-                const double label1Width = std::min(100.0, labelMetrics.horizontalAdvance(source->label1ForSeries(this, index)));
+                const double label1Width = std::min(100.0, labelMetrics.horizontalAdvance(source.label1ForSeries(this, index)));
                 const QPointF last = series.line.last();
                 const double end = bounds.right() - 100 - label1Width - 8;
                 series.leader = QPolygonF({QPointF(last.x() + 2, last.y()), QPointF(graph.right() + 10, last.y()),
@@ -152,44 +168,58 @@ ORVBudgetComparisonLineGraphGeometry ORVBudgetComparisonLineGraphView::computeGe
         }
         geometry.series.append(series);
     }
-    if (m_displayMode == 0) {
-        const QString title = source->title(this);
-        const QSizeF titleSize = QFontMetricsF(labelFont()).size(0, title);
-        geometry.titleRect = QRectF(QPointF(bounds.center().x() - titleSize.width() / 2, 0), titleSize);
-        if (geometry.hasValues() && !geometry.series.isEmpty()) {
-            const double y = bounds.top() + bounds.height() / 2 + double(seriesCount - 1) * ORVBudgetGraphRowHeight - ORVBudgetGraphRowHeight;
-            geometry.separator = QLineF(bounds.right() - 100, y, bounds.right() - 100 + 187.5, y);
-            geometry.summaryLabel1Rect = QRectF(graph.right(), y + 10, bounds.right() - 100 - graph.right(), ORVBudgetGraphRowHeight);
-            geometry.summaryLabel2Rect = QRectF(bounds.right() - 100, y + 10, 100, ORVBudgetGraphRowHeight);
-        }
-    }
+}
 
-    // The marker, and in compact mode its labels read upwards against the left of the line.
-    const std::optional<qint64> marker = source->markerLocation(this);
-    if (marker) {
-        geometry.markerX = geometry.transform(QPointF(double(*marker), 0)).x();
-        if (m_displayMode == 1 && geometry.hasValues()) {
-            const QFontMetricsF metrics(markerLabelFont());
-            const double height = metrics.height();
-            const double actualWidth = metrics.horizontalAdvance(ORVBudgetGraphText("ACTUAL"));
-            const double expectedWidth = metrics.horizontalAdvance(ORVBudgetGraphText("EXPECTED"));
-            geometry.expectedRaised = graph.right() - *geometry.markerX < height;
-            const double raise = geometry.expectedRaised ? actualWidth + 8 : 0;
-            // Text drawn at (−5 − width, −height) after a quarter turn about (x, bottom − width − 6)
-            // covers x − height … x and ends 1 above the bottom.
-            geometry.actualLabelRect = QRectF(*geometry.markerX - height, graph.bottom() - actualWidth - 1, height, actualWidth);
-            geometry.expectedLabelRect = QRectF(graph.right() - height, graph.bottom() - expectedWidth - 1 - raise, height, expectedWidth);
-        }
+void ORVBudgetComparisonLineGraphView::layOutTitleAndSummary(ORVBudgetComparisonLineGraphGeometry& geometry,
+                                                             ORVBudgetComparisonLineGraphViewDataSource& source, qint64 seriesCount)
+{
+    const QRectF& bounds = geometry.bounds;
+    const QRectF& graph = geometry.graph;
+    const QString title = source.title(this);
+    const QSizeF titleSize = QFontMetricsF(labelFont()).size(0, title);
+    geometry.titleRect = QRectF(QPointF(bounds.center().x() - titleSize.width() / 2, 0), titleSize);
+    if (geometry.hasValues() && !geometry.series.isEmpty()) {
+        const double y = bounds.top() + bounds.height() / 2 + double(seriesCount - 1) * ORVBudgetGraphRowHeight - ORVBudgetGraphRowHeight;
+        geometry.separator = QLineF(bounds.right() - 100, y, bounds.right() - 100 + 187.5, y);
+        geometry.summaryLabel1Rect = QRectF(graph.right(), y + 10, bounds.right() - 100 - graph.right(), ORVBudgetGraphRowHeight);
+        geometry.summaryLabel2Rect = QRectF(bounds.right() - 100, y + 10, 100, ORVBudgetGraphRowHeight);
     }
+}
 
+// The marker, and in compact mode its labels read upwards against the left of the line.
+void ORVBudgetComparisonLineGraphView::layOutMarker(ORVBudgetComparisonLineGraphGeometry& geometry, qint64 marker)
+{
+    const QRectF& graph = geometry.graph;
+    geometry.markerX = geometry.transform(QPointF(double(marker), 0)).x();
+    if (m_displayMode == 1 && geometry.hasValues()) {
+        const QFontMetricsF metrics(markerLabelFont());
+        const double height = metrics.height();
+        const double actualWidth = metrics.horizontalAdvance(ORVBudgetGraphText("ACTUAL"));
+        const double expectedWidth = metrics.horizontalAdvance(ORVBudgetGraphText("EXPECTED"));
+        geometry.expectedRaised = graph.right() - *geometry.markerX < height;
+        const double raise = geometry.expectedRaised ? actualWidth + 8 : 0;
+        // Text drawn at (−5 − width, −height) after a quarter turn about (x, bottom − width − 6)
+        // covers x − height … x and ends 1 above the bottom.
+        geometry.actualLabelRect = QRectF(*geometry.markerX - height, graph.bottom() - actualWidth - 1, height, actualWidth);
+        geometry.expectedLabelRect = QRectF(graph.right() - height, graph.bottom() - expectedWidth - 1 - raise, height, expectedWidth);
+    }
+}
+
+void ORVBudgetComparisonLineGraphView::layOutXAxisLabels(ORVBudgetComparisonLineGraphGeometry& geometry,
+                                                         ORVBudgetComparisonLineGraphViewDataSource& source,
+                                                         const std::optional<qint64>& marker)
+{
+    using Geometry = ORVBudgetComparisonLineGraphGeometry;
+    const QRectF& bounds = geometry.bounds;
+    const QRectF& graph = geometry.graph;
     // X labels: those after the marker are drawn disabled.
     const QFontMetricsF xMetrics(xAxisLabelFont());
-    const QSet<qint64> emphasized = source->emphasizedXAxisLabelIndexes(this);
-    const qint64 labels = std::max<qint64>(0, source->numberOfXAxisLabels(this));
+    const QSet<qint64> emphasized = source.emphasizedXAxisLabelIndexes(this);
+    const qint64 labels = std::max<qint64>(0, source.numberOfXAxisLabels(this));
     for (qint64 index = 0; index < labels; ++index) {
         Geometry::XLabel label;
         double xValue = 0;
-        label.text = source->xAxisLabel(this, index, &xValue);
+        label.text = source.xAxisLabel(this, index, &xValue);
         label.enabled = !marker || index <= *marker;
         const double cx = geometry.transform(QPointF(xValue, 0)).x();
         const double textWidth = xMetrics.horizontalAdvance(label.text);
@@ -207,7 +237,6 @@ ORVBudgetComparisonLineGraphGeometry ORVBudgetComparisonLineGraphView::computeGe
             label.highlight = QRectF(cx - textWidth / 2 - 1, graph.bottom(), textWidth + 2, xMetrics.height() - 1);
         geometry.xLabels.append(label);
     }
-    return geometry;
 }
 
 void ORVBudgetComparisonLineGraphView::paintEvent(QPaintEvent*)
@@ -217,110 +246,128 @@ void ORVBudgetComparisonLineGraphView::paintEvent(QPaintEvent*)
     if (!source)
         return;
     const Geometry geometry = computeGeometry();
-    const QRectF& bounds = geometry.bounds;
-    const QRectF& graph = geometry.graph;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // No painter clip: a clip set here lands out of place when a printed page is recorded and played
-    // back, so the shaded area is cut to its shape as a path instead.
-    const QColor color = seriesColor();
-    const QColor textColor = QApplication::palette().color(QPalette::Text);
-    const QFontMetricsF labelMetrics(labelFont());
-
     if (m_displayMode == 0) {
         painter.setFont(labelFont());
-        painter.setPen(textColor);
+        painter.setPen(QApplication::palette().color(QPalette::Text));
         painter.drawText(geometry.titleRect, Qt::AlignCenter, source->title(this));
     }
-
     const qint64 lastSeries = std::max<qint64>(0, source->seriesCount(this)) - 1;
     for (const Geometry::Series& series : geometry.series) {
-        painter.save();
-        if (series.index == 0) {
-            QPainterPath area;
-            area.addPolygon(series.area);
-            QPainterPath shown;
-            shown.addRect(bounds);
-            QLinearGradient shade(QPointF(0, bounds.bottom()), QPointF(0, bounds.top()));
-            shade.setColorAt(0, ORVBudgetGraphWithAlpha(color, 0.4));
-            shade.setColorAt(0.5, ORVBudgetGraphWithAlpha(color, 0.15));
-            shade.setColorAt(1, ORVBudgetGraphWithAlpha(color, 0.15));
-            painter.fillPath(area.intersected(shown), shade);
-            QPen dashed(color, 1.0);
-            dashed.setDashPattern({3, 2});
-            dashed.setDashOffset(1);
-            painter.setPen(dashed);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(series.line);
-        } else {
-            painter.setPen(QPen(ORVBudgetGraphWithAlpha(color, 0.9), 1.0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(series.line);
-            QPainterPath area;
-            area.addPolygon(series.area);
-            painter.fillPath(area, ORVBudgetGraphWithAlpha(color, 0.4));
-        }
-        painter.restore();
+        paintSeries(painter, geometry, series);
+        if (m_displayMode == 0)
+            paintSeriesLabels(painter, geometry, *source, series, series.index == lastSeries);
+    }
+    if (geometry.markerX)
+        paintMarker(painter, geometry);
+    paintXAxisLabels(painter, geometry);
+}
 
-        if (m_displayMode != 0)
-            continue;
-        const QString label1 = source->label1ForSeries(this, series.index);
-        const QString label2 = source->label2ForSeries(this, series.index);
+void ORVBudgetComparisonLineGraphView::paintSeries(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry,
+                                                   const ORVBudgetComparisonLineGraphGeometry::Series& series)
+{
+    // No painter clip: a clip set here lands out of place when a printed page is recorded and played
+    // back, so the shaded area is cut to its shape as a path instead.
+    const QRectF& bounds = geometry.bounds;
+    const QColor color = seriesColor();
+    painter.save();
+    if (series.index == 0) {
+        QPainterPath area;
+        area.addPolygon(series.area);
+        QPainterPath shown;
+        shown.addRect(bounds);
+        QLinearGradient shade(QPointF(0, bounds.bottom()), QPointF(0, bounds.top()));
+        shade.setColorAt(0, ORVBudgetGraphWithAlpha(color, 0.4));
+        shade.setColorAt(0.5, ORVBudgetGraphWithAlpha(color, 0.15));
+        shade.setColorAt(1, ORVBudgetGraphWithAlpha(color, 0.15));
+        painter.fillPath(area.intersected(shown), shade);
+        QPen dashed(color, 1.0);
+        dashed.setDashPattern({3, 2});
+        dashed.setDashOffset(1);
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(series.line);
+    } else {
+        painter.setPen(QPen(ORVBudgetGraphWithAlpha(color, 0.9), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(series.line);
+        QPainterPath area;
+        area.addPolygon(series.area);
+        painter.fillPath(area, ORVBudgetGraphWithAlpha(color, 0.4));
+    }
+    painter.restore();
+}
+
+void ORVBudgetComparisonLineGraphView::paintSeriesLabels(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry,
+                                                         ORVBudgetComparisonLineGraphViewDataSource& source,
+                                                         const ORVBudgetComparisonLineGraphGeometry::Series& series, bool lastSeries)
+{
+    const QColor textColor = QApplication::palette().color(QPalette::Text);
+    const QFontMetricsF labelMetrics(labelFont());
+    const QString label1 = source.label1ForSeries(this, series.index);
+    const QString label2 = source.label2ForSeries(this, series.index);
+    painter.setFont(labelFont());
+    painter.setPen(orvchart::secondaryLabelColor());
+    painter.drawText(series.label1Rect, Qt::AlignRight | Qt::AlignVCenter,
+                     labelMetrics.elidedText(label1, Qt::ElideRight, series.label1Rect.width()));
+    painter.setFont(amountFont());
+    painter.setPen(textColor);
+    painter.drawText(series.label2Rect, Qt::AlignRight | Qt::AlignVCenter,
+                     QFontMetricsF(amountFont()).elidedText(label2, Qt::ElideRight, series.label2Rect.width()));
+    if (!series.leader.isEmpty()) {
+        painter.setPen(QPen(orvchart::secondaryLabelColor(), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(series.leader);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(orvchart::secondaryLabelColor());
+        painter.drawEllipse(series.dot);
+    }
+    if (lastSeries && geometry.separator) {
+        painter.setPen(QPen(orvchart::secondaryLabelColor(), 1.0));
+        painter.drawLine(*geometry.separator);
         painter.setFont(labelFont());
-        painter.setPen(orvchart::secondaryLabelColor());
-        painter.drawText(series.label1Rect, Qt::AlignRight | Qt::AlignVCenter, labelMetrics.elidedText(label1, Qt::ElideRight, series.label1Rect.width()));
+        painter.drawText(geometry.summaryLabel1Rect, Qt::AlignRight | Qt::AlignVCenter,
+                         labelMetrics.elidedText(source.summaryLabel1(this), Qt::ElideRight, geometry.summaryLabel1Rect.width()));
         painter.setFont(amountFont());
         painter.setPen(textColor);
-        painter.drawText(series.label2Rect, Qt::AlignRight | Qt::AlignVCenter,
-                         QFontMetricsF(amountFont()).elidedText(label2, Qt::ElideRight, series.label2Rect.width()));
-        if (!series.leader.isEmpty()) {
-            painter.setPen(QPen(orvchart::secondaryLabelColor(), 1.0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(series.leader);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(orvchart::secondaryLabelColor());
-            painter.drawEllipse(series.dot);
-        }
-        if (series.index == lastSeries && geometry.separator) {
-            painter.setPen(QPen(orvchart::secondaryLabelColor(), 1.0));
-            painter.drawLine(*geometry.separator);
-            painter.setFont(labelFont());
-            painter.drawText(geometry.summaryLabel1Rect, Qt::AlignRight | Qt::AlignVCenter,
-                             labelMetrics.elidedText(source->summaryLabel1(this), Qt::ElideRight, geometry.summaryLabel1Rect.width()));
-            painter.setFont(amountFont());
-            painter.setPen(textColor);
-            painter.drawText(geometry.summaryLabel2Rect, Qt::AlignRight | Qt::AlignVCenter, source->summaryLabel2(this));
-        }
+        painter.drawText(geometry.summaryLabel2Rect, Qt::AlignRight | Qt::AlignVCenter, source.summaryLabel2(this));
     }
+}
 
-    if (geometry.markerX) {
-        const double x = *geometry.markerX;
-        QPainterPath marker;
-        marker.moveTo(x, graph.top() - 2);
-        marker.lineTo(x, graph.bottom());
-        if (m_displayMode == 0) {
-            marker.moveTo(x - 8, graph.bottom() + 4);
-            marker.lineTo(x - 8, graph.bottom());
-            marker.lineTo(x + 8, graph.bottom());
-            marker.lineTo(x + 8, graph.bottom() + 4);
-        }
-        painter.strokePath(marker, QPen(ORVBudgetGraphControlText(), m_displayMode == 0 ? 1.0 : 0.5));
-        painter.setFont(markerLabelFont());
-        painter.setPen(ORVBudgetGraphControlText());
-        auto drawUpwards = [&painter](const QRectF& covered, const QString& text) {
-            // Turned a quarter counter-clockwise: the text reads upwards along the rectangle.
-            painter.save();
-            painter.translate(covered.right(), covered.bottom());
-            painter.rotate(-90);
-            painter.drawText(QRectF(0, -covered.width(), covered.height(), covered.width()), Qt::AlignLeft | Qt::AlignVCenter, text);
-            painter.restore();
-        };
-        if (geometry.actualLabelRect)
-            drawUpwards(*geometry.actualLabelRect, ORVBudgetGraphText("ACTUAL"));
-        if (geometry.expectedLabelRect)
-            drawUpwards(*geometry.expectedLabelRect, ORVBudgetGraphText("EXPECTED"));
+void ORVBudgetComparisonLineGraphView::paintMarker(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry)
+{
+    const QRectF& graph = geometry.graph;
+    const double x = *geometry.markerX;
+    QPainterPath marker;
+    marker.moveTo(x, graph.top() - 2);
+    marker.lineTo(x, graph.bottom());
+    if (m_displayMode == 0) {
+        marker.moveTo(x - 8, graph.bottom() + 4);
+        marker.lineTo(x - 8, graph.bottom());
+        marker.lineTo(x + 8, graph.bottom());
+        marker.lineTo(x + 8, graph.bottom() + 4);
     }
+    painter.strokePath(marker, QPen(ORVBudgetGraphControlText(), m_displayMode == 0 ? 1.0 : 0.5));
+    painter.setFont(markerLabelFont());
+    painter.setPen(ORVBudgetGraphControlText());
+    auto drawUpwards = [&painter](const QRectF& covered, const QString& text) {
+        // Turned a quarter counter-clockwise: the text reads upwards along the rectangle.
+        painter.save();
+        painter.translate(covered.right(), covered.bottom());
+        painter.rotate(-90);
+        painter.drawText(QRectF(0, -covered.width(), covered.height(), covered.width()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.restore();
+    };
+    if (geometry.actualLabelRect)
+        drawUpwards(*geometry.actualLabelRect, ORVBudgetGraphText("ACTUAL"));
+    if (geometry.expectedLabelRect)
+        drawUpwards(*geometry.expectedLabelRect, ORVBudgetGraphText("EXPECTED"));
+}
 
+void ORVBudgetComparisonLineGraphView::paintXAxisLabels(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry)
+{
+    using Geometry = ORVBudgetComparisonLineGraphGeometry;
     const QColor highlight = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
     painter.setFont(xAxisLabelFont());
     for (const Geometry::XLabel& label : geometry.xLabels) {

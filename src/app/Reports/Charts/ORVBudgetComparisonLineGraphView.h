@@ -115,6 +115,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The steps of computeGeometry after the points' extents.
+    void layOutSeries(ORVBudgetComparisonLineGraphGeometry& geometry, ORVBudgetComparisonLineGraphViewDataSource& source,
+                      const QList<QList<QPointF>>& points);
+    void layOutTitleAndSummary(ORVBudgetComparisonLineGraphGeometry& geometry, ORVBudgetComparisonLineGraphViewDataSource& source,
+                               qint64 seriesCount);
+    void layOutMarker(ORVBudgetComparisonLineGraphGeometry& geometry, qint64 marker);
+    void layOutXAxisLabels(ORVBudgetComparisonLineGraphGeometry& geometry, ORVBudgetComparisonLineGraphViewDataSource& source,
+                           const std::optional<qint64>& marker);
+
+    // The parts of the picture, in the order paintEvent draws them.
+    void paintSeries(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry,
+                     const ORVBudgetComparisonLineGraphGeometry::Series& series);
+    void paintSeriesLabels(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry,
+                           ORVBudgetComparisonLineGraphViewDataSource& source, const ORVBudgetComparisonLineGraphGeometry::Series& series,
+                           bool lastSeries);
+    void paintMarker(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry);
+    void paintXAxisLabels(QPainter& painter, const ORVBudgetComparisonLineGraphGeometry& geometry);
+
     std::weak_ptr<ORVBudgetComparisonLineGraphViewDataSource> m_dataSource;
     int m_displayMode = 0;
 };
