@@ -33,8 +33,7 @@ public:
                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override
     {
         calls << QStringLiteral("start%1 %2..%3 %4")
-                     .arg(comparison ? QStringLiteral("*") : QString(),
-                          startDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
+                     .arg(comparison ? QStringLiteral("*") : QString(), startDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
                           endDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
                           currencyInfo ? currencyInfo->code() : QStringLiteral("none"));
     }
@@ -62,7 +61,8 @@ public:
     void payeeCategorySpendingOperationEndProcessingAccount(ORVPayeeCategorySpendingSummaryOperation*, const QString&, const QString& name,
                                                             bool comparison) override
     {
-        calls << QStringLiteral("end%1 %2").arg(comparison ? QStringLiteral("*") : QString(), name.isNull() ? QStringLiteral("(none)") : name);
+        calls << QStringLiteral("end%1 %2")
+                     .arg(comparison ? QStringLiteral("*") : QString(), name.isNull() ? QStringLiteral("(none)") : name);
     }
     void payeeCategorySpendingOperationDidFinishProcessing(ORVPayeeCategorySpendingSummaryOperation*, bool finished) override
     {
@@ -83,7 +83,8 @@ public:
             while (next < calls.size() && calls.at(next).startsWith(QLatin1String("payee")))
                 node << calls.at(next++);
             const QString name = calls.at(index).section(QLatin1Char(' '), 1, -4);
-            const QString expectedEnd = QStringLiteral("end%1 %2").arg(calls.at(index).startsWith(QLatin1String("begin*")) ? "*" : "", name);
+            const QString expectedEnd =
+                QStringLiteral("end%1 %2").arg(calls.at(index).startsWith(QLatin1String("begin*")) ? "*" : "", name);
             if (next >= calls.size() || calls.at(next) != expectedEnd)
                 nested = false;
             found << node.join(QStringLiteral(" | "));
@@ -162,26 +163,27 @@ TEST(PayeeCategorySpendingSummaryOperationTests, EachNodeBeginsListsItsPayeesAnd
     bool nested = false;
     const QStringList nodes = consumer->nodes(nested);
     EXPECT_TRUE(nested) << consumer->calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(nodes, (QStringList{
-                         "begin (none) no-id 0 income",
-                         "begin (none) no-id 25 expense | payee Kiosk 25 x1",
-                         "begin Food id 0 expense",
-                         "begin Food:Groceries id 150 expense | payee Corner Market 100 x2 | payee Depot 50 x1",
-                         "begin Home id 20 expense | payee Depot 20 x1",
-                         "begin Home:Utilities id 20 expense | payee City Water 20 x1",
-                         "begin Home:Utilities:Water id 30 expense | payee City Water 30 x1",
-                         "begin Interest id 0 income",
-                         "begin Salary id -3000 income | payee Acme Payroll -3000 x3",
-                         "begin* (none) no-id 0 expense",
-                         "begin* (none) no-id 0 income",
-                         "begin* Food id 0 expense",
-                         "begin* Food:Groceries id 80 expense | payee* corner market 80 x1",
-                         "begin* Home id 0 expense",
-                         "begin* Home:Utilities id 0 expense",
-                         "begin* Home:Utilities:Water id 0 expense",
-                         "begin* Interest id -15 income | payee* First Bank -15 x1",
-                         "begin* Salary id -2900 income | payee* Acme Payroll -2900 x3",
-                     }))
+    EXPECT_EQ(nodes,
+              (QStringList{
+                  "begin (none) no-id 0 income",
+                  "begin (none) no-id 25 expense | payee Kiosk 25 x1",
+                  "begin Food id 0 expense",
+                  "begin Food:Groceries id 150 expense | payee Corner Market 100 x2 | payee Depot 50 x1",
+                  "begin Home id 20 expense | payee Depot 20 x1",
+                  "begin Home:Utilities id 20 expense | payee City Water 20 x1",
+                  "begin Home:Utilities:Water id 30 expense | payee City Water 30 x1",
+                  "begin Interest id 0 income",
+                  "begin Salary id -3000 income | payee Acme Payroll -3000 x3",
+                  "begin* (none) no-id 0 expense",
+                  "begin* (none) no-id 0 income",
+                  "begin* Food id 0 expense",
+                  "begin* Food:Groceries id 80 expense | payee* corner market 80 x1",
+                  "begin* Home id 0 expense",
+                  "begin* Home:Utilities id 0 expense",
+                  "begin* Home:Utilities:Water id 0 expense",
+                  "begin* Interest id -15 income | payee* First Bank -15 x1",
+                  "begin* Salary id -2900 income | payee* Acme Payroll -2900 x3",
+              }))
         << consumer->calls.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -262,7 +264,8 @@ TEST(PayeeCategorySpendingReportPageTests, BothLevelsSortByTheClickedColumn)
     page->toggleSortCategories(QStringLiteral("amount"));
     EXPECT_EQ(names(), QStringLiteral("Food:Groceries, Home:Utilities:Water, Uncategorized Expenses, Home:Utilities, Home, Salary"))
         << "equal amounts keep the order they had";
-    EXPECT_EQ(categoryPageRows(page->allCategories().mid(0, 1)), QStringLiteral("Food:Groceries -150/3 (Corner Market -100/2; Depot -50/1)"));
+    EXPECT_EQ(categoryPageRows(page->allCategories().mid(0, 1)),
+              QStringLiteral("Food:Groceries -150/3 (Corner Market -100/2; Depot -50/1)"));
     EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("categoriesSortedByAmount")).toBool());
     EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("categoriesSortedAscending")).toBool());
 }
@@ -287,8 +290,9 @@ TEST(PayeeCategorySpendingReportPageTests, PayeeAndCategoryDrillDownsCarryTheRep
     EXPECT_EQ(recorder.definition(0)->reportType(), ORVCAccountingPayeeSpendingDetailsReportType);
     const auto payee = recorder.configuration<ORVCAccountingReportPayeeSpendingConfiguration>(0);
     ASSERT_TRUE(payee && payee->tagConfiguration());
-    EXPECT_EQ(payee->payeeSpecifiers(),
-              ORVCAccountingPayeeSpecifierSet(QSet<ORVCAccountingPayeeSpecifier>{payeetest::PayeeBook::payee(QStringLiteral("Corner Market"))}));
+    EXPECT_EQ(
+        payee->payeeSpecifiers(),
+        ORVCAccountingPayeeSpecifierSet(QSet<ORVCAccountingPayeeSpecifier>{payeetest::PayeeBook::payee(QStringLiteral("Corner Market"))}));
     EXPECT_EQ(payee->tagConfiguration()->includedTagIDs(), tags->includedTagIDs());
     EXPECT_EQ(payee->currencyID(), report.payees.book.usdID);
 
@@ -297,7 +301,8 @@ TEST(PayeeCategorySpendingReportPageTests, PayeeAndCategoryDrillDownsCarryTheRep
     EXPECT_EQ(recorder.definition(1)->reportType(), ORVCAccountingCategorySpendingDetailsReportType);
     const auto category = recorder.configuration<ORVCAccountingReportCategorySpendingConfiguration>(1);
     ASSERT_TRUE(category && category->destinationAccounts() && category->tagConfiguration() && category->barDateRange());
-    EXPECT_EQ(category->destinationAccounts()->includedAccountIDs(), ORVCAccountingReportIDSet(QSet<QString>{report.payees.book.groceriesID}));
+    EXPECT_EQ(category->destinationAccounts()->includedAccountIDs(),
+              ORVCAccountingReportIDSet(QSet<QString>{report.payees.book.groceriesID}));
     EXPECT_FALSE(category->destinationAccounts()->includeUncategorizedExpense());
     EXPECT_EQ(category->tagConfiguration()->includedTagIDs(), tags->includedTagIDs());
     ASSERT_TRUE(category->barDateRange()->recurrenceRule());
@@ -327,8 +332,9 @@ TEST(PayeeCategorySpendingReportPageTests, TheExportHasOneLinePerPayeeWithItsCat
 
     ASSERT_TRUE(report.window.refresh(report.payees.categoryReport(true)));
     const QStringList compared = payeetest::PageWindow::exported(*page, QStringLiteral("payeeData"));
-    EXPECT_EQ(compared.at(0), payeetest::PageWindow::line({"Category", "Payee", "Comparison Count", page->shortComparisonDateRangeString(), "Count",
-                                                page->shortDateRangeString()}));
+    EXPECT_EQ(compared.at(0),
+              payeetest::PageWindow::line({"Category", "Payee", "Comparison Count", page->shortComparisonDateRangeString(), "Count",
+                                           page->shortDateRangeString()}));
     EXPECT_EQ(compared.size(), 9) << "First Bank under Interest too";
 }
 

@@ -28,11 +28,12 @@ orv::Date midnight(int year, int month, int dayOfMonth)
 }
 
 ORVCAccountingAccountBaseRef payeeBookAccount(reporttest::Book& book, ORVCAccountClass accountClass, const char* name,
-                                              const ORVCAccountingAccountBaseRef& parent, const ORVCAccountingCurrencyRef& currency = nullptr)
+                                              const ORVCAccountingAccountBaseRef& parent,
+                                              const ORVCAccountingCurrencyRef& currency = nullptr)
 {
     orv::Error error;
-    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency, QString(),
-                                                                   book.moc(), &error);
+    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency,
+                                                                   QString(), book.moc(), &error);
     EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
     return made;
 }

@@ -56,7 +56,8 @@ bool payeeProgramFill(ORVCAccountingContext& context, orv::Error* error)
         if (!transaction)
             return false;
         transaction->beginEditing();
-        bool made = transaction->setTitle(QString::fromUtf8(title), error) && transaction->setCurrency(usd, error) && transaction->setDate(payeeProgramDay(month, day), error)
+        bool made = transaction->setTitle(QString::fromUtf8(title), error) && transaction->setCurrency(usd, error)
+            && transaction->setDate(payeeProgramDay(month, day), error)
             && transaction->setTransactionType(
                 transactionTypeForBaseType(context, value.isNegative() ? ORVCAccountingBaseTypeWithdrawal : ORVCAccountingBaseTypeDeposit),
                 error);

@@ -218,8 +218,7 @@ TEST(PayeeSpendingDetailsReportPageTests, PictureOfTwoPayeesWithTheirSections)
 {
     PayeeDetailsWindow report;
     report.page->setPersisted(false);
-    ASSERT_TRUE(report.window.show(report.payees.detailsReport({QStringLiteral("Depot"), QStringLiteral("Corner Market"),
-                                                                QStringLiteral("City Water")},
-                                                               true)));
+    ASSERT_TRUE(report.window.show(
+        report.payees.detailsReport({QStringLiteral("Depot"), QStringLiteral("Corner Market"), QStringLiteral("City Water")}, true)));
     EXPECT_TRUE(QFile::exists(report.window.picture(QStringLiteral("SpendingReports/payee-details-sections"), 900, 860).picture));
 }

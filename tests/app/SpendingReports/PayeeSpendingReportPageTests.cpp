@@ -61,9 +61,10 @@ TEST(PayeeSpendingReportPageTests, OneRowPerPayeeWithCountsComparisonAndTotals)
     ASSERT_TRUE(report.window.show(report.payees.payeeReport(true)));
     auto* page = report.page;
     EXPECT_TRUE(page->calculateComparisonAmounts());
-    EXPECT_EQ(payeePageRows(page->payees()), QStringLiteral("Acme Payroll 3000/3 2900/3, City Water -50/2 0/0, "
-                                                            "Corner Market -100/2 -80/1, Depot -70/1 0/0, First Bank 0/0 15/1, "
-                                                            "Kiosk -25/1 0/0"))
+    EXPECT_EQ(payeePageRows(page->payees()),
+              QStringLiteral("Acme Payroll 3000/3 2900/3, City Water -50/2 0/0, "
+                             "Corner Market -100/2 -80/1, Depot -70/1 0/0, First Bank 0/0 15/1, "
+                             "Kiosk -25/1 0/0"))
         << "\"corner market\" of December is the same payee as \"Corner Market\": one row";
     const auto& table = page->payeeTable();
     EXPECT_EQ(table.totalAmount().amount, dec("2755"));
@@ -161,7 +162,8 @@ TEST(PayeeSpendingReportPageTests, ExportHasFiveColumnsWithTheComparisonAndThree
     const QStringList lines = payeetest::PageWindow::exported(*page, QStringLiteral("payeeData"));
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines.at(0), payeetest::PageWindow::line({"Payee", "Comparison Count", comparisonRange, "Count", range}));
-    EXPECT_EQ(lines.at(3), payeetest::PageWindow::line({"Corner Market", "1", page->payeeTable().textForTotal({dec("-80"), {}}), "2", money}));
+    EXPECT_EQ(lines.at(3),
+              payeetest::PageWindow::line({"Corner Market", "1", page->payeeTable().textForTotal({dec("-80"), {}}), "2", money}));
     EXPECT_TRUE(payeetest::PageWindow::exported(*page, QStringLiteral("other")).join(QString()).isEmpty());
 
     ASSERT_TRUE(report.window.refresh(report.payees.payeeReport(false)));
@@ -193,7 +195,9 @@ TEST(PayeeSpendingReportPageTests, APayeeOpensItsDetailsWithTheReportsAccountsTa
     EXPECT_EQ(definition->reportType(), ORVCAccountingPayeeSpendingDetailsReportType);
     const auto opened = recorder.configuration<ORVCAccountingReportPayeeSpendingConfiguration>(0);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->payeeSpecifiers(), ORVCAccountingPayeeSpecifierSet(QSet<ORVCAccountingPayeeSpecifier>{payeetest::PayeeBook::payee(QStringLiteral("corner market"))}));
+    EXPECT_EQ(
+        opened->payeeSpecifiers(),
+        ORVCAccountingPayeeSpecifierSet(QSet<ORVCAccountingPayeeSpecifier>{payeetest::PayeeBook::payee(QStringLiteral("corner market"))}));
     ASSERT_TRUE(opened->sourceAccounts() && opened->destinationAccounts() && opened->tagConfiguration());
     EXPECT_EQ(opened->sourceAccounts()->includedAccountIDs(), tagged->sourceAccounts()->includedAccountIDs());
     EXPECT_EQ(opened->destinationAccounts()->includedAccountIDs(), tagged->destinationAccounts()->includedAccountIDs());

@@ -52,7 +52,8 @@ void ORVPayeeCategorySpendingReportViewController::viewDidLoad()
 
 // ---- Refresh ----
 
-void ORVPayeeCategorySpendingReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+void ORVPayeeCategorySpendingReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
 {
     cancelAllCalculationOperationsIncludeChildren(false);
     const auto run = m_currentRun.start();
@@ -87,8 +88,8 @@ void ORVPayeeCategorySpendingReportViewController::takeBegin(const orv::Date& st
     }
     m_currency = currency;
     m_formatter = ORVCategorySpendingReportPageReads::amountFormatter(currency);
-    ownerValuesDidChange({QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"),
-                          QStringLiteral("comparisonPeriodText")});
+    ownerValuesDidChange(
+        {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
 }
 
 void ORVPayeeCategorySpendingReportViewController::takeResults(const ORVPayeeCategorySpendingResults& results)
@@ -121,7 +122,8 @@ QString ORVPayeeCategorySpendingReportViewController::shortComparisonDateRangeSt
 
 QString ORVPayeeCategorySpendingReportViewController::textForTotal(const ORVReportAmount& total) const
 {
-    return total.isAvailable() ? orvCategorySpendingReportAmountText(total.amount, m_formatter) : orvCategorySpendingReportUnavailableText();
+    return total.isAvailable() ? orvCategorySpendingReportAmountText(total.amount, m_formatter)
+                               : orvCategorySpendingReportUnavailableText();
 }
 
 QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
@@ -130,7 +132,8 @@ QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QS
     const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     using Page = ORVPayeeCategorySpendingReportViewController;
     static const QHash<QString, std::function<QVariant(const Page&)>> values = {
-        {QStringLiteral("allCategories"), [](const Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_categories)); }},
+        {QStringLiteral("allCategories"),
+         [](const Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_categories)); }},
         {QStringLiteral("hasCategories"), [](const Page& page) { return QVariant(!page.m_categories.isEmpty()); }},
         {QStringLiteral("showTotals"), [](const Page& page) { return QVariant(page.showTotals()); }},
         {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
@@ -144,14 +147,14 @@ QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QS
     };
     if (const auto found = values.constFind(key); found != values.constEnd())
         return (*found)(*this);
-    for (const auto& [suffix, sortKey] : {std::pair{"ByName", "name"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
-                                          std::pair{"ByComparisonCount", "comparisonCount"},
-                                          std::pair{"ByComparisonAmount", "comparisonAmount"}})
+    for (const auto& [suffix, sortKey] :
+         {std::pair{"ByName", "name"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
         if (key == QLatin1String("categoriesSorted") + QLatin1String(suffix))
             return m_sort.key == QLatin1String(sortKey);
     if (key == QLatin1String("hasUnavailableAmounts") || key == QLatin1String("unavailableReason")) {
-        const ORVReportAmount all = m_results.totalAmount.adding(
-            m_calculateComparisonAmounts ? m_results.comparisonTotalAmount : ORVReportAmount{orv::Decimal(), {}});
+        const ORVReportAmount all = m_results.totalAmount.adding(m_calculateComparisonAmounts ? m_results.comparisonTotalAmount
+                                                                                              : ORVReportAmount{orv::Decimal(), {}});
         if (key == QLatin1String("hasUnavailableAmounts"))
             return !all.isAvailable();
         return optionalText(all.unavailableReason());

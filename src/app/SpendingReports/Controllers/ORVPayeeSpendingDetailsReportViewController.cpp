@@ -69,7 +69,8 @@ void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoad(const std::o
     // The table lies below the payee list: it gets its rows when the layout loads, so that its
     // height is known from the start.
     if (primitives)
-        if (const auto table = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
+        if (const auto table =
+                std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
             adoptTable(table.get(), 0);
     ORVReportViewController::primitivesDidLoad(primitives);
 }
@@ -77,7 +78,8 @@ void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoad(const std::o
 void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
 {
     if (primitives)
-        if (const auto table = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
+        if (const auto table =
+                std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
             adoptTable(table.get(), 1);
     ORVReportViewController::primitivesDidLoadForPrint(primitives);
 }
@@ -149,8 +151,8 @@ void ORVPayeeSpendingDetailsReportViewController::takeBegin(const orv::Date& sta
         setReportPeriod(startDate, endDate);
     }
     m_currency = currency;
-    ownerValuesDidChange({QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"),
-                          QStringLiteral("comparisonPeriodText")});
+    ownerValuesDidChange(
+        {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
 }
 
 void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpendingResults& results,
@@ -163,8 +165,8 @@ void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpen
     m_tableSource->takeSections(m_lineItemContainers);
     // An unsaved report is named after what it shows; a saved one keeps its name.
     if (!persisted()) {
-        const QString title = m_reportsOnSinglePayee ? m_payees.rows().first()->title
-                                                     : payeeDetailsText("%1 Payees").arg(m_payees.rows().size());
+        const QString title =
+            m_reportsOnSinglePayee ? m_payees.rows().first()->title : payeeDetailsText("%1 Payees").arg(m_payees.rows().size());
         setReportTitle(title);
         ORVCategorySpendingDetailsPageReads::nameUnsavedReport(definition, title);
     }

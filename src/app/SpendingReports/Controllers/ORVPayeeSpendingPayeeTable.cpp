@@ -37,21 +37,28 @@ void ORVPayeeSpendingPayeeTable::toggleSort(const QString& key)
 
 QStringList ORVPayeeSpendingPayeeTable::rowKeys()
 {
-    return {QStringLiteral("payees"),          QStringLiteral("payeeDetails"),        QStringLiteral("hasPayees"),
-            QStringLiteral("totalAmountText"), QStringLiteral("comparisonTotalAmountText"), QStringLiteral("totalCountText"),
-            QStringLiteral("comparisonTotalCountText"), QStringLiteral("hasUnavailableAmounts"), QStringLiteral("unavailableReason")};
+    return {QStringLiteral("payees"),
+            QStringLiteral("payeeDetails"),
+            QStringLiteral("hasPayees"),
+            QStringLiteral("totalAmountText"),
+            QStringLiteral("comparisonTotalAmountText"),
+            QStringLiteral("totalCountText"),
+            QStringLiteral("comparisonTotalCountText"),
+            QStringLiteral("hasUnavailableAmounts"),
+            QStringLiteral("unavailableReason")};
 }
 
 QStringList ORVPayeeSpendingPayeeTable::sortKeys()
 {
-    return {QStringLiteral("payeesSortedAscending"), QStringLiteral("payeesSortedByTitle"), QStringLiteral("payeesSortedByAmount"),
-            QStringLiteral("payeesSortedByCount"), QStringLiteral("payeesSortedByComparisonCount"),
-            QStringLiteral("payeesSortedByComparisonAmount")};
+    return {QStringLiteral("payeesSortedAscending"),         QStringLiteral("payeesSortedByTitle"),
+            QStringLiteral("payeesSortedByAmount"),          QStringLiteral("payeesSortedByCount"),
+            QStringLiteral("payeesSortedByComparisonCount"), QStringLiteral("payeesSortedByComparisonAmount")};
 }
 
 QString ORVPayeeSpendingPayeeTable::textForTotal(const ORVReportAmount& total) const
 {
-    return total.isAvailable() ? orvCategorySpendingReportAmountText(total.amount, m_formatter) : orvCategorySpendingReportUnavailableText();
+    return total.isAvailable() ? orvCategorySpendingReportAmountText(total.amount, m_formatter)
+                               : orvCategorySpendingReportUnavailableText();
 }
 
 std::optional<QVariant> ORVPayeeSpendingPayeeTable::valueForKey(const QString& key, const QString& rowsKey,
@@ -70,7 +77,8 @@ std::optional<QVariant> ORVPayeeSpendingPayeeTable::valueForKey(const QString& k
     if (key == QLatin1String("comparisonTotalCountText"))
         return QVariant(QString::number(comparisonTotalCount()));
     if (key == QLatin1String("hasUnavailableAmounts") || key == QLatin1String("unavailableReason")) {
-        const ORVReportAmount all = totalAmount().adding(calculateComparisonAmounts ? comparisonTotalAmount() : ORVReportAmount{orv::Decimal(), {}});
+        const ORVReportAmount all =
+            totalAmount().adding(calculateComparisonAmounts ? comparisonTotalAmount() : ORVReportAmount{orv::Decimal(), {}});
         if (key == QLatin1String("hasUnavailableAmounts"))
             return QVariant(!all.isAvailable());
         const QString reason = all.unavailableReason();
@@ -78,9 +86,9 @@ std::optional<QVariant> ORVPayeeSpendingPayeeTable::valueForKey(const QString& k
     }
     if (key == QLatin1String("payeesSortedAscending"))
         return QVariant(m_sort.ascending);
-    for (const auto& [suffix, sortKey] : {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
-                                          std::pair{"ByComparisonCount", "comparisonCount"},
-                                          std::pair{"ByComparisonAmount", "comparisonAmount"}})
+    for (const auto& [suffix, sortKey] :
+         {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
         if (key == QLatin1String("payeesSorted") + QLatin1String(suffix))
             return QVariant(m_sort.key == QLatin1String(sortKey));
     return std::nullopt;
@@ -109,7 +117,7 @@ void ORVPayeeSpendingPayeeTable::writePayeeSection(ORVFTabularDataWriter& writer
 }
 
 QString ORVPayeeSpendingPayeeTable::dateRangeText(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                                 const orv::Calendar& calendar)
+                                                  const orv::Calendar& calendar)
 {
     if (!startDate || !endDate)
         return {};

@@ -27,8 +27,8 @@ private:
 };
 
 void ORVReportLineItemTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                          const std::function<void()>& committed, const std::function<void(bool)>& completion,
-                                                          const QString& actionName)
+                                                          const std::function<void()>& committed,
+                                                          const std::function<void(bool)>& completion, const QString& actionName)
 {
     if (answeredWithoutCommit(context, commit, completion))
         return;
@@ -59,8 +59,7 @@ void ORVReportLineItemTableSource::Editing::finishEditing(const std::shared_ptr<
 
 ORVReportLineItemTableSource::ORVReportLineItemTableSource(ORVReportViewController* report, ORVReportLineItemTableHost* host,
                                                            bool sectionsInRegisterOrder)
-    : m_report(report), m_host(host), m_sectionsInRegisterOrder(sectionsInRegisterOrder),
-      m_editing(std::make_unique<Editing>(report, host))
+    : m_report(report), m_host(host), m_sectionsInRegisterOrder(sectionsInRegisterOrder), m_editing(std::make_unique<Editing>(report, host))
 {
 }
 
@@ -112,8 +111,9 @@ ORVReportLineItemTableSource::lineItemTablePrimitiveLineItemAtRegisterPlace(ORVL
     return context && rows ? rows->lineItemAtPlace(*context, place) : nullptr;
 }
 
-std::optional<qint64> ORVReportLineItemTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(
-    ORVLineItemTablePrimitive*, qint64 section, const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+std::optional<qint64>
+ORVReportLineItemTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
+                                                                            const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
 {
     const ORVReportSectionRows* rows = sectionRows(section);
     const std::optional<qsizetype> place = rows ? rows->placeOf(lineItem) : std::nullopt;

@@ -6,7 +6,8 @@ namespace {
 
 QString payeeCategoryAmountText(const ORVReportAmount& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter)
 {
-    return amount.isAvailable() ? orvCategorySpendingReportAmountText(amount.amount, formatter) : orvCategorySpendingReportUnavailableText();
+    return amount.isAvailable() ? orvCategorySpendingReportAmountText(amount.amount, formatter)
+                                : orvCategorySpendingReportUnavailableText();
 }
 
 } // namespace
@@ -55,7 +56,8 @@ bool ORVPayeeCategorySpendingSummary::isEquivalentForLayoutToRepresentedObject(c
     return row && row->accountID == accountID;
 }
 
-ORVPayeeCategorySpendingSummary::PayeeRef ORVPayeeCategorySpendingSummary::payeeRow(const QString& key, const std::function<PayeeRef()>& make)
+ORVPayeeCategorySpendingSummary::PayeeRef ORVPayeeCategorySpendingSummary::payeeRow(const QString& key,
+                                                                                    const std::function<PayeeRef()>& make)
 {
     PayeeRef& row = m_inProgressPayeeSummaries[key];
     if (!row) {

@@ -66,9 +66,8 @@ void ORVPayeeCategorySpendingRun::payeeCategorySpendingOperationBeginProcessingA
                                                                                        bool comparison)
 {
     const QString key = accountID.isNull() ? ORVPayeeCategorySpendingSummary::uncategorizedKey(expense) : accountID;
-    const QString shownName = !name.isNull()
-        ? name
-        : (expense ? payeeCategoryRunText("Uncategorized Expenses") : payeeCategoryRunText("Uncategorized Income"));
+    const QString shownName =
+        !name.isNull() ? name : (expense ? payeeCategoryRunText("Uncategorized Expenses") : payeeCategoryRunText("Uncategorized Income"));
     collect([&](ORVPayeeCategorySpendingCollected& collected) {
         CategoryRef& row = collected.byKey[key];
         if (!row) {

@@ -52,9 +52,9 @@ public:
     void payeeCategorySpendingOperationDidStart(ORVPayeeCategorySpendingSummaryOperation* operation, const orv::Date& startDate,
                                                 const orv::Date& endDate, bool comparison,
                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
-    void payeeCategorySpendingOperationBeginProcessingAccount(ORVPayeeCategorySpendingSummaryOperation* operation,
-                                                              const QString& accountID, const QString& name, const ORVReportAmount& amount,
-                                                              bool expense, bool comparison) override;
+    void payeeCategorySpendingOperationBeginProcessingAccount(ORVPayeeCategorySpendingSummaryOperation* operation, const QString& accountID,
+                                                              const QString& name, const ORVReportAmount& amount, bool expense,
+                                                              bool comparison) override;
     void payeeCategorySpendingSummaryOperationProcessPayee(ORVPayeeCategorySpendingSummaryOperation* operation,
                                                            const ORVCAccountingPayeeSpecifier& payee, const QString& title,
                                                            const ORVReportAmount& amount, qint64 count, bool comparison) override;

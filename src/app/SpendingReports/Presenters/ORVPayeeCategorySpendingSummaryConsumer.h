@@ -40,6 +40,5 @@ public:
                                                                     const QString& accountID, const QString& name, bool comparison) = 0;
     // The calculation is over; false when it was cancelled (no node after the cancellation was
     // delivered).
-    virtual void payeeCategorySpendingOperationDidFinishProcessing(ORVPayeeCategorySpendingSummaryOperation* operation,
-                                                                   bool finished) = 0;
+    virtual void payeeCategorySpendingOperationDidFinishProcessing(ORVPayeeCategorySpendingSummaryOperation* operation, bool finished) = 0;
 };

@@ -70,8 +70,9 @@ void ORVPayeeCategorySpendingSummaryOperation::finish(bool finished)
         heard->payeeCategorySpendingOperationDidFinishProcessing(this, finished);
 }
 
-QVariant ORVPayeeCategorySpendingSummaryOperation::performOperationWithAccountingContext(
-    const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+QVariant
+ORVPayeeCategorySpendingSummaryOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                orv::Error*)
 {
     if (!context || !m_configuration)
         return QVariant(!isCancelled());

@@ -71,13 +71,14 @@ std::optional<Run> makePayeeRun(const ORVCAccountingReportDefinitionRef& definit
     if (!configuration)
         return std::nullopt;
     Run run;
-    run.operation =
-        std::make_shared<ORVPayeeSpendingSummaryOperation>(configuration, payeeReadsCurrencyID(*configuration, context), std::move(consumer));
+    run.operation = std::make_shared<ORVPayeeSpendingSummaryOperation>(configuration, payeeReadsCurrencyID(*configuration, context),
+                                                                       std::move(consumer));
     run.calculateComparisonAmounts = payeeReadsCompares(*configuration);
     return run;
 }
 
-std::optional<Run> makeCategoryRun(const ORVCAccountingReportDefinitionRef& definition, const std::shared_ptr<ORVCAccountingContext>& context,
+std::optional<Run> makeCategoryRun(const ORVCAccountingReportDefinitionRef& definition,
+                                   const std::shared_ptr<ORVCAccountingContext>& context,
                                    std::weak_ptr<ORVPayeeCategorySpendingSummaryOperationConsumer> consumer)
 {
     const auto configuration = payeeReadsConfiguration(definition);
@@ -152,8 +153,8 @@ void writeTransactionSections(const std::shared_ptr<ORVCAccountingContext>& cont
         for (const auto& section : sections) {
             writer.writeColumnValue(payeeReadsCapitalized(section.accountName), 1);
             writer.writeNewRow(1);
-            ORVLineItemTabularRows::writeLineItems(ORVCategorySpendingDetailsPageReads::lineItemsWithIDs(context, section.lineItemObjectIDs),
-                                                   false, writer);
+            ORVLineItemTabularRows::writeLineItems(
+                ORVCategorySpendingDetailsPageReads::lineItemsWithIDs(context, section.lineItemObjectIDs), false, writer);
         }
     });
 }

@@ -37,14 +37,16 @@ struct Run {
 std::optional<Run> makePayeeRun(const ORVCAccountingReportDefinitionRef& definition, const std::shared_ptr<ORVCAccountingContext>& context,
                                 std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer> consumer);
 // The payee-by-category calculation of a payee definition; none without one.
-std::optional<Run> makeCategoryRun(const ORVCAccountingReportDefinitionRef& definition, const std::shared_ptr<ORVCAccountingContext>& context,
+std::optional<Run> makeCategoryRun(const ORVCAccountingReportDefinitionRef& definition,
+                                   const std::shared_ptr<ORVCAccountingContext>& context,
                                    std::weak_ptr<ORVPayeeCategorySpendingSummaryOperationConsumer> consumer);
 
 // Whether the definition's report compares with another period.
 bool comparesWithAnotherPeriod(const ORVCAccountingReportDefinitionRef& definition);
 
 // The payee details report of exactly the row's payee (unsaved); null without a payee definition.
-ORVCAccountingReportDefinitionRef reportForPayee(const ORVCAccountingReportDefinitionRef& shown, const ORVPayeeSpendingReportSummary& payee);
+ORVCAccountingReportDefinitionRef reportForPayee(const ORVCAccountingReportDefinitionRef& shown,
+                                                 const ORVPayeeSpendingReportSummary& payee);
 
 // The category details report of the row's category, or of the uncategorised side it stands for
 // (unsaved), its bars by the length of the shown period (days under 32 days, months up to two

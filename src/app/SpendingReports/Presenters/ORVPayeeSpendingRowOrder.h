@@ -10,7 +10,10 @@
 
 namespace ORVPayeeSpendingRowOrder {
 
-enum class TitleComparison { IgnoringCase, Plain };
+enum class TitleComparison {
+    IgnoringCase,
+    Plain
+};
 
 QList<ORVPayeeSpendingReportSummary::Ref> sortedPayees(const QList<ORVPayeeSpendingReportSummary::Ref>& payees,
                                                        const ORVSpendingSortDescriptor& sort, TitleComparison titles);
