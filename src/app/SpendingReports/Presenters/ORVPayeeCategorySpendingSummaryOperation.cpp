@@ -157,7 +157,7 @@ void ORVPayeeCategorySpendingSummaryOperation::processBudgetReportDestinationAcc
         if (const auto heard = consumer())
             heard->payeeCategorySpendingSummaryOperationProcessPayee(this, group->payeeSpecifier(), group->canonicalTitle(),
                                                                      ORVPayeeSpendingSummaryOperation::groupAmount(*group, currency),
-                                                                     group->transactions().size(), comparison);
+                                                                     group->transactionCount(), comparison);
     }
     if (const auto heard = consumer())
         heard->payeeCategorySpendingOperationEndProcessingAccount(this, accountID, name, comparison);

@@ -76,6 +76,8 @@ public:
                                                                const ORVReportAmount& amount, qint64 count, bool comparison) override;
     void payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(ORVPayeeSpendingSummaryOperation* operation, bool finished) override;
     bool payeeSpendingDetailsPayeeSummaryOperationTakesLineItems() const override { return takesLineItems; }
+    // The rows never read the groups' line item identifiers.
+    bool payeeSpendingDetailsPayeeSummaryOperationTakesLineItemIDs() const override { return false; }
     void payeeSpendingDetailsPayeeSummaryOperationProcessLineItem(ORVPayeeSpendingSummaryOperation* operation,
                                                                   const orv::ManagedObjectID& lineItemID, const QString& accountName,
                                                                   const QString& accountID, bool comparison) override;

@@ -127,24 +127,26 @@ void ORVPayeeSpendingSummaryOperation::processLineItemsForPayeeReport(ORVCAccoun
     const auto groups = report.transactionTitlesFromStartDate(startDate, endDate, payeeSpendingMatchType);
     const auto asked = consumer();
     const bool takesLineItems = asked && asked->payeeSpendingDetailsPayeeSummaryOperationTakesLineItems();
+    const bool readsBestLineItems = takesLineItems || (asked && asked->payeeSpendingDetailsPayeeSummaryOperationTakesLineItemIDs());
     ORVCAccountingLineItemList passLineItems;
     for (const auto& group : groups) {
         if (!group)
             continue;
         QList<orv::ManagedObjectID> lineItemIDs;
-        for (const auto& transaction : group->transactions()) {
-            const auto best = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
-            if (!best)
-                continue;
-            lineItemIDs.append(best->objectID());
-            passLineItems.append(best);
-        }
+        if (readsBestLineItems)
+            for (const auto& transaction : group->transactions()) {
+                const auto best = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
+                if (!best)
+                    continue;
+                lineItemIDs.append(best->objectID());
+                passLineItems.append(best);
+            }
         if (isCancelled())
             return;
         if (const auto heard = consumer())
             heard->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(this, group->payeeSpecifier(), group->canonicalTitle(),
                                                                          lineItemIDs, groupAmount(*group, m_currency),
-                                                                         group->transactions().size(), comparison);
+                                                                         group->transactionCount(), comparison);
     }
     if (!takesLineItems)
         return;
