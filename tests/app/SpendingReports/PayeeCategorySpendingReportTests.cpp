@@ -371,3 +371,24 @@ TEST(PayeeCategorySpendingReportPageTests, PictureOfTheCategoriesWithTheirPayees
     ASSERT_TRUE(report.window.show(report.payees.categoryReport(true)));
     EXPECT_TRUE(QFile::exists(report.window.picture(QStringLiteral("SpendingReports/payee-by-category-comparison"), 900, 860).picture));
 }
+
+TEST(PayeeCategorySpendingReportPageTests, ACategoryWithoutAnExchangeRateIsUnavailable)
+{
+    CategoryWindow report;
+    auto& b = report.payees.book;
+    b.book(b.euros, b.groceries, "-10", payeetest::noon(2026, 2, 1), QStringLiteral("Euro Shop"));
+    ASSERT_TRUE(b.save());
+    auto configuration = report.payees.configuration(false);
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(QSet<QString>{b.checkingID, report.payees.visaID, b.eurosID});
+    configuration->setSourceAccounts(sources);
+    ASSERT_TRUE(
+        report.window.show(ORVCAccountingReportPayeeSpendingConfiguration::payeeCategorySpendingReportForConfiguration(configuration)));
+    const auto groceries = report.page->allCategories().value(0);
+    ASSERT_TRUE(groceries);
+    ASSERT_EQ(groceries->name(), QStringLiteral("Food:Groceries"));
+    EXPECT_FALSE(groceries->amount.isAvailable());
+    EXPECT_EQ(groceries->valueForKey(QStringLiteral("amountText")).toString(), QStringLiteral("Unavailable"));
+    EXPECT_FALSE(report.page->results().totalAmount.isAvailable());
+    EXPECT_TRUE(report.page->ownerValueForKey(QStringLiteral("unavailableReason")).toString().contains(QStringLiteral("EUR")));
+}

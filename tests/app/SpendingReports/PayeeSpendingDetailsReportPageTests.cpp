@@ -222,3 +222,26 @@ TEST(PayeeSpendingDetailsReportPageTests, PictureOfTwoPayeesWithTheirSections)
         report.payees.detailsReport({QStringLiteral("Depot"), QStringLiteral("Corner Market"), QStringLiteral("City Water")}, true)));
     EXPECT_TRUE(QFile::exists(report.window.picture(QStringLiteral("SpendingReports/payee-details-sections"), 900, 860).picture));
 }
+
+TEST(PayeeSpendingDetailsReportPageTests, ASupersededOrCancelledRunLeavesTheShownRowsAndSections)
+{
+    PayeeDetailsWindow report;
+    ASSERT_TRUE(report.window.show(report.payees.detailsReport({QStringLiteral("Corner Market")}, true)));
+    auto* page = report.page;
+    const QString rows = payeeDetailsRows(page->payeeDetails());
+    const QStringList sections = report.sections();
+    const auto old = page->currentRun();
+    ASSERT_TRUE(report.window.refresh(page->reportDefinition()));
+    const auto late = payeetest::PayeeBook::payee(QStringLiteral("Late"));
+    old->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {}, {dec("1"), {}}, 1, false);
+    old->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
+    const auto current = page->currentRun();
+    current->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {}, {dec("1"), {}}, 1, false);
+    current->payeeSpendingDetailsPayeeSummaryOperationProcessLineItem(nullptr, orv::ManagedObjectID(), QStringLiteral("Nowhere"), QString(),
+                                                                      false);
+    current->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(payeeDetailsRows(page->payeeDetails()), rows);
+    EXPECT_EQ(report.sections(), sections);
+    EXPECT_EQ(page->reportTitle(), QStringLiteral("Corner Market"));
+}

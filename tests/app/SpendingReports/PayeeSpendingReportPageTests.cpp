@@ -250,3 +250,40 @@ TEST(PayeeSpendingReportPageTests, PictureOfTheReportWithItsComparison)
     ASSERT_TRUE(report.window.refresh(report.payees.payeeReport(false)));
     EXPECT_TRUE(QFile::exists(report.window.picture(QStringLiteral("SpendingReports/payee-report")).picture));
 }
+
+TEST(PayeeSpendingReportPageTests, SteppingThePeriodShowsTheQuarterBefore)
+{
+    PayeeReportWindow report;
+    ASSERT_TRUE(report.window.show(report.payees.payeeReport(false)));
+    const int before = report.window.publishes;
+    report.page->decrementReportPeriod(nullptr);
+    ASSERT_TRUE(report.window.settled(before + 1));
+    EXPECT_EQ(payeePageRows(report.page->payees()), QStringLiteral("Acme Payroll 2900/3 0/0, corner market -80/1 0/0, First Bank 15/1 0/0"))
+        << "the quarter of October 2025, whose first spelling of the market is its own";
+    EXPECT_EQ(report.page->payeeTable().totalAmount().amount, dec("2835"));
+}
+
+TEST(PayeeSpendingReportPageTests, APayeeWithoutAnExchangeRateIsUnavailableAndSaysWhy)
+{
+    PayeeReportWindow report;
+    ASSERT_TRUE(report.window.show(report.payees.payeeReport(false)));
+    // The calculation hands a group whose euros had no rate into dollars.
+    const auto run = report.page->currentRun();
+    ASSERT_TRUE(run);
+    run->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, payeetest::PayeeBook::payee(QStringLiteral("Euro Shop")),
+                                                               QStringLiteral("Euro Shop"), {},
+                                                               ORVReportAmount{std::nullopt, {QStringLiteral("EUR → USD")}}, 1, false);
+    run->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
+    ASSERT_TRUE(report.window.settled(2));
+    const auto& rows = report.page->payees();
+    ASSERT_EQ(rows.size(), 1) << "an unavailable amount is no empty one";
+    EXPECT_FALSE(rows.first()->amount.isAvailable());
+    EXPECT_EQ(rows.first()->count, 1u);
+    EXPECT_EQ(rows.first()->valueForKey(QStringLiteral("amountText")).toString(), QStringLiteral("Unavailable"));
+    EXPECT_FALSE(report.page->payeeTable().totalAmount().isAvailable()) << "a total with an unavailable amount is unavailable";
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalAmountText")).toString(), QStringLiteral("Unavailable"));
+    EXPECT_TRUE(report.page->ownerValueForKey(QStringLiteral("hasUnavailableAmounts")).toBool());
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("unavailableReason")).toString(), QStringLiteral("No exchange rate from EUR to USD"));
+    const QStringList lines = payeetest::PageWindow::exported(*report.page, QStringLiteral("payeeData"));
+    EXPECT_EQ(lines.value(1), payeetest::PageWindow::line({"Euro Shop", "1", "Unavailable"}));
+}
