@@ -283,7 +283,8 @@ TEST(PayeeSpendingReportPageTests, APayeeWithoutAnExchangeRateIsUnavailableAndSa
     EXPECT_FALSE(report.page->payeeTable().totalAmount().isAvailable()) << "a total with an unavailable amount is unavailable";
     EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalAmountText")).toString(), QStringLiteral("Unavailable"));
     EXPECT_TRUE(report.page->ownerValueForKey(QStringLiteral("hasUnavailableAmounts")).toBool());
-    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("unavailableReason")).toString(), QStringLiteral("No exchange rate from EUR to USD"));
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("unavailableReason")).toString(),
+              QStringLiteral("No exchange rate from EUR to USD"));
     const QStringList lines = payeetest::PageWindow::exported(*report.page, QStringLiteral("payeeData"));
     EXPECT_EQ(lines.value(1), payeetest::PageWindow::line({"Euro Shop", "1", "Unavailable"}));
 }
