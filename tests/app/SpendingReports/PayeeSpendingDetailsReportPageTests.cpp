@@ -11,9 +11,15 @@
 #include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
 #include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -244,4 +250,41 @@ TEST(PayeeSpendingDetailsReportPageTests, ASupersededOrCancelledRunLeavesTheShow
     EXPECT_EQ(payeeDetailsRows(page->payeeDetails()), rows);
     EXPECT_EQ(report.sections(), sections);
     EXPECT_EQ(page->reportTitle(), QStringLiteral("Corner Market"));
+}
+
+TEST(PayeeSpendingDetailsReportPageTests, ThePrintedReportListsTheTransactionsAndTheScreenKeepsItsTable)
+{
+    PayeeDetailsWindow report;
+    ASSERT_TRUE(report.window.show(report.payees.detailsReport({QStringLiteral("Corner Market"), QStringLiteral("City Water")}, true)));
+    ASSERT_TRUE(report.page->lineItemPrimitive());
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("payee-details.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(report.page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation) << error.debugDescription().toStdString();
+    operation->setShowsPrintPanel(false);
+    bool printed = false;
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(report.page->lineItemPrimitive()->dataSource(), report.page->tableSource().get())
+        << "the print copy lets go of the table's rows, the screen keeps them";
+    const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pages.isEmpty()) << "pdftoppm is missing; install the packages of scripts/install-deps.sh";
+    QProcess drawer;
+    drawer.start(pages,
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
+                  output.filePath(QStringLiteral("first-page"))});
+    ASSERT_TRUE(drawer.waitForFinished(-1) && drawer.exitCode() == 0);
+    const QDir artefacts(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/SpendingReports")));
+    ASSERT_TRUE(artefacts.mkpath(QStringLiteral(".")));
+    QFile::remove(artefacts.filePath(QStringLiteral("payee-details-printed-page.png")));
+    EXPECT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")),
+                            artefacts.filePath(QStringLiteral("payee-details-printed-page.png"))));
 }
