@@ -18,11 +18,11 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using reporttest::dec;
