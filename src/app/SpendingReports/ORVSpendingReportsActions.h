@@ -15,6 +15,11 @@ inline const QString clickedLegend = QStringLiteral("clickedLegend:");
 inline const QString toggleAllPayees = QStringLiteral("toggleAllPayees:");
 inline const QString toggleSortPayees = QStringLiteral("toggleSortPayees:");
 inline const QString clickedPayee = QStringLiteral("clickedPayee:");
+// The payee report's rows (their represented payee) and the payee-by-category report's column
+// headers (sort by the header's identifier) and category rows (their represented category).
+inline const QString showPayeeDetails = QStringLiteral("showPayeeDetails:");
+inline const QString toggleSortCategories = QStringLiteral("toggleSortCategories:");
+inline const QString clickedCategory = QStringLiteral("clickedCategory:");
 inline const QString& toggleSubAccounts = ORVReportsActions::toggleSubAccounts;
 inline const QString& showDestinationSpending = ORVReportsActions::showDestinationSpending;
 inline const QString& showTagSpending = ORVReportsActions::showTagSpending;

@@ -2,6 +2,9 @@
 
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeSpendingDetailsReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -23,6 +26,14 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
     ORVReportPresenterFactory::registerReportPageMaker(
         QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
         []() -> ORVViewController* { return new ORVCategorySpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVPayeeSpendingReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVPayeeSpendingReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVPayeeSpendingDetailsReportViewController"),
+        []() -> ORVViewController* { return new ORVPayeeSpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVPayeeCategorySpendingReportViewController"),
+        []() -> ORVViewController* { return new ORVPayeeCategorySpendingReportViewController; });
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()

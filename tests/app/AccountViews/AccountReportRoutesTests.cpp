@@ -8,6 +8,7 @@
 #include "Reports/Public/ORVReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
@@ -168,6 +169,8 @@ TEST(AccountReportRoutes, EveryReportOfTheAccountPageOpensItsReportPageUnderItsT
             EXPECT_TRUE(qobject_cast<ORVCategorySpendingReportViewController*>(report)) << "the Income & Expense page";
         else if (route.reportType == ORVCAccountingCategorySpendingDetailsReportType)
             EXPECT_TRUE(qobject_cast<ORVCategorySpendingDetailsReportViewController*>(report)) << "the category details page";
+        else if (route.reportType == ORVCAccountingPayeeSpendingReportType)
+            EXPECT_TRUE(qobject_cast<ORVPayeeSpendingReportViewController*>(report)) << "the payee report page";
         else
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(report))
                 << "a report without a page of its own shows its rows as the transaction report";

@@ -14,6 +14,7 @@
 // line-item table) is shown and printed; the print copy gets a chart of its own. Rows and bars open
 // narrower details reports, payees their payee details report; Export writes the bar data, the
 // summary, the payees and the transactions.
+#include "SpendingReports/Controllers/ORVReportLineItemTableSource.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsRuns.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingRowOrder.h"
 
@@ -34,14 +35,17 @@
 
 class ORVCAccountingCurrencyInfo;
 class ORVCAccountingFiscalBoundary;
-class ORVCategorySpendingDetailsTableSource;
 class ORVLineItemTablePrimitive;
 class ORVReportTimelineController;
 struct ORVCategorySpendingReportTimelineItem;
 
+// The page's transaction table (shared with the payee details report).
+using ORVCategorySpendingDetailsTableSource = ORVReportLineItemTableSource;
+
 class ORVCategorySpendingDetailsReportViewController : public ORVReportViewController,
                                                        public ORVFileExportControllerDelegate,
-                                                       public ORVFileExportSectionNames {
+                                                       public ORVFileExportSectionNames,
+                                                       public ORVReportLineItemTableHost {
     Q_OBJECT
 public:
     using Row = ORVCategorySpendingReportDestinationAccountSummary;
@@ -110,13 +114,14 @@ public:
     void navigateToPayee(const PayeeRef& payee);
 
     // ---- The transactions ----
-    const QList<ORVReportLineItemAccountContainer>& lineItemContainers() const { return m_lineItemContainers; }
+    const QList<ORVReportLineItemAccountContainer>& lineItemContainers() const override { return m_lineItemContainers; }
     const QList<orv::ManagedObjectID>& lineItemsForReport() const { return m_lineItemsForReport; }
     const std::shared_ptr<ORVCategorySpendingDetailsTableSource>& tableSource() const { return m_tableSource; }
     const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
     // The read-only main-queue context in which the chosen accounts and the table's line items are
     // read; made by the first refresh, dropped when the calculation environment goes.
-    const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
+    const std::shared_ptr<ORVCAccountingContext>& accountingContext() const override { return m_accountingContext; }
+    void presentLineItemTableError(const orv::Error& error) override { presentError(error); }
 
     // The current runs, the consumers of this refresh's calculations (tests script them).
     const std::shared_ptr<ORVCategorySpendingDetailsCategoryRun>& currentCategoryRun() const { return m_categoryRun.run(); }
@@ -162,7 +167,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    friend class ORVCategorySpendingDetailsTableSource;
     void startRuns(const ORVCAccountingReportDefinitionRef& definition);
     void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
@@ -214,41 +218,4 @@ private:
     std::function<Qt::KeyboardModifiers()> m_keyboardModifiers;
     ORVReportCurrentRun<ORVCategorySpendingDetailsCategoryRun> m_categoryRun;
     ORVReportCurrentRun<ORVCategorySpendingDetailsPayeeRun> m_payeeRun;
-};
-
-// The transaction table's rows: a filter of the register model over the published sections, their
-// line items read by identifier in the page's context (those deleted since left out), headers in
-// upper case. While the table sorts by date it reads only the rows it shows, a page at a time, by
-// their place in the register's order (the calculation gives each section newest first). Each edit gets a writable context of the document; a committed edit makes the report
-// compute again before the table hears the outcome, a failed commit's reason is shown on the
-// report's window. Main thread.
-class ORVCategorySpendingDetailsTableSource : public ORVLineItemTableModel {
-public:
-    explicit ORVCategorySpendingDetailsTableSource(ORVCategorySpendingDetailsReportViewController* report);
-    ~ORVCategorySpendingDetailsTableSource() override;
-
-    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive* table) override;
-    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
-                                                                                       qint64 section) override;
-    bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive* table, qint64 section,
-                                                                                          qint64 place) override;
-    std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive* table, qint64 section,
-                                                                        const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override;
-    QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::shared_ptr<ORVCAccountingContext> readingContext() const override;
-    // The published sections, read by place from now on (the pages read before are let go).
-    void takeSections(const QList<ORVReportLineItemAccountContainer>& containers);
-    // The rows of a section read by place (for the page's tests and benchmark); none outside.
-    ORVReportSectionRows* sectionRows(qint64 section);
-    ORVLineItemTableEditing* editing() const override;
-
-private:
-    class Editing;
-    const ORVReportLineItemAccountContainer* container(qint64 section) const;
-
-    QPointer<ORVCategorySpendingDetailsReportViewController> m_report;
-    std::unique_ptr<Editing> m_editing;
-    QList<ORVReportSectionRows> m_sectionRows; // by section
 };

@@ -36,6 +36,10 @@ public:
     virtual void payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(ORVPayeeSpendingSummaryOperation* operation,
                                                                               bool finished) = 0;
 
+    // Whether the consumer reads the best line items of each group's transactions (asked once per
+    // pass); a consumer that neither reads them nor takes the line items spares the calculation
+    // looking every transaction's line items up (the identifiers then come empty).
+    virtual bool payeeSpendingDetailsPayeeSummaryOperationTakesLineItemIDs() const { return true; }
     // Whether the consumer takes the line items behind the groups (asked once per pass).
     virtual bool payeeSpendingDetailsPayeeSummaryOperationTakesLineItems() const { return false; }
     // One line item behind the period's groups, with its account's full name and unique id.

@@ -37,9 +37,12 @@ std::optional<std::pair<orv::Date, orv::Date>> payeeSpendingPeriod(const ORVCAcc
     return std::pair{dates.first(), dates.last()};
 }
 
-// A group's amount as a report amount: unavailable with the pairs that had no rate.
-ORVReportAmount payeeSpendingGroupAmount(const ORVCAccountingPayeeReportTransactionTitle& group,
-                                         const std::shared_ptr<ORVCAccountingCurrency>& currency)
+} // namespace
+
+ORVPayeeSpendingSummaryOperationConsumer::~ORVPayeeSpendingSummaryOperationConsumer() = default;
+
+ORVReportAmount ORVPayeeSpendingSummaryOperation::groupAmount(const ORVCAccountingPayeeReportTransactionTitle& group,
+                                                              const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
     if (group.amount())
         return {group.amount(), {}};
@@ -47,10 +50,6 @@ ORVReportAmount payeeSpendingGroupAmount(const ORVCAccountingPayeeReportTransact
     missing.amount.reset();
     return missing;
 }
-
-} // namespace
-
-ORVPayeeSpendingSummaryOperationConsumer::~ORVPayeeSpendingSummaryOperationConsumer() = default;
 
 ORVPayeeSpendingSummaryOperation::ORVPayeeSpendingSummaryOperation(const Configuration& configuration, QString currencyID,
                                                                    std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer> consumer)
@@ -128,24 +127,26 @@ void ORVPayeeSpendingSummaryOperation::processLineItemsForPayeeReport(ORVCAccoun
     const auto groups = report.transactionTitlesFromStartDate(startDate, endDate, payeeSpendingMatchType);
     const auto asked = consumer();
     const bool takesLineItems = asked && asked->payeeSpendingDetailsPayeeSummaryOperationTakesLineItems();
+    const bool readsBestLineItems = takesLineItems || (asked && asked->payeeSpendingDetailsPayeeSummaryOperationTakesLineItemIDs());
     ORVCAccountingLineItemList passLineItems;
     for (const auto& group : groups) {
         if (!group)
             continue;
         QList<orv::ManagedObjectID> lineItemIDs;
-        for (const auto& transaction : group->transactions()) {
-            const auto best = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
-            if (!best)
-                continue;
-            lineItemIDs.append(best->objectID());
-            passLineItems.append(best);
-        }
+        if (readsBestLineItems)
+            for (const auto& transaction : group->transactions()) {
+                const auto best = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
+                if (!best)
+                    continue;
+                lineItemIDs.append(best->objectID());
+                passLineItems.append(best);
+            }
         if (isCancelled())
             return;
         if (const auto heard = consumer())
             heard->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(this, group->payeeSpecifier(), group->canonicalTitle(),
-                                                                         lineItemIDs, payeeSpendingGroupAmount(*group, m_currency),
-                                                                         group->transactions().size(), comparison);
+                                                                         lineItemIDs, groupAmount(*group, m_currency),
+                                                                         group->transactionCount(), comparison);
     }
     if (!takesLineItems)
         return;

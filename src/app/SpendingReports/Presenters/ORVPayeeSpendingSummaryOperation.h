@@ -19,6 +19,7 @@
 
 class ORVCAccountingCurrency;
 class ORVCAccountingPayeeReport;
+class ORVCAccountingPayeeReportTransactionTitle;
 
 class ORVPayeeSpendingSummaryOperation : public ORVCAccountingOperation {
 public:
@@ -32,6 +33,11 @@ public:
     const Configuration& configuration() const { return m_configuration; }
     const QString& currencyID() const { return m_currencyID; }
     std::shared_ptr<ORVPayeeSpendingSummaryOperationConsumer> consumer() const { return m_consumer.lock(); }
+
+    // A payee group's amount as a report amount: unavailable, with the pairs that had no rate, when
+    // a line item of the group could not be converted.
+    static ORVReportAmount groupAmount(const ORVCAccountingPayeeReportTransactionTitle& group,
+                                       const std::shared_ptr<ORVCAccountingCurrency>& currency);
 
     // One pass over a period of the loaded model (start inclusive, end exclusive).
     void processLineItemsForPayeeReport(ORVCAccountingPayeeReport& report, const orv::Date& startDate, const orv::Date& endDate,

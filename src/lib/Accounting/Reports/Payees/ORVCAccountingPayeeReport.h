@@ -65,6 +65,8 @@ public:
         makeObjects();
         return m_lineItems;
     }
+    // The number of transactions, without making the objects of those added by id.
+    qsizetype transactionCount() const { return m_transactions.size() + qsizetype(m_transactionIDs.size()); }
     // No check for duplicates; the report checks.
     void addTransaction(const std::shared_ptr<ORVCAccountingTransaction>& transaction)
     {

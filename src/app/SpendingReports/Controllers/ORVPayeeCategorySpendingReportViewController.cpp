@@ -1,0 +1,257 @@
+#include "SpendingReports/Controllers/ORVPayeeCategorySpendingReportViewController.h"
+
+#include "SpendingReports/Controllers/ORVPayeeSpendingPayeeTable.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
+#include "SpendingReports/Presenters/ORVPayeeSpendingPageReads.h"
+#include "SpendingReports/Presenters/ORVPayeeSpendingRowOrder.h"
+
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString payeeCategoryPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVPayeeCategorySpendingReportViewController", text);
+}
+
+const QString payeeCategoryPageSection = QStringLiteral("payeeData");
+
+} // namespace
+
+ORVPayeeCategorySpendingReportViewController::ORVPayeeCategorySpendingReportViewController(QObject* parent)
+    : ORVReportViewController(parent)
+{
+    namespace A = ORVSpendingReportsActions;
+    addAction(A::toggleSortCategories,
+              [this](const ORVMCommand& command) { toggleSortCategories(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::clickedPayee, [this](const ORVMCommand& command) {
+        navigateToPayee(ORVSpendingReportPageSupport::objectOfCommand<ORVPayeeSpendingReportSummary>(command));
+    });
+    addAction(A::clickedCategory, [this](const ORVMCommand& command) {
+        navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<ORVPayeeCategorySpendingSummary>(command));
+    });
+}
+
+ORVPayeeCategorySpendingReportViewController::~ORVPayeeCategorySpendingReportViewController()
+{
+    m_currentRun.retire();
+}
+
+void ORVPayeeCategorySpendingReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    setReportTitle(payeeCategoryPageText("Categorized Payee Report"));
+}
+
+// ---- Refresh ----
+
+void ORVPayeeCategorySpendingReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    const auto run = m_currentRun.start();
+    const auto started = ORVPayeeSpendingPageReads::makeCategoryRun(definition, mainQueueAccountingContext(), run);
+    if (!started)
+        return;
+    setReportTitle(ORVCategorySpendingReportPageReads::reportName(definition));
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
+    run->calculateComparisonAmounts = m_calculateComparisonAmounts;
+    const QPointer<ORVPayeeCategorySpendingReportViewController> page(this);
+    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    run->didFinish = [page](const ORVPayeeCategorySpendingResults& results) {
+        if (page)
+            page->takeResults(results);
+    };
+    addCalculationOperation(started->operation, {});
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+}
+
+void ORVPayeeCategorySpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                             const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    m_formatter = ORVCategorySpendingReportPageReads::amountFormatter(currency);
+    ownerValuesDidChange(
+        {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
+}
+
+void ORVPayeeCategorySpendingReportViewController::takeResults(const ORVPayeeCategorySpendingResults& results)
+{
+    m_results = results;
+    for (const auto& category : m_results.categories) {
+        category->amountFormatter = m_formatter;
+        for (const auto& payee : category->payees)
+            payee->amountFormatter = m_formatter;
+    }
+    m_categories = ORVPayeeSpendingRowOrder::sortedCategories(m_results.categories, m_sort);
+    ownerValuesDidChange({QStringLiteral("allCategories"), QStringLiteral("showTotals"), QStringLiteral("hasCategories"),
+                          QStringLiteral("totalAmountText"), QStringLiteral("comparisonTotalAmountText"), QStringLiteral("totalCountText"),
+                          QStringLiteral("comparisonTotalCountText"), QStringLiteral("calculateComparisonAmounts"),
+                          QStringLiteral("hasUnavailableAmounts"), QStringLiteral("unavailableReason")});
+    emit resultsPublished();
+}
+
+// ---- Texts ----
+
+QString ORVPayeeCategorySpendingReportViewController::dateRangeString()
+{
+    return ORVPayeeSpendingPayeeTable::dateRangeText(startDate(), endDate(), calendar());
+}
+
+QString ORVPayeeCategorySpendingReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QString ORVPayeeCategorySpendingReportViewController::textForTotal(const ORVReportAmount& total) const
+{
+    return total.isAvailable() ? orvCategorySpendingReportAmountText(total.amount, m_formatter)
+                               : orvCategorySpendingReportUnavailableText();
+}
+
+QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVPayeeCategorySpendingReportViewController*>(this);
+    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    using Page = ORVPayeeCategorySpendingReportViewController;
+    static const QHash<QString, std::function<QVariant(const Page&)>> values = {
+        {QStringLiteral("allCategories"),
+         [](const Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_categories)); }},
+        {QStringLiteral("hasCategories"), [](const Page& page) { return QVariant(!page.m_categories.isEmpty()); }},
+        {QStringLiteral("showTotals"), [](const Page& page) { return QVariant(page.showTotals()); }},
+        {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
+        {QStringLiteral("totalAmountText"), [](const Page& page) { return QVariant(page.textForTotal(page.m_results.totalAmount)); }},
+        {QStringLiteral("comparisonTotalAmountText"),
+         [](const Page& page) { return QVariant(page.textForTotal(page.m_results.comparisonTotalAmount)); }},
+        {QStringLiteral("totalCountText"), [](const Page& page) { return QVariant(QString::number(page.m_results.totalCount)); }},
+        {QStringLiteral("comparisonTotalCountText"),
+         [](const Page& page) { return QVariant(QString::number(page.m_results.comparisonTotalCount)); }},
+        {QStringLiteral("categoriesSortedAscending"), [](const Page& page) { return QVariant(page.m_sort.ascending); }},
+    };
+    if (const auto found = values.constFind(key); found != values.constEnd())
+        return (*found)(*this);
+    for (const auto& [suffix, sortKey] :
+         {std::pair{"ByName", "name"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
+        if (key == QLatin1String("categoriesSorted") + QLatin1String(suffix))
+            return m_sort.key == QLatin1String(sortKey);
+    if (key == QLatin1String("hasUnavailableAmounts") || key == QLatin1String("unavailableReason")) {
+        const ORVReportAmount all = m_results.totalAmount.adding(m_calculateComparisonAmounts ? m_results.comparisonTotalAmount
+                                                                                              : ORVReportAmount{orv::Decimal(), {}});
+        if (key == QLatin1String("hasUnavailableAmounts"))
+            return !all.isAvailable();
+        return optionalText(all.unavailableReason());
+    }
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("comparisonPeriodText")) {
+        const QString range = self->shortComparisonDateRangeString();
+        return range.isEmpty() ? QVariant() : QVariant(payeeCategoryPageText("Compared with %1").arg(range));
+    }
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Sorting and drill-downs ----
+
+void ORVPayeeCategorySpendingReportViewController::toggleSortCategories(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    m_sort = m_sort.toggled(key);
+    m_categories = ORVPayeeSpendingRowOrder::sortedCategories(m_categories, m_sort);
+    ownerValuesDidChange({QStringLiteral("allCategories"), QStringLiteral("categoriesSortedAscending"),
+                          QStringLiteral("categoriesSortedByName"), QStringLiteral("categoriesSortedByAmount"),
+                          QStringLiteral("categoriesSortedByCount"), QStringLiteral("categoriesSortedByComparisonCount"),
+                          QStringLiteral("categoriesSortedByComparisonAmount")});
+}
+
+void ORVPayeeCategorySpendingReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVPayeeCategorySpendingReportViewController::navigateToPayee(const PayeeRef& payee)
+{
+    if (payee)
+        openReport(ORVPayeeSpendingPageReads::reportForPayee(reportDefinition(), *payee));
+}
+
+void ORVPayeeCategorySpendingReportViewController::navigateToDestinationAccountSummary(const CategoryRef& category)
+{
+    if (!category || !startDate() || !endDate())
+        return;
+    openReport(ORVPayeeSpendingPageReads::reportForCategory(reportDefinition(), *category, *startDate(), *endDate(), calendar()));
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVPayeeCategorySpendingReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+// ---- Export ----
+
+QList<qint64> ORVPayeeCategorySpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVPayeeCategorySpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {payeeCategoryPageSection};
+}
+
+QString ORVPayeeCategorySpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return sectionID.toString() == payeeCategoryPageSection ? payeeCategoryPageText("Payee Data") : QString(QLatin1String(""));
+}
+
+void ORVPayeeCategorySpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant&, qint64,
+                                                                                    ORVFTabularDataWriter& writer) const
+{
+    // Every section id writes the same lines.
+    auto* self = const_cast<ORVPayeeCategorySpendingReportViewController*>(this);
+    writer.writeColumnValue(payeeCategoryPageText("Category"), 1);
+    writer.writeColumnValue(payeeCategoryPageText("Payee"), 1);
+    if (m_calculateComparisonAmounts) {
+        writer.writeColumnValue(payeeCategoryPageText("Comparison Count"), 1);
+        writer.writeColumnValue(self->shortComparisonDateRangeString(), 1);
+    }
+    writer.writeColumnValue(payeeCategoryPageText("Count"), 1);
+    writer.writeColumnValue(self->shortDateRangeString(), 1);
+    for (const auto& category : m_categories)
+        for (const auto& payee : category->payees) {
+            writer.writeNewRow(1);
+            writer.writeColumnValue(category->name(), 1);
+            writer.writeColumnValue(payee->title, 1);
+            if (m_calculateComparisonAmounts) {
+                writer.writeColumnValue(QString::number(payee->comparisonCount), 1);
+                writer.writeColumnValue(textForTotal(payee->comparisonAmount), 1);
+            }
+            writer.writeColumnValue(QString::number(payee->count), 1);
+            writer.writeColumnValue(textForTotal(payee->amount), 1);
+        }
+}

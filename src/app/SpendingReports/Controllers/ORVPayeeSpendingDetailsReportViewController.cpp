@@ -1,0 +1,281 @@
+#include "SpendingReports/Controllers/ORVPayeeSpendingDetailsReportViewController.h"
+
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
+#include "SpendingReports/Presenters/ORVPayeeSpendingPageReads.h"
+
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString payeeDetailsText(const char* text)
+{
+    return QCoreApplication::translate("ORVPayeeSpendingDetailsReportViewController", text);
+}
+
+const QString payeeDetailsTableID = QStringLiteral("transactions");
+const QString payeeDetailsPayeeSection = QStringLiteral("payeeData");
+const QString payeeDetailsTransactionSection = QStringLiteral("transactionData");
+
+} // namespace
+
+ORVPayeeSpendingDetailsReportViewController::ORVPayeeSpendingDetailsReportViewController(QObject* parent)
+    : ORVReportViewController(parent), m_tableSource(std::make_shared<ORVReportLineItemTableSource>(this, this, false))
+{
+    addAction(ORVSpendingReportsActions::toggleSortPayees,
+              [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+}
+
+ORVPayeeSpendingDetailsReportViewController::~ORVPayeeSpendingDetailsReportViewController()
+{
+    m_currentRun.retire();
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->setDataSource(nullptr);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    setReportTitle(payeeDetailsText("Payee Detail"));
+    m_reportsOnSinglePayee = true;
+}
+
+// ---- The table ----
+
+void ORVPayeeSpendingDetailsReportViewController::adoptTable(ORVLineItemTablePrimitive* table, qint64 environment)
+{
+    if (!table)
+        return;
+    if (environment == 1) {
+        // The printed table shows the rows in the screen's order.
+        if (m_lineItemPrimitive)
+            table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
+        table->setDataSource(m_tableSource);
+    } else if (!m_lineItemPrimitive) {
+        m_lineItemPrimitive = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+        if (m_lineItemPrimitive)
+            m_lineItemPrimitive->setDataSource(m_tableSource);
+    }
+}
+
+void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    // The table lies below the payee list: it gets its rows when the layout loads, so that its
+    // height is known from the start.
+    if (primitives)
+        if (const auto table =
+                std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
+            adoptTable(table.get(), 0);
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    if (primitives)
+        if (const auto table =
+                std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
+            adoptTable(table.get(), 1);
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    adoptTable(dynamic_cast<ORVLineItemTablePrimitive*>(primitive), environment);
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
+        if (environment == 1) {
+            if (table->dataSource() == m_tableSource.get())
+                table->setDataSource(nullptr);
+        } else if (m_lineItemPrimitive.get() == table) {
+            m_lineItemPrimitive->setDataSource(nullptr);
+            m_lineItemPrimitive.reset();
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
+    m_accountingContext.reset();
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->reloadAllSections();
+}
+
+// ---- Refresh ----
+
+void ORVPayeeSpendingDetailsReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    m_accountingContext = ORVCategorySpendingDetailsPageReads::makeReadingContext(calculationEnvironment());
+    const auto run = m_currentRun.start();
+    const auto started = ORVPayeeSpendingPageReads::makePayeeRun(definition, mainQueueAccountingContext(), run);
+    if (!started)
+        return;
+    setReportTitle(ORVCategorySpendingReportPageReads::reportName(definition));
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
+    run->calculateComparisonAmounts = m_calculateComparisonAmounts;
+    run->keepsEveryRow = true;
+    run->takesLineItems = true;
+    const QPointer<ORVPayeeSpendingDetailsReportViewController> page(this);
+    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    run->didFinish = [page, definition](const ORVPayeeSpendingResults& results) {
+        if (page)
+            page->takeResults(results, definition);
+    };
+    addCalculationOperation(started->operation, {});
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+}
+
+void ORVPayeeSpendingDetailsReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    ownerValuesDidChange(
+        {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
+}
+
+void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpendingResults& results,
+                                                              const ORVCAccountingReportDefinitionRef& definition)
+{
+    m_payees.takeResults(results, m_currency);
+    m_showTotalRow = m_payees.rows().size() > 1;
+    m_reportsOnSinglePayee = m_payees.rows().size() == 1;
+    m_lineItemContainers = results.lineItemContainers;
+    m_tableSource->takeSections(m_lineItemContainers);
+    // An unsaved report is named after what it shows; a saved one keeps its name.
+    if (!persisted()) {
+        const QString title =
+            m_reportsOnSinglePayee ? m_payees.rows().first()->title : payeeDetailsText("%1 Payees").arg(m_payees.rows().size());
+        setReportTitle(title);
+        ORVCategorySpendingDetailsPageReads::nameUnsavedReport(definition, title);
+    }
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->reloadAllSections();
+    ownerValuesDidChange(ORVPayeeSpendingPayeeTable::rowKeys()
+                         + QStringList{QStringLiteral("showTotalRow"), QStringLiteral("reportsOnSinglePayee"),
+                                       QStringLiteral("hasTransactions"), QStringLiteral("calculateComparisonAmounts")});
+    emit resultsPublished();
+}
+
+// ---- Texts ----
+
+QString ORVPayeeSpendingDetailsReportViewController::dateRangeString()
+{
+    return ORVPayeeSpendingPayeeTable::dateRangeText(startDate(), endDate(), calendar());
+}
+
+QString ORVPayeeSpendingDetailsReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QVariant ORVPayeeSpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVPayeeSpendingDetailsReportViewController*>(this);
+    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    if (const auto value = m_payees.valueForKey(key, QStringLiteral("payeeDetails"), m_calculateComparisonAmounts))
+        return *value;
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("showTotalRow"))
+        return m_showTotalRow;
+    if (key == QLatin1String("reportsOnSinglePayee"))
+        return m_reportsOnSinglePayee;
+    if (key == QLatin1String("hasTransactions"))
+        return !m_lineItemContainers.isEmpty();
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("comparisonPeriodText")) {
+        const QString range = self->shortComparisonDateRangeString();
+        return range.isEmpty() ? QVariant() : QVariant(payeeDetailsText("Compared with %1").arg(range));
+    }
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::toggleSortPayees(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    m_payees.toggleSort(key);
+    ownerValuesDidChange(QStringList{QStringLiteral("payeeDetails")} + ORVPayeeSpendingPayeeTable::sortKeys());
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVPayeeSpendingDetailsReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+void ORVPayeeSpendingDetailsReportViewController::reportEditorViewControllerDidUpdate(ORVReportEditorViewController*)
+{
+    m_calculateComparisonAmounts = ORVPayeeSpendingPageReads::comparesWithAnotherPeriod(reportDefinition());
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+}
+
+// ---- Export ----
+
+QList<qint64> ORVPayeeSpendingDetailsReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVPayeeSpendingDetailsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {payeeDetailsPayeeSection, payeeDetailsTransactionSection};
+}
+
+QString ORVPayeeSpendingDetailsReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    const QString section = sectionID.toString();
+    if (section == payeeDetailsPayeeSection)
+        return payeeDetailsText("Payee Data");
+    if (section == payeeDetailsTransactionSection)
+        return payeeDetailsText("Transaction Data");
+    return QString(QLatin1String(""));
+}
+
+void ORVPayeeSpendingDetailsReportViewController::writeTransactions(ORVFTabularDataWriter& writer) const
+{
+    const auto context = const_cast<ORVPayeeSpendingDetailsReportViewController*>(this)->mainQueueAccountingContext();
+    ORVPayeeSpendingPageReads::writeTransactionSections(context, m_lineItemContainers, writer);
+}
+
+void ORVPayeeSpendingDetailsReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                                   ORVFTabularDataWriter& writer) const
+{
+    // A blank line between sections.
+    if (writer.string())
+        writer.writeNewRow(2);
+    const QString section = sectionID.toString();
+    if (section == payeeDetailsPayeeSection) {
+        auto* self = const_cast<ORVPayeeSpendingDetailsReportViewController*>(this);
+        m_payees.writePayeeSection(writer, m_calculateComparisonAmounts, self->shortDateRangeString(),
+                                   self->shortComparisonDateRangeString());
+    } else if (section == payeeDetailsTransactionSection) {
+        writeTransactions(writer);
+    }
+}

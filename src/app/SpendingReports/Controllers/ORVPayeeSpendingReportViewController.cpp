@@ -1,0 +1,182 @@
+#include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
+
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
+#include "SpendingReports/Presenters/ORVPayeeSpendingPageReads.h"
+
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString payeePageText(const char* text)
+{
+    return QCoreApplication::translate("ORVPayeeSpendingReportViewController", text);
+}
+
+const QString payeePageSection = QStringLiteral("payeeData");
+
+} // namespace
+
+ORVPayeeSpendingReportViewController::ORVPayeeSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
+{
+    namespace A = ORVSpendingReportsActions;
+    addAction(A::toggleSortPayees,
+              [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::showPayeeDetails, [this](const ORVMCommand& command) {
+        navigateToPayeeItem(ORVSpendingReportPageSupport::objectOfCommand<ORVPayeeSpendingReportSummary>(command));
+    });
+}
+
+ORVPayeeSpendingReportViewController::~ORVPayeeSpendingReportViewController()
+{
+    m_currentRun.retire();
+}
+
+void ORVPayeeSpendingReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    setReportTitle(payeePageText("Payee Report"));
+}
+
+// ---- Refresh ----
+
+void ORVPayeeSpendingReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    const auto run = m_currentRun.start();
+    const auto started = ORVPayeeSpendingPageReads::makePayeeRun(definition, mainQueueAccountingContext(), run);
+    if (!started)
+        return;
+    setReportTitle(ORVCategorySpendingReportPageReads::reportName(definition));
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
+    run->calculateComparisonAmounts = m_calculateComparisonAmounts;
+    const QPointer<ORVPayeeSpendingReportViewController> page(this);
+    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    run->didFinish = [page](const ORVPayeeSpendingResults& results) {
+        if (page)
+            page->takeResults(results);
+    };
+    addCalculationOperation(started->operation, {});
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+}
+
+void ORVPayeeSpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
+                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
+                          QStringLiteral("currency")});
+}
+
+void ORVPayeeSpendingReportViewController::takeResults(const ORVPayeeSpendingResults& results)
+{
+    m_payees.takeResults(results, m_currency);
+    ownerValuesDidChange(ORVPayeeSpendingPayeeTable::rowKeys() + QStringList{QStringLiteral("calculateComparisonAmounts")});
+    emit resultsPublished();
+}
+
+// ---- Texts ----
+
+QString ORVPayeeSpendingReportViewController::dateRangeString()
+{
+    return ORVPayeeSpendingPayeeTable::dateRangeText(startDate(), endDate(), calendar());
+}
+
+QString ORVPayeeSpendingReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QVariant ORVPayeeSpendingReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVPayeeSpendingReportViewController*>(this);
+    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    if (const auto value = m_payees.valueForKey(key, QStringLiteral("payees"), m_calculateComparisonAmounts))
+        return *value;
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("comparisonPeriodText")) {
+        const QString range = self->shortComparisonDateRangeString();
+        return range.isEmpty() ? QVariant() : QVariant(payeePageText("Compared with %1").arg(range));
+    }
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Sorting and drill-down ----
+
+void ORVPayeeSpendingReportViewController::toggleSortPayees(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    m_payees.toggleSort(key);
+    ownerValuesDidChange(QStringList{QStringLiteral("payees")} + ORVPayeeSpendingPayeeTable::sortKeys());
+}
+
+void ORVPayeeSpendingReportViewController::navigateToPayeeItem(const RowRef& row)
+{
+    const auto definition = row ? ORVPayeeSpendingPageReads::reportForPayee(reportDefinition(), *row) : nullptr;
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVPayeeSpendingReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+void ORVPayeeSpendingReportViewController::reportEditorViewControllerDidUpdate(ORVReportEditorViewController*)
+{
+    m_calculateComparisonAmounts = ORVPayeeSpendingPageReads::comparesWithAnotherPeriod(reportDefinition());
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+}
+
+// ---- Export ----
+
+QList<qint64> ORVPayeeSpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVPayeeSpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {payeePageSection};
+}
+
+QString ORVPayeeSpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return sectionID.toString() == payeePageSection ? payeePageText("Payee Data") : QString(QLatin1String(""));
+}
+
+void ORVPayeeSpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                            ORVFTabularDataWriter& writer) const
+{
+    if (sectionID.toString() != payeePageSection)
+        return;
+    auto* self = const_cast<ORVPayeeSpendingReportViewController*>(this);
+    m_payees.writePayeeSection(writer, m_calculateComparisonAmounts, self->shortDateRangeString(), self->shortComparisonDateRangeString());
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The payee report: every payee of the report's accounts with its amount and its number of
+// transactions in the report period and, when the report compares, in the comparison period, with
+// totals over all payees. The columns sort on a click (titles ignoring case); a payee opens its
+// payee details report; Export writes the payee list ("payeeData").
+//
+// Each refresh is one run (Presenters/ORVPayeeSpendingRun) of the payee spending calculation; the
+// page takes a finished, current run's rows on the main thread and sorts them there with the order
+// of that moment. The layout "ORVPayeeSpendingReport" (root "main") is shown and printed.
+#include "SpendingReports/Controllers/ORVPayeeSpendingPayeeTable.h"
+
+#include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportViewController.h"
+
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+
+class ORVPayeeSpendingReportViewController : public ORVReportViewController,
+                                             public ORVFileExportControllerDelegate,
+                                             public ORVFileExportSectionNames {
+    Q_OBJECT
+public:
+    using RowRef = ORVPayeeSpendingReportSummary::Ref;
+
+    explicit ORVPayeeSpendingReportViewController(QObject* parent = nullptr);
+    ~ORVPayeeSpendingReportViewController() override;
+
+    QString primtiveFileName() const override { return QStringLiteral("ORVPayeeSpendingReport"); }
+    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
+    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
+
+    void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
+    ORVReportEditorViewController* makeReportEditorViewController() override;
+    void reportEditorViewControllerDidUpdate(ORVReportEditorViewController* editor) override;
+
+    // ---- What the page shows (main thread) ----
+    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
+    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
+    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
+    const ORVPayeeSpendingPayeeTable& payeeTable() const { return m_payees; }
+    const QList<RowRef>& payees() const { return m_payees.rows(); }
+    // The current run, the consumer of this refresh's calculation (tests script it).
+    const std::shared_ptr<ORVPayeeSpendingRun>& currentRun() const { return m_currentRun.run(); }
+
+    QString dateRangeString();
+    QString shortComparisonDateRangeString();
+    QVariant ownerValueForKey(const QString& key) const override;
+
+    void toggleSortPayees(const QString& key);
+    // Opens the payee details report of the row's payee over the shown report's accounts, tags,
+    // dates and currency.
+    void navigateToPayeeItem(const RowRef& row);
+
+    // ---- Export (CSV and tab-delimited; one section) ----
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
+
+signals:
+    // A run's rows and totals were published.
+    void resultsPublished();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
+    void takeResults(const ORVPayeeSpendingResults& results);
+
+    bool m_calculateComparisonAmounts = false;
+    std::optional<orv::Date> m_comparisonStartDate;
+    std::optional<orv::Date> m_comparisonEndDate;
+    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
+    ORVPayeeSpendingPayeeTable m_payees{ORVPayeeSpendingPayeeTable::TitleComparison::IgnoringCase};
+    ORVReportCurrentRun<ORVPayeeSpendingRun> m_currentRun;
+};
