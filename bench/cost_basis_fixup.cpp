@@ -18,8 +18,8 @@
 
 namespace {
 
-using orvbench::LotEngineDocument;
 using orvbench::lotEngineContext;
+using orvbench::LotEngineDocument;
 using orvbench::lotEngineDocument;
 
 constexpr int kAdjustedBuyEvery = 25;

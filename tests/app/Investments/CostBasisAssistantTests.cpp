@@ -233,9 +233,10 @@ TEST_F(CostBasisAssistantTests, TheSecuritiesAreFixedLotByLotAndDoneBooksThem)
     EXPECT_FALSE(entry->canDeleteLot());
     ASSERT_TRUE(entry->deleteButton());
     EXPECT_FALSE(entry->deleteButton()->isEnabled());
-    EXPECT_EQ(entry->infoLabel()->text(),
-              QStringLiteral("You own 100 shares of ACME in \"Brokerage\". We are missing cost basis information for all of these shares. Add "
-                             "the missing info so that we can accurately report on this investment's performance."));
+    EXPECT_EQ(
+        entry->infoLabel()->text(),
+        QStringLiteral("You own 100 shares of ACME in \"Brokerage\". We are missing cost basis information for all of these shares. Add "
+                       "the missing info so that we can accurately report on this investment's performance."));
     enterLot(QDate(2020, 3, 1), QStringLiteral("60"), QStringLiteral("10"));
     EXPECT_EQ(entry->totalCostField()->text(), QStringLiteral("$600.00"));
     EXPECT_TRUE(entry->infoLabel()->text().contains(QStringLiteral("for 40 of these shares.")));

@@ -82,9 +82,19 @@ struct CostBasisRow {
 
     std::string describe() const
     {
-        const QStringList parts{QString::number(baseType), date.toQDateTime().toUTC().date().toString(Qt::ISODate), security, shares,
-                                QStringLiteral("@"), price, QStringLiteral("="), amount, cleared ? QStringLiteral("cleared") : QString(),
-                                adjustment ? QStringLiteral("adjustment") : QString(), title, note, QString::number(distribution)};
+        const QStringList parts{QString::number(baseType),
+                                date.toQDateTime().toUTC().date().toString(Qt::ISODate),
+                                security,
+                                shares,
+                                QStringLiteral("@"),
+                                price,
+                                QStringLiteral("="),
+                                amount,
+                                cleared ? QStringLiteral("cleared") : QString(),
+                                adjustment ? QStringLiteral("adjustment") : QString(),
+                                title,
+                                note,
+                                QString::number(distribution)};
         return parts.join(QLatin1Char(' ')).toStdString();
     }
 };
@@ -222,7 +232,8 @@ TEST_F(CostBasisFixupTests, OnlySharesFromAnAdjustmentNeedAFixup)
         const auto session = orvSessionWithResourceNamed(QStringLiteral("orv-costbasis-fixup"));
         orvSetSessionAccountingContext(*session, b().book.context);
         session->data().insert(ORVAssistantSessionDataKeys::costBasisFixupAccount, item.accountID);
-        EXPECT_EQ(ORVCostBasisFixupActions::checkIfCostBasisNeedsFixup(*session), item.needed ? QStringLiteral("needs-fixup") : QStringLiteral("no-fixup"));
+        EXPECT_EQ(ORVCostBasisFixupActions::checkIfCostBasisNeedsFixup(*session),
+                  item.needed ? QStringLiteral("needs-fixup") : QStringLiteral("no-fixup"));
     }
 }
 
@@ -240,8 +251,17 @@ TEST_F(CostBasisFixupTests, EachSecurityWithAdjustedSharesGetsAFixupInNameOrder)
         QStringList adjustments;
     };
     const Expected expected[] = {
-        {b().acmeID, QStringLiteral("ACME"), QStringLiteral("ACME - Acme"), QStringLiteral("100"), QStringLiteral("100"), {b().acmeAdjustmentID}},
-        {b().cobaltID, QStringLiteral("COBALT"), QStringLiteral("COBALT - Cobalt"), QStringLiteral("50"), QStringLiteral("30"),
+        {b().acmeID,
+         QStringLiteral("ACME"),
+         QStringLiteral("ACME - Acme"),
+         QStringLiteral("100"),
+         QStringLiteral("100"),
+         {b().acmeAdjustmentID}},
+        {b().cobaltID,
+         QStringLiteral("COBALT"),
+         QStringLiteral("COBALT - Cobalt"),
+         QStringLiteral("50"),
+         QStringLiteral("30"),
          {b().cobaltAdjustmentID}},
     };
     for (int index = 0; index < 2; ++index) {
@@ -349,14 +369,34 @@ TEST_F(CostBasisFixupTests, EachLotIsBookedWithTheFiguresItHas)
         const char *shares, *price, *amount;
     };
     const Case cases[] = {
-        {"a total beside a cost per share: the price comes from the total", {"100", noon(2020, 5, 1), "9.5", "1000"}, "100",
-         ORVCAccountingBaseTypeBuy, "100", "10", "-1000"},
-        {"the cost per share before the shares: no total, the amount derived", {"100", noon(2020, 5, 1), "9.5", nullptr, nullptr, false, true},
-         "100", ORVCAccountingBaseTypeBuy, "100", "9.5", "-950"},
-        {"a commission: the price leaves it out", {"100", noon(2020, 5, 1), "9.5", nullptr, "5"}, "100", ORVCAccountingBaseTypeBuy, "100",
-         "9.5", "-955"},
-        {"a short lot: a Sell To Open", {"40", noon(2020, 5, 1), "10", nullptr, nullptr, true}, "-40", ORVCAccountingBaseTypeSellToOpen,
-         "-40", "10", "400"},
+        {"a total beside a cost per share: the price comes from the total",
+         {"100", noon(2020, 5, 1), "9.5", "1000"},
+         "100",
+         ORVCAccountingBaseTypeBuy,
+         "100",
+         "10",
+         "-1000"},
+        {"the cost per share before the shares: no total, the amount derived",
+         {"100", noon(2020, 5, 1), "9.5", nullptr, nullptr, false, true},
+         "100",
+         ORVCAccountingBaseTypeBuy,
+         "100",
+         "9.5",
+         "-950"},
+        {"a commission: the price leaves it out",
+         {"100", noon(2020, 5, 1), "9.5", nullptr, "5"},
+         "100",
+         ORVCAccountingBaseTypeBuy,
+         "100",
+         "9.5",
+         "-955"},
+        {"a short lot: a Sell To Open",
+         {"40", noon(2020, 5, 1), "10", nullptr, nullptr, true},
+         "-40",
+         ORVCAccountingBaseTypeSellToOpen,
+         "-40",
+         "10",
+         "400"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -394,7 +434,8 @@ TEST_F(CostBasisFixupTests, ARefusedLotKeepsTheContextAsItWasAndCanBeWrittenOnce
     EXPECT_FALSE(write(fixups, &error));
     EXPECT_EQ(error.domain(), QStringLiteral("ORVFixupLot"));
     EXPECT_EQ(error.code(), 2);
-    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The lot of ACME - Acme on "))) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The lot of ACME - Acme on ")))
+        << error.localizedDescription().toStdString();
     EXPECT_FALSE(b().book.context->hasChanges());
     EXPECT_EQ(rows(b().brokerage).size(), rowsBefore);
     EXPECT_TRUE(lineItemExists(b().acmeAdjustmentID));
@@ -409,9 +450,10 @@ TEST_F(CostBasisFixupTests, AFailedDeletionKeepsNothingOfThePass)
 {
     const int rowsBefore = rows(b().brokerage).size();
     orv::Error error;
-    const bool written = write(acmeCovered(), &error, [](ORVCAccountingContext&, const std::shared_ptr<ORVCAccountingTransaction>&, orv::Error* failure) {
-        return orv::setError(failure, orv::Error::make(QStringLiteral("TestDomain"), 7, QStringLiteral("The transaction is locked.")));
-    });
+    const bool written =
+        write(acmeCovered(), &error, [](ORVCAccountingContext&, const std::shared_ptr<ORVCAccountingTransaction>&, orv::Error* failure) {
+            return orv::setError(failure, orv::Error::make(QStringLiteral("TestDomain"), 7, QStringLiteral("The transaction is locked.")));
+        });
     EXPECT_FALSE(written);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("The transaction is locked."));
     EXPECT_FALSE(b().book.context->hasChanges());
@@ -509,7 +551,8 @@ TEST_F(CostBasisLotEntryTests, ASecurityOfAnotherCurrencyIsRefusedNamingBoth)
         QString description, suggestion;
     };
     const Case cases[] = {
-        {"a security in euros", choice(b().euroID), QStringLiteral("The currency of the security (EUR) must match currency of the account (USD)."),
+        {"a security in euros", choice(b().euroID),
+         QStringLiteral("The currency of the security (EUR) must match currency of the account (USD)."),
          QStringLiteral("Please choose or create a security that has a currency in USD.")},
         {"no security chosen", std::nullopt, QStringLiteral("The currency of the security () must match currency of the account (USD)."),
          QStringLiteral("Please choose or create a security that has a currency in USD.")},
@@ -541,12 +584,16 @@ TEST(CostBasisLotEntryMessageTests, TheMessageTellsHeldAndMissingShares)
         {"10", "1",
          QStringLiteral("You own 10 shares of ACME in \"Brokerage\". We are missing cost basis information for 1 of these share.") + tail},
         {"-10", "-4",
-         QStringLiteral("You are short 10 shares of ACME in \"Brokerage\". We are missing cost basis information for 4 of these shares.") + tail},
+         QStringLiteral("You are short 10 shares of ACME in \"Brokerage\". We are missing cost basis information for 4 of these shares.")
+             + tail},
         {"10", "0", QStringLiteral("You own 10 shares of ACME in \"Brokerage\". All shares are accounted for.")},
-        {"30", "40", QStringLiteral("You own 30 shares of ACME in \"Brokerage\". We are missing cost basis information for 40 shares.") + tail},
+        {"30", "40",
+         QStringLiteral("You own 30 shares of ACME in \"Brokerage\". We are missing cost basis information for 40 shares.") + tail},
         {"10", "10",
-         QStringLiteral("You own 10 shares of ACME in \"Brokerage\". We are missing cost basis information for all of these shares.") + tail},
-        {"1", "1", QStringLiteral("You own 1 share of ACME in \"Brokerage\". We are missing cost basis information for all of these shares.") + tail},
+         QStringLiteral("You own 10 shares of ACME in \"Brokerage\". We are missing cost basis information for all of these shares.")
+             + tail},
+        {"1", "1",
+         QStringLiteral("You own 1 share of ACME in \"Brokerage\". We are missing cost basis information for all of these shares.") + tail},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.message.toStdString());

@@ -29,10 +29,10 @@ bool costBasisProgramFill(ORVCAccountingContext& context, orv::Error* error)
 {
     const auto moc = context.managedObjectContext();
     const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-    const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
-                                                                            false, usd, QString(), moc, error);
-    const auto acme =
-        ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd, false, QString(), moc, error);
+    const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr,
+                                                                            QStringLiteral("Brokerage"), false, usd, QString(), moc, error);
+    const auto acme = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd, false,
+                                                                QString(), moc, error);
     auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
         ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc));
     if (!account || !acme || !transaction)
@@ -65,12 +65,13 @@ TEST(CostBasisProgramTests, FixUpCostBasisOnTheBrokeragePageOpensTheListOfSecuri
     const QUrl package = apptest::writeProgramPackage(folder.path(), QStringLiteral("Cost Basis.tallora"), costBasisProgramFill, &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
     qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVAccountViewsActions::performFixUpCostBasis.toUtf8());
-    const apptest::ProgramSnapshot run =
-        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-cost-basis"), {package.toLocalFile()}, QStringLiteral("Brokerage"));
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-cost-basis"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Brokerage"));
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
-    for (const char* shown : {"label: Fix Up Cost Basis", "row: ACME - Acme | 100.00/100.00 SHARES MISSING COST BASIS | 100.00", "button: Add Lot", "button: Done"})
+    for (const char* shown : {"label: Fix Up Cost Basis", "row: ACME - Acme | 100.00/100.00 SHARES MISSING COST BASIS | 100.00",
+                              "button: Add Lot", "button: Done"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(shown))) << shown << " in: " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis")));

@@ -73,10 +73,8 @@ struct ORVCostBasisFixupWriter::Pass {
 };
 
 ORVCostBasisFixupWriter::ORVCostBasisFixupWriter(Clock clock)
-    : m_clock(std::move(clock)),
-      m_deleter([](ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingTransaction>& transaction, orv::Error* error) {
-          return deleteTransaction(context, transaction, error);
-      })
+    : m_clock(std::move(clock)), m_deleter([](ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingTransaction>& transaction,
+                                              orv::Error* error) { return deleteTransaction(context, transaction, error); })
 {
 }
 
@@ -152,7 +150,8 @@ bool ORVCostBasisFixupWriter::writeLot(ORVCAccountingContext& child, ORVCAccount
     pass.totalCost = pass.totalCost + lot.calculatedCost();
     const qint64 baseType = lot.isShortLot() ? ORVCAccountingBaseTypeSellToOpen : ORVCAccountingBaseTypeBuy;
     orv::Error failure;
-    const auto lineItem = account.insertNewTransactionOfType(transactionTypeForBaseType(child, baseType), lot.date(), std::nullopt, &failure);
+    const auto lineItem =
+        account.insertNewTransactionOfType(transactionTypeForBaseType(child, baseType), lot.date(), std::nullopt, &failure);
     const auto securityLineItem =
         lineItem ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true)) : nullptr;
     if (!securityLineItem || !security || !lineItem->setCleared(true, &failure)) {
@@ -205,8 +204,8 @@ bool ORVCostBasisFixupWriter::keepCashBalance(ORVCAccountingContext& child, ORVC
             return transaction->setDate(dayBefore, error);
         return true;
     }
-    const auto lineItem =
-        account.insertNewTransactionOfType(transactionTypeForBaseType(child, ORVCAccountingBaseTypeDeposit), dayBefore, pass.totalCost, error);
+    const auto lineItem = account.insertNewTransactionOfType(transactionTypeForBaseType(child, ORVCAccountingBaseTypeDeposit), dayBefore,
+                                                             pass.totalCost, error);
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
         return false;

@@ -28,8 +28,8 @@ class ORVCAccountingTransaction;
 class ORVCostBasisFixupWriter {
 public:
     using Clock = std::function<orv::Date()>;
-    using TransactionDeleter =
-        std::function<bool(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingTransaction>& transaction, orv::Error* error)>;
+    using TransactionDeleter = std::function<bool(ORVCAccountingContext& context,
+                                                  const std::shared_ptr<ORVCAccountingTransaction>& transaction, orv::Error* error)>;
 
     // The clock gives the earliest date a pass starts from (now by default).
     explicit ORVCostBasisFixupWriter(Clock clock = {});

@@ -22,7 +22,7 @@ struct ORVCostBasisSecurityChoice {
     QString securityId;
     QString symbol;
     QString longDisplayName; // the name, or the symbol when the name is empty
-    QString symbolAndName;   // "<symbol> - <name>", or one of them when both are the same
+    QString symbolAndName; // "<symbol> - <name>", or one of them when both are the same
     QString currencyCode;
 };
 
