@@ -33,11 +33,14 @@ LotEngineDocument& costBasisDocument()
         context->performBlockAndWait([&] {
             const auto account = context->primaryAccountForId(made.accountID);
             requireSuccess(account != nullptr, "find the account");
+            // The account's order is round by round, one trade of every security a round, and a
+            // round's trades are all of one type: every 25th round of buys is adjusted, so that
+            // every security has adjusted shares.
             int buys = 0;
             for (const auto& lineItem : orderedSecurityLineItems(*account)) {
                 const auto transaction = lineItem->transaction();
                 const auto type = transaction ? transaction->transactionType() : nullptr;
-                if (!type || type->baseType() != ORVCAccountingBaseTypeBuy || buys++ % kAdjustedBuyEvery != 0)
+                if (!type || type->baseType() != ORVCAccountingBaseTypeBuy || (buys++ / orvbench::kSecurities) % kAdjustedBuyEvery != 0)
                     continue;
                 orv::Error error;
                 requireSuccess(transaction->setAdjustment(true, &error), "flag a share adjustment", error);
@@ -103,5 +106,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("CostBasisFixup_CheckAndCreate_baseline", CostBasisFixup_CheckAndCreate_baseline)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CostBasisFixup_CheckAndCreate", CostBasisFixup_CheckAndCreate)->Unit(benchmark::kMillisecond);
-    return orvbench::runWithRatios(argc, argv);
+    const int result = orvbench::runWithRatios(argc, argv);
+    // The store closes while the file locks it holds are still known; at the process's end the
+    // lock table may go first.
+    auto& document = lotEngineDocument();
+    document.store.reset();
+    document.coordinator.reset();
+    return result;
 }

@@ -276,6 +276,45 @@ TEST_F(CostBasisAssistantTests, TheSecuritiesAreFixedLotByLotAndDoneBooksThem)
     EXPECT_EQ(buysInBrokerage(), 3);
 }
 
+TEST_F(CostBasisAssistantTests, TheDocumentChangesOnlyWhenTheFinishedAssistantsContextIsCommitted)
+{
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "finished" : "cancelled");
+        // The window's work context, committed through the document's write bracket.
+        const auto work = ORVDocumentAccess(&book.book.document).makeWritingContext();
+        ASSERT_TRUE(work);
+        const auto made = orvSessionWithResourceNamed(ORVCostBasisFixupAssistantResource);
+        orvSetSessionAccountingContext(*made, work);
+        made->data().insert(ORVAssistantSessionDataKeys::costBasisFixupAccount, book.brokerageID);
+        run(made);
+        ASSERT_TRUE(clickFix(0));
+        enterLot(QDate(2020, 3, 1), QStringLiteral("100"), QStringLiteral("10"));
+        EXPECT_TRUE(click(QStringLiteral("Done")));
+        if (finish) {
+            EXPECT_TRUE(click(QStringLiteral("Done")));
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(buysInBrokerage(), 0) << "not before the commit";
+            const orv::Error error = ORVDocumentAccess(&book.book.document).commit(work);
+            EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
+            EXPECT_EQ(buysInBrokerage(), 1);
+        } else {
+            // The window's own Cancel.
+            QPushButton* cancel = nullptr;
+            for (QPushButton* button : controller->window()->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Cancel") && button->isVisible())
+                    cancel = button;
+            ASSERT_TRUE(cancel);
+            cancel->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(buysInBrokerage(), 0);
+        }
+        controller->window()->close();
+        controller.reset();
+        result.reset();
+    }
+}
+
 TEST_F(CostBasisAssistantTests, TheSummaryEditsAndAddsLots)
 {
     start(book.brokerageID);

@@ -19,14 +19,15 @@ inline const QString needsFixupTransition = QStringLiteral("needs-fixup");
 inline const QString noFixupTransition = QStringLiteral("no-fixup");
 inline const QString nextTransition = QStringLiteral("next");
 
-// True when the account holds securities and the first of its security line items (in the
-// register's order) whose transaction is an adjustment exists; the walk stops there.
+// True when the account holds securities and one of its security line items belongs to a
+// transaction flagged as an adjustment; the look-up stops at the first it finds.
 bool accountNeedsCostBasisFixup(ORVCAccountingContext& context, const QString& accountID);
 
 // One fix-up per security of the account's portfolio (by name, symbol, unique id) whose lots
 // opened by adjustments add up to a number of shares other than zero: those shares, the ids of the
 // adjustment line items that opened them, the shares the account holds now, the security's
-// names and currency. The account is read once, through its portfolio.
+// names and currency. The account is read once, through its portfolio, beside one fetch of its
+// share adjustments.
 ORVSecurityFixupList makeAccountSecurityFixups(ORVCAccountingContext& context, const QString& accountID);
 
 // The session's side of the two action steps: the transition each takes.
