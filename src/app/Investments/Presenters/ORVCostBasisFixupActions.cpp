@@ -23,7 +23,8 @@ namespace {
 
 // The account's line items that carry shares and belong to a transaction flagged as an
 // adjustment (at most `limit`; 0: all), fetched without reading the rest of the account.
-QList<orv::ManagedObjectRef> costBasisFixupShareAdjustments(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account, int limit)
+QList<orv::ManagedObjectRef> costBasisFixupShareAdjustments(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account,
+                                                            int limit)
 {
     const auto objects = context.managedObjectContext();
     if (!objects)
