@@ -350,6 +350,26 @@ TEST_F(CostBasisAssistantTests, TheSummaryEditsAndAddsLots)
     ASSERT_TRUE(current<ORVCostBasisAddLotStep>());
     EXPECT_FALSE(orvSessionEditingSecurityFixupLot(*session)->securityFixup());
     EXPECT_EQ(controller->screenTitle(), QStringLiteral("Add Lot"));
+    controller->attemptBack(nullptr);
+    QCoreApplication::processEvents();
+
+    // Deleting ACME's only lot uncovers it: Continue then opens a new lot of ACME.
+    summary = current<ORVCostBasisAddedLotsSummaryStep>();
+    ASSERT_TRUE(summary);
+    rows = summary->listView();
+    ASSERT_EQ(rows->count(), 1);
+    rows->itemWidget(rows->item(0))->findChild<QPushButton*>()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(click(QStringLiteral("Delete")));
+    summary = current<ORVCostBasisAddedLotsSummaryStep>();
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->securityLots().isEmpty());
+    EXPECT_FALSE(acme->costBasisFixed());
+    EXPECT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(current<ORVCostBasisAddLotStep>());
+    ASSERT_EQ(acme->lots().size(), 1);
+    EXPECT_EQ(orvSessionEditingSecurityFixupLot(*session), acme->lots().first());
+    EXPECT_EQ(controller->screenTitle(), QStringLiteral("Acme"));
 }
 
 TEST_F(CostBasisAssistantTests, ASecurityOfAnotherCurrencyIsRefusedOnTheWindow)

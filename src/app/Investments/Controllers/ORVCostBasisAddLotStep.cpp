@@ -123,6 +123,7 @@ void ORVCostBasisAddLotStep::willBuildScreenWithInfo(const ORVMAssistantScreenIn
     m_infoLabel->setWordWrap(true);
     m_infoLabel->setVisible(false);
     layout->addWidget(m_infoLabel);
+    layout->setSpacing(10);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_securityField = new QLineEdit(view);
