@@ -33,4 +33,14 @@ inline const QString deleteSecurityPrices = QStringLiteral("deleteSecurityPrices
 inline const QString downloadSecurityPricesSinceToday = QStringLiteral("downloadSecurityPricesSinceToday:");
 inline const QString downloadSecurityPricesSinceLastYear = QStringLiteral("downloadSecurityPricesSinceLastYear:");
 inline const QString downloadSecurityPricesSinceNewestTransaction = QStringLiteral("downloadSecurityPricesSinceNewestTransaction:");
+// The cost-basis assistants: the two action steps of the fix-up's process, the securities list's
+// and the summary's commands, and the lot entry's.
+inline const QString performCheckIfCostBasisNeedsFixup = QStringLiteral("performCheckIfCostBasisNeedsFixup:");
+inline const QString performCreateAccountSecurityFixups = QStringLiteral("performCreateAccountSecurityFixups:");
+inline const QString addLot = QStringLiteral("addLot:");
+inline const QString doneEnteringCostBasis = QStringLiteral("doneEnteringCostBasis:");
+inline const QString clickedContinue = QStringLiteral("clickedContinue:");
+inline const QString editButtonClicked = QStringLiteral("editButtonClicked:");
+inline const QString doneEditingLot = QStringLiteral("doneEditingLot:");
+inline const QString deleteLot = QStringLiteral("deleteLot:");
 } // namespace ORVInvestmentsActions

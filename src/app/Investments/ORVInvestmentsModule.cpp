@@ -1,5 +1,6 @@
 #include "Investments/ORVInvestmentsModule.h"
 
+#include "Investments/Controllers/ORVCostBasisAssistant.h"
 #include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
 #include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
 #include "Investments/Controllers/ORVSecurityEditorController.h"
@@ -38,6 +39,8 @@ void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment& environment
         []() -> ORVViewController* { return new ORVInvestmentSecurityDetailReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVInvestmentSummaryReportViewController"),
                                                        []() -> ORVViewController* { return new ORVInvestmentSummaryReportViewController; });
+    // The account page's Fix Up Cost Basis and a new investment account's holdings entry.
+    orvRegisterCostBasisAssistants(environment);
     // The sidebar's Securities item shows this module's page.
     ORVSecuritySettingsPresenterFactory::registerPresenterFactory();
 }
