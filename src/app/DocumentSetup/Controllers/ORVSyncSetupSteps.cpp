@@ -87,12 +87,12 @@ void ORVSyncServiceStep::removeProgress()
     progressItem()->removeFromIndicator();
 }
 
-bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker)
+bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker, bool answersOnMainQueue)
 {
     const auto owner = session();
     if (!owner)
         return false;
-    m_request = std::make_shared<ORVSyncServiceRequest>(*owner, orvSyncSetupServiceEndpoint());
+    m_request = std::make_shared<ORVSyncServiceRequest>(*owner, orvSyncSetupServiceEndpoint(), answersOnMainQueue);
     const ORVFProgressItemRef progress = progressItem();
     progress->setMessage(message);
     progress->setIndeterminate(true);

@@ -42,8 +42,9 @@ public:
 protected:
     // Shows the progress with `message` and starts the request the maker makes; a request the
     // service session refuses is shown at once (false). `maker` builds its completion with
-    // `request().completion<...>(this, ...)`.
-    bool startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker);
+    // `request().completion<...>(this, ...)`. With `answersOnMainQueue` the service session
+    // answers on the main queue, else on its own.
+    bool startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker, bool answersOnMainQueue = false);
     ORVSyncServiceRequest& request() { return *m_request; }
 
 private:

@@ -1,0 +1,134 @@
+// The repairs of a bound document: the three choices with their pictures and texts, and the
+// steps that set the binding's sync type (merge 3, reset the document 1, reset the server 2),
+// commit it and only then remove the sync cache; nothing at all on a document without a binding.
+#include "SyncStatusTestSupport.h"
+
+#include "Shell/Public/ORVAssistantActionButtonView.h"
+
+#include <QFile>
+
+using namespace syncstatustest;
+
+namespace {
+
+const QByteArray ResetFixtureStates =
+    "<?xml version=\"1.0\"?><process rootstep=\"fixture\"><step id=\"fixture\" firststep=\"reset-document\">"
+    "<step id=\"reset-document\"><representedobject type=\"ORVSyncResetLocalDocumentStep\">"
+    "<property key=\"screen\" string=\"reset-document\"/></representedobject><transition value=\"continue\" stepid=\"reset-server\"/></step>"
+    "<step id=\"reset-server\"><representedobject type=\"ORVSyncResetServerDocumentStep\">"
+    "<property key=\"screen\" string=\"reset-server\"/></representedobject><transition value=\"continue\" end=\"finished\"/></step>"
+    "<step id=\"merge\"><representedobject type=\"ORVSyncMergeLocalDocumentStep\">"
+    "<property key=\"screen\" string=\"merge\"/></representedobject><transition value=\"continue\" end=\"finished\"/></step>"
+    "</step></process>\n";
+const QByteArray ResetFixtureScreens =
+    "<?xml version=\"1.0\"?><layout>"
+    "<screen id=\"reset-document\" title=\"Fixture Reset Document\"><navbutton buttonAction=\"resetDocumentWithServer:\">Reset Document</navbutton></screen>"
+    "<screen id=\"reset-server\" title=\"Fixture Reset Server\"><navbutton buttonAction=\"resetServerWithDocument:\">Reset Server</navbutton></screen>"
+    "<screen id=\"merge\" title=\"Fixture Merge\"><navbutton buttonAction=\"mergeDocumentWithServer:\">Merge</navbutton></screen>"
+    "</layout>\n";
+const QByteArray MergeFixtureStates =
+    "<?xml version=\"1.0\"?><process rootstep=\"fixture\"><step id=\"fixture\" firststep=\"merge\">"
+    "<step id=\"merge\"><representedobject type=\"ORVSyncMergeLocalDocumentStep\">"
+    "<property key=\"screen\" string=\"merge\"/></representedobject><transition value=\"continue\" end=\"finished\"/></step>"
+    "</step></process>\n";
+
+class SyncTroubleshootTests : public SyncStatusTests {
+protected:
+    bool writeFixture(const QString& name, const QByteArray& states, const QByteArray& screens)
+    {
+        const auto write = [&](const QString& file, const QByteArray& text) {
+            QFile out(assistants.filePath(file));
+            return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+        };
+        fixture = name;
+        return write(name + QStringLiteral(".states"), states) && write(name + QStringLiteral(".screens"), screens);
+    }
+    std::optional<qint64> storedSyncType() const
+    {
+        const auto binding = document ? storedBinding(*document) : std::nullopt;
+        return binding ? std::optional<qint64>(binding->syncType) : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_F(SyncTroubleshootTests, TheChoicesLeadToTheMergeWhichStoresItsTypeAndDropsTheCache)
+{
+    ASSERT_TRUE(openBound());
+    ASSERT_TRUE(makeSyncCache());
+    auto* status = openStatus();
+    ASSERT_TRUE(status);
+    status->statusView()->troubleshootButton()->click();
+    auto* options = waitFor<ORVSyncTroubleshootOptionsStep>();
+    ASSERT_TRUE(options) << title().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return options->optionsView() && options->optionsView()->isVisible(); }));
+    struct Shown {
+        ORVAssistantActionButtonView* button;
+        QString title;
+        QString information;
+        QString action;
+    };
+    const Shown shown[] = {
+        {options->optionsView()->mergeButton(), QStringLiteral("Merge With Server"),
+         QStringLiteral("Merge the contents of your document with data from the server."), ORVDocumentSetupActions::mergeDocumentWithServer},
+        {options->optionsView()->resetLocalButton(), QStringLiteral("Reset Document"),
+         QStringLiteral("Replace the contents of your document with data from the server."), ORVDocumentSetupActions::resetDocumentWithServer},
+        {options->optionsView()->resetServerButton(), QStringLiteral("Reset Server"),
+         QStringLiteral("Replace all of the data on the server with the contents your document."),
+         ORVDocumentSetupActions::resetServerWithDocument},
+    };
+    for (const Shown& each : shown) {
+        SCOPED_TRACE(each.title.toStdString());
+        EXPECT_EQ(each.button->title(), each.title);
+        EXPECT_EQ(each.button->information(), each.information);
+        EXPECT_EQ(each.button->action(), each.action);
+        EXPECT_EQ(each.button->target(), options);
+        EXPECT_FALSE(each.button->image().isNull());
+    }
+    render(QStringLiteral("troubleshoot-choices"));
+
+    options->optionsView()->mergeButton()->click();
+    ASSERT_TRUE(waitFor<ORVSyncMergeLocalDocumentStep>()) << title().toStdString();
+    render(QStringLiteral("troubleshoot-merge"));
+    ASSERT_TRUE(click(QStringLiteral("Merge")));
+    // The synchronisation that follows fails here (the document has no sign-in), so the type stays.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVSyncMergeLocalDocumentStep>() == nullptr; }));
+    EXPECT_EQ(storedSyncType(), std::optional<qint64>(3));
+    EXPECT_FALSE(hasSyncCache());
+}
+
+TEST_F(SyncTroubleshootTests, ResettingTheDocumentThenTheServerBeforeAnySyncLeavesTheServerReset)
+{
+    ASSERT_TRUE(writeFixture(QStringLiteral("sync-reset-fixture"), ResetFixtureStates, ResetFixtureScreens));
+    ASSERT_TRUE(openBound());
+    ASSERT_TRUE(makeSyncCache());
+    ASSERT_TRUE(startSetup(document));
+    ASSERT_TRUE(waitFor<ORVSyncResetLocalDocumentStep>()) << title().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Reset Document")));
+    ASSERT_TRUE(waitFor<ORVSyncResetServerDocumentStep>()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_EQ(storedSyncType(), std::optional<qint64>(1));
+    EXPECT_FALSE(hasSyncCache());
+    ASSERT_TRUE(makeSyncCache());
+    ASSERT_TRUE(click(QStringLiteral("Reset Server")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(storedSyncType(), std::optional<qint64>(2));
+    EXPECT_FALSE(hasSyncCache());
+}
+
+TEST_F(SyncTroubleshootTests, OnADocumentWithoutBindingNothingHappens)
+{
+    ASSERT_TRUE(writeFixture(QStringLiteral("sync-merge-fixture"), MergeFixtureStates, ResetFixtureScreens));
+    document = openDocument(QStringLiteral("Loose Books"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(makeSyncCache());
+    ASSERT_TRUE(startSetup(document));
+    auto* merge = waitFor<ORVSyncMergeLocalDocumentStep>();
+    ASSERT_TRUE(merge);
+    ASSERT_TRUE(click(QStringLiteral("Merge")));
+    for (int spin = 0; spin < 5; ++spin)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(current<ORVSyncMergeLocalDocumentStep>(), merge) << "no transition";
+    EXPECT_FALSE(storedSyncType());
+    EXPECT_TRUE(hasSyncCache());
+    EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
+}
