@@ -2,10 +2,10 @@
 
 #include "DocumentSetup/Controllers/ORVDocumentSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
+#include "DocumentSetup/Controllers/ORVSyncDocumentsSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncStatusSteps.h"
-#include "DocumentSetup/Controllers/ORVSyncDocumentsSteps.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 

@@ -19,10 +19,11 @@ protected:
     QString addCreated(const QString& name, const QDate& created)
     {
         const QDateTime moment(created, QTime(12, 0), QTimeZone::utc());
-        return service.addDocument(ServiceToken, {{QStringLiteral("name"), name},
-                                                  {QStringLiteral("creationDate"), orvtest::FakeSyncService::serviceDate(moment)},
-                                                  {QStringLiteral("modificationDate"), orvtest::FakeSyncService::serviceDate(moment)},
-                                                  {QStringLiteral("keyData"), QString::fromLatin1(keyData(ServerPassword).toBase64())}});
+        return service.addDocument(ServiceToken,
+                                   {{QStringLiteral("name"), name},
+                                    {QStringLiteral("creationDate"), orvtest::FakeSyncService::serviceDate(moment)},
+                                    {QStringLiteral("modificationDate"), orvtest::FakeSyncService::serviceDate(moment)},
+                                    {QStringLiteral("keyData"), QString::fromLatin1(keyData(ServerPassword).toBase64())}});
     }
     // The documents window of the document, once its list came.
     ORVSyncManageDocumentsStep* openDocuments()

@@ -194,8 +194,8 @@ TEST(SyncPasswordErrorLineTests, TheErrorLineNamesTheDomainAndCodeOnceAfterThePr
 {
     const orv::Error timedOut = orv::Error::make(orv::NSURLErrorDomain, -1001, QStringLiteral("The request timed out."));
     const orv::Error bare(QStringLiteral("ORVCSyncServiceErrorDomain"), 4, {});
-    const orv::Error naming = orv::Error::make(QStringLiteral("ORVCSyncServiceErrorDomain"), 5,
-                                               QStringLiteral("orvcsyncserviceerrordomain refused the token"));
+    const orv::Error naming =
+        orv::Error::make(QStringLiteral("ORVCSyncServiceErrorDomain"), 5, QStringLiteral("orvcsyncserviceerrordomain refused the token"));
     const QString connect = QStringLiteral("Could not connect to the server.");
     const QList<ErrorLineCase> cases = {
         {"no error", QString(), orv::Error(), QStringLiteral("Unknown error (null, 0)")},

@@ -4,11 +4,11 @@
 // set-up nested, as a new document's assistant does), its steps and buttons, the alerts the
 // scripted presenter answers, and what the document, its key store and the service hold after.
 // Each test makes its own harness, folders, settings and in-memory keychain.
+#include "app/Shell/DeletionTestSupport.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSampleDocument.h"
-#include "app/Shell/DeletionTestSupport.h"
 
 #include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
 #include "DocumentSetup/ORVDocumentSetupActions.h"
@@ -162,8 +162,7 @@ protected:
             } else if (request.maker == ORVAssistantSessionMakers::syncStatus) {
                 session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncStatus(opened, request.context, request.queue);
             } else if (request.maker == ORVAssistantSessionMakers::syncDocumentsInDocument) {
-                session =
-                    ORVAssistantSessionFactory::applicationFactory()->sessionForSyncDocuments(opened, request.context, request.queue);
+                session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncDocuments(opened, request.context, request.queue);
             } else {
                 session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncSetup(opened, request.context, request.queue);
             }

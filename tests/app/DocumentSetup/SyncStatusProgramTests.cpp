@@ -74,7 +74,8 @@ TEST(SyncStatusProgramTests, TheSyncSettingsCommandShowsTheStatusWithTheStoredNa
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const apptest::ProgramSnapshot run = syncStatusProgramRun(folder, ORVShellActions::editSyncSettings, QStringLiteral("tallora-sync-status"));
+    const apptest::ProgramSnapshot run =
+        syncStatusProgramRun(folder, ORVShellActions::editSyncSettings, QStringLiteral("tallora-sync-status"));
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
     for (const char* text : {"Cloud Sync Status", "Stored Household", "Sync Now", "Stop Syncing…"})

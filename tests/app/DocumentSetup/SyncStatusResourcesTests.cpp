@@ -45,7 +45,8 @@ QList<ShippedStep> shippedSteps(const QString& resource)
             ShippedStep& step = steps[open.last()];
             if (reader.name() == QLatin1String("representedobject"))
                 step.type = reader.attributes().value(QLatin1String("type")).toString();
-            else if (reader.name() == QLatin1String("property") && reader.attributes().value(QLatin1String("key")) == QLatin1String("action"))
+            else if (reader.name() == QLatin1String("property")
+                     && reader.attributes().value(QLatin1String("key")) == QLatin1String("action"))
                 step.action = reader.attributes().value(QLatin1String("string")).toString();
             else if (reader.name() == QLatin1String("transition"))
                 step.transitions.insert(reader.attributes().value(QLatin1String("value")).toString());
@@ -78,11 +79,13 @@ TEST(SyncStatusResourcesTests, EveryTransitionTheStepsTakeHasAWayOn)
         {QStringLiteral("runSyncOptionsSession:"), {T::continueOn}},
     };
     const QMap<QString, QStringList> expectedClasses = {
-        {QStringLiteral("sync-status-assistant"), {QStringLiteral("ORVSyncStatusStep"), QStringLiteral("ORVSyncDocumentNameStep"),
-                                                   QStringLiteral("ORVSyncChangePasswordDocumentStep"), QStringLiteral("runSyncOptionsSession:")}},
+        {QStringLiteral("sync-status-assistant"),
+         {QStringLiteral("ORVSyncStatusStep"), QStringLiteral("ORVSyncDocumentNameStep"),
+          QStringLiteral("ORVSyncChangePasswordDocumentStep"), QStringLiteral("runSyncOptionsSession:")}},
         {QStringLiteral("sync-options-assistant"),
          {QStringLiteral("ORVSyncTroubleshootOptionsStep"), QStringLiteral("ORVSyncMergeLocalDocumentStep"),
-          QStringLiteral("ORVSyncResetLocalDocumentStep"), QStringLiteral("ORVSyncResetServerDocumentStep"), QStringLiteral("ORVSyncActionStep")}},
+          QStringLiteral("ORVSyncResetLocalDocumentStep"), QStringLiteral("ORVSyncResetServerDocumentStep"),
+          QStringLiteral("ORVSyncActionStep")}},
         {QStringLiteral("sync-documents-assistant"), {QStringLiteral("ORVSyncManageDocumentsStep")}},
     };
     for (auto resource = expectedClasses.cbegin(); resource != expectedClasses.cend(); ++resource) {

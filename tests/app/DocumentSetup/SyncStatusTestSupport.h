@@ -9,8 +9,8 @@
 #include "DocumentSetup/Controllers/ORVSyncStatusSteps.h"
 #include "DocumentSetup/Views/ORVSyncStatusViews.h"
 
-#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/FakeServiceAccountServer.h"
 
@@ -30,8 +30,9 @@ protected:
     ORVDocument* openBound(const QString& serverName = QStringLiteral("Home"), const QString& storedName = QStringLiteral("Stored Home"),
                            const QString& fileName = QStringLiteral("Bound Books"), const QString& owner = ServiceToken)
     {
-        serverID = service.addDocument(owner, {{QStringLiteral("name"), serverName},
-                                               {QStringLiteral("keyData"), QString::fromLatin1(keyData(ServerPassword).toBase64())}});
+        serverID = service.addDocument(
+            owner,
+            {{QStringLiteral("name"), serverName}, {QStringLiteral("keyData"), QString::fromLatin1(keyData(ServerPassword).toBase64())}});
         document = openDocument(fileName, {QStringLiteral("Checking")});
         if (!document || !bind(*document, serverID, storedName))
             return nullptr;
@@ -99,8 +100,8 @@ protected:
     }
     bool signInDocument()
     {
-        const auto store = document && document->authenticationController() ? document->authenticationController()->credentialStore()
-                                                                            : nullptr;
+        const auto store =
+            document && document->authenticationController() ? document->authenticationController()->credentialStore() : nullptr;
         return store && setAuthenticationPassword(*store, login.password, login.login);
     }
     void TearDown() override
@@ -117,7 +118,8 @@ protected:
             return {};
         const QUrl package =
             store->usesWorkingDocument() && !store->workingDocumentURL().isEmpty() ? store->workingDocumentURL() : store->documentURL();
-        return QDir(ORVCAccountingDataStore::dataURLForPackageAtURL(package).toLocalFile()).filePath(QStringLiteral("HostedSyncCache/state"));
+        return QDir(ORVCAccountingDataStore::dataURLForPackageAtURL(package).toLocalFile())
+            .filePath(QStringLiteral("HostedSyncCache/state"));
     }
     bool makeSyncCache()
     {

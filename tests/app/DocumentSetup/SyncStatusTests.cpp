@@ -202,7 +202,9 @@ TEST_F(SyncStatusTests, StopSyncingAsksAndCancelChangesNothing)
     EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
 
     confirmations->responses = {NSAlertFirstButtonReturn};
-    confirmations->inspect = [](ORVConfirmationAlert* alert) { apptest::renderWidget(alert, QStringLiteral("DocumentSetup/sync-status-stop-confirmation")); };
+    confirmations->inspect = [](ORVConfirmationAlert* alert) {
+        apptest::renderWidget(alert, QStringLiteral("DocumentSetup/sync-status-stop-confirmation"));
+    };
     step->statusView()->stopButton()->click();
     ASSERT_TRUE(waitForEnd()) << title().toStdString();
     EXPECT_FALSE(storedBinding(*document)) << "unbound";

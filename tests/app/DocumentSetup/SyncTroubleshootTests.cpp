@@ -14,7 +14,8 @@ namespace {
 const QByteArray ResetFixtureStates =
     "<?xml version=\"1.0\"?><process rootstep=\"fixture\"><step id=\"fixture\" firststep=\"reset-document\">"
     "<step id=\"reset-document\"><representedobject type=\"ORVSyncResetLocalDocumentStep\">"
-    "<property key=\"screen\" string=\"reset-document\"/></representedobject><transition value=\"continue\" stepid=\"reset-server\"/></step>"
+    "<property key=\"screen\" string=\"reset-document\"/></representedobject><transition value=\"continue\" "
+    "stepid=\"reset-server\"/></step>"
     "<step id=\"reset-server\"><representedobject type=\"ORVSyncResetServerDocumentStep\">"
     "<property key=\"screen\" string=\"reset-server\"/></representedobject><transition value=\"continue\" end=\"finished\"/></step>"
     "<step id=\"merge\"><representedobject type=\"ORVSyncMergeLocalDocumentStep\">"
@@ -22,8 +23,10 @@ const QByteArray ResetFixtureStates =
     "</step></process>\n";
 const QByteArray ResetFixtureScreens =
     "<?xml version=\"1.0\"?><layout>"
-    "<screen id=\"reset-document\" title=\"Fixture Reset Document\"><navbutton buttonAction=\"resetDocumentWithServer:\">Reset Document</navbutton></screen>"
-    "<screen id=\"reset-server\" title=\"Fixture Reset Server\"><navbutton buttonAction=\"resetServerWithDocument:\">Reset Server</navbutton></screen>"
+    "<screen id=\"reset-document\" title=\"Fixture Reset Document\"><navbutton buttonAction=\"resetDocumentWithServer:\">Reset "
+    "Document</navbutton></screen>"
+    "<screen id=\"reset-server\" title=\"Fixture Reset Server\"><navbutton buttonAction=\"resetServerWithDocument:\">Reset "
+    "Server</navbutton></screen>"
     "<screen id=\"merge\" title=\"Fixture Merge\"><navbutton buttonAction=\"mergeDocumentWithServer:\">Merge</navbutton></screen>"
     "</layout>\n";
 const QByteArray MergeFixtureStates =
@@ -70,9 +73,11 @@ TEST_F(SyncTroubleshootTests, TheChoicesLeadToTheMergeWhichStoresItsTypeAndDrops
     };
     const Shown shown[] = {
         {options->optionsView()->mergeButton(), QStringLiteral("Merge With Server"),
-         QStringLiteral("Merge the contents of your document with data from the server."), ORVDocumentSetupActions::mergeDocumentWithServer},
+         QStringLiteral("Merge the contents of your document with data from the server."),
+         ORVDocumentSetupActions::mergeDocumentWithServer},
         {options->optionsView()->resetLocalButton(), QStringLiteral("Reset Document"),
-         QStringLiteral("Replace the contents of your document with data from the server."), ORVDocumentSetupActions::resetDocumentWithServer},
+         QStringLiteral("Replace the contents of your document with data from the server."),
+         ORVDocumentSetupActions::resetDocumentWithServer},
         {options->optionsView()->resetServerButton(), QStringLiteral("Reset Server"),
          QStringLiteral("Replace all of the data on the server with the contents your document."),
          ORVDocumentSetupActions::resetServerWithDocument},

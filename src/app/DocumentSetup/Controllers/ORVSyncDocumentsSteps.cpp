@@ -96,11 +96,10 @@ void ORVSyncManageDocumentsStep::deleteDocumentFromServer(const ORVCSyncServiceD
         (void)self->startRequest(
             syncDocumentsText("Deleting document from server..."),
             [self, documentID](ORVCSyncServiceSession& service, orv::Error* error) {
-                auto done = self->request().completion<bool>(self.data(), [self, documentID](const bool&, const orv::Error& failure) {
-                    self->finishDeletion(documentID, failure);
-                });
-                return service.removeDocumentForID(documentID, [done](const orv::Error& failure) { done(failure.isNull(), failure); },
-                                                   error);
+                auto done = self->request().completion<bool>(
+                    self.data(), [self, documentID](const bool&, const orv::Error& failure) { self->finishDeletion(documentID, failure); });
+                return service.removeDocumentForID(
+                    documentID, [done](const orv::Error& failure) { done(failure.isNull(), failure); }, error);
             },
             true);
     });
@@ -135,8 +134,7 @@ void ORVSyncChangePasswordDocumentStep::willBuildScreenWithInfo(const ORVMAssist
                           "devices ask for the new password at their next synchronisation."));
     connect(m_view, &ORVSyncChangePasswordView::currentEdited, this, &ORVSyncChangePasswordDocumentStep::setCurrentPassword);
     connect(m_view, &ORVSyncChangePasswordView::novelEdited, this, &ORVSyncChangePasswordDocumentStep::setNovelPassword);
-    connect(m_view, &ORVSyncChangePasswordView::confirmationEdited, this,
-            &ORVSyncChangePasswordDocumentStep::setNovelPasswordConfirmation);
+    connect(m_view, &ORVSyncChangePasswordView::confirmationEdited, this, &ORVSyncChangePasswordDocumentStep::setNovelPasswordConfirmation);
     setMainView(m_view);
 }
 
@@ -206,14 +204,14 @@ void ORVSyncChangePasswordDocumentStep::submitDocumentPasswordChange()
     (void)startRequest(
         QStringLiteral("Changing Cloud Sync Password..."),
         [this, documentID, current, novel](ORVCSyncServiceSession& service, orv::Error* error) {
-            return service.retrieveDocumentForID(documentID,
-                                                 request().completion<ORVCSyncServiceDocumentRef>(
-                                                     this,
-                                                     [this, documentID, current, novel](const ORVCSyncServiceDocumentRef& document,
-                                                                                        const orv::Error& failure) {
-                                                         finishFetch(documentID, current, novel, document, failure);
-                                                     }),
-                                                 error);
+            return service.retrieveDocumentForID(
+                documentID,
+                request().completion<ORVCSyncServiceDocumentRef>(
+                    this,
+                    [this, documentID, current, novel](const ORVCSyncServiceDocumentRef& document, const orv::Error& failure) {
+                        finishFetch(documentID, current, novel, document, failure);
+                    }),
+                error);
         },
         true);
 }
@@ -243,14 +241,14 @@ void ORVSyncChangePasswordDocumentStep::finishFetch(const QString& documentID, c
     (void)startRequest(
         QStringLiteral("Changing Cloud Sync Password..."),
         [this, documentID, novelPassword, info](ORVCSyncServiceSession& service, orv::Error* failure) {
-            return service.updateDocumentForID(documentID, info,
-                                               request().completion<ORVCSyncServiceDocumentRef>(
-                                                   this,
-                                                   [this, documentID, novelPassword](const ORVCSyncServiceDocumentRef& updated,
-                                                                                     const orv::Error& refusal) {
-                                                       finishUpdate(documentID, novelPassword, updated, refusal);
-                                                   }),
-                                               failure);
+            return service.updateDocumentForID(
+                documentID, info,
+                request().completion<ORVCSyncServiceDocumentRef>(
+                    this,
+                    [this, documentID, novelPassword](const ORVCSyncServiceDocumentRef& updated, const orv::Error& refusal) {
+                        finishUpdate(documentID, novelPassword, updated, refusal);
+                    }),
+                failure);
         },
         true);
 }
@@ -268,12 +266,12 @@ void ORVSyncChangePasswordDocumentStep::finishUpdate(const QString& documentID, 
     // the user is told it worked.
     orv::Error storeError;
     if (!ORVSyncBinding::storeSyncPassword(*owner, documentID, novelPassword, &storeError))
-        return setAlertMessage(
-            syncDocumentsText("The password was changed on the server, but Tallora could not store it: %1").arg(storeError.localizedDescription()));
+        return setAlertMessage(syncDocumentsText("The password was changed on the server, but Tallora could not store it: %1")
+                                   .arg(storeError.localizedDescription()));
     if (ORVMAssistantWindowController* controller = windowController())
-        syncDocumentsSheets().presentAlert(controller->window(),
-                                           ORVMAlert::make(syncDocumentsText("The Cloud Sync password for this document has been changed."),
-                                                           {syncDocumentsText("OK")}),
-                                           {});
+        syncDocumentsSheets().presentAlert(
+            controller->window(),
+            ORVMAlert::make(syncDocumentsText("The Cloud Sync password for this document has been changed."), {syncDocumentsText("OK")}),
+            {});
     takeTransition(ORVDocumentSetupTransitions::continueOn);
 }

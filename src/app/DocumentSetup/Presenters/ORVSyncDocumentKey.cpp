@@ -8,7 +8,7 @@ QByteArray ORVSyncDocumentKey::newKeyDataForPassword(const QString& password)
 }
 
 std::optional<QByteArray> ORVSyncDocumentKey::keyDataWithChangedPassword(const QByteArray& keyData, const QString& currentPassword,
-                                                                        const QString& newPassword)
+                                                                         const QString& newPassword)
 {
     const auto cipher = keyData.isEmpty() ? nullptr : ORVCSyncCipher::cipherWithRawData(keyData);
     if (!cipher || !cipher->changePassword(currentPassword, newPassword))

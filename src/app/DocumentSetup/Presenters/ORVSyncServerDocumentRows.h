@@ -35,8 +35,7 @@ public:
     // The document of a row; null for a row that is not there.
     ORVCSyncServiceDocumentRef documentAt(int row) const;
     // The list's order: newest change (or creation) first, then name descending, stable.
-    static QList<ORVCSyncServiceDocumentRef> sorted(QList<ORVCSyncServiceDocumentRef> documents,
-                                                    SortKey sortKey = SortKey::Modification);
+    static QList<ORVCSyncServiceDocumentRef> sorted(QList<ORVCSyncServiceDocumentRef> documents, SortKey sortKey = SortKey::Modification);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -4,10 +4,10 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "platform/store/ManagedObjectContext.h"
 
