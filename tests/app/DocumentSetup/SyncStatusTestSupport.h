@@ -41,6 +41,20 @@ protected:
             return nullptr;
         return document;
     }
+    // The binding's last successful synchronisation, as a run records it.
+    static bool setLastSync(ORVDocument& document, const orv::Date& date)
+    {
+        const auto writer = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+        bool committed = false;
+        writer->performBlockAndWait([&] {
+            const auto extension = orvcSyncContextExtension(*writer);
+            const auto synced = extension ? extension->syncedDocument() : nullptr;
+            if (synced)
+                synced->setLastSyncDate(date);
+            committed = synced && writer->commitChanges();
+        });
+        return committed;
+    }
     static QByteArray keyData(const QString& password) { return ORVCSyncCipher(ORVCSyncCipherTypeAES128, password).rawData(); }
 
     // The settings command's status assistant, its screen shown once the fetch answered.

@@ -73,6 +73,22 @@ TEST_F(SyncStatusTests, TheFetchsAnswerDecidesTheShownNameAndTheStartButton)
     }
 }
 
+TEST_F(SyncStatusTests, TheLastSuccessfulSyncShowsWithMediumDateAndShortTime)
+{
+    ASSERT_TRUE(openBound(QStringLiteral("Home")));
+    const orv::Date lastSync = orv::Date::now().addingTimeInterval(-2 * 86400);
+    ASSERT_TRUE(setLastSync(*document, lastSync));
+    auto* step = openStatus();
+    ASSERT_TRUE(step);
+    ORVFDateFormatter expected;
+    expected.setDateStyle(orv::DateFormatter::Style::Medium);
+    expected.setTimeStyle(orv::DateFormatter::Style::Short);
+    ASSERT_TRUE(step->lastSuccessfulSyncDate());
+    EXPECT_EQ(step->statusView()->lastSyncField()->text(), expected.stringFromDate(*step->lastSuccessfulSyncDate()));
+    EXPECT_NE(step->statusView()->lastSyncField()->text(), QStringLiteral("Never"));
+    render(QStringLiteral("status-last-sync"));
+}
+
 TEST_F(SyncStatusTests, EveryEntryFetchesAgainSoARenameShowsAtOnce)
 {
     ASSERT_TRUE(openBound(QStringLiteral("Home")));

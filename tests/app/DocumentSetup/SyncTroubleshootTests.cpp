@@ -137,3 +137,64 @@ TEST_F(SyncTroubleshootTests, OnADocumentWithoutBindingNothingHappens)
     EXPECT_TRUE(hasSyncCache());
     EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
 }
+
+namespace {
+
+// Binds a document with a sync type and the server password, as an earlier set-up left it.
+bool bindWithType(ORVDocument& document, const QString& serverID, qint64 syncType)
+{
+    const auto writer = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+    bool committed = false;
+    writer->performBlockAndWait([&] {
+        const auto synced = orvcSyncContextExtension(*writer)->syncedDocumentWithID(serverID, true);
+        if (synced)
+            synced->setSyncType(syncType);
+        committed = synced && writer->commitChanges();
+    });
+    const auto store = document.authenticationController()->credentialStore();
+    return committed && store && setSyncedDocumentPassword(*store, ServerPassword, serverID);
+}
+
+} // namespace
+
+TEST_F(SyncTroubleshootTests, AfterAMergeAndItsSyncBothSidesHoldTheUnion)
+{
+    ASSERT_TRUE(writeFixture(QStringLiteral("sync-union-fixture"), SyncFixtureStates, SyncFixtureScreens));
+    serverID = addServerDocument(QStringLiteral("Shared"), keyData(ServerPassword));
+    const auto runFixtureSync = [this](ORVDocument* on) {
+        fixture = QStringLiteral("sync-union-fixture");
+        const bool ran = startSetup(on) && apptest::processEventsUntil([this] { return title() == QStringLiteral("Fixture Sync"); })
+            && click(QStringLiteral("Start")) && waitForEnd();
+        fixture.clear();
+        return ran;
+    };
+    // The first document puts its data on the server.
+    ORVDocument* alpha = openDocument(QStringLiteral("Alpha Books"), {QStringLiteral("Alpha Checking")});
+    ASSERT_TRUE(alpha);
+    ASSERT_TRUE(bindWithType(*alpha, serverID, ORVSyncBindingType::resetServerFromLocal));
+    ASSERT_TRUE(runFixtureSync(alpha)) << title().toStdString() << " / " << alertsSeen().toStdString();
+
+    // The second, with data of its own, merges with the server through the repairs.
+    document = openDocument(QStringLiteral("Beta Books"), {QStringLiteral("Beta Savings")});
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(bindWithType(*document, serverID, ORVSyncBindingType::incremental));
+    auto* status = openStatus();
+    ASSERT_TRUE(status);
+    status->statusView()->troubleshootButton()->click();
+    auto* options = waitFor<ORVSyncTroubleshootOptionsStep>();
+    ASSERT_TRUE(options);
+    options->optionsView()->mergeButton()->click();
+    ASSERT_TRUE(waitFor<ORVSyncMergeLocalDocumentStep>());
+    ASSERT_TRUE(click(QStringLiteral("Merge")));
+    ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_EQ(storedSyncType(), std::optional<qint64>(0)) << "the merge was carried out";
+    const QStringList betaAccounts = apptest::accountNames(*document);
+    EXPECT_TRUE(betaAccounts.contains(QStringLiteral("Alpha Checking"))) << betaAccounts.join(u',').toStdString();
+    EXPECT_TRUE(betaAccounts.contains(QStringLiteral("Beta Savings"))) << betaAccounts.join(u',').toStdString();
+
+    // The first document's next synchronisation brings the second's data.
+    ASSERT_TRUE(runFixtureSync(alpha)) << title().toStdString() << " / " << alertsSeen().toStdString();
+    const QStringList alphaAccounts = apptest::accountNames(*alpha);
+    EXPECT_TRUE(alphaAccounts.contains(QStringLiteral("Alpha Checking"))) << alphaAccounts.join(u',').toStdString();
+    EXPECT_TRUE(alphaAccounts.contains(QStringLiteral("Beta Savings"))) << alphaAccounts.join(u',').toStdString();
+}
