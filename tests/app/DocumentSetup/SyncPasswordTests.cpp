@@ -131,7 +131,7 @@ TEST_F(SyncPasswordTests, AFailedFetchAndAFailedUpdateAreLinesAndTheOldPasswordS
 
     // The fetch (without, then with the token) goes through; the update fails on the server.
     service.failNextRequests(2, orvtest::FakeSyncService::Failure::Delay, 0);
-    service.failNextRequests(2, orvtest::FakeSyncService::Failure::ServerError);
+    service.failNextRequests(1, orvtest::FakeSyncService::Failure::ServerError);
     const QString updateFailed = submit(step);
     EXPECT_TRUE(updateFailed.startsWith(QStringLiteral("Could not change password. "))) << updateFailed.toStdString();
     EXPECT_GE(requestsTo("PUT", serverID), 1);
@@ -161,6 +161,12 @@ TEST_F(SyncPasswordTests, TheChangedPasswordIsStoredToldAndTheStatusShowsAgain)
     EXPECT_FALSE(serverKeyOpensWith(ServerPassword));
     EXPECT_EQ(storedPassword(*document, serverID), QStringLiteral("brand-new"));
     EXPECT_EQ(service.documentMembers(ServiceToken, serverID).value(QStringLiteral("name")).toString(), QStringLiteral("Keyed"));
+    // The update went on the fetch's service session: with the token at once, sent once.
+    QList<QByteArray> updateTokens;
+    for (const auto& request : service.requests())
+        if (request.method == "PUT" && request.path.endsWith(serverID))
+            updateTokens << request.header("ORV-Authorization");
+    EXPECT_EQ(updateTokens, QList<QByteArray>{ServiceToken.toUtf8()});
 }
 
 TEST_F(SyncPasswordTests, EveryEntryStartsWithEmptyFieldsAndNoMessage)

@@ -213,13 +213,14 @@ void ORVSyncChangePasswordDocumentStep::submitDocumentPasswordChange()
                     }),
                 error);
         },
-        true);
+        true, true);
 }
 
 void ORVSyncChangePasswordDocumentStep::finishFetch(const QString& documentID, const QString& currentPassword, const QString& novelPassword,
                                                     const ORVCSyncServiceDocumentRef& document, const orv::Error& error)
 {
     if (!document) {
+        request().releaseService();
         removeProgress();
         if (!orvfIsUserCanceledError(error))
             setAlertMessage(errorMessageWithPrefix(QStringLiteral("Could not connect to the server."), error));
@@ -227,20 +228,21 @@ void ORVSyncChangePasswordDocumentStep::finishFetch(const QString& documentID, c
     }
     const std::optional<QByteArray> keyData = document->keyData();
     if (!keyData || keyData->isEmpty()) {
+        request().releaseService();
         removeProgress();
         return setAlertMessage(QStringLiteral("Missing key error. The cloud sync document seems to be corrupt."));
     }
     const std::optional<QByteArray> changed = ORVSyncDocumentKey::keyDataWithChangedPassword(*keyData, currentPassword, novelPassword);
     if (!changed) {
+        request().releaseService();
         removeProgress();
         return setAlertMessage(QStringLiteral("Invalid password."));
     }
     ORVCSyncServiceDocumentInfo info;
     info.setName(document->name());
     info.setKeyData(*changed);
-    (void)startRequest(
-        QStringLiteral("Changing Cloud Sync Password..."),
-        [this, documentID, novelPassword, info](ORVCSyncServiceSession& service, orv::Error* failure) {
+    // The update goes on the fetch\'s service session, which knows the token by now.
+    (void)continueRequest([this, documentID, novelPassword, info](ORVCSyncServiceSession& service, orv::Error* failure) {
             return service.updateDocumentForID(
                 documentID, info,
                 request().completion<ORVCSyncServiceDocumentRef>(
@@ -249,8 +251,7 @@ void ORVSyncChangePasswordDocumentStep::finishFetch(const QString& documentID, c
                         finishUpdate(documentID, novelPassword, updated, refusal);
                     }),
                 failure);
-        },
-        true);
+        });
 }
 
 void ORVSyncChangePasswordDocumentStep::finishUpdate(const QString& documentID, const QString& novelPassword,

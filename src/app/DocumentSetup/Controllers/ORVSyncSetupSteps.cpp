@@ -87,7 +87,8 @@ void ORVSyncServiceStep::removeProgress()
     progressItem()->removeFromIndicator();
 }
 
-bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker, bool answersOnMainQueue)
+bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker, bool answersOnMainQueue,
+                                      bool keepsService)
 {
     const auto owner = session();
     if (!owner)
@@ -98,7 +99,17 @@ bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServi
     progress->setIndeterminate(true);
     displayProgressItem(progress);
     orv::Error refusal;
-    if (m_request->start(maker, &refusal))
+    if (m_request->start(maker, &refusal, keepsService))
+        return true;
+    removeProgress();
+    showError(refusal);
+    return false;
+}
+
+bool ORVSyncServiceStep::continueRequest(const ORVSyncServiceRequest::TaskMaker& maker)
+{
+    orv::Error refusal;
+    if (m_request && m_request->startOnSameService(maker, &refusal))
         return true;
     removeProgress();
     showError(refusal);
