@@ -243,15 +243,15 @@ void ORVSyncChangePasswordDocumentStep::finishFetch(const QString& documentID, c
     info.setKeyData(*changed);
     // The update goes on the fetch\'s service session, which knows the token by now.
     (void)continueRequest([this, documentID, novelPassword, info](ORVCSyncServiceSession& service, orv::Error* failure) {
-            return service.updateDocumentForID(
-                documentID, info,
-                request().completion<ORVCSyncServiceDocumentRef>(
-                    this,
-                    [this, documentID, novelPassword](const ORVCSyncServiceDocumentRef& updated, const orv::Error& refusal) {
-                        finishUpdate(documentID, novelPassword, updated, refusal);
-                    }),
-                failure);
-        });
+        return service.updateDocumentForID(
+            documentID, info,
+            request().completion<ORVCSyncServiceDocumentRef>(
+                this,
+                [this, documentID, novelPassword](const ORVCSyncServiceDocumentRef& updated, const orv::Error& refusal) {
+                    finishUpdate(documentID, novelPassword, updated, refusal);
+                }),
+            failure);
+    });
 }
 
 void ORVSyncChangePasswordDocumentStep::finishUpdate(const QString& documentID, const QString& novelPassword,
