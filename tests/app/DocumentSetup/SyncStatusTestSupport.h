@@ -10,6 +10,7 @@
 #include "DocumentSetup/Views/ORVSyncStatusViews.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/FakeServiceAccountServer.h"

@@ -226,3 +226,29 @@ TEST_F(SyncStatusTests, StopSyncingAsksAndCancelChangesNothing)
     EXPECT_FALSE(storedBinding(*document)) << "unbound";
     EXPECT_FALSE(hasSyncCache());
 }
+
+TEST_F(SyncStatusTests, ACancelledSyncNowClearsTheSyncErrorAndStays)
+{
+    sessionToken = QStringLiteral("token-1");
+    service.addUser(sessionToken);
+    ASSERT_TRUE(startAccounts());
+    ASSERT_TRUE(openBound(QStringLiteral("Home"), QStringLiteral("Stored Home"), QStringLiteral("Bound Books"), sessionToken));
+    ASSERT_TRUE(signInDocument());
+    auto* step = openStatus();
+    ASSERT_TRUE(step);
+    const auto session = stepSession();
+    orvSetSessionSyncError(*session, orv::Error::make(QStringLiteral("ORVCSyncServiceErrorDomain"), 7, QStringLiteral("Earlier.")));
+    // The service holds its answers back while the document's work is cancelled.
+    service.failNextRequests(4, orvtest::FakeSyncService::Failure::Delay, 800);
+    const int before = int(service.requests().size());
+    ASSERT_TRUE(click(QStringLiteral("Sync Now")));
+    ASSERT_TRUE(step->isSyncing());
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return int(service.requests().size()) > before; }));
+    document->accountingInputQueue()->cancelAllOperations();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !step->isSyncing(); }));
+    for (int spin = 0; spin < 5; ++spin)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(current<ORVSyncStatusStep>(), step) << "no transition";
+    EXPECT_TRUE(orvSessionSyncError(*session).isNull());
+    EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
+}

@@ -4,6 +4,7 @@
 #include "SyncStatusTestSupport.h"
 
 #include "Shell/Public/ORVAssistantActionButtonView.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include <QFile>
 
@@ -197,4 +198,32 @@ TEST_F(SyncTroubleshootTests, AfterAMergeAndItsSyncBothSidesHoldTheUnion)
     const QStringList alphaAccounts = apptest::accountNames(*alpha);
     EXPECT_TRUE(alphaAccounts.contains(QStringLiteral("Alpha Checking"))) << alphaAccounts.join(u',').toStdString();
     EXPECT_TRUE(alphaAccounts.contains(QStringLiteral("Beta Savings"))) << alphaAccounts.join(u',').toStdString();
+}
+
+TEST_F(SyncTroubleshootTests, ARefusedCommitIsShownAndLeavesTheTypeAndTheCache)
+{
+    ASSERT_TRUE(writeFixture(QStringLiteral("sync-reset-fixture"), ResetFixtureStates, ResetFixtureScreens));
+    ASSERT_TRUE(openBound());
+    ASSERT_TRUE(makeSyncCache());
+    ASSERT_TRUE(startSetup(document));
+    auto* reset = waitFor<ORVSyncResetLocalDocumentStep>();
+    ASSERT_TRUE(reset);
+    {
+        apptest::StoreRefusal refusal(*document, QStringLiteral("The disk refused the change."));
+        ASSERT_TRUE(refusal.planted());
+        ASSERT_TRUE(click(QStringLiteral("Reset Document")));
+        ASSERT_TRUE(waitForAlert());
+    }
+    EXPECT_TRUE(alertsSeen().contains(QStringLiteral("The disk refused the change."))) << alertsSeen().toStdString();
+    EXPECT_EQ(current<ORVSyncResetLocalDocumentStep>(), reset) << "the step stays";
+    EXPECT_EQ(storedSyncType(), std::optional<qint64>(0));
+    EXPECT_TRUE(hasSyncCache());
+    // The refused type is not left in the context for the assistant's own commit at its end.
+    std::optional<qint64> inContext;
+    const auto context = orvSessionAccountingContext(*stepSession());
+    context->performBlockAndWait([&] {
+        if (const auto synced = orvcSyncContextExtension(*context)->syncedDocument())
+            inContext = synced->syncType();
+    });
+    EXPECT_EQ(inContext, std::optional<qint64>(0));
 }
