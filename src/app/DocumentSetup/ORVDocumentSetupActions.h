@@ -47,4 +47,16 @@ inline const QString syncAdvance = QStringLiteral("advance:");
 inline const QString submitDocumentNameChange = QStringLiteral("submitDocumentNameChange:");
 inline const QString createNewDocumentOnServer = QStringLiteral("createNewDocumentOnServer:");
 inline const QString resetDocumentFromServer = QStringLiteral("resetDocumentFromServer:");
+// The sync status screen's buttons.
+inline const QString startSyncing = QStringLiteral("startSyncing:");
+inline const QString stopSyncing = QStringLiteral("stopSyncing:");
+inline const QString editDocumentName = QStringLiteral("editDocumentName:");
+inline const QString editDocumentPassword = QStringLiteral("editDocumentPassword:");
+inline const QString showAdvancedSyncOptions = QStringLiteral("showAdvancedSyncOptions:");
+// The troubleshooting choices, and the buttons of the steps that carry each out.
+inline const QString mergeDocumentWithServer = QStringLiteral("mergeDocumentWithServer:");
+inline const QString resetDocumentWithServer = QStringLiteral("resetDocumentWithServer:");
+inline const QString resetServerWithDocument = QStringLiteral("resetServerWithDocument:");
+// The new sync password's button.
+inline const QString submitDocumentPasswordChange = QStringLiteral("submitDocumentPasswordChange:");
 } // namespace ORVDocumentSetupActions

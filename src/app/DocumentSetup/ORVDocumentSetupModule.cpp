@@ -2,8 +2,10 @@
 
 #include "DocumentSetup/Controllers/ORVDocumentSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
+#include "DocumentSetup/Controllers/ORVSyncDocumentsSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
+#include "DocumentSetup/Controllers/ORVSyncStatusSteps.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -40,6 +42,11 @@ void documentSetupRegisterImages()
         const QString image = QString::fromLatin1(name);
         ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/DocumentSetup/Images/%1.svg").arg(image)));
     }
+    // The cloud-sync repair choices.
+    for (const char* name : {"assistant-sync-merge", "assistant-sync-local", "assistant-sync-server"}) {
+        const QString image = QString::fromLatin1(name);
+        ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/DocumentSetup/Images/%1.svg").arg(image)));
+    }
 }
 
 } // namespace
@@ -73,6 +80,13 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     documentSetupRegisterStep<ORVSyncPullNewServerDocumentStep>();
     documentSetupRegisterStep<ORVSyncActionStep>();
     documentSetupRegisterStep<ORVSyncFailureStep>();
+    documentSetupRegisterStep<ORVSyncStatusStep>();
+    documentSetupRegisterStep<ORVSyncTroubleshootOptionsStep>();
+    documentSetupRegisterStep<ORVSyncMergeLocalDocumentStep>();
+    documentSetupRegisterStep<ORVSyncResetLocalDocumentStep>();
+    documentSetupRegisterStep<ORVSyncResetServerDocumentStep>();
+    documentSetupRegisterStep<ORVSyncManageDocumentsStep>();
+    documentSetupRegisterStep<ORVSyncChangePasswordDocumentStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup assistant"),
                                                              ORVDocumentSetupStepActions::actions());

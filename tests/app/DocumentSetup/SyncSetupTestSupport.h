@@ -4,6 +4,7 @@
 // set-up nested, as a new document's assistant does), its steps and buttons, the alerts the
 // scripted presenter answers, and what the document, its key store and the service hold after.
 // Each test makes its own harness, folders, settings and in-memory keychain.
+#include "app/Shell/DeletionTestSupport.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
@@ -20,6 +21,7 @@
 #include "Shell/Public/ORVApplicationSettings.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -157,6 +159,10 @@ protected:
                 orvSetSessionAuthenticationController(*session, opened->authenticationController());
                 orvSetSessionAccountingContext(*session, request.context);
                 session->setOperationQueue(request.queue);
+            } else if (request.maker == ORVAssistantSessionMakers::syncStatus) {
+                session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncStatus(opened, request.context, request.queue);
+            } else if (request.maker == ORVAssistantSessionMakers::syncDocumentsInDocument) {
+                session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncDocuments(opened, request.context, request.queue);
             } else {
                 session = ORVAssistantSessionFactory::applicationFactory()->sessionForSyncSetup(opened, request.context, request.queue);
             }
@@ -171,10 +177,10 @@ protected:
         return opened;
     }
 
-    // The settings command's assistant on the document's window.
-    bool startSetup(ORVDocument* document)
+    // The settings command's assistant on the document's window (or another command's).
+    bool startSetup(ORVDocument* document, const QString& command = ORVShellActions::editSyncSettings)
     {
-        if (!document || !apptest::AppHarness::send(document, ORVShellActions::editSyncSettings))
+        if (!document || !apptest::AppHarness::send(document, command))
             return false;
         auto* main = apptest::AppHarness::mainWindowController(document);
         assistant = main ? main->findChild<ORVMAssistantWindowController*>() : nullptr;
@@ -327,7 +333,9 @@ protected:
     QTemporaryDir assistants;
     orvtest::FakeSyncService service;
     TestKeychain keychain;
-    apptest::AppHarness shell;
+    // Answers the confirmation alerts (stop syncing, delete a server document) from its queue.
+    std::shared_ptr<deletiontest::AlertAnsweringPresenter> confirmations = std::make_shared<deletiontest::AlertAnsweringPresenter>();
+    apptest::AppHarness shell{confirmations};
     std::shared_ptr<ORVMSheetPresenter> previousShared;
     QPointer<ORVMAssistantWindowController> assistant;
     std::optional<orv::Date> tokenExpiry = orv::Date::now().addingTimeInterval(3600);

@@ -6,6 +6,7 @@
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentWindowController.h"
 
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"

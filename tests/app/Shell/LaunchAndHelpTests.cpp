@@ -206,6 +206,9 @@ TEST(LaunchAndHelpTests, TheSyncedDocumentsAssistantGetsASignInOfItsOwn)
         QFile file(resources.filePath(QStringLiteral("sync-documents-assistant") + QLatin1String(extension)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // A folder of assistants without the documents assistant.
+    QTemporaryDir withoutIt;
+    orvSetAssistantResourceFolder(withoutIt.path());
     EXPECT_FALSE(ORVMActionRouter::validateAction(ORVShellActions::showSyncDocuments, nullptr, &shell.delegate))
         << "off while the assistant's resources are missing";
     orvSetAssistantResourceFolder(resources.path());

@@ -87,18 +87,29 @@ void ORVSyncServiceStep::removeProgress()
     progressItem()->removeFromIndicator();
 }
 
-bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker)
+bool ORVSyncServiceStep::startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker, bool answersOnMainQueue,
+                                      bool keepsService)
 {
     const auto owner = session();
     if (!owner)
         return false;
-    m_request = std::make_shared<ORVSyncServiceRequest>(*owner, orvSyncSetupServiceEndpoint());
+    m_request = std::make_shared<ORVSyncServiceRequest>(*owner, orvSyncSetupServiceEndpoint(), answersOnMainQueue);
     const ORVFProgressItemRef progress = progressItem();
     progress->setMessage(message);
     progress->setIndeterminate(true);
     displayProgressItem(progress);
     orv::Error refusal;
-    if (m_request->start(maker, &refusal))
+    if (m_request->start(maker, &refusal, keepsService))
+        return true;
+    removeProgress();
+    showError(refusal);
+    return false;
+}
+
+bool ORVSyncServiceStep::continueRequest(const ORVSyncServiceRequest::TaskMaker& maker)
+{
+    orv::Error refusal;
+    if (m_request && m_request->startOnSameService(maker, &refusal))
         return true;
     removeProgress();
     showError(refusal);

@@ -42,8 +42,14 @@ public:
 protected:
     // Shows the progress with `message` and starts the request the maker makes; a request the
     // service session refuses is shown at once (false). `maker` builds its completion with
-    // `request().completion<...>(this, ...)`.
-    bool startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker);
+    // `request().completion<...>(this, ...)`. With `answersOnMainQueue` the service session
+    // answers on the main queue, else on its own; with `keepsService` its service session stays
+    // for a next task (`continueRequest`).
+    bool startRequest(const QString& message, const ORVSyncServiceRequest::TaskMaker& maker, bool answersOnMainQueue = false,
+                      bool keepsService = false);
+    // The next task on the service session the last request kept, the progress still shown; a
+    // refused task is shown at once (false).
+    bool continueRequest(const ORVSyncServiceRequest::TaskMaker& maker);
     ORVSyncServiceRequest& request() { return *m_request; }
 
 private:

@@ -30,6 +30,7 @@ namespace ORVSyncBindingType {
 inline constexpr qint64 incremental = 0;
 inline constexpr qint64 resetLocalFromServer = 1;
 inline constexpr qint64 resetServerFromLocal = 2;
+inline constexpr qint64 cumulativeMerge = 3;
 } // namespace ORVSyncBindingType
 
 namespace ORVSyncBinding {

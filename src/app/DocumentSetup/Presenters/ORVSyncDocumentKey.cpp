@@ -7,6 +7,15 @@ QByteArray ORVSyncDocumentKey::newKeyDataForPassword(const QString& password)
     return ORVCSyncCipher(ORVCSyncCipherTypeAES128, password).rawData();
 }
 
+std::optional<QByteArray> ORVSyncDocumentKey::keyDataWithChangedPassword(const QByteArray& keyData, const QString& currentPassword,
+                                                                         const QString& newPassword)
+{
+    const auto cipher = keyData.isEmpty() ? nullptr : ORVCSyncCipher::cipherWithRawData(keyData);
+    if (!cipher || !cipher->changePassword(currentPassword, newPassword))
+        return std::nullopt;
+    return cipher->rawData();
+}
+
 std::unique_ptr<ORVSyncDocumentKey> ORVSyncDocumentKey::fromKeyData(const QByteArray& keyData)
 {
     auto cipher = keyData.isEmpty() ? nullptr : ORVCSyncCipher::cipherWithRawData(keyData);

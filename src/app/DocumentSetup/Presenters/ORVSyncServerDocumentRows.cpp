@@ -4,17 +4,20 @@
 
 #include <algorithm>
 
-ORVSyncServerDocumentRows::ORVSyncServerDocumentRows(DateText dateText, QObject* parent)
-    : QAbstractTableModel(parent), m_dateText(std::move(dateText))
+ORVSyncServerDocumentRows::ORVSyncServerDocumentRows(DateText dateText, QObject* parent, SortKey sortKey)
+    : QAbstractTableModel(parent), m_dateText(std::move(dateText)), m_sortKey(sortKey)
 {
 }
 
-QList<ORVCSyncServiceDocumentRef> ORVSyncServerDocumentRows::sorted(QList<ORVCSyncServiceDocumentRef> documents)
+QList<ORVCSyncServiceDocumentRef> ORVSyncServerDocumentRows::sorted(QList<ORVCSyncServiceDocumentRef> documents, SortKey sortKey)
 {
     documents.removeAll(nullptr);
-    std::stable_sort(documents.begin(), documents.end(), [](const ORVCSyncServiceDocumentRef& a, const ORVCSyncServiceDocumentRef& b) {
-        const auto aModified = a->modificationDate();
-        const auto bModified = b->modificationDate();
+    const auto date = [sortKey](const ORVCSyncServiceDocumentRef& document) {
+        return sortKey == SortKey::Creation ? document->creationDate() : document->modificationDate();
+    };
+    std::stable_sort(documents.begin(), documents.end(), [&date](const ORVCSyncServiceDocumentRef& a, const ORVCSyncServiceDocumentRef& b) {
+        const auto aModified = date(a);
+        const auto bModified = date(b);
         if (aModified != bModified) {
             // Descending; a document without a date comes last.
             if (!aModified || !bModified)
@@ -29,7 +32,7 @@ QList<ORVCSyncServiceDocumentRef> ORVSyncServerDocumentRows::sorted(QList<ORVCSy
 void ORVSyncServerDocumentRows::setDocuments(const QList<ORVCSyncServiceDocumentRef>& documents)
 {
     beginResetModel();
-    m_documents = sorted(documents);
+    m_documents = sorted(documents, m_sortKey);
     endResetModel();
 }
 
@@ -84,4 +87,45 @@ QVariant ORVSyncServerDocumentRows::headerData(int section, Qt::Orientation orie
     default:
         return {};
     }
+}
+
+// ---- The rows of the managing list ----
+
+ORVSyncManagedDocumentRows::ORVSyncManagedDocumentRows(DateText dateText, QObject* parent)
+    : ORVSyncServerDocumentRows(std::move(dateText), parent, SortKey::Creation)
+{
+}
+
+int ORVSyncManagedDocumentRows::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : DeleteColumn + 1;
+}
+
+QVariant ORVSyncManagedDocumentRows::data(const QModelIndex& index, int role) const
+{
+    if (index.column() != DeleteColumn)
+        return ORVSyncServerDocumentRows::data(index, role);
+    return role == Qt::DisplayRole && documentAt(index.row()) ? QCoreApplication::translate("Localizable", "Delete") : QVariant();
+}
+
+QVariant ORVSyncManagedDocumentRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == DeleteColumn)
+        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    return ORVSyncServerDocumentRows::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ORVSyncManagedDocumentRows::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = ORVSyncServerDocumentRows::flags(index);
+    return index.column() == DeleteColumn ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool ORVSyncManagedDocumentRows::setData(const QModelIndex& index, const QVariant&, int role)
+{
+    const ORVCSyncServiceDocumentRef document = index.isValid() ? documentAt(index.row()) : nullptr;
+    if (role != Qt::EditRole || index.column() != DeleteColumn || !document)
+        return false;
+    emit deleteRequested(document);
+    return true;
 }

@@ -42,24 +42,52 @@ ORVSyncServiceRequest::ORVSyncServiceRequest(const ORVMAssistantSession& session
 {
 }
 
-bool ORVSyncServiceRequest::start(const TaskMaker& maker, orv::Error* refusal)
+bool ORVSyncServiceRequest::start(const TaskMaker& maker, orv::Error* refusal, bool keepsService)
 {
     cancel();
-    ++m_generation;
+    releaseService();
     m_service =
         std::make_shared<ORVCSyncServiceSession>(m_endpoint, m_answer, m_answersOnMainQueue ? orv::OperationQueue::mainQueue() : nullptr);
+    return startTask(maker, refusal, keepsService);
+}
+
+bool ORVSyncServiceRequest::startOnSameService(const TaskMaker& maker, orv::Error* refusal)
+{
+    if (!m_service || m_task)
+        return start(maker, refusal);
+    return startTask(maker, refusal, false);
+}
+
+bool ORVSyncServiceRequest::startTask(const TaskMaker& maker, orv::Error* refusal, bool keepsService)
+{
+    ++m_generation;
+    m_keepsService = keepsService;
     m_task = maker(*m_service, refusal);
     if (!m_task) {
-        m_service->invalidateSessionCancelingTasks(false);
-        m_service.reset();
+        m_keepsService = false;
+        releaseService();
         return false;
     }
     m_task->resume();
     return true;
 }
 
+void ORVSyncServiceRequest::releaseService()
+{
+    if (m_service)
+        m_service->invalidateSessionCancelingTasks(false);
+    m_service.reset();
+}
+
+ORVSyncServiceRequest::~ORVSyncServiceRequest()
+{
+    releaseService();
+}
+
 void ORVSyncServiceRequest::cancel()
 {
+    // A cancelled task's service session is not wanted for a next one.
+    m_keepsService = false;
     if (m_task)
         m_task->cancel();
 }
@@ -68,8 +96,7 @@ void ORVSyncServiceRequest::finish(quint64 generation)
 {
     if (generation != m_generation)
         return;
-    if (m_service)
-        m_service->invalidateSessionCancelingTasks(false);
-    m_service.reset();
     m_task.reset();
+    if (!m_keepsService)
+        releaseService();
 }

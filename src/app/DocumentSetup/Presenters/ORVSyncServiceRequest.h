@@ -53,10 +53,19 @@ public:
     // With `answersOnMainQueue` the service calls its completions on the main queue; without, on
     // its own queue (the completions hop to the main thread either way).
     ORVSyncServiceRequest(const ORVMAssistantSession& session, const QUrl& endpoint, bool answersOnMainQueue = false);
+    ~ORVSyncServiceRequest();
+    ORVSyncServiceRequest(const ORVSyncServiceRequest&) = delete;
+    ORVSyncServiceRequest& operator=(const ORVSyncServiceRequest&) = delete;
 
     // Makes the task with a new service session and resumes it. A task the service session
     // refuses to make (an unsafe identifier, a base URL that is not https) gives false and why.
-    [[nodiscard]] bool start(const TaskMaker& maker, orv::Error* refusal);
+    // With `keepsService` the service session outlives the task's completion, so that the next
+    // task can go on it (`startOnSameService`); `releaseService` lets it go otherwise.
+    [[nodiscard]] bool start(const TaskMaker& maker, orv::Error* refusal, bool keepsService = false);
+    // The next task on the kept service session (which knows the token by now); a new service
+    // session when none was kept. The session goes once this task completed.
+    [[nodiscard]] bool startOnSameService(const TaskMaker& maker, orv::Error* refusal);
+    void releaseService();
     bool isRunning() const { return m_task != nullptr; }
     void cancel();
 
@@ -85,6 +94,7 @@ public:
 private:
     // Ends the request the completion belongs to (a later one is left running).
     void finish(quint64 generation);
+    bool startTask(const TaskMaker& maker, orv::Error* refusal, bool keepsService);
 
     const std::shared_ptr<ORVSyncTokenAnswer> m_answer;
     const QUrl m_endpoint;
@@ -92,4 +102,5 @@ private:
     std::shared_ptr<ORVCSyncServiceSession> m_service;
     Task m_task;
     quint64 m_generation = 0;
+    bool m_keepsService = false;
 };

@@ -30,4 +30,13 @@ inline const QString link = QStringLiteral("link");
 inline const QString success = QStringLiteral("success");
 inline const QString failure = QStringLiteral("failure");
 inline const QString retry = QStringLiteral("retry");
+// The sync status screen's ways on, and the end of its binding.
+inline const QString editName = QStringLiteral("edit-name");
+inline const QString editPassword = QStringLiteral("edit-password");
+inline const QString troubleshoot = QStringLiteral("troubleshoot");
+inline const QString stopped = QStringLiteral("stopped");
+// The troubleshooting choices.
+inline const QString mergeDocument = QStringLiteral("merge-document");
+inline const QString resetDocument = QStringLiteral("reset-document");
+inline const QString resetServer = QStringLiteral("reset-server");
 } // namespace ORVDocumentSetupTransitions
