@@ -13,11 +13,6 @@
 
 namespace costbasistest {
 
-orv::Date noon(int year, int month, int dayOfMonth)
-{
-    return orv::Date::fromQDateTime(QDateTime(QDate(year, month, dayOfMonth), QTime(12, 0), QTimeZone::utc()));
-}
-
 CostBasisFixupBook::CostBasisFixupBook()
 {
     auto& b = book;

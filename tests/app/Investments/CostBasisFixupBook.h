@@ -7,13 +7,15 @@
 // - "savings": the report book's bank account.
 // - "Plain" (investment): a cash adjustment of 100 on 1 March 2022 and nothing else.
 // - EURO ("Euro Fund") is a security in euros, held nowhere.
+#include "app/Investments/InvestmentReportBook.h"
 #include "app/Reports/ReportTestBook.h"
 
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 
 namespace costbasistest {
 
-orv::Date noon(int year, int month, int dayOfMonth);
+// Noon UTC of the day, as the investment report book makes it.
+using investmenttest::noon;
 
 class CostBasisFixupBook {
 public:
