@@ -2,6 +2,9 @@
 
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategoryTransactionReportViewController.h"
+#include "SpendingReports/Controllers/ORVTagSpendingDetailsReportViewController.h"
+#include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -23,6 +26,14 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
     ORVReportPresenterFactory::registerReportPageMaker(
         QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
         []() -> ORVViewController* { return new ORVCategorySpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVCategoryTransactionReportViewController"),
+        []() -> ORVViewController* { return new ORVCategoryTransactionReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVTagSpendingDetailsReportViewController"),
+        []() -> ORVViewController* { return new ORVTagSpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTagSpendingReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVTagSpendingReportViewController; });
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()
