@@ -30,7 +30,8 @@ QString transactionTestsDay(const std::optional<orv::Date>& date)
 
 QString transactionTestsAmount(const ORVReportAmount& amount)
 {
-    return amount.amount ? amount.amount->toString() : QStringLiteral("unavailable(%1)").arg(amount.missingCurrencyPairs.join(QLatin1Char(',')));
+    return amount.amount ? amount.amount->toString()
+                         : QStringLiteral("unavailable(%1)").arg(amount.missingCurrencyPairs.join(QLatin1Char(',')));
 }
 
 // Records every call as a line of text; the names of accounts stand for their ids.
@@ -115,7 +116,8 @@ struct TransactionBook {
                 const auto transaction = line ? line->transaction() : nullptr;
                 if (!transaction)
                     continue;
-                const QString day = transaction->date() ? transaction->date()->toQDateTime().toUTC().date().toString(Qt::ISODate) : QString();
+                const QString day =
+                    transaction->date() ? transaction->date()->toQDateTime().toUTC().date().toString(Qt::ISODate) : QString();
                 if (day == QLatin1String("2026-01-12")) {
                     EXPECT_TRUE(transaction->setCheckNumber(QVariant(qint64(101))));
                 }
@@ -131,9 +133,15 @@ struct TransactionBook {
     {
         auto made = std::make_shared<TransactionRecordingConsumer>();
         const auto& s = spending;
-        made->names = {{s.homeID, "Home"},         {s.utilitiesID, "Utilities"},  {s.waterID, "Water"},
-                       {s.foodID, "Food"},         {s.book.groceriesID, "Groceries"}, {s.book.salaryID, "Salary"},
-                       {s.interestID, "Interest"}, {s.book.checkingID, "Checking"},   {s.visaID, "Visa"},
+        made->names = {{s.homeID, "Home"},
+                       {s.utilitiesID, "Utilities"},
+                       {s.waterID, "Water"},
+                       {s.foodID, "Food"},
+                       {s.book.groceriesID, "Groceries"},
+                       {s.book.salaryID, "Salary"},
+                       {s.interestID, "Interest"},
+                       {s.book.checkingID, "Checking"},
+                       {s.visaID, "Visa"},
                        {s.book.eurosID, "Euro Account"}};
         return made;
     }
@@ -147,7 +155,8 @@ struct TransactionBook {
     std::shared_ptr<ORVCategoryTransactionReportOperation> operation(const std::shared_ptr<TransactionRecordingConsumer>& consumer,
                                                                      const QSet<QString>& tags = {})
     {
-        auto made = std::make_shared<ORVCategoryTransactionReportOperation>(spending.configuration(false), 0, spending.book.usdID, consumer);
+        auto made =
+            std::make_shared<ORVCategoryTransactionReportOperation>(spending.configuration(false), 0, spending.book.usdID, consumer);
         made->setLimitLineItemsToTagIDs(tags);
         return made;
     }
@@ -175,8 +184,7 @@ TEST(CategoryTransactionReportOperationTests, EveryNodeOnceDepthFirstWithItsLine
         {"Home", {"begin Home Home 10 expense", "line Home 2026-03-03 Paint # 10 Checking", "end Home"}},
         {"Utilities",
          {"begin Utilities Home:Utilities 20 expense", "line Utilities 2026-01-12 City Water #101 20 Checking", "end Utilities"}},
-        {"Water",
-         {"begin Water Home:Utilities:Water 30 expense", "line Water 2026-02-14 City Water #102 30 Checking", "end Water"}},
+        {"Water", {"begin Water Home:Utilities:Water 30 expense", "line Water 2026-02-14 City Water #102 30 Checking", "end Water"}},
         {"Salary",
          {"begin Salary Salary -3000 income", "line Salary 2026-01-05 Pay # -1000 Checking", "line Salary 2026-02-05 Pay # -1000 Checking",
           "line Salary 2026-03-05 Pay # -1000 Checking", "end Salary"}},
@@ -206,19 +214,24 @@ TEST(CategoryTransactionReportOperationTests, LimitingTagsTakeEachTaggedLineItem
         QStringList groceries;
     };
     const QList<Case> cases = {
-        {"Travel and Work", {s.travelID, s.workID},
+        {"Travel and Work",
+         {s.travelID, s.workID},
          {"begin Groceries Food:Groceries 100 expense", "line Groceries 2026-01-10 Corner Market # 40 Visa",
           "line Groceries 2026-03-20 CORNER MARKET. # 60 Visa", "end Groceries"}},
-        {"Travel", {s.travelID},
+        {"Travel",
+         {s.travelID},
          {"begin Groceries Food:Groceries 100 expense", "line Groceries 2026-01-10 Corner Market # 40 Visa",
           "line Groceries 2026-03-20 CORNER MARKET. # 60 Visa", "end Groceries"}},
-        {"Work", {s.workID}, {"begin Groceries Food:Groceries 60 expense", "line Groceries 2026-03-20 CORNER MARKET. # 60 Visa", "end Groceries"}},
+        {"Work",
+         {s.workID},
+         {"begin Groceries Food:Groceries 60 expense", "line Groceries 2026-03-20 CORNER MARKET. # 60 Visa", "end Groceries"}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const auto consumer = fixture.consumer();
         fixture.run(fixture.operation(consumer, testCase.tags));
-        EXPECT_EQ(consumer->block(QStringLiteral("Groceries")), testCase.groceries) << consumer->calls.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(consumer->block(QStringLiteral("Groceries")), testCase.groceries)
+            << consumer->calls.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(consumer->count(QStringLiteral("line ")), testCase.groceries.size() - 2) << "no untagged line item anywhere";
         EXPECT_EQ(consumer->block(QStringLiteral("Salary")), (QStringList{"begin Salary Salary 0 income", "end Salary"}));
     }
@@ -234,7 +247,9 @@ TEST(CategoryTransactionReportOperationTests, ForeignLineItemsConvertAtTheStored
         if (storedRate)
             b.perform([&] {
                 const auto rates = orvcExchangeRateContextExtension(*b.context);
-                EXPECT_TRUE(rates && rates->setExchangeRate(dec("1.1"), b.eurID, b.usdID, std::nullopt, 0, true, spendingtest::midnight(2026, 1, 1)));
+                EXPECT_TRUE(
+                    rates
+                    && rates->setExchangeRate(dec("1.1"), b.eurID, b.usdID, std::nullopt, 0, true, spendingtest::midnight(2026, 1, 1)));
             });
         ASSERT_TRUE(b.save());
         auto configuration = fixture.spending.configuration(false);
@@ -297,10 +312,12 @@ TEST(CategoryTransactionReportRunTests, SectionsByKeyWithUncategorisedNamesAndBo
         values.memo = QStringLiteral("memo");
         return values;
     };
-    run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("home"), QStringLiteral("home"), {dec("10"), {}}, true);
+    run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("home"), QStringLiteral("home"), {dec("10"), {}},
+                                                                  true);
     run->transactionReportOperationProcessLineItem(nullptr, line("home", true, "Paint", "10", ""));
     run->transactionReportOperationEndProcessDestinationAccount(nullptr, QStringLiteral("home"));
-    run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("food"), QStringLiteral("Food"), {dec("0"), {}}, true);
+    run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("food"), QStringLiteral("Food"), {dec("0"), {}},
+                                                                  true);
     run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QString(), QString(), {dec("25"), {}}, true);
     run->transactionReportOperationProcessLineItem(nullptr, line(nullptr, true, "Unfiled", "25", "a note"));
     run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QString(), QString(), {dec("-5"), {}}, false);
@@ -310,7 +327,9 @@ TEST(CategoryTransactionReportRunTests, SectionsByKeyWithUncategorisedNamesAndBo
     ASSERT_TRUE(apptest::processEventsUntil([&] { return published.has_value(); }));
     QStringList expense;
     for (const auto& section : published->expenseAccounts)
-        expense << QStringLiteral("%1=%2 (%3) %4").arg(section->accountID, section->name, section->amount.amount->toString()).arg(section->lineItemSummaries.size());
+        expense << QStringLiteral("%1=%2 (%3) %4")
+                       .arg(section->accountID, section->name, section->amount.amount->toString())
+                       .arg(section->lineItemSummaries.size());
     EXPECT_EQ(expense, (QStringList{"food=Food (0) 0", "home=home (-10) 1", "uncategorized expense=Uncategorized Expenses (-25) 1"}));
     ASSERT_EQ(published->incomeAccounts.size(), 1);
     EXPECT_EQ(published->incomeAccounts.first()->accountID, QStringLiteral("uncategorized income"));
@@ -331,7 +350,8 @@ TEST(CategoryTransactionReportRunTests, ACancelledOrRetiredRunPublishesNothing)
         auto run = std::make_shared<ORVCategoryTransactionReportRun>();
         bool published = false;
         run->didFinish = [&](const ORVCategoryTransactionReportResults&) { published = true; };
-        run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("home"), QStringLiteral("Home"), {dec("10"), {}}, true);
+        run->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("home"), QStringLiteral("Home"),
+                                                                      {dec("10"), {}}, true);
         if (retired)
             run->retire();
         run->transactionReportOperationDidFinishProcessing(nullptr, retired);
@@ -399,7 +419,8 @@ TEST(CategoryTransactionRowOrderTests, PayeeOrderPutsCheckNumbersFirstAndNoneBef
         return made;
     };
     QList<ORVCategoryTransactionReportLineItemSummary::Ref> rows = {row("Paint", std::nullopt, 3, "-10"), row("City Water", 102, 14, "-30"),
-                                                                    row("City Water", 101, 12, "-20"), row("Corner Market", std::nullopt, 10, "-40")};
+                                                                    row("City Water", 101, 12, "-20"),
+                                                                    row("Corner Market", std::nullopt, 10, "-40")};
     const auto titles = [&rows] {
         QStringList text;
         for (const auto& r : rows)

@@ -46,7 +46,10 @@ using TransactionPage = ORVCategoryTransactionReportViewController;
 // Stands at the end of every chain and records where the page asked to go.
 class TransactionNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
 public:
-    TransactionNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate()) { ORVMActionRouter::setApplicationDelegate(this); }
+    TransactionNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
+    {
+        ORVMActionRouter::setApplicationDelegate(this);
+    }
     ~TransactionNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
     QList<ORVDisplayableItem> items;
     std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
@@ -115,7 +118,8 @@ struct TransactionReportWindow {
         QCoreApplication::processEvents();
         window.reset();
     }
-    ORVCAccountingReportDefinitionRef definition(const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration) const
+    ORVCAccountingReportDefinitionRef
+    definition(const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration) const
     {
         return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(configuration);
     }
@@ -134,7 +138,8 @@ struct TransactionReportWindow {
     }
     QString money(const char* amount) const
     {
-        return orvCategoryTransactionReportAmountText({dec(amount), {}}, ORVCategoryTransactionReportPageReads::amountFormatter(page->currency()));
+        return orvCategoryTransactionReportAmountText({dec(amount), {}},
+                                                      ORVCategoryTransactionReportPageReads::amountFormatter(page->currency()));
     }
     static QString day(const std::optional<orv::Date>& date)
     {
@@ -180,9 +185,9 @@ TEST(CategoryTransactionReportPageTests, SectionsRowsTotalsAndNetAsWorkedOutByHa
     ASSERT_TRUE(report.showBook());
     auto* page = report.page;
     EXPECT_EQ(TransactionReportWindow::describe(page->expenseAccounts()),
-              (QStringList{"Food [] 0", "Food:Groceries [10 Jan Corner Market -40; 20 Mar CORNER MARKET. -60] -100", "Home [3 Mar Paint -10] -10",
-                           "Home:Utilities [12 Jan City Water #101 -20] -20", "Home:Utilities:Water [14 Feb City Water #102 -30] -30",
-                           "Uncategorized Expenses [16 Feb Unfiled -25] -25"}));
+              (QStringList{"Food [] 0", "Food:Groceries [10 Jan Corner Market -40; 20 Mar CORNER MARKET. -60] -100",
+                           "Home [3 Mar Paint -10] -10", "Home:Utilities [12 Jan City Water #101 -20] -20",
+                           "Home:Utilities:Water [14 Feb City Water #102 -30] -30", "Uncategorized Expenses [16 Feb Unfiled -25] -25"}));
     EXPECT_EQ(TransactionReportWindow::describe(page->incomeAccounts()),
               (QStringList{"Interest [] 0", "Salary [5 Jan Pay 1000; 5 Feb Pay 1000; 5 Mar Pay 1000] 3000", "Uncategorized Income [] 0"}));
     EXPECT_EQ(page->expensesTotal().amount, dec("-185"));
@@ -225,7 +230,9 @@ TEST(CategoryTransactionReportPageTests, SubtitlesSumUpTheDestinationsAndTags)
     const QList<Case> cases = {
         {"no ids, no rule", std::nullopt, {}, "all categories"},
         {"two tags", std::nullopt, {s.travelID, s.workID}, "all categories, 2 tags"},
-        {"three categories and an account, one tag", QSet<QString>{s.homeID, s.foodID, s.interestID, s.book.savingsID}, {s.travelID},
+        {"three categories and an account, one tag",
+         QSet<QString>{s.homeID, s.foodID, s.interestID, s.book.savingsID},
+         {s.travelID},
          "3 categories, 1 account, 1 tag"},
         {"one category", QSet<QString>{s.homeID}, {}, "1 category"},
     };
@@ -342,7 +349,8 @@ TEST(CategoryTransactionReportPageTests, TheExportWritesIncomeThenExpensesWithTh
     TransactionReportWindow report;
     ASSERT_TRUE(report.showBook());
     auto* page = report.page;
-    EXPECT_EQ(page->fileExportControllerSectionIDsForType(nullptr, 0), (QVariantList{QStringLiteral("incomeData"), QStringLiteral("expenseData")}));
+    EXPECT_EQ(page->fileExportControllerSectionIDsForType(nullptr, 0),
+              (QVariantList{QStringLiteral("incomeData"), QStringLiteral("expenseData")}));
     EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("incomeData")), QStringLiteral("Income Data"));
     EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("expenseData")), QStringLiteral("Expense Data"));
     const auto date = [](int month, int day) {
@@ -395,7 +403,8 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
     report.page->toggleSortTransactions(QStringLiteral("title"));
     report.window->window()->resize(900, 860);
     QCoreApplication::processEvents();
-    const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/categorized-transactions-by-payee"));
+    const auto picture =
+        apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/categorized-transactions-by-payee"));
     ASSERT_FALSE(picture.picture.isEmpty());
     // The tables lay out every section, the empty ones with their header and footer.
     ASSERT_TRUE(report.page->expenseCategoryTablePrimitive());
@@ -437,9 +446,10 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
     const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     ASSERT_FALSE(pages.isEmpty());
     QProcess drawer;
-    drawer.start(pages, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
-                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
-                         output.filePath(QStringLiteral("first-page"))});
+    drawer.start(pages,
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
+                  output.filePath(QStringLiteral("first-page"))});
     ASSERT_TRUE(drawer.waitForFinished(-1) && drawer.exitCode() == 0);
     const QDir artefacts(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/SpendingReports")));
     ASSERT_TRUE(artefacts.mkpath(QStringLiteral(".")));

@@ -91,7 +91,8 @@ bool transactionProgramFill(ORVCAccountingContext& context, orv::Error* error)
     configuration->setBarDateRange(bars);
     configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
     configuration->setCurrencyID(usd->uniqueID());
-    const auto definition = ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(configuration);
+    const auto definition =
+        ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(configuration);
     definition->setReportName(QStringLiteral("Transactions 2026"));
     auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
     tags->setSourceAccounts(sources);
@@ -112,7 +113,8 @@ TEST(CategoryTransactionReportProgramTests, ChoosingEachSavedReportShowsItsPage)
 {
     QTemporaryDir folder;
     orv::Error error;
-    const QUrl package = apptest::writeProgramPackage(folder.path(), QStringLiteral("Transactions.tallora"), transactionProgramFill, &error);
+    const QUrl package =
+        apptest::writeProgramPackage(folder.path(), QStringLiteral("Transactions.tallora"), transactionProgramFill, &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
     struct Case {
         const char* report;
@@ -121,8 +123,8 @@ TEST(CategoryTransactionReportProgramTests, ChoosingEachSavedReportShowsItsPage)
     for (const Case& shown : {Case{"Transactions 2026", "program-categorized-transactions"}, Case{"Tags 2026", "program-tag-summary"}}) {
         SCOPED_TRACE(shown.report);
         const QString name = QString::fromUtf8(shown.report);
-        const apptest::ProgramSnapshot run =
-            apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-%1").arg(QString::fromUtf8(shown.snapshot)), {package.toLocalFile()}, name);
+        const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(
+            folder.path(), QStringLiteral("tallora-%1").arg(QString::fromUtf8(shown.snapshot)), {package.toLocalFile()}, name);
         ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         const QString& text = run.text;
         ASSERT_FALSE(text.isEmpty()) << run.standardError.toStdString();

@@ -139,7 +139,8 @@ struct TagDetailsWindow {
     }
     QString money(const char* amount) const
     {
-        return orvCategoryTransactionReportAmountText({dec(amount), {}}, ORVCategoryTransactionReportPageReads::amountFormatter(page->currency()));
+        return orvCategoryTransactionReportAmountText({dec(amount), {}},
+                                                      ORVCategoryTransactionReportPageReads::amountFormatter(page->currency()));
     }
     static QString line(const QStringList& cells, qint64 type = 0)
     {
@@ -168,16 +169,17 @@ TEST(TagSpendingDetailsReportPageTests, OnlyTheTaggedLineItemsByCategoryWithThei
     EXPECT_FALSE(page->showIncomeSection());
     EXPECT_TRUE(page->sortDescriptors().isEmpty()) << "no sort until a header is clicked";
     page->toggleSortTransactions(QStringLiteral("title"));
-    EXPECT_EQ(page->sortDescriptors(), (ORVCategoryTransactionRowOrder::Descriptors{{QStringLiteral("checkNumber"), true},
-                                                                                   {QStringLiteral("title"), true},
-                                                                                   {QStringLiteral("note"), true}}));
+    EXPECT_EQ(page->sortDescriptors(),
+              (ORVCategoryTransactionRowOrder::Descriptors{
+                  {QStringLiteral("checkNumber"), true}, {QStringLiteral("title"), true}, {QStringLiteral("note"), true}}));
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/tag-details"));
     EXPECT_FALSE(picture.picture.isEmpty());
 
     TagDetailsWindow travel;
     ASSERT_TRUE(travel.show(travel.definition({travel.spending.travelID})));
     EXPECT_EQ(travel.page->ownerValueForKey(QStringLiteral("reportSubtitle")).toString(), QStringLiteral("#Travel"));
-    EXPECT_EQ(TagDetailsWindow::describe(travel.page->expenseAccounts()), (QStringList{"Food:Groceries [2026-01-10 -40; 2026-03-20 -60] -100"}));
+    EXPECT_EQ(TagDetailsWindow::describe(travel.page->expenseAccounts()),
+              (QStringList{"Food:Groceries [2026-01-10 -40; 2026-03-20 -60] -100"}));
 }
 
 TEST(TagSpendingDetailsReportPageTests, ACategoryOpensItsDetailsWithTheReportsTagsSourcesAndCurrency)
@@ -228,7 +230,8 @@ TEST(TagSpendingDetailsReportPageTests, TheExportWritesTheExpenseRowsThenTheInco
     EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("tagData")), QStringLiteral("Transaction Data"));
     EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("other")), QString(QLatin1String("")));
     const auto date = [](int month, int day) {
-        return ORVFDateFormatter::localizedStringFromDate(noon(2026, month, day), ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+        return ORVFDateFormatter::localizedStringFromDate(noon(2026, month, day), ORVFDateFormatter::Style::Short,
+                                                          ORVFDateFormatter::Style::None);
     };
     ORVFTabularDataWriter writer(0);
     page->fileExportControllerWriteSection(nullptr, QStringLiteral("tagData"), 0, writer);

@@ -62,7 +62,8 @@ struct TagBook {
         ASSERT_TRUE(own);
         spending.tag(own, tags);
     }
-    std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration> configuration(bool comparison, const std::optional<QSet<QString>>& tags = {}) const
+    std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration> configuration(bool comparison,
+                                                                                const std::optional<QSet<QString>>& tags = {}) const
     {
         const auto shown = spending.configuration(comparison);
         auto configuration = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
@@ -81,8 +82,8 @@ struct TagBook {
     QString name(const QString& id) const
     {
         const auto& s = spending;
-        const QHash<QString, QString> names = {{s.homeID, "Home"},   {s.waterID, "Water"},        {s.book.groceriesID, "Groceries"},
-                                               {s.travelID, "Travel"}, {s.workID, "Work"},         {s.book.tripID, "Trip"}};
+        const QHash<QString, QString> names = {{s.homeID, "Home"},     {s.waterID, "Water"}, {s.book.groceriesID, "Groceries"},
+                                               {s.travelID, "Travel"}, {s.workID, "Work"},   {s.book.tripID, "Trip"}};
         return id.isNull() ? QStringLiteral("nil") : names.value(id, id);
     }
 };
@@ -102,8 +103,8 @@ public:
                      .arg(comparison ? QStringLiteral("*") : QString(), tagTestsDay(startDate), tagTestsDay(endDate),
                           currencyInfo ? currencyInfo->code() : QStringLiteral("none"));
     }
-    void tagSpendingReportOperationProcessTag(ORVTagSpendingReportOperation* operation, const QString& tagName, const ORVReportAmount& amount,
-                                              const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
+    void tagSpendingReportOperationProcessTag(ORVTagSpendingReportOperation* operation, const QString& tagName,
+                                              const ORVReportAmount& amount, const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
                                               const QString& destinationAccountID, bool comparison) override
     {
         QStringList tags;
@@ -138,9 +139,9 @@ std::shared_ptr<TagRecordingConsumer> tagTestsConsumer(const TagBook& fixture)
     return consumer;
 }
 
-std::shared_ptr<ORVTagSpendingReportOperation> tagTestsOperation(const TagBook& fixture,
-                                                                 const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration,
-                                                                 const std::shared_ptr<TagRecordingConsumer>& consumer)
+std::shared_ptr<ORVTagSpendingReportOperation>
+tagTestsOperation(const TagBook& fixture, const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration,
+                  const std::shared_ptr<TagRecordingConsumer>& consumer)
 {
     auto operation = std::make_shared<ORVTagSpendingReportOperation>(configuration, 0, fixture.spending.book.usdID, consumer);
     operation->setComparisonPeriodIndex(-1);
@@ -165,8 +166,9 @@ TEST(TagSpendingReportOperationTests, EveryCategorysTagsPerPeriodWithTheirLineIt
     QStringList comparison = calls.mid(comparisonAt + 1, calls.size() - comparisonAt - 2);
     report.sort();
     comparison.sort();
-    EXPECT_EQ(report, (QStringList{"tag Groceries Travel 100 [Travel] x2", "tag Groceries Work 60 [Work] x1", "tag Home Trip 10 [Trip] x1",
-                                   "tag Water Work 30 [Work] x1"}))
+    EXPECT_EQ(report,
+              (QStringList{"tag Groceries Travel 100 [Travel] x2", "tag Groceries Work 60 [Work] x1", "tag Home Trip 10 [Trip] x1",
+                           "tag Water Work 30 [Work] x1"}))
         << calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(comparison, (QStringList{"tag* Groceries Travel 80 [Travel] x1"}));
 
@@ -197,11 +199,16 @@ TEST(TagSpendingReportRunTests, NamesDifferingInCaseMakeOneRowWithEveryTagAndDis
     auto run = std::make_shared<ORVTagSpendingReportRun>();
     std::optional<ORVTagSpendingReportResults> published;
     run->didFinish = [&](const ORVTagSpendingReportResults& results) { published = results; };
-    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Travel"), {dec("100"), {}}, {"t1"}, {"a", "b"}, QStringLiteral("groceries"), false);
-    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("travel"), {dec("10"), {}}, {"t2"}, {"c"}, QStringLiteral("home"), false);
-    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Travel"), {dec("5"), {}}, {"t1"}, {"a"}, QStringLiteral("water"), false);
-    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Work"), {dec("60"), {}}, {"w"}, {"b"}, QStringLiteral("groceries"), false);
-    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("TRAVEL"), {dec("80"), {}}, {"t1"}, {"d"}, QStringLiteral("groceries"), true);
+    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Travel"), {dec("100"), {}}, {"t1"}, {"a", "b"},
+                                              QStringLiteral("groceries"), false);
+    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("travel"), {dec("10"), {}}, {"t2"}, {"c"}, QStringLiteral("home"),
+                                              false);
+    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Travel"), {dec("5"), {}}, {"t1"}, {"a"}, QStringLiteral("water"),
+                                              false);
+    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Work"), {dec("60"), {}}, {"w"}, {"b"}, QStringLiteral("groceries"),
+                                              false);
+    run->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("TRAVEL"), {dec("80"), {}}, {"t1"}, {"d"},
+                                              QStringLiteral("groceries"), true);
     run->tagSpendingReportOperationDidFinishProcessing(nullptr, true);
     ASSERT_TRUE(processEventsUntil([&] { return published.has_value(); }));
     ASSERT_EQ(published->tags.size(), 2);
@@ -269,7 +276,8 @@ struct TagReportWindow {
     }
     bool show(bool comparison)
     {
-        const auto definition = ORVCAccountingReportTagSpendingConfiguration::tagSpendingReportForConfiguration(fixture.configuration(comparison));
+        const auto definition =
+            ORVCAccountingReportTagSpendingConfiguration::tagSpendingReportForConfiguration(fixture.configuration(comparison));
         page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
         window->window()->show();
         return processEventsUntil([&] { return publishes >= 1 && window->pendingOperations() == 0; });
@@ -287,7 +295,8 @@ struct TagReportWindow {
     }
     QString money(const char* amount) const
     {
-        return orvCategoryTransactionReportAmountText({dec(amount), {}}, ORVCategoryTransactionReportPageReads::amountFormatter(page->currency()));
+        return orvCategoryTransactionReportAmountText({dec(amount), {}},
+                                                      ORVCategoryTransactionReportPageReads::amountFormatter(page->currency()));
     }
     QStringList exported(qint64 type = 0) const
     {
@@ -326,8 +335,9 @@ TEST(TagSpendingReportPageTests, RowsTotalsAndSortingWithTheComparisonPeriod)
     // Five columns with the comparison period, titles without the number sign.
     const QStringList lines = report.exported();
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines.at(0),
-              TagReportWindow::line({"Tag", "Comparison Count", page->shortComparisonDateRangeString(), "Count", page->shortDateRangeString()}));
+    EXPECT_EQ(
+        lines.at(0),
+        TagReportWindow::line({"Tag", "Comparison Count", page->shortComparisonDateRangeString(), "Count", page->shortDateRangeString()}));
     EXPECT_EQ(lines.at(1), TagReportWindow::line({"Travel", "1", report.money("-80"), "2", report.money("-100")}));
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/tag-summary-comparison"));
     EXPECT_FALSE(picture.picture.isEmpty());

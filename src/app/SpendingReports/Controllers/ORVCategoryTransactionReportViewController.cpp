@@ -59,7 +59,8 @@ public:
         return orv::variantFromObject(found->lineItemSummaries.at(row));
     }
     std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
-    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*, const ORVCLayoutRowIndexPath&) override
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*,
+                                                           const ORVCLayoutRowIndexPath&) override
     {
         return true;
     }
@@ -93,9 +94,8 @@ ORVCategoryTransactionReportViewController::ORVCategoryTransactionReportViewCont
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSortTransactions,
               [this](const ORVMCommand& command) { toggleSortTransactions(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::showCategoryDetails, [this](const ORVMCommand& command) {
-        showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Section>(command));
-    });
+    addAction(A::showCategoryDetails,
+              [this](const ORVMCommand& command) { showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Section>(command)); });
     addAction(A::showLineItemDetails,
               [this](const ORVMCommand& command) { showLineItemDetails(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
 }
@@ -181,7 +181,8 @@ void ORVCategoryTransactionReportViewController::reloadTables()
 
 // ---- Refresh ----
 
-std::optional<QString> ORVCategoryTransactionReportViewController::subtitleForDefinition(const ORVCAccountingReportDefinitionRef& definition)
+std::optional<QString>
+ORVCategoryTransactionReportViewController::subtitleForDefinition(const ORVCAccountingReportDefinitionRef& definition)
 {
     return ORVCategoryTransactionReportPageReads::subtitle(ORVCategoryTransactionReportPageReads::configurationOfDefinition(definition),
                                                            mainQueueAccountingContext());
@@ -191,9 +192,9 @@ std::shared_ptr<orv::Operation>
 ORVCategoryTransactionReportViewController::makeOperation(const ORVCAccountingReportDefinitionRef& definition,
                                                           const std::shared_ptr<ORVCategoryTransactionReportRun>& run)
 {
-    return ORVCategoryTransactionReportPageReads::makeOperation(ORVCategoryTransactionReportPageReads::configurationOfDefinition(definition),
-                                                                mainQueueAccountingContext(),
-                                                                std::weak_ptr<ORVCategoryTransactionReportOperationConsumer>(run));
+    return ORVCategoryTransactionReportPageReads::makeOperation(
+        ORVCategoryTransactionReportPageReads::configurationOfDefinition(definition), mainQueueAccountingContext(),
+        std::weak_ptr<ORVCategoryTransactionReportOperationConsumer>(run));
 }
 
 void ORVCategoryTransactionReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)

@@ -53,7 +53,8 @@ int tagSummaryCompare(const ORVTagSpendingReportTagSummary& left, const ORVTagSp
 ORVTagSpendingReportViewController::ORVTagSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortTags, [this](const ORVMCommand& command) { toggleSortTags(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::toggleSortTags,
+              [this](const ORVMCommand& command) { toggleSortTags(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
     addAction(A::showTagDetails, [this](const ORVMCommand& command) {
         showTagDetails(ORVSpendingReportPageSupport::objectOfCommand<ORVTagSpendingReportTagSummary>(command));
     });
@@ -89,8 +90,8 @@ void ORVTagSpendingReportViewController::refreshDataForReportRootConfiguration(c
         if (page)
             page->takeResults(results);
     };
-    const auto operation =
-        ORVTagSpendingReportPageReads::makeOperation(definition, mainQueueAccountingContext(), std::weak_ptr<ORVTagSpendingReportOperationConsumer>(run));
+    const auto operation = ORVTagSpendingReportPageReads::makeOperation(definition, mainQueueAccountingContext(),
+                                                                        std::weak_ptr<ORVTagSpendingReportOperationConsumer>(run));
     if (operation)
         addCalculationOperation(operation, [](ORVViewController*, const OperationPtr&, bool) {});
 }

@@ -95,7 +95,8 @@ QVariant ORVCategoryTransactionReportOperation::performOperationWithAccountingCo
     const bool includeUncategorizedExpense = destinationConfiguration && destinationConfiguration->includeUncategorizedExpense();
 
     const auto range = m_configuration->reportDateRange();
-    const QList<orv::Date> dates = range ? range->reportDatesForStartIndex(m_periodIndex, 1, context->contextCalendar()) : QList<orv::Date>();
+    const QList<orv::Date> dates =
+        range ? range->reportDatesForStartIndex(m_periodIndex, 1, context->contextCalendar()) : QList<orv::Date>();
     // A configuration without a period has nothing to report.
     if (dates.isEmpty())
         return finish();
@@ -119,9 +120,9 @@ QVariant ORVCategoryTransactionReportOperation::performOperationWithAccountingCo
 }
 
 QList<std::shared_ptr<ORVCAccountingLineItem>> ORVCategoryTransactionReportOperation::selectedLineItems(const Node& node,
-                                                                                                         const orv::Date& startDate,
-                                                                                                         const orv::Date& endDate,
-                                                                                                         const QSet<QString>& tagIDs)
+                                                                                                        const orv::Date& startDate,
+                                                                                                        const orv::Date& endDate,
+                                                                                                        const QSet<QString>& tagIDs)
 {
     QList<std::shared_ptr<ORVCAccountingLineItem>> selected;
     for (const auto& lineItem : node->lineItemsFromStartDate(startDate, endDate)) {
@@ -150,8 +151,9 @@ void ORVCategoryTransactionReportOperation::reportOnBudgetReportDestinationAccou
     const QString accountID = account ? account->uniqueId() : QString();
     const QString name = account ? account->fullName() : QString();
     const auto selected = selectedLineItems(node, startDate, endDate, limitLineItemsToTagIDs());
-    const ORVReportAmount total = selected.isEmpty() ? ORVReportAmount{orv::Decimal(), {}}
-                                                     : ORVReportCurrencyConversion::totalForLineItems(selected, currency, ORVCAccountingSumAll);
+    const ORVReportAmount total = selected.isEmpty()
+        ? ORVReportAmount{orv::Decimal(), {}}
+        : ORVReportCurrencyConversion::totalForLineItems(selected, currency, ORVCAccountingSumAll);
     if (const auto heard = consumer())
         heard->transactionReportOperationBeginProcessDestinationAccount(this, accountID, name, total, expense);
     for (const auto& lineItem : selected) {

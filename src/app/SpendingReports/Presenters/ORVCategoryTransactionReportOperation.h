@@ -60,8 +60,8 @@ protected:
 
 private:
     // The node's line items in the period that the report counts, in register order.
-    QList<std::shared_ptr<ORVCAccountingLineItem>> selectedLineItems(const Node& node, const orv::Date& startDate,
-                                                                      const orv::Date& endDate, const QSet<QString>& tagIDs);
+    QList<std::shared_ptr<ORVCAccountingLineItem>> selectedLineItems(const Node& node, const orv::Date& startDate, const orv::Date& endDate,
+                                                                     const QSet<QString>& tagIDs);
 
     Configuration m_configuration;
     qint64 m_periodIndex = 0;

@@ -51,8 +51,7 @@ namespace ORVCategoryTransactionReportPageReads {
 
 Configuration configurationOfDefinition(const ORVCAccountingReportDefinitionRef& definition)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition ? definition->configuration()
-                                                                                                   : nullptr);
+    return std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition ? definition->configuration() : nullptr);
 }
 
 QString reportName(const ORVCAccountingReportDefinitionRef& definition)

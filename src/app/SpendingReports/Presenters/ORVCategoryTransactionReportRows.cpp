@@ -43,9 +43,9 @@ QVariant ORVCategoryTransactionReportLineItemSummary::valueForKey(const QString&
     if (key == QLatin1String("date"))
         return date ? QVariant::fromValue(*date) : QVariant();
     if (key == QLatin1String("dateText"))
-        return date ? QVariant(ORVFDateFormatter::localizedStringFromDate(*date, ORVFDateFormatter::Style::Short,
-                                                                          ORVFDateFormatter::Style::None))
-                    : QVariant();
+        return date
+            ? QVariant(ORVFDateFormatter::localizedStringFromDate(*date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None))
+            : QVariant();
     if (key == QLatin1String("checkNumber"))
         return checkNumber ? QVariant(*checkNumber) : QVariant();
     if (key == QLatin1String("checkNumberText"))

@@ -86,7 +86,8 @@ public:
     }
     bool isUncategorized() const
     {
-        return accountID == ORVCategoryTransactionReportUncategorizedExpenseKey || accountID == ORVCategoryTransactionReportUncategorizedIncomeKey;
+        return accountID == ORVCategoryTransactionReportUncategorizedExpenseKey
+            || accountID == ORVCategoryTransactionReportUncategorizedIncomeKey;
     }
     // Sections of the same key.
     bool isEquivalentForLayoutToRepresentedObject(const QVariant& other) const override;

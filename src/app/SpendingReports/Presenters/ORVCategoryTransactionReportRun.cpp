@@ -69,9 +69,9 @@ void ORVCategoryTransactionReportRun::transactionReportOperationWillProcessData(
 }
 
 void ORVCategoryTransactionReportRun::transactionReportOperationBeginProcessDestinationAccount(ORVCategoryTransactionReportOperation*,
-                                                                                              const QString& accountID,
-                                                                                              const QString& name,
-                                                                                              const ORVReportAmount& amount, bool expense)
+                                                                                               const QString& accountID,
+                                                                                               const QString& name,
+                                                                                               const ORVReportAmount& amount, bool expense)
 {
     const QString key = sectionKey(accountID, expense);
     collect([&](Sections& sections) {
@@ -86,7 +86,7 @@ void ORVCategoryTransactionReportRun::transactionReportOperationBeginProcessDest
 }
 
 void ORVCategoryTransactionReportRun::transactionReportOperationProcessLineItem(ORVCategoryTransactionReportOperation*,
-                                                                               const ORVCategoryTransactionReportLineItemValues& lineItem)
+                                                                                const ORVCategoryTransactionReportLineItemValues& lineItem)
 {
     const QString key = sectionKey(lineItem.destinationAccountID, lineItem.expenseAccount);
     collect([&](Sections& sections) {
@@ -111,7 +111,7 @@ void ORVCategoryTransactionReportRun::transactionReportOperationProcessLineItem(
 }
 
 void ORVCategoryTransactionReportRun::transactionReportOperationEndProcessDestinationAccount(ORVCategoryTransactionReportOperation*,
-                                                                                            const QString&)
+                                                                                             const QString&)
 {
 }
 

@@ -27,8 +27,9 @@ struct ORVCategoryTransactionReportResults {
     ORVReportAmount netAmount() const { return incomeTotal.adding(expensesTotal); }
 };
 
-class ORVCategoryTransactionReportRun : public ORVReportRunCollector<QHash<QString, ORVCategoryTransactionReportDestinationAccountSummary::Ref>>,
-                                        public ORVCategoryTransactionReportOperationConsumer {
+class ORVCategoryTransactionReportRun
+    : public ORVReportRunCollector<QHash<QString, ORVCategoryTransactionReportDestinationAccountSummary::Ref>>,
+      public ORVCategoryTransactionReportOperationConsumer {
 public:
     using SectionRef = ORVCategoryTransactionReportDestinationAccountSummary::Ref;
     using Sections = QHash<QString, SectionRef>;
@@ -53,8 +54,9 @@ public:
     void transactionReportOperationWillProcessData(ORVCategoryTransactionReportOperation* operation, const orv::Date& startDate,
                                                    const orv::Date& endDate,
                                                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
-    void transactionReportOperationBeginProcessDestinationAccount(ORVCategoryTransactionReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const ORVReportAmount& amount, bool expense) override;
+    void transactionReportOperationBeginProcessDestinationAccount(ORVCategoryTransactionReportOperation* operation,
+                                                                  const QString& accountID, const QString& name,
+                                                                  const ORVReportAmount& amount, bool expense) override;
     void transactionReportOperationProcessLineItem(ORVCategoryTransactionReportOperation* operation,
                                                    const ORVCategoryTransactionReportLineItemValues& lineItem) override;
     void transactionReportOperationEndProcessDestinationAccount(ORVCategoryTransactionReportOperation* operation,

@@ -23,8 +23,8 @@ int categoryTransactionCompareText(const QString& left, const QString& right)
     return left.compare(right);
 }
 
-int categoryTransactionCompare(const ORVCategoryTransactionReportLineItemSummary& left, const ORVCategoryTransactionReportLineItemSummary& right,
-                               const QString& key)
+int categoryTransactionCompare(const ORVCategoryTransactionReportLineItemSummary& left,
+                               const ORVCategoryTransactionReportLineItemSummary& right, const QString& key)
 {
     if (key == QLatin1String("date"))
         return categoryTransactionCompareOptional(left.date, right.date);

@@ -20,7 +20,8 @@ class ORVTagSpendingReportOperationConsumer {
 public:
     virtual ~ORVTagSpendingReportOperationConsumer();
     // A pass begins: the report period (comparison false), then the comparison period.
-    virtual void tagSpendingReportOperationBeginProcessing(ORVTagSpendingReportOperation* operation, const std::optional<orv::Date>& startDate,
+    virtual void tagSpendingReportOperationBeginProcessing(ORVTagSpendingReportOperation* operation,
+                                                           const std::optional<orv::Date>& startDate,
                                                            const std::optional<orv::Date>& endDate, bool comparison,
                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
     // One tag within one category's own line items in the pass's period: its name, its total in the
@@ -34,4 +35,3 @@ public:
     // Last: false when the run was cancelled.
     virtual void tagSpendingReportOperationDidFinishProcessing(ORVTagSpendingReportOperation* operation, bool finished) = 0;
 };
-

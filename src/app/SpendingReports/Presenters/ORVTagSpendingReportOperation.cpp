@@ -51,9 +51,8 @@ ORVTagSpendingReportOperationConsumer::~ORVTagSpendingReportOperationConsumer() 
 
 ORVTagSpendingReportOperation::ORVTagSpendingReportOperation(const Configuration& configuration, qint64 periodIndex, QString currencyID,
                                                              std::weak_ptr<ORVTagSpendingReportOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVTagSpendingReportOperation")),
-      m_configuration(orvcCopyReportConfiguration(configuration)), m_periodIndex(periodIndex), m_currencyID(std::move(currencyID)),
-      m_consumer(std::move(consumer))
+    : ORVCAccountingOperation(QStringLiteral("ORVTagSpendingReportOperation")), m_configuration(orvcCopyReportConfiguration(configuration)),
+      m_periodIndex(periodIndex), m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
 {
 }
 

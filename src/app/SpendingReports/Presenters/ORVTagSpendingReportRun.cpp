@@ -24,7 +24,8 @@ ORVTagSpendingReportResults ORVTagSpendingReportRun::formResults(const ORVTagSpe
     return results;
 }
 
-void ORVTagSpendingReportRun::tagSpendingReportOperationBeginProcessing(ORVTagSpendingReportOperation*, const std::optional<orv::Date>& startDate,
+void ORVTagSpendingReportRun::tagSpendingReportOperationBeginProcessing(ORVTagSpendingReportOperation*,
+                                                                        const std::optional<orv::Date>& startDate,
                                                                         const std::optional<orv::Date>& endDate, bool comparison,
                                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
 {

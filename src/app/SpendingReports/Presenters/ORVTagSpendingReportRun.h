@@ -31,8 +31,8 @@ struct ORVTagSpendingReportCollected {
 
 class ORVTagSpendingReportRun : public ORVReportRunCollector<ORVTagSpendingReportCollected>, public ORVTagSpendingReportOperationConsumer {
 public:
-    using BeginSink = std::function<void(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison,
-                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)>;
+    using BeginSink = std::function<void(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                         bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)>;
     using FinishSink = std::function<void(const ORVTagSpendingReportResults& results)>;
 
     BeginSink didBegin;
@@ -43,8 +43,8 @@ public:
     void tagSpendingReportOperationBeginProcessing(ORVTagSpendingReportOperation* operation, const std::optional<orv::Date>& startDate,
                                                    const std::optional<orv::Date>& endDate, bool comparison,
                                                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
-    void tagSpendingReportOperationProcessTag(ORVTagSpendingReportOperation* operation, const QString& tagName, const ORVReportAmount& amount,
-                                              const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
+    void tagSpendingReportOperationProcessTag(ORVTagSpendingReportOperation* operation, const QString& tagName,
+                                              const ORVReportAmount& amount, const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
                                               const QString& destinationAccountID, bool comparison) override;
     void tagSpendingReportOperationDidFinishProcessing(ORVTagSpendingReportOperation* operation, bool finished) override;
 };
