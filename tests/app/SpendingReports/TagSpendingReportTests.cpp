@@ -364,3 +364,26 @@ TEST(TagSpendingReportPageTests, WithoutAComparisonTheExportHasThreeColumns)
     EXPECT_EQ(lines.at(3), TagReportWindow::line({"Work", "2", report.money("-90")}));
     EXPECT_EQ(report.page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("tagData")), QStringLiteral("Tag Data"));
 }
+
+TEST(TagSpendingReportPageTests, ASupersededOrCancelledRunChangesNothingShown)
+{
+    TagReportWindow report;
+    ASSERT_TRUE(report.show(true));
+    auto* page = report.page;
+    const auto shownRun = page->currentRun();
+    ASSERT_TRUE(shownRun);
+    const int before = report.publishes;
+    page->refreshDataForReportRootConfiguration(page->reportDefinition());
+    ASSERT_TRUE(processEventsUntil([&] { return report.publishes > before && report.window->pendingOperations() == 0; }));
+    ASSERT_NE(page->currentRun(), shownRun);
+    const int publishes = report.publishes;
+    shownRun->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Late"), {dec("5"), {}}, {"late"}, {"x"}, QString(), false);
+    shownRun->tagSpendingReportOperationDidFinishProcessing(nullptr, true);
+    const auto current = page->currentRun();
+    current->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Partial"), {dec("5"), {}}, {"partial"}, {"y"}, QString(), false);
+    current->tagSpendingReportOperationDidFinishProcessing(nullptr, false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.publishes, publishes);
+    EXPECT_EQ(report.rows(), (QStringList{"#Travel -100/2 -80/1", "#Trip -10/1 0/0", "#Work -90/2 0/0"}));
+}
