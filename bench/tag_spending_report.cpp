@@ -111,7 +111,10 @@ void tagBenchWriteTags(const AccountingBenchDocument& document)
     sqlite3_finalize(lines);
     sqlite3_finalize(link);
     sqlite3_exec(db,
-                 QStringLiteral("INSERT OR REPLACE INTO _sequences (tbl, max) VALUES ('E_Tag', %1)").arg(firstTag + tagBenchTags - 1).toUtf8().constData(),
+                 QStringLiteral("INSERT OR REPLACE INTO _sequences (tbl, max) VALUES ('E_Tag', %1)")
+                     .arg(firstTag + tagBenchTags - 1)
+                     .toUtf8()
+                     .constData(),
                  nullptr, nullptr, nullptr);
     requireSuccess(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
     sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
@@ -195,7 +198,8 @@ ORVCAccountingReportDefinitionRef tagBenchDefinition(bool details)
 }
 
 template <typename Run, typename Results>
-void tagBenchRunOnce(benchmark::State& state, const std::shared_ptr<orv::Operation>& made, const std::shared_ptr<Run>& run, Results& results)
+void tagBenchRunOnce(benchmark::State& state, const std::shared_ptr<orv::Operation>& made, const std::shared_ptr<Run>& run,
+                     Results& results)
 {
     bool finished = false;
     run->didFinish = [&](const Results& taken) {
