@@ -11,7 +11,11 @@
 #include "app/Support/AppTestEvents.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 #include <QCoreApplication>
@@ -293,6 +297,67 @@ TEST(CategoryTransactionReportOperationTests, CancelledInTheMiddleOfANodeEndsItA
     ASSERT_GE(cancelledAt, 0) << calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(calls.mid(cancelledAt), (QStringList{"line Salary 2026-01-05 Pay # -1000 Checking", "end Salary", "finish NO"}))
         << "the node's begin and end, no further line item or node";
+}
+
+TEST(CategoryTransactionReportOperationTests, ASecurityTransactionCountsOnlyThroughItsIncomeCategory)
+{
+    TransactionBook fixture;
+    auto& s = fixture.spending;
+    auto& b = s.book;
+    QString brokerageID;
+    b.perform([&] {
+        orv::Error error;
+        const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr,
+                                                                                  QStringLiteral("Brokerage"), false, b.usd, QString(), b.moc(), &error);
+        ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
+        brokerageID = brokerage->uniqueID();
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), b.usd, false,
+                                                                        QString(), b.moc(), &error);
+        ASSERT_TRUE(security) << error.debugDescription().toStdString();
+        // Base types 100 (buy) and 301 (dividend); the purchase's fee is booked to Home, the
+        // dividend's income to Interest.
+        const auto book = [&](qint64 baseType, int day, const std::function<void(ORVCAccountingSecurityLineItem&)>& fill,
+                              const ORVCAccountingAccountBaseRef& sibling) {
+            auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+                ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, b.moc()));
+            ASSERT_TRUE(transaction);
+            transaction->beginEditing();
+            EXPECT_TRUE(transaction->setCurrency(b.usd, &error));
+            EXPECT_TRUE(transaction->setDate(noon(2026, 2, day), &error));
+            EXPECT_TRUE(transaction->setTitle(baseType == 100 ? QStringLiteral("Buy Acme") : QStringLiteral("Acme dividend"), &error));
+            EXPECT_TRUE(transaction->setTransactionType(transactionTypeForBaseType(*b.context, baseType), &error));
+            const auto lineItem = transaction->insertNewLineItem();
+            lineItem->setAccount(brokerage);
+            const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true));
+            ASSERT_TRUE(data);
+            data->setSecurity(security);
+            fill(*data);
+            if (sibling) {
+                const auto fee = transaction->insertNewLineItem();
+                fee->setAccount(sibling);
+                EXPECT_TRUE(fee->setTransactionAmount(dec("5")));
+            }
+            EXPECT_TRUE(transaction->endEditing());
+            data->updateFromTransaction();
+            if (const auto income = std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem()))
+                income->setAccount(s.interest);
+        };
+        book(100, 20, [](ORVCAccountingSecurityLineItem& data) { data.setShares(dec("10"), dec("5"), std::nullopt, std::nullopt, std::nullopt); },
+             s.home);
+        book(301, 21, [](ORVCAccountingSecurityLineItem& data) { data.setIncome(dec("20")); }, nullptr);
+    });
+    ASSERT_TRUE(b.save());
+    auto configuration = s.configuration(false);
+    configuration->sourceAccounts()->setIncludedAccountIDs(QSet<QString>{b.checkingID, s.visaID, brokerageID});
+    auto consumer = fixture.consumer();
+    consumer->names.insert(brokerageID, QStringLiteral("Brokerage"));
+    fixture.run(std::make_shared<ORVCategoryTransactionReportOperation>(configuration, 0, b.usdID, consumer));
+    EXPECT_EQ(consumer->block(QStringLiteral("Home")), (QStringList{"begin Home Home 10 expense", "line Home 2026-03-03 Paint # 10 Checking", "end Home"}))
+        << "the purchase's fee is left out of rows and total\n"
+        << consumer->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(consumer->block(QStringLiteral("Interest")),
+              (QStringList{"begin Interest Interest -20 income", "line Interest 2026-02-21 Acme dividend # -20 Brokerage", "end Interest"}))
+        << consumer->calls.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- The run ----
