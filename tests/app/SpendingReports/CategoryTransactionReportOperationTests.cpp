@@ -10,9 +10,9 @@
 #include "app/SpendingReports/SpendingTestBook.h"
 #include "app/Support/AppTestEvents.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
@@ -307,12 +307,12 @@ TEST(CategoryTransactionReportOperationTests, ASecurityTransactionCountsOnlyThro
     QString brokerageID;
     b.perform([&] {
         orv::Error error;
-        const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr,
-                                                                                  QStringLiteral("Brokerage"), false, b.usd, QString(), b.moc(), &error);
+        const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false, b.usd, QString(), b.moc(), &error);
         ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
         brokerageID = brokerage->uniqueID();
-        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), b.usd, false,
-                                                                        QString(), b.moc(), &error);
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), b.usd,
+                                                                        false, QString(), b.moc(), &error);
         ASSERT_TRUE(security) << error.debugDescription().toStdString();
         // Base types 100 (buy) and 301 (dividend); the purchase's fee is booked to Home, the
         // dividend's income to Interest.
@@ -342,9 +342,12 @@ TEST(CategoryTransactionReportOperationTests, ASecurityTransactionCountsOnlyThro
             if (const auto income = std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem()))
                 income->setAccount(s.interest);
         };
-        book(100, 20, [](ORVCAccountingSecurityLineItem& data) { data.setShares(dec("10"), dec("5"), std::nullopt, std::nullopt, std::nullopt); },
-             s.home);
-        book(301, 21, [](ORVCAccountingSecurityLineItem& data) { data.setIncome(dec("20")); }, nullptr);
+        book(
+            100, 20,
+            [](ORVCAccountingSecurityLineItem& data) { data.setShares(dec("10"), dec("5"), std::nullopt, std::nullopt, std::nullopt); },
+            s.home);
+        book(
+            301, 21, [](ORVCAccountingSecurityLineItem& data) { data.setIncome(dec("20")); }, nullptr);
     });
     ASSERT_TRUE(b.save());
     auto configuration = s.configuration(false);
@@ -352,7 +355,8 @@ TEST(CategoryTransactionReportOperationTests, ASecurityTransactionCountsOnlyThro
     auto consumer = fixture.consumer();
     consumer->names.insert(brokerageID, QStringLiteral("Brokerage"));
     fixture.run(std::make_shared<ORVCategoryTransactionReportOperation>(configuration, 0, b.usdID, consumer));
-    EXPECT_EQ(consumer->block(QStringLiteral("Home")), (QStringList{"begin Home Home 10 expense", "line Home 2026-03-03 Paint # 10 Checking", "end Home"}))
+    EXPECT_EQ(consumer->block(QStringLiteral("Home")),
+              (QStringList{"begin Home Home 10 expense", "line Home 2026-03-03 Paint # 10 Checking", "end Home"}))
         << "the purchase's fee is left out of rows and total\n"
         << consumer->calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(consumer->block(QStringLiteral("Interest")),
