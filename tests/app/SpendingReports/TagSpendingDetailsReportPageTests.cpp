@@ -244,3 +244,34 @@ TEST(TagSpendingDetailsReportPageTests, TheExportWritesTheExpenseRowsThenTheInco
     };
     EXPECT_EQ(lines, expected) << lines.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST(TagSpendingDetailsReportPageTests, ASupersededOrCancelledRunChangesNothingShown)
+{
+    TagDetailsWindow report;
+    ASSERT_TRUE(report.show(report.definition(report.bothTravels())));
+    auto* page = report.page;
+    const auto shownRun = page->currentRun();
+    const int before = report.publishes;
+    page->refreshDataForReportRootConfiguration(page->reportDefinition());
+    ASSERT_TRUE(processEventsUntil([&] { return report.publishes > before && report.window->pendingOperations() == 0; }));
+    ASSERT_NE(page->currentRun(), shownRun);
+    const int publishes = report.publishes;
+    ORVCategoryTransactionReportLineItemValues late;
+    late.destinationAccountID = QStringLiteral("late");
+    late.expenseAccount = true;
+    late.amount = {dec("5"), {}};
+    shownRun->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"), {dec("5"), {}}, true);
+    shownRun->transactionReportOperationProcessLineItem(nullptr, late);
+    shownRun->transactionReportOperationDidFinishProcessing(nullptr, true);
+    const auto current = page->currentRun();
+    late.destinationAccountID = QStringLiteral("partial");
+    current->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("partial"), QStringLiteral("Partial"), {dec("5"), {}}, true);
+    current->transactionReportOperationProcessLineItem(nullptr, late);
+    current->transactionReportOperationDidFinishProcessing(nullptr, false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.publishes, publishes);
+    EXPECT_EQ(TagDetailsWindow::describe(page->expenseAccounts()),
+              (QStringList{"Food:Groceries [2026-01-10 -40; 2026-03-20 -60] -100", "Home [2026-03-03 -10] -10"}));
+    EXPECT_TRUE(page->showExpenseSection());
+}

@@ -407,7 +407,7 @@ void ORVCategoryTransactionReportViewController::writeHeaderRow(bool expense, OR
         writer.writeColumnValue(categoryTransactionPageText(header), 1);
 }
 
-void ORVCategoryTransactionReportViewController::writeSections(const SectionList& sections, bool, ORVFTabularDataWriter& writer) const
+void ORVCategoryTransactionReportViewController::writeSections(const SectionList& sections, ORVFTabularDataWriter& writer) const
 {
     const auto formatter = ORVCategoryTransactionReportPageReads::amountFormatter(m_currency);
     for (const auto& section : sections) {
@@ -444,5 +444,5 @@ void ORVCategoryTransactionReportViewController::fileExportControllerWriteSectio
         writer.writeNewRow(2);
     const bool expense = section == categoryTransactionExpenseSection;
     writeHeaderRow(expense, writer);
-    writeSections(expense ? expenseAccounts() : incomeAccounts(), expense, writer);
+    writeSections(expense ? expenseAccounts() : incomeAccounts(), writer);
 }

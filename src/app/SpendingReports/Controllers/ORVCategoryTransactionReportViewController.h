@@ -115,9 +115,6 @@ protected:
     // Called after results are taken.
     virtual void resultsTaken() {}
 
-    // The rows of one exported section block of the side.
-    void writeSections(const SectionList& sections, bool expense, ORVFTabularDataWriter& writer) const;
-    void writeHeaderRow(bool expense, ORVFTabularDataWriter& writer) const;
     void setSortDescriptors(const SortDescriptors& descriptors);
 
 private:
@@ -126,6 +123,9 @@ private:
     void sortRowsOfSections();
     void reloadTables();
     void applyFormatter();
+    // The export's header row of a side, and its sections' blocks (each with rows).
+    void writeHeaderRow(bool expense, ORVFTabularDataWriter& writer) const;
+    void writeSections(const SectionList& sections, ORVFTabularDataWriter& writer) const;
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategoryTransactionReportResults m_results;
