@@ -260,12 +260,14 @@ TEST(TagSpendingDetailsReportPageTests, ASupersededOrCancelledRunChangesNothingS
     late.destinationAccountID = QStringLiteral("late");
     late.expenseAccount = true;
     late.amount = {dec("5"), {}};
-    shownRun->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"), {dec("5"), {}}, true);
+    shownRun->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"),
+                                                                       {dec("5"), {}}, true);
     shownRun->transactionReportOperationProcessLineItem(nullptr, late);
     shownRun->transactionReportOperationDidFinishProcessing(nullptr, true);
     const auto current = page->currentRun();
     late.destinationAccountID = QStringLiteral("partial");
-    current->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("partial"), QStringLiteral("Partial"), {dec("5"), {}}, true);
+    current->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("partial"), QStringLiteral("Partial"),
+                                                                      {dec("5"), {}}, true);
     current->transactionReportOperationProcessLineItem(nullptr, late);
     current->transactionReportOperationDidFinishProcessing(nullptr, false);
     QCoreApplication::processEvents();
