@@ -24,6 +24,7 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
@@ -340,7 +341,13 @@ TEST(TagSpendingReportPageTests, RowsTotalsAndSortingWithTheComparisonPeriod)
         TagReportWindow::line({"Tag", "Comparison Count", page->shortComparisonDateRangeString(), "Count", page->shortDateRangeString()}));
     EXPECT_EQ(lines.at(1), TagReportWindow::line({"Travel", "1", report.money("-80"), "2", report.money("-100")}));
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/tag-summary-comparison"));
-    EXPECT_FALSE(picture.picture.isEmpty());
+    ASSERT_FALSE(picture.picture.isEmpty());
+    QFile dump(picture.dump);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QString controls = QString::fromUtf8(dump.readAll());
+    // The comparison columns' headers are shown while the report compares.
+    EXPECT_TRUE(controls.contains(QStringLiteral("\"%1\"").arg(page->shortComparisonDateRangeString()))) << controls.toStdString();
+    EXPECT_TRUE(controls.contains(QStringLiteral("\"%1\"").arg(page->shortDateRangeString())));
 
     // A row opens the tag details over its tags.
     TagNavigationRecorder recorder;
