@@ -23,4 +23,12 @@ inline const QString clickedCategory = QStringLiteral("clickedCategory:");
 inline const QString& toggleSubAccounts = ORVReportsActions::toggleSubAccounts;
 inline const QString& showDestinationSpending = ORVReportsActions::showDestinationSpending;
 inline const QString& showTagSpending = ORVReportsActions::showTagSpending;
+// The category transaction tables: their column headers (sort by the header's identifier), their
+// section headers and footers (the section) and their rows (the line item row).
+inline const QString toggleSortTransactions = QStringLiteral("toggleSortTransactions:");
+inline const QString showCategoryDetails = QStringLiteral("showCategoryDetails:");
+inline const QString& showLineItemDetails = ORVReportsActions::showLineItemDetails;
+// The tag summary: its column headers (sort by the header's identifier) and its rows (the tag row).
+inline const QString toggleSortTags = QStringLiteral("toggleSortTags:");
+inline const QString showTagDetails = QStringLiteral("showTagDetails:");
 } // namespace ORVSpendingReportsActions

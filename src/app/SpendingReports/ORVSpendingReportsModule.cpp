@@ -5,6 +5,9 @@
 #include "SpendingReports/Controllers/ORVPayeeCategorySpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVPayeeSpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategoryTransactionReportViewController.h"
+#include "SpendingReports/Controllers/ORVTagSpendingDetailsReportViewController.h"
+#include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -34,6 +37,14 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
     ORVReportPresenterFactory::registerReportPageMaker(
         QStringLiteral("ORVPayeeCategorySpendingReportViewController"),
         []() -> ORVViewController* { return new ORVPayeeCategorySpendingReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVCategoryTransactionReportViewController"),
+        []() -> ORVViewController* { return new ORVCategoryTransactionReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVTagSpendingDetailsReportViewController"),
+        []() -> ORVViewController* { return new ORVTagSpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTagSpendingReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVTagSpendingReportViewController; });
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()

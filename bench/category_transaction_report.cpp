@@ -1,0 +1,187 @@
+// The categorized transaction report of a year on the shared large document
+// (AccountingBenchDocument.h: 100,000 transactions, 12 bank accounts as sources, 8 expense
+// categories as destinations, about 26,000 category line items in 2025), in one run:
+//
+//   CategoryTransactionReport         a fresh read-only context runs the category transaction
+//                                     calculation over 2025, consumed by the page's run: every
+//                                     node a section with its total, every line item a row with
+//                                     its transaction's values and its line item in the sources;
+//                                     the sections sorted by name and their rows by date, as the
+//                                     page shows them
+//   _baseline                         the budget report engine loading the same year, each node's
+//                                     line items taken with their transactions' values and the
+//                                     line item in the sources, and each node's total, by hand
+//
+// Target: within 3x of the engine.
+
+#include "AccountingBenchDocument.h"
+#include "BenchRequire.h"
+#include "OpenLargeDocument.h"
+#include "RatioReporter.h"
+
+#include "SpendingReports/Presenters/ORVCategoryTransactionReportPageReads.h"
+#include "SpendingReports/Presenters/ORVCategoryTransactionReportRun.h"
+#include "SpendingReports/Presenters/ORVCategoryTransactionRowOrder.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using orvbench::AccountingBenchDocument;
+
+orv::Date transactionBenchDate(int year)
+{
+    return orv::Date::fromQDateTime(QDateTime(QDate(year, 1, 1), QTime(0, 0), QTimeZone::utc()));
+}
+
+const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& transactionBenchConfiguration()
+{
+    static const auto configuration = [] {
+        auto made = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
+        auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+        auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+        QSet<QString> sourceIDs;
+        QSet<QString> categoryIDs;
+        const auto context = orvbench::openLargeDocument().newContext();
+        context->performBlockAndWait([&] {
+            QList<std::shared_ptr<ORVCAccountingAccountBase>> all;
+            for (const auto& source : context->orderedAllSourceAccounts()) {
+                sourceIDs.insert(source->uniqueID());
+                all.append(source);
+            }
+            for (const auto& category : context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(all))
+                categoryIDs.insert(category->uniqueID());
+        });
+        requireSuccess(sourceIDs.size() == AccountingBenchDocument::kBankAccounts, "the bank accounts");
+        requireSuccess(categoryIDs.size() == AccountingBenchDocument::kCategories, "the categories");
+        sources->setIncludedAccountIDs(sourceIDs);
+        destinations->setIncludedAccountIDs(categoryIDs);
+        destinations->setIncludeUncategorizedExpense(false);
+        destinations->setIncludeUncategorizedIncome(false);
+        made->setSourceAccounts(sources);
+        made->setDestinationAccounts(destinations);
+        auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+        year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
+        year->setReferenceDate(transactionBenchDate(2025));
+        made->setReportDateRange(year);
+        made->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
+        return made;
+    }();
+    return configuration;
+}
+
+void CategoryTransactionReport(benchmark::State& state)
+{
+    qsizetype sections = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto calculation = orvbench::openLargeDocument().newContext();
+        const auto run = std::make_shared<ORVCategoryTransactionReportRun>();
+        ORVCategoryTransactionReportResults results;
+        bool finished = false;
+        run->didFinish = [&](const ORVCategoryTransactionReportResults& taken) {
+            results = taken;
+            finished = true;
+        };
+        const auto operation = std::dynamic_pointer_cast<ORVCAccountingOperation>(
+            ORVCategoryTransactionReportPageReads::makeOperation(transactionBenchConfiguration(), nullptr, run));
+        requireSuccess(operation != nullptr, "the operation");
+        operation->setParentContext(calculation);
+        state.ResumeTiming();
+        operation->start();
+        while (!finished)
+            QCoreApplication::processEvents();
+        // The page sorts every section's rows by date when it takes them.
+        for (const auto* side : {&results.expenseAccounts, &results.incomeAccounts})
+            for (const auto& section : *side)
+                ORVCategoryTransactionRowOrder::sortRows(section->lineItemSummaries, {{QStringLiteral("date"), true}});
+        state.PauseTiming();
+        sections = results.expenseAccounts.size() + results.incomeAccounts.size();
+        rows = 0;
+        for (const auto* side : {&results.expenseAccounts, &results.incomeAccounts})
+            for (const auto& section : *side)
+                rows += section->lineItemSummaries.size();
+        benchmark::DoNotOptimize(results.expensesTotal);
+        calculation->performBlockAndWait([&] { calculation->managedObjectContext()->reset(); });
+        state.ResumeTiming();
+    }
+    state.counters["sections"] = double(sections);
+    state.counters["rows"] = double(rows);
+    if (sections != AccountingBenchDocument::kCategories)
+        state.SkipWithError("the report does not hold every category");
+}
+
+void CategoryTransactionReport_baseline(benchmark::State& state)
+{
+    const orv::Date start = transactionBenchDate(2025);
+    const orv::Date end = transactionBenchDate(2026);
+    qsizetype nodes = 0;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto context = orvbench::openLargeDocument().newContext();
+        state.ResumeTiming();
+        context->performBlockAndWait([&] {
+            QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;
+            for (const auto& account : context->orderedAllSourceAccounts())
+                sources.append(account);
+            const auto destinations = context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sources);
+            ORVCAccountingBudgetReport report(context, nullptr, sources, destinations);
+            report.loadBudgetDataFromDate(start, end);
+            rows = 0;
+            for (const auto& node : report.deepDestinationAccountReports()) {
+                benchmark::DoNotOptimize(node->totalActualAmountFromStartDate(start, end, nullptr));
+                for (const auto& lineItem : node->lineItemsFromStartDate(start, end)) {
+                    const auto transaction = lineItem->transaction();
+                    const auto best = transaction ? transaction->bestLineItemForSourceAccounts(report.sourceAccounts()) : nullptr;
+                    benchmark::DoNotOptimize(transaction ? transaction->title() : QString());
+                    benchmark::DoNotOptimize(transaction ? transaction->date() : std::nullopt);
+                    benchmark::DoNotOptimize(best && best->account() ? best->account()->name() : QString());
+                    benchmark::DoNotOptimize(lineItem->accountAmount());
+                    ++rows;
+                }
+            }
+            nodes = report.deepDestinationAccountReports().size();
+        });
+        state.PauseTiming();
+        context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(nodes);
+    state.counters["rows"] = double(rows);
+    if (nodes != AccountingBenchDocument::kCategories)
+        state.SkipWithError("the engine does not hold every category");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    orvbench::accountingBenchDocument(); // made before anything is timed
+    transactionBenchConfiguration();
+    orvbench::describePath("CategoryTransactionReport", "categorized transactions of a year, page's run vs the engine by hand", 3);
+    const auto add = [](const char* name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    };
+    add("CategoryTransactionReport", CategoryTransactionReport);
+    add("CategoryTransactionReport_baseline", CategoryTransactionReport_baseline);
+    return orvbench::runWithRatios(argc, argv);
+}

@@ -1,0 +1,263 @@
+#include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
+
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/Presenters/ORVCategoryTransactionReportPageReads.h"
+#include "SpendingReports/Presenters/ORVTagSpendingReportPageReads.h"
+
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+QString tagSummaryPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVTagSpendingReportViewController", text);
+}
+
+const QString tagSummarySection = QStringLiteral("tagData");
+
+int tagSummaryCompare(const ORVTagSpendingReportTagSummary& left, const ORVTagSpendingReportTagSummary& right,
+                      const ORVTagSpendingReportViewController::SortDescriptor& sort)
+{
+    const auto compareAmounts = [](const ORVReportAmount& a, const ORVReportAmount& b) {
+        if (!a.amount || !b.amount)
+            return int(bool(a.amount)) - int(bool(b.amount));
+        return a.amount->compare(*b.amount);
+    };
+    if (sort.key == QLatin1String("amount"))
+        return compareAmounts(left.amount, right.amount);
+    if (sort.key == QLatin1String("comparisonAmount"))
+        return compareAmounts(left.comparisonAmount, right.comparisonAmount);
+    if (sort.key == QLatin1String("count"))
+        return int(left.count() > right.count()) - int(left.count() < right.count());
+    if (sort.key == QLatin1String("comparisonCount"))
+        return int(left.comparisonCount() > right.comparisonCount()) - int(left.comparisonCount() < right.comparisonCount());
+    if (sort.ignoringCase) {
+        // Ignoring case, ties broken by the plain order.
+        if (const int ignoring = left.title.compare(right.title, Qt::CaseInsensitive); ignoring != 0)
+            return ignoring;
+    }
+    return left.title.compare(right.title);
+}
+
+} // namespace
+
+ORVTagSpendingReportViewController::ORVTagSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
+{
+    namespace A = ORVSpendingReportsActions;
+    addAction(A::toggleSortTags,
+              [this](const ORVMCommand& command) { toggleSortTags(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::showTagDetails, [this](const ORVMCommand& command) {
+        showTagDetails(ORVSpendingReportPageSupport::objectOfCommand<ORVTagSpendingReportTagSummary>(command));
+    });
+}
+
+ORVTagSpendingReportViewController::~ORVTagSpendingReportViewController()
+{
+    m_currentRun.retire();
+}
+
+void ORVTagSpendingReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    setReportTitle(tagSummaryPageText("Tag Summary"));
+    m_sort = {QStringLiteral("title"), true, false};
+}
+
+void ORVTagSpendingReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    m_calculateComparisonAmounts = ORVTagSpendingReportPageReads::comparesPeriods(definition);
+    if (definition)
+        setReportTitle(ORVCategoryTransactionReportPageReads::reportName(definition));
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+    const auto run = m_currentRun.start();
+    const QPointer<ORVTagSpendingReportViewController> page(this);
+    run->didBegin = [page](const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    run->didFinish = [page](const ORVTagSpendingReportResults& results) {
+        if (page)
+            page->takeResults(results);
+    };
+    const auto operation = ORVTagSpendingReportPageReads::makeOperation(definition, mainQueueAccountingContext(),
+                                                                        std::weak_ptr<ORVTagSpendingReportOperationConsumer>(run));
+    if (operation)
+        addCalculationOperation(operation, [](ORVViewController*, const OperationPtr&, bool) {});
+}
+
+void ORVTagSpendingReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                                   bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    ownerValuesDidChange({QStringLiteral("dateRangeString"), QStringLiteral("shortDateRangeString"),
+                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currency")});
+}
+
+void ORVTagSpendingReportViewController::takeResults(const ORVTagSpendingReportResults& results)
+{
+    m_results = results;
+    const auto formatter = ORVCategoryTransactionReportPageReads::amountFormatter(m_currency);
+    for (const auto& row : m_results.tags)
+        row->amountFormatter = formatter;
+    sortRows();
+    ownerValuesDidChange({QStringLiteral("totalAmountText"), QStringLiteral("comparisonTotalAmountText"), QStringLiteral("totalCount"),
+                          QStringLiteral("comparisonTotalCount"), QStringLiteral("hasTags")});
+    emit resultsPublished();
+}
+
+void ORVTagSpendingReportViewController::sortRows()
+{
+    std::stable_sort(m_results.tags.begin(), m_results.tags.end(), [this](const RowRef& left, const RowRef& right) {
+        const int order = tagSummaryCompare(*left, *right, m_sort);
+        return m_sort.ascending ? order < 0 : order > 0;
+    });
+    ownerValuesDidChange({QStringLiteral("tags"), QStringLiteral("tagsSortedAscending"), QStringLiteral("tagsSortedByTitle"),
+                          QStringLiteral("tagsSortedByAmount"), QStringLiteral("tagsSortedByCount"),
+                          QStringLiteral("tagsSortedByComparisonCount"), QStringLiteral("tagsSortedByComparisonAmount")});
+}
+
+void ORVTagSpendingReportViewController::toggleSortTags(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    const bool ascending = key == m_sort.key ? !m_sort.ascending : true;
+    m_sort = {key, ascending, key == QLatin1String("title")};
+    sortRows();
+}
+
+void ORVTagSpendingReportViewController::showTagDetails(const RowRef& row)
+{
+    if (!row)
+        return;
+    const auto definition = ORVTagSpendingReportPageReads::reportForTags(reportDefinition(), row->tagIDs);
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+ORVReportEditorViewController* ORVTagSpendingReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+// ---- Texts ----
+
+QString ORVTagSpendingReportViewController::textForTotal(const ORVReportAmount& total) const
+{
+    return orvCategoryTransactionReportAmountText(total, ORVCategoryTransactionReportPageReads::amountFormatter(m_currency));
+}
+
+QString ORVTagSpendingReportViewController::dateRangeString()
+{
+    if (!startDate() || !endDate())
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(false);
+    return formatter.stringFromDate(startDate(), endDate());
+}
+
+QString ORVTagSpendingReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QVariant ORVTagSpendingReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVTagSpendingReportViewController*>(this);
+    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    if (key == QLatin1String("tags"))
+        return QVariant(ORVSpendingReportPageSupport::rowObjects(m_results.tags));
+    if (key == QLatin1String("hasTags"))
+        return !m_results.tags.isEmpty();
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return m_calculateComparisonAmounts;
+    if (key == QLatin1String("totalAmountText"))
+        return textForTotal(m_results.totalAmount);
+    if (key == QLatin1String("comparisonTotalAmountText"))
+        return textForTotal(m_results.comparisonTotalAmount);
+    if (key == QLatin1String("totalCount"))
+        return m_results.totalCount;
+    if (key == QLatin1String("comparisonTotalCount"))
+        return m_results.comparisonTotalCount;
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("tagsSortedAscending"))
+        return m_sort.ascending;
+    static const QHash<QString, QString> sortedBy = {{QStringLiteral("tagsSortedByTitle"), QStringLiteral("title")},
+                                                     {QStringLiteral("tagsSortedByAmount"), QStringLiteral("amount")},
+                                                     {QStringLiteral("tagsSortedByCount"), QStringLiteral("count")},
+                                                     {QStringLiteral("tagsSortedByComparisonCount"), QStringLiteral("comparisonCount")},
+                                                     {QStringLiteral("tagsSortedByComparisonAmount"), QStringLiteral("comparisonAmount")}};
+    if (const auto found = sortedBy.constFind(key); found != sortedBy.constEnd())
+        return m_sort.key == *found;
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Export ----
+
+QList<qint64> ORVTagSpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVTagSpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {tagSummarySection};
+}
+
+QString ORVTagSpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return sectionID.toString() == tagSummarySection ? tagSummaryPageText("Tag Data") : QString(QLatin1String(""));
+}
+
+void ORVTagSpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                          ORVFTabularDataWriter& writer) const
+{
+    if (sectionID.toString() != tagSummarySection)
+        return;
+    if (writer.string())
+        writer.writeNewRow(2);
+    auto* self = const_cast<ORVTagSpendingReportViewController*>(this);
+    writer.writeColumnValue(tagSummaryPageText("Tag"), 1);
+    if (m_calculateComparisonAmounts) {
+        writer.writeColumnValue(tagSummaryPageText("Comparison Count"), 1);
+        writer.writeColumnValue(self->shortComparisonDateRangeString(), 1);
+    }
+    writer.writeColumnValue(tagSummaryPageText("Count"), 1);
+    writer.writeColumnValue(self->shortDateRangeString(), 1);
+    const auto formatter = ORVCategoryTransactionReportPageReads::amountFormatter(m_currency);
+    for (const auto& row : m_results.tags) {
+        writer.writeNewRow(1);
+        writer.writeColumnValue(row->title, 1);
+        if (m_calculateComparisonAmounts) {
+            writer.writeColumnValue(QString::number(row->comparisonCount()), 1);
+            writer.writeColumnValue(orvCategoryTransactionReportAmountText(row->comparisonAmount, formatter), 1);
+        }
+        writer.writeColumnValue(QString::number(row->count()), 1);
+        writer.writeColumnValue(orvCategoryTransactionReportAmountText(row->amount, formatter), 1);
+    }
+}

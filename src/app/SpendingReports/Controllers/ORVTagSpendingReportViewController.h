@@ -1,0 +1,93 @@
+#pragma once
+// The tag summary report: every tag ("#Travel") with the amount and the number of line items
+// behind it in the report period and, when the report compares, in the comparison period, with
+// totals over all tags. Tags whose names differ only in case share a row. The columns sort; a row
+// opens the tag details report over every tag it stands for; Export writes the rows.
+//
+// Each refresh is one run (Presenters/ORVTagSpendingReportRun) of the tag spending calculation;
+// the page takes a finished, current run's rows on the main thread and sorts them there. Layout
+// "ORVTagSpendingReport" (root "main"), shown and printed.
+#include "SpendingReports/Presenters/ORVTagSpendingReportRun.h"
+
+#include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportViewController.h"
+
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+
+#include <optional>
+
+class ORVCAccountingCurrencyInfo;
+
+class ORVTagSpendingReportViewController : public ORVReportViewController,
+                                           public ORVFileExportControllerDelegate,
+                                           public ORVFileExportSectionNames {
+    Q_OBJECT
+public:
+    using RowRef = ORVTagSpendingReportTagSummary::Ref;
+    using RowList = QList<RowRef>;
+    // The order of the rows: a key ("title", "amount", "count", "comparisonAmount",
+    // "comparisonCount"), its direction, and whether titles compare ignoring case (after a click).
+    struct SortDescriptor {
+        QString key;
+        bool ascending = true;
+        bool ignoringCase = false;
+        bool operator==(const SortDescriptor&) const = default;
+    };
+
+    explicit ORVTagSpendingReportViewController(QObject* parent = nullptr);
+    ~ORVTagSpendingReportViewController() override;
+
+    QString primtiveFileName() const override { return QStringLiteral("ORVTagSpendingReport"); }
+    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
+    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
+    void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
+    ORVReportEditorViewController* makeReportEditorViewController() override;
+
+    // ---- What the page shows (main thread) ----
+    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
+    const RowList& tags() const { return m_results.tags; }
+    const ORVTagSpendingReportResults& results() const { return m_results; }
+    const SortDescriptor& sortDescriptor() const { return m_sort; }
+    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
+    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
+    const std::shared_ptr<ORVTagSpendingReportRun>& currentRun() const { return m_currentRun.run(); }
+    QString textForTotal(const ORVReportAmount& total) const;
+    QString dateRangeString();
+    QString shortComparisonDateRangeString();
+    QVariant ownerValueForKey(const QString& key) const override;
+
+    // ---- Sorting and drill-down ----
+    // The same key again reverses the order; another key sorts ascending.
+    void toggleSortTags(const QString& key);
+    void showTagDetails(const RowRef& row);
+
+    // ---- Export (CSV and tab-delimited; one section "tagData") ----
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
+
+signals:
+    void resultsPublished();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison,
+                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
+    void takeResults(const ORVTagSpendingReportResults& results);
+    void sortRows();
+
+    bool m_calculateComparisonAmounts = false;
+    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
+    std::optional<orv::Date> m_comparisonStartDate;
+    std::optional<orv::Date> m_comparisonEndDate;
+    ORVTagSpendingReportResults m_results;
+    // Until a column is clicked: title ascending, compared plainly.
+    SortDescriptor m_sort{QStringLiteral("title"), true, false};
+    ORVReportCurrentRun<ORVTagSpendingReportRun> m_currentRun;
+};
