@@ -18,4 +18,8 @@ inline const QString clickedPayee = QStringLiteral("clickedPayee:");
 inline const QString& toggleSubAccounts = ORVReportsActions::toggleSubAccounts;
 inline const QString& showDestinationSpending = ORVReportsActions::showDestinationSpending;
 inline const QString& showTagSpending = ORVReportsActions::showTagSpending;
+// The interval report: a category's name (its represented row) and one of its cells (the
+// represented cell) open the category's details.
+inline const QString showCategoryDetails = QStringLiteral("showCategoryDetails:");
+inline const QString showTimePeriodDetails = QStringLiteral("showTimePeriodDetails:");
 } // namespace ORVSpendingReportsActions

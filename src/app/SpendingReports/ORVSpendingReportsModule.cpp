@@ -1,9 +1,15 @@
 #include "SpendingReports/ORVSpendingReportsModule.h"
 
+#include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace {
 
@@ -23,6 +29,13 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
     ORVReportPresenterFactory::registerReportPageMaker(
         QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
         []() -> ORVViewController* { return new ORVCategorySpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVCategoryIntervalSpendingReportViewController"),
+        []() -> ORVViewController* { return new ORVCategoryIntervalSpendingReportViewController; });
+    // The background of the interval report's total cells, light or dark with the palette; a
+    // colour a theme named already stays.
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    ORVMAssets::registerColorUnlessNamed(ORVCategoryIntervalTotalCellColorName, dark ? QColor(0x2c, 0x33, 0x3d) : QColor(0xe8, 0xee, 0xf5));
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()
