@@ -55,7 +55,8 @@ public:
                                                              const QString& name, bool expense) override
     {
         calls << QStringLiteral("account %1 %2 %3")
-                     .arg(nameOf(accountID), name.isNull() ? QStringLiteral("nil") : name, expense ? QStringLiteral("E") : QStringLiteral("I"));
+                     .arg(nameOf(accountID), name.isNull() ? QStringLiteral("nil") : name,
+                          expense ? QStringLiteral("E") : QStringLiteral("I"));
     }
     void categoryIntervalSpendingOperationProcessDestinationAccount(ORVCategoryIntervalSpendingOperation*, const QString& accountID,
                                                                     const QString& name, const orv::Date& from, const orv::Date& to,
@@ -98,18 +99,18 @@ struct IntervalBook {
     {
         auto made = std::make_shared<IntervalRecordingConsumer>();
         const auto& s = spending;
-        made->names = {{s.homeID, "Home"},        {s.utilitiesID, "Utilities"},        {s.waterID, "Water"},
-                       {s.foodID, "Food"},        {s.book.groceriesID, "Groceries"},   {s.book.salaryID, "Salary"},
-                       {s.interestID, "Interest"}, {s.book.checkingID, "Checking"},    {s.visaID, "Visa"}};
+        made->names = {{s.homeID, "Home"},         {s.utilitiesID, "Utilities"},      {s.waterID, "Water"},
+                       {s.foodID, "Food"},         {s.book.groceriesID, "Groceries"}, {s.book.salaryID, "Salary"},
+                       {s.interestID, "Interest"}, {s.book.checkingID, "Checking"},   {s.visaID, "Visa"}};
         return made;
     }
     std::shared_ptr<ORVCategoryIntervalSpendingOperation>
     operation(const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration,
               const std::shared_ptr<IntervalRecordingConsumer>& consumer) const
     {
-        return std::make_shared<ORVCategoryIntervalSpendingOperation>(
-            configuration->sourceAccounts(), configuration->destinationAccounts(), configuration->tagConfiguration(), configuration.get(),
-            configuration->barDateRange(), spending.book.usdID, consumer);
+        return std::make_shared<ORVCategoryIntervalSpendingOperation>(configuration->sourceAccounts(), configuration->destinationAccounts(),
+                                                                      configuration->tagConfiguration(), configuration.get(),
+                                                                      configuration->barDateRange(), spending.book.usdID, consumer);
     }
     QVariant run(const std::shared_ptr<ORVCategoryIntervalSpendingOperation>& operation)
     {
@@ -118,15 +119,16 @@ struct IntervalBook {
         operation->start();
         return operation->operationResult();
     }
-    std::shared_ptr<IntervalRecordingConsumer> runQuarter(const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration)
+    std::shared_ptr<IntervalRecordingConsumer>
+    runQuarter(const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration)
     {
         auto recorded = consumer();
         EXPECT_EQ(run(operation(configuration, recorded)), QVariant(true));
         return recorded;
     }
     // The configuration over a period of the rule anchored at the day, with the bars.
-    std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration> over(const ORVFDateRecurrenceRule& period, const orv::Date& reference,
-                                                                            const ORVFDateRecurrenceRule& bars) const
+    std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>
+    over(const ORVFDateRecurrenceRule& period, const orv::Date& reference, const ORVFDateRecurrenceRule& bars) const
     {
         auto configuration = spending.configuration(false);
         auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
@@ -140,7 +142,6 @@ struct IntervalBook {
     }
 };
 
-
 TEST(CategoryIntervalSpendingOperationTests, EachCategoryComesAfterItsDescendantsWithTheTotalOfAllOfThemPerInterval)
 {
     IntervalBook fixture;
@@ -152,18 +153,20 @@ TEST(CategoryIntervalSpendingOperationTests, EachCategoryComesAfterItsDescendant
     EXPECT_EQ(recorded->intervals(), (QStringList{"2026-01-01..2026-02-01", "2026-02-01..2026-03-01", "2026-03-01..2026-04-01"}));
     // Engine signs: spending positive, income negative; nil without line items; the children
     // total counts grandchildren (Water under Utilities under Home).
-    const QStringList home = recorded->starting(QStringLiteral("row ")).filter(QRegularExpression(QStringLiteral(" (Home|Utilities|Water) ")));
-    EXPECT_EQ(home, (QStringList{
-                        "row 2026-01-01..2026-02-01 Water Water own=nil parent=Utilities children=0 E",
-                        "row 2026-01-01..2026-02-01 Utilities Utilities own=20 parent=Home children=0 E",
-                        "row 2026-01-01..2026-02-01 Home Home own=nil parent=nil children=20 E",
-                        "row 2026-02-01..2026-03-01 Water Water own=30 parent=Utilities children=0 E",
-                        "row 2026-02-01..2026-03-01 Utilities Utilities own=nil parent=Home children=30 E",
-                        "row 2026-02-01..2026-03-01 Home Home own=nil parent=nil children=30 E",
-                        "row 2026-03-01..2026-04-01 Water Water own=nil parent=Utilities children=0 E",
-                        "row 2026-03-01..2026-04-01 Utilities Utilities own=nil parent=Home children=0 E",
-                        "row 2026-03-01..2026-04-01 Home Home own=10 parent=nil children=0 E",
-                    }))
+    const QStringList home =
+        recorded->starting(QStringLiteral("row ")).filter(QRegularExpression(QStringLiteral(" (Home|Utilities|Water) ")));
+    EXPECT_EQ(home,
+              (QStringList{
+                  "row 2026-01-01..2026-02-01 Water Water own=nil parent=Utilities children=0 E",
+                  "row 2026-01-01..2026-02-01 Utilities Utilities own=20 parent=Home children=0 E",
+                  "row 2026-01-01..2026-02-01 Home Home own=nil parent=nil children=20 E",
+                  "row 2026-02-01..2026-03-01 Water Water own=30 parent=Utilities children=0 E",
+                  "row 2026-02-01..2026-03-01 Utilities Utilities own=nil parent=Home children=30 E",
+                  "row 2026-02-01..2026-03-01 Home Home own=nil parent=nil children=30 E",
+                  "row 2026-03-01..2026-04-01 Water Water own=nil parent=Utilities children=0 E",
+                  "row 2026-03-01..2026-04-01 Utilities Utilities own=nil parent=Home children=0 E",
+                  "row 2026-03-01..2026-04-01 Home Home own=10 parent=nil children=0 E",
+              }))
         << log.toStdString();
     EXPECT_EQ(recorded->starting(QStringLiteral("row 2026-02-01..2026-03-01 Salary")),
               QStringList{"row 2026-02-01..2026-03-01 Salary Salary own=-1000 parent=nil children=0 I"})
@@ -202,12 +205,16 @@ TEST(CategoryIntervalSpendingOperationTests, ThePeriodAndTheBarRuleGiveTheInterv
     firstOfTheMonth->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1, 0, true, {}, {1}, {}, {}, {}, {}));
     fromTheFifteenth->setBarDateRange(firstOfTheMonth);
     const std::vector<Case> cases = {
-        {"a year of monthly bars", fixture.over(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1), midnight(2026, 1, 1), monthly),
-         {"2026-01-01..2026-02-01", "2026-02-01..2026-03-01"}, 12},
+        {"a year of monthly bars",
+         fixture.over(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1), midnight(2026, 1, 1), monthly),
+         {"2026-01-01..2026-02-01", "2026-02-01..2026-03-01"},
+         12},
         {"a period from the 15th", fromTheFifteenth, {"2026-01-15..2026-02-01", "2026-02-01..2026-03-01"}, 4},
         {"a bar rule without dates inside",
-         fixture.over(ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1), midnight(2026, 1, 1), ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1)),
-         {"2026-01-01..2026-04-01"}, 1},
+         fixture.over(ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1), midnight(2026, 1, 1),
+                      ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1)),
+         {"2026-01-01..2026-04-01"},
+         1},
     };
     for (const Case& c : cases) {
         const auto recorded = fixture.runQuarter(c.configuration);
@@ -229,11 +236,13 @@ TEST(CategoryIntervalSpendingOperationTests, SubcategoriesTakeTheSideOfTheirTopL
     const auto recorded = fixture.runQuarter(fixture.spending.configuration(false));
     const QString log = recorded->calls.join(QLatin1Char('\n'));
     EXPECT_TRUE(recorded->calls.contains(QStringLiteral("account Utilities Utilities E"))) << log.toStdString();
-    EXPECT_TRUE(recorded->calls.contains(QStringLiteral("row 2026-01-01..2026-02-01 Utilities Utilities own=-480 parent=Home children=0 E")))
+    EXPECT_TRUE(
+        recorded->calls.contains(QStringLiteral("row 2026-01-01..2026-02-01 Utilities Utilities own=-480 parent=Home children=0 E")))
         << log.toStdString();
     // The uncategorised expense: no id, no name, its own side.
     EXPECT_TRUE(recorded->calls.contains(QStringLiteral("account nil nil E"))) << log.toStdString();
-    EXPECT_TRUE(recorded->calls.contains(QStringLiteral("row 2026-02-01..2026-03-01 nil nil own=25 parent=nil children=0 E"))) << log.toStdString();
+    EXPECT_TRUE(recorded->calls.contains(QStringLiteral("row 2026-02-01..2026-03-01 nil nil own=25 parent=nil children=0 E")))
+        << log.toStdString();
 }
 
 TEST(CategoryIntervalSpendingOperationTests, ADestinationThatIsAlsoASourceIsNotReported)

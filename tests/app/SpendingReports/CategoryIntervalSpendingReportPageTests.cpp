@@ -127,15 +127,16 @@ struct IntervalReportWindow {
         window.reset();
     }
     // The book's quarter with monthly intervals, or the configuration given, as an interval report.
-    ORVCAccountingReportDefinitionRef definition(std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration> configuration = {}) const
+    ORVCAccountingReportDefinitionRef
+    definition(std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration> configuration = {}) const
     {
         if (!configuration)
             configuration = spending.configuration(false);
         return ORVCAccountingReportCategorySpendingConfiguration::categoryIntervalSpendingReportForCashFlowConfiguration(configuration);
     }
     // A configuration over one period of the rule from the day, with the bars.
-    std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration> over(const ORVFDateRecurrenceRule& period, const orv::Date& reference,
-                                                                            const ORVFDateRecurrenceRule& bars) const
+    std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>
+    over(const ORVFDateRecurrenceRule& period, const orv::Date& reference, const ORVFDateRecurrenceRule& bars) const
     {
         auto configuration = spending.configuration(false);
         auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
@@ -216,7 +217,6 @@ struct IntervalReportWindow {
     }
 };
 
-
 TEST(CategoryIntervalSpendingReportPageTests, CellsOfTheQuarterAsWorkedOutByHand)
 {
     IntervalReportWindow report;
@@ -229,7 +229,9 @@ TEST(CategoryIntervalSpendingReportPageTests, CellsOfTheQuarterAsWorkedOutByHand
         const char* name;
         const char* cells;
     } table[] = {
-        {"Food", "-40, 0, -60, -100"},      {"Home", "-20, -30, -10, -60"},           {"Uncategorized Expense", "0, -25, 0, -25"},
+        {"Food", "-40, 0, -60, -100"},
+        {"Home", "-20, -30, -10, -60"},
+        {"Uncategorized Expense", "0, -25, 0, -25"},
         {"Salary", "1000, 1000, 1000, 3000"},
     };
     for (const auto& expected : table)
@@ -282,7 +284,7 @@ TEST(CategoryIntervalSpendingReportPageTests, TwoIntervalsMakeThreeColumnsAndThe
     EXPECT_EQ(report.page->columnTitles(), QStringList{QString()});
     EXPECT_FALSE(report.page->hasData());
     ASSERT_TRUE(report.show(report.definition(report.over(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 2), midnight(2026, 1, 1),
-                                                           ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)))));
+                                                          ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)))));
     EXPECT_EQ(report.page->columnTitles().size(), 3);
     EXPECT_EQ(report.page->layoutRootView()->minimumWidth(), 712.0);
     EXPECT_EQ(report.cells(report.page->totalNet()), QStringLiteral("940, 945, 1885"));
@@ -346,7 +348,7 @@ TEST(CategoryIntervalSpendingReportPageTests, ThirteenMonthsPrintInLandscapePage
     IntervalReportWindow report;
     // Thirteen months from January 2026: thirteen intervals and the total, 14 columns.
     ASSERT_TRUE(report.show(report.definition(report.over(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 13), midnight(2026, 1, 1),
-                                                           ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)))));
+                                                          ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)))));
     auto* page = report.page;
     ASSERT_EQ(page->columnTitles().size(), 14);
     const auto& pages = page->printExpenseContainers();
@@ -386,9 +388,10 @@ TEST(CategoryIntervalSpendingReportPageTests, ThirteenMonthsPrintInLandscapePage
     const QString pages2png = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     ASSERT_FALSE(pages2png.isEmpty()) << "pdftoppm is missing; install the packages of scripts/install-deps.sh";
     QProcess drawer;
-    drawer.start(pages2png, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
-                             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
-                             output.filePath(QStringLiteral("first-page"))});
+    drawer.start(pages2png,
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
+                  output.filePath(QStringLiteral("first-page"))});
     ASSERT_TRUE(drawer.waitForFinished(-1) && drawer.exitCode() == 0);
     const QImage first(output.filePath(QStringLiteral("first-page.png")));
     ASSERT_FALSE(first.isNull());
@@ -396,7 +399,8 @@ TEST(CategoryIntervalSpendingReportPageTests, ThirteenMonthsPrintInLandscapePage
     const QDir artefacts(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/SpendingReports")));
     ASSERT_TRUE(artefacts.mkpath(QStringLiteral(".")));
     QFile::remove(artefacts.filePath(QStringLiteral("interval-printed-page.png")));
-    EXPECT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")), artefacts.filePath(QStringLiteral("interval-printed-page.png"))));
+    EXPECT_TRUE(
+        QFile::copy(output.filePath(QStringLiteral("first-page.png")), artefacts.filePath(QStringLiteral("interval-printed-page.png"))));
 }
 
 TEST(CategoryIntervalSpendingReportPageTests, TheNameColumnStaysWhileTheTableScrollsSidewaysAndLevelWithItsRows)
@@ -404,7 +408,7 @@ TEST(CategoryIntervalSpendingReportPageTests, TheNameColumnStaysWhileTheTableScr
     IntervalReportWindow report;
     // A year of months: wider than the window.
     ASSERT_TRUE(report.show(report.definition(report.over(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1), midnight(2026, 1, 1),
-                                                           ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)))));
+                                                          ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)))));
     auto* page = report.page;
     page->toggleSubAccountsOfRow(report.row(QStringLiteral("Home")), false);
     report.window->window()->resize(900, 300);
@@ -495,8 +499,10 @@ TEST(CategoryIntervalSpendingReportPageTests, CellsOfYearsOfQuartersAndOfAShortF
         qsizetype cell;
         QString expected;
     } cases[] = {
-        {"a year of quarters, its second cell", false, 1, QStringLiteral("91 days to 2026-07-01, bars %1").arg(qint64(orv::CalendarUnitMonth))},
-        {"a period from 15 January, its first cell", true, 0, QStringLiteral("17 days to 2026-02-01, bars %1").arg(qint64(orv::CalendarUnitDay))},
+        {"a year of quarters, its second cell", false, 1,
+         QStringLiteral("91 days to 2026-07-01, bars %1").arg(qint64(orv::CalendarUnitMonth))},
+        {"a period from 15 January, its first cell", true, 0,
+         QStringLiteral("17 days to 2026-02-01, bars %1").arg(qint64(orv::CalendarUnitDay))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,7 +608,8 @@ TEST(CategoryIntervalSpendingReportPageTests, PictureWithHomeExpanded)
     report.page->toggleSubAccountsOfRow(report.row(QStringLiteral("Home")), false);
     report.window->window()->resize(900, 640);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(processEventsUntil([&] { return !IntervalReportWindow::buttons(report.page->floatingRootView(), QStringLiteral("    Utilities")).isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return !IntervalReportWindow::buttons(report.page->floatingRootView(), QStringLiteral("    Utilities")).isEmpty(); }));
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/interval-home-expanded"));
     ASSERT_FALSE(picture.picture.isEmpty());
     QFile dumpFile(picture.dump);

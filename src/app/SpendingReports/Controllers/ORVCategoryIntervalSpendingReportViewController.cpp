@@ -28,8 +28,7 @@ const QString intervalSidebarContentID = QStringLiteral("sidebar-content");
 } // namespace
 
 ORVCategoryIntervalSpendingReportViewController::ORVCategoryIntervalSpendingReportViewController(QObject* parent)
-    : ORVReportViewController(parent),
-      m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
+    : ORVReportViewController(parent), m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
@@ -86,7 +85,8 @@ void ORVCategoryIntervalSpendingReportViewController::primitivesDidLoad(const st
     ORVReportViewController::primitivesDidLoad(primitives);
     if (!primitives)
         return;
-    if (const auto sidebar = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(intervalSidebarContentID))))
+    if (const auto sidebar =
+            std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(intervalSidebarContentID))))
         m_floatingRootViewRootPrimitive = sidebar;
     if (m_floatingRootView && m_floatingRootViewRootPrimitive) {
         m_floatingRootView->setBackgroundColor(std::nullopt);
@@ -210,13 +210,17 @@ QVariant ORVCategoryIntervalSpendingReportViewController::ownerValueForKey(const
         {QStringLiteral("totalIncome"), [](auto& page) { return orv::variantFromObject(page.totalIncome()); }},
         {QStringLiteral("totalNet"), [](auto& page) { return orv::variantFromObject(page.totalNet()); }},
         // The total rows as lists of one, for the layout's row templates.
-        {QStringLiteral("totalIncomeRows"), [](auto& page) { return QVariant(S::rowObjects(page.totalIncome() ? RowList{page.totalIncome()} : RowList())); }},
-        {QStringLiteral("totalExpenseRows"), [](auto& page) { return QVariant(S::rowObjects(page.totalExpenses() ? RowList{page.totalExpenses()} : RowList())); }},
-        {QStringLiteral("totalNetRows"), [](auto& page) { return QVariant(S::rowObjects(page.totalNet() ? RowList{page.totalNet()} : RowList())); }},
+        {QStringLiteral("totalIncomeRows"),
+         [](auto& page) { return QVariant(S::rowObjects(page.totalIncome() ? RowList{page.totalIncome()} : RowList())); }},
+        {QStringLiteral("totalExpenseRows"),
+         [](auto& page) { return QVariant(S::rowObjects(page.totalExpenses() ? RowList{page.totalExpenses()} : RowList())); }},
+        {QStringLiteral("totalNetRows"),
+         [](auto& page) { return QVariant(S::rowObjects(page.totalNet() ? RowList{page.totalNet()} : RowList())); }},
         {QStringLiteral("printExpenseContainers"), [](auto& page) { return QVariant(S::rowObjects(page.printExpenseContainers())); }},
         {QStringLiteral("printIncomeContainers"), [](auto& page) { return QVariant(S::rowObjects(page.printIncomeContainers())); }},
         {QStringLiteral("columnTitles"), [](auto& page) { return QVariant(page.m_columnTitles); }},
-        {QStringLiteral("columnTitleObjects"), [](auto& page) { return QVariant(orvCategoryIntervalColumnTitleObjects(page.m_columnTitles)); }},
+        {QStringLiteral("columnTitleObjects"),
+         [](auto& page) { return QVariant(orvCategoryIntervalColumnTitleObjects(page.m_columnTitles)); }},
         {QStringLiteral("hasData"), [](auto& page) { return QVariant(page.m_hasData); }},
         {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
         {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},

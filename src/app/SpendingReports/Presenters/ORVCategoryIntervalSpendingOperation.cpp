@@ -161,11 +161,9 @@ std::optional<ORVReportAmount> ORVCategoryIntervalSpendingOperation::nodeAmount(
     return ORVReportCurrencyConversion::totalForLineItems(lineItems, currency);
 }
 
-std::optional<ORVReportAmount> ORVCategoryIntervalSpendingOperation::processReportDestinationAccount(const Node& node,
-                                                                                                   const orv::Date& start,
-                                                                                                   const orv::Date& end,
-                                                                                                   const Currency& currency,
-                                                                                                   bool comparison)
+std::optional<ORVReportAmount>
+ORVCategoryIntervalSpendingOperation::processReportDestinationAccount(const Node& node, const orv::Date& start, const orv::Date& end,
+                                                                      const Currency& currency, bool comparison)
 {
     const std::optional<ORVReportAmount> own = nodeAmount(*node, start, end, currency);
     // Each child's subtree total (its own amount and all of its descendants'), a missing amount
@@ -179,8 +177,8 @@ std::optional<ORVReportAmount> ORVCategoryIntervalSpendingOperation::processRepo
     }
     const auto* parent = node->parentReportDestinationAccount();
     if (const auto heard = consumer())
-        heard->categoryIntervalSpendingOperationProcessDestinationAccount(this, categoryIntervalNodeID(*node), categoryIntervalNodeName(*node),
-                                                                          start, end, own, parent ? categoryIntervalNodeID(*parent) : QString(),
-                                                                          childrenTotal, sideOfNode(*node, currency), comparison);
+        heard->categoryIntervalSpendingOperationProcessDestinationAccount(
+            this, categoryIntervalNodeID(*node), categoryIntervalNodeName(*node), start, end, own,
+            parent ? categoryIntervalNodeID(*parent) : QString(), childrenTotal, sideOfNode(*node, currency), comparison);
     return orvCategoryIntervalAdd(own, childrenTotal);
 }

@@ -61,8 +61,9 @@ bool hasComparisonPeriod(const ORVCAccountingReportDefinitionRef& definition)
     return periods && periods->hasComparisonPeriod();
 }
 
-ORVCAccountingReportDefinitionRef detailsReportForCategories(const ORVCAccountingReportDefinitionRef& shown, const QSet<QString>& categoryIDs,
-                                                             bool includeUncategorizedIncome, bool includeUncategorizedExpense,
+ORVCAccountingReportDefinitionRef detailsReportForCategories(const ORVCAccountingReportDefinitionRef& shown,
+                                                             const QSet<QString>& categoryIDs, bool includeUncategorizedIncome,
+                                                             bool includeUncategorizedExpense,
                                                              const std::optional<orv::Date>& intervalStart,
                                                              const std::optional<orv::Date>& intervalEnd, const orv::Calendar& calendar)
 {

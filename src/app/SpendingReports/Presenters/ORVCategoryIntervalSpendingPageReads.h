@@ -41,8 +41,9 @@ bool hasComparisonPeriod(const ORVCAccountingReportDefinitionRef& definition);
 // currency. With an interval ([start, end)): exactly those days, with monthly bars when the shown
 // bars are years or quarters and daily bars otherwise; without: the shown report's own dates, bars
 // and period index. Null without a spending definition or for an interval without a day.
-ORVCAccountingReportDefinitionRef detailsReportForCategories(const ORVCAccountingReportDefinitionRef& shown, const QSet<QString>& categoryIDs,
-                                                             bool includeUncategorizedIncome, bool includeUncategorizedExpense,
+ORVCAccountingReportDefinitionRef detailsReportForCategories(const ORVCAccountingReportDefinitionRef& shown,
+                                                             const QSet<QString>& categoryIDs, bool includeUncategorizedIncome,
+                                                             bool includeUncategorizedExpense,
                                                              const std::optional<orv::Date>& intervalStart,
                                                              const std::optional<orv::Date>& intervalEnd, const orv::Calendar& calendar);
 

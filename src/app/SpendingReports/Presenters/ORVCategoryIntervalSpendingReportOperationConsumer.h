@@ -30,13 +30,11 @@ public:
     // One category's figures in [from, to): its own amount (none without line items there;
     // unavailable when it could not be converted), its parent's id (null at the top) and the total
     // of all its descendants (zero when none).
-    virtual void categoryIntervalSpendingOperationProcessDestinationAccount(ORVCategoryIntervalSpendingOperation* operation,
-                                                                            const QString& accountID, const QString& name,
-                                                                            const orv::Date& from, const orv::Date& to,
-                                                                            const std::optional<ORVReportAmount>& amount,
-                                                                            const QString& parentAccountID,
-                                                                            const ORVReportAmount& childrenTotal, bool expense,
-                                                                            bool comparison) = 0;
+    virtual void
+    categoryIntervalSpendingOperationProcessDestinationAccount(ORVCategoryIntervalSpendingOperation* operation, const QString& accountID,
+                                                               const QString& name, const orv::Date& from, const orv::Date& to,
+                                                               const std::optional<ORVReportAmount>& amount, const QString& parentAccountID,
+                                                               const ORVReportAmount& childrenTotal, bool expense, bool comparison) = 0;
     // The calculation is over; false when it was cancelled.
     virtual void categoryIntervalSpendingOperationDidFinishProcessing(ORVCategoryIntervalSpendingOperation* operation, bool finished) = 0;
 };

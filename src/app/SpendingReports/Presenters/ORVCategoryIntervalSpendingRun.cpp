@@ -91,7 +91,7 @@ ORVCategoryIntervalSpendingRun::RowList ORVCategoryIntervalSpendingRun::sortAndE
 }
 
 void ORVCategoryIntervalSpendingRun::processDestinationAccountSummaries(const RowList& rows, RowList& into, qsizetype first,
-                                                                       qsizetype count, quint64 indent)
+                                                                        qsizetype count, quint64 indent)
 {
     for (const RowRef& row : rows) {
         const QList<CellRef>& cells = row->intervalSummaries();
@@ -101,7 +101,7 @@ void ORVCategoryIntervalSpendingRun::processDestinationAccountSummaries(const Ro
 }
 
 QList<ORVCategoryIntervalSpendingRun::PageRef> ORVCategoryIntervalSpendingRun::containersForAccountSummaries(const RowList& rows,
-                                                                                                            qsizetype columnCount)
+                                                                                                             qsizetype columnCount)
 {
     QList<PageRef> pages;
     if (rows.isEmpty() || columnCount < 1)
@@ -201,7 +201,8 @@ ORVCategoryIntervalSpendingResults ORVCategoryIntervalSpendingRun::formResults(c
     results.topLevelExpenseAccounts = byName(filterOutEmptyAccounts(expense));
     results.topLevelIncomeAccounts = byName(filterOutEmptyAccounts(income));
 
-    const RowRef titled = !results.topLevelExpenseAccounts.isEmpty() && !results.topLevelExpenseAccounts.first()->intervalSummaries().isEmpty()
+    const RowRef titled =
+        !results.topLevelExpenseAccounts.isEmpty() && !results.topLevelExpenseAccounts.first()->intervalSummaries().isEmpty()
         ? results.topLevelExpenseAccounts.first()
         : (!results.topLevelIncomeAccounts.isEmpty() ? results.topLevelIncomeAccounts.first() : nullptr);
     if (titled && !titled->intervalSummaries().isEmpty()) {
@@ -212,13 +213,13 @@ ORVCategoryIntervalSpendingResults ORVCategoryIntervalSpendingRun::formResults(c
     const auto text = [](const char* source) { return QCoreApplication::translate("ORVCategoryIntervalSpendingReport", source); };
     results.totalExpenses = makeTotalRow(text("TOTAL EXPENSES"), ORVCategoryIntervalTotalExpensesID, true, results.topLevelExpenseAccounts,
                                          results.columnCount);
-    results.totalIncome = makeTotalRow(text("TOTAL INCOME"), ORVCategoryIntervalTotalIncomeID, false, results.topLevelIncomeAccounts,
-                                       results.columnCount);
+    results.totalIncome =
+        makeTotalRow(text("TOTAL INCOME"), ORVCategoryIntervalTotalIncomeID, false, results.topLevelIncomeAccounts, results.columnCount);
     results.totalNet = makeNetRow(results.totalExpenses, results.totalIncome, results.columnCount);
     for (const RowRef& row : {results.totalExpenses, results.totalIncome, results.totalNet})
         categoryIntervalSetFormatter(row, formatter);
-    results.printExpenseContainers = containersForAccountSummaries(
-        results.topLevelExpenseAccounts + RowList{results.totalExpenses, results.totalNet}, printColumnCount);
+    results.printExpenseContainers =
+        containersForAccountSummaries(results.topLevelExpenseAccounts + RowList{results.totalExpenses, results.totalNet}, printColumnCount);
     results.printIncomeContainers =
         containersForAccountSummaries(results.topLevelIncomeAccounts + RowList{results.totalIncome}, printColumnCount);
     return results;
@@ -226,10 +227,9 @@ ORVCategoryIntervalSpendingResults ORVCategoryIntervalSpendingRun::formResults(c
 
 // ---- Consumer ----
 
-void ORVCategoryIntervalSpendingRun::categoryIntervalSpendingOperationWillStart(ORVCategoryIntervalSpendingOperation*,
-                                                                                const orv::Date& startDate, const orv::Date& endDate,
-                                                                                bool comparison,
-                                                                                const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
+void ORVCategoryIntervalSpendingRun::categoryIntervalSpendingOperationWillStart(
+    ORVCategoryIntervalSpendingOperation*, const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
 {
     // Kept until the finish: a run that does not finish changes no period on the page.
     collect([&](ORVCategoryIntervalSpendingRows& rows) {
