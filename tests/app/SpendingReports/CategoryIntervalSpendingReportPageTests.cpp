@@ -444,6 +444,15 @@ TEST(CategoryIntervalSpendingReportPageTests, TheNameColumnStaysWhileTheTableScr
     EXPECT_EQ(*salary, 0);
     EXPECT_EQ(floating->y(), area->viewport()->y() - area->verticalScrollBar()->value());
     apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/interval-scrolled-sideways"));
+
+    // The name column's tree leaves with the calculation environment and comes back at the next refresh.
+    ASSERT_TRUE(page->floatingRootViewRootPrimitive());
+    page->calculationEnvironmentWillBecomeInvalid();
+    EXPECT_FALSE(floating->rootPrimitive());
+    page->refreshDataForView();
+    EXPECT_EQ(floating->rootPrimitive(), page->floatingRootViewRootPrimitive());
+    EXPECT_TRUE(floating->primitiveOwner());
+    ASSERT_TRUE(processEventsUntil([&] { return report.window->pendingOperations() == 0; }));
 }
 
 TEST(CategoryIntervalSpendingReportPageTests, NamesAndCellsOpenTheCategoryDetailsForTheirDates)

@@ -103,10 +103,9 @@ void ORVCategoryIntervalSpendingReportViewController::refreshDataForView()
 
 void ORVCategoryIntervalSpendingReportViewController::calculationEnvironmentWillBecomeInvalid()
 {
-    if (m_floatingRootView) {
-        m_floatingRootView->setPrimitiveOwner(nullptr);
+    // The tree leaves the floating view (its owner stays); the next refresh gives it back.
+    if (m_floatingRootView)
         m_floatingRootView->setRootPrimitive(nullptr);
-    }
     ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
 }
 
