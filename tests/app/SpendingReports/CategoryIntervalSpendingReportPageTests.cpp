@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -305,7 +306,13 @@ TEST(CategoryIntervalSpendingReportPageTests, CellsTitleTotalsAndFollowTheirRow)
     total->childrenAmount = ORVReportAmount{dec("-20"), {}};
     row->addIntervalSummariesObject(dated);
     row->addIntervalSummariesObject(total);
+    // A colour of this test's own, the registered one given back at the end.
+    const std::optional<QColor> registered = ORVMAssets::colorNamed(ORVCategoryIntervalTotalCellColorName);
     ORVMAssets::registerColor(ORVCategoryIntervalTotalCellColorName, QColor(0x12, 0x34, 0x56));
+    const auto restore = qScopeGuard([registered] {
+        if (registered)
+            ORVMAssets::registerColor(ORVCategoryIntervalTotalCellColorName, *registered);
+    });
 
     EXPECT_EQ(total->intervalTitle(), QStringLiteral("TOTAL"));
     EXPECT_EQ(total->backgroundColor(), QColor(0x12, 0x34, 0x56));
