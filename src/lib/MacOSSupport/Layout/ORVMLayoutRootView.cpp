@@ -402,6 +402,10 @@ bool ORVMLayoutRootView::event(QEvent* event)
         updatePrimitiveLayoutIfNeeded();
     }
     const bool handled = QWidget::event(event);
+    // A view floating over a scroll area is moved as the area scrolls: another part of it lies over
+    // the viewport now.
+    if (event->type() == QEvent::Move && m_followsForeignScrollArea && !m_inLayout)
+        positionPrimitiveViews(fixedUpVisibleRect());
     if (event->type() == QEvent::Show && m_rectToScrollToWhenShown) {
         updatePrimitiveLayoutIfNeeded();
         scrollRectIntoView(*m_rectToScrollToWhenShown);
