@@ -507,6 +507,35 @@ TEST(CategoryIntervalSpendingReportPageTests, NamesAndCellsOpenTheCategoryDetail
     EXPECT_EQ(recorder.items.size(), 4);
 }
 
+TEST(CategoryIntervalSpendingReportPageTests, TheControlsOfBothColumnsSendTheirActionsWithTheirRowsAndCells)
+{
+    IntervalReportWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    auto* page = report.page;
+    auto* floating = page->floatingRootView();
+    IntervalNavigationRecorder recorder;
+    ASSERT_TRUE(processEventsUntil([&] { return !IntervalReportWindow::buttons(floating, QStringLiteral("Home")).isEmpty(); }));
+    // A name in the floating column opens its category's details for the whole period.
+    IntervalReportWindow::buttons(floating, QStringLiteral("Home")).first()->click();
+    ASSERT_EQ(recorder.items.size(), 1);
+    EXPECT_EQ(recorder.ids(0), intervalTestsSorted({report.spending.homeID, report.spending.utilitiesID, report.spending.waterID}));
+    // A cell of the table opens its interval: Food's January (-40, its only cell of that amount).
+    const auto january = IntervalReportWindow::buttons(page->layoutRootView(), report.money("-40"));
+    ASSERT_EQ(january.size(), 1);
+    january.first()->click();
+    ASSERT_EQ(recorder.items.size(), 2);
+    EXPECT_EQ(recorder.days(1), QStringLiteral("31 days to 2026-02-01, bars %1").arg(qint64(orv::CalendarUnitDay)));
+    EXPECT_EQ(recorder.ids(1), intervalTestsSorted({report.spending.foodID, report.spending.book.groceriesID}));
+    // The total rows' cells are no controls: -185 is TOTAL EXPENSES' total alone.
+    EXPECT_TRUE(IntervalReportWindow::buttons(page->layoutRootView(), report.money("-185")).isEmpty());
+    // A disclosure arrow in the floating column expands its row.
+    const auto arrows = IntervalReportWindow::buttons(floating, QStringLiteral("▶"));
+    ASSERT_EQ(arrows.size(), 2) << "Food and Home; rows without children have none";
+    arrows.last()->click();
+    EXPECT_EQ(report.names(page->visibleExpenseAccounts()), QStringLiteral("Food, Home, ..Utilities, Uncategorized Expense"));
+    EXPECT_TRUE(processEventsUntil([&] { return !IntervalReportWindow::buttons(floating, QStringLiteral("    Utilities")).isEmpty(); }));
+}
+
 TEST(CategoryIntervalSpendingReportPageTests, CellsOfYearsOfQuartersAndOfAShortFirstIntervalOpenExactlyTheirDays)
 {
     const struct {
