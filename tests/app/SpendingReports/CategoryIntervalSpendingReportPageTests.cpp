@@ -350,6 +350,51 @@ TEST(CategoryIntervalSpendingReportPageTests, CellsTitleTotalsAndFollowTheirRow)
     EXPECT_FALSE(row->intervalTotal()->isAvailable());
 }
 
+TEST(CategoryIntervalSpendingReportPageTests, EmptyRowsLeaveAndARunWithoutRowsStillHasItsTotalRows)
+{
+    using Run = ORVCategoryIntervalSpendingRun;
+    // A run without rows: one cell each, none in the sections' totals, zero in NET, no titles.
+    const ORVCategoryIntervalSpendingResults none = Run::formResults({}, nullptr);
+    EXPECT_TRUE(none.columnTitles.isEmpty());
+    EXPECT_EQ(none.columnCount, 1);
+    EXPECT_EQ(IntervalReportWindow::cells(none.totalExpenses), QStringLiteral("nil"));
+    EXPECT_EQ(IntervalReportWindow::cells(none.totalIncome), QStringLiteral("nil"));
+    EXPECT_EQ(IntervalReportWindow::cells(none.totalNet), QStringLiteral("0"));
+    EXPECT_TRUE(none.printExpenseContainers.size() == 1 && none.printIncomeContainers.size() == 1);
+
+    // Scripted calls of one run over two intervals (engine signs: spending positive).
+    const auto run = std::make_shared<Run>();
+    const orv::Date jan = midnight(2026, 1, 1), feb = midnight(2026, 2, 1), mar = midnight(2026, 3, 1);
+    const auto figure = [&](const char* id, const char* parent, const orv::Date& from, const orv::Date& to, std::optional<const char*> own,
+                            const char* children) {
+        run->categoryIntervalSpendingOperationProcessDestinationAccount(
+            nullptr, QString::fromLatin1(id), QString::fromLatin1(id), from, to,
+            own ? std::optional<ORVReportAmount>(ORVReportAmount{dec(*own), {}}) : std::nullopt,
+            parent ? QString::fromLatin1(parent) : QString(), ORVReportAmount{dec(children), {}}, true, false);
+    };
+    for (const char* id : {"Parent", "Child", "Quiet", "Cancelling"})
+        run->categoryIntervalSpendingOperationWillProcessAccount(nullptr, QString::fromLatin1(id), QString::fromLatin1(id), true);
+    // A parent without own figures over a child with spending; a category with nothing; one whose
+    // spending and refund cancel out over the period.
+    figure("Child", "Parent", jan, feb, "5", "0");
+    figure("Parent", nullptr, jan, feb, std::nullopt, "5");
+    figure("Quiet", nullptr, jan, feb, std::nullopt, "0");
+    figure("Cancelling", nullptr, jan, feb, "7", "0");
+    figure("Child", "Parent", feb, mar, std::nullopt, "0");
+    figure("Parent", nullptr, feb, mar, std::nullopt, "0");
+    figure("Quiet", nullptr, feb, mar, std::nullopt, "0");
+    figure("Cancelling", nullptr, feb, mar, "-7", "0");
+    const ORVCategoryIntervalSpendingResults formed = Run::formResults(run->collected(), nullptr);
+    EXPECT_EQ(IntervalReportWindow::names(formed.topLevelExpenseAccounts), QStringLiteral("Parent"));
+    ASSERT_EQ(formed.topLevelExpenseAccounts.size(), 1);
+    EXPECT_EQ(IntervalReportWindow::cells(formed.topLevelExpenseAccounts.first()), QStringLiteral("-5, 0, -5"));
+    EXPECT_EQ(IntervalReportWindow::names(formed.topLevelExpenseAccounts.first()->children), QStringLiteral("Child"));
+    EXPECT_EQ(formed.columnCount, 3);
+    EXPECT_EQ(IntervalReportWindow::cells(formed.totalExpenses), QStringLiteral("-5, 0, -5"));
+    EXPECT_EQ(IntervalReportWindow::cells(formed.totalNet), QStringLiteral("-5, 0, -5"));
+    EXPECT_EQ(IntervalReportWindow::cells(formed.totalIncome), QStringLiteral("nil, nil, nil"));
+}
+
 TEST(CategoryIntervalSpendingReportPageTests, ThirteenMonthsPrintInLandscapePagesOfSixColumns)
 {
     IntervalReportWindow report;
