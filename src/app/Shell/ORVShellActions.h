@@ -124,6 +124,7 @@ inline const QString showBankServicesLoginAssistant = QStringLiteral("showBankSe
 
 // The development commands that save one ready-made report of each kind (the "Debug" menu).
 inline const QString createDebugSpendingReport = QStringLiteral("createDebugSpendingReport");
+inline const QString createDebugIntervalSpendingReport = QStringLiteral("createDebugIntervalSpendingReport");
 inline const QString createDebugPayeeSpendingReport = QStringLiteral("createDebugPayeeSpendingReport");
 inline const QString createDebugCategorizedPayeeSpendingReport = QStringLiteral("createDebugCategorizedPayeeSpendingReport");
 inline const QString createDebugCategorizedTransactionReport = QStringLiteral("createDebugCategorizedTransactionReport");

@@ -31,4 +31,7 @@ inline const QString& showLineItemDetails = ORVReportsActions::showLineItemDetai
 // The tag summary: its column headers (sort by the header's identifier) and its rows (the tag row).
 inline const QString toggleSortTags = QStringLiteral("toggleSortTags:");
 inline const QString showTagDetails = QStringLiteral("showTagDetails:");
+// The interval report: a category's name (its represented row) opens the category's details
+// (showCategoryDetails above), one of its cells (the represented cell) those of the cell's period.
+inline const QString showTimePeriodDetails = QStringLiteral("showTimePeriodDetails:");
 } // namespace ORVSpendingReportsActions

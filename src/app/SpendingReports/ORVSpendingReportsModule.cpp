@@ -1,5 +1,6 @@
 #include "SpendingReports/ORVSpendingReportsModule.h"
 
+#include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVPayeeCategorySpendingReportViewController.h"
@@ -10,6 +11,11 @@
 #include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace {
 
@@ -45,6 +51,13 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
         []() -> ORVViewController* { return new ORVTagSpendingDetailsReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVTagSpendingReportViewController"),
                                                        []() -> ORVViewController* { return new ORVTagSpendingReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVCategoryIntervalSpendingReportViewController"),
+        []() -> ORVViewController* { return new ORVCategoryIntervalSpendingReportViewController; });
+    // The background of the interval report's total cells, light or dark with the palette; a
+    // colour a theme named already stays.
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    ORVMAssets::registerColorUnlessNamed(ORVCategoryIntervalTotalCellColorName, dark ? QColor(0x2c, 0x33, 0x3d) : QColor(0xe8, 0xee, 0xf5));
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()

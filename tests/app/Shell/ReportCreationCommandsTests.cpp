@@ -87,6 +87,7 @@ TEST(ReportCreationCommandsTests, EachCommandSavesOneReportOfItsKindAndASecondRu
 {
     const QHash<ReportCreationCommandsTestsKind, QString> types = {
         {ReportCreationCommandsTestsKind::Spending, ORVCAccountingCategorySpendingReportType},
+        {ReportCreationCommandsTestsKind::IntervalSpending, ORVCAccountingCategoryIntervalSpendingReportType},
         {ReportCreationCommandsTestsKind::PayeeSpending, ORVCAccountingPayeeSpendingReportType},
         {ReportCreationCommandsTestsKind::CategorizedPayeeSpending, ORVCAccountingPayeeByCategoryReportType},
         {ReportCreationCommandsTestsKind::CategorizedTransaction, ORVCAccountingCategorizedTransactionReportType},

@@ -190,7 +190,10 @@ void layoutFaultsWalk(QWidget* root, QWidget* widget, QStringList& faults)
         // The handle beside a collapsed pane is moved out of the way by the splitter.
         if (qobject_cast<QSplitterHandle*>(child) && child->x() < 0)
             continue;
-        if (!scrolls && !child->geometry().isEmpty() && !widget->rect().contains(child->geometry()))
+        // A layout view floating over its scroll area (beside the viewport) scrolls with it, as the
+        // area's content does.
+        const bool scrollsWithWidget = qobject_cast<ORVMLayoutRootView*>(child) && qobject_cast<QAbstractScrollArea*>(widget);
+        if (!scrolls && !scrollsWithWidget && !child->geometry().isEmpty() && !widget->rect().contains(child->geometry()))
             faults << QStringLiteral("%1 at (%2, %3, %4 × %5) lies outside %6 of %7 × %8")
                           .arg(layoutFaultsName(child))
                           .arg(child->x())

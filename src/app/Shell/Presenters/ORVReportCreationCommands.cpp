@@ -68,6 +68,16 @@ ORVCAccountingReportDefinitionRef reportCreationSpending(const ORVCAccountingFis
     return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(configuration);
 }
 
+// The current calendar year, one column a month.
+ORVCAccountingReportDefinitionRef reportCreationIntervalSpending()
+{
+    auto configuration = reportCreationYearConfiguration<ORVCAccountingReportCategorySpendingConfiguration>();
+    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    configuration->setBarDateRange(bars);
+    return ORVCAccountingReportCategorySpendingConfiguration::categoryIntervalSpendingReportForCashFlowConfiguration(configuration);
+}
+
 // The rule first, then a comparison with the period before (tag report) or with the current one
 // (tax report).
 template <typename Configuration>
@@ -108,6 +118,7 @@ const QList<Command>& commands()
 {
     static const QList<Command> all = {
         {Kind::Spending, ORVShellActions::createDebugSpendingReport, QStringLiteral("Create Spending Report")},
+        {Kind::IntervalSpending, ORVShellActions::createDebugIntervalSpendingReport, QStringLiteral("Create Interval Report")},
         {Kind::PayeeSpending, ORVShellActions::createDebugPayeeSpendingReport, QStringLiteral("Create Payee Report")},
         {Kind::CategorizedPayeeSpending, ORVShellActions::createDebugCategorizedPayeeSpendingReport,
          QStringLiteral("Create Payee by Category Report")},
@@ -138,6 +149,8 @@ ORVCAccountingReportDefinitionRef makeDefinition(Kind kind, const ORVCAccounting
     switch (kind) {
     case Kind::Spending:
         return reportCreationSpending(fiscalBoundary);
+    case Kind::IntervalSpending:
+        return reportCreationIntervalSpending();
     case Kind::PayeeSpending:
         return ORVCAccountingReportPayeeSpendingConfiguration::payeeSpendingReportForConfiguration(
             reportCreationYearConfiguration<ORVCAccountingReportPayeeSpendingConfiguration>());

@@ -16,6 +16,7 @@ namespace ORVReportCreationCommands {
 
 enum class Kind {
     Spending,
+    IntervalSpending,
     PayeeSpending,
     CategorizedPayeeSpending,
     CategorizedTransaction,

@@ -113,7 +113,16 @@ QScrollArea* ORVMLayoutRootView::makeScrollArea(ORVMLayoutRootView** rootView, Q
 
 void ORVMLayoutRootView::followScrollArea()
 {
-    m_scrollArea = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    configureWithScrollingClipView(nullptr);
+}
+
+void ORVMLayoutRootView::configureWithScrollingClipView(QScrollArea* scrollArea)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_scrollConnections))
+        disconnect(connection);
+    m_scrollConnections.clear();
+    m_followsForeignScrollArea = scrollArea != nullptr;
+    m_scrollArea = scrollArea ? scrollArea : qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
     if (!m_scrollArea)
         return;
     // Scrolling re-runs the native-view pass so that views come and go with what is visible.
@@ -121,8 +130,14 @@ void ORVMLayoutRootView::followScrollArea()
         if (!m_inLayout)
             positionPrimitiveViews(fixedUpVisibleRect());
     };
-    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    m_scrollConnections.append(connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled));
+    m_scrollConnections.append(connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled));
+    // A view outside the area hears of no resize of the viewport by itself: the scroll bars' ranges
+    // change with it, and so does what lies over it.
+    if (m_followsForeignScrollArea) {
+        m_scrollConnections.append(connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
+        m_scrollConnections.append(connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
+    }
 }
 
 ORVCLayoutPrimitivePtr ORVMLayoutRootView::rootPrimitive() const
@@ -371,6 +386,12 @@ void ORVMLayoutRootView::scrollRectIntoView(const QRectF& rect)
         return;
     }
     m_rectToScrollToWhenShown.reset();
+    // A view floating over the area moves vertically with its content: the same place in the content.
+    if (m_followsForeignScrollArea) {
+        m_scrollArea->ensureVisible(m_scrollArea->horizontalScrollBar()->value() + 1, int(rect.center().y()), 0,
+                                    int(rect.height() / 2) + 1);
+        return;
+    }
     m_scrollArea->ensureVisible(int(rect.center().x()), int(rect.center().y()), int(rect.width() / 2) + 1, int(rect.height() / 2) + 1);
 }
 
@@ -381,6 +402,10 @@ bool ORVMLayoutRootView::event(QEvent* event)
         updatePrimitiveLayoutIfNeeded();
     }
     const bool handled = QWidget::event(event);
+    // A view floating over a scroll area is moved as the area scrolls: another part of it lies over
+    // the viewport now.
+    if (event->type() == QEvent::Move && m_followsForeignScrollArea && !m_inLayout)
+        positionPrimitiveViews(fixedUpVisibleRect());
     if (event->type() == QEvent::Show && m_rectToScrollToWhenShown) {
         updatePrimitiveLayoutIfNeeded();
         scrollRectIntoView(*m_rectToScrollToWhenShown);
@@ -549,8 +574,13 @@ QRect ORVMLayoutRootView::fixedUpVisibleRect() const
 {
     if (m_printedPageRect)
         return *m_printedPageRect;
-    if (m_scrollArea && m_scrollArea->viewport())
-        return QRect(-pos(), m_scrollArea->viewport()->size()).intersected(rect());
+    if (m_scrollArea && m_scrollArea->viewport()) {
+        QWidget* viewport = m_scrollArea->viewport();
+        // A view floating beside the viewport: the viewport's rectangle in this view's coordinates.
+        if (m_followsForeignScrollArea && window() == viewport->window())
+            return QRect(mapFrom(window(), viewport->mapTo(window(), QPoint(0, 0))), viewport->size()).intersected(rect());
+        return QRect(-pos(), viewport->size()).intersected(rect());
+    }
     return rect();
 }
 

@@ -65,6 +65,10 @@ public:
     bool needsPrimitiveLayout() const { return m_needsLayout; }
     // The part of the view that its scroll area shows (the whole view outside one).
     QRect fixedUpVisibleRect() const;
+    // Follows a scroll area the view does not sit in (a view floating over its viewport, say):
+    // scrolling it and resizing its viewport re-run the native-view pass over the part of this
+    // view that lies over the viewport. Null follows the scroll area the view sits in, if any.
+    void configureWithScrollingClipView(QScrollArea* scrollArea);
 
     // The views of the native-view pass, back to front, and the primitive that last began editing.
     ORVCLayoutRootHost& host() const;
@@ -143,6 +147,9 @@ private:
     bool m_inLayout = false;
     int m_laidOutWidth = -1;
     QPointer<QScrollArea> m_scrollArea;
+    // The followed scroll area is not the one the view sits in (see configureWithScrollingClipView).
+    bool m_followsForeignScrollArea = false;
+    QList<QMetaObject::Connection> m_scrollConnections;
     std::optional<QRectF> m_rectToScrollToWhenShown;
     bool m_paginate = false;
     std::optional<QRect> m_printedPageRect;

@@ -160,6 +160,52 @@ TEST(LayoutRootView, ViewsExistOnlyWhileVisibleAndComeBackFromThePool)
     EXPECT_EQ(ORVMLayoutWidgetView::orvcLayoutPrimtive(widget), boxes[9].get());
 }
 
+TEST(LayoutRootView, AViewFloatingOverAScrollAreaShowsThePartOverItsViewportAsTheAreaScrolls)
+{
+    // The area scrolls a tall content view; a second root view floats beside the viewport, as tall
+    // as the content and moved with the vertical scroll bar by its owner.
+    ORVMLayoutRootView* content = nullptr;
+    std::unique_ptr<QScrollArea> area(ORVMLayoutRootView::makeScrollArea(&content));
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->resize(200, 120);
+    QList<std::shared_ptr<FieldBox>> contentBoxes;
+    content->setRootPrimitive(LayoutRootViewTestsStack(10, &contentBoxes));
+    auto* floating = new ORVMLayoutRootView(area.get());
+    QList<std::shared_ptr<FieldBox>> boxes;
+    floating->setRootPrimitive(LayoutRootViewTestsStack(10, &boxes));
+    floating->configureWithScrollingClipView(area.get());
+    area->show();
+    content->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::sendPostedEvents();
+    content->updatePrimitiveLayoutIfNeeded();
+    const QRect viewport = area->viewport()->geometry();
+    const auto follow = [&] {
+        floating->setGeometry(viewport.x(), viewport.y() - area->verticalScrollBar()->value(), 100, content->height());
+        floating->updatePrimitiveLayoutIfNeeded();
+    };
+    follow();
+    floating->show();
+    EXPECT_EQ(floating->fixedUpVisibleRect(), QRect(0, 0, 100, viewport.height()));
+    QStringList shown = LayoutRootViewTestsShown(*floating);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2")}));
+
+    // Scrolled to the end: the floating view's part over the viewport is its last rows.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    follow();
+    EXPECT_EQ(floating->fixedUpVisibleRect(), QRect(0, area->verticalScrollBar()->value(), 100, viewport.height()));
+    EXPECT_TRUE(LayoutRootViewTestsShown(*floating).contains(QStringLiteral("f9")));
+    EXPECT_FALSE(boxes[0]->viewInfo()->nativeView()) << "scrolled out: pruned";
+    // Sideways scrolling of the content does not move what the floating view shows.
+    const QStringList before = LayoutRootViewTestsShown(*floating);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    EXPECT_EQ(LayoutRootViewTestsShown(*floating), before);
+
+    // Back to following the scroll area it sits in (none here): the whole view is visible.
+    floating->configureWithScrollingClipView(nullptr);
+    EXPECT_EQ(floating->fixedUpVisibleRect(), floating->rect());
+}
+
 TEST(LayoutRootView, WidgetsAreStackedByLevel)
 {
     ORVMLayoutRootView view;

@@ -1,0 +1,376 @@
+#include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
+
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
+#include "SpendingReports/Presenters/ORVCategoryIntervalSpendingPageReads.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+
+namespace {
+
+QString intervalPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVCategoryIntervalSpendingReportViewController", text);
+}
+
+const QString intervalTableDataSection = QStringLiteral("tableData");
+const QString intervalSidebarContentID = QStringLiteral("sidebar-content");
+
+} // namespace
+
+ORVCategoryIntervalSpendingReportViewController::ORVCategoryIntervalSpendingReportViewController(QObject* parent)
+    : ORVReportViewController(parent), m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
+{
+    namespace A = ORVSpendingReportsActions;
+    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
+        toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld());
+    });
+    addAction(A::showCategoryDetails,
+              [this](const ORVMCommand& command) { showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
+    addAction(A::showTimePeriodDetails,
+              [this](const ORVMCommand& command) { showTimePeriodDetails(ORVSpendingReportPageSupport::objectOfCommand<Cell>(command)); });
+}
+
+ORVCategoryIntervalSpendingReportViewController::~ORVCategoryIntervalSpendingReportViewController()
+{
+    m_currentRun.retire();
+    if (m_floatingRootView) {
+        m_floatingRootView->setPrimitiveOwner(nullptr);
+        m_floatingRootView->setRootPrimitive(nullptr);
+        m_floatingRootView->setRepresentedObject(QVariant());
+    }
+}
+
+bool ORVCategoryIntervalSpendingReportViewController::optionKeyHeld() const
+{
+    return m_keyboardModifiers && m_keyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+// ---- View ----
+
+QWidget* ORVCategoryIntervalSpendingReportViewController::loadView()
+{
+    QWidget* view = ORVLayoutViewController::loadView();
+    auto* area = qobject_cast<QScrollArea*>(view);
+    setReportTitle(intervalPageText("Interval Spending Report"));
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(initialMinimumWidth);
+    if (area) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_floatingRootView = new ORVLayoutAuxillaryScrollViewRootView(area);
+        m_floatingRootView->floatOverScrollArea(area, layoutRootView(), floatingColumnWidth);
+    }
+    return view;
+}
+
+void ORVCategoryIntervalSpendingReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    m_calculateComparisonAmounts = false;
+    if (m_columnTitles.isEmpty())
+        m_columnTitles = {QString()};
+}
+
+void ORVCategoryIntervalSpendingReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVReportViewController::primitivesDidLoad(primitives);
+    if (!primitives)
+        return;
+    if (const auto sidebar =
+            std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(intervalSidebarContentID))))
+        m_floatingRootViewRootPrimitive = sidebar;
+    if (m_floatingRootView && m_floatingRootViewRootPrimitive) {
+        m_floatingRootView->setBackgroundColor(std::nullopt);
+        m_floatingRootView->setRootPrimitive(m_floatingRootViewRootPrimitive);
+    }
+}
+
+void ORVCategoryIntervalSpendingReportViewController::refreshDataForView()
+{
+    if (m_floatingRootView && !m_floatingRootView->rootPrimitive() && m_floatingRootViewRootPrimitive)
+        m_floatingRootView->setRootPrimitive(m_floatingRootViewRootPrimitive);
+    ORVReportViewController::refreshDataForView();
+}
+
+void ORVCategoryIntervalSpendingReportViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    // The tree leaves the floating view (its owner stays); the next refresh gives it back.
+    if (m_floatingRootView)
+        m_floatingRootView->setRootPrimitive(nullptr);
+    ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
+}
+
+void ORVCategoryIntervalSpendingReportViewController::viewWillAppear()
+{
+    if (m_floatingRootView)
+        m_floatingRootView->setPrimitiveOwner(primitiveOwnerForPrint());
+    ORVReportViewController::viewWillAppear();
+}
+
+void ORVCategoryIntervalSpendingReportViewController::viewDidDisappear()
+{
+    ORVReportViewController::viewDidDisappear();
+    if (m_floatingRootView)
+        m_floatingRootView->setPrimitiveOwner(nullptr);
+}
+
+// ---- Refresh ----
+
+void ORVCategoryIntervalSpendingReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
+{
+    // One run per refresh: the run that is replaced keeps what it still delivers to itself.
+    const auto run = m_currentRun.start();
+    cancelAllCalculationOperationsIncludeChildren(false);
+    if (definition)
+        setReportTitle(ORVCategoryIntervalSpendingPageReads::reportName(definition));
+    run->expandedAccountIDs = m_expandedAccountIDs;
+    const QPointer<ORVCategoryIntervalSpendingReportViewController> page(this);
+    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    run->didFinish = [page](const ORVCategoryIntervalSpendingResults& results) {
+        if (page)
+            page->takeResults(results);
+    };
+    const auto operation = ORVCategoryIntervalSpendingPageReads::makeRun(
+        definition, mainQueueAccountingContext(), std::weak_ptr<ORVCategoryIntervalSpendingReportOperationConsumer>(run));
+    if (!operation)
+        return;
+    m_calculateComparisonAmounts = ORVCategoryIntervalSpendingPageReads::hasComparisonPeriod(definition);
+    addCalculationOperation(operation);
+}
+
+void ORVCategoryIntervalSpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                                const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+        return;
+    }
+    setReportPeriod(startDate, endDate);
+    m_currency = currency;
+    ownerValuesDidChange({QStringLiteral("currency")});
+}
+
+void ORVCategoryIntervalSpendingReportViewController::takeResults(const ORVCategoryIntervalSpendingResults& results)
+{
+    m_results = results;
+    m_columnTitles = results.columnTitles;
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(minimumWidthForColumnCount(results.columnCount));
+    rebuildVisibleRows();
+    ownerValuesDidChange({QStringLiteral("totalExpenses"), QStringLiteral("totalIncome"), QStringLiteral("totalNet"),
+                          QStringLiteral("totalIncomeRows"), QStringLiteral("totalExpenseRows"), QStringLiteral("totalNetRows"),
+                          QStringLiteral("columnTitles"), QStringLiteral("columnTitleObjects"), QStringLiteral("printExpenseContainers"),
+                          QStringLiteral("printIncomeContainers"), QStringLiteral("topLevelExpenseAccounts"),
+                          QStringLiteral("topLevelIncomeAccounts")});
+    emit resultsPublished();
+}
+
+void ORVCategoryIntervalSpendingReportViewController::rebuildVisibleRows()
+{
+    m_visibleExpenseAccounts = ORVCategoryIntervalSpendingRun::sortAndExpandAccounts(topLevelExpenseAccounts(), 0);
+    m_visibleIncomeAccounts = ORVCategoryIntervalSpendingRun::sortAndExpandAccounts(topLevelIncomeAccounts(), 0);
+    m_hasData = !m_visibleExpenseAccounts.isEmpty() || !m_visibleIncomeAccounts.isEmpty();
+    ownerValuesDidChange({QStringLiteral("visibleExpenseAccounts"), QStringLiteral("visibleIncomeAccounts"), QStringLiteral("hasData"),
+                          QStringLiteral("hasIncome"), QStringLiteral("hasExpenses")});
+}
+
+// ---- Texts ----
+
+QString ORVCategoryIntervalSpendingReportViewController::textForAmount(const std::optional<ORVReportAmount>& amount) const
+{
+    return orvCategoryIntervalAmountText(amount, ORVCategoryIntervalSpendingPageReads::amountFormatter(m_currency));
+}
+
+QVariant ORVCategoryIntervalSpendingReportViewController::ownerValueForKey(const QString& key) const
+{
+    namespace S = ORVSpendingReportPageSupport;
+    static const QHash<QString, std::function<QVariant(const ORVCategoryIntervalSpendingReportViewController&)>> values = {
+        {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
+        {QStringLiteral("visibleExpenseAccounts"), [](auto& page) { return QVariant(S::rowObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("visibleIncomeAccounts"), [](auto& page) { return QVariant(S::rowObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("topLevelExpenseAccounts"), [](auto& page) { return QVariant(S::rowObjects(page.topLevelExpenseAccounts())); }},
+        {QStringLiteral("topLevelIncomeAccounts"), [](auto& page) { return QVariant(S::rowObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("totalExpenses"), [](auto& page) { return orv::variantFromObject(page.totalExpenses()); }},
+        {QStringLiteral("totalIncome"), [](auto& page) { return orv::variantFromObject(page.totalIncome()); }},
+        {QStringLiteral("totalNet"), [](auto& page) { return orv::variantFromObject(page.totalNet()); }},
+        // The total rows as lists of one, for the layout's row templates.
+        {QStringLiteral("totalIncomeRows"),
+         [](auto& page) { return QVariant(S::rowObjects(page.totalIncome() ? RowList{page.totalIncome()} : RowList())); }},
+        {QStringLiteral("totalExpenseRows"),
+         [](auto& page) { return QVariant(S::rowObjects(page.totalExpenses() ? RowList{page.totalExpenses()} : RowList())); }},
+        {QStringLiteral("totalNetRows"),
+         [](auto& page) { return QVariant(S::rowObjects(page.totalNet() ? RowList{page.totalNet()} : RowList())); }},
+        {QStringLiteral("printExpenseContainers"), [](auto& page) { return QVariant(S::rowObjects(page.printExpenseContainers())); }},
+        {QStringLiteral("printIncomeContainers"), [](auto& page) { return QVariant(S::rowObjects(page.printIncomeContainers())); }},
+        {QStringLiteral("columnTitles"), [](auto& page) { return QVariant(page.m_columnTitles); }},
+        {QStringLiteral("columnTitleObjects"),
+         [](auto& page) { return QVariant(orvCategoryIntervalColumnTitleObjects(page.m_columnTitles)); }},
+        {QStringLiteral("hasData"), [](auto& page) { return QVariant(page.m_hasData); }},
+        {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
+        {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
+    };
+    if (const auto found = values.constFind(key); found != values.constEnd())
+        return (*found)(*this);
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Expanding ----
+
+void ORVCategoryIntervalSpendingReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
+{
+    if (!row || row->isTotalRow)
+        return;
+    const bool state = !row->showChildren();
+    const RowList topLevel = topLevelExpenseAccounts() + topLevelIncomeAccounts();
+    if (optionKey && topLevel.contains(row)) {
+        for (const RowRef& top : topLevel)
+            if (!top->accountID.isNull())
+                toggleSubAccounts(state, top, true);
+        return;
+    }
+    // An uncategorised row has nothing to expand.
+    if (!row->accountID.isNull())
+        toggleSubAccounts(state, row, optionKey);
+}
+
+void ORVCategoryIntervalSpendingReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
+{
+    if (!row || row->isTotalRow)
+        return;
+    row->setShowChildren(state);
+    if (state)
+        m_expandedAccountIDs.insert(row->accountID);
+    else
+        m_expandedAccountIDs.remove(row->accountID);
+    if (deep)
+        for (const RowRef& child : row->children)
+            toggleSubAccounts(state, child, true);
+    rebuildVisibleRows();
+}
+
+// ---- Drill-downs ----
+
+void ORVCategoryIntervalSpendingReportViewController::showCategoryDetails(const RowRef& row)
+{
+    navigateToDestinationAccountSummary(row, std::nullopt, std::nullopt);
+}
+
+void ORVCategoryIntervalSpendingReportViewController::showTimePeriodDetails(const CellRef& cell)
+{
+    if (!cell || cell->isTotalCell)
+        return;
+    navigateToDestinationAccountSummary(cell->accountSummary.lock(), cell->startDate, cell->endDate);
+}
+
+void ORVCategoryIntervalSpendingReportViewController::navigateToDestinationAccountSummary(const RowRef& row,
+                                                                                          const std::optional<orv::Date>& start,
+                                                                                          const std::optional<orv::Date>& end)
+{
+    // The total rows name no category: they open nothing.
+    if (!row || row->isTotalRow)
+        return;
+    const bool uncategorized = row->accountID.isNull();
+    RowList covered;
+    const std::function<void(const RowRef&)> collect = [&](const RowRef& each) {
+        if (!each || covered.contains(each))
+            return;
+        covered.append(each);
+        for (const RowRef& child : each->children)
+            collect(child);
+    };
+    collect(row);
+    QSet<QString> ids;
+    for (const RowRef& each : covered)
+        if (!each->accountID.isNull())
+            ids.insert(each->accountID);
+    const auto definition = ORVCategoryIntervalSpendingPageReads::detailsReportForCategories(
+        reportDefinition(), ids, uncategorized && !row->expense, uncategorized && row->expense, start, end, calendar());
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVCategoryIntervalSpendingReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+// ---- Export ----
+
+QList<qint64> ORVCategoryIntervalSpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVCategoryIntervalSpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {intervalTableDataSection};
+}
+
+QString ORVCategoryIntervalSpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    if (sectionID.toString() == intervalTableDataSection)
+        return intervalPageText("Table Data");
+    return QString(QLatin1String(""));
+}
+
+void ORVCategoryIntervalSpendingReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
+                                                                                      ORVFTabularDataWriter& writer) const
+{
+    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name, 1);
+    for (const CellRef& cell : row->intervalSummaries())
+        writer.writeColumnValue(textForAmount(cell->amount), 1);
+    for (const RowRef& child : row->children) {
+        writer.writeNewRow(1);
+        writeTableDataForAccountSummary(child, row, writer);
+    }
+}
+
+void ORVCategoryIntervalSpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                                       ORVFTabularDataWriter& writer) const
+{
+    if (sectionID.toString() != intervalTableDataSection)
+        return;
+    if (writer.string())
+        writer.writeNewRow(2);
+    writer.writeColumnValue(intervalPageText("Name"), 1);
+    for (const QString& title : m_columnTitles)
+        writer.writeColumnValue(title, 1);
+    writer.writeNewRow(1);
+    const auto writeSection = [&](const RowList& rows, const RowRef& total) {
+        for (const RowRef& row : rows) {
+            if (!row->parentAccountID.isNull())
+                continue;
+            writer.writeNewRow(1);
+            writeTableDataForAccountSummary(row, nullptr, writer);
+        }
+        if (total) {
+            writer.writeNewRow(1);
+            writeTableDataForAccountSummary(total, nullptr, writer);
+        }
+    };
+    writeSection(m_visibleIncomeAccounts, totalIncome());
+    writeSection(m_visibleExpenseAccounts, totalExpenses());
+    if (totalNet()) {
+        writer.writeNewRow(1);
+        writeTableDataForAccountSummary(totalNet(), nullptr, writer);
+    }
+}
