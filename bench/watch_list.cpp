@@ -44,10 +44,7 @@ public:
     ORVWatchListSummaryResults results;
     bool finished = false;
     void didBeginWithCurrencyInfo(ORVPortfolioSummaryOperation*, const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override {}
-    void processTotalIRR(ORVPortfolioSummaryOperation*, const std::optional<orv::Decimal>& irr) override
-    {
-        benchmark::DoNotOptimize(irr);
-    }
+    void processTotalIRR(ORVPortfolioSummaryOperation*, const std::optional<orv::Decimal>& irr) override { benchmark::DoNotOptimize(irr); }
     void didFinishProcessing(ORVPortfolioSummaryOperation*, bool done) override
     {
         finished = done;

@@ -51,10 +51,8 @@ TEST(PortfolioRowsTests, GainsOfRowsAndGroups)
         const char* rowFraction;
         const char* groupFraction;
     } cases[] = {
-        {"10", nullptr, "100", "10", "0.1", "0.1"},
-        {nullptr, nullptr, "100", "0", "0", "0"},
-        {"10", "-4", "200", "6", "0.03", "0.03"},
-        {"10", nullptr, "0", "10", "0", nullptr},
+        {"10", nullptr, "100", "10", "0.1", "0.1"},       {nullptr, nullptr, "100", "0", "0", "0"},
+        {"10", "-4", "200", "6", "0.03", "0.03"},         {"10", nullptr, "0", "10", "0", nullptr},
         {"10", nullptr, nullptr, "10", nullptr, nullptr},
     };
     for (const auto& entry : cases) {
@@ -64,8 +62,8 @@ TEST(PortfolioRowsTests, GainsOfRowsAndGroups)
         row.shortGain = account.shortGain = group.shortGain = amount(entry.shortGain);
         row.longGain = account.longGain = group.longGain = amount(entry.longGain);
         row.costBasis = account.costBasis = group.costBasis = amount(entry.costBasis);
-        const QString label = QStringLiteral("%1/%2/%3").arg(shown(amount(entry.shortGain)), shown(amount(entry.longGain)),
-                                                             shown(amount(entry.costBasis)));
+        const QString label =
+            QStringLiteral("%1/%2/%3").arg(shown(amount(entry.shortGain)), shown(amount(entry.longGain)), shown(amount(entry.costBasis)));
         EXPECT_EQ(row.totalGain(), *amount(entry.total)) << label.toStdString();
         EXPECT_EQ(account.totalGain(), *amount(entry.total)) << label.toStdString();
         EXPECT_EQ(group.totalGain(), *amount(entry.total)) << label.toStdString();
@@ -101,8 +99,8 @@ TEST(PortfolioRowsTests, GroupIdentifiersAndRanks)
         qint64 risk;
         const char* identifier;
         quint64 priority;
-    } cases[] = {{10, 0, "0 10", 5}, {0, 3, "3 0", 20}, {3, 0, "0 3", 8}, {0, 2, "2 0", 20}, {1, 0, "0 1", 0},
-                 {2, 0, "0 2", 10},  {4, 0, "0 4", 6},  {5, 0, "0 5", 16}, {6, 0, "0 6", 20}, {7, 0, "0 7", 20},
+    } cases[] = {{10, 0, "0 10", 5}, {0, 3, "3 0", 20}, {3, 0, "0 3", 8},   {0, 2, "2 0", 20},  {1, 0, "0 1", 0},
+                 {2, 0, "0 2", 10},  {4, 0, "0 4", 6},  {5, 0, "0 5", 16},  {6, 0, "0 6", 20},  {7, 0, "0 7", 20},
                  {8, 0, "0 8", 12},  {9, 0, "0 9", 14}, {11, 0, "0 11", 4}, {42, 0, "0 42", 20}};
     for (const auto& entry : cases) {
         ORVPortfolioCompositedSecurityContainer group;

@@ -257,8 +257,8 @@ TEST_F(PortfolioSummaryOperationTests, RateOfReturnOfOneYearAndItsBounds)
     const orv::Calendar calendar = orv::Calendar();
     const orv::Date start = local(2023, 3, 15, 12);
     const orv::Date later = calendar.dateByAddingUnit(orv::CalendarUnitDay, 365, start).value();
-    const auto rate = ORVPortfolioSummaryOperation::solveIRR({{start, dec("-1000"), std::nullopt}, {later, std::nullopt, dec("1100")}},
-                                                             start, calendar);
+    const auto rate =
+        ORVPortfolioSummaryOperation::solveIRR({{start, dec("-1000"), std::nullopt}, {later, std::nullopt, dec("1100")}}, start, calendar);
     ASSERT_TRUE(rate);
     EXPECT_NEAR(rate->toDouble(), std::pow(1.1, 365.2625 / 365.0) - 1.0, 1e-5);
 

@@ -35,15 +35,16 @@ bool watchListProgramFill(ORVCAccountingContext& context, orv::Error* error)
 {
     const auto moc = context.managedObjectContext();
     const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-    const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr,
-                                                                              QStringLiteral("Family Brokerage"), false, usd, QString(), moc, error);
+    const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(
+        ORVCAccountClassInvestment, nullptr, QStringLiteral("Family Brokerage"), false, usd, QString(), moc, error);
     if (!brokerage)
         return false;
     const QDate today = QDate::currentDate();
     const auto holding = [&](const char* name, const char* symbol, qint64 type, const char* shares, const char* cost, const char* close) {
         const auto security = ORVCAccountingSecurity::insertNewSecurity(QString::fromLatin1(name), QString::fromLatin1(symbol), QString(),
                                                                         usd, false, QString(), moc, error);
-        if (!security || !security->setSecurityType(type, error) || !security->setSecurityRiskType(ORVCAccountingSecurity::GrowthRisk, error))
+        if (!security || !security->setSecurityType(type, error)
+            || !security->setSecurityRiskType(ORVCAccountingSecurity::GrowthRisk, error))
             return false;
         auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
             ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc));

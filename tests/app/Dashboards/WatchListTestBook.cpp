@@ -24,7 +24,8 @@ void Book::SetUp()
         abc = security("Alpha Corp", "ABC", usd, ORVCAccountingSecurity::StockType, ORVCAccountingSecurity::SpeculationRisk);
         gilt = security("Gilt Fund", "GLT", gbp, ORVCAccountingSecurity::MutualFundType, ORVCAccountingSecurity::IncomeRisk);
         const auto rates = orvcExchangeRateContextExtension(*context);
-        ASSERT_TRUE(rates && rates->setExchangeRate(dec("1.1"), eur->uniqueId(), usd->uniqueId(), std::nullopt, 0, true, local(2023, 1, 1)));
+        ASSERT_TRUE(rates
+                    && rates->setExchangeRate(dec("1.1"), eur->uniqueId(), usd->uniqueId(), std::nullopt, 0, true, local(2023, 1, 1)));
         brokerageID = brokerage->uniqueID();
         euroBrokerageID = euroBrokerage->uniqueID();
         hiddenBrokerageID = hiddenBrokerage->uniqueID();

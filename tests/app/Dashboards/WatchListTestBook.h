@@ -62,9 +62,9 @@ protected:
 
     // A configuration in the currency (USD when null) over the accounts (every account of asset
     // reporting when none), of the securities (every one when none).
-    std::shared_ptr<ORVCAccountingReportPortfolioConfiguration> configuration(const QList<AccountRef>& accounts = {},
-                                                                                const QList<SecurityRef>& securities = {},
-                                                                                const std::shared_ptr<ORVCAccountingCurrency>& currency = nullptr);
+    std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>
+    configuration(const QList<AccountRef>& accounts = {}, const QList<SecurityRef>& securities = {},
+                  const std::shared_ptr<ORVCAccountingCurrency>& currency = nullptr);
     // Runs the calculation of the selected day to its end on the test thread.
     QVariant run(const std::shared_ptr<ORVPortfolioSummaryOperationConsumer>& consumer,
                  const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);

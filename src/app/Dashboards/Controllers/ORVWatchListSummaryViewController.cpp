@@ -139,7 +139,8 @@ void ORVWatchListSummaryViewController::addActions()
         const auto& modifiers = watchListPageServices().modifiers;
         toggleSecurities(represented(command).representedObject, modifiers ? modifiers() : QGuiApplication::keyboardModifiers());
     });
-    addAction(A::toggleSortSecurities, [this, represented](const ORVMCommand& command) { toggleSortByKey(represented(command).identifier); });
+    addAction(A::toggleSortSecurities,
+              [this, represented](const ORVMCommand& command) { toggleSortByKey(represented(command).identifier); });
     addAction(A::changeGrouping, [this](const ORVMCommand& command) { showGroupingPicker(command.sourceWidget()); });
     addAction(A::showDatePicker, [this](const ORVMCommand& command) { showDatePicker(command.sourceWidget()); });
     addAction(A::decrementDate, [this](const ORVMCommand&) { decrementDate(); });
@@ -190,8 +191,8 @@ void ORVWatchListSummaryViewController::refreshDataForView()
     changed({QStringLiteral("date"), QStringLiteral("recentChangeTitle"), QStringLiteral("groupedByAccount")});
     cancelAllCalculationOperationsIncludeChildren(true);
     run->setPublisher(this);
-    run->setInputs({sortDescriptors, *expandedContainerIDs, showHistoricalPositions, m_amountFormatter,
-                    watchListPageServices().notificationCenter});
+    run->setInputs(
+        {sortDescriptors, *expandedContainerIDs, showHistoricalPositions, m_amountFormatter, watchListPageServices().notificationCenter});
     addCalculationOperation(ORVWatchListSummaryRefresh::makeOperation(snapshot, dayStart, run));
 }
 
@@ -303,7 +304,9 @@ QVariant ORVWatchListSummaryViewController::ownerValueForKey(const QString& key)
         if (key == flag)
             return first == sortKey;
         if (key == sortKey + QStringLiteral("Heading")) {
-            const QString arrow = first != sortKey ? QString() : sortDescriptors.first().ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
+            const QString arrow = first != sortKey  ? QString()
+                : sortDescriptors.first().ascending ? QStringLiteral(" ▲")
+                                                    : QStringLiteral(" ▼");
             return QString(watchListHeadingTitle(sortKey, recentChangeTitle) + arrow);
         }
     }

@@ -223,10 +223,14 @@ QVariant ORVPortfolioSecuritySummary::valueForKey(const QString& key) const
 {
     if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, priceFormatter))
         return *gain;
-    const QHash<QString, Amount> amounts = {{QStringLiteral("shares"), shares},         {QStringLiteral("historicalPrice"), historicalPrice},
-                                            {QStringLiteral("priceChange"), priceChange}, {QStringLiteral("costBasis"), costBasis},
-                                            {QStringLiteral("value"), value},             {QStringLiteral("previousValue"), previousValue},
-                                            {QStringLiteral("shortGain"), shortGain},     {QStringLiteral("longGain"), longGain},
+    const QHash<QString, Amount> amounts = {{QStringLiteral("shares"), shares},
+                                            {QStringLiteral("historicalPrice"), historicalPrice},
+                                            {QStringLiteral("priceChange"), priceChange},
+                                            {QStringLiteral("costBasis"), costBasis},
+                                            {QStringLiteral("value"), value},
+                                            {QStringLiteral("previousValue"), previousValue},
+                                            {QStringLiteral("shortGain"), shortGain},
+                                            {QStringLiteral("longGain"), longGain},
                                             {QStringLiteral("irr"), irr}};
     if (key == QLatin1String("currentPrice"))
         return portfolioRowsAmount(currentPrice());
@@ -455,8 +459,10 @@ QVariant ORVPortfolioCompositedSecurityContainer::valueForKey(const QString& key
 {
     if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, amountFormatter))
         return *gain;
-    const QHash<QString, Amount> amounts = {{QStringLiteral("value"), value},         {QStringLiteral("costBasis"), costBasis},
-                                            {QStringLiteral("shortGain"), shortGain}, {QStringLiteral("longGain"), longGain},
+    const QHash<QString, Amount> amounts = {{QStringLiteral("value"), value},
+                                            {QStringLiteral("costBasis"), costBasis},
+                                            {QStringLiteral("shortGain"), shortGain},
+                                            {QStringLiteral("longGain"), longGain},
                                             {QStringLiteral("irr"), irr}};
     if (const auto amount = portfolioRowsAmountValue(key, amounts, amountFormatter))
         return *amount;

@@ -95,8 +95,8 @@ struct ORVPortfolioSummaryOperation::Run {
         dataset.reserve(items.size());
         for (qsizetype index = 0; index < items.size(); ++index)
             dataset.append(qint64(index));
-        const auto rate = ORVFAmortizationCalculator::internalRateOfReturnForDataset(
-            dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
+        const auto rate =
+            ORVFAmortizationCalculator::internalRateOfReturnForDataset(dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
                 const ORVPortfolioIRRCalcItem& item = items.at(element.toLongLong());
                 ORVFCashFlowPoint point;
                 point.x = origin ? years->between(origin, item.date) : 0.0;
@@ -121,8 +121,8 @@ struct ORVPortfolioSummaryOperation::AccountPass {
 ORVPortfolioSummaryOperation::ORVPortfolioSummaryOperation(const ConfigurationRef& configuration, const orv::Date& date, const QString&,
                                                            std::weak_ptr<ORVPortfolioSummaryOperationConsumer> consumer)
     : ORVCAccountingOperation(QStringLiteral("ORVPortfolioSummaryOperation")),
-      m_configuration(configuration ? std::make_shared<ORVCAccountingReportPortfolioConfiguration>(*configuration) : nullptr),
-      m_date(date), m_consumer(std::move(consumer))
+      m_configuration(configuration ? std::make_shared<ORVCAccountingReportPortfolioConfiguration>(*configuration) : nullptr), m_date(date),
+      m_consumer(std::move(consumer))
 {
 }
 
@@ -171,7 +171,7 @@ ORVPortfolioIRRGroupRecord& ORVPortfolioSummaryOperation::acrossAccountsSecurity
 }
 
 QVariant ORVPortfolioSummaryOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                              orv::Error*)
+                                                                             orv::Error*)
 {
     m_securityIRRsAcrossAccounts.clear();
     m_securityTypeIRRsAcrossAccounts.clear();
@@ -181,8 +181,8 @@ QVariant ORVPortfolioSummaryOperation::performOperationWithAccountingContext(con
     run.calendar = context->contextCalendar();
     run.years = std::make_unique<ORVFAnnualIntervalCache>(run.calendar);
     const auto configuration = m_configuration ? m_configuration : std::make_shared<ORVCAccountingReportPortfolioConfiguration>();
-    const auto sources = configuration->sourceAccounts() ? configuration->sourceAccounts()
-                                                         : std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    const auto sources =
+        configuration->sourceAccounts() ? configuration->sourceAccounts() : std::make_shared<ORVCAccountingReportAccountConfiguration>();
     const auto accounts = sources->workingSourceAccountsForAccountingContext(*context, 1);
     if (const auto& securities = configuration->securityConfiguration(); securities && securities->includedSecurityIDs())
         for (const auto& security : securities->workingSecuritiesForAccountingContext(*context))
@@ -260,7 +260,8 @@ bool ORVPortfolioSummaryOperation::processAccount(Run& run, const std::shared_pt
     return true;
 }
 
-void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass, const std::shared_ptr<ORVCAccountingPortfolioSecurityItem>& item)
+void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass,
+                                                  const std::shared_ptr<ORVCAccountingPortfolioSecurityItem>& item)
 {
     const auto& security = item->security();
     const QString securityID = item->securityUniqueID();
@@ -269,8 +270,9 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass, c
                                             &acrossAccountsSecurityIRRCacheForSecurityType(security->securityType()),
                                             &acrossAccountsSecurityIRRCacheForSecurityRiskType(security->securityRiskType())};
     if (const auto heard = consumer())
-        heard->beginProcessingSecurity(this, {security->name(), security->symbol(), securityID, security->securityType(),
-                                              security->securityRiskType(), pass.accountID, m_date});
+        heard->beginProcessingSecurity(this,
+                                       {security->name(), security->symbol(), securityID, security->securityType(),
+                                        security->securityRiskType(), pass.accountID, m_date});
 
     // The close in effect on the day, whether it is the day's own, and the close before it.
     ORVFAmount close, previousClose;
@@ -290,7 +292,8 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass, c
     own.previousValue =
         item->accountValueOfHoldingValue(item->holdingValueWithSecurityPrice(securityPreviousPrice, m_date).value_or(orv::Decimal()));
     own.longGain = item->unrealizedCapitalGainsOnDate(m_date, price, run.oneYearBack, std::nullopt, &run.calendar).value_or(orv::Decimal());
-    own.shortGain = item->unrealizedCapitalGainsOnDate(m_date, price, std::nullopt, run.oneYearBack, &run.calendar).value_or(orv::Decimal());
+    own.shortGain =
+        item->unrealizedCapitalGainsOnDate(m_date, price, std::nullopt, run.oneYearBack, &run.calendar).value_or(orv::Decimal());
     own.costBasis = item->costBasisOnDate(run.nextDay, false);
     const PortfolioAmounts converted = pass.rate ? own.converted(*pass.rate, run.rounding) : PortfolioAmounts();
     if (pass.rate)

@@ -78,8 +78,10 @@ public:
     virtual void processAccount(ORVPortfolioSummaryOperation* operation, const ORVPortfolioSummaryAccountTotals& totals) = 0;
     virtual void endProcessingAccount(ORVPortfolioSummaryOperation* operation, const QString& accountID) = 0;
     virtual void finalIRR(ORVPortfolioSummaryOperation* operation, const std::optional<orv::Decimal>& irr, const QString& securityID) = 0;
-    virtual void processSecuritiesWithType(ORVPortfolioSummaryOperation* operation, qint64 type, const std::optional<orv::Decimal>& irr) = 0;
-    virtual void processSecuritiesWithRisk(ORVPortfolioSummaryOperation* operation, qint64 risk, const std::optional<orv::Decimal>& irr) = 0;
+    virtual void processSecuritiesWithType(ORVPortfolioSummaryOperation* operation, qint64 type,
+                                           const std::optional<orv::Decimal>& irr) = 0;
+    virtual void processSecuritiesWithRisk(ORVPortfolioSummaryOperation* operation, qint64 risk,
+                                           const std::optional<orv::Decimal>& irr) = 0;
     virtual void processTotalIRR(ORVPortfolioSummaryOperation* operation, const std::optional<orv::Decimal>& irr) = 0;
     virtual void didFinishProcessing(ORVPortfolioSummaryOperation* operation, bool finished) = 0;
 };

@@ -48,8 +48,8 @@ orv::Error storeExpandedContainerIDs(ORVDocument* document, ORVCalculationEnviro
 // Stores the display price as the close of the security on the day (source 3, a price the user
 // entered; every other value empty), through the write bracket (else the environment's context). The security is marked as changed
 // by a price change when its latest price on or before `now` is of that day, or when it had none.
-orv::Error storeTypedPrice(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& securityID, const orv::Decimal& displayPrice, const orv::Date& day,
-                           const orv::Date& now);
+orv::Error storeTypedPrice(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& securityID,
+                           const orv::Decimal& displayPrice, const orv::Date& day, const orv::Date& now);
 
 // The security details report of the security (restricted to the account when given), over every
 // date; the register of the account (mode 1). Null items when nothing is found.

@@ -65,7 +65,8 @@ public:
     // groups (unless historical positions are shown), and groups left without rows go.
     static void dropEmptyHoldings(ORVWatchListSummaryResults& results, bool showHistoricalPositions);
 
-    void didBeginWithCurrencyInfo(ORVPortfolioSummaryOperation* operation, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
+    void didBeginWithCurrencyInfo(ORVPortfolioSummaryOperation* operation,
+                                  const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
     void beginProcessingAccount(ORVPortfolioSummaryOperation* operation, const QString& name, const QString& accountID,
                                 const orv::Date& date) override;
     void beginProcessingSecurity(ORVPortfolioSummaryOperation* operation, const ORVPortfolioSummarySecurityBegin& security) override;
