@@ -8,6 +8,7 @@
 #include "app/Dashboards/WatchListTestBook.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -17,6 +18,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
@@ -69,6 +71,15 @@ protected:
         const int runs = published;
         page->setNeedsRefreshDataForViewIncludeChildren(false, true);
         return finished(runs + 1);
+    }
+    // The button of the layout's primitive, on screen.
+    QWidget* button(const char* identifier)
+    {
+        const auto root = page->rootPrimitive();
+        auto* primitive =
+            root ? dynamic_cast<ORVMLayoutButtonPrimitive*>(root->primitiveWithIdentifier(QString::fromLatin1(identifier))) : nullptr;
+        apptest::scrollPrimitiveIntoView(primitive);
+        return primitive ? primitive->buttonWidget() : nullptr;
     }
     // Lets the layout take the page's changes (its passes run from the event loop).
     QString picture(const char* name)
@@ -164,7 +175,7 @@ TEST_F(WatchListPageTests, NextDayStopsAtTodayAndTheCalendarToo)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(page->recentChangeTitle, QStringLiteral("Today's Change"));
 
-    page->showDatePicker(page->layoutRootView());
+    page->showDatePicker(button("day"));
     ASSERT_TRUE(page->datePicker());
     EXPECT_EQ(page->datePicker()->maximumDate(), QDate(2024, 3, 15));
     EXPECT_FALSE(picture("watch-list-calendar").isEmpty());
@@ -298,7 +309,7 @@ TEST_F(WatchListPageTests, WithoutAStoredGroupingThePageIsGroupedByAccount)
     EXPECT_EQ(page->groupByOption, 0);
     EXPECT_TRUE(page->groupedByAccount);
     EXPECT_EQ(page->changeDataSetButtonTitle, QStringLiteral("Grouped by Account"));
-    page->showGroupingPicker(page->layoutRootView());
+    page->showGroupingPicker(button("grouping"));
     ASSERT_TRUE(page->groupingPopover());
     EXPECT_FALSE(picture("watch-list-grouping-picker").isEmpty());
 }

@@ -20,6 +20,7 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -87,6 +88,9 @@ QString watchListHeadingTitle(const QString& key, const QString& recentChangeTit
     return watchListPageText("IRR");
 }
 
+// The insets and the table's columns.
+constexpr int watchListPageMinimumWidth = 820;
+
 } // namespace
 
 ORVWatchListSummaryViewController::ORVWatchListSummaryViewController(QObject* parent)
@@ -129,6 +133,16 @@ ORVDisplayableItem ORVWatchListSummaryViewController::displayableItem() const
 void ORVWatchListSummaryViewController::loadDataForDisplayableItem(const ORVDisplayableItem&)
 {
     setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+void ORVWatchListSummaryViewController::viewDidLoad()
+{
+    ORVLayoutViewController::viewDidLoad();
+    // The columns need their width: a narrower window scrolls sideways rather than cutting them.
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(watchListPageMinimumWidth);
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void ORVWatchListSummaryViewController::addActions()

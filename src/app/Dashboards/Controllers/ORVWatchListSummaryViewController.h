@@ -107,6 +107,9 @@ signals:
     // A run's lists were taken.
     void resultsPublished();
 
+protected:
+    void viewDidLoad() override;
+
 private:
     void changed(const QStringList& keys);
     void addActions();
