@@ -16,6 +16,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -396,6 +397,37 @@ TEST_F(WatchListPageTests, TwoRefreshesInARowShowOnlyTheSecondRunsRows)
     QCoreApplication::processEvents();
     EXPECT_EQ(published, before + 1);
     EXPECT_EQ(page->accountContainers.size(), 2);
+}
+
+TEST_F(WatchListPageTests, TypedPriceMarksTheSecurityChangedOnlyWhenItsLatestPriceIsOfThatDayOrMissing)
+{
+    window = std::make_unique<reporttest::EngineWindow>(document.accountingEngine());
+    const auto modified = [&](const QString& securityID) {
+        std::optional<orv::Date> date;
+        const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        reader->performBlockAndWait([&] {
+            if (const auto security = securityForId(*reader, securityID))
+                date = security->modificationDate();
+        });
+        return date;
+    };
+    const struct {
+        const char* name;
+        QString securityID;
+        bool marked;
+    } cases[] = {{"latest price of the day", xyzID, true}, {"latest price two days before", bondID, false}, {"no price", abcID, true}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto before = modified(entry.securityID);
+        const orv::Error error = ORVWatchListSummaryRefresh::storeTypedPrice(nullptr, window.get(), entry.securityID, dec("12.34"),
+                                                                            selectedDay, pinnedNow);
+        ASSERT_TRUE(error.isNull()) << error.debugDescription().toStdString();
+        const auto stored = storedPrice(entry.securityID, selectedDay);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->second, 3);
+        const auto after = modified(entry.securityID);
+        EXPECT_EQ(before != after, entry.marked);
+    }
 }
 
 } // namespace
