@@ -419,8 +419,8 @@ TEST_F(WatchListPageTests, TypedPriceMarksTheSecurityChangedOnlyWhenItsLatestPri
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         const auto before = modified(entry.securityID);
-        const orv::Error error = ORVWatchListSummaryRefresh::storeTypedPrice(nullptr, window.get(), entry.securityID, dec("12.34"),
-                                                                            selectedDay, pinnedNow);
+        const orv::Error error =
+            ORVWatchListSummaryRefresh::storeTypedPrice(nullptr, window.get(), entry.securityID, dec("12.34"), selectedDay, pinnedNow);
         ASSERT_TRUE(error.isNull()) << error.debugDescription().toStdString();
         const auto stored = storedPrice(entry.securityID, selectedDay);
         ASSERT_TRUE(stored);
