@@ -13,12 +13,17 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -428,6 +433,58 @@ TEST_F(WatchListPageTests, TypedPriceMarksTheSecurityChangedOnlyWhenItsLatestPri
         const auto after = modified(entry.securityID);
         EXPECT_EQ(before != after, entry.marked);
     }
+}
+
+// Takes the items the page navigates to, as the window's chain would.
+class WatchListNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
+public:
+    WatchListNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate()) { ORVMActionRouter::setApplicationDelegate(this); }
+    ~WatchListNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
+    QList<ORVDisplayableItem> items;
+    std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
+    {
+        items.append(item);
+        return true;
+    }
+
+private:
+    ORVMResponder* m_previous;
+};
+
+TEST_F(WatchListPageTests, DetailsOpenTheHoldingsSecurityReportAndTheAccountsRegister)
+{
+    WatchListNavigationRecorder navigation;
+    ASSERT_TRUE(show());
+    const auto brokerageGroup = accountGroup(QStringLiteral("Brokerage"));
+    ASSERT_TRUE(brokerageGroup);
+    page->showSecurityDetails(orv::variantFromObject(brokerageGroup->securitySummaryForSecurityID(xyzID)));
+    ASSERT_EQ(navigation.items.size(), 1);
+    const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(navigation.items.last());
+    const auto configuration =
+        definition ? std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(definition->configuration()) : nullptr;
+    ASSERT_TRUE(configuration);
+    EXPECT_TRUE(configuration->reportAcrossEntireDateRange());
+    ASSERT_TRUE(configuration->securityConfiguration() && configuration->sourceAccounts());
+    EXPECT_EQ(configuration->securityConfiguration()->includedSecurityIDs(), ORVCAccountingReportIDSet(QSet<QString>{xyzID}));
+    EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), ORVCAccountingReportIDSet(QSet<QString>{brokerageID}));
+
+    // A combined row of the type groups covers every account.
+    page->chooseGrouping(1);
+    ASSERT_FALSE(page->displaySecurityContainers.isEmpty());
+    page->showSecurityDetails(orv::variantFromObject(page->displaySecurityContainers.first()->securitySummaries().first()));
+    ASSERT_EQ(navigation.items.size(), 2);
+    const auto combined = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(
+        ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(navigation.items.last())->configuration());
+    ASSERT_TRUE(combined && combined->sourceAccounts());
+    EXPECT_FALSE(combined->sourceAccounts()->includedAccountIDs());
+
+    page->showAccountDetails(orv::variantFromObject(brokerageGroup));
+    ASSERT_EQ(navigation.items.size(), 3);
+    EXPECT_EQ(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(navigation.items.last()), brokerageID);
+    // Anything but a row or a group opens nothing.
+    page->showSecurityDetails(orv::variantFromObject(brokerageGroup));
+    page->showAccountDetails(QVariant());
+    EXPECT_EQ(navigation.items.size(), 3);
 }
 
 } // namespace

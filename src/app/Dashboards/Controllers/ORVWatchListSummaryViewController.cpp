@@ -630,7 +630,7 @@ void ORVWatchListSummaryViewController::showAccountDetails(const QVariant& group
     const auto group = std::dynamic_pointer_cast<ORVPortfolioAccountContainerItem>(orv::objectFromVariant(groupValue));
     if (!group)
         return;
-    const ORVDisplayableItem item = ORVWatchListSummaryRefresh::accountItem(document(), group->accountID);
+    const ORVDisplayableItem item = ORVWatchListSummaryRefresh::accountItem(document(), calculationEnvironment(), group->accountID);
     if (!item.isNull())
         ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
 }

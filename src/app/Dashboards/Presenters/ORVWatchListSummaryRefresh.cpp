@@ -141,13 +141,21 @@ ORVDisplayableItem ORVWatchListSummaryRefresh::securityDetailsItem(const QString
         ORVCAccountingReportPortfolioConfiguration::securityDetailsReportForConfiguration(configuration));
 }
 
-ORVDisplayableItem ORVWatchListSummaryRefresh::accountItem(ORVDocument* document, const QString& accountID)
+ORVDisplayableItem ORVWatchListSummaryRefresh::accountItem(ORVDocument* document, ORVCalculationEnvironment* environment,
+                                                           const QString& accountID)
 {
     ORVDisplayableItem item;
-    const ORVDocumentAccess access(document);
-    (void)access.read([&](ORVCAccountingContext& context) {
+    const auto make = [&](ORVCAccountingContext& context) {
         item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(accountID, 1, std::nullopt, std::nullopt, false,
                                                                                          context.shared_from_this());
-    });
+    };
+    const ORVDocumentAccess access(document);
+    if (access.canRead()) {
+        (void)access.read(make);
+        return item;
+    }
+    // A page outside a document's window reads in its environment's context.
+    if (const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr)
+        context->performBlockAndWait([&] { make(*context); });
     return item;
 }

@@ -52,8 +52,9 @@ orv::Error storeTypedPrice(ORVDocument* document, ORVCalculationEnvironment* env
                            const orv::Decimal& displayPrice, const orv::Date& day, const orv::Date& now);
 
 // The security details report of the security (restricted to the account when given), over every
-// date; the register of the account (mode 1). Null items when nothing is found.
+// date; the register of the account (mode 1), read in the document (else the environment's context). Null
+// items when nothing is found.
 ORVDisplayableItem securityDetailsItem(const QString& securityID, const QString& accountID, const QString& currencyID);
-ORVDisplayableItem accountItem(ORVDocument* document, const QString& accountID);
+ORVDisplayableItem accountItem(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& accountID);
 
 } // namespace ORVWatchListSummaryRefresh
