@@ -347,7 +347,6 @@ TEST_F(WatchListPageTests, TypedPriceIsStoredForTheDayAndANegativeOneRefused)
     ASSERT_TRUE(brokerageGroup);
     const auto row = brokerageGroup->securitySummaryForSecurityID(bondID);
     ASSERT_TRUE(row);
-    EXPECT_FALSE(picture("watch-list-row-editing").isEmpty());
     const int runs = published;
     EXPECT_TRUE(row->setValueForKey(QStringLiteral("9900"), QStringLiteral("currentPrice")));
     // The change notice of the write refreshes the page.
@@ -370,6 +369,18 @@ TEST_F(WatchListPageTests, TypedPriceIsStoredForTheDayAndANegativeOneRefused)
     (void)fund->setValueForKey(QStringLiteral("12.34"), QStringLiteral("currentPrice"));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return storedPrice(xyzID, selectedDay)->first == dec("12.34"); }));
     EXPECT_EQ(storedPrice(xyzID, selectedDay)->second, 3);
+
+    // A price being typed into the first row's field (not yet entered).
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return window->pendingOperations() == 0; }));
+    QLineEdit* field = nullptr;
+    for (QLineEdit* each : window->window()->findChildren<QLineEdit*>())
+        if (each->isVisible() && (!field || each->mapTo(window->window(), QPoint()).y() < field->mapTo(window->window(), QPoint()).y()))
+            field = each;
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->selectAll();
+    field->insert(QStringLiteral("99.5"));
+    EXPECT_FALSE(picture("watch-list-row-editing").isEmpty());
 }
 
 TEST_F(WatchListPageTests, AFailingPriceWriteIsShownOnTheWindow)
