@@ -47,4 +47,16 @@ inline const QString createOrUpdateGoalFromConfiguration = QStringLiteral("creat
 // The nested benefits assistant of the retirement goal's person, or of the spouse.
 inline const QString runGoalPersonBenefitsSetup = QStringLiteral("runGoalPersonBenefitsSetup:");
 inline const QString runGoalSpouseBenefitsSetup = QStringLiteral("runGoalSpouseBenefitsSetup:");
+// ---- The watch list ----
+// A group's disclosure (its represented object; Alt: every group of that list), a column's heading
+// (its identifier: the rows' key), the grouping button, the day's button, the day's arrows, a
+// holding's details and an account's register (the row's or group's represented object).
+inline const QString toggleSecurities = QStringLiteral("toggleSecurities:");
+inline const QString toggleSortSecurities = QStringLiteral("toggleSortSecurities:");
+inline const QString changeGrouping = QStringLiteral("changeGrouping:");
+inline const QString showDatePicker = QStringLiteral("showDatePicker:");
+inline const QString decrementDate = QStringLiteral("decrementDate:");
+inline const QString incrementDate = QStringLiteral("incrementDate:");
+inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
+inline const QString showAccountDetails = QStringLiteral("showAccountDetails:");
 } // namespace ORVDashboardsActions

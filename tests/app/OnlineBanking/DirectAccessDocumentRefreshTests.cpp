@@ -4,6 +4,7 @@
 // typed there reaches the service and the item refreshes. Several items needing a sign-in get one
 // sheet each, dismissed after its item; skipping one gives that item up and the others go on.
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentWindowController.h"

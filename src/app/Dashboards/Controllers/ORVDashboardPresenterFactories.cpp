@@ -2,6 +2,7 @@
 
 #include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
 #include "Dashboards/Controllers/ORVOverviewSummaryViewController.h"
+#include "Dashboards/Controllers/ORVWatchListSummaryViewController.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -25,6 +26,11 @@ QString ORVDashboardAdvisorPresenterFactory::displayNameForDisplayableItem(const
     return QStringLiteral("Advisor");
 }
 
+ORVViewController* ORVDashboardWatchListPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
+{
+    return new ORVWatchListSummaryViewController;
+}
+
 QString ORVDashboardWatchListPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
 {
     return QStringLiteral("Portfolio");
@@ -33,6 +39,7 @@ QString ORVDashboardWatchListPresenterFactory::displayNameForDisplayableItem(con
 void ORVDashboardPresenterFactories::registerPresenterFactories(ORVApplicationEnvironment& environment)
 {
     ORVOverviewSummaryViewController::setEnvironment(environment);
+    ORVWatchListSummaryViewController::setEnvironment(environment);
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     registry.registerFactoryHandler(std::make_shared<ORVDashboardSummaryPresenterFactory>(), ORVOverviewSummaryDisplayableItemType);
     registry.registerFactoryHandler(std::make_shared<ORVDashboardGoalPresenterFactory>(), ORVGoalSummaryDisplayableItemType);

@@ -1,6 +1,6 @@
 #pragma once
-// The handlers of the dashboards' items: the overview and the goals (their pages), the advisor and the watch list
-// (the placeholder page until their own pages arrive). Types, items, names and icons are the source
+// The handlers of the dashboards' items: the overview, the goals and the watch list (their pages), and the
+// advisor (the placeholder page until its own page arrives). Types, items, names and icons are the source
 // list's classes', which every module uses; the names are shown as they stand.
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
@@ -32,8 +32,10 @@ public:
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 
+// The watch list item's handler: the watch list page.
 class ORVDashboardWatchListPresenterFactory : public ORVWatchListPresenterFactory {
 public:
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 
