@@ -2,6 +2,7 @@
 
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "DocumentSetup/ORVDocumentSetupModule.h"
+#include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
@@ -51,6 +52,8 @@ ORVMAssistantActionStep::SharedStepActions ORVDocumentSetupStepActions::actions(
         {Names::checkForAssociatableAccountClasses, entry(checkForAssociatableAccountClasses)},
         {Names::processAssociatableAccount, entry(processAssociatableAccount)},
         {Names::checkShowZillowIntegration, entry(checkShowZillowIntegration)},
+        {Names::checkMigrateKeychainItems, entry(checkMigrateKeychainItems)},
+        {Names::migrateKeychainItems, entry(migrateKeychainItems)},
     };
 }
 
@@ -317,4 +320,42 @@ void ORVDocumentSetupStepActions::checkShowZillowIntegration(ORVMAssistantAction
     documentSetupActionAdvance(*session,
                                ORVDocumentSetupSessionPresenter::hasPropertyInTheUnitedStates(*session) ? ORVDocumentSetupTransitions::yes
                                                                                                         : ORVDocumentSetupTransitions::no);
+}
+
+// ---- The credentials of an upgraded document ----
+
+void ORVDocumentSetupStepActions::checkMigrateKeychainItems(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    documentSetupActionAdvance(*session, ORVDocumentMigrationCredentials::sessionCanMigrateCredentials(*session)
+                                             ? ORVDocumentSetupTransitions::migrateKeychain
+                                             : ORVDocumentSetupTransitions::skip);
+}
+
+void ORVDocumentSetupStepActions::migrateKeychainItems(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVFProgressItemRef progress = step.progressItem();
+    progress->setMessage(QCoreApplication::translate("Localizable", "Talking to Keychain Access app to move passwords..."));
+    progress->setIndeterminate(true);
+    step.displayProgressItem(progress);
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    const auto finish = [weakSession, progress] {
+        progress->removeFromIndicator();
+        const auto owner = weakSession.lock();
+        if (!owner)
+            return;
+        ORVDocumentMigrationCredentials::closeSourceKeyStore(*owner);
+        documentSetupActionAdvance(*owner, ORVDocumentSetupTransitions::continueOn);
+    };
+    const std::shared_ptr<orv::Operation> operation = ORVDocumentMigrationCredentials::makeSessionCredentialOperation(*session);
+    if (!operation || !session->operationQueue()) {
+        finish();
+        return;
+    }
+    step.startOperation(operation, [finish](ORVMAssistantStep*, const std::shared_ptr<orv::Operation>&, bool) { finish(); });
 }

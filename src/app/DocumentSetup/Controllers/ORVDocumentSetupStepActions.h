@@ -56,4 +56,12 @@ void processAssociatableAccount(ORVMAssistantActionStep& step);
 // on its page), else "no".
 void checkShowZillowIntegration(ORVMAssistantActionStep& step);
 
+// ---- The credentials of an upgraded document ----
+// "migrate-keychain" when the new document has OFX connections or the older document left
+// credentials that can be moved (ORVDocumentMigrationCredentials), else "skip".
+void checkMigrateKeychainItems(ORVMAssistantActionStep& step);
+// Moves them into the new document's key store with the operation the upgrade's information
+// calls for, then "continue" whatever its outcome; the older key store is closed afterwards.
+void migrateKeychainItems(ORVMAssistantActionStep& step);
+
 } // namespace ORVDocumentSetupStepActions

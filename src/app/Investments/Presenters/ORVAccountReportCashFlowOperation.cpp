@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "platform/store/ManagedObjectContext.h"
 
