@@ -53,9 +53,8 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
         environment.setDocumentMigrationProvider(std::make_shared<ORVDocumentSetupMigrationProvider>());
     documentSetupEnvironment() = environment;
     // The older formats the module upgrades, known before any document exists.
-    ORVDocumentMigrator::registerMigrationClass(ORVTallora6MigratableSource::typeNames(), [](const QUrl& url) {
-        return std::make_shared<ORVTallora6MigratableSource>(url);
-    });
+    ORVDocumentMigrator::registerMigrationClass(ORVTallora6MigratableSource::typeNames(),
+                                                [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
     // The screens' texts are layout elements.
     static std::once_flag once;
     std::call_once(once, [] {

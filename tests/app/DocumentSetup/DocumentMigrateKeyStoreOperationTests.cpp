@@ -95,10 +95,10 @@ protected:
             const auto id = [&](const char* name) { return context->primaryAccountForName(QString::fromLatin1(name))->uniqueId(); };
             accountIDs = {id("Checking"), id("Card"), id("Direct")};
             made = imports->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(accountIDs[0], 1, QStringLiteral("1111"),
-                                                                                   QStringLiteral("021000021"), 1, {}, {}, {},
-                                                                                   QStringLiteral("2001"), QStringLiteral("info-1"), &error)
-                && imports->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(accountIDs[1], 2, QStringLiteral("2222"), {}, {}, {}, {},
-                                                                                   {}, QStringLiteral("2002"), QStringLiteral("info-2"), &error)
+                                                                                  QStringLiteral("021000021"), 1, {}, {}, {},
+                                                                                  QStringLiteral("2001"), QStringLiteral("info-1"), &error)
+                && imports->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+                    accountIDs[1], 2, QStringLiteral("2222"), {}, {}, {}, {}, {}, QStringLiteral("2002"), QStringLiteral("info-2"), &error)
                 && imports->insertNewImportBankServiceInfoWithPrimaryAccountID(accountIDs[2], 5, 6, 7, QStringLiteral("info-3"), &error);
         });
         ASSERT_TRUE(made && context->commitChanges(&error)) << error.debugDescription().toStdString();
@@ -108,8 +108,13 @@ protected:
     // are served, else their addresses lead nowhere.
     void serveCatalogue(bool reachable)
     {
-        orvtest::CatalogueFixtureSite site{QStringLiteral("s1"), QStringLiteral("First Bank"), QStringLiteral("https://bank.example"),
-                                           {}, 1.0, {{ORVCBankServicesOFXProvider, ORVCBankServicesBankSourceType}}, {},
+        orvtest::CatalogueFixtureSite site{QStringLiteral("s1"),
+                                           QStringLiteral("First Bank"),
+                                           QStringLiteral("https://bank.example"),
+                                           {},
+                                           1.0,
+                                           {{ORVCBankServicesOFXProvider, ORVCBankServicesBankSourceType}},
+                                           {},
                                            {QStringLiteral("ofx-2001"), QStringLiteral("ofx-2002")}};
         orvtest::CatalogueFixture fixture;
         fixture.sites = {site};
@@ -140,7 +145,8 @@ protected:
                                                          {QStringLiteral("bob"), QStringLiteral("bob-secret")},
                                                          {QStringLiteral("carol"), QStringLiteral("carol-secret")}};
         for (int index = 0; index < signOns.size(); ++index) {
-            ASSERT_TRUE(setCredentials(*source, ORVCOFXUserCredentials(signOns[index].first, signOns[index].second), accountIDs[index], server));
+            ASSERT_TRUE(
+                setCredentials(*source, ORVCOFXUserCredentials(signOns[index].first, signOns[index].second), accountIDs[index], server));
         }
         for (const QString& user : {QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}) {
             ASSERT_TRUE(source->setPassword(user + QStringLiteral("-password"), user, ORVSAuthenticationServiceName,
@@ -153,8 +159,8 @@ protected:
 
     QVariant run(const QString& syncID, orv::Error* error)
     {
-        const auto operation = std::make_shared<ORVDocumentMigrateKeyStoreOperation>(source, destination, syncID,
-                                                                                     QStringList{QStringLiteral("info-1"), QStringLiteral("info-2")});
+        const auto operation = std::make_shared<ORVDocumentMigrateKeyStoreOperation>(
+            source, destination, syncID, QStringList{QStringLiteral("info-1"), QStringLiteral("info-2")});
         operation->setBankServicesController(catalogue);
         operation->setParentContext(document.accountingContext());
         operation->start();
@@ -193,7 +199,8 @@ TEST_F(DocumentMigrateKeyStoreOperationTests, EveryKindOfCredentialArrivesInTheN
     EXPECT_EQ(ofxUserOf(2), QString()) << "an account connected through direct access keeps no OFX sign-on";
     EXPECT_EQ(destination->usersForPasswordService(ORVSAuthenticationServiceName, ORVFEncryptedStoreNoContext),
               QStringList{QStringLiteral("second@example.com")});
-    EXPECT_EQ(authenticationPasswordForUser(*destination, QStringLiteral("second@example.com")), QStringLiteral("second@example.com-password"));
+    EXPECT_EQ(authenticationPasswordForUser(*destination, QStringLiteral("second@example.com")),
+              QStringLiteral("second@example.com-password"));
     EXPECT_EQ(syncedDocumentPasswordForID(*destination, QStringLiteral("doc-2461")), QStringLiteral("sync-secret"));
 }
 
@@ -215,7 +222,8 @@ TEST_F(DocumentMigrateKeyStoreOperationTests, AnUnreachableCatalogueSkipsTheSign
     EXPECT_EQ(run(QStringLiteral("doc-9"), &error), QVariant(true));
     for (int account = 0; account < 2; ++account)
         EXPECT_FALSE(credentialsForAccount(*destination, accountIDs[account], QUrl(QStringLiteral("https://ofx.first-bank.example/ofx"))));
-    EXPECT_FALSE(destination->store().value(QStringLiteral("passwords")).toMap().contains(QStringLiteral("https://ofx.first-bank.example/ofx")));
+    EXPECT_FALSE(
+        destination->store().value(QStringLiteral("passwords")).toMap().contains(QStringLiteral("https://ofx.first-bank.example/ofx")));
     EXPECT_EQ(destination->usersForPasswordService(ORVSAuthenticationServiceName, ORVFEncryptedStoreNoContext),
               QStringList{QStringLiteral("second@example.com")});
     EXPECT_EQ(syncedDocumentPasswordForID(*destination, QStringLiteral("doc-9")), QStringLiteral("sync-secret"));

@@ -48,7 +48,11 @@ const QString tallora6TestsPasscode = QStringLiteral("lake");
 const orv::Date tallora6TestsClock(800'000'000.0);
 const orv::Date tallora6TestsStatementEnd(789'000'000.0);
 
-enum class Tallora6TestsLock { None, Earlier, Current };
+enum class Tallora6TestsLock {
+    None,
+    Earlier,
+    Current
+};
 
 // What a version-6 package of a case holds.
 struct Tallora6TestsFixture {
@@ -94,7 +98,8 @@ bool tallora6TestsFillModel(ORVDocument& document, const Tallora6TestsFixture& f
         [&](ORVCAccountingContext& context, const ContextRef& objects) {
             const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), false);
             for (const auto& [name, include] : tallora6TestsBudgets) {
-                const auto budget = ORVCAccountingBudget::insertNewBudgetWithName(name, false, usd, std::nullopt, QString(), objects, error);
+                const auto budget =
+                    ORVCAccountingBudget::insertNewBudgetWithName(name, false, usd, std::nullopt, QString(), objects, error);
                 if (!budget || !budget->setValueForKey(include, QStringLiteral("pIncludeUncategorizedLineItems"), error))
                     return false;
             }
@@ -106,9 +111,9 @@ bool tallora6TestsFillModel(ORVDocument& document, const Tallora6TestsFixture& f
             }
             const auto checking = context.primaryAccountForName(apptest::SampleBook::checking);
             if (!checking
-                || !ORVCAccountingStatement::insertNewStatementForAccount(checking, tallora6TestsStatementEnd.addingTimeInterval(-30 * 86400.0),
-                                                                          tallora6TestsStatementEnd, QStringLiteral("statement-1"), objects,
-                                                                          error))
+                || !ORVCAccountingStatement::insertNewStatementForAccount(
+                    checking, tallora6TestsStatementEnd.addingTimeInterval(-30 * 86400.0), tallora6TestsStatementEnd,
+                    QStringLiteral("statement-1"), objects, error))
                 return false;
             if (fixture.syncDocumentID.isEmpty())
                 return true;
@@ -158,8 +163,8 @@ bool tallora6TestsShapePackage(const QUrl& package, const QString& outside, cons
     const QString keys = folder.filePath(QStringLiteral("Keys"));
     QFile::remove(keys);
     if (fixture.keys
-        && !ORVFEncryptedStore::writeEncryptedPropertyList(QVariantMap{{QStringLiteral("passwords"), QVariantMap()}}, QUrl::fromLocalFile(keys),
-                                                           ORVFEncryptedStore::documentPassword()))
+        && !ORVFEncryptedStore::writeEncryptedPropertyList(QVariantMap{{QStringLiteral("passwords"), QVariantMap()}},
+                                                           QUrl::fromLocalFile(keys), ORVFEncryptedStore::documentPassword()))
         return false;
     const QString publicFolder = folder.filePath(QStringLiteral("public"));
     bool written = tallora6TestsWriteFile(publicFolder + QStringLiteral("/HostedSyncCache/changes.plist"), "cached");
@@ -250,8 +255,9 @@ void tallora6TestsReadModel(ORVDocument& document, Tallora6TestsOutcome& outcome
     ASSERT_TRUE(context);
     context->performBlockAndWait([&] {
         for (const ORVCAccountingBudgetRef& budget : budgetContextExtension(*context)->orderedBudgets())
-            outcome.budgets.insert(budget->name(), {budget->fiscalBoundary(), budget->valueForKey(QStringLiteral("pIncludeUncategorizedLineItems")),
-                                                    budget->valueForKey(QStringLiteral("pModificationDate")).value<orv::Date>()});
+            outcome.budgets.insert(budget->name(),
+                                   {budget->fiscalBoundary(), budget->valueForKey(QStringLiteral("pIncludeUncategorizedLineItems")),
+                                    budget->valueForKey(QStringLiteral("pModificationDate")).value<orv::Date>()});
         const auto objects = context->managedObjectContext();
         const auto transactions = orvcExecuteFetchRequest(*objects, orv::FetchRequest(ORVCAccountingTransaction::EntityName));
         for (const orv::ManagedObjectRef& object : transactions.value_or(QList<orv::ManagedObjectRef>{}))
@@ -320,7 +326,8 @@ Tallora6TestsOutcome tallora6TestsUpgrade(const QUrl& package, const std::option
 TEST(Tallora6MigratableSourceTests, TheVersion6TypesAreRegisteredAndALaterRegistrationWins)
 {
     for (const QString& type : ORVTallora6MigratableSource::typeNames())
-        ORVDocumentMigrator::registerMigrationClass({type}, [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
+        ORVDocumentMigrator::registerMigrationClass({type},
+                                                    [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
     const QStringList types = ORVDocumentMigrator::migratableTypes();
     EXPECT_TRUE(types.contains(QStringLiteral("com.orvworks.tallora6.package")));
     EXPECT_TRUE(types.contains(QStringLiteral("com.orvworks.coffra6.package")));

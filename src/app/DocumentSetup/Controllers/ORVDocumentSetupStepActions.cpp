@@ -329,9 +329,10 @@ void ORVDocumentSetupStepActions::checkMigrateKeychainItems(ORVMAssistantActionS
     const auto session = step.session();
     if (!session)
         return;
-    documentSetupActionAdvance(*session, ORVDocumentMigrationCredentials::sessionCanMigrateCredentials(*session)
-                                             ? ORVDocumentSetupTransitions::migrateKeychain
-                                             : ORVDocumentSetupTransitions::skip);
+    documentSetupActionAdvance(*session,
+                               ORVDocumentMigrationCredentials::sessionCanMigrateCredentials(*session)
+                                   ? ORVDocumentSetupTransitions::migrateKeychain
+                                   : ORVDocumentSetupTransitions::skip);
 }
 
 void ORVDocumentSetupStepActions::migrateKeychainItems(ORVMAssistantActionStep& step)

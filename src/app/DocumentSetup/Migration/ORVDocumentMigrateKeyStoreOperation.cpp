@@ -29,16 +29,14 @@ ORVDocumentMigrateKeyStoreOperation::ORVDocumentMigrateKeyStoreOperation(std::sh
                                                                          std::shared_ptr<ORVFEncryptedStore> destinationKeyStore,
                                                                          const QString& sourceCloudSyncDocumentID,
                                                                          const QStringList& ofxBankServiceInfoIDs)
-    : ORVCAccountingOperation(QStringLiteral("ORVDocumentMigrateKeyStoreOperation")),
-      m_sourceKeyStore(std::move(sourceKeyStore)),
-      m_destinationKeyStore(std::move(destinationKeyStore)),
-      m_sourceCloudSyncDocumentID(sourceCloudSyncDocumentID),
+    : ORVCAccountingOperation(QStringLiteral("ORVDocumentMigrateKeyStoreOperation")), m_sourceKeyStore(std::move(sourceKeyStore)),
+      m_destinationKeyStore(std::move(destinationKeyStore)), m_sourceCloudSyncDocumentID(sourceCloudSyncDocumentID),
       m_ofxBankServiceInfoIDs(ofxBankServiceInfoIDs)
 {
 }
 
 QVariant ORVDocumentMigrateKeyStoreOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                   orv::Error* error)
+                                                                                    orv::Error* error)
 {
     if (!m_sourceKeyStore || !m_destinationKeyStore)
         return QVariant(true);
@@ -64,7 +62,8 @@ void ORVDocumentMigrateKeyStoreOperation::copyOFXCredentials(ORVCAccountingConte
         return;
     const std::shared_ptr<ORVSBankServicesController> controller =
         m_controller ? m_controller : ORVSBankServicesController::sharedBankServicesController();
-    const auto catalogue = controller ? controller->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue) : nullptr;
+    const auto catalogue =
+        controller ? controller->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue) : nullptr;
     qsizetype skipped = 0;
     for (const KeyStoreOFXAccount& account : std::as_const(accounts)) {
         QUrl server;
@@ -74,8 +73,8 @@ void ORVDocumentMigrateKeyStoreOperation::copyOFXCredentials(ORVCAccountingConte
                 if (!site)
                     return;
                 orv::Error ignored;
-                const auto connection =
-                    ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(site->siteId(), account.accountKind, &ignored, controller.get());
+                const auto connection = ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(site->siteId(), account.accountKind,
+                                                                                                &ignored, controller.get());
                 if (connection)
                     server = connection->url;
             });

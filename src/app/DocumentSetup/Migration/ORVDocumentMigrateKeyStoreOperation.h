@@ -18,8 +18,8 @@ class ORVDocumentMigrateKeyStoreOperation : public ORVCAccountingOperation {
 public:
     // The OFX ids are the unique ids of the new document's bank connection records of OFX type.
     ORVDocumentMigrateKeyStoreOperation(std::shared_ptr<ORVFEncryptedStore> sourceKeyStore,
-                                        std::shared_ptr<ORVFEncryptedStore> destinationKeyStore,
-                                        const QString& sourceCloudSyncDocumentID, const QStringList& ofxBankServiceInfoIDs);
+                                        std::shared_ptr<ORVFEncryptedStore> destinationKeyStore, const QString& sourceCloudSyncDocumentID,
+                                        const QStringList& ofxBankServiceInfoIDs);
 
     const std::shared_ptr<ORVFEncryptedStore>& sourceKeyStore() const { return m_sourceKeyStore; }
     const std::shared_ptr<ORVFEncryptedStore>& destinationKeyStore() const { return m_destinationKeyStore; }

@@ -1,8 +1,8 @@
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
-#include "Shell/Public/ORVFiscalBoundaryAttributes.h"
 #include "Shell/Public/ORVDocumentMigrationDestination.h"
+#include "Shell/Public/ORVFiscalBoundaryAttributes.h"
 
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
@@ -60,7 +60,8 @@ std::shared_ptr<ORVFEncryptedStore> ORVTallora6MigratableSource::sourceEncrypted
 
 ORVTallora6MigratableSource::ORVTallora6MigratableSource(const QUrl& url) : ORVDocumentMigratableSource(url)
 {
-    const QVariant attributes = ORVCAccountingDataStore::readPropertyListAtURL(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(url));
+    const QVariant attributes =
+        ORVCAccountingDataStore::readPropertyListAtURL(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(url));
     if (attributes.typeId() == QMetaType::QVariantMap)
         m_sourceAttributes = attributes.toMap();
 }
@@ -119,7 +120,7 @@ bool ORVTallora6MigratableSource::migrationManagerDidFinish(orv::MigrationManage
         return false;
     const orv::Date now = m_clock();
     bool succeeded = ORVCAccountingDataStore::updateEntitiesForExtensions(context->dataStore()->orderedDataStoreExtensions(), url(),
-                                                                         attributes(), context->managedObjectContext(), error);
+                                                                          attributes(), context->managedObjectContext(), error);
     if (progress)
         progress->setMessage(tallora6Text("Running post-processing cleanup"));
     succeeded = succeeded && repairBudgets(*context, now, error);

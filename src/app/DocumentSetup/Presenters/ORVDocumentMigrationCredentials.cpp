@@ -63,8 +63,8 @@ std::shared_ptr<orv::Operation> makeCredentialOperation(ORVMAssistantSession& se
     // The keychain copies of versions 4 and 5 come with the upgrade of those versions.
     if (!destination || info.contains(version4KeychainKeysKey) || !source)
         return nullptr;
-    return std::make_shared<ORVDocumentMigrateKeyStoreOperation>(source, destination, info.value(ORVSourceCloudSyncDocumentIDKey).toString(),
-                                                                 ofxBankServiceInfoIDs(session));
+    return std::make_shared<ORVDocumentMigrateKeyStoreOperation>(
+        source, destination, info.value(ORVSourceCloudSyncDocumentIDKey).toString(), ofxBankServiceInfoIDs(session));
 }
 
 std::shared_ptr<orv::Operation> makeSessionCredentialOperation(ORVMAssistantSession& session)
