@@ -56,7 +56,11 @@ void processAssociatableAccount(ORVMAssistantActionStep& step);
 // on its page), else "no".
 void checkShowZillowIntegration(ORVMAssistantActionStep& step);
 
-// ---- The credentials of an upgraded document ----
+// ---- The upgrade of an older document and its credentials ----
+// Upgrades the configuration's older document into the session's document with a determinate
+// progress; the session then works on the migrated engine and keeps the outcome. "issues" when the
+// upgrade failed or reported issues, else "continue"; without a source URL nothing happens.
+void migrateNewDocument(ORVMAssistantActionStep& step);
 // "migrate-keychain" when the new document has OFX connections or the older document left
 // credentials that can be moved (ORVDocumentMigrationCredentials), else "skip".
 void checkMigrateKeychainItems(ORVMAssistantActionStep& step);
