@@ -45,12 +45,13 @@ struct UpgradeTestsSession {
     // The controller's migration, answering at once with the outcome given.
     void answer(bool migrated, const QList<ORVCAccountingMigrationIssue>& warnings, const QVariantMap& information, const orv::Error& error)
     {
-        orvSetSessionDocumentMigrationStarter(*session, [=, this](const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef&,
-                                                                  ORVDocumentMigrationCompletion completion) {
-            asked.append(url);
-            askedDestination = destination;
-            completion(migrated ? destination : nullptr, warnings, information, error);
-        });
+        orvSetSessionDocumentMigrationStarter(
+            *session,
+            [=, this](const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef&, ORVDocumentMigrationCompletion completion) {
+                asked.append(url);
+                askedDestination = destination;
+                completion(migrated ? destination : nullptr, warnings, information, error);
+            });
     }
 };
 

@@ -28,7 +28,8 @@ void upgradeStoreOrRemove(ORVMAssistantSession& session, const QString& key, con
 
 } // namespace
 
-bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const ORVFProgressItemRef& progress, std::function<void(bool hasIssues)> finished)
+bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const ORVFProgressItemRef& progress,
+                  std::function<void(bool hasIssues)> finished)
 {
     if (!session)
         return false;
@@ -44,8 +45,8 @@ bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const OR
             ORVDocumentMigrationCredentials::closeSourceKeyStore(*ended);
     });
     starter(sources.first(), document, progress,
-            [weakSession, finished](ORVDocument* migrated, const QList<ORVCAccountingMigrationIssue>& warnings, const QVariantMap& information,
-                                    const orv::Error& error) {
+            [weakSession, finished](ORVDocument* migrated, const QList<ORVCAccountingMigrationIssue>& warnings,
+                                    const QVariantMap& information, const orv::Error& error) {
                 const auto owner = weakSession.lock();
                 if (!owner)
                     return;
@@ -60,7 +61,8 @@ bool recordOutcome(ORVMAssistantSession& session, ORVDocument* migratedDocument,
                    const QVariantMap& information, const orv::Error& error)
 {
     const auto engine = migratedDocument ? migratedDocument->accountingEngine() : nullptr;
-    orvSetSessionAccountingContext(session, engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true) : nullptr);
+    orvSetSessionAccountingContext(session,
+                                   engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true) : nullptr);
     session.setOperationQueue(engine ? std::shared_ptr<ORVFOperationQueue>(engine->makeNewInputQueue()) : nullptr);
     upgradeStoreOrRemove(session, migrationErrorKey, QVariant::fromValue(error), !error.isNull());
     upgradeStoreOrRemove(session, migrationIssuesKey, QVariant::fromValue(warnings), !warnings.isEmpty());

@@ -25,7 +25,8 @@ inline const QString migrationIssuesKey = QStringLiteral("migrationIssues");
 
 // Starts the upgrade; `finished` hears, on the main thread, whether it failed or reported issues.
 // False, starting nothing, without a source URL, a document or the controller's migration.
-bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const ORVFProgressItemRef& progress, std::function<void(bool hasIssues)> finished);
+bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const ORVFProgressItemRef& progress,
+                  std::function<void(bool hasIssues)> finished);
 // Records the outcome in the session; true when it failed or reported issues.
 bool recordOutcome(ORVMAssistantSession& session, ORVDocument* migratedDocument, const QList<ORVCAccountingMigrationIssue>& warnings,
                    const QVariantMap& information, const orv::Error& error);

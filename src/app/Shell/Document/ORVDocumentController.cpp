@@ -176,13 +176,14 @@ void ORVDocumentController::runSetupAssistant(ORVDocument* document, const ORVDo
     }
     const QPointer<ORVDocumentController> self(this);
     // The upgrade of an older document into this one goes through this controller.
-    orvSetSessionDocumentMigrationStarter(*session, [self](const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef& progress,
-                                                           ORVDocumentMigrationCompletion completion) {
-        if (self)
-            self->migrateDocumentAtURL(url, destination, progress, std::move(completion));
-        else
-            completion(nullptr, {}, {}, orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError));
-    });
+    orvSetSessionDocumentMigrationStarter(
+        *session,
+        [self](const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef& progress, ORVDocumentMigrationCompletion completion) {
+            if (self)
+                self->migrateDocumentAtURL(url, destination, progress, std::move(completion));
+            else
+                completion(nullptr, {}, {}, orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError));
+        });
     const QPointer<ORVDocument> target(document);
     const auto ended = [self, target, session](int endCode) {
         if (self && target)

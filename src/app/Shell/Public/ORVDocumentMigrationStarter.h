@@ -17,8 +17,9 @@
 
 class ORVDocument;
 
-using ORVDocumentMigrationCompletion = std::function<void(ORVDocument* migratedDocument, const QList<ORVCAccountingMigrationIssue>& warnings,
-                                                         const QVariantMap& information, const orv::Error& error)>;
+using ORVDocumentMigrationCompletion =
+    std::function<void(ORVDocument* migratedDocument, const QList<ORVCAccountingMigrationIssue>& warnings, const QVariantMap& information,
+                       const orv::Error& error)>;
 using ORVDocumentMigrationStarter = std::function<void(const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef& progress,
                                                        ORVDocumentMigrationCompletion completion)>;
 
