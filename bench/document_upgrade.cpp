@@ -76,7 +76,7 @@ void documentUpgradeMakePackage(DocumentUpgradeBench& bench, int transactions)
     for (int index = 0; index < documentUpgradeAttachments; ++index) {
         QFile file(attachments + QStringLiteral("/receipt-%1.pdf").arg(index));
         requireSuccess(file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, char('a' + index % 26))) == 4096,
-                                 "write an attachment");
+                       "write an attachment");
     }
 }
 
@@ -173,10 +173,15 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     bool sized = false;
     const int transactions = qEnvironmentVariableIntValue("ORV_BENCH_UPGRADE_TRANSACTIONS", &sized);
-    documentUpgradeMakePackage(documentUpgradeBench(), sized && transactions > 0 ? transactions : orvbench::AccountingBenchDocument::kTransactions);
+    documentUpgradeMakePackage(documentUpgradeBench(),
+                               sized && transactions > 0 ? transactions : orvbench::AccountingBenchDocument::kTransactions);
     orvbench::describePath("DocumentUpgrade", "version-6 upgrade through the migrator, vs the data store's migration alone", 1.3);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(name, function)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     };
     add("DocumentUpgrade", DocumentUpgrade);
     add("DocumentUpgrade_baseline", DocumentUpgrade_baseline);
