@@ -22,6 +22,10 @@ inline const QString processCollectAddress = QStringLiteral("processCollectAddre
 inline const QString checkForAssociatableAccountClasses = QStringLiteral("checkForAssociatableAccountClasses:");
 inline const QString processAssociatableAccount = QStringLiteral("processAssociatableAccount:");
 inline const QString checkShowZillowIntegration = QStringLiteral("checkShowZillowIntegration:");
+// The upgrade of an older document and its credentials.
+inline const QString migrateNewDocument = QStringLiteral("migrateNewDocument:");
+inline const QString checkMigrateKeychainItems = QStringLiteral("checkMigrateKeychainItems:");
+inline const QString migrateKeychainItems = QStringLiteral("migrateKeychainItems:");
 // ---- Shared step actions of the cloud-sync assistants (sync-setup-assistant.states) ----
 // The nested sync set-up for a new document filled from a server document.
 inline const QString runSyncSetupSession = QStringLiteral("runSyncSetupSession:");

@@ -7,6 +7,7 @@
 #include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncStatusSteps.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
+#include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -58,6 +59,9 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     if (!environment.documentMigrationProvider())
         environment.setDocumentMigrationProvider(std::make_shared<ORVDocumentSetupMigrationProvider>());
     documentSetupEnvironment() = environment;
+    // The older formats the module upgrades, known before any document exists.
+    ORVDocumentMigrator::registerMigrationClass(ORVTallora6MigratableSource::typeNames(),
+                                                [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
     // The screens' texts are layout elements.
     static std::once_flag once;
     std::call_once(once, [] {

@@ -119,6 +119,8 @@ public:
         return true;
     }
     void saveIfTitled() override { m_log->append(QStringLiteral("save")); }
+    void addCategoryImageAtURL(const QUrl& fileURL) override { m_log->append(QStringLiteral("image ") + fileURL.fileName()); }
+    void addTransactionAttachmentAtURL(const QUrl& fileURL) override { m_log->append(QStringLiteral("attachment ") + fileURL.fileName()); }
     QObject* lifetimeOwner() const override { return owner; }
 
     QObject* owner = nullptr;

@@ -58,6 +58,14 @@ public:
     ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString&, const QUrl&, const QString&) override { return nullptr; }
 };
 
+// A migrator that reads no older type.
+class NoMigrator final : public ORVDocumentMigrationProvider {
+public:
+    QStringList migratableTypes() const override { return {}; }
+    ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString&, ORVDocument*) override { return nullptr; }
+    ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString&, const QUrl&, const QString&) override { return nullptr; }
+};
+
 // What a document's store holds, read in a fresh context of its engine.
 struct StoredDocument {
     QStringList topLevelCategories;
@@ -125,6 +133,11 @@ protected:
         // The search for older documents looks in a home of the test's own.
         ORVOlderDocumentSearch::setDefaultRoots({home.path()});
         previousShared = ORVMSheetPresenter::setShared(shell.presenter);
+        // The module's own migrator reads the version-6 types; these tests start without any and
+        // lend one where they need it.
+        shell.environment.setDocumentMigrationProvider(std::make_shared<NoMigrator>());
+        shell.controller().setDocumentMigrationProvider(shell.environment.documentMigrationProvider());
+        ORVDocumentSetupModule::registerModule(shell.environment);
         shell.useRealSetupAssistant();
     }
 

@@ -2,6 +2,8 @@
 
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "DocumentSetup/ORVDocumentSetupModule.h"
+#include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
+#include "DocumentSetup/Presenters/ORVDocumentMigrationUpgrade.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
@@ -51,6 +53,9 @@ ORVMAssistantActionStep::SharedStepActions ORVDocumentSetupStepActions::actions(
         {Names::checkForAssociatableAccountClasses, entry(checkForAssociatableAccountClasses)},
         {Names::processAssociatableAccount, entry(processAssociatableAccount)},
         {Names::checkShowZillowIntegration, entry(checkShowZillowIntegration)},
+        {Names::migrateNewDocument, entry(migrateNewDocument)},
+        {Names::checkMigrateKeychainItems, entry(checkMigrateKeychainItems)},
+        {Names::migrateKeychainItems, entry(migrateKeychainItems)},
     };
 }
 
@@ -317,4 +322,65 @@ void ORVDocumentSetupStepActions::checkShowZillowIntegration(ORVMAssistantAction
     documentSetupActionAdvance(*session,
                                ORVDocumentSetupSessionPresenter::hasPropertyInTheUnitedStates(*session) ? ORVDocumentSetupTransitions::yes
                                                                                                         : ORVDocumentSetupTransitions::no);
+}
+
+// ---- The upgrade of an older document and its credentials ----
+
+void ORVDocumentSetupStepActions::migrateNewDocument(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVFProgressItemRef progress = step.progressItem();
+    progress->setMessage(QCoreApplication::translate("Localizable", "Upgrading from previous version of Tallora..."));
+    step.displayProgressItem(progress);
+    progress->setIndeterminate(false);
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    const bool started = ORVDocumentMigrationUpgrade::startUpgrade(session, progress, [weakSession, progress](bool hasIssues) {
+        progress->removeFromIndicator();
+        if (const auto owner = weakSession.lock())
+            documentSetupActionAdvance(*owner, hasIssues ? ORVDocumentSetupTransitions::issues : ORVDocumentSetupTransitions::continueOn);
+    });
+    // The process reaches this action only once a file was chosen.
+    if (!started) {
+        progress->removeFromIndicator();
+        qWarning("The upgrade of an older document was asked for without a document to upgrade");
+    }
+}
+
+void ORVDocumentSetupStepActions::checkMigrateKeychainItems(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    documentSetupActionAdvance(*session,
+                               ORVDocumentMigrationCredentials::sessionCanMigrateCredentials(*session)
+                                   ? ORVDocumentSetupTransitions::migrateKeychain
+                                   : ORVDocumentSetupTransitions::skip);
+}
+
+void ORVDocumentSetupStepActions::migrateKeychainItems(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVFProgressItemRef progress = step.progressItem();
+    progress->setMessage(QCoreApplication::translate("Localizable", "Talking to Keychain Access app to move passwords..."));
+    progress->setIndeterminate(true);
+    step.displayProgressItem(progress);
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    const auto finish = [weakSession, progress] {
+        progress->removeFromIndicator();
+        const auto owner = weakSession.lock();
+        if (!owner)
+            return;
+        ORVDocumentMigrationCredentials::closeSourceKeyStore(*owner);
+        documentSetupActionAdvance(*owner, ORVDocumentSetupTransitions::continueOn);
+    };
+    const std::shared_ptr<orv::Operation> operation = ORVDocumentMigrationCredentials::makeSessionCredentialOperation(*session);
+    if (!operation || !session->operationQueue()) {
+        finish();
+        return;
+    }
+    step.startOperation(operation, [finish](ORVMAssistantStep*, const std::shared_ptr<orv::Operation>&, bool) { finish(); });
 }

@@ -56,4 +56,16 @@ void processAssociatableAccount(ORVMAssistantActionStep& step);
 // on its page), else "no".
 void checkShowZillowIntegration(ORVMAssistantActionStep& step);
 
+// ---- The upgrade of an older document and its credentials ----
+// Upgrades the configuration's older document into the session's document with a determinate
+// progress; the session then works on the migrated engine and keeps the outcome. "issues" when the
+// upgrade failed or reported issues, else "continue"; without a source URL nothing happens.
+void migrateNewDocument(ORVMAssistantActionStep& step);
+// "migrate-keychain" when the new document has OFX connections or the older document left
+// credentials that can be moved (ORVDocumentMigrationCredentials), else "skip".
+void checkMigrateKeychainItems(ORVMAssistantActionStep& step);
+// Moves them into the new document's key store with the operation the upgrade's information
+// calls for, then "continue" whatever its outcome; the older key store is closed afterwards.
+void migrateKeychainItems(ORVMAssistantActionStep& step);
+
 } // namespace ORVDocumentSetupStepActions

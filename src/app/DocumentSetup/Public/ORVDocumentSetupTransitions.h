@@ -26,6 +26,10 @@ inline const QString accounts = QStringLiteral("accounts");
 // property that secures them.
 inline const QString collectAddresses = QStringLiteral("collect-addresses");
 inline const QString link = QStringLiteral("link");
+// The upgrade failed or reported issues.
+inline const QString issues = QStringLiteral("issues");
+// The credentials of an upgraded document are to be moved.
+inline const QString migrateKeychain = QStringLiteral("migrate-keychain");
 // The cloud-sync set-up: how its synchronisation ended, and the failure screen's way back to it.
 inline const QString success = QStringLiteral("success");
 inline const QString failure = QStringLiteral("failure");

@@ -1,4 +1,5 @@
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Public/ORVDocumentMigrationStarter.h"
 
 #include "Shell/Controllers/ORVAuthenticationWindowController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
@@ -174,6 +175,15 @@ void ORVDocumentController::runSetupAssistant(ORVDocument* document, const ORVDo
         return;
     }
     const QPointer<ORVDocumentController> self(this);
+    // The upgrade of an older document into this one goes through this controller.
+    orvSetSessionDocumentMigrationStarter(
+        *session,
+        [self](const QUrl& url, ORVDocument* destination, const ORVFProgressItemRef& progress, ORVDocumentMigrationCompletion completion) {
+            if (self)
+                self->migrateDocumentAtURL(url, destination, progress, std::move(completion));
+            else
+                completion(nullptr, {}, {}, orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError));
+        });
     const QPointer<ORVDocument> target(document);
     const auto ended = [self, target, session](int endCode) {
         if (self && target)

@@ -62,3 +62,13 @@ void ORVDocumentMigration::saveIfTitled()
         return;
     m_document->saveToURL(m_document->fileURL(), m_document->fileType(), ORVDocument::SaveOperation::SaveAs, [](const orv::Error&) {});
 }
+
+void ORVDocumentMigration::addCategoryImageAtURL(const QUrl& fileURL)
+{
+    m_document->addCategoryImageAtURL(fileURL);
+}
+
+void ORVDocumentMigration::addTransactionAttachmentAtURL(const QUrl& fileURL)
+{
+    m_document->addTransactionAttachmentAtURL(fileURL);
+}

@@ -20,6 +20,8 @@ public:
     [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
     [[nodiscard]] bool setPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
     void saveIfTitled() override;
+    void addCategoryImageAtURL(const QUrl& fileURL) override;
+    void addTransactionAttachmentAtURL(const QUrl& fileURL) override;
     QObject* lifetimeOwner() const override;
 
 private:

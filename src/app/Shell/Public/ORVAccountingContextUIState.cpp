@@ -1,4 +1,5 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVFiscalBoundaryAttributes.h"
 
 #include "Shell/Public/ORVMainThread.h"
 
@@ -63,20 +64,27 @@ std::optional<unsigned> uiStateBoundaryNumber(const QVariantMap& data, const QSt
 
 namespace ORVAccountingContextUIState {
 
-ORVCAccountingFiscalBoundary fiscalBoundary(ORVCAccountingContext& context)
+ORVCAccountingFiscalBoundary fiscalBoundaryInAttributes(const QVariantMap& attributes, bool* olderForm)
 {
-    const QVariant stored = context.fetchStoreAttributes().value(ORVFiscalBoundaryAttributeKey);
-    if (!stored.isValid())
-        return ORVCAccountingFiscalBoundary(1, 1);
-    const QVariantMap data = stored.toMap();
+    const QVariantMap data = attributes.value(ORVFiscalBoundaryAttributeKey).toMap();
     std::optional<unsigned> month = uiStateBoundaryNumber(data, UIStateOlderMonthKey);
     std::optional<unsigned> day = uiStateBoundaryNumber(data, UIStateOlderDayKey);
-    const bool olderForm = data.contains(UIStateOlderMonthKey) || data.contains(UIStateOlderDayKey);
+    if (olderForm)
+        *olderForm = data.contains(UIStateOlderMonthKey) || data.contains(UIStateOlderDayKey);
     if (!month)
         month = uiStateBoundaryNumber(data, UIStateMonthKey);
     if (!day)
         day = uiStateBoundaryNumber(data, UIStateDayKey);
-    const ORVCAccountingFiscalBoundary boundary(month.value_or(1), day.value_or(1));
+    return ORVCAccountingFiscalBoundary(month.value_or(1), day.value_or(1));
+}
+
+ORVCAccountingFiscalBoundary fiscalBoundary(ORVCAccountingContext& context)
+{
+    const QVariantMap attributes = context.fetchStoreAttributes();
+    if (!attributes.value(ORVFiscalBoundaryAttributeKey).isValid())
+        return ORVCAccountingFiscalBoundary(1, 1);
+    bool olderForm = false;
+    const ORVCAccountingFiscalBoundary boundary = fiscalBoundaryInAttributes(attributes, &olderForm);
     // Written in the current form at the document's next commit of attributes.
     if (olderForm)
         context.addStoreAttributes({{ORVFiscalBoundaryAttributeKey, uiStateBoundaryData(boundary)}});

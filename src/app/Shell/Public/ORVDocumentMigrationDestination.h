@@ -37,6 +37,10 @@ public:
     // Saves a titled document over its own file (save as, nothing waits for it); an untitled one
     // is left for the user to save.
     virtual void saveIfTitled() = 0;
+    // Copy a category image or a transaction attachment of the older document into the opened
+    // document, under the file's name less its last extension; a file that cannot be had is skipped.
+    virtual void addCategoryImageAtURL(const QUrl& fileURL) = 0;
+    virtual void addTransactionAttachmentAtURL(const QUrl& fileURL) = 0;
     // The object this destination lives and goes with (the document), so that work queued for
     // later can tell it went; none for a destination that outlives its migration.
     virtual QObject* lifetimeOwner() const { return nullptr; }

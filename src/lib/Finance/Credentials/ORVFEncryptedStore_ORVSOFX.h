@@ -31,8 +31,8 @@ QByteArray orvsOFXContextForAccount(const QString& accountID);
 // filled in.
 ORV_FINANCE_EXPORT ORVCOFXUserCredentialsRef credentialsForAccount(ORVFEncryptedStore& store, const QString& accountID, const QUrl& url);
 // setOFXPassword with the credentials' user id and password.
-[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool setCredentials(ORVFEncryptedStore& store, const ORVCOFXUserCredentials& credentials,
-                                                           const QString& accountID, const QUrl& url, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FINANCE_EXPORT bool setCredentials(ORVFEncryptedStore& store, const ORVCOFXUserCredentials& credentials,
+                                                     const QString& accountID, const QUrl& url, orv::Error* error = nullptr);
 // Removes the first stored user of the account at the server (failures ignored).
 ORV_FINANCE_TESTS_EXPORT void removeCredentialsForAccount(ORVFEncryptedStore& store, const QString& accountID, const QUrl& url);
 // Removes every entry of the account, under whatever server it was stored (failures ignored):
