@@ -1,5 +1,6 @@
 #include "OnlineBanking/Controllers/ORVPaymentSteps.h"
 
+#include "OnlineBanking/Controllers/ORVPaymentStepSupport.h"
 #include "OnlineBanking/Controllers/ORVPaymentTransitions.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
@@ -21,45 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-QString paymentStepText(const char* text)
-{
-    return QCoreApplication::translate("", text);
-}
-
-void paymentStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    const auto session = step.session();
-    if (session && session->process())
-        session->process()->advanceWithTransition(transition);
-}
-
-template <typename View>
-void paymentStepPlace(ORVCLayoutPrimitive* primitive, const QString& identifier, QPointer<View>& view)
-{
-    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
-    if (!placeholder || placeholder->identifier() != identifier)
-        return;
-    if (!view)
-        view = new View;
-    placeholder->setView(view);
-}
-
-template <typename View>
-void paymentStepForget(ORVCLayoutPrimitive* primitive, const QString& identifier, QPointer<View>& view)
-{
-    if (primitive && primitive->identifier() == identifier)
-        view = nullptr;
-}
-
-QWidget* paymentStepWindow(const ORVMAssistantStep& step)
-{
-    ORVMAssistantWindowController* controller = step.windowController();
-    return controller ? controller->window() : nullptr;
-}
-
-} // namespace
 
 // ---- Credentials ----
 
