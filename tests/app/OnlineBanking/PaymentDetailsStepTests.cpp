@@ -117,7 +117,8 @@ TEST_F(PaymentDetails, WithoutPaymentAccountInformationTheDueDateIsThreeDaysAway
     ORVPaymentSessionData(*session).setSelectedPaymentAccountID(savingsID);
     const auto record = Details::loadRecord(*session);
     ASSERT_TRUE(record->paymentLineItem);
-    EXPECT_EQ(record->paymentDueDate->timeIntervalSinceReferenceDate(), wednesday.addingTimeInterval(3 * 86400.0).timeIntervalSinceReferenceDate());
+    EXPECT_EQ(record->paymentDueDate->timeIntervalSinceReferenceDate(),
+              wednesday.addingTimeInterval(3 * 86400.0).timeIntervalSinceReferenceDate());
     EXPECT_EQ(Details::minimumDueDate(*session, *record).toQDateTime().toUTC().date(), QDate(2024, 1, 13));
 }
 
@@ -191,9 +192,10 @@ TEST_F(PaymentDetails, DueDatesInThePastAreRefusedAndEarlyOnesOnlyWarned)
     presenter->alerts.clear();
     type(step->field(Field::dueDate), shortDate(QDate(2024, 1, 10)));
     EXPECT_FALSE(step->dueDateIsOK());
-    EXPECT_EQ(step->alertString(), QStringLiteral("The proposed due date is too early. Choose a date on or after %1.")
-                                       .arg(ORVFDateFormatter::localizedStringFromDate(step->minimumDueDate(), orv::DateFormatter::Style::Short,
-                                                                                       orv::DateFormatter::Style::None)));
+    EXPECT_EQ(step->alertString(),
+              QStringLiteral("The proposed due date is too early. Choose a date on or after %1.")
+                  .arg(ORVFDateFormatter::localizedStringFromDate(step->minimumDueDate(), orv::DateFormatter::Style::Short,
+                                                                  orv::DateFormatter::Style::None)));
     step->performAdvanceToNextStep();
     EXPECT_TRUE(presenter->alerts.isEmpty()) << "today passes with the warning line";
     EXPECT_TRUE(qobject_cast<ORVPaymentPayeeInfoStep*>(controller->currentAssistantStep())) << "an unknown payee: its address";

@@ -120,9 +120,9 @@ protected:
     {
         const auto objects = context.managedObjectContext();
         const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(), *objects);
-        const auto line = ORVCAccountingTransaction::insertNewTransactionType(
-            type, accountNamed(context, apptest::SampleBook::savings), wednesday.addingTimeInterval(-86400.0 * 30),
-            orv::Decimal::fromString(QStringLiteral("-82.50")), objects);
+        const auto line = ORVCAccountingTransaction::insertNewTransactionType(type, accountNamed(context, apptest::SampleBook::savings),
+                                                                              wednesday.addingTimeInterval(-86400.0 * 30),
+                                                                              orv::Decimal::fromString(QStringLiteral("-82.50")), objects);
         ASSERT_TRUE(line);
         const auto transaction = line->transaction();
         ASSERT_TRUE(transaction->setTitle(QStringLiteral("Electric Co")));
@@ -142,7 +142,7 @@ protected:
         ASSERT_TRUE(templates);
         orv::Error error;
         const auto made = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Electric Co"), type, line->accountCurrency(),
-                                                                            QString(), &error);
+                                                                           QString(), &error);
         ASSERT_TRUE(made) << error.localizedDescription().toStdString();
         memorized = ORVCAccountingSchedulePosting(*templates).updateTransactionTemplate(made, wednesday, *line, true, &error);
         ASSERT_TRUE(memorized) << error.localizedDescription().toStdString();
@@ -152,8 +152,8 @@ protected:
     // chooses), with the service's credentials known, shown.
     void startNewPayment(const QString& accountID)
     {
-        session = ORVAssistantSessionFactory(environment).makeSession<ORVMAssistantSession, ORVDocument*, QString>(
-            ORVPaymentAssistantMakers::payment, &document, accountID);
+        session = ORVAssistantSessionFactory(environment)
+                      .makeSession<ORVMAssistantSession, ORVDocument*, QString>(ORVPaymentAssistantMakers::payment, &document, accountID);
         ASSERT_TRUE(session);
         ORVPaymentSessionData(*session).setCredentialsForPaymentServiceId(
             std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("pw")), serviceId);
@@ -194,13 +194,13 @@ protected:
     static QByteArray added(const QByteArray& paymentId, const QByteArray& checkNumber)
     {
         return "<PMTRS><SRVRTID>" + paymentId + "<PAYEELSTID>L1<CURDEF>USD<PMTINFO>" + billPaymentPayer
-               + "<TRNAMT>82.50<PAYEELSTID>L1<PAYACCT>123<DTDUE>20240115120000</PMTINFO><CHECKNUM>" + checkNumber
-               + "<PMTPRCSTS><PMTPRCCODE>WILLPROCESSON<DTPMTPRC>20240111120000</PMTPRCSTS></PMTRS>";
+            + "<TRNAMT>82.50<PAYEELSTID>L1<PAYACCT>123<DTDUE>20240115120000</PMTINFO><CHECKNUM>" + checkNumber
+            + "<PMTPRCSTS><PMTPRCCODE>WILLPROCESSON<DTPMTPRC>20240111120000</PMTPRCSTS></PMTRS>";
     }
     void queueAdded(const QByteArray& token, const QByteArray& paymentId, const QByteArray& checkNumber)
     {
-        server.queueBillPaymentAnswer(
-            FakeOfxServer::billPaymentAnswer(paymentSync(token, billPaymentTransaction("PMTTRNRS", "{TRNUID}", added(paymentId, checkNumber)))));
+        server.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(
+            paymentSync(token, billPaymentTransaction("PMTTRNRS", "{TRNUID}", added(paymentId, checkNumber)))));
     }
 
     static ORVApplicationEnvironment pinnedEnvironment(const std::shared_ptr<apptest::ScriptedPresenter>& presenter)

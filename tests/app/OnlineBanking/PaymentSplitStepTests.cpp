@@ -56,7 +56,8 @@ protected:
     qsizetype lineCount()
     {
         qsizetype count = 0;
-        orvSessionAccountingContext(*session)->performBlockAndWait([&] { count = record->paymentLineItem->orderedSiblingLineItems().size(); });
+        orvSessionAccountingContext(*session)->performBlockAndWait(
+            [&] { count = record->paymentLineItem->orderedSiblingLineItems().size(); });
         return count;
     }
 
@@ -143,8 +144,7 @@ TEST_F(PaymentSplit, ALineInAnotherCurrencyShowsItsRateAndAnEmptiedRateIsOne)
     EXPECT_FALSE(step->splitView()->field(1, ORVPaymentSplitView::ExchangeRateTag)->isVisibleTo(step->splitView()));
     type(*step, 0, ORVPaymentSplitView::DecreaseTag, QStringLiteral("50"));
     type(*step, 0, ORVPaymentSplitView::ExchangeRateTag, QString());
-    EXPECT_EQ(Split::lines(*session, *record).first().exchangeRate, std::optional<orv::Decimal>(orv::Decimal(1)))
-        << "an emptied rate is 1";
+    EXPECT_EQ(Split::lines(*session, *record).first().exchangeRate, std::optional<orv::Decimal>(orv::Decimal(1))) << "an emptied rate is 1";
     step->splitView()->selectRow(0);
     render(QStringLiteral("payment-split-foreign-currency"));
 }

@@ -338,7 +338,8 @@ void ORVPaymentInfoStep::willUnloadScreen()
     ORVMAssistantStep::willUnloadScreen();
 }
 
-void ORVPaymentInfoStep::autoFillWithPayeeName(const QString& name, const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate)
+void ORVPaymentInfoStep::autoFillWithPayeeName(const QString& name,
+                                               const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate)
 {
     const auto session = this->session();
     if (!session || !m_record)
@@ -615,9 +616,9 @@ void ORVPaymentPayeeInfoStep::didLoadScreen()
         m_payeeEditor->setPayeeTextField(m_form->field(ORVPaymentFieldName::recipient));
         m_payeeEditor->setDelegate(this);
         m_payeeEditor->setAccountingContext(orvSessionAccountingContext(*session));
-        for (const QString& name : {ORVPaymentFieldName::recipient, ORVPaymentFieldName::street1, ORVPaymentFieldName::street2,
-                                    ORVPaymentFieldName::street3, ORVPaymentFieldName::city, ORVPaymentFieldName::state,
-                                    ORVPaymentFieldName::postalCode, ORVPaymentFieldName::phone})
+        for (const QString& name :
+             {ORVPaymentFieldName::recipient, ORVPaymentFieldName::street1, ORVPaymentFieldName::street2, ORVPaymentFieldName::street3,
+              ORVPaymentFieldName::city, ORVPaymentFieldName::state, ORVPaymentFieldName::postalCode, ORVPaymentFieldName::phone})
             if (QLineEdit* edit = m_form->field(name)) {
                 disconnect(edit, nullptr, this, nullptr);
                 connect(edit, &QLineEdit::textEdited, this, [this] { readAddress(); });
@@ -652,8 +653,8 @@ void ORVPaymentPayeeInfoStep::showAddress()
     namespace F = ORVPaymentFieldName;
     const ORVPaymentPayeeInfo::Address address = ORVPaymentPayeeInfo::addressOf(*m_record);
     const QList<std::pair<QString, QString>> values = {
-        {F::recipient, address.recipient}, {F::street1, address.street1},       {F::street2, address.street2},
-        {F::street3, address.street3},     {F::city, address.city},             {F::state, selectedState()},
+        {F::recipient, address.recipient},   {F::street1, address.street1}, {F::street2, address.street2},
+        {F::street3, address.street3},       {F::city, address.city},       {F::state, selectedState()},
         {F::postalCode, address.postalCode}, {F::phone, address.phone},
     };
     for (const auto& [name, value] : values)
@@ -671,8 +672,9 @@ void ORVPaymentPayeeInfoStep::readAddress()
         QLineEdit* edit = m_form->field(name);
         return edit ? edit->text() : QString();
     };
-    ORVPaymentPayeeInfo::storeAddress(*m_record, {text(F::recipient), text(F::street1), text(F::street2), text(F::street3),
-                                                  text(F::city), QString(), text(F::postalCode), text(F::phone)});
+    ORVPaymentPayeeInfo::storeAddress(*m_record,
+                                      {text(F::recipient), text(F::street1), text(F::street2), text(F::street3), text(F::city), QString(),
+                                       text(F::postalCode), text(F::phone)});
     setSelectedState(ORVPaymentPayeeInfo::validatedStateText(text(F::state)));
     updateButtons();
 }
@@ -957,9 +959,9 @@ void ORVPaymentSplitTransactionStep::fieldEditingEnded(QLineEdit* edit)
         else if (const orv::Decimal plain = orv::Decimal::fromString(edit->text().trimmed()); !plain.isNaN())
             value = plain;
     }
-    const int tag = edit == m_view->field(row, ORVPaymentSplitView::DecreaseTag)   ? ORVPaymentSplitView::DecreaseTag
-                    : edit == m_view->field(row, ORVPaymentSplitView::IncreaseTag) ? ORVPaymentSplitView::IncreaseTag
-                                                                                   : ORVPaymentSplitView::ExchangeRateTag;
+    const int tag = edit == m_view->field(row, ORVPaymentSplitView::DecreaseTag) ? ORVPaymentSplitView::DecreaseTag
+        : edit == m_view->field(row, ORVPaymentSplitView::IncreaseTag)           ? ORVPaymentSplitView::IncreaseTag
+                                                                                 : ORVPaymentSplitView::ExchangeRateTag;
     if (tag == ORVPaymentSplitView::DecreaseTag)
         ORVPaymentSplit::setDecrease(*session, *record, row, value);
     else if (tag == ORVPaymentSplitView::IncreaseTag)
@@ -999,9 +1001,9 @@ void ORVPaymentSplitTransactionStep::performValidateAndAdvance()
             fieldEditingEnded(edit);
     if (!ORVPaymentSplit::validate(*session, *record)) {
         // Not translated.
-        const orv::Error refused = orv::Error::make(
-            orv::NSCocoaErrorDomain, 1,
-            QStringLiteral("Your total payment must be greater than 0. Please verify that each line item is correct."));
+        const orv::Error refused =
+            orv::Error::make(orv::NSCocoaErrorDomain, 1,
+                             QStringLiteral("Your total payment must be greater than 0. Please verify that each line item is correct."));
         ORVOnlineBankingModule::environment().sheetPresenter().presentAlert(paymentStepWindow(*this), ORVMAlert::forError(refused), {});
         return;
     }

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-
 // ---- Credentials ----
 
 ORVPaymentCredentialsStep::ORVPaymentCredentialsStep(const QVariantMap& params) : ORVMAssistantStep(params)

@@ -309,7 +309,8 @@ QString alertString(bool dueDateOK, bool amountOK, const std::optional<orv::Deci
 {
     if (!dueDateOK)
         return detailsText("The proposed due date is too early. Choose a date on or after %1.")
-            .arg(ORVFDateFormatter::localizedStringFromDate(minimumDueDate, orv::DateFormatter::Style::Short, orv::DateFormatter::Style::None));
+            .arg(ORVFDateFormatter::localizedStringFromDate(minimumDueDate, orv::DateFormatter::Style::Short,
+                                                            orv::DateFormatter::Style::None));
     if (amountOK)
         return {};
     if (amount && *amount > orv::Decimal())
@@ -347,8 +348,8 @@ orv::Date autoFill(ORVMAssistantSession& session, ORVPaymentSessionRecord& recor
         ORVCAccountingTransactionFieldOptions options = 0;
         if (!detailsEdited(record, ORVPaymentEditedAmount) && !record.editedSplit)
             options = detailsEdited(record, ORVPaymentEditedCategory)
-                          ? ORVCAccountingTransactionFieldAmount
-                          : ORVCAccountingTransactionFieldAmount | ORVCAccountingTransactionFieldLineItems;
+                ? ORVCAccountingTransactionFieldAmount
+                : ORVCAccountingTransactionFieldAmount | ORVCAccountingTransactionFieldLineItems;
         if (!detailsEdited(record, ORVPaymentEditedMemo))
             options |= ORVCAccountingTransactionFieldNote;
         transactionTemplate->applyToLineItem(record.paymentLineItem, options);
@@ -381,7 +382,7 @@ std::optional<QString> routeAtContinue(ORVMAssistantSession& session, ORVPayment
     detailsPerform(session, [&](ORVCAccountingContext& context) {
         const auto transaction = detailsTransaction(record);
         const QString name = record.paymentTransactionTemplate ? record.paymentTransactionTemplate->title()
-                             : transaction                     ? transaction->title()
+            : transaction                                      ? transaction->title()
                                                                : QString();
         const auto payee = detailsPayeeForName(detailsService(context, record), name);
         record.payeeListId = payee ? payee->payeeListId() : QString();
@@ -405,7 +406,7 @@ std::optional<QString> routeAtContinue(ORVMAssistantSession& session, ORVPayment
         if (name.isEmpty() || !record.paymentDueDate || !amount || !(*amount > orv::Decimal()))
             return;
         route = !record.payeeListId.isEmpty() || record.payeeAddress->isComplete() ? QStringLiteral("continue")
-                                                                                    : QStringLiteral("request-payee");
+                                                                                   : QStringLiteral("request-payee");
     });
     return route;
 }

@@ -87,7 +87,8 @@ bool dueDateIsInThePast(ORVMAssistantSession& session, const ORVPaymentSessionRe
 // Fills the payment from a memorized transaction the payee names (none: what an earlier one
 // filled is cleared), leaving alone what the user edited; the minimum due date follows the payee,
 // and so does the due date unless the user chose it. Answers the new minimum due date.
-orv::Date autoFill(ORVMAssistantSession& session, ORVPaymentSessionRecord& record, const QString& payeeName, const TemplateRef& transactionTemplate);
+orv::Date autoFill(ORVMAssistantSession& session, ORVPaymentSessionRecord& record, const QString& payeeName,
+                   const TemplateRef& transactionTemplate);
 
 // The first listed payee of the service of the record's paying account whose name equals the
 // name, ignoring case; none without a service.

@@ -170,8 +170,8 @@ Address addressOf(const ORVPaymentSessionRecord& record)
     const ORVCOFXPayeeAddress* address = record.payeeAddress.get();
     if (!address)
         return {};
-    return {address->recipient(), address->street1(),    address->street2(), address->street3(),
-            address->city(),      address->state(),      address->postalCode(), address->phone()};
+    return {address->recipient(), address->street1(), address->street2(),    address->street3(),
+            address->city(),      address->state(),   address->postalCode(), address->phone()};
 }
 
 void storeAddress(ORVPaymentSessionRecord& record, const Address& texts)
@@ -225,7 +225,7 @@ bool canContinue(const ORVPaymentSessionRecord& record)
 {
     const ORVCOFXPayeeAddress* address = record.payeeAddress.get();
     return address && !address->street1().isEmpty() && !address->city().isEmpty() && !address->state().isEmpty()
-           && !address->postalCode().isEmpty() && !address->phone().isEmpty();
+        && !address->postalCode().isEmpty() && !address->phone().isEmpty();
 }
 
 QVariant payeeAsVariant(const PayeeRef& payee)

@@ -50,7 +50,11 @@ std::shared_ptr<ORVCAccountingOFXPayee> preparationListedPayee(const std::shared
     return nullptr;
 }
 
-enum class Readiness { Ready, NeedsActivation, NeedsPayee };
+enum class Readiness {
+    Ready,
+    NeedsActivation,
+    NeedsPayee
+};
 
 // Completes the record of one line item: its due date and withdrawal date, its payee, address
 // and account number at the payee.

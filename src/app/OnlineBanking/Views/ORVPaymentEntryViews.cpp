@@ -31,8 +31,7 @@ QString paymentViewText(const char* text)
     return QCoreApplication::translate("", text);
 }
 
-QLineEdit* paymentViewAddField(QWidget* owner, QFormLayout* form, const QString& caption, const QString& name,
-                               QLineEdit* field = nullptr)
+QLineEdit* paymentViewAddField(QWidget* owner, QFormLayout* form, const QString& caption, const QString& name, QLineEdit* field = nullptr)
 {
     if (!field)
         field = new QLineEdit(owner);
@@ -131,8 +130,7 @@ void ORVPaymentInfoView::setFieldHighlighted(QLineEdit* field, bool highlighted)
         return;
     field->setProperty(paymentViewHighlightProperty, highlighted);
     QPalette palette = field->palette();
-    const QColor normal = field->parentWidget() ? field->parentWidget()->palette().color(QPalette::Base)
-                                                : QPalette().color(QPalette::Base);
+    const QColor normal = field->parentWidget() ? field->parentWidget()->palette().color(QPalette::Base) : QPalette().color(QPalette::Base);
     const QColor highlight = ORVMAssets::colorNamed(paymentViewAutofillColor).value_or(QColor(0xff, 0xf6, 0xc8));
     palette.setColor(QPalette::Base, highlighted ? highlight : normal);
     field->setPalette(palette);

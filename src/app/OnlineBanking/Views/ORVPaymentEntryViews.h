@@ -154,7 +154,13 @@ public:
     explicit ORVPaymentSplitView(QWidget* parent = nullptr);
 
     // The fields of a row: 1 category, 2 decrease, 3 increase, 4 exchange rate; 6 is the rate's label.
-    enum Tag { CategoryTag = 1, DecreaseTag = 2, IncreaseTag = 3, ExchangeRateTag = 4, ExchangeRateLabelTag = 6 };
+    enum Tag {
+        CategoryTag = 1,
+        DecreaseTag = 2,
+        IncreaseTag = 3,
+        ExchangeRateTag = 4,
+        ExchangeRateLabelTag = 6
+    };
     // Makes the rows' widgets (each with its fields) for that many lines.
     void setRowCount(int rows);
     int rowCount() const;
