@@ -14,13 +14,13 @@
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
 #include "Foundation/Security/ORVFKeychainAccess.h"
-#include "platform/InMemoryKeychain.h"
-#include "platform/Keychain.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "Shell/Public/ORVAuthenticationWindowController.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/Keychain.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -32,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableWidget>
 #include <QTreeView>
 
 namespace {
@@ -49,9 +50,8 @@ protected:
         if (HasFatalFailure())
             return;
         orv::Error error;
-        ASSERT_TRUE(apptest::addAccounts(document, {QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Beta 2"),
-                                                    QStringLiteral("Alpha 2")},
-                                         &error));
+        ASSERT_TRUE(apptest::addAccounts(
+            document, {QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Beta 2"), QStringLiteral("Alpha 2")}, &error));
         const auto context = mainContext();
         context->performBlockAndWait([&] {
             const auto extension = paymentContextExtension(*context);
@@ -60,14 +60,16 @@ protected:
             second->setServiceActive(true);
             extension->insertNewOFXPaymentServiceWithName(QStringLiteral("Empty Service"), QString("s3"))->setServiceActive(true);
             const QList<std::tuple<std::shared_ptr<ORVCAccountingOFXPaymentService>, QString, qint64>> accounts = {
-                {first, QStringLiteral("Beta"), 2},  {first, QStringLiteral("Alpha"), 3},
-                {second, QStringLiteral("Beta 2"), 1}, {second, QStringLiteral("Alpha 2"), 1}};
+                {first, QStringLiteral("Beta"), 2},
+                {first, QStringLiteral("Alpha"), 3},
+                {second, QStringLiteral("Beta 2"), 1},
+                {second, QStringLiteral("Alpha 2"), 1}};
             for (const auto& [service, name, status] : accounts) {
                 const auto account = accountNamed(*context, name);
                 ASSERT_TRUE(account) << name.toStdString();
                 ids.insert(name, account->uniqueId());
                 const auto info = service->insertNewOFXPaymentAccountInfoWithAccountId(account->uniqueId(), QStringLiteral("CHECKING"),
-                                                                                        name, QStringLiteral("021000021"), {}, {});
+                                                                                       name, QStringLiteral("021000021"), {}, {});
                 info->setPaymentAccountStatus(status);
             }
             ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
@@ -97,12 +99,14 @@ TEST_F(PaymentAccounts, AccountsAreGroupedByServiceAndSortedByNameWithTheirState
         titles.append(row.title);
         states.append(row.status);
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("First Bank Bill Pay"), QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                                   apptest::SampleBook::checking, QStringLiteral("Second Bank Bill Pay"), QStringLiteral("Alpha 2"),
-                                   QStringLiteral("Beta 2")}))
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("First Bank Bill Pay"), QStringLiteral("Alpha"), QStringLiteral("Beta"), apptest::SampleBook::checking,
+                     QStringLiteral("Second Bank Bill Pay"), QStringLiteral("Alpha 2"), QStringLiteral("Beta 2")}))
         << "a service without accounts has no title";
-    EXPECT_EQ(states, (QStringList{QString(), QStringLiteral("pending"), QStringLiteral("setup required"), QString(), QString(), QString(),
-                                   QString()}));
+    EXPECT_EQ(
+        states,
+        (QStringList{QString(), QStringLiteral("pending"), QStringLiteral("setup required"), QString(), QString(), QString(), QString()}));
     QStandardItemModel* model = step->list()->model();
     ASSERT_EQ(model->rowCount(), 7);
     EXPECT_FALSE(model->item(0, 0)->flags() & Qt::ItemIsSelectable) << "a title cannot be chosen";
@@ -157,7 +161,10 @@ TEST_F(PaymentPayee, StatesAreReadByNameOrCodeAndCompletedFromTheirStart)
         const char* typed;
         const char* code;
         const char* shown;
-    } cases[] = {{"tx", "TX", "Texas"}, {"TX", "TX", "Texas"}, {"texas", "TX", "Texas"}, {"Ontario", "", ""},
+    } cases[] = {{"tx", "TX", "Texas"},
+                 {"TX", "TX", "Texas"},
+                 {"texas", "TX", "Texas"},
+                 {"Ontario", "", ""},
                  {"district of columbia", "DC", "District of Columbia"}};
     for (const auto& c : cases) {
         ORVPaymentSessionRecord record;
@@ -166,8 +173,9 @@ TEST_F(PaymentPayee, StatesAreReadByNameOrCodeAndCompletedFromTheirStart)
         EXPECT_EQ(record.payeeAddress->state(), QString::fromLatin1(c.code)) << c.typed;
         EXPECT_EQ(PayeeInfo::selectedState(record), QString::fromLatin1(c.shown)) << c.typed;
     }
-    EXPECT_EQ(PayeeInfo::stateCompletions(QStringLiteral("new")), (QStringList{QStringLiteral("New Hampshire"), QStringLiteral("New Jersey"),
-                                                                              QStringLiteral("New Mexico"), QStringLiteral("New York")}));
+    EXPECT_EQ(PayeeInfo::stateCompletions(QStringLiteral("new")),
+              (QStringList{QStringLiteral("New Hampshire"), QStringLiteral("New Jersey"), QStringLiteral("New Mexico"),
+                           QStringLiteral("New York")}));
     EXPECT_EQ(PayeeInfo::stateCompletions(QString()).size(), 51);
 }
 
@@ -239,7 +247,7 @@ TEST_F(PaymentPayee, ThePayeeEditorMatchesIgnoringCaseAccentsAndWidthAndFillsThe
         info->setPostalCode(QStringLiteral("75201"));
         info->setPhone(QStringLiteral("555-0111"));
         ASSERT_TRUE(extension->paymentServiceForId(serviceId)->insertNewOFXPayeeWithPayeeListId(QStringLiteral("L2"),
-                                                                                              extension->insertNewPayeeWithInfo(info)));
+                                                                                                extension->insertNewPayeeWithInfo(info)));
     });
     ORVPaymentPayeeEditorController editor;
     editor.setAccountingContext(context);
@@ -248,7 +256,8 @@ TEST_F(PaymentPayee, ThePayeeEditorMatchesIgnoringCaseAccentsAndWidthAndFillsThe
     EXPECT_EQ(editor.payeeForName(QStringLiteral("ＥＬＥＣＴＲＩＣＩＴＥ")), editor.payeeForName(QStringLiteral("electricite")))
         << "full-width letters";
     EXPECT_FALSE(editor.payeeForName(QStringLiteral("electric")));
-    EXPECT_EQ(editor.payeeNamesForPartialWord(QStringLiteral("ele")), (QStringList{QStringLiteral("Electric Co"), QStringLiteral("Électricité")}));
+    EXPECT_EQ(editor.payeeNamesForPartialWord(QStringLiteral("ele")),
+              (QStringList{QStringLiteral("Electric Co"), QStringLiteral("Électricité")}));
     EXPECT_EQ(editor.payeeNamesForPartialWord(QStringLiteral("elec ")), QStringList());
     EXPECT_EQ(editor.payeeNamesForPartialWord(QString()).size(), 2);
 
@@ -407,8 +416,8 @@ TEST_F(PaymentKeyStore, TheCredentialsPromptProposesTheUserNameOfTheKeyStore)
     ASSERT_TRUE(setCredentials(*document.keyStore(), ORVCOFXUserCredentials(QStringLiteral("stored-user"), QStringLiteral("old")),
                                checkingID, server.url()));
     queueAdded("T1", "P1", "42");
-    session = ORVAssistantSessionFactory(environment).makeSession<ORVMAssistantSession, ORVDocument*, QString>(
-        ORVPaymentAssistantMakers::payment, &document, checkingID);
+    session = ORVAssistantSessionFactory(environment)
+                  .makeSession<ORVMAssistantSession, ORVDocument*, QString>(ORVPaymentAssistantMakers::payment, &document, checkingID);
     ASSERT_TRUE(session);
     show();
     auto* details = waitFor<ORVPaymentInfoStep>();
@@ -515,9 +524,9 @@ TEST_F(PaymentAssistant, PayingRegisterTransactionsWarnsAboutThoseThatCannotBePa
         }
         ASSERT_TRUE(context->commitChanges(&error));
     });
-    session = ORVAssistantSessionFactory(environment).makeSession<ORVMAssistantSession, ORVDocument*,
-                                                                  QList<std::shared_ptr<ORVCAccountingLineItem>>>(
-        ORVPaymentAssistantMakers::paymentOfLineItems, &document, lineItems);
+    session = ORVAssistantSessionFactory(environment)
+                  .makeSession<ORVMAssistantSession, ORVDocument*, QList<std::shared_ptr<ORVCAccountingLineItem>>>(
+                      ORVPaymentAssistantMakers::paymentOfLineItems, &document, lineItems);
     ASSERT_TRUE(session);
     ORVPaymentSessionData(*session).setCredentialsForPaymentServiceId(
         std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("pw")), serviceId);
@@ -534,6 +543,50 @@ TEST_F(PaymentAssistant, PayingRegisterTransactionsWarnsAboutThoseThatCannotBePa
     ASSERT_TRUE(waitFor<ORVPaymentResultStep>());
     EXPECT_EQ(postedBillPaymentRequests(server).size(), 1);
     EXPECT_TRUE(postedBillPaymentRequests(server).first().contains("<TRNAMT>35"));
+}
+
+TEST_F(PaymentAssistant, TwoRegisterTransactionsAreSummarizedInATableAndSentLastFirst)
+{
+    queueAdded("T1", "P2", "46");
+    queueAdded("T2", "P1", "47");
+    QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+    const auto context = mainContext();
+    orv::Error error;
+    context->performBlockAndWait([&] {
+        const auto objects = context->managedObjectContext();
+        const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(), *objects);
+        for (const char* amount : {"-35", "-12.25"}) {
+            const auto line = ORVCAccountingTransaction::insertNewTransactionType(type, accountNamed(*context, apptest::SampleBook::checking),
+                                                                                  wednesday, orv::Decimal::fromString(QString::fromLatin1(amount)),
+                                                                                  objects);
+            ASSERT_TRUE(line && line->transaction()->setTitle(QStringLiteral("Electric Co")));
+            lineItems.append(line);
+        }
+        ASSERT_TRUE(context->commitChanges(&error));
+    });
+    session = ORVAssistantSessionFactory(environment)
+                  .makeSession<ORVMAssistantSession, ORVDocument*, QList<std::shared_ptr<ORVCAccountingLineItem>>>(
+                      ORVPaymentAssistantMakers::paymentOfLineItems, &document, lineItems);
+    ASSERT_TRUE(session);
+    ORVPaymentSessionData(*session).setCredentialsForPaymentServiceId(
+        std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("pw")), serviceId);
+    show();
+    auto* summary = waitFor<ORVPaymentSummaryStep>();
+    ASSERT_TRUE(summary) << "both payable: straight to the summary";
+    EXPECT_EQ(summary->mainViewDisplayIndex(), 1);
+    ASSERT_EQ(summary->summaryView()->table()->rowCount(), 2);
+    EXPECT_EQ(summary->summaryView()->table()->item(1, 1)->text(), QStringLiteral("$12.25"));
+    render(QStringLiteral("payment-summary-two"));
+    QTest::mouseClick(button(QStringLiteral("Send Payment")), Qt::LeftButton);
+    auto* results = waitFor<ORVPaymentResultStep>();
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(results->resultView());
+    EXPECT_EQ(results->resultView()->successText()->text(), QStringLiteral("Your payments have been scheduled."));
+    const QList<QByteArray> requests = postedBillPaymentRequests(server);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests.first().contains("<TRNAMT>12.25")) << "the last prepared first";
+    EXPECT_FALSE(button(QStringLiteral("Make Another Payment"))) << "the transactions were the caller's";
+    render(QStringLiteral("payment-results-two"));
 }
 
 // The built program on a package whose checking account pays bills: Pay as the toolbar sends it
@@ -553,8 +606,8 @@ TEST(PaymentEntryProgramTests, PayOpensThePaymentDetailsOfTheActiveAccount)
             const auto service = extension->insertNewOFXPaymentServiceWithName(QStringLiteral("First Bank Bill Pay"), QString("src-1"));
             service->setServiceActive(true);
             const auto payer = service->insertNewOFXPaymentAccountInfoWithAccountId(paymenttest::findChecking(*context)->uniqueID(),
-                                                                                     QStringLiteral("CHECKING"), QStringLiteral("1234"),
-                                                                                     QStringLiteral("021000021"), {}, {});
+                                                                                    QStringLiteral("CHECKING"), QStringLiteral("1234"),
+                                                                                    QStringLiteral("021000021"), {}, {});
             payer->setPaymentAccountStatus(1);
             ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
         });

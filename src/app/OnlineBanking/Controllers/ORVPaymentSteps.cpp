@@ -189,8 +189,11 @@ void ORVPaymentResultStep::didLoadScreen()
     if (!m_view || !session)
         return;
     const bool allScheduled = ORVPaymentResultValues::allScheduled(*session);
-    m_view->setSuccessText(m_suppressContinueButton ? paymentStepText("The bank has canceled the payment.")
-                                                    : paymentStepText("Your payments have been scheduled."));
+    // The cancel assistant's results are about the payment it cancelled; paying register transactions
+    // also hides "Make Another Payment" but reports scheduled payments.
+    const bool cancelled = ORVPaymentSessionData(*session).canceledPayment() != nullptr;
+    m_view->setSuccessText(cancelled ? paymentStepText("The bank has canceled the payment.")
+                                     : paymentStepText("Your payments have been scheduled."));
     m_view->successText()->setVisible(allScheduled);
     m_view->setRows(ORVPaymentResultValues::rows(*session), !allScheduled);
 }
