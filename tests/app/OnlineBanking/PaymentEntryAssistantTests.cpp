@@ -30,9 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableWidget>
 #include <QTreeView>
 
 namespace {
@@ -556,9 +556,9 @@ TEST_F(PaymentAssistant, TwoRegisterTransactionsAreSummarizedInATableAndSentLast
         const auto objects = context->managedObjectContext();
         const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(), *objects);
         for (const char* amount : {"-35", "-12.25"}) {
-            const auto line = ORVCAccountingTransaction::insertNewTransactionType(type, accountNamed(*context, apptest::SampleBook::checking),
-                                                                                  wednesday, orv::Decimal::fromString(QString::fromLatin1(amount)),
-                                                                                  objects);
+            const auto line =
+                ORVCAccountingTransaction::insertNewTransactionType(type, accountNamed(*context, apptest::SampleBook::checking), wednesday,
+                                                                    orv::Decimal::fromString(QString::fromLatin1(amount)), objects);
             ASSERT_TRUE(line && line->transaction()->setTitle(QStringLiteral("Electric Co")));
             lineItems.append(line);
         }
