@@ -302,6 +302,26 @@ protected:
     }
 };
 
+TEST_F(PaymentAssistant, WithoutAnAccountThatCanPayTheAssistantSaysSoAndEnds)
+{
+    const auto context = mainContext();
+    orv::Error error;
+    context->performBlockAndWait([&] {
+        paymentContextExtension(*context)->paymentServiceForId(serviceId)->setServiceActive(false);
+        ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
+    });
+    ASSERT_NO_FATAL_FAILURE(startNewPayment(QString()));
+    auto* step = waitFor<ORVPaymentAccountUnsupportedStep>();
+    ASSERT_TRUE(step) << "the only service is inactive";
+    ASSERT_TRUE(step->form());
+    EXPECT_TRUE(step->form()->mainText()->text().contains(QStringLiteral("pay bills online")));
+    EXPECT_TRUE(button(QStringLiteral("Learn More")));
+    render(QStringLiteral("payment-unsupported"));
+    QTest::mouseClick(button(QStringLiteral("Done")), Qt::LeftButton);
+    EXPECT_TRUE(apptest::processEventsUntil([this] { return ended.has_value(); }));
+    EXPECT_TRUE(postedBillPaymentRequests(server).isEmpty());
+}
+
 TEST_F(PaymentAssistant, TwoPaymentsOneAfterTheOtherAreSentBookedAndKept)
 {
     queueAdded("T1", "P1", "0042");
