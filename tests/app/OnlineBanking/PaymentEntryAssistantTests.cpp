@@ -2,6 +2,7 @@
 // activation, the payee's address with the states completed and the payee name editor, the
 // summary, and whole payments sent to the fake OFX server ("payment-add" and paying register
 // transactions with "payment-add-transaction").
+#include "BankServices/OFX/ORVCOFXPayment.h"
 #include "app/OnlineBanking/PaymentEntryTestBook.h"
 
 #include "OnlineBanking/Controllers/ORVPaymentEntrySteps.h"
