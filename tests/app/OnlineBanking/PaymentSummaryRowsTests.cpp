@@ -239,3 +239,28 @@ TEST(PaymentSummaryRowsTests, TheSecondAddressLineNeedsCityStateAndPostalCode)
         EXPECT_EQ(orvPaymentPayeeAddressLine2(c.city, c.state, c.postalCode), c.line)
             << c.city.toStdString() << "|" << c.state.toStdString();
 }
+
+// A cancellation stays while fewer than eight whole days lie between it and now, before or after.
+TEST(PaymentSummaryRowsTests, KeepsACancellationWhileFewerThanEightWholeDaysLieBetweenItAndNow)
+{
+    struct Case {
+        const char* id;
+        double daysFromNow;
+        bool listed;
+    };
+    const QList<Case> cases = {
+        {"P-ago-7.9", -7.9, true},  {"P-ago-8", -8, false},  {"P-ago-8.1", -8.1, false}, {"P-now", 0, true},
+        {"P-ahead-7.9", 7.9, true}, {"P-ahead-8", 8, false}, {"P-ahead-9", 9, false},
+    };
+    QList<PaymentRowsFixturePayment> payments;
+    for (const auto& c : cases)
+        payments.append({QString::fromLatin1(c.id), 5, c.daysFromNow, QStringLiteral("Gym"), "40.00"});
+    PaymentRowsBook book;
+    ASSERT_NO_FATAL_FAILURE(book.open());
+    ASSERT_NO_FATAL_FAILURE(book.addPayments(payments));
+
+    auto rows = book.rows();
+    ASSERT_TRUE(rows.refresh());
+    for (const auto& c : cases)
+        EXPECT_EQ(rows.rowForPaymentId(QString::fromLatin1(c.id)) != nullptr, c.listed) << c.id;
+}

@@ -21,20 +21,44 @@ namespace {
 // How long a canceled payment stays on the page, in whole days either side of now.
 constexpr qint64 paymentSummaryCanceledDaysListed = 7;
 
-bool paymentSummaryIsListed(const ORVCAccountingOFXPayment& payment, const orv::Calendar& calendar, orv::Date now)
-{
-    const auto service = payment.paymentService();
-    if (!service || !service->serviceActive())
-        return false;
-    if (payment.status() != ORVCAccountingOFXPayment::Canceled)
-        return true;
-    // Without a status date the cancellation's age is unknown: it is not kept on the page.
-    const auto statusDate = payment.statusDate();
-    if (!statusDate)
-        return false;
-    const qint64 days = calendar.components(orv::CalendarUnitDay, now, *statusDate).day;
-    return std::llabs(days) <= paymentSummaryCanceledDaysListed;
-}
+// Which payments one read lists: those of active services, and cancellations of the last week.
+// Ten thousand payments share a few services, so each service's state is read once per read. A
+// cancellation is kept while fewer than eight whole days lie between it and now, either way: the
+// two dates eight days from now bound that window, found once instead of a calendar difference
+// for every cancelled payment.
+class PaymentSummaryListing {
+public:
+    PaymentSummaryListing(const orv::Calendar& calendar, orv::Date now)
+        : m_windowStart(calendar.dateByAddingUnit(orv::CalendarUnitDay, -(paymentSummaryCanceledDaysListed + 1), now)),
+          m_windowEnd(calendar.dateByAddingUnit(orv::CalendarUnitDay, paymentSummaryCanceledDaysListed + 1, now))
+    {
+    }
+
+    bool isListed(const ORVCAccountingOFXPayment& payment)
+    {
+        const auto service = payment.paymentService();
+        if (!service || !serviceIsActive(service))
+            return false;
+        if (payment.status() != ORVCAccountingOFXPayment::Canceled)
+            return true;
+        // Without a status date the cancellation's age is unknown: it is not kept on the page.
+        const auto statusDate = payment.statusDate();
+        return statusDate && m_windowStart && m_windowEnd && *m_windowStart < *statusDate && *statusDate < *m_windowEnd;
+    }
+
+private:
+    bool serviceIsActive(const std::shared_ptr<ORVCAccountingOFXPaymentService>& service)
+    {
+        auto found = m_serviceActive.constFind(service.get());
+        if (found == m_serviceActive.cend())
+            found = m_serviceActive.insert(service.get(), {service, service->serviceActive()});
+        return found.value().second;
+    }
+
+    std::optional<orv::Date> m_windowStart, m_windowEnd;
+    // Each entry holds its service, so that no other object takes its address while the read lasts.
+    QHash<const void*, std::pair<std::shared_ptr<const void>, bool>> m_serviceActive;
+};
 
 // The formatters of one read, made once for all its rows: the short date, and the amount
 // formatter of each currency code (looked up without creating the currency, as the payment
@@ -274,10 +298,10 @@ QList<ORVPaymentSummaryRow> ORVPaymentSummaryRows::readRows(ORVCAccountingContex
         *supportsPayments =
             std::any_of(services.cbegin(), services.cend(), [](const auto& service) { return service && service->serviceActive(); });
     }
-    const orv::Calendar calendar = context.contextCalendar();
+    PaymentSummaryListing listing(context.contextCalendar(), now);
     PaymentSummaryTexts texts(context);
     for (const auto& payment : payments->OFXPayments()) {
-        if (payment && paymentSummaryIsListed(*payment, calendar, now))
+        if (payment && listing.isListed(*payment))
             rows.append(paymentSummaryRow(*payment, texts));
     }
     return rows;
