@@ -13,6 +13,18 @@
 //                                     line item in the sources, and each node's total, by hand
 //
 // Target: within 3x of the engine.
+//
+//   CategoryTransactionTables         the page in a window (a widget application, offscreen) on
+//                                     the same report: the run's results taken (the calculation
+//                                     itself runs with the clock stopped), every section's rows
+//                                     sorted, both tables laid out and the window drawn with its
+//                                     first band of rows
+//   _baseline                         the model fetching the same line items by id in a fresh
+//                                     context, each with the values a row shows (date, payee,
+//                                     note, memo, check number, the source line item's account,
+//                                     amount)
+//
+// Target: within 2x of the fetch.
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -35,8 +47,19 @@
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/store/ManagedObjectContext.h"
 
-#include <QCoreApplication>
+#include "Reports/ORVReportsModule.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SpendingReports/Controllers/ORVCategoryTransactionReportViewController.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
+
+#include "MacOSSupport/Controllers/ORVMWindowController.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+
+#include <QApplication>
 #include <QDateTime>
+#include <QMainWindow>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -170,11 +193,138 @@ void CategoryTransactionReport_baseline(benchmark::State& state)
         state.SkipWithError("the engine does not hold every category");
 }
 
+// The report's window: calculations run at once on a fresh context of the document with the
+// benchmark's clock stopped, so that only what the page does with the results is timed.
+class TransactionTablesWindow : public ORVMWindowController, public ORVCalculationEnvironmentProvider, public ORVCalculationEnvironment {
+public:
+    explicit TransactionTablesWindow(benchmark::State& state) : m_state(state) {}
+    ORVCalculationEnvironment* calculationEnvironment() override { return this; }
+    void addCalculationOperation(const OperationPtr& operation, const ORVCalculationOwner&, Completion completion) override
+    {
+        m_state.PauseTiming();
+        if (const auto calculation = std::dynamic_pointer_cast<ORVCAccountingOperation>(operation))
+            calculation->setParentContext(makeNewAccountingContext(orv::ConcurrencyType::PrivateQueue, false));
+        operation->start();
+        m_state.ResumeTiming();
+        if (completion)
+            completion(operation, true);
+    }
+    void cancelAllCalculationOperationsForOwner(const ORVCalculationOwner&) override {}
+    void pauseCalculationQueueWithBlock(std::function<void()> block) override { block(); }
+    std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType, bool) override
+    {
+        return orvbench::openLargeDocument().newContext();
+    }
+
+private:
+    benchmark::State& m_state;
+};
+
+void CategoryTransactionTables(benchmark::State& state)
+{
+    ORVApplicationEnvironment environment;
+    ORVReportsModule::registerModule(environment);
+    ORVSpendingReportsModule::registerModule(environment);
+    const auto definition = ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(
+        transactionBenchConfiguration());
+    qsizetype sections = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TransactionTablesWindow>(state);
+        auto* page = new ORVCategoryTransactionReportViewController;
+        window->setContentViewController(page);
+        window->window()->resize(1000, 700);
+        bool published = false;
+        QObject::connect(page, &ORVCategoryTransactionReportViewController::resultsPublished, page, [&] { published = true; });
+        state.ResumeTiming();
+        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+        window->window()->show();
+        while (!published)
+            QCoreApplication::processEvents();
+        page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        benchmark::DoNotOptimize(window->window()->grab());
+        state.PauseTiming();
+        sections = page->expenseAccounts().size() + page->incomeAccounts().size();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["sections"] = double(sections);
+    if (sections != AccountingBenchDocument::kCategories)
+        state.SkipWithError("the page does not show every category");
+}
+
+// The ids of the report's category line items (those the engine finds over the year), once.
+const QList<orv::ManagedObjectID>& transactionBenchLineItemIDs()
+{
+    static const QList<orv::ManagedObjectID> ids = [] {
+        QList<orv::ManagedObjectID> found;
+        const auto context = orvbench::openLargeDocument().newContext();
+        context->performBlockAndWait([&] {
+            QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;
+            for (const auto& source : context->orderedAllSourceAccounts())
+                sources.append(source);
+            ORVCAccountingBudgetReport report(context, nullptr, sources,
+                                              context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sources));
+            report.loadBudgetDataFromDate(transactionBenchDate(2025), transactionBenchDate(2026));
+            for (const auto& node : report.deepDestinationAccountReports())
+                for (const auto& lineItem : node->lineItemsFromStartDate(transactionBenchDate(2025), transactionBenchDate(2026)))
+                    found.append(lineItem->objectID());
+        });
+        requireSuccess(!found.isEmpty(), "the year's category line items");
+        return found;
+    }();
+    return ids;
+}
+
+void CategoryTransactionTables_baseline(benchmark::State& state)
+{
+    const auto& ids = transactionBenchLineItemIDs();
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;
+    qsizetype fetched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto context = orvbench::openLargeDocument().newContext();
+        state.ResumeTiming();
+        context->performBlockAndWait([&] {
+            sources.clear();
+            for (const auto& source : context->orderedAllSourceAccounts())
+                sources.append(source);
+            fetched = 0;
+            for (const auto& object : context->managedObjectContext()->objectsWithIDs(ids)) {
+                const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+                const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+                if (!transaction)
+                    continue;
+                const auto best = transaction->bestLineItemForSourceAccounts(sources);
+                benchmark::DoNotOptimize(transaction->date());
+                benchmark::DoNotOptimize(transaction->title());
+                benchmark::DoNotOptimize(transaction->note());
+                benchmark::DoNotOptimize(transaction->checkNumber());
+                benchmark::DoNotOptimize(lineItem->memo());
+                benchmark::DoNotOptimize(best && best->account() ? best->account()->name() : QString());
+                benchmark::DoNotOptimize(lineItem->accountAmount());
+                ++fetched;
+            }
+        });
+        state.PauseTiming();
+        context->performBlockAndWait([&] {
+            sources.clear();
+            context->managedObjectContext()->reset();
+        });
+        state.ResumeTiming();
+    }
+    state.counters["lineItems"] = double(fetched);
+    if (fetched != ids.size())
+        state.SkipWithError("the model did not fetch every line item asked for");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     orvbench::accountingBenchDocument(); // made before anything is timed
     transactionBenchConfiguration();
     orvbench::describePath("CategoryTransactionReport", "categorized transactions of a year, page's run vs the engine by hand", 3);
@@ -183,5 +333,10 @@ int main(int argc, char** argv)
     };
     add("CategoryTransactionReport", CategoryTransactionReport);
     add("CategoryTransactionReport_baseline", CategoryTransactionReport_baseline);
+    transactionBenchLineItemIDs();
+    orvbench::describePath("CategoryTransactionTables", "its tables laid out and the first band shown vs the model fetching the line items",
+                           2);
+    add("CategoryTransactionTables", CategoryTransactionTables);
+    add("CategoryTransactionTables_baseline", CategoryTransactionTables_baseline);
     return orvbench::runWithRatios(argc, argv);
 }
