@@ -518,46 +518,70 @@ bool ORVCAccountingSyncDataSourceAdaptor::willFinishSyncChanges(ORVCSyncEngine&,
 
 bool ORVCAccountingSyncDataSourceAdaptor::commitSyncChanges(ORVCSyncEngine&, orv::Error* error)
 {
-    bool ok = false;
     orv::Error kept;
+    // Held balances: what each commit saves says where each account's balances stop being right,
+    // so an interrupted pull can be finished from the saved state alone. The last group's commit
+    // then recomputes the held accounts one at a time, each committed and let go before the next:
+    // every line item of an account gets its balance, and all accounts' at once would hold every
+    // line item of the document in memory.
+    bool ok = commitHeldSyncChanges(&kept);
+    if (m_holdsRunningBalances)
+        return adaptorHandOut(error, ok ? orv::Error() : kept), ok;
+    while (ok && !m_accountsEditingLineItems.isEmpty()) {
+        // The others stay held while the recomputed one is saved; it is let go on its queue.
+        std::shared_ptr<ORVCAccountingPrimaryAccount> recomputed;
+        performAndWait([&] {
+            recomputed = m_accountsEditingLineItems.takeFirst();
+            recomputed->endEditingLineItems();
+        });
+        ok = commitHeldSyncChanges(&kept);
+        performAndWait([&] { recomputed.reset(); });
+    }
+    // After a failed commit the accounts not reached end their editing too (their marks are saved).
+    performAndWait([&] { endEditingLineItemsInRegisteredAccounts(); });
+    adaptorHandOut(error, ok ? orv::Error() : kept);
+    return ok;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::commitHeldSyncChanges(orv::Error* error)
+{
+    bool ok = false;
     performAndWait([&] {
-        // Held balances: what this commit saves says where each account's balances stop being
-        // right, so an interrupted pull can be finished from the saved state alone.
-        if (m_holdsRunningBalances) {
-            for (const auto& account : std::as_const(m_accountsEditingLineItems))
-                if (!account->markPendingBalanceRecalc(&kept))
-                    return;
-        } else {
-            endEditingLineItemsInRegisteredAccounts();
-        }
-        ok = m_accountingContext->commitChanges(&kept);
+        for (const auto& account : std::as_const(m_accountsEditingLineItems))
+            if (!account->markPendingBalanceRecalc(error))
+                return;
+        ok = m_accountingContext->commitChanges(error);
         if (!ok)
             return;
         m_changesOpen = false;
         m_accountingContext->setDeferObtainingPermanentIDs(false);
-        // Objects are let go after each commit, but for the held accounts (turned into faults,
-        // they would forget what they hold) and their marks.
-        QSet<const orv::ManagedObject*> held;
-        for (const auto& account : std::as_const(m_accountsEditingLineItems)) {
-            held.insert(account.get());
-            if (const auto mark = account->pendingBalanceMark()) {
-                held.insert(mark.get());
-                if (const auto transaction = mark->transaction())
-                    held.insert(transaction.get());
-            }
-        }
-        const auto& context = m_accountingContext->managedObjectContext();
-        for (const auto& object : context->registeredObjects())
-            if (!held.contains(object.get()))
-                context->refreshObject(object, false);
+        letGoOfObjectsButHeldAccounts();
     });
     // The engine's state, copied into the document next, must never describe changes the
     // document's store does not hold: a run's child context carries each commit up to the store.
     for (auto parent = ok ? m_accountingContext->parentAccountingContext() : nullptr; parent && ok;
          parent = parent->parentAccountingContext())
-        ok = parent->commitChanges(&kept);
-    adaptorHandOut(error, ok ? orv::Error() : kept);
+        ok = parent->commitChanges(error);
     return ok;
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::letGoOfObjectsButHeldAccounts()
+{
+    // Objects are let go after each commit, but for the held accounts (turned into faults, they
+    // would forget what they hold) and their marks.
+    QSet<const orv::ManagedObject*> held;
+    for (const auto& account : std::as_const(m_accountsEditingLineItems)) {
+        held.insert(account.get());
+        if (const auto mark = account->pendingBalanceMark()) {
+            held.insert(mark.get());
+            if (const auto transaction = mark->transaction())
+                held.insert(transaction.get());
+        }
+    }
+    const auto& context = m_accountingContext->managedObjectContext();
+    for (const auto& object : context->registeredObjects())
+        if (!held.contains(object.get()))
+            context->refreshObject(object, false);
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::commitSyncCacheDirectory(ORVCSyncEngine&, orv::Error* error)

@@ -97,6 +97,10 @@ public:
     // ignored.
     void registerAccountForEditingLineItems(const orv::ManagedObjectRef& account);
     void endEditingLineItemsInRegisteredAccounts();
+    // Commits the adaptor's context (marking where the held accounts' balances stop being right)
+    // and its parents, then lets go of every object but the held accounts.
+    bool commitHeldSyncChanges(orv::Error* error);
+    void letGoOfObjectsButHeldAccounts();
     void setCachedManagedObject(const orv::ManagedObjectRef& object, const ORVCSyncEntityReference& reference);
     orv::ManagedObjectRef cachedManagedObject(const ORVCSyncEntityReference& reference) const;
 
