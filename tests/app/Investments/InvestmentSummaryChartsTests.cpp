@@ -146,8 +146,8 @@ TEST(InvestmentSummaryCharts, TheValueChartStacksTheFourTotalsOfEachMonth)
     QStringList labels;
     for (qint64 group = 0; group < 12; ++group) {
         const auto& bar = *page->timelineItems().at(group);
-        const QString expected =
-            ORVReportTimelineController::barChartXAxisLabel(bar.startDate(), bar.endDate(), orv::CalendarUnitMonth, page->calendar(), fiscal);
+        const QString expected = ORVReportTimelineController::barChartXAxisLabel(bar.startDate(), bar.endDate(), orv::CalendarUnitMonth,
+                                                                                 page->calendar(), fiscal);
         EXPECT_EQ(source->xAxisLabelForBarGroup(chart, group), expected) << group;
         labels << expected;
     }

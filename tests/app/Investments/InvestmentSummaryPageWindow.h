@@ -88,5 +88,4 @@ struct SummaryPageWindow {
     }
 };
 
-
 } // namespace investmenttest

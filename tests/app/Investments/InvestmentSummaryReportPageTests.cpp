@@ -107,8 +107,8 @@ TEST(InvestmentSummaryReportPage, TheBookByAccountTypeAndRiskWithItsTotals)
         // The gain and income links are on.
         int links = 0;
         for (auto* link : report.window->window()->findChildren<QPushButton*>()) {
-            if (link->text() == QLatin1String("Realized Gains") || link->text() == QLatin1String("Unrealized Gains") ||
-                link->text() == QLatin1String("Dividends and Other Income")) {
+            if (link->text() == QLatin1String("Realized Gains") || link->text() == QLatin1String("Unrealized Gains")
+                || link->text() == QLatin1String("Dividends and Other Income")) {
                 EXPECT_TRUE(link->isEnabled()) << link->text().toStdString();
                 ++links;
             }

@@ -159,7 +159,10 @@ public:
     qint64 numberOfBarGroups(ORVBarChartView*) override { return answers().numberOfBarGroups(); }
     qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
     qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return Answers::sectionCount; }
-    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override { return answers().valueForBar(group, section); }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override
+    {
+        return answers().valueForBar(group, section);
+    }
     QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64 section) override
     {
         const QString name = Answers::colorNameForSection(section);
@@ -177,7 +180,10 @@ public:
         return answers().indicesForBackgroundSectionsBreaks();
     }
     std::optional<QSet<qint64>> indicesForXLabelsBackgrounds(ORVBarChartView*) override { return answers().indicesForXLabelsBackgrounds(); }
-    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override { return answers().labelForBackgroundSectionIndex(index); }
+    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override
+    {
+        return answers().labelForBackgroundSectionIndex(index);
+    }
     void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
     {
         if (m_page)
@@ -191,8 +197,7 @@ private:
 };
 
 ORVInvestmentSummaryReportViewController::ORVInvestmentSummaryReportViewController(QObject* parent)
-    : ORVReportViewController(parent),
-      m_groupChartSource(std::make_shared<ORVInvestmentSummaryGroupChartSource>(this)),
+    : ORVReportViewController(parent), m_groupChartSource(std::make_shared<ORVInvestmentSummaryGroupChartSource>(this)),
       m_valueChartSource(std::make_shared<ORVInvestmentSummaryValueChartSource>(this))
 {
     namespace A = ORVInvestmentsActions;
@@ -670,7 +675,8 @@ ORVInvestmentSummaryReportValueChartAnswers ORVInvestmentSummaryReportViewContro
     setting.calendar = m_calendar.value_or(orv::Calendar());
     setting.fiscalBoundary = m_fiscalBoundary;
     setting.barFrequency = ORVInvestmentSummaryReportValueChartAnswers::barFrequencyOfReport(definition);
-    setting.xAxisUnit = ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(definition, startDate(), endDate(), setting.calendar);
+    setting.xAxisUnit =
+        ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(definition, startDate(), endDate(), setting.calendar);
     return ORVInvestmentSummaryReportValueChartAnswers(m_timelineItems, std::move(setting));
 }
 
@@ -795,8 +801,8 @@ void ORVInvestmentSummaryReportViewController::openReportOrBeep(const ORVCAccoun
         ORVMBeep();
         return;
     }
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
-                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }
 
 void ORVInvestmentSummaryReportViewController::openBarGroup(qint64 barGroup)

@@ -154,22 +154,32 @@ double ORVInvestmentSummaryReportValueChartAnswers::valueForBar(qint64 group, qi
         return 0;
     const auto& bar = *m_bars.at(group);
     switch (section) {
-    case 0: return summaryChartDouble(bar.cashAsset());
-    case 1: return summaryChartDouble(bar.securityAsset());
-    case 2: return summaryChartDouble(bar.cashLiability());
-    case 3: return summaryChartDouble(bar.securityLiability());
-    default: return 0;
+    case 0:
+        return summaryChartDouble(bar.cashAsset());
+    case 1:
+        return summaryChartDouble(bar.securityAsset());
+    case 2:
+        return summaryChartDouble(bar.cashLiability());
+    case 3:
+        return summaryChartDouble(bar.securityLiability());
+    default:
+        return 0;
     }
 }
 
 QString ORVInvestmentSummaryReportValueChartAnswers::colorNameForSection(qint64 section)
 {
     switch (section) {
-    case 0: return QStringLiteral("chart-cash-asset-color");
-    case 1: return QStringLiteral("chart-security-asset-color");
-    case 2: return QStringLiteral("chart-cash-liability-color");
-    case 3: return QStringLiteral("chart-security-liability-color");
-    default: return {};
+    case 0:
+        return QStringLiteral("chart-cash-asset-color");
+    case 1:
+        return QStringLiteral("chart-security-asset-color");
+    case 2:
+        return QStringLiteral("chart-cash-liability-color");
+    case 3:
+        return QStringLiteral("chart-security-liability-color");
+    default:
+        return {};
     }
 }
 

@@ -72,7 +72,8 @@ ORVFDateRecurrenceRule drillDownBarRule(const std::optional<ORVFDateRecurrenceRu
 namespace ORVInvestmentSummaryReportDrillDowns {
 
 ORVCAccountingReportDefinitionRef summaryForBar(const ORVCAccountingReportDefinitionRef& shown,
-                                                const ORVInvestmentSummaryAccountValueReportTimelineItem& bar, const orv::Calendar& calendar)
+                                                const ORVInvestmentSummaryAccountValueReportTimelineItem& bar,
+                                                const orv::Calendar& calendar)
 {
     const auto copy = drillDownCopy(shown);
     if (!copy)

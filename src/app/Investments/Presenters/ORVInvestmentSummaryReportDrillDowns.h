@@ -22,7 +22,8 @@ using GroupList = QList<ORVInvestmentSummaryReportROIContainer::Ref>;
 // bar's span (keeping the day, month, week and position lists of the shown bar rule), not across
 // every date, the currency kept.
 ORVCAccountingReportDefinitionRef summaryForBar(const ORVCAccountingReportDefinitionRef& shown,
-                                                const ORVInvestmentSummaryAccountValueReportTimelineItem& bar, const orv::Calendar& calendar);
+                                                const ORVInvestmentSummaryAccountValueReportTimelineItem& bar,
+                                                const orv::Calendar& calendar);
 
 // A summary of the securities of the chart's group at `index`; none for a group without rows
 // (the cash bar) or one whose securities are every security of the chart.

@@ -43,7 +43,8 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
     QStringList accountIDs;
     QStringList accountNames;
     context->performBlockAndWait([&] {
-        refresh.fiscalBoundary = std::make_shared<const ORVCAccountingFiscalBoundary>(ORVAccountingContextUIState::fiscalBoundary(*context));
+        refresh.fiscalBoundary =
+            std::make_shared<const ORVCAccountingFiscalBoundary>(ORVAccountingContextUIState::fiscalBoundary(*context));
         if (currencyID.isEmpty())
             if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
                 currencyID = display->uniqueId();
