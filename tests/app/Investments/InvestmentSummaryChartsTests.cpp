@@ -25,9 +25,12 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using investmenttest::SummaryPageWindow;
@@ -97,12 +100,17 @@ ORVCAccountingReportDefinitionRef summaryOf(const std::shared_ptr<Portfolio>& co
     return Portfolio::securitySummaryReportForConfiguration(configuration);
 }
 
+// The shown button with the title, once the layout shows it.
 QPushButton* buttonTitled(SummaryPageWindow& report, const QString& title)
 {
-    for (auto* button : report.window->window()->findChildren<QPushButton*>())
-        if (button->text() == title && button->isVisible())
-            return button;
-    return nullptr;
+    QPushButton* found = nullptr;
+    apptest::processEventsUntil([&] {
+        for (auto* button : report.window->window()->findChildren<QPushButton*>())
+            if (button->text() == title && button->isVisible())
+                found = button;
+        return found != nullptr;
+    });
+    return found;
 }
 
 } // namespace
@@ -388,4 +396,67 @@ TEST(InvestmentSummaryCharts, GainsAndIncomeOpenTheCapitalGainsReportOnACopy)
     ASSERT_EQ(recorder.items.size(), 3);
     EXPECT_EQ(recorder.items.last(), ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary());
     EXPECT_EQ(beeps.count, 0);
+}
+
+TEST(InvestmentSummaryCharts, TheXAxisUnitIsTheSpansBestOverEveryDateAndTheBarFrequencyOtherwise)
+{
+    const orv::Calendar calendar;
+    const auto start = investmenttest::noon(2026, 1, 1);
+    struct Case {
+        const char* what;
+        bool acrossEverything;
+        qint64 barFrequency;
+        std::optional<orv::Date> end;
+        std::optional<qint64> unit;
+    };
+    const Case cases[] = {
+        {"a period with monthly bars", false, orv::CalendarUnitMonth, investmenttest::noon(2026, 1, 20), orv::CalendarUnitMonth},
+        {"every date over three weeks", true, orv::CalendarUnitMonth, investmenttest::noon(2026, 1, 20), orv::CalendarUnitDay},
+        {"every date over a year", true, orv::CalendarUnitDay, investmenttest::noon(2026, 12, 20), orv::CalendarUnitMonth},
+        {"every date over three years", true, orv::CalendarUnitMonth, investmenttest::noon(2029, 1, 20), orv::CalendarUnitYear},
+        {"every date without an end", true, orv::CalendarUnitMonth, std::nullopt, orv::CalendarUnitMonth},
+    };
+    for (const Case& c : cases) {
+        auto configuration = std::make_shared<Portfolio>();
+        configuration->setReportAcrossEntireDateRange(c.acrossEverything);
+        auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+        bars->setRecurrenceRule(ORVFDateRecurrenceRule(c.barFrequency, 1));
+        configuration->setBarDateRange(bars);
+        EXPECT_EQ(ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(summaryOf(configuration), start, c.end, calendar), c.unit)
+            << c.what;
+    }
+    auto noBars = std::make_shared<Portfolio>();
+    noBars->setReportAcrossEntireDateRange(false);
+    noBars->setBarDateRange(nullptr);
+    EXPECT_EQ(ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(summaryOf(noBars), start, start, calendar), std::nullopt);
+}
+
+TEST(InvestmentSummaryCharts, PrintingTwiceLeavesTheScreensChartsAttached)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    auto* page = report.page;
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    for (int round = 0; round < 2; ++round) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output.filePath(QStringLiteral("summary-%1.pdf").arg(round)));
+        orv::Error error;
+        std::unique_ptr<ORVMLayoutPrintOperation> operation(page->printOperationWithSettings(&printer, &error));
+        ASSERT_TRUE(operation) << error.debugDescription().toStdString();
+        operation->setShowsPrintPanel(false);
+        bool printed = false;
+        operation->runOperationModalForWindow(
+            nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+        EXPECT_TRUE(printed) << round;
+    }
+    ORVBarChartView* values = page->barChartView();
+    ASSERT_TRUE(values);
+    EXPECT_TRUE(values->dataSource() && values->delegate());
+    EXPECT_TRUE(page->byTypeBarChartView()->dataSource() && page->byRiskBarChartView()->dataSource());
+    EXPECT_TRUE(values->isVisible()) << "still in its place on the page";
+    values->repaint();
+    EXPECT_EQ(values->barRectValues().size(), 12) << "the screen's chart still draws the bars";
+    report.picture("investment-summary-after-printing");
 }
