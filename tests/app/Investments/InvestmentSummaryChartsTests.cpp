@@ -196,6 +196,7 @@ TEST(InvestmentSummaryCharts, ClickingAMonthOpensTheSummaryOfItsDays)
         ASSERT_TRUE(report.show(report.definition()));
         ORVBarChartView* chart = report.page->barChartView();
         ASSERT_TRUE(chart && chart->delegate());
+        EXPECT_TRUE(chart->respondsToMouseEvents()) << "the screen's chart takes clicks";
         chart->delegate()->didClickBarGroup(chart, 11, 0, 1);
         ASSERT_EQ(recorder.items.size(), 1);
         EXPECT_EQ(beeps.count, 0);
