@@ -9,6 +9,7 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
+#include "Reports/Public/ORVReportTimelineController.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -673,7 +674,10 @@ ORVInvestmentSummaryReportValueChartAnswers ORVInvestmentSummaryReportViewContro
     ORVInvestmentSummaryReportValueChartAnswers::Setting setting;
     setting.money = m_currencyFormatter;
     setting.calendar = m_calendar.value_or(orv::Calendar());
-    setting.fiscalBoundary = m_fiscalBoundary;
+    if (const auto fiscal = m_fiscalBoundary)
+        setting.periodLabel = [calendar = setting.calendar, fiscal](const orv::Date& start, const orv::Date& end, qint64 unit) {
+            return ORVReportTimelineController::barChartXAxisLabel(start, end, unit, calendar, *fiscal);
+        };
     setting.barFrequency = ORVInvestmentSummaryReportValueChartAnswers::barFrequencyOfReport(definition);
     setting.xAxisUnit =
         ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(definition, startDate(), endDate(), setting.calendar);

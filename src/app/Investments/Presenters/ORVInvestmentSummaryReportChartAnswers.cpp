@@ -1,10 +1,9 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportChartAnswers.h"
 
 #include "Reports/Public/ORVReportCalendar.h"
-#include "Reports/Public/ORVReportTimelineController.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -126,13 +125,14 @@ std::optional<QString> ORVInvestmentSummaryReportGroupChartAnswers::toolTipForBa
 ORVInvestmentSummaryReportValueChartAnswers::ORVInvestmentSummaryReportValueChartAnswers(BarList bars, Setting setting)
     : m_bars(std::move(bars)), m_setting(std::move(setting))
 {
-    if (!m_setting.fiscalBoundary)
-        m_setting.fiscalBoundary = std::make_shared<const ORVCAccountingFiscalBoundary>();
 }
 
 std::optional<qint64> ORVInvestmentSummaryReportValueChartAnswers::barFrequencyOfReport(const ORVCAccountingReportDefinitionRef& definition)
 {
-    const auto rule = ORVReportTimelineController::barRecurrenceRule(definition);
+    const auto portfolio =
+        std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(definition ? definition->configuration() : nullptr);
+    const auto bars = portfolio ? portfolio->barDateRange() : nullptr;
+    const auto rule = bars ? bars->recurrenceRule() : std::nullopt;
     return rule ? std::optional<qint64>(rule->frequency()) : std::nullopt;
 }
 
@@ -185,11 +185,10 @@ QString ORVInvestmentSummaryReportValueChartAnswers::colorNameForSection(qint64 
 
 QString ORVInvestmentSummaryReportValueChartAnswers::xAxisLabelForBarGroup(qint64 group) const
 {
-    if (group < 0 || group >= m_bars.size())
+    if (group < 0 || group >= m_bars.size() || !m_setting.periodLabel)
         return {};
     const auto& bar = *m_bars.at(group);
-    return ORVReportTimelineController::barChartXAxisLabel(bar.startDate(), bar.endDate(), m_setting.xAxisUnit.value_or(0),
-                                                           m_setting.calendar, *m_setting.fiscalBoundary);
+    return m_setting.periodLabel(bar.startDate(), bar.endDate(), m_setting.xAxisUnit.value_or(0));
 }
 
 std::optional<QString> ORVInvestmentSummaryReportValueChartAnswers::tooltipForBarGroup(qint64 group) const

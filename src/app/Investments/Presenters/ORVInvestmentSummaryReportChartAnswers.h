@@ -17,9 +17,9 @@
 
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
-class ORVCAccountingFiscalBoundary;
 class ORVCAccountingReportDefinition;
 class ORVFNumberFormatter;
 
@@ -28,10 +28,14 @@ public:
     using BarList = QList<ORVInvestmentSummaryAccountValueReportTimelineItem::Ref>;
     static constexpr qint64 sectionCount = 4;
 
+    // The x-axis label of one bar period (start inclusive, end exclusive) in a calendar unit.
+    using PeriodLabel = std::function<QString(const orv::Date& startDate, const orv::Date& endDate, qint64 calendarUnit)>;
+
     struct Setting {
         std::shared_ptr<ORVFNumberFormatter> money;
         orv::Calendar calendar;
-        std::shared_ptr<const ORVCAccountingFiscalBoundary> fiscalBoundary; // the default boundary when null
+        // The page's labelling of bar periods (the report timeline's); no labels without one.
+        PeriodLabel periodLabel;
         // The calendar unit of the report's bar rule; none without one.
         std::optional<qint64> barFrequency;
         // The unit of the x-axis labels (see xAxisUnitForReport).

@@ -33,6 +33,7 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
                     const std::shared_ptr<ORVInvestmentSummaryReportRun>& run)
 {
     Refresh refresh;
+    refresh.fiscalBoundary = std::make_shared<const ORVCAccountingFiscalBoundary>();
     if (definition)
         refresh.reportName = definition->reportName();
     const auto configuration =

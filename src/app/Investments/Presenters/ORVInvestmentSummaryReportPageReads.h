@@ -32,7 +32,7 @@ struct Refresh {
     QString reportName;
     // The one investment account's name, else "<n> investment accounts".
     QString subtitle;
-    // The document's fiscal year (the value chart's labels); null without a context.
+    // The document's fiscal year (the value chart's labels); the calendar year without a context.
     std::shared_ptr<const ORVCAccountingFiscalBoundary> fiscalBoundary;
     // Null without a portfolio definition or a context; each consumed by the run.
     std::shared_ptr<orv::Operation> accountValues;
