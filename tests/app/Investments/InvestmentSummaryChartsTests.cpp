@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using investmenttest::SummaryPageWindow;
@@ -197,7 +198,12 @@ TEST(InvestmentSummaryCharts, ClickingAMonthOpensTheSummaryOfItsDays)
         ORVBarChartView* chart = report.page->barChartView();
         ASSERT_TRUE(chart && chart->delegate());
         EXPECT_TRUE(chart->respondsToMouseEvents()) << "the screen's chart takes clicks";
-        chart->delegate()->didClickBarGroup(chart, 11, 0, 1);
+        // A click on December's bar as drawn.
+        chart->repaint();
+        ASSERT_EQ(chart->barRectValues().size(), 12);
+        const auto& decemberBar = chart->barRectValues().at(11);
+        ASSERT_TRUE(decemberBar && !decemberBar->isEmpty() && decemberBar->first().size() > 1);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, decemberBar->first().at(1).center().toPoint());
         ASSERT_EQ(recorder.items.size(), 1);
         EXPECT_EQ(beeps.count, 0);
         december = recorder.lastReport();
