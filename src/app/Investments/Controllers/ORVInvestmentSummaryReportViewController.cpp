@@ -192,7 +192,11 @@ public:
     }
 
 private:
-    Answers answers() const { return m_page ? m_page->valueChartAnswers() : Answers({}, {}); }
+    const Answers& answers() const
+    {
+        static const Answers none({}, {});
+        return m_page ? m_page->valueChartAnswers() : none;
+    }
 
     QPointer<ORVInvestmentSummaryReportViewController> m_page;
 };
@@ -245,6 +249,7 @@ void ORVInvestmentSummaryReportViewController::refreshDataForReportRootConfigura
         if (!page)
             return;
         page->takeCurrency(currency);
+        page->m_valueChartAnswers.reset();
         page->setReportPeriod(start, end);
     };
     run->didBeginSecurities = [page](bool specific, const auto& currency) {
@@ -268,6 +273,7 @@ void ORVInvestmentSummaryReportViewController::refreshDataForReportRootConfigura
     };
     const auto refresh = ORVInvestmentSummaryReportPageReads::makeRefresh(definition, mainQueueAccountingContext(), run);
     m_calendar = calendar();
+    m_valueChartAnswers.reset();
     if (refresh.fiscalBoundary)
         m_fiscalBoundary = refresh.fiscalBoundary;
     if (!refresh.reportName.isEmpty())
@@ -298,12 +304,14 @@ void ORVInvestmentSummaryReportViewController::takeCurrency(const std::shared_pt
         return;
     m_currencyInfo = currency;
     m_currencyFormatter = ORVInvestmentSummaryReportPageReads::currencyFormatter(currency);
+    m_valueChartAnswers.reset();
     ownerValuesDidChange({QStringLiteral("currencyInfo")});
 }
 
 void ORVInvestmentSummaryReportViewController::takeBars(const QList<ORVInvestmentSummaryAccountValueReportTimelineItem::Ref>& bars)
 {
     m_timelineItems = bars;
+    m_valueChartAnswers.reset();
     for (const auto& bar : bars)
         bar->currencyFormatter = m_currencyFormatter;
     ownerValuesDidChange({QStringLiteral("timelineItems")});
@@ -668,8 +676,10 @@ void ORVInvestmentSummaryReportViewController::addGroupCharts(const std::optiona
     }
 }
 
-ORVInvestmentSummaryReportValueChartAnswers ORVInvestmentSummaryReportViewController::valueChartAnswers() const
+const ORVInvestmentSummaryReportValueChartAnswers& ORVInvestmentSummaryReportViewController::valueChartAnswers() const
 {
+    if (m_valueChartAnswers)
+        return *m_valueChartAnswers;
     const auto definition = reportDefinition();
     ORVInvestmentSummaryReportValueChartAnswers::Setting setting;
     setting.money = m_currencyFormatter;
@@ -681,7 +691,8 @@ ORVInvestmentSummaryReportValueChartAnswers ORVInvestmentSummaryReportViewContro
     setting.barFrequency = ORVInvestmentSummaryReportValueChartAnswers::barFrequencyOfReport(definition);
     setting.xAxisUnit =
         ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(definition, startDate(), endDate(), setting.calendar);
-    return ORVInvestmentSummaryReportValueChartAnswers(m_timelineItems, std::move(setting));
+    m_valueChartAnswers = std::make_shared<const ORVInvestmentSummaryReportValueChartAnswers>(m_timelineItems, std::move(setting));
+    return *m_valueChartAnswers;
 }
 
 void ORVInvestmentSummaryReportViewController::addValueChart(const std::optional<PrimitiveTable>& primitives, bool keep)

@@ -102,8 +102,9 @@ public:
 
     // ---- Value chart (the screen's; the printed page makes its own) ----
     ORVBarChartView* barChartView() const { return m_barChartView; }
-    // What the value chart shows, from the published bars.
-    ORVInvestmentSummaryReportValueChartAnswers valueChartAnswers() const;
+    // What the value chart shows, from the published bars (made once per publication, period,
+    // currency and refresh; every draw asks it).
+    const ORVInvestmentSummaryReportValueChartAnswers& valueChartAnswers() const;
 
     // ---- Drill-downs (each opens forward or beeps) ----
     // The summary of the bar's whole days.
@@ -199,4 +200,5 @@ private:
     QPointer<ORVBarChartView> m_barChartView;
     std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
     std::optional<orv::Calendar> m_calendar;
+    mutable std::shared_ptr<const ORVInvestmentSummaryReportValueChartAnswers> m_valueChartAnswers;
 };
