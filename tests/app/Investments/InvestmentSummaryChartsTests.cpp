@@ -25,6 +25,8 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
@@ -101,17 +103,44 @@ ORVCAccountingReportDefinitionRef summaryOf(const std::shared_ptr<Portfolio>& co
     return Portfolio::securitySummaryReportForConfiguration(configuration);
 }
 
-// The shown button with the title, once the layout shows it.
-QPushButton* buttonTitled(SummaryPageWindow& report, const QString& title)
+// The shown widget of the class with the text, once the layout shows it.
+template <typename Widget>
+Widget* shownWithText(SummaryPageWindow& report, const QString& text)
 {
-    QPushButton* found = nullptr;
+    Widget* found = nullptr;
     apptest::processEventsUntil([&] {
-        for (auto* button : report.window->window()->findChildren<QPushButton*>())
-            if (button->text() == title && button->isVisible())
-                found = button;
+        for (auto* widget : report.window->window()->findChildren<Widget*>())
+            if (widget->text() == text && widget->isVisible())
+                found = widget;
         return found != nullptr;
     });
     return found;
+}
+
+QPushButton* buttonTitled(SummaryPageWindow& report, const QString& title)
+{
+    return shownWithText<QPushButton>(report, title);
+}
+
+// Clicks the link of a name of the table ("group-name" or "security-name") as the user would.
+bool clickName(SummaryPageWindow& report, const QString& link, const QString& name)
+{
+    ORVMLayoutPanelWidget* found = nullptr;
+    apptest::processEventsUntil([&] {
+        for (auto* widget : report.window->window()->findChildren<ORVMLayoutPanelWidget*>()) {
+            ORVMLayoutPanelPrimitive* panel = widget->panel();
+            if (!panel || panel->identifier() != link || !widget->isVisible())
+                continue;
+            const auto row = std::dynamic_pointer_cast<orv::KeyValueCoding>(orv::objectFromVariant(panel->representedObject()));
+            if (row && row->valueForKey(QStringLiteral("name")).toString() == name)
+                found = widget;
+        }
+        return found != nullptr;
+    });
+    if (!found)
+        return false;
+    QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(4, found->height() / 2));
+    return true;
 }
 
 } // namespace
@@ -302,9 +331,7 @@ TEST(InvestmentSummaryCharts, GroupsAndSecurityRowsOpenNarrowerReportsOrBeep)
     ASSERT_TRUE(brokerage);
 
     // Through the layout: the group's name opens the summary of its account alone.
-    QPushButton* groupName = buttonTitled(report, QStringLiteral("Brokerage"));
-    ASSERT_TRUE(groupName);
-    groupName->click();
+    ASSERT_TRUE(clickName(report, QStringLiteral("group-name"), QStringLiteral("Brokerage")));
     ASSERT_EQ(recorder.items.size(), 1);
     auto opened = recorder.lastConfiguration();
     EXPECT_EQ(recorder.lastReport()->reportType(), ORVCAccountingSecuritySummaryReportType);
@@ -314,9 +341,7 @@ TEST(InvestmentSummaryCharts, GroupsAndSecurityRowsOpenNarrowerReportsOrBeep)
     // The security row under its account: Security Details of that account and security.
     page->toggleSecuritiesOfGroup(orv::variantFromObject(brokerage), false);
     QCoreApplication::processEvents();
-    QPushButton* acmeRow = buttonTitled(report, QStringLiteral("Acme"));
-    ASSERT_TRUE(acmeRow);
-    acmeRow->click();
+    ASSERT_TRUE(clickName(report, QStringLiteral("security-name"), QStringLiteral("Acme")));
     ASSERT_EQ(recorder.items.size(), 2);
     EXPECT_EQ(recorder.lastReport()->reportName(), QStringLiteral("Security Details"));
     EXPECT_EQ(recorder.lastReport()->reportType(), ORVCAccountingSecurityDetailReportType);
