@@ -295,7 +295,10 @@ TEST(InvestmentSummaryCharts, ATypeOrRiskBarNarrowsToItsSecuritiesOrBeeps)
         ASSERT_TRUE(byType && byRisk && byType->dataSource());
         EXPECT_TRUE(byType->respondsToMouseEvents());
         const auto source = byType->dataSource();
-        source->didClickBar(byType, 0); // Stock
+        // A click on the Stock bar as drawn.
+        byType->repaint();
+        ASSERT_EQ(byType->barRectValues().size(), 3);
+        QTest::mouseClick(byType, Qt::LeftButton, {}, byType->barRectValues().at(0).center().toPoint());
         ASSERT_EQ(recorder.items.size(), 1);
         EXPECT_EQ(recorder.lastReport()->reportType(), ORVCAccountingSecuritySummaryReportType);
         stocks = recorder.lastConfiguration();
