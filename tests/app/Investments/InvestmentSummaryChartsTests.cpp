@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using investmenttest::SummaryPageWindow;
@@ -264,6 +265,8 @@ TEST(InvestmentSummaryCharts, ClickingAMonthOpensTheSummaryOfItsDays)
     ASSERT_TRUE(report.show(december));
     ORVBarChartView* chart = report.page->barChartView();
     ASSERT_TRUE(chart && chart->dataSource());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart->barRectValues().size(), 31) << "redrawn when the bars were published";
     const auto source = chart->dataSource();
     ASSERT_EQ(source->numberOfBarGroups(chart), 31);
     EXPECT_EQ(setOf(source->indicesForBackgroundSectionsBreaks(chart)), QSet<qint64>{0});
@@ -494,4 +497,60 @@ TEST(InvestmentSummaryCharts, PrintingTwiceLeavesTheScreensChartsAttached)
     values->repaint();
     EXPECT_EQ(values->barRectValues().size(), 12) << "the screen's chart still draws the bars";
     report.picture("investment-summary-after-printing");
+}
+
+TEST(InvestmentSummaryCharts, ABarsSummaryKeepsTheBarRulesListsAndTheShownSelection)
+{
+    const orv::Calendar calendar(QStringLiteral("UTC"), QStringLiteral("en_US"));
+    const auto day = [](int year, int month, int dayOfMonth) {
+        return orv::Date::fromQDateTime(QDateTime(QDate(year, month, dayOfMonth), QTime(0, 0), QTimeZone::utc()));
+    };
+    auto shown = std::make_shared<Portfolio>();
+    shown->setReportAcrossEntireDateRange(true);
+    shown->setCurrencyID(QStringLiteral("EUR-ID"));
+    auto securities = std::make_shared<ORVCAccountingReportSecurityConfiguration>();
+    securities->setIncludedSecurityIDs(QSet<QString>{QStringLiteral("S1"), QStringLiteral("S2")});
+    shown->setSecurityConfiguration(securities);
+    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 3, 1, false, {}, {1, 15}, {}, {}, {}, {}));
+    shown->setBarDateRange(bars);
+    const auto definition = summaryOf(shown);
+    ASSERT_TRUE(shown->reportDateRange());
+    const auto shownPeriod = shown->reportDateRange()->copy();
+    struct Case {
+        const char* what;
+        orv::Date start, end;
+        qint64 interval;
+        qint64 barUnit;
+    };
+    const Case cases[] = {
+        {"a quarter", day(2026, 1, 1), day(2026, 4, 1), 90, orv::CalendarUnitMonth},
+        {"two weeks", day(2026, 3, 1), day(2026, 3, 15), 14, orv::CalendarUnitDay},
+        {"three years", day(2024, 1, 1), day(2027, 1, 1), 1096, orv::CalendarUnitYear},
+    };
+    for (const Case& c : cases) {
+        const ORVInvestmentSummaryAccountValueReportTimelineItem bar(c.start, c.end, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        const auto opened = ORVInvestmentSummaryReportDrillDowns::summaryForBar(definition, bar, calendar);
+        ASSERT_TRUE(opened) << c.what;
+        const auto configuration = std::dynamic_pointer_cast<Portfolio>(opened->configuration());
+        ASSERT_TRUE(configuration && configuration->reportDateRange() && configuration->barDateRange()) << c.what;
+        EXPECT_NE(configuration.get(), shown.get());
+        const auto period = configuration->reportDateRange()->recurrenceRule();
+        ASSERT_TRUE(period) << c.what;
+        EXPECT_EQ(period->frequency(), qint64(orv::CalendarUnitDay)) << c.what;
+        EXPECT_EQ(period->interval(), c.interval) << c.what;
+        EXPECT_EQ(configuration->reportDateRange()->referenceDate(), std::optional(c.end)) << c.what;
+        const auto rule = configuration->barDateRange()->recurrenceRule();
+        ASSERT_TRUE(rule) << c.what;
+        EXPECT_EQ(rule->frequency(), c.barUnit) << c.what;
+        EXPECT_EQ(rule->interval(), 1) << c.what;
+        EXPECT_EQ(rule->daysOfTheMonth(), std::optional(ORVFDateRecurrenceRule::NumberList{1, 15})) << c.what;
+        EXPECT_FALSE(configuration->reportAcrossEntireDateRange()) << c.what;
+        EXPECT_EQ(configuration->currencyID(), QStringLiteral("EUR-ID")) << c.what;
+        EXPECT_EQ(includedSecurities(configuration), (QSet<QString>{QStringLiteral("S1"), QStringLiteral("S2")})) << c.what;
+    }
+    // The shown report is left as it was.
+    EXPECT_TRUE(shown->reportAcrossEntireDateRange());
+    EXPECT_EQ(shown->barDateRange()->recurrenceRule()->frequency(), qint64(orv::CalendarUnitMonth));
+    EXPECT_TRUE(*shown->reportDateRange() == *shownPeriod);
 }
