@@ -529,7 +529,8 @@ TEST(InvestmentSummaryCharts, ABarsSummaryKeepsTheBarRulesListsAndTheShownSelect
         {"three years", day(2024, 1, 1), day(2027, 1, 1), 1096, orv::CalendarUnitYear},
     };
     for (const Case& c : cases) {
-        const ORVInvestmentSummaryAccountValueReportTimelineItem bar(c.start, c.end, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        const ORVInvestmentSummaryAccountValueReportTimelineItem bar(c.start, c.end, std::nullopt, std::nullopt, std::nullopt,
+                                                                     std::nullopt);
         const auto opened = ORVInvestmentSummaryReportDrillDowns::summaryForBar(definition, bar, calendar);
         ASSERT_TRUE(opened) << c.what;
         const auto configuration = std::dynamic_pointer_cast<Portfolio>(opened->configuration());
