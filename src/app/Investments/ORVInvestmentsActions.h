@@ -20,6 +20,10 @@ inline const QString toggleSortSecurities = QStringLiteral("toggleSortSecurities
 inline const QString showRealizedGains = QStringLiteral("showRealizedGains:");
 inline const QString showUnrealizedGains = QStringLiteral("showUnrealizedGains:");
 inline const QString showIncome = QStringLiteral("showIncome:");
+// The investment summary's drill-downs: a security row opens its Security Details, a group row the
+// summary narrowed to it; the gain and income figures above are on.
+inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
+inline const QString showContainerDetails = QStringLiteral("showContainerDetails:");
 // The securities page: a new security, the selected one edited or the selected ones deleted (also
 // as the window's Delete and Find commands), and the day form's price commands.
 inline const QString insertNewSecurity = QStringLiteral("insertNewSecurity:");

@@ -10,6 +10,7 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "app/Investments/InvestmentReportBook.h"
+#include "app/Investments/InvestmentSummaryPageWindow.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
@@ -40,6 +41,7 @@
 
 using apptest::processEventsUntil;
 using investmenttest::InvestmentReportBook;
+using investmenttest::SummaryPageWindow;
 
 namespace {
 
@@ -61,72 +63,6 @@ public:
     }
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     ORVApplicationEnvironment environment;
-};
-
-struct SummaryPageWindow {
-    InvestmentReportBook investments;
-    std::unique_ptr<reporttest::EngineWindow> window;
-    Page* page = new Page;
-    int figures = 0;
-
-    SummaryPageWindow()
-    {
-        window = std::make_unique<reporttest::EngineWindow>(investments.book.document.accountingEngine());
-        window->setContentViewController(page);
-        window->window()->resize(1000, 860);
-        QObject::connect(page, &Page::figuresPublished, page, [this] { ++figures; });
-    }
-    ~SummaryPageWindow()
-    {
-        QCoreApplication::processEvents();
-        window.reset();
-    }
-    ORVCAccountingReportDefinitionRef definition(QStringList accountIDs = {}) const
-    {
-        auto configuration = investments.configuration(accountIDs);
-        auto months = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-        months->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-        configuration->setBarDateRange(months);
-        return std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Investment Summary"),
-                                                                ORVCAccountingSecuritySummaryReportType, configuration);
-    }
-    bool settled() const { return window->pendingOperations() == 0; }
-    bool show(const ORVCAccountingReportDefinitionRef& shown)
-    {
-        const int before = figures;
-        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(shown));
-        window->window()->show();
-        return processEventsUntil([&] { return figures > before && settled(); });
-    }
-    bool refreshAgain()
-    {
-        const int before = figures;
-        page->setNeedsRefreshDataForViewIncludeChildren(false, true);
-        return processEventsUntil([&] { return figures > before && settled(); });
-    }
-    QStringList shownNames() const
-    {
-        QStringList names;
-        for (const auto& group : page->roiContainers())
-            names << group->name();
-        return names;
-    }
-    Group::Ref shown(const QString& name) const
-    {
-        for (const auto& group : page->roiContainers())
-            if (group->name() == name)
-                return group;
-        return nullptr;
-    }
-    QString text(const char* key) const { return page->ownerValueForKey(QString::fromLatin1(key)).toString(); }
-    QString picture(const char* name) const
-    {
-        QCoreApplication::processEvents();
-        const auto rendered = apptest::renderWidget(window->window(), QStringLiteral("Investments/%1").arg(QString::fromLatin1(name)));
-        EXPECT_FALSE(rendered.picture.isEmpty());
-        QFile dumpFile(rendered.dump);
-        return dumpFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(dumpFile.readAll()) : QString();
-    }
 };
 
 } // namespace
@@ -168,12 +104,16 @@ TEST(InvestmentSummaryReportPage, TheBookByAccountTypeAndRiskWithItsTotals)
         EXPECT_EQ(acme->valueForKey(QStringLiteral("openSharesDescription")).toString(), QStringLiteral("10 SHS."));
         EXPECT_EQ(acme->valueForKey(QStringLiteral("outSharesDescription")).toString(), QStringLiteral("-15 SHS."));
         report.picture("investment-summary-by-account");
-        // The gain and income links stay off until their drill-downs are built.
+        // The gain and income links are on.
+        int links = 0;
         for (auto* link : report.window->window()->findChildren<QPushButton*>()) {
-            if (link->text() == QLatin1String("Realized Gains") || link->text() == QLatin1String("Dividends and Other Income")) {
-                EXPECT_FALSE(link->isEnabled()) << link->text().toStdString();
+            if (link->text() == QLatin1String("Realized Gains") || link->text() == QLatin1String("Unrealized Gains")
+                || link->text() == QLatin1String("Dividends and Other Income")) {
+                EXPECT_TRUE(link->isEnabled()) << link->text().toStdString();
+                ++links;
             }
         }
+        EXPECT_EQ(links, 3);
 
         // The grouping picker: "Account", "Type", "Risk" under the button.
         auto* button = [&]() -> QPushButton* {
@@ -501,8 +441,14 @@ TEST(InvestmentSummaryReportPage, TheChartsByTypeAndByRiskShowTheChartLists)
         if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive); placeholder && placeholder->view())
             charts.append(placeholder->view());
     });
-    ASSERT_EQ(charts.size(), 2);
+    ASSERT_EQ(charts.size(), 3) << "the value chart and the charts by type and by risk";
     for (QWidget* chart : charts) {
+        if (auto* values = qobject_cast<ORVBarChartView*>(chart)) {
+            EXPECT_NE(values, page->barChartView());
+            EXPECT_EQ(values->identifier(), QStringLiteral("bar-graph"));
+            EXPECT_EQ(values->dataSource(), page->barChartView()->dataSource());
+            continue;
+        }
         auto* printed = qobject_cast<ORVHorizontalBarChartView*>(chart);
         ASSERT_TRUE(printed);
         EXPECT_NE(printed, page->byTypeBarChartView());
@@ -511,4 +457,5 @@ TEST(InvestmentSummaryReportPage, TheChartsByTypeAndByRiskShowTheChartLists)
     }
     operation.reset();
     EXPECT_TRUE(page->byTypeBarChartView()->dataSource()) << "the screen's chart keeps its data source";
+    EXPECT_TRUE(page->barChartView()->dataSource() && page->barChartView()->delegate());
 }

@@ -4,19 +4,24 @@
 #include "Investments/ORVInvestmentsModule.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailFormatters.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportChartAnswers.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportDrillDowns.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportExport.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
+#include "Reports/Public/ORVReportTimelineController.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -103,6 +108,7 @@ QStringList summaryPageFigureKeys()
     return keys;
 }
 
+const QString summaryValueGraphID = QStringLiteral("bar-graph");
 const QString summaryTypeGraphID = QStringLiteral("security-by-type-graph");
 const QString summaryRiskGraphID = QStringLiteral("security-by-risk-graph");
 
@@ -125,28 +131,89 @@ public:
         return answers(view).detailLabelForBar(bar);
     }
     std::optional<QString> toolTipForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).toolTipForBar(bar); }
+    bool handlesBarClicks() const override { return true; }
+    void didClickBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        if (m_page)
+            m_page->openChartGroup(!isByType(view), bar);
+    }
 
 private:
+    // Every chart that is not the one by type is the one by risk.
+    static bool isByType(ORVHorizontalBarChartView* view) { return view && view->identifier() == summaryTypeGraphID; }
     ORVInvestmentSummaryReportGroupChartAnswers answers(ORVHorizontalBarChartView* view) const
     {
-        const bool byRisk = view && view->identifier() == summaryRiskGraphID;
+        const bool byRisk = !isByType(view);
         return m_page ? m_page->groupChartAnswers(byRisk) : ORVInvestmentSummaryReportGroupChartAnswers({}, nullptr, byRisk);
     }
 
     QPointer<ORVInvestmentSummaryReportViewController> m_page;
 };
 
+// The value chart's data source and delegate, screen and print: the page's answers, asked at every
+// draw; a click opens the bar's days.
+class ORVInvestmentSummaryValueChartSource : public ORVBarChartViewDataSource, public ORVBarChartViewDelegate {
+public:
+    using Answers = ORVInvestmentSummaryReportValueChartAnswers;
+    explicit ORVInvestmentSummaryValueChartSource(ORVInvestmentSummaryReportViewController* page) : m_page(page) {}
+
+    qint64 numberOfBarGroups(ORVBarChartView*) override { return answers().numberOfBarGroups(); }
+    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
+    qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return Answers::sectionCount; }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override
+    {
+        return answers().valueForBar(group, section);
+    }
+    QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64 section) override
+    {
+        const QString name = Answers::colorNameForSection(section);
+        const QColor lightGrey(Qt::lightGray);
+        return name.isEmpty() ? lightGrey : ORVMAssets::colorNamed(name).value_or(lightGrey);
+    }
+    QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override { return answers().xAxisLabelForBarGroup(group); }
+    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    std::optional<QString> tooltipForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
+    {
+        return answers().tooltipForBarGroup(group);
+    }
+    std::optional<QSet<qint64>> indicesForBackgroundSectionsBreaks(ORVBarChartView*) override
+    {
+        return answers().indicesForBackgroundSectionsBreaks();
+    }
+    std::optional<QSet<qint64>> indicesForXLabelsBackgrounds(ORVBarChartView*) override { return answers().indicesForXLabelsBackgrounds(); }
+    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override
+    {
+        return answers().labelForBackgroundSectionIndex(index);
+    }
+    void didClickBarGroup(ORVBarChartView*, qint64 group, qint64, qint64) override
+    {
+        if (m_page)
+            m_page->openBarGroup(group);
+    }
+
+private:
+    const Answers& answers() const
+    {
+        static const Answers none({}, {});
+        return m_page ? m_page->valueChartAnswers() : none;
+    }
+
+    QPointer<ORVInvestmentSummaryReportViewController> m_page;
+};
+
 ORVInvestmentSummaryReportViewController::ORVInvestmentSummaryReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_groupChartSource(std::make_shared<ORVInvestmentSummaryGroupChartSource>(this))
+    : ORVReportViewController(parent), m_groupChartSource(std::make_shared<ORVInvestmentSummaryGroupChartSource>(this)),
+      m_valueChartSource(std::make_shared<ORVInvestmentSummaryValueChartSource>(this))
 {
     namespace A = ORVInvestmentsActions;
     addAction(A::changeGrouping, [this](const ORVMCommand& command) { changeGrouping(command); });
     addAction(A::toggleSecurities, [this](const ORVMCommand& command) { toggleSecurities(command); });
     addAction(A::toggleSortSecurities, [this](const ORVMCommand& command) { toggleSortSecurities(command); });
-    // The drill-downs of the gain and income figures are not built yet: their links stay off.
-    for (const QString& drillDown : {A::showRealizedGains, A::showUnrealizedGains, A::showIncome})
-        addAction(
-            drillDown, [](const ORVMCommand&) {}, [](const ORVMValidationItem&) { return false; });
+    addAction(A::showSecurityDetails, [this](const ORVMCommand& command) { showSecurityDetails(command); });
+    addAction(A::showContainerDetails, [this](const ORVMCommand& command) { showContainerDetails(command); });
+    addAction(A::showRealizedGains, [this](const ORVMCommand&) { openCapitalGains(); });
+    addAction(A::showIncome, [this](const ORVMCommand&) { openCapitalGains(); });
+    addAction(A::showUnrealizedGains, [this](const ORVMCommand&) { openWatchList(); });
 }
 
 ORVInvestmentSummaryReportViewController::~ORVInvestmentSummaryReportViewController()
@@ -182,6 +249,7 @@ void ORVInvestmentSummaryReportViewController::refreshDataForReportRootConfigura
         if (!page)
             return;
         page->takeCurrency(currency);
+        page->m_valueChartAnswers.reset();
         page->setReportPeriod(start, end);
     };
     run->didBeginSecurities = [page](bool specific, const auto& currency) {
@@ -204,6 +272,10 @@ void ORVInvestmentSummaryReportViewController::refreshDataForReportRootConfigura
             page->takeFigures(figures);
     };
     const auto refresh = ORVInvestmentSummaryReportPageReads::makeRefresh(definition, mainQueueAccountingContext(), run);
+    m_calendar = calendar();
+    m_valueChartAnswers.reset();
+    if (refresh.fiscalBoundary)
+        m_fiscalBoundary = refresh.fiscalBoundary;
     if (!refresh.reportName.isEmpty())
         setReportTitle(refresh.reportName);
     setReportSubtitle(refresh.subtitle);
@@ -232,15 +304,19 @@ void ORVInvestmentSummaryReportViewController::takeCurrency(const std::shared_pt
         return;
     m_currencyInfo = currency;
     m_currencyFormatter = ORVInvestmentSummaryReportPageReads::currencyFormatter(currency);
+    m_valueChartAnswers.reset();
     ownerValuesDidChange({QStringLiteral("currencyInfo")});
 }
 
 void ORVInvestmentSummaryReportViewController::takeBars(const QList<ORVInvestmentSummaryAccountValueReportTimelineItem::Ref>& bars)
 {
     m_timelineItems = bars;
+    m_valueChartAnswers.reset();
     for (const auto& bar : bars)
         bar->currencyFormatter = m_currencyFormatter;
     ownerValuesDidChange({QStringLiteral("timelineItems")});
+    if (m_barChartView)
+        m_barChartView->update();
     emit barsPublished();
 }
 
@@ -509,9 +585,9 @@ QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QStrin
         return m_changeDataSetButtonTitle;
     if (key == QLatin1String("reportOnSpecificDateRange"))
         return m_reportOnSpecificDateRange;
-    // The gain and income links: off until their drill-downs are built.
+    // The gain and income links.
     if (key == QLatin1String("drillDownsEnabled"))
-        return false;
+        return true;
     // This report has no comparison period.
     if (key == QLatin1String("calculateComparisonAmounts"))
         return false;
@@ -600,8 +676,82 @@ void ORVInvestmentSummaryReportViewController::addGroupCharts(const std::optiona
     }
 }
 
+const ORVInvestmentSummaryReportValueChartAnswers& ORVInvestmentSummaryReportViewController::valueChartAnswers() const
+{
+    if (m_valueChartAnswers)
+        return *m_valueChartAnswers;
+    const auto definition = reportDefinition();
+    ORVInvestmentSummaryReportValueChartAnswers::Setting setting;
+    setting.money = m_currencyFormatter;
+    setting.calendar = m_calendar.value_or(orv::Calendar());
+    if (const auto fiscal = m_fiscalBoundary)
+        setting.periodLabel = [calendar = setting.calendar, fiscal](const orv::Date& start, const orv::Date& end, qint64 unit) {
+            return ORVReportTimelineController::barChartXAxisLabel(start, end, unit, calendar, *fiscal);
+        };
+    setting.barFrequency = ORVInvestmentSummaryReportValueChartAnswers::barFrequencyOfReport(definition);
+    setting.xAxisUnit =
+        ORVInvestmentSummaryReportValueChartAnswers::xAxisUnitForReport(definition, startDate(), endDate(), setting.calendar);
+    m_valueChartAnswers = std::make_shared<const ORVInvestmentSummaryReportValueChartAnswers>(m_timelineItems, std::move(setting));
+    return *m_valueChartAnswers;
+}
+
+void ORVInvestmentSummaryReportViewController::addValueChart(const std::optional<PrimitiveTable>& primitives, bool keep)
+{
+    if (!primitives)
+        return;
+    const auto placeholder =
+        std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(summaryValueGraphID)));
+    if (!placeholder)
+        return;
+    auto* chart = new ORVBarChartView;
+    chart->setIdentifier(summaryValueGraphID);
+    chart->setDataSource(m_valueChartSource);
+    chart->setDelegate(m_valueChartSource);
+    chart->setSpreadsBarGroups(true); // a month of daily bars or a few periods use the whole width
+    placeholder->setView(chart);
+    if (keep)
+        m_barChartView = chart;
+}
+
+void ORVInvestmentSummaryReportViewController::configureValueChart(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment)
+{
+    auto* view = qobject_cast<ORVBarChartView*>(placeholder.view());
+    if (environment == 1) {
+        if (view) {
+            view->setDataSource(m_valueChartSource);
+            view->setDelegate(m_valueChartSource);
+        }
+        return;
+    }
+    if (!m_barChartView)
+        return;
+    if (!m_barChartView->dataSource()) {
+        m_barChartView->setDataSource(m_valueChartSource);
+        m_barChartView->setDelegate(m_valueChartSource);
+    }
+    if (!placeholder.view())
+        placeholder.setView(m_barChartView);
+}
+
+void ORVInvestmentSummaryReportViewController::deconfigureValueChart(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment)
+{
+    auto* view = qobject_cast<ORVBarChartView*>(placeholder.view());
+    if (!view)
+        return;
+    if (environment == 1) {
+        if (view->dataSource() == m_valueChartSource) {
+            view->setDataSource(nullptr);
+            view->setDelegate(nullptr);
+        }
+    } else if (view == m_barChartView) {
+        view->setDataSource(nullptr);
+        placeholder.setView(nullptr);
+    }
+}
+
 void ORVInvestmentSummaryReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
+    addValueChart(primitives, true);
     addGroupCharts(primitives, true);
     ORVReportViewController::primitivesDidLoad(primitives);
 }
@@ -609,6 +759,7 @@ void ORVInvestmentSummaryReportViewController::primitivesDidLoad(const std::opti
 void ORVInvestmentSummaryReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
 {
     // The printed page draws charts of its own over the same answers.
+    addValueChart(primitives, false);
     addGroupCharts(primitives, false);
     ORVReportViewController::primitivesDidLoadForPrint(primitives);
 }
@@ -617,6 +768,8 @@ void ORVInvestmentSummaryReportViewController::configurePrimitive(ORVCLayoutPrim
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
         const QString id = placeholder->identifier();
+        if (id == summaryValueGraphID)
+            configureValueChart(*placeholder, environment);
         if (id == summaryTypeGraphID || id == summaryRiskGraphID) {
             auto* view = qobject_cast<ORVHorizontalBarChartView*>(placeholder->view());
             ORVHorizontalBarChartView* kept = id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView;
@@ -638,6 +791,8 @@ void ORVInvestmentSummaryReportViewController::deconfigurePrimitive(ORVCLayoutPr
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
         const QString id = placeholder->identifier();
+        if (id == summaryValueGraphID)
+            deconfigureValueChart(*placeholder, environment);
         auto* view = qobject_cast<ORVHorizontalBarChartView*>(placeholder->view());
         ORVHorizontalBarChartView* kept = id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView;
         if ((id == summaryTypeGraphID || id == summaryRiskGraphID) && view) {
@@ -651,4 +806,65 @@ void ORVInvestmentSummaryReportViewController::deconfigurePrimitive(ORVCLayoutPr
         }
     }
     ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
+
+// ---- Drill-downs ----
+
+void ORVInvestmentSummaryReportViewController::openReportOrBeep(const ORVCAccountingReportDefinitionRef& definition)
+{
+    if (!definition) {
+        ORVMBeep();
+        return;
+    }
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVInvestmentSummaryReportViewController::openBarGroup(qint64 barGroup)
+{
+    if (barGroup < 0 || barGroup >= m_timelineItems.size())
+        return;
+    openReportOrBeep(ORVInvestmentSummaryReportDrillDowns::summaryForBar(reportDefinition(), *m_timelineItems.at(barGroup),
+                                                                         m_calendar.value_or(calendar())));
+}
+
+void ORVInvestmentSummaryReportViewController::openChartGroup(bool byRisk, qint64 bar)
+{
+    const GroupList& groups = byRisk ? m_figures.riskContainersForChart : m_figures.typeContainersForChart;
+    openReportOrBeep(ORVInvestmentSummaryReportDrillDowns::summaryForChartGroup(reportDefinition(), groups, bar));
+}
+
+void ORVInvestmentSummaryReportViewController::showSecurityDetails(const ORVMCommand& command)
+{
+    openSecurityDetailsOfRow(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+}
+
+void ORVInvestmentSummaryReportViewController::showContainerDetails(const ORVMCommand& command)
+{
+    openGroup(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+}
+
+void ORVInvestmentSummaryReportViewController::openSecurityDetailsOfRow(const QVariant& rowValue)
+{
+    const auto row = std::dynamic_pointer_cast<ORVInvestmentSummaryReportSecuritySummary>(orv::objectFromVariant(rowValue));
+    if (row)
+        openReportOrBeep(ORVInvestmentSummaryReportDrillDowns::securityDetailsForRow(reportDefinition(), *row));
+}
+
+void ORVInvestmentSummaryReportViewController::openGroup(const QVariant& groupValue)
+{
+    const auto group = std::dynamic_pointer_cast<Group>(orv::objectFromVariant(groupValue));
+    if (group)
+        openReportOrBeep(ORVInvestmentSummaryReportDrillDowns::summaryForGroup(reportDefinition(), *group));
+}
+
+void ORVInvestmentSummaryReportViewController::openCapitalGains()
+{
+    openReportOrBeep(ORVInvestmentSummaryReportDrillDowns::capitalGainsForReport(reportDefinition()));
+}
+
+void ORVInvestmentSummaryReportViewController::openWatchList()
+{
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
+                                                                 ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary());
 }

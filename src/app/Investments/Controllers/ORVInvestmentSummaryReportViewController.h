@@ -13,8 +13,16 @@
 // reverse; the last five keys are kept, newest first); Alt-clicking a group's disclosure expands or
 // collapses every shown group. The chosen grouping is stored in the document, not read back: the
 // page always opens by account. Export writes the bars and the shown groups' securities. The layout
-// "ORVInvestmentSummaryReport" (root "main") is shown and printed; the close values by type and by
-// risk are drawn as horizontal bars (the value chart's place stays empty for now).
+// "ORVInvestmentSummaryReport" (root "main") is shown and printed with three charts: the accounts'
+// values per bar period as stacked bars (redrawn when the bars are published) and the close values
+// by type and by risk as horizontal bars (redrawn with the figures). The screen keeps its charts;
+// the printed copy makes its own over the same answers.
+//
+// Drill-downs (Presenters/ORVInvestmentSummaryReportDrillDowns) open forward in the pane: a value
+// bar the summary of its days, a type or risk bar or group the summary of its securities, an account
+// group the summary of that account, a security row its Security Details, the realized gains and
+// the income the Capital Gains & Income report, the unrealized gains the watch list. One that would
+// show what the page shows beeps.
 #include "Investments/Presenters/ORVInvestmentSummaryReportRun.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportRunCollector.h"
@@ -27,10 +35,14 @@
 #include <QSet>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingFiscalBoundary;
 class ORVInvestmentSummaryGroupChartSource;
+class ORVInvestmentSummaryReportValueChartAnswers;
+class ORVInvestmentSummaryValueChartSource;
 class ORVInvestmentSummaryReportGroupChartAnswers;
 class ORVFNumberFormatter;
 class ORVMCommand;
+class ORVMLayoutPlaceholderPrimitive;
 class ORVMPopover;
 
 class ORVInvestmentSummaryReportViewController : public ORVReportViewController,
@@ -88,6 +100,27 @@ public:
     // The current refresh's run (tests script it); none before the first refresh.
     const std::shared_ptr<ORVInvestmentSummaryReportRun>& currentRun() const { return m_currentRun.run(); }
 
+    // ---- Value chart (the screen's; the printed page makes its own) ----
+    ORVBarChartView* barChartView() const { return m_barChartView; }
+    // What the value chart shows, from the published bars (made once per publication, period,
+    // currency and refresh; every draw asks it).
+    const ORVInvestmentSummaryReportValueChartAnswers& valueChartAnswers() const;
+
+    // ---- Drill-downs (each opens forward or beeps) ----
+    // The summary of the bar's whole days.
+    void openBarGroup(qint64 barGroup);
+    // The summary of the securities of a bar of the chart by type (or by risk).
+    void openChartGroup(bool byRisk, qint64 bar);
+    void showSecurityDetails(const ORVMCommand& command);
+    void showContainerDetails(const ORVMCommand& command);
+    void openSecurityDetailsOfRow(const QVariant& row);
+    void openGroup(const QVariant& group);
+    // The realized gains and the income: the Capital Gains & Income report on a copy of the
+    // report's configuration.
+    void openCapitalGains();
+    // The unrealized gains: the watch list.
+    void openWatchList();
+
     // ---- Charts by type and by risk (the screen's; the printed page makes its own) ----
     ORVHorizontalBarChartView* byTypeBarChartView() const { return m_byTypeBarChartView; }
     ORVHorizontalBarChartView* byRiskBarChartView() const { return m_byRiskBarChartView; }
@@ -141,6 +174,11 @@ private:
     QVariant totalValueForKey(const QString& key) const;
     void announceFigures();
     void addGroupCharts(const std::optional<PrimitiveTable>& primitives, bool keep);
+    void addValueChart(const std::optional<PrimitiveTable>& primitives, bool keep);
+    void configureValueChart(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment);
+    void deconfigureValueChart(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment);
+    // Opens the report forward in the pane; beeps without one.
+    void openReportOrBeep(const ORVCAccountingReportDefinitionRef& definition);
 
     ORVReportCurrentRun<ORVInvestmentSummaryReportRun> m_currentRun;
     ORVInvestmentSummaryFigures m_figures;
@@ -158,4 +196,9 @@ private:
     std::shared_ptr<ORVInvestmentSummaryGroupChartSource> m_groupChartSource;
     QPointer<ORVHorizontalBarChartView> m_byTypeBarChartView;
     QPointer<ORVHorizontalBarChartView> m_byRiskBarChartView;
+    std::shared_ptr<ORVInvestmentSummaryValueChartSource> m_valueChartSource;
+    QPointer<ORVBarChartView> m_barChartView;
+    std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
+    std::optional<orv::Calendar> m_calendar;
+    mutable std::shared_ptr<const ORVInvestmentSummaryReportValueChartAnswers> m_valueChartAnswers;
 };

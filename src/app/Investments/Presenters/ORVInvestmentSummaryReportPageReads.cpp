@@ -33,6 +33,7 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
                     const std::shared_ptr<ORVInvestmentSummaryReportRun>& run)
 {
     Refresh refresh;
+    refresh.fiscalBoundary = std::make_shared<const ORVCAccountingFiscalBoundary>();
     if (definition)
         refresh.reportName = definition->reportName();
     const auto configuration =
@@ -43,6 +44,8 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
     QStringList accountIDs;
     QStringList accountNames;
     context->performBlockAndWait([&] {
+        refresh.fiscalBoundary =
+            std::make_shared<const ORVCAccountingFiscalBoundary>(ORVAccountingContextUIState::fiscalBoundary(*context));
         if (currencyID.isEmpty())
             if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
                 currencyID = display->uniqueId();

@@ -12,6 +12,7 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingFiscalBoundary;
 class ORVCAccountingReportDefinition;
 class ORVCalculationEnvironment;
 class ORVDocument;
@@ -31,6 +32,8 @@ struct Refresh {
     QString reportName;
     // The one investment account's name, else "<n> investment accounts".
     QString subtitle;
+    // The document's fiscal year (the value chart's labels); the calendar year without a context.
+    std::shared_ptr<const ORVCAccountingFiscalBoundary> fiscalBoundary;
     // Null without a portfolio definition or a context; each consumed by the run.
     std::shared_ptr<orv::Operation> accountValues;
     std::shared_ptr<orv::Operation> cashFlows;
