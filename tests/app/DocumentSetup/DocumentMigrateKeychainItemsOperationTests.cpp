@@ -2,8 +2,8 @@
 // store: the version-5 OFX sign-ons (servers found through a catalogue served here), the
 // service-account password and the synced document's password, and version 4's OFX passwords.
 // The earlier items live in the in-memory backend; the key stores' own keychain is in memory too.
-#include "DocumentSetup/Migration/ORVDocumentMigrateKeychainItemsOperation.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrateKeyStoreOperation.h"
+#include "DocumentSetup/Migration/ORVDocumentMigrateKeychainItemsOperation.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrationKeychain.h"
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
@@ -177,7 +177,8 @@ protected:
         items->addItem(Items::internetPassword(serverHost(), serverPath(), QStringLiteral("alice"), keychainTestsLongPassword.toUtf8()));
         items->addItem(Items::internetPassword(serverHost(), serverPath(), accountIDs[1], QByteArray("bob")));
         items->addItem(Items::internetPassword(serverHost(), QStringLiteral("/elsewhere"), accountIDs[2], QByteArray("carol")));
-        items->addItem(Items::internetPassword(serverHost(), QStringLiteral("/elsewhere"), QStringLiteral("carol"), QByteArray("carol-secret")));
+        items->addItem(
+            Items::internetPassword(serverHost(), QStringLiteral("/elsewhere"), QStringLiteral("carol"), QByteArray("carol-secret")));
         items->addItem(Items::internetPassword(QStringLiteral("auth.orvworks.com"), QStringLiteral("/auth"), keychainTestsOldDocumentID,
                                                keychainTestsServiceUser.toUtf8()));
         items->addItem(Items::internetPassword(QStringLiteral("auth.orvworks.com"), QStringLiteral("/auth"), keychainTestsServiceUser,
@@ -193,7 +194,8 @@ protected:
         return run(operation, backend);
     }
 
-    QVariant run(const std::shared_ptr<ORVDocumentMigrateKeychainOperationBase>& operation, const ORVDocumentMigrationKeychainItemsRef& backend)
+    QVariant run(const std::shared_ptr<ORVDocumentMigrateKeychainOperationBase>& operation,
+                 const ORVDocumentMigrationKeychainItemsRef& backend)
     {
         if (backend)
             operation->setKeychainItems(backend);
@@ -247,8 +249,8 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, Version5ItemsArriveInTheNewSt
     EXPECT_EQ(authenticationPasswordForUser(*destination, keychainTestsServiceUser), keychainTestsServicePassword);
     EXPECT_EQ(syncedDocumentPasswordForID(*destination, keychainTestsSyncID), keychainTestsSyncPassword);
     for (const QString& line : KeychainTestsLogCapture::captured())
-        for (const QString& secret : {keychainTestsLongPassword, keychainTestsServicePassword, keychainTestsSyncPassword,
-                                      QStringLiteral("carol-secret")})
+        for (const QString& secret :
+             {keychainTestsLongPassword, keychainTestsServicePassword, keychainTestsSyncPassword, QStringLiteral("carol-secret")})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }
 
@@ -260,8 +262,9 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, WithoutAnOlderDocumentIDOrASy
     EXPECT_EQ(ofxSignOnOf(0), QStringLiteral("alice:") + keychainTestsLongPassword);
     EXPECT_TRUE(serviceAccountUsers().isEmpty());
     EXPECT_TRUE(syncedDocumentPasswordForID(*destination, keychainTestsSyncID).isNull());
-    EXPECT_FALSE(searched([](const ORVDocumentMigrationKeychainQuery& query) { return query.server == QStringLiteral("auth.orvworks.com"); }))
-        << "the sign-in address is not searched without an older document id";
+    EXPECT_FALSE(searched([](const ORVDocumentMigrationKeychainQuery& query) {
+        return query.server == QStringLiteral("auth.orvworks.com");
+    })) << "the sign-in address is not searched without an older document id";
     EXPECT_FALSE(searched([](const ORVDocumentMigrationKeychainQuery& query) {
         return query.service == QStringLiteral("Coffra 5 Cloud Sync Document");
     })) << "the sync password is not searched without a synced document";
@@ -336,7 +339,8 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, Version4PasswordsArriveForThe
         << "every stored sign-on is at First Bank's server";
     EXPECT_FALSE(credentialsForAccount(*destination, accountIDs[3], bank.url())) << "a record without OFX server gets nothing";
     EXPECT_TRUE(searched([](const ORVDocumentMigrationKeychainQuery& query) {
-        return query.itemClass == ORVDocumentMigrationKeychainItemClass::GenericPassword && query.label == QStringLiteral("Coffra OFX Password")
+        return query.itemClass == ORVDocumentMigrationKeychainItemClass::GenericPassword
+            && query.label == QStringLiteral("Coffra OFX Password")
             && query.itemDescription == QStringLiteral("Coffra Security Keychain Item") && query.account == QStringLiteral("date-1");
     }));
 }
@@ -353,7 +357,11 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, TheCredentialActionChoosesIts
     const QVariantMap version4Keys{{QStringLiteral("usernameStoreKeys"), QVariantMap{{accountIDs[0], QStringLiteral("alice4")}}},
                                    {QStringLiteral("dateStoreKeys"), QVariantMap{{accountIDs[0], QStringLiteral("date-1")}}}};
     const QStringList ofxIDs{QStringLiteral("info-1"), QStringLiteral("info-2"), QStringLiteral("info-4")};
-    enum class Copy { Version4, KeyStore, Version5 };
+    enum class Copy {
+        Version4,
+        KeyStore,
+        Version5
+    };
     struct Case {
         const char* name;
         QVariantMap info;
@@ -361,11 +369,14 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, TheCredentialActionChoosesIts
         QString oldDocumentID;
     };
     const QList<Case> cases{
-        {"an older document id", {{QStringLiteral("ORVTallora5DocumentID"), keychainTestsOldDocumentID}}, Copy::Version5,
+        {"an older document id",
+         {{QStringLiteral("ORVTallora5DocumentID"), keychainTestsOldDocumentID}},
+         Copy::Version5,
          keychainTestsOldDocumentID},
         {"version 4's keys beside the older document id",
          {{QStringLiteral("ORVTallora5DocumentID"), keychainTestsOldDocumentID}, {QStringLiteral("ORVTallora4KeychainKeys"), version4Keys}},
-         Copy::Version4, QString()},
+         Copy::Version4,
+         QString()},
         {"an older key store", {{ORVSourceEncryptedStoreKey, QVariant::fromValue(oldStore)}}, Copy::KeyStore, QString()},
         {"no information", {}, Copy::Version5, QString()},
     };

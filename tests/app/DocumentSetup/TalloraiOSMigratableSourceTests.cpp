@@ -67,8 +67,8 @@ QUrl talloraiOSTestsMakePackage(const QTemporaryDir& folder, const TalloraiOSTes
         const auto checking = context->primaryAccountForName(apptest::SampleBook::checking);
         made = checking
             && ORVCAccountingStatement::insertNewStatementForAccount(
-                checking, talloraiOSTestsStatementEnd.addingTimeInterval(-30 * 86400.0), talloraiOSTestsStatementEnd,
-                QStringLiteral("statement-1"), context->managedObjectContext(), &error);
+                   checking, talloraiOSTestsStatementEnd.addingTimeInterval(-30 * 86400.0), talloraiOSTestsStatementEnd,
+                   QStringLiteral("statement-1"), context->managedObjectContext(), &error);
     });
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Pocket Money.coffraaccess")));
     if (!made || !context->commitChanges(&error)

@@ -35,7 +35,8 @@ QVariant ORVDocumentMigrateKeyStoreOperation::performOperationWithAccountingCont
 
 void ORVDocumentMigrateKeyStoreOperation::copyOFXCredentials(ORVCAccountingContext& context)
 {
-    const QList<ORVDocumentMigrationOFXAccount> accounts = ORVDocumentMigrationOFXServers::accountsForInfoIDs(context, m_ofxBankServiceInfoIDs);
+    const QList<ORVDocumentMigrationOFXAccount> accounts =
+        ORVDocumentMigrationOFXServers::accountsForInfoIDs(context, m_ofxBankServiceInfoIDs);
     if (accounts.isEmpty())
         return;
     ORVDocumentMigrationOFXServerLookup lookup(m_controller);

@@ -28,8 +28,9 @@ ORVDocumentMigrateKeychainItemsOperation::ORVDocumentMigrateKeychainItemsOperati
 {
 }
 
-QVariant ORVDocumentMigrateKeychainItemsOperation::performOperationWithAccountingContext(
-    const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+QVariant
+ORVDocumentMigrateKeychainItemsOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                orv::Error*)
 {
     if (!keyStore())
         return QVariant(true);
@@ -43,7 +44,8 @@ QVariant ORVDocumentMigrateKeychainItemsOperation::performOperationWithAccountin
 
 void ORVDocumentMigrateKeychainItemsOperation::copyOFXSignOns(ORVCAccountingContext& context)
 {
-    const QList<ORVDocumentMigrationOFXAccount> accounts = ORVDocumentMigrationOFXServers::accountsForInfoIDs(context, m_bankServiceInfoIDs);
+    const QList<ORVDocumentMigrationOFXAccount> accounts =
+        ORVDocumentMigrationOFXServers::accountsForInfoIDs(context, m_bankServiceInfoIDs);
     if (accounts.isEmpty())
         return;
     ORVDocumentMigrationOFXServerLookup lookup(bankServicesController());
@@ -74,7 +76,8 @@ void ORVDocumentMigrateKeychainItemsOperation::copyServiceAccountPassword()
         ORVDocumentMigrationKeychain::getPasswordFromInternetPasswordItem(items(), ORVDocumentMigrationEarlierSignInURL, m_oldDocumentID);
     if (user.isNull())
         return;
-    const QString password = ORVDocumentMigrationKeychain::getPasswordFromInternetPasswordItem(items(), ORVDocumentMigrationEarlierSignInURL, user);
+    const QString password =
+        ORVDocumentMigrationKeychain::getPasswordFromInternetPasswordItem(items(), ORVDocumentMigrationEarlierSignInURL, user);
     if (password.isNull())
         return;
     orv::Error error;
@@ -102,8 +105,8 @@ void ORVDocumentMigrateKeychainItemsOperation::copySyncedDocumentPassword(ORVCAc
         ORVFLog("Error moving cloud sync doc password %1", error.debugDescription());
 }
 
-ORVDocumentMigrateVersion4KeychainItemsOperation::ORVDocumentMigrateVersion4KeychainItemsOperation(const QVariantMap& keychainKeys,
-                                                                                                   std::shared_ptr<ORVFEncryptedStore> keyStore)
+ORVDocumentMigrateVersion4KeychainItemsOperation::ORVDocumentMigrateVersion4KeychainItemsOperation(
+    const QVariantMap& keychainKeys, std::shared_ptr<ORVFEncryptedStore> keyStore)
     : ORVDocumentMigrateKeychainOperationBase(QStringLiteral("ORVDocumentMigrateVersion4KeychainItemsOperation"), std::move(keyStore)),
       m_keychainKeys(keychainKeys)
 {

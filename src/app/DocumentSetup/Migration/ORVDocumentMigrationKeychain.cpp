@@ -79,9 +79,8 @@ QString ORVDocumentMigrationKeychain::getPasswordFromKeychainItem(ORVDocumentMig
     return getPasswordFromSecKeychainItemRef(items, item);
 }
 
-QString ORVDocumentMigrationKeychain::getPasswordForUsernameAndServiceName(ORVDocumentMigrationKeychainItems& items,
-                                                                           const QString& account, const QString& service,
-                                                                           orv::Error* error)
+QString ORVDocumentMigrationKeychain::getPasswordForUsernameAndServiceName(ORVDocumentMigrationKeychainItems& items, const QString& account,
+                                                                           const QString& service, orv::Error* error)
 {
     if (error)
         *error = orv::Error();
@@ -105,7 +104,8 @@ QString ORVDocumentMigrationKeychain::getPasswordForUsernameAndServiceName(ORVDo
     std::optional<QByteArray> secret;
     status = items.copyMatching(query, nullptr, &secret);
     if (status != orv::errSecSuccess) {
-        orv::setError(error, migrationKeychainError(status == orv::errSecItemNotFound ? ORVDocumentMigrationKeychainNoSecretError : status));
+        orv::setError(error,
+                      migrationKeychainError(status == orv::errSecItemNotFound ? ORVDocumentMigrationKeychainNoSecretError : status));
         return {};
     }
     if (!secret) {

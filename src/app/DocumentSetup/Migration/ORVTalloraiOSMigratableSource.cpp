@@ -80,8 +80,7 @@ ORVTalloraiOSMigratableSource::mappingModelsForDestination(const QList<ORVCAccou
     return MappingModels{mapping};
 }
 
-bool ORVTalloraiOSMigratableSource::migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef&,
-                                                              orv::Error* error)
+bool ORVTalloraiOSMigratableSource::migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef&, orv::Error* error)
 {
     const std::shared_ptr<ORVCAccountingContext> context = destinationAccountingContext(manager);
     if (!context)
