@@ -8,6 +8,7 @@
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
 
+#include "app/DocumentSetup/SyncSetupTestSupport.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
 #include "app/OnlineBanking/FirstBankServers.h"
@@ -413,6 +414,59 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, TheCredentialActionChoosesIts
     }
     EXPECT_FALSE(ORVDocumentMigrationCredentials::makeCredentialOperation(*session, nullptr)) << "no key store to write";
     (void)ORVFEncryptedStore::closeStore(oldStore, false);
+}
+
+// The credential action of the new-document assistant, run by a fixture assistant on a saved
+// document's window: version 5's information makes it copy the keychain items and go on.
+class DocumentMigrationKeychainActionTests : public syncsetuptest::SyncSetupTests {
+protected:
+    void TearDown() override
+    {
+        ORVDocumentMigrationKeychainItems::setDefaultItems(nullptr);
+        SyncSetupTests::TearDown();
+    }
+    bool writeFixture()
+    {
+        const QList<std::pair<QString, QByteArray>> files{
+            {QStringLiteral("keychain-fixture.states"),
+             "<?xml version=\"1.0\"?><process rootstep=\"fixture\"><step id=\"fixture\" firststep=\"move\"><step id=\"move\">"
+             "<representedobject type=\"ORVMAssistantActionStep\"><property key=\"action\" string=\"migrateKeychainItems:\"/>"
+             "<property key=\"screen\" string=\"move\"/></representedobject>"
+             "<transition value=\"continue\" end=\"finished\"/></step></step></process>\n"},
+            {QStringLiteral("keychain-fixture.screens"),
+             "<?xml version=\"1.0\"?><layout><screen id=\"move\" title=\"Fixture Passwords\"/></layout>\n"},
+        };
+        for (const auto& [name, text] : files) {
+            QFile file(assistants.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+                return false;
+        }
+        fixture = QStringLiteral("keychain-fixture");
+        return true;
+    }
+};
+
+TEST_F(DocumentMigrationKeychainActionTests, Version5InformationMakesTheActionCopyTheKeychainItemsAndGoOn)
+{
+    ASSERT_TRUE(writeFixture());
+    const auto items = std::make_shared<Items>();
+    items->addItem(Items::internetPassword(QStringLiteral("auth.orvworks.com"), QStringLiteral("/auth"), keychainTestsOldDocumentID,
+                                           keychainTestsServiceUser.toUtf8()));
+    items->addItem(Items::internetPassword(QStringLiteral("auth.orvworks.com"), QStringLiteral("/auth"), keychainTestsServiceUser,
+                                           keychainTestsServicePassword.toUtf8()));
+    items->addItem(
+        Items::genericPassword(QStringLiteral("Coffra 5 Cloud Sync Document"), keychainTestsSyncID, keychainTestsSyncPassword.toUtf8()));
+    ORVDocumentMigrationKeychainItems::setDefaultItems(items);
+    presetData.insert(ORVDocumentMigrationCredentials::migrationInfoKey,
+                      QVariantMap{{QStringLiteral("ORVTallora5DocumentID"), keychainTestsOldDocumentID}});
+    ORVDocument* document = openDocument(QStringLiteral("Upgraded Finances"), {QStringLiteral("Checking")});
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(bind(*document, keychainTestsSyncID));
+    ASSERT_TRUE(startSetup(document));
+    ASSERT_TRUE(waitForEnd()) << "the action goes on with \"continue\"";
+    EXPECT_EQ(storedPassword(*document, keychainTestsSyncID), keychainTestsSyncPassword);
+    ASSERT_TRUE(document->keyStore());
+    EXPECT_EQ(authenticationPasswordForUser(*document->keyStore(), keychainTestsServiceUser), keychainTestsServicePassword);
 }
 
 // ---- The searches and readings themselves ----
