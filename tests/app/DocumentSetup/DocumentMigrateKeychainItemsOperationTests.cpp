@@ -8,9 +8,9 @@
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
 
-#include "app/DocumentSetup/SyncSetupTestSupport.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
+#include "app/DocumentSetup/SyncSetupTestSupport.h"
 #include "app/OnlineBanking/FirstBankServers.h"
 #include "app/Support/AppTestSampleDocument.h"
 
