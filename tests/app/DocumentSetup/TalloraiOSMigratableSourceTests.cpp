@@ -7,10 +7,13 @@
 #include "DocumentSetup/Migration/ORVTalloraiOSMigratableSource.h"
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 
+#include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestSampleDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -28,6 +31,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 namespace {
 
@@ -280,6 +285,64 @@ TEST(TalloraiOSMigratableSourceTests, AnUnprotectedDocumentUpgradesWithTheExtens
         ASSERT_TRUE(outcome.statementEnd);
         EXPECT_DOUBLE_EQ(outcome.statementEnd->timeIntervalSince(talloraiOSTestsStatementEnd), c.statementShiftDays * 86400.0);
     }
+}
+
+// Opened from the desktop as the new-document assistant hands it on: the controller finds the
+// mobile edition's source by the file's type, asks for the password until the stored digest's
+// passcode comes, and fills the assistant's untitled document, which keeps that passcode once
+// saved.
+TEST(TalloraiOSMigratableSourceTests, TheControllerUpgradesAProtectedDocumentIntoTheAssistantsDocument)
+{
+    apptest::AppHarness shell;
+    const QTemporaryDir folder;
+    const QUrl package = talloraiOSTestsMakePackage(folder, {orvfSHAHash(talloraiOSTestsPasscode.toUtf8()), std::nullopt});
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ORVDocument* destination = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(destination) << error.debugDescription().toStdString();
+    std::deque<std::optional<QString>> answers{QStringLiteral("anchor"), talloraiOSTestsPasscode};
+    int prompts = 0;
+    shell.controller().setPasswordPrompter([&](QWidget*, std::function<void(std::optional<QString>)> answer) {
+        ++prompts;
+        const std::optional<QString> given = answers.empty() ? std::nullopt : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        answer(given);
+    });
+    bool completed = false;
+    ORVDocument* migrated = nullptr;
+    QVariantMap information{{QStringLiteral("unset"), true}};
+    orv::Error failure;
+    shell.controller().migrateDocumentAtURL(
+        package, destination, ORVFProgressItem::create(),
+        [&](ORVDocument* document, const QList<ORVCAccountingMigrationIssue>&, const QVariantMap& info, const orv::Error& e) {
+            completed = true;
+            migrated = document;
+            information = info;
+            failure = e;
+        });
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return completed; }));
+    ASSERT_TRUE(failure.isNull()) << failure.debugDescription().toStdString();
+    EXPECT_EQ(prompts, 2) << "a wrong password is asked again";
+    EXPECT_EQ(migrated, destination);
+    EXPECT_TRUE(information.isEmpty()) << "no credential migration follows";
+    EXPECT_EQ(destination->defaultDraftName(), QStringLiteral("Pocket Money (migrated)")) << "the name the save proposes";
+    EXPECT_TRUE(destination->passcodeProtected());
+    EXPECT_TRUE(destination->isValidPasscode(talloraiOSTestsPasscode));
+
+    const QUrl saved = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Pocket Money (migrated).tallora")));
+    ASSERT_TRUE(destination->writeSafelyToURL(saved, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
+        << error.debugDescription().toStdString();
+    EXPECT_TRUE(ORVCAccountingDataStore::isValidPasscodeForPackageAtURL(talloraiOSTestsPasscode, saved));
+    EXPECT_FALSE(ORVCAccountingDataStore::isValidPasscodeForPackageAtURL(QStringLiteral("anchor"), saved));
+    const QVariantMap savedAttributes =
+        ORVCAccountingDataStore::readPropertyListAtURL(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(saved)).toMap();
+    EXPECT_FALSE(savedAttributes.isEmpty());
+    EXPECT_FALSE(savedAttributes.contains(ORVTalloraiOSDocumentPasscodeKey));
+    for (ORVDocument* each : shell.controller().documents())
+        for (ORVDocumentWindowController* controller : each->windowControllers())
+            controller->closeWindowAgreed();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
