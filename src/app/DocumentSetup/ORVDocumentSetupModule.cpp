@@ -8,6 +8,7 @@
 #include "DocumentSetup/Controllers/ORVSyncStatusSteps.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
+#include "DocumentSetup/Migration/ORVTalloraiOSMigratableSource.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -62,6 +63,8 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     // The older formats the module upgrades, known before any document exists.
     ORVDocumentMigrator::registerMigrationClass(ORVTallora6MigratableSource::typeNames(),
                                                 [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
+    ORVDocumentMigrator::registerMigrationClass(ORVTalloraiOSMigratableSource::typeNames(),
+                                                [](const QUrl& url) { return std::make_shared<ORVTalloraiOSMigratableSource>(url); });
     // The screens' texts are layout elements.
     static std::once_flag once;
     std::call_once(once, [] {

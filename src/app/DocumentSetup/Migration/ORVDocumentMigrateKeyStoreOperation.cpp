@@ -1,29 +1,15 @@
 #include "DocumentSetup/Migration/ORVDocumentMigrateKeyStoreOperation.h"
 
+#include "DocumentSetup/Migration/ORVDocumentMigrationOFXServers.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
-#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
-#include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSSync.h"
-#include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
-#include "platform/store/ManagedObjectContext.h"
-
-namespace {
-
-// One OFX-connected account of the new document as the catalogue lookup needs it.
-struct KeyStoreOFXAccount {
-    QString accountID;
-    QString sourceID;
-    qint64 accountKind = 0;
-};
-
-} // namespace
 
 ORVDocumentMigrateKeyStoreOperation::ORVDocumentMigrateKeyStoreOperation(std::shared_ptr<ORVFEncryptedStore> sourceKeyStore,
                                                                          std::shared_ptr<ORVFEncryptedStore> destinationKeyStore,
@@ -49,41 +35,19 @@ QVariant ORVDocumentMigrateKeyStoreOperation::performOperationWithAccountingCont
 
 void ORVDocumentMigrateKeyStoreOperation::copyOFXCredentials(ORVCAccountingContext& context)
 {
-    QList<KeyStoreOFXAccount> accounts;
-    context.performBlockAndWait([&] {
-        const auto imports = importContextExtension(context);
-        if (!imports)
-            return;
-        for (const QString& infoID : m_ofxBankServiceInfoIDs)
-            if (const auto info = imports->importBankServiceInfoForID(infoID))
-                accounts.append({info->accountingAccountId(), info->OFXSourceId(), info->OFXAccountKind().value_or(0)});
-    });
+    const QList<ORVDocumentMigrationOFXAccount> accounts =
+        ORVDocumentMigrationOFXServers::accountsForInfoIDs(context, m_ofxBankServiceInfoIDs);
     if (accounts.isEmpty())
         return;
-    const std::shared_ptr<ORVSBankServicesController> controller =
-        m_controller ? m_controller : ORVSBankServicesController::sharedBankServicesController();
-    const auto catalogue =
-        controller ? controller->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue) : nullptr;
+    ORVDocumentMigrationOFXServerLookup lookup(m_controller);
     qsizetype skipped = 0;
-    for (const KeyStoreOFXAccount& account : std::as_const(accounts)) {
-        QUrl server;
-        if (catalogue) {
-            catalogue->managedObjectContext()->performAndWait([&] {
-                const auto site = catalogue->fetchSiteForOFXSourceId(account.sourceID);
-                if (!site)
-                    return;
-                orv::Error ignored;
-                const auto connection = ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(site->siteId(), account.accountKind,
-                                                                                                &ignored, controller.get());
-                if (connection)
-                    server = connection->url;
-            });
-        }
-        const ORVCOFXUserCredentialsRef credentials =
-            server.isEmpty() ? nullptr : credentialsForAccount(*m_sourceKeyStore, account.accountID, server);
-        if (server.isEmpty())
+    for (const ORVDocumentMigrationOFXAccount& account : accounts) {
+        const QUrl server = lookup.serverURL(account);
+        if (server.isEmpty()) {
             ++skipped;
-        if (credentials)
+            continue;
+        }
+        if (const ORVCOFXUserCredentialsRef credentials = credentialsForAccount(*m_sourceKeyStore, account.accountID, server))
             (void)setCredentials(*m_destinationKeyStore, *credentials, account.accountID, server);
     }
     if (skipped > 0)

@@ -1,6 +1,7 @@
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
 
 #include "DocumentSetup/Migration/ORVDocumentMigrateKeyStoreOperation.h"
+#include "DocumentSetup/Migration/ORVDocumentMigrateKeychainItemsOperation.h"
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
@@ -59,12 +60,15 @@ std::shared_ptr<orv::Operation> makeCredentialOperation(ORVMAssistantSession& se
                                                         const std::shared_ptr<ORVFEncryptedStore>& destination)
 {
     const QVariantMap info = migrationInfo(session);
-    const std::shared_ptr<ORVFEncryptedStore> source = ORVTallora6MigratableSource::sourceEncryptedStore(info);
-    // The keychain copies of versions 4 and 5 come with the upgrade of those versions.
-    if (!destination || info.contains(version4KeychainKeysKey) || !source)
+    if (!destination)
         return nullptr;
-    return std::make_shared<ORVDocumentMigrateKeyStoreOperation>(
-        source, destination, info.value(ORVSourceCloudSyncDocumentIDKey).toString(), ofxBankServiceInfoIDs(session));
+    if (info.contains(version4KeychainKeysKey))
+        return std::make_shared<ORVDocumentMigrateVersion4KeychainItemsOperation>(info.value(version4KeychainKeysKey).toMap(), destination);
+    const QStringList ofxIDs = ofxBankServiceInfoIDs(session);
+    if (const std::shared_ptr<ORVFEncryptedStore> source = ORVTallora6MigratableSource::sourceEncryptedStore(info))
+        return std::make_shared<ORVDocumentMigrateKeyStoreOperation>(source, destination,
+                                                                     info.value(ORVSourceCloudSyncDocumentIDKey).toString(), ofxIDs);
+    return std::make_shared<ORVDocumentMigrateKeychainItemsOperation>(ofxIDs, info.value(version5DocumentIDKey).toString(), destination);
 }
 
 std::shared_ptr<orv::Operation> makeSessionCredentialOperation(ORVMAssistantSession& session)

@@ -27,9 +27,9 @@ QStringList ofxBankServiceInfoIDs(ORVMAssistantSession& session);
 // that holds a service-account user or the password of its synced document.
 bool canMigrateCredentials(const QVariantMap& migrationInfo, bool hasOFXConnections);
 bool sessionCanMigrateCredentials(ORVMAssistantSession& session);
-// The operation for the session's information into the document's key store: the key-store
-// copy for an older key store; null when there is nothing it can move (no destination store, or
-// information of versions whose keychain copy is not available).
+// The operation for the session's information into the document's key store: the version-4
+// keychain copy when the information lists version 4's keychain keys, else the key-store copy
+// for an older key store, else the version-5 keychain copy; null without a destination store.
 std::shared_ptr<orv::Operation> makeCredentialOperation(ORVMAssistantSession& session,
                                                         const std::shared_ptr<ORVFEncryptedStore>& destination);
 std::shared_ptr<orv::Operation> makeSessionCredentialOperation(ORVMAssistantSession& session);
