@@ -33,6 +33,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <future>
 #include <memory>
 
@@ -197,6 +199,9 @@ public:
 // writing 5 to clear_refs starts it again from the current size).
 inline void resetPeakMemory()
 {
+    // What the set-up freed goes back to the system first: the allocator keeps freed pages
+    // resident, and a peak measured from there would count the set-up's garbage as the phase's.
+    malloc_trim(0);
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
