@@ -404,8 +404,12 @@ FakeResponse FakeSyncService::update(Document& document, const FakeRequest& requ
             Entity entity = existing == document.entities.end() ? Entity() : *existing;
             const bool live = existing != document.entities.end() && existing->state != QLatin1String("REMOVED");
             entity.state = removing ? QStringLiteral("REMOVED") : live ? QStringLiteral("MODIFIED") : QStringLiteral("ADDED");
-            if (!removing)
+            if (!removing) {
+                // Converted in place, the text would keep its two bytes a character: the copy the
+                // service holds of every record is kept at its own size.
                 entity.data = entry[QStringLiteral("data")].toString().toLatin1();
+                entity.data.squeeze();
+            }
             entity.sequence = ++document.sequence;
             document.entities.insert(key, entity);
             changed.append(QVariantMap{

@@ -517,6 +517,14 @@ bool PersistentStoreCoordinator::checkRelationshipsStayInTheirStores(const Chang
 
 // With several stores every store's part is written in its own open transaction first; only
 // when all writes succeeded are the transactions committed, in the order the stores were added.
+void PersistentStoreCoordinator::releaseCachedMemory()
+{
+    std::lock_guard lock(m_mutex);
+    std::lock_guard stores(m_storesMutex);
+    for (const auto& store : std::as_const(m_stores))
+        store->releaseCachedMemory();
+}
+
 bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const void* /*origin*/,
                                              QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
 {

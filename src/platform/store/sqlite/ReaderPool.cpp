@@ -90,4 +90,11 @@ void ReaderPool::close()
     m_idle.clear();
 }
 
+void ReaderPool::releaseIdleMemory()
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& connection : m_idle)
+        connection->releaseMemory();
+}
+
 } // namespace orv::sqlite

@@ -45,6 +45,8 @@ public:
     void resume(Opener opener);
     // Waits for every lease to end; acquire fails from then on.
     void close();
+    // Gives the page caches of the idle connections back (leased ones keep theirs).
+    void releaseIdleMemory();
 
 private:
     static constexpr size_t kIdleConnections = 4;

@@ -322,4 +322,10 @@ void Connection::runWriteHook()
         writeHook()();
 }
 
+void Connection::releaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 } // namespace orv::sqlite

@@ -116,6 +116,9 @@ public:
 
     Error lastError(const QString& context) const;
     sqlite3* handle() const { return m_db; }
+    // Frees the clean pages of the connection's page cache (the pages a transaction under way
+    // has changed stay).
+    void releaseMemory();
 
     // How many statements SQLite has compiled in this process (prepares the cache did not
     // answer): tests check that repeated reads reuse their statements.

@@ -1765,6 +1765,12 @@ bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedO
     return true;
 }
 
+void SQLiteStore::releaseCachedMemory()
+{
+    m_connection.releaseMemory();
+    m_readers.releaseIdleMemory();
+}
+
 bool SQLiteStore::commitChanges(Error* error)
 {
     Connection::runWriteHook();

@@ -137,6 +137,10 @@ public:
     // Writes the changes in one transaction. Temporary ids in the changes are given permanent
     // ones (handed out in `assigned`); on failure nothing is written and nothing assigned.
     [[nodiscard]] bool save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    // Gives back the clean pages the writer and the idle readers keep cached. The writer's cache
+    // may grow large for one big save; a long run of small saves (a sync's batches) would
+    // otherwise keep every page it ever touched.
+    void releaseCachedMemory();
     // The two halves of a save, for saving into several stores at once: writeChanges leaves its
     // transaction open (rolled back already when it fails); then exactly one of commitChanges
     // (rolls back when the commit fails) or rollbackChanges.

@@ -13,6 +13,7 @@
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Engine/ORVCSyncEngine.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QDir>
 #include <QSet>
@@ -562,6 +563,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitHeldSyncChanges(orv::Error* erro
     for (auto parent = ok ? m_accountingContext->parentAccountingContext() : nullptr; parent && ok;
          parent = parent->parentAccountingContext())
         ok = parent->commitChanges(error);
+    // The store's page cache, like the objects, would otherwise keep every page the run touched.
+    if (const auto coordinator = ok ? m_accountingContext->managedObjectContext()->persistentStoreCoordinator() : nullptr)
+        coordinator->releaseCachedMemory();
     return ok;
 }
 
