@@ -9,6 +9,8 @@ namespace ORVOnlineBankingActions {
 // account-collect-address.screens) ----
 inline const QString skipAccountLink = QStringLiteral("skipAccountLink:");
 inline const QString doneWithAddress = QStringLiteral("doneWithAddress:");
+// The list of existing accounts to link (account-select-existing.screens): a new partner account.
+inline const QString addNewAccount = QStringLiteral("addNewAccount:");
 // Finding the bank: the account-type question, the site search, the way to connect.
 inline const QString performChooseAccountType = QStringLiteral("performChooseAccountType:");
 inline const QString createNewSite = QStringLiteral("createNewSite:");

@@ -3,6 +3,7 @@
 #include "OnlineBanking/Controllers/ORVAccountConnectionActions.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
+#include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
@@ -130,6 +131,7 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountManualBalanceStep>();
     onlineBankingRegisterStep<ORVAccountLinkToAssetOptionsStep>();
     onlineBankingRegisterStep<ORVAccountCollectAddressStep>();
+    onlineBankingRegisterStep<ORVAccountSelectExistingAccountStep>();
     onlineBankingRegisterStep<ORVAccountTypeStep>();
     onlineBankingRegisterStep<ORVAccountSiteSelectionStep>();
     onlineBankingRegisterStep<ORVAccountProviderSelectionStep>();

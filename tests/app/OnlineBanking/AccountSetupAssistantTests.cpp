@@ -2,6 +2,7 @@
 // household book (clock at 15 March 2024, 10:30, UTC calendar, locale en_US): the kind, name and
 // currency screen, the balance screen and the creation; a refused commit; the link-to-asset
 // question; the property address screen; and the session's data as its steps read it.
+#include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
@@ -707,3 +708,59 @@ TEST(AccountSetupSiteTests, AKnownSiteNamesTheInstitutionAndTheWayOnFollowsItsSi
 }
 
 } // namespace
+
+namespace {
+
+QSet<QString> selectExistingTickedIDs(const ORVAccountSelectExistingAccountStep& step)
+{
+    QSet<QString> ids;
+    for (const ORVAccountSelection& row : step.accounts())
+        if (row.selected())
+            ids.insert(row.accountID());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(AccountSetupAssistant, ExistingAccountsToLinkAreTickedByTheTargetsClass)
+{
+    ORVAssistantSessionFactory factory(environment);
+    // A property: every loan offered is ticked, and the ticks are mirrored.
+    session = factory.sessionForSelectAssociatableAccounts(houseID, {4001, 5003}, true, {}, &document, context);
+    ASSERT_TRUE(session);
+    show();
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(step->allowsMultipleSelection());
+    EXPECT_EQ(screenTitle().toStdString(), "Link accounts to \u201cMaple Street House\u201d");
+    ASSERT_FALSE(step->accounts().isEmpty());
+    for (const ORVAccountSelection& row : step->accounts()) {
+        EXPECT_TRUE(row.selected()) << row.name().toStdString();
+        EXPECT_NE(row.accountID(), checkingID);
+    }
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), selectExistingTickedIDs(*step));
+    render(QStringLiteral("account-select-existing-house"));
+    controller->window()->close();
+    controller.reset();
+    result.reset();
+
+    // A loan: one property at most, the first; a second tick leaves only it ticked.
+    session = factory.sessionForSelectAssociatableAccounts(mortgageID, {2}, false, {}, &document, context);
+    show();
+    step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->allowsMultipleSelection());
+    ASSERT_FALSE(step->accounts().isEmpty());
+    EXPECT_EQ(selectExistingTickedIDs(*step), QSet<QString>{step->accounts().first().accountID()});
+    render(QStringLiteral("account-select-existing-mortgage"));
+    if (step->accounts().size() > 1) {
+        step->listView()->toggleTick(1);
+        EXPECT_EQ(selectExistingTickedIDs(*step), QSet<QString>{step->accounts().at(1).accountID()});
+        EXPECT_FALSE(step->listView()->isTicked(0));
+    }
+    // Unticking the only tick leaves none.
+    const int ticked = step->accounts().size() > 1 ? 1 : 0;
+    step->listView()->toggleTick(ticked);
+    EXPECT_TRUE(selectExistingTickedIDs(*step).isEmpty());
+    EXPECT_TRUE(ORVAccountSetupSessionData(*session).selectedAccountIDs().isEmpty());
+}
