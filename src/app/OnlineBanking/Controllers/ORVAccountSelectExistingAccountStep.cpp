@@ -59,12 +59,12 @@ void ORVAccountSelectExistingAccountStep::didLoadScreen()
     m_allowsMultipleSelection = m_targetClass == Existing::realEstateClass;
     const QString name = target ? target->name : QString();
     ORVAccountSelectExistingAccountView* view = m_form.view();
-    view->setDescription(
-        (m_allowsMultipleSelection ? selectExistingText("Select the accounts you want to link to \u201c%1.\u201d Add a new account to link "
-                                                        "if you don't see the right one in the list below.")
-                                   : selectExistingText("Select the account you want to link to \u201c%1.\u201d Add a new account to link "
-                                                        "if you don't see the right one in the list below."))
-            .arg(name));
+    view->setDescription((m_allowsMultipleSelection
+                              ? selectExistingText("Select the accounts you want to link to \u201c%1.\u201d Add a new account to link "
+                                                   "if you don't see the right one in the list below.")
+                              : selectExistingText("Select the account you want to link to \u201c%1.\u201d Add a new account to link "
+                                                   "if you don't see the right one in the list below."))
+                             .arg(name));
     if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr)
         shown->setTitle(selectExistingText("Link accounts to \u201c%1\u201d").arg(name));
     view->disconnect(this);

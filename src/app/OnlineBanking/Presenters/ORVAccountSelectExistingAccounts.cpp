@@ -21,13 +21,14 @@ constexpr qint64 selectExistingIconKind = 36;
 
 bool selectExistingTiedUpInCollateral(const ORVCAccountingLoanContextExtension* loans, const QString& accountID)
 {
-    return loans && (!loans->findLoanCollateralsForAssetAccountID(accountID).isEmpty() || loans->findLoanCollateralForLiabilityAccountID(accountID));
+    return loans
+        && (!loans->findLoanCollateralsForAssetAccountID(accountID).isEmpty() || loans->findLoanCollateralForLiabilityAccountID(accountID));
 }
 
 } // namespace
 
 QList<ORVAccountSelection> ORVAccountSelectExistingAccounts::rows(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                 const Candidates& candidates)
+                                                                  const Candidates& candidates)
 {
     QList<ORVAccountSelection> rows;
     if (!context)
@@ -49,9 +50,9 @@ QList<ORVAccountSelection> ORVAccountSelectExistingAccounts::rows(const std::sha
             ticked += tick;
             const QString typeName =
                 ORVCAccountingAccountBaseClassTables::displayableNameForAccountClass(ORVCAccountClass(accountClass)).value_or(QString());
-            rows.append(ORVAccountSelection(accountID, account->name(), typeName,
-                                            ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(selectExistingIconKind, accountClass),
-                                            tick));
+            rows.append(ORVAccountSelection(
+                accountID, account->name(), typeName,
+                ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(selectExistingIconKind, accountClass), tick));
         }
     });
     return rows;

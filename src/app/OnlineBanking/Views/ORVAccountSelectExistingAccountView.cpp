@@ -7,7 +7,11 @@
 
 namespace {
 
-enum SelectExistingColumn { NameColumn = 0, TypeColumn = 1, TickColumn = 2 };
+enum SelectExistingColumn {
+    NameColumn = 0,
+    TypeColumn = 1,
+    TickColumn = 2
+};
 
 } // namespace
 
