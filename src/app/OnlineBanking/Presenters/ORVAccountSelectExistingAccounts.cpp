@@ -1,17 +1,16 @@
 #include "OnlineBanking/Presenters/ORVAccountSelectExistingAccounts.h"
 
+#include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
-#include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
-#include "Finance/Assistants/ORVSAssistantSessionFactory.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 namespace {
@@ -91,9 +90,6 @@ QStringList ORVAccountSelectExistingAccounts::createdPartnerIDs(const ORVMAssist
 std::shared_ptr<ORVMAssistantSession> ORVAccountSelectExistingAccounts::partnerSetupSession(const std::optional<Partner>& partner,
                                                                                             const ORVMAssistantSession& session)
 {
-    const ORVSAssistantSessionFactory& factory = ORVSAssistantSessionFactory::sharedAssistantSessionFactory();
-    if (!factory.hasTargetForMaker(ORVAssistantSessionMakers::accountSetup))
-        return nullptr;
     QVariant configuration;
     QList<quint64> allowedClasses;
     if (partner) {
@@ -102,7 +98,6 @@ std::shared_ptr<ORVMAssistantSession> ORVAccountSelectExistingAccounts::partnerS
         configuration = QVariant::fromValue(ORVAccountConfigurationRef(made));
         allowedClasses = partner->allowedClasses;
     }
-    return factory.makeSession<ORVMAssistantSession, QVariant, QList<quint64>, ORVDocument*, ORVAssistantSessionFactory::ContextRef>(
-        ORVAssistantSessionMakers::accountSetup, configuration, allowedClasses, orvSessionDocument(session),
-        orvSessionAccountingContext(session));
+    const ORVAssistantSessionFactory factory(ORVOnlineBankingModule::environment());
+    return factory.sessionForAccountSetup(configuration, allowedClasses, orvSessionDocument(session), orvSessionAccountingContext(session));
 }

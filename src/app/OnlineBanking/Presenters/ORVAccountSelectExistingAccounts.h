@@ -48,8 +48,8 @@ std::optional<Partner> partnerForClass(quint64 targetClass);
 // its allowed classes (every class when it allowed all), in their order.
 QStringList createdPartnerIDs(const ORVMAssistantSession& endedSession);
 
-// A new account-setup assistant for the partner, from the application's makers; null when the
-// application has none.
+// A new account-setup assistant for the partner (none: an unrestricted one), from the application's
+// makers, in the session's document and context.
 std::shared_ptr<ORVMAssistantSession> partnerSetupSession(const std::optional<Partner>& partner, const ORVMAssistantSession& session);
 
 } // namespace ORVAccountSelectExistingAccounts
