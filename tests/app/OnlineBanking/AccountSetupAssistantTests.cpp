@@ -3,12 +3,12 @@
 // currency screen, the balance screen and the creation; a refused commit; the link-to-asset
 // question; the property address screen; and the session's data as its steps read it.
 #include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
+#include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountWebConnectFileSelectionStep.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectExistingAccounts.h"
-#include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
-#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
@@ -29,10 +29,10 @@
 #include "lib/Foundation/Progress/ManualDisplayScheduler.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
-#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -49,13 +49,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QPointer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -846,13 +846,15 @@ protected:
       <transition value="next" stepid="run"/>
     </step>
     <step id="run">
-      )" + representedObject + "\n";
+      )" + representedObject
+            + "\n";
         for (const char* transition : sentTransitions)
             states += QByteArray("      <transition value=\"") + transition + "\" stepid=\"said-" + transition + "\"/>\n";
         states += "    </step>\n";
         for (const char* transition : sentTransitions)
             states += QByteArray("    <step id=\"said-") + transition
-                    + "\"><representedobject type=\"ORVMAssistantStep\"><property key=\"screen\" string=\"said\"/></representedobject></step>\n";
+                + "\"><representedobject type=\"ORVMAssistantStep\"><property key=\"screen\" "
+                  "string=\"said\"/></representedobject></step>\n";
         states += "  </step>\n</process>\n";
         ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("flow.states"), states));
         // The setup's own screens, and the test's.
@@ -948,8 +950,9 @@ TEST_F(AccountSetupFlow, TheCreatedAccountsThatNeedAPartnerAreFoundInOrder)
     const QString newHouse = newAccount(2, QStringLiteral("Lake Cabin"));
     ASSERT_TRUE(link(mortgageID, houseID));
     // The mortgage secures another property already, checking never takes part.
-    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts,
-                                        [&](ORVAccountSetupSessionData& data) { data.setCreatedAccounts({newHouse, mortgageID, checkingID}); }));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({newHouse, mortgageID, checkingID});
+    }));
     EXPECT_EQ(said().toStdString(), "associate");
     EXPECT_EQ(ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs(), QStringList{newHouse});
     endFlow();
@@ -968,8 +971,9 @@ TEST_F(AccountSetupFlow, TheAccountsToLinkAreTakenFromTheLastToTheFirst)
 {
     const QString newHouse = newAccount(2, QStringLiteral("Lake Cabin"));
     const QString newLoan = newAccount(4001, QStringLiteral("Cabin Loan"));
-    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts,
-                                        [&](ORVAccountSetupSessionData& data) { data.setCreatedAccounts({newHouse, newLoan}); }));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({newHouse, newLoan});
+    }));
     EXPECT_EQ(said().toStdString(), "associate");
     const QStringList remaining = ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs();
     EXPECT_EQ(remaining, (QStringList{newHouse, newLoan}));
@@ -1079,8 +1083,9 @@ TEST_F(AccountSetupFlow, EachNewPropertyGetsItsAddressTheLaterFirst)
 {
     const QString cabin = newAccount(2, QStringLiteral("Lake Cabin"));
     ASSERT_TRUE(commit());
-    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::checkShouldCollectAddress,
-                                        [&](ORVAccountSetupSessionData& data) { data.setCreatedAccounts({houseID, checkingID, cabin}); }));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::checkShouldCollectAddress, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({houseID, checkingID, cabin});
+    }));
     EXPECT_EQ(said().toStdString(), "collect");
     const QStringList remaining = ORVAccountSetupSessionData(*session).remainingAccountsThatNeedAddresses();
     EXPECT_EQ(remaining, (QStringList{houseID, cabin}));
@@ -1118,17 +1123,15 @@ TEST_F(AccountSetupFlow, EachNewPropertyGetsItsAddressTheLaterFirst)
     ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAddressCollection));
     EXPECT_EQ(said().toStdString(), "done");
     endFlow();
-    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAddressCollection, [&](ORVAccountSetupSessionData& data) {
-        data.setRemainingAccountsThatNeedAddresses({houseID});
-    }));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAddressCollection,
+                                        [&](ORVAccountSetupSessionData& data) { data.setRemainingAccountsThatNeedAddresses({houseID}); }));
     EXPECT_EQ(said().toStdString(), "collect");
 }
 
 TEST_F(AccountSetupFlow, AFailedCommitAfterTheAddressIsShownAndTheScreenBeforeComesBack)
 {
-    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCollectAddressSession, [&](ORVAccountSetupSessionData& data) {
-        data.setRemainingAccountsThatNeedAddresses({houseID});
-    }));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCollectAddressSession,
+                                        [&](ORVAccountSetupSessionData& data) { data.setRemainingAccountsThatNeedAddresses({houseID}); }));
     ORVAccountCollectAddressStep* step = waitFor<ORVAccountCollectAddressStep>();
     ASSERT_TRUE(step);
     QTest::keyClicks(step->form()->streetField(), QStringLiteral("12 Maple Street"));
@@ -1244,19 +1247,19 @@ TEST_F(AccountSetupFlow, TheFileImportMakesNewAccountsFromTheFileOrAsksForOne)
               QVariant(orvAutoMatchTransfers(ORVOnlineBankingModule::environment().userDefaults())));
 }
 
-
 // ---- The statement file from the bank ----
 
 class AccountWebConnect : public AccountSetupFlow {
 protected:
     void startWebConnect(const QUrl& site)
     {
-        ASSERT_NO_FATAL_FAILURE(startFlow(R"(<representedobject type="ORVAccountWebConnectFileSelectionStep"><property key="screen" string="web-connect"/></representedobject>)",
-                                          [&](ORVAccountSetupSessionData& data) {
-                                              const auto configuration = data.accountConfiguration();
-                                              configuration->setOrganizationName(QStringLiteral("First Bank"));
-                                              configuration->setSiteURL(site);
-                                          }));
+        ASSERT_NO_FATAL_FAILURE(startFlow(
+            R"(<representedobject type="ORVAccountWebConnectFileSelectionStep"><property key="screen" string="web-connect"/></representedobject>)",
+            [&](ORVAccountSetupSessionData& data) {
+                const auto configuration = data.accountConfiguration();
+                configuration->setOrganizationName(QStringLiteral("First Bank"));
+                configuration->setSiteURL(site);
+            }));
         step = waitFor<ORVAccountWebConnectFileSelectionStep>();
         ASSERT_TRUE(step);
         step->setCopiesParentFolder(files.filePath(QStringLiteral("cache")));
