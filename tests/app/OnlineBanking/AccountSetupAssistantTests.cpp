@@ -1213,17 +1213,29 @@ TEST_F(AccountSetupHoldings, HoldingsFinishedAreCommittedAndKept)
     EXPECT_EQ(accountsNamed(context, QStringLiteral("Entered Lots")), 1);
 }
 
-TEST_F(AccountSetupHoldings, HoldingsBackedOutOfLeaveTheEarlierOnes)
+TEST_F(AccountSetupHoldings, HoldingsBackedOrCancelledOutOfLeaveTheEarlierOnes)
 {
-    const auto earlier = std::make_shared<ORVSecurityFixup>();
-    earlier->setDisplayName(QStringLiteral("Earlier"));
-    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runEnterSecurityHoldingsSession,
-                                        [&](ORVAccountSetupSessionData& data) { data.setSecurityFixups({earlier}); }));
-    ASSERT_EQ(enterHoldings(QStringLiteral("Abandoned Lots")).size(), 1);
-    controller->attemptBack(nullptr);
-    ASSERT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("before")) || result.has_value(); }));
-    EXPECT_EQ(ORVAccountSetupSessionData(*session).securityFixups(), ORVSecurityFixupList{earlier});
-    EXPECT_EQ(accountsNamed(context, QStringLiteral("Abandoned Lots")), 0);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "backed out");
+        const auto earlier = std::make_shared<ORVSecurityFixup>();
+        earlier->setDisplayName(QStringLiteral("Earlier"));
+        ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runEnterSecurityHoldingsSession,
+                                            [&](ORVAccountSetupSessionData& data) { data.setSecurityFixups({earlier}); }));
+        ASSERT_EQ(enterHoldings(QStringLiteral("Abandoned Lots")).size(), 1);
+        if (cancel) {
+            controller->attemptCancel(nullptr);
+            // The cancel passes on to the setup, which ends.
+            ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+            EXPECT_EQ(*result, 0);
+        } else {
+            controller->attemptBack(nullptr);
+            ASSERT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("before")) || result.has_value(); }));
+            EXPECT_FALSE(result.has_value());
+        }
+        EXPECT_EQ(ORVAccountSetupSessionData(*session).securityFixups(), ORVSecurityFixupList{earlier});
+        EXPECT_EQ(accountsNamed(context, QStringLiteral("Abandoned Lots")), 0);
+        endFlow();
+    }
 }
 
 TEST_F(AccountSetupFlow, WithoutTheHoldingsAssistantNothingIsPushed)
@@ -1245,6 +1257,29 @@ TEST_F(AccountSetupFlow, TheFileImportMakesNewAccountsFromTheFileOrAsksForOne)
     EXPECT_EQ(orvSessionAccountingContext(*import), context);
     EXPECT_EQ(import->data().value(QStringLiteral("autoMatchTransfers")),
               QVariant(orvAutoMatchTransfers(ORVOnlineBankingModule::environment().userDefaults())));
+}
+
+TEST_F(AccountSetupFlow, TheFileImportIsHandedTheStatementFile)
+{
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("statement.qif"));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("!Type:Bank\nD03/15/2024\nT-12.50\nPGrocer\n^\n");
+    written.close();
+    ORVMAssistantSessionPtr import;
+    ASSERT_NO_FATAL_FAILURE(startFlow(
+        R"(<representedobject type="ORVMAssistantActionStep"><property key="action" string="runFileImportSessionForAccountSetup:"/><property key="screen" string="working"/></representedobject>)",
+        [&](ORVAccountSetupSessionData& data) { data.setWebConnectSourceFileURL(QUrl::fromLocalFile(path)); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        ORVMAssistantStep* step = controller->currentAssistantStep();
+        if (step && step->session() != session)
+            import = step->session();
+        return import || result.has_value();
+    }));
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->data().value(QStringLiteral("sourceFileURLs")).toList(), QVariantList{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(import->data().value(QStringLiteral("createsNewAccounts")), QVariant(true));
 }
 
 // ---- The statement file from the bank ----
@@ -1495,6 +1530,27 @@ TEST_F(AccountSetupFlow, APartnerMadeInTheNestedSetupIsTickedBesideTheEarlierOne
     EXPECT_EQ(ticked.size(), 2);
     EXPECT_FALSE(ticked.contains(heloc));
     EXPECT_FALSE(ticked.contains(stray));
+}
+
+// An account that cannot be found counts as class 0: one tick, no filter, an unrestricted setup.
+TEST_F(AccountSetupFlow, AnAccountThatCannotBeFoundIsLinkedLikeAnyOther)
+{
+    ORVAssistantSessionFactory factory(environment);
+    session = factory.sessionForSelectAssociatableAccounts(QStringLiteral("no-such-account"), {}, false, {}, &document, context);
+    session->data().remove(QStringLiteral("allowedAccountClasses"));
+    show();
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->allowsMultipleSelection());
+    ASSERT_GT(step->accounts().size(), 1);
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs().size(), 1);
+    ASSERT_TRUE(click(QStringLiteral("Add New Account\u2026")));
+    ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    const auto nested = controller->currentAssistantStep()->session();
+    ASSERT_TRUE(nested && nested != session);
+    EXPECT_FALSE(nested->data().contains(QStringLiteral("allowedAccountClasses")));
+    // The configuration is a fresh one of the setup's own (a checking account), not a partner's.
+    EXPECT_EQ(ORVAccountSetupSessionData(*nested).accountConfiguration()->accountClass(), 1001u);
 }
 
 // ---- End to end: a house set up by hand, linked with its mortgage, and its address ----
