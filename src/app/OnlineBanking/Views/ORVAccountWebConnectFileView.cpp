@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 ORVAccountWebConnectFileView::ORVAccountWebConnectFileView(QWidget* parent)
@@ -16,16 +17,20 @@ ORVAccountWebConnectFileView::ORVAccountWebConnectFileView(QWidget* parent)
     m_fileWellBackground->setMinimumSize(360, 150);
     m_fileWell->setObjectName(QStringLiteral("fileWell"));
     m_fileWell->setFrameShape(QFrame::NoFrame);
-    m_fileWell->setMinimumSize(64, 64);
+    m_fileWell->setMinimumSize(96, 80);
     m_fileWellLabel->setObjectName(QStringLiteral("fileWellLabel"));
     m_fileWellLabel->setAlignment(Qt::AlignCenter);
     m_fileWellLabel->setWordWrap(true);
     m_fileWellLabel->setText(tr("Drop a QIF, OFX or CSV file from your bank here"));
     // The drop area first, the caption over it.
+    // An empty drop area shows a file's icon over its caption, both in the middle of the well.
+    m_fileWell->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(64, 64));
     auto* well = new QVBoxLayout(m_fileWellBackground);
     well->setContentsMargins(12, 12, 12, 12);
-    well->addWidget(m_fileWell, 1);
+    well->addStretch(1);
+    well->addWidget(m_fileWell, 0, Qt::AlignHCenter);
     well->addWidget(m_fileWellLabel);
+    well->addStretch(1);
     m_websiteLabel->setObjectName(QStringLiteral("websiteURL"));
     m_websiteLabel->setWordWrap(true);
     m_websiteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
