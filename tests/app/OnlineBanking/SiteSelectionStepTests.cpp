@@ -497,6 +497,23 @@ TEST_F(SiteSelectionAssistant, ASiteWithDirectAccessAndOFXOffersThreeChoicesAndT
     ORVAccountWebConnectFileSelectionStep* webConnect = waitFor<ORVAccountWebConnectFileSelectionStep>();
     ASSERT_TRUE(webConnect);
     EXPECT_EQ(webConnect->websiteURL().toString().toStdString(), "https://www.firstbank.example");
+    // The file taken there goes to the file import, which makes new accounts from it.
+    QTemporaryDir statements;
+    ASSERT_TRUE(statements.isValid());
+    QFile statement(statements.filePath(QStringLiteral("statement.qif")));
+    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write("!Type:Bank\nD03/15/2024\nT-12.50\nPGrocer\n^\n");
+    statement.close();
+    webConnect->importFiles({QUrl::fromLocalFile(statement.fileName())});
+    ORVMAssistantSessionPtr import;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        ORVMAssistantStep* current = controller->currentAssistantStep();
+        if (current && current->session() != session)
+            import = current->session();
+        return bool(import);
+    }));
+    EXPECT_EQ(import->data().value(QStringLiteral("sourceFileURLs")).toList(), QVariantList{QUrl::fromLocalFile(statement.fileName())});
+    EXPECT_EQ(import->data().value(QStringLiteral("createsNewAccounts")), QVariant(true));
     EXPECT_EQ(data().selectedProviderType(), ORVAccountSetupProvider::webDownload);
     const auto configuration = data().accountConfiguration();
     EXPECT_EQ(configuration->organizationName().toStdString(), "First Group");
