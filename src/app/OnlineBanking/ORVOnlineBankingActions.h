@@ -9,6 +9,12 @@ namespace ORVOnlineBankingActions {
 // account-collect-address.screens) ----
 inline const QString skipAccountLink = QStringLiteral("skipAccountLink:");
 inline const QString doneWithAddress = QStringLiteral("doneWithAddress:");
+// The list of existing accounts to link (account-select-existing.screens): a new partner account.
+inline const QString addNewAccount = QStringLiteral("addNewAccount:");
+// The statement file from the bank (account-setup-assistant.screens): the browser sheet on the
+// bank's site, and the open panel.
+inline const QString showBrowser = QStringLiteral("showBrowser:");
+inline const QString chooseFile = QStringLiteral("chooseFile:");
 // Finding the bank: the account-type question, the site search, the way to connect.
 inline const QString performChooseAccountType = QStringLiteral("performChooseAccountType:");
 inline const QString createNewSite = QStringLiteral("createNewSite:");
@@ -38,6 +44,17 @@ inline const QString performImportSelectedOFXAccounts = QStringLiteral("performI
 inline const QString sessionShouldPromptForAccountSetup = QStringLiteral("sessionShouldPromptForAccountSetup:");
 inline const QString runPrepareForAccountSetup = QStringLiteral("runPrepareForAccountSetup:");
 inline const QString runProcessCreatedAccountsSession = QStringLiteral("runProcessCreatedAccountsSession:");
+// After the accounts were made: the statement's file import, the holdings of an investment account,
+// linking properties with their loans, and the properties' addresses.
+inline const QString runFileImportSessionForAccountSetup = QStringLiteral("runFileImportSessionForAccountSetup:");
+inline const QString runEnterSecurityHoldingsSession = QStringLiteral("runEnterSecurityHoldingsSession:");
+inline const QString runCheckHasAssociatableAccounts = QStringLiteral("runCheckHasAssociatableAccounts:");
+inline const QString runProcessAssociatableAccounts = QStringLiteral("runProcessAssociatableAccounts:");
+inline const QString runAssociateAccountSession = QStringLiteral("runAssociateAccountSession:");
+inline const QString runAssociateAccountsTogether = QStringLiteral("runAssociateAccountsTogether:");
+inline const QString checkShouldCollectAddress = QStringLiteral("checkShouldCollectAddress:");
+inline const QString runProcessAddressCollection = QStringLiteral("runProcessAddressCollection:");
+inline const QString runCollectAddressSession = QStringLiteral("runCollectAddressSession:");
 // Connecting through direct access: the item added for the chosen site's sources (or the debug
 // site), the accounts ticked imported, the catalogue's sign-in screens walked.
 inline const QString performAddDirectAccessAccountsForSelectedSources = QStringLiteral("performAddDirectAccessAccountsForSelectedSources:");

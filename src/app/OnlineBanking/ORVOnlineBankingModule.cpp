@@ -1,13 +1,16 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 
+#include "OnlineBanking/Controllers/ORVAccountAssociationActions.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionActions.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
+#include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVAccountWebConnectFileSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessAccountActions.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
@@ -79,6 +82,8 @@ void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environme
                                                              ORVAccountSetupActions::actions());
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the account-connection assistant"),
                                                              ORVAccountConnectionActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("linking new accounts and their addresses"),
+                                                             ORVAccountAssociationActions::actions());
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the Tallora ID"), ORVIdentityLoginActions::actions());
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("connecting through direct access"),
                                                              ORVDirectAccessAccountActions::actions());
@@ -134,6 +139,8 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountManualBalanceStep>();
     onlineBankingRegisterStep<ORVAccountLinkToAssetOptionsStep>();
     onlineBankingRegisterStep<ORVAccountCollectAddressStep>();
+    onlineBankingRegisterStep<ORVAccountSelectExistingAccountStep>();
+    onlineBankingRegisterStep<ORVAccountWebConnectFileSelectionStep>();
     onlineBankingRegisterStep<ORVAccountTypeStep>();
     onlineBankingRegisterStep<ORVAccountSiteSelectionStep>();
     onlineBankingRegisterStep<ORVAccountProviderSelectionStep>();

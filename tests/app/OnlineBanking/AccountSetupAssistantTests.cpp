@@ -2,16 +2,25 @@
 // household book (clock at 15 March 2024, 10:30, UTC calendar, locale en_US): the kind, name and
 // currency screen, the balance screen and the creation; a refused commit; the link-to-asset
 // question; the property address screen; and the session's data as its steps read it.
+#include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountWebConnectFileSelectionStep.h"
+#include "OnlineBanking/ORVOnlineBankingActions.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSelectExistingAccounts.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationSettings.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVSecurityFixup.h"
+#include "Shell/Public/ORVWebBrowserViewController.h"
+#include "Shell/Public/ORVWebBrowserWindowController.h"
 
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
@@ -22,11 +31,14 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -36,10 +48,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -706,4 +722,908 @@ TEST(AccountSetupSiteTests, AKnownSiteNamesTheInstitutionAndTheWayOnFollowsItsSi
     EXPECT_FALSE(ORVManualAccountCreation::catalogueSiteForId(QStringLiteral("no-such-site")));
 }
 
+} // namespace
+
+namespace {
+
+QSet<QString> selectExistingTickedIDs(const ORVAccountSelectExistingAccountStep& step)
+{
+    QSet<QString> ids;
+    for (const ORVAccountSelection& row : step.accounts())
+        if (row.selected())
+            ids.insert(row.accountID());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(AccountSetupAssistant, ExistingAccountsToLinkAreTickedByTheTargetsClass)
+{
+    ORVAssistantSessionFactory factory(environment);
+    // A property: every loan offered is ticked, and the ticks are mirrored.
+    session = factory.sessionForSelectAssociatableAccounts(houseID, {4001, 5003}, true, {}, &document, context);
+    ASSERT_TRUE(session);
+    show();
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_TRUE(step->allowsMultipleSelection());
+    EXPECT_EQ(screenTitle().toStdString(), "Link accounts to \u201cMaple Street House\u201d");
+    ASSERT_FALSE(step->accounts().isEmpty());
+    for (const ORVAccountSelection& row : step->accounts()) {
+        EXPECT_TRUE(row.selected()) << row.name().toStdString();
+        EXPECT_NE(row.accountID(), checkingID);
+    }
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), selectExistingTickedIDs(*step));
+    render(QStringLiteral("account-select-existing-house"));
+    controller->window()->close();
+    controller.reset();
+    result.reset();
+
+    // A loan: one property at most, the first; a second tick leaves only it ticked.
+    session = factory.sessionForSelectAssociatableAccounts(mortgageID, {2}, false, {}, &document, context);
+    show();
+    step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->allowsMultipleSelection());
+    ASSERT_FALSE(step->accounts().isEmpty());
+    EXPECT_EQ(selectExistingTickedIDs(*step), QSet<QString>{step->accounts().first().accountID()});
+    render(QStringLiteral("account-select-existing-mortgage"));
+    if (step->accounts().size() > 1) {
+        step->listView()->toggleTick(1);
+        EXPECT_EQ(selectExistingTickedIDs(*step), QSet<QString>{step->accounts().at(1).accountID()});
+        EXPECT_FALSE(step->listView()->isTicked(0));
+    }
+    // Unticking the only tick leaves none.
+    const int ticked = step->accounts().size() > 1 ? 1 : 0;
+    step->listView()->toggleTick(ticked);
+    EXPECT_TRUE(selectExistingTickedIDs(*step).isEmpty());
+    EXPECT_TRUE(ORVAccountSetupSessionData(*session).selectedAccountIDs().isEmpty());
+}
+
+namespace {
+
+const QByteArray setupFlowOFX = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1></SIGNONMSGSRSV1></OFX>\r\n";
+
+// Sheets other than file panels stay up until they end themselves (as the browser's own buttons
+// end it); alerts are answered with their first button.
+class HoldingSheetPresenter : public ORVMSheetPresenter {
+public:
+    QList<QPointer<QDialog>> sheets;
+    QList<int> endings;
+
+    void presentAlert(QWidget*, const ORVMAlert&, ORVMSheetCompletion completion) override
+    {
+        if (completion)
+            completion(NSAlertFirstButtonReturn);
+    }
+    void presentSheet(QWidget*, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        sheets << sheet;
+        QObject::connect(
+            sheet, &QDialog::finished, sheet,
+            [this, completion](int code) {
+                endings << code;
+                if (completion)
+                    completion(code);
+            },
+            Qt::SingleShotConnection);
+        sheet->show();
+    }
+};
+
+// The assistants of the setup in a folder of the test's own, beside processes of the test that run
+// one step or action of the setup and then stop on a screen named after the transition it sent.
+class AccountSetupFlow : public AccountSetupAssistant {
+protected:
+    void SetUp() override
+    {
+        AccountSetupAssistant::SetUp();
+        ASSERT_TRUE(resources.isValid());
+        for (const char* name : {"account-setup-assistant", "account-select-existing", "account-collect-address", "file-import-assistant"})
+            for (const char* extension : {"states", "screens"}) {
+                const QString file = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(extension));
+                ASSERT_TRUE(QFile::copy(ORVAssistantResourceDefaultFolder + QLatin1Char('/') + file, resources.filePath(file))) << name;
+            }
+        orvSetAssistantResourceFolder(resources.path());
+    }
+
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile file(resources.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    // A screen ("before") from which the step is reached, the step itself, and one screen for each
+    // transition it may send.
+    void startFlow(const QByteArray& representedObject, const std::function<void(ORVAccountSetupSessionData&)>& prepare = {})
+    {
+        QByteArray states = R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="flow">
+  <step id="flow" firststep="before">
+    <step id="before">
+      <representedobject type="ORVMAssistantStep"><property key="screen" string="said"/></representedobject>
+      <transition value="next" stepid="run"/>
+    </step>
+    <step id="run">
+      )" + representedObject
+            + "\n";
+        for (const char* transition : sentTransitions)
+            states += QByteArray("      <transition value=\"") + transition + "\" stepid=\"said-" + transition + "\"/>\n";
+        states += "    </step>\n";
+        for (const char* transition : sentTransitions)
+            states += QByteArray("    <step id=\"said-") + transition
+                + "\"><representedobject type=\"ORVMAssistantStep\"><property key=\"screen\" "
+                  "string=\"said\"/></representedobject></step>\n";
+        states += "  </step>\n</process>\n";
+        ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("flow.states"), states));
+        // The setup's own screens, and the test's.
+        QFile setupScreens(resources.filePath(QStringLiteral("account-setup-assistant.screens")));
+        ASSERT_TRUE(setupScreens.open(QIODevice::ReadOnly));
+        QByteArray screens = setupScreens.readAll();
+        screens.replace("</layout>", R"(  <screen id="said" title="Said">
+    <panel inset="8:8:8:8"><label>Next</label></panel>
+    <navbutton response="next" defaultButton="YES">Next</navbutton>
+  </screen>
+</layout>)");
+        ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("flow.screens"), screens));
+        session = orvSessionWithResourceNamed(QStringLiteral("flow"));
+        ASSERT_TRUE(session);
+        orvSetSessionAccountingContext(*session, context);
+        orvSetSessionDocument(*session, &document);
+        ORVAccountSetupSessionData data(*session);
+        if (prepare)
+            prepare(data);
+        show();
+        ASSERT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("before")); }));
+        ASSERT_TRUE(click(QStringLiteral("Next")));
+    }
+
+    void startAction(const QString& action, const std::function<void(ORVAccountSetupSessionData&)>& prepare = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(startFlow(QByteArray(R"(<representedobject type="ORVMAssistantActionStep"><property key="action" string=")")
+                                              + action.toUtf8() + R"("/><property key="screen" string="working"/></representedobject>)",
+                                          prepare));
+    }
+
+    QString stepIdentifier() const
+    {
+        ORVMAssistantStep* step = controller ? controller->currentAssistantStep() : nullptr;
+        return step ? step->processStepFullIdentifier() : QString();
+    }
+
+    // The transition the step sent: the screen it reached ("" while none).
+    QString said()
+    {
+        (void)processEventsUntil([this] { return stepIdentifier().contains(QStringLiteral("said-")) || result.has_value(); });
+        const QString identifier = stepIdentifier();
+        const qsizetype at = identifier.indexOf(QStringLiteral("said-"));
+        return at < 0 ? QString() : identifier.mid(at + 5);
+    }
+
+    void endFlow()
+    {
+        if (controller)
+            controller->window()->close();
+        controller.reset();
+        session.reset();
+        result.reset();
+    }
+
+    QString newAccount(quint64 accountClass, const QString& name)
+    {
+        QString id;
+        context->performBlockAndWait([&] {
+            const auto currency = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            if (const auto account = context->insertNewPrimaryAccountOfClass(accountClass, name, currency, true, {}))
+                id = account->uniqueId();
+        });
+        EXPECT_FALSE(id.isEmpty()) << name.toStdString();
+        return id;
+    }
+
+    bool link(const QString& loanID, const QString& propertyID)
+    {
+        bool linked = false;
+        context->performBlockAndWait([&] {
+            const auto loans = loanContextExtension(*context);
+            linked = loans && loans->findOrInsertLoanCollateral(loanID, propertyID, false);
+        });
+        return linked;
+    }
+
+    bool commit()
+    {
+        bool committed = false;
+        context->performBlockAndWait([&] { committed = context->commitChanges(); });
+        return committed;
+    }
+
+    static constexpr const char* sentTransitions[] = {"associate", "done", "collect", "no-collect", "finished", "success", "failed"};
+    QTemporaryDir resources;
+};
+
+// ---- Linking new properties and loans ----
+
+TEST_F(AccountSetupFlow, TheCreatedAccountsThatNeedAPartnerAreFoundInOrder)
+{
+    const QString newHouse = newAccount(2, QStringLiteral("Lake Cabin"));
+    ASSERT_TRUE(link(mortgageID, houseID));
+    // The mortgage secures another property already, checking never takes part.
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({newHouse, mortgageID, checkingID});
+    }));
+    EXPECT_EQ(said().toStdString(), "associate");
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs(), QStringList{newHouse});
+    endFlow();
+
+    // A setup made to create a partner inherited the account being linked: it links nothing.
+    const QString newLoan = newAccount(4001, QStringLiteral("Cabin Loan"));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({newLoan});
+        data.setCurrentAccountIDToAssociate(houseID);
+    }));
+    EXPECT_EQ(said().toStdString(), "done");
+    EXPECT_TRUE(ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs().isEmpty());
+}
+
+TEST_F(AccountSetupFlow, TheAccountsToLinkAreTakenFromTheLastToTheFirst)
+{
+    const QString newHouse = newAccount(2, QStringLiteral("Lake Cabin"));
+    const QString newLoan = newAccount(4001, QStringLiteral("Cabin Loan"));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCheckHasAssociatableAccounts, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({newHouse, newLoan});
+    }));
+    EXPECT_EQ(said().toStdString(), "associate");
+    const QStringList remaining = ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs();
+    EXPECT_EQ(remaining, (QStringList{newHouse, newLoan}));
+    endFlow();
+
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAssociatableAccounts,
+                                        [&](ORVAccountSetupSessionData& data) { data.setRemainingAssociatableAccountIDs(remaining); }));
+    EXPECT_EQ(said().toStdString(), "associate");
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).currentAccountIDToAssociate(), newLoan);
+    const QStringList rest = ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs();
+    EXPECT_EQ(rest, QStringList{newHouse});
+    endFlow();
+
+    // Linked meanwhile, the house still comes next: the list is not looked at again.
+    ASSERT_TRUE(link(newLoan, newHouse));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAssociatableAccounts,
+                                        [&](ORVAccountSetupSessionData& data) { data.setRemainingAssociatableAccountIDs(rest); }));
+    EXPECT_EQ(said().toStdString(), "associate");
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).currentAccountIDToAssociate(), newHouse);
+    EXPECT_TRUE(ORVAccountSetupSessionData(*session).remainingAssociatableAccountIDs().isEmpty());
+    endFlow();
+
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAssociatableAccounts));
+    EXPECT_EQ(said().toStdString(), "done");
+}
+
+TEST_F(AccountSetupFlow, ChosenAccountsAreLinkedAndTheLoansLeaveEveryGroup)
+{
+    const QString heloc = newAccount(5003, QStringLiteral("Cabin Credit Line"));
+    // Both loans in a group of the user's.
+    context->performBlockAndWait([&] {
+        const auto groups = orvcGroupContextExtension(*context);
+        ASSERT_TRUE(groups);
+        const auto group = groups->insertNewGroupWithID(QStringLiteral("loans-group"), QStringLiteral("Loans"));
+        ASSERT_TRUE(group);
+        for (const QString& id : {mortgageID, heloc})
+            ASSERT_TRUE(group->insertGroupableObject(context->primaryAccountForId(id), 0));
+    });
+    ASSERT_TRUE(commit());
+    const auto groupsOf = [&](const std::shared_ptr<ORVCAccountingContext>& in, const QString& id) {
+        qsizetype count = -1;
+        in->performBlockAndWait([&] {
+            if (const auto account = in->primaryAccountForId(id))
+                count = orvcGroupContextExtension(*in)->groupsContainingObject(*account).size();
+        });
+        return count;
+    };
+    // Looked at in the assistant's context only: the document's is read once the links are saved.
+    ASSERT_EQ(groupsOf(context, mortgageID), 1);
+    ASSERT_EQ(groupsOf(context, heloc), 1);
+
+    // Nothing chosen: nothing linked, nothing committed.
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runAssociateAccountsTogether,
+                                        [&](ORVAccountSetupSessionData& data) { data.setCurrentAccountIDToAssociate(houseID); }));
+    EXPECT_EQ(said().toStdString(), "done");
+    EXPECT_FALSE(context->hasChanges());
+    endFlow();
+
+    // A house with two loans: two collaterals with the house as the asset, in one commit.
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runAssociateAccountsTogether, [&](ORVAccountSetupSessionData& data) {
+        data.setCurrentAccountIDToAssociate(houseID);
+        data.setAssociatedAccountIDs({mortgageID, heloc});
+    }));
+    EXPECT_EQ(said().toStdString(), "done");
+    EXPECT_FALSE(context->hasChanges());
+    QStringList assets;
+    root->performBlockAndWait([&] {
+        const auto loans = loanContextExtension(*root);
+        for (const QString& id : {mortgageID, heloc})
+            if (const auto collateral = loans->findLoanCollateralForLiabilityAccountID(id))
+                assets << collateral->assetAccountID();
+    });
+    EXPECT_EQ(assets, (QStringList{houseID, houseID}));
+    EXPECT_EQ(groupsOf(root, mortgageID), 0);
+    EXPECT_EQ(groupsOf(root, heloc), 0);
+    EXPECT_EQ(groupsOf(context, mortgageID), 0);
+    EXPECT_EQ(groupsOf(context, heloc), 0);
+}
+
+TEST_F(AccountSetupFlow, ALoanIsLinkedWithTheChosenProperty)
+{
+    const QString newLoan = newAccount(4001, QStringLiteral("Cabin Loan"));
+    context->performBlockAndWait([&] {
+        const auto group = orvcGroupContextExtension(*context)->insertNewGroupWithID(QStringLiteral("g"), QStringLiteral("Loans"));
+        ASSERT_TRUE(group && group->insertGroupableObject(context->primaryAccountForId(newLoan), 0));
+    });
+    ASSERT_TRUE(commit());
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runAssociateAccountsTogether, [&](ORVAccountSetupSessionData& data) {
+        data.setCurrentAccountIDToAssociate(newLoan);
+        data.setAssociatedAccountIDs({houseID});
+    }));
+    EXPECT_EQ(said().toStdString(), "done");
+    QString asset;
+    qsizetype groups = -1;
+    root->performBlockAndWait([&] {
+        if (const auto collateral = loanContextExtension(*root)->findLoanCollateralForLiabilityAccountID(newLoan))
+            asset = collateral->assetAccountID();
+        groups = orvcGroupContextExtension(*root)->groupsContainingObject(*root->primaryAccountForId(newLoan)).size();
+    });
+    EXPECT_EQ(asset, houseID);
+    EXPECT_EQ(groups, 0);
+}
+
+// ---- Addresses ----
+
+TEST_F(AccountSetupFlow, EachNewPropertyGetsItsAddressTheLaterFirst)
+{
+    const QString cabin = newAccount(2, QStringLiteral("Lake Cabin"));
+    ASSERT_TRUE(commit());
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::checkShouldCollectAddress, [&](ORVAccountSetupSessionData& data) {
+        data.setCreatedAccounts({houseID, checkingID, cabin});
+    }));
+    EXPECT_EQ(said().toStdString(), "collect");
+    const QStringList remaining = ORVAccountSetupSessionData(*session).remainingAccountsThatNeedAddresses();
+    EXPECT_EQ(remaining, (QStringList{houseID, cabin}));
+    endFlow();
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::checkShouldCollectAddress,
+                                        [&](ORVAccountSetupSessionData& data) { data.setCreatedAccounts({checkingID}); }));
+    EXPECT_EQ(said().toStdString(), "no-collect");
+    endFlow();
+
+    for (const QString& expected : {cabin, houseID}) {
+        SCOPED_TRACE(expected.toStdString());
+        ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCollectAddressSession, [&](ORVAccountSetupSessionData& data) {
+            data.setRemainingAccountsThatNeedAddresses(expected == cabin ? remaining : QStringList{houseID});
+        }));
+        ORVAccountCollectAddressStep* step = waitFor<ORVAccountCollectAddressStep>();
+        ASSERT_TRUE(step);
+        ORVAccountSetupSessionData address(*step->session());
+        EXPECT_EQ(address.selectedPrimaryAccountID(), expected);
+        EXPECT_TRUE(address.likelyMoreScreens());
+        EXPECT_TRUE(buttonTitles().contains(QStringLiteral("Continue")));
+        QTest::keyClicks(step->form()->streetField(), QStringLiteral("1 Shore Road"));
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        EXPECT_EQ(said().toStdString(), "finished");
+        EXPECT_EQ(ORVAccountSetupSessionData(*session).remainingAccountsThatNeedAddresses(),
+                  expected == cabin ? QStringList{houseID} : QStringList());
+        // Stored with the property and committed into the document's context.
+        QString street;
+        root->performBlockAndWait([&] {
+            if (const auto record = importContextExtension(*root)->findRealEstateAddressForAccountID(expected, false))
+                street = record->street();
+        });
+        EXPECT_EQ(street.toStdString(), "1 Shore Road");
+        endFlow();
+    }
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAddressCollection));
+    EXPECT_EQ(said().toStdString(), "done");
+    endFlow();
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runProcessAddressCollection,
+                                        [&](ORVAccountSetupSessionData& data) { data.setRemainingAccountsThatNeedAddresses({houseID}); }));
+    EXPECT_EQ(said().toStdString(), "collect");
+}
+
+TEST_F(AccountSetupFlow, AFailedCommitAfterTheAddressIsShownAndTheScreenBeforeComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runCollectAddressSession,
+                                        [&](ORVAccountSetupSessionData& data) { data.setRemainingAccountsThatNeedAddresses({houseID}); }));
+    ORVAccountCollectAddressStep* step = waitFor<ORVAccountCollectAddressStep>();
+    ASSERT_TRUE(step);
+    QTest::keyClicks(step->form()->streetField(), QStringLiteral("12 Maple Street"));
+    // The address reaches the setup's context, which then refuses to be saved.
+    context->setReadonly(true);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("before")) || result.has_value(); }));
+    EXPECT_FALSE(result.has_value());
+    // The commit's own reason, as the assistant window shows an error.
+    EXPECT_EQ(presenter->alerts,
+              QStringList{orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError).localizedDescription()});
+    // Nothing is lost: the address waits in the setup's context.
+    QString street;
+    context->performBlockAndWait([&] {
+        if (const auto record = importContextExtension(*context)->findRealEstateAddressForAccountID(houseID, false))
+            street = record->street();
+    });
+    EXPECT_EQ(street.toStdString(), "12 Maple Street");
+    context->setReadonly(false);
+}
+
+// ---- The holdings of an investment account, and the file import ----
+
+class AccountSetupHoldings : public AccountSetupFlow {
+protected:
+    void SetUp() override
+    {
+        AccountSetupFlow::SetUp();
+        ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("orv-costbasis.states"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="holdings">
+  <step id="holdings" firststep="entry">
+    <step id="entry">
+      <representedobject type="ORVMAssistantStep"><property key="screen" string="entry"/></representedobject>
+      <transition value="finish" end="finished"/>
+    </step>
+  </step>
+</process>
+)"));
+        ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("orv-costbasis.screens"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout>
+  <screen id="entry" title="Holdings">
+    <panel inset="8:8:8:8"><label>Holdings</label></panel>
+    <navbutton response="finish" defaultButton="YES">Finish</navbutton>
+  </screen>
+</layout>
+)"));
+    }
+
+    // On the holdings screen: a fix-up entered, and an account made in the holdings' context.
+    ORVSecurityFixupList enterHoldings(const QString& securityName)
+    {
+        EXPECT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("entry")); }));
+        ORVMAssistantStep* step = controller->currentAssistantStep();
+        const auto holdings = step ? step->session() : nullptr;
+        EXPECT_TRUE(holdings && holdings != session);
+        if (!holdings || holdings == session)
+            return {};
+        const auto fixup = std::make_shared<ORVSecurityFixup>();
+        fixup->setDisplayName(securityName);
+        orvSetSessionSecurityFixups(*holdings, {fixup});
+        const auto child = orvSessionAccountingContext(*holdings);
+        EXPECT_TRUE(child && child != context);
+        child->performBlockAndWait([&] {
+            const auto currency = child->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            EXPECT_TRUE(child->insertNewPrimaryAccountOfClass(1001, securityName, currency, true, {}));
+        });
+        return {fixup};
+    }
+};
+
+TEST_F(AccountSetupHoldings, HoldingsFinishedAreCommittedAndKept)
+{
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runEnterSecurityHoldingsSession));
+    const ORVSecurityFixupList entered = enterHoldings(QStringLiteral("Entered Lots"));
+    ASSERT_EQ(entered.size(), 1);
+    ASSERT_TRUE(click(QStringLiteral("Finish")));
+    EXPECT_EQ(said().toStdString(), "finished");
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).securityFixups(), entered);
+    EXPECT_EQ(accountsNamed(context, QStringLiteral("Entered Lots")), 1);
+}
+
+TEST_F(AccountSetupHoldings, HoldingsBackedOrCancelledOutOfLeaveTheEarlierOnes)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "backed out");
+        const auto earlier = std::make_shared<ORVSecurityFixup>();
+        earlier->setDisplayName(QStringLiteral("Earlier"));
+        ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runEnterSecurityHoldingsSession,
+                                            [&](ORVAccountSetupSessionData& data) { data.setSecurityFixups({earlier}); }));
+        ASSERT_EQ(enterHoldings(QStringLiteral("Abandoned Lots")).size(), 1);
+        if (cancel) {
+            controller->attemptCancel(nullptr);
+            // The cancel passes on to the setup, which ends.
+            ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+            EXPECT_EQ(*result, 0);
+        } else {
+            controller->attemptBack(nullptr);
+            ASSERT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("before")) || result.has_value(); }));
+            EXPECT_FALSE(result.has_value());
+        }
+        EXPECT_EQ(ORVAccountSetupSessionData(*session).securityFixups(), ORVSecurityFixupList{earlier});
+        EXPECT_EQ(accountsNamed(context, QStringLiteral("Abandoned Lots")), 0);
+        endFlow();
+    }
+}
+
+TEST_F(AccountSetupFlow, WithoutTheHoldingsAssistantNothingIsPushed)
+{
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runEnterSecurityHoldingsSession));
+    EXPECT_EQ(said().toStdString(), "done");
+}
+
+TEST_F(AccountSetupFlow, TheFileImportMakesNewAccountsFromTheFileOrAsksForOne)
+{
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runFileImportSessionForAccountSetup));
+    ASSERT_TRUE(processEventsUntil([this] {
+        ORVMAssistantStep* step = controller->currentAssistantStep();
+        return (step && step->session() != session) || result.has_value();
+    }));
+    const auto import = controller->currentAssistantStep()->session();
+    EXPECT_TRUE(import->data().value(QStringLiteral("sourceFileURLs")).toList().isEmpty());
+    EXPECT_EQ(import->data().value(QStringLiteral("createsNewAccounts")), QVariant(true));
+    EXPECT_EQ(orvSessionAccountingContext(*import), context);
+    EXPECT_EQ(import->data().value(QStringLiteral("autoMatchTransfers")),
+              QVariant(orvAutoMatchTransfers(ORVOnlineBankingModule::environment().userDefaults())));
+}
+
+TEST_F(AccountSetupFlow, TheFileImportIsHandedTheStatementFile)
+{
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("statement.qif"));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("!Type:Bank\nD03/15/2024\nT-12.50\nPGrocer\n^\n");
+    written.close();
+    ORVMAssistantSessionPtr import;
+    ASSERT_NO_FATAL_FAILURE(startFlow(
+        R"(<representedobject type="ORVMAssistantActionStep"><property key="action" string="runFileImportSessionForAccountSetup:"/><property key="screen" string="working"/></representedobject>)",
+        [&](ORVAccountSetupSessionData& data) { data.setWebConnectSourceFileURL(QUrl::fromLocalFile(path)); }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        ORVMAssistantStep* step = controller->currentAssistantStep();
+        if (step && step->session() != session)
+            import = step->session();
+        return import || result.has_value();
+    }));
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->data().value(QStringLiteral("sourceFileURLs")).toList(), QVariantList{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(import->data().value(QStringLiteral("createsNewAccounts")), QVariant(true));
+}
+
+// ---- The statement file from the bank ----
+
+class AccountWebConnect : public AccountSetupFlow {
+protected:
+    void startWebConnect(const QUrl& site)
+    {
+        ASSERT_NO_FATAL_FAILURE(startFlow(
+            R"(<representedobject type="ORVAccountWebConnectFileSelectionStep"><property key="screen" string="web-connect"/></representedobject>)",
+            [&](ORVAccountSetupSessionData& data) {
+                const auto configuration = data.accountConfiguration();
+                configuration->setOrganizationName(QStringLiteral("First Bank"));
+                configuration->setSiteURL(site);
+            }));
+        step = waitFor<ORVAccountWebConnectFileSelectionStep>();
+        ASSERT_TRUE(step);
+        step->setCopiesParentFolder(files.filePath(QStringLiteral("cache")));
+    }
+
+    QUrl file(const QString& name, const QByteArray& content)
+    {
+        QFile written(files.filePath(name));
+        EXPECT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        written.write(content);
+        return QUrl::fromLocalFile(written.fileName());
+    }
+
+    bool drop(const QUrl& url)
+    {
+        QMimeData data;
+        data.setUrls({url});
+        return step->form()->fileWell()->readFiles(&data);
+    }
+
+    QUrl stored() const { return ORVAccountSetupSessionData(*session).webConnectSourceFileURL(); }
+
+    QTemporaryDir files;
+    QPointer<ORVAccountWebConnectFileSelectionStep> step;
+};
+
+TEST_F(AccountWebConnect, ADroppedStatementOfTheThreeKindsIsTakenAndOthersAreRefused)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"statement.ofx", setupFlowOFX, true},
+        {"a.qif", "!Type:Bank\nD03/15/2024\nT-12.50\nPGrocer\n^\n", true},
+        {"b.csv", "Date,Payee,Amount\n2024-03-15,Grocer,-12.50\n", true},
+        {"report.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", false},
+        {"disguised.ofx", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl()));
+        const QUrl url = file(QString::fromLatin1(item.name), item.content);
+        EXPECT_EQ(drop(url), item.taken);
+        if (item.taken) {
+            EXPECT_EQ(said().toStdString(), "success");
+            EXPECT_EQ(stored(), url);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(stored().isEmpty());
+            EXPECT_EQ(controller->currentAssistantStep(), step.data());
+        }
+        endFlow();
+    }
+}
+
+TEST_F(AccountWebConnect, OnlyTheFirstOfSeveralFilesIsTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl()));
+    const QUrl first = file(QStringLiteral("first.qif"), "!Type:Bank\n");
+    const QUrl second = file(QStringLiteral("second.qif"), "!Type:Bank\n");
+    step->importFiles({first, second});
+    EXPECT_EQ(said().toStdString(), "success");
+    EXPECT_EQ(stored(), first);
+    endFlow();
+
+    // The open panel: the file chosen there, looked at as a dropped one is.
+    ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl()));
+    EXPECT_EQ(ORVAccountWebConnectFileSelectionStep::importableNameFilters().value(0).toStdString(),
+              "Bank Files (*.qif *.QIF *.ofx *.OFX *.qfx *.QFX *.csv *.CSV)");
+    presenter->panelAnswers.push_back(file(QStringLiteral("notes.csv"), QByteArray("\x00\x01", 2)));
+    ASSERT_TRUE(click(QStringLiteral("Choose File\u2026")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("This file cannot be imported.")});
+    presenter->panelAnswers.push_back(second);
+    ASSERT_TRUE(click(QStringLiteral("Choose File\u2026")));
+    EXPECT_EQ(said().toStdString(), "success");
+    EXPECT_EQ(stored(), second);
+}
+
+TEST_F(AccountWebConnect, WithoutASiteTheBrowserButtonDoesNothing)
+{
+    const auto sheets = std::make_shared<HoldingSheetPresenter>();
+    presenter->showWith = sheets;
+    ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl()));
+    EXPECT_EQ(step->form()->websiteLabel()->text().toStdString(),
+              "No web site is known for this bank: choose or drop a file you downloaded.");
+    ASSERT_TRUE(click(QStringLiteral("Open Web Site\u2026")));
+    EXPECT_FALSE(step->browserWindowController());
+    EXPECT_TRUE(sheets->sheets.isEmpty());
+    // A site that is no web address opens nothing either.
+    endFlow();
+    ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl(QStringLiteral("file:///etc/passwd"))));
+    ASSERT_TRUE(click(QStringLiteral("Open Web Site\u2026")));
+    EXPECT_FALSE(step->browserWindowController());
+    EXPECT_TRUE(sheets->sheets.isEmpty());
+    presenter->showWith.reset();
+}
+
+TEST_F(AccountWebConnect, ADownloadedStatementEndsTheBrowserAndItsOwnCopyIsImported)
+{
+    const auto sheets = std::make_shared<HoldingSheetPresenter>();
+    presenter->showWith = sheets;
+    ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl(QStringLiteral("https://bank.example/"))));
+    EXPECT_EQ(step->form()->websiteLabel()->text().toStdString(), "Your bank's web site: https://bank.example/");
+    render(QStringLiteral("account-web-connect"));
+    ASSERT_TRUE(click(QStringLiteral("Open Web Site\u2026")));
+    ORVWebBrowserWindowController* browser = step->browserWindowController();
+    ASSERT_TRUE(browser);
+    ASSERT_EQ(sheets->sheets.size(), 1);
+    EXPECT_EQ(sheets->sheets.first()->size(), QSize(800, 700));
+    ASSERT_TRUE(browser->browserViewController());
+    EXPECT_TRUE(browser->browserViewController()->ignoreDisplayItemNavigation());
+    EXPECT_EQ(browser->browserViewController()->delegate(), static_cast<ORVWebsiteViewControllerDelegate*>(step.data()));
+
+    // The browser hands its file over, then removes it.
+    const QUrl downloaded = file(QStringLiteral("statement.ofx"), setupFlowOFX);
+    step->websiteViewControllerDidDownloadFile(browser->browserViewController(), downloaded);
+    ASSERT_TRUE(QFile::remove(downloaded.toLocalFile()));
+    EXPECT_EQ(sheets->endings, QList<int>{-1000});
+    EXPECT_EQ(said().toStdString(), "success");
+    const QUrl taken = stored();
+    EXPECT_NE(taken, downloaded);
+    EXPECT_TRUE(taken.toLocalFile().startsWith(step->copiesFolder()));
+    QFile copy(taken.toLocalFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), setupFlowOFX);
+    EXPECT_FALSE(step->browserWindowController());
+    // The copy goes when the setup ends.
+    const QString folder = step->copiesFolder();
+    controller->window()->close();
+    ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    presenter->showWith.reset();
+}
+
+TEST_F(AccountWebConnect, ARefusedDownloadIsToldAndTheBrowserStaysOpen)
+{
+    const auto sheets = std::make_shared<HoldingSheetPresenter>();
+    presenter->showWith = sheets;
+    ASSERT_NO_FATAL_FAILURE(startWebConnect(QUrl(QStringLiteral("https://bank.example/"))));
+    ASSERT_TRUE(click(QStringLiteral("Open Web Site\u2026")));
+    ORVWebBrowserWindowController* browser = step->browserWindowController();
+    ASSERT_TRUE(browser);
+    const QUrl program = file(QStringLiteral("setup.exe"), QByteArray("MZ\x90\x00\x03\x00", 6));
+    const QUrl huge = file(QStringLiteral("huge.ofx"), setupFlowOFX);
+    {
+        QFile grow(huge.toLocalFile());
+        ASSERT_TRUE(grow.resize(qint64(100) * 1024 * 1024));
+    }
+    for (const QUrl& refused : {program, huge}) {
+        SCOPED_TRACE(refused.fileName().toStdString());
+        presenter->alerts.clear();
+        step->websiteViewControllerDidDownloadFile(browser->browserViewController(), refused);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("This file cannot be imported.")});
+        EXPECT_TRUE(sheets->endings.isEmpty());
+        EXPECT_EQ(step->browserWindowController(), browser);
+        EXPECT_TRUE(stored().isEmpty());
+    }
+    // The user leaves the browser with Cancel: it goes, the step stays.
+    browser->cancelWindow();
+    EXPECT_EQ(sheets->endings, QList<int>{-1001});
+    EXPECT_FALSE(step->browserWindowController());
+    EXPECT_EQ(controller->currentAssistantStep(), step.data());
+    presenter->showWith.reset();
+}
+
+// ---- Choosing the existing partners ----
+
+TEST_F(AccountSetupFlow, PartnersAlreadyTiedUpAreOfferedOnlyForALoan)
+{
+    const QString cabin = newAccount(2, QStringLiteral("Lake Cabin"));
+    const QString heloc = newAccount(5003, QStringLiteral("Cabin Credit Line"));
+    ASSERT_TRUE(link(heloc, cabin));
+    const auto offered = [](const ORVAccountSelectExistingAccountStep& step) {
+        QStringList ids;
+        for (const ORVAccountSelection& row : step.accounts())
+            ids << row.accountID();
+        return ids;
+    };
+    ORVAssistantSessionFactory factory(environment);
+    session = factory.sessionForSelectAssociatableAccounts(houseID, {4001, 5003}, true, {}, &document, context);
+    show();
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(offered(*step), QStringList{mortgageID});
+    endFlow();
+
+    session = factory.sessionForSelectAssociatableAccounts(mortgageID, {2}, false, {}, &document, context);
+    show();
+    step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    const QStringList forLoan = offered(*step);
+    EXPECT_TRUE(forLoan.contains(cabin));
+    EXPECT_TRUE(forLoan.contains(houseID));
+    // The first by name only: "Lake Cabin" before "Maple Street House".
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), QSet<QString>{cabin});
+}
+
+TEST_F(AccountSetupFlow, APartnerMadeInTheNestedSetupIsTickedBesideTheEarlierOnes)
+{
+    const QString heloc = newAccount(5003, QStringLiteral("Cabin Credit Line"));
+    ORVAssistantSessionFactory factory(environment);
+    session = factory.sessionForSelectAssociatableAccounts(houseID, {4001, 5003}, true, {mortgageID}, &document, context);
+    ORVAccountSetupSessionData(*session).setAssociatedAccountIDs({mortgageID});
+    show();
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    // Chosen before: only the mortgage is ticked.
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), QSet<QString>{mortgageID});
+    ASSERT_TRUE(click(QStringLiteral("Add New Account\u2026")));
+    ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    const auto nested = controller->currentAssistantStep()->session();
+    ASSERT_TRUE(nested && nested != session);
+    ORVAccountSetupSessionData nestedData(*nested);
+    EXPECT_EQ(nestedData.allowedAccountClasses(), (QSet<quint64>{4001, 5003}));
+    EXPECT_EQ(nestedData.accountConfiguration()->accountClass(), 4001u);
+    // The nested setup made a mortgage, and an account of a class it does not allow.
+    const QString newLoan = newAccount(4001, QStringLiteral("New Cabin Loan"));
+    const QString stray = newAccount(1001, QStringLiteral("Stray Checking"));
+    nestedData.setCreatedAccounts({newLoan, stray});
+    EXPECT_EQ(ORVAccountSelectExistingAccounts::createdPartnerIDs(*nested), QStringList{newLoan});
+    (void)controller->popSession(ORVMAssistantSessionEndCodeFinished, QStringLiteral("finished"), QVariant());
+    ASSERT_EQ(waitFor<ORVAccountSelectExistingAccountStep>(), step);
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), (QSet<QString>{mortgageID, newLoan}));
+    QStringList ticked;
+    for (const ORVAccountSelection& row : step->accounts())
+        if (row.selected())
+            ticked << row.accountID();
+    EXPECT_EQ(ticked.size(), 2);
+    EXPECT_FALSE(ticked.contains(heloc));
+    EXPECT_FALSE(ticked.contains(stray));
+}
+
+// An account that cannot be found counts as class 0: one tick, no filter, an unrestricted setup.
+TEST_F(AccountSetupFlow, AnAccountThatCannotBeFoundIsLinkedLikeAnyOther)
+{
+    ORVAssistantSessionFactory factory(environment);
+    session = factory.sessionForSelectAssociatableAccounts(QStringLiteral("no-such-account"), {}, false, {}, &document, context);
+    session->data().remove(QStringLiteral("allowedAccountClasses"));
+    show();
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->allowsMultipleSelection());
+    ASSERT_GT(step->accounts().size(), 1);
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs().size(), 1);
+    ASSERT_TRUE(click(QStringLiteral("Add New Account\u2026")));
+    ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    const auto nested = controller->currentAssistantStep()->session();
+    ASSERT_TRUE(nested && nested != session);
+    EXPECT_FALSE(nested->data().contains(QStringLiteral("allowedAccountClasses")));
+    // The configuration is a fresh one of the setup's own (a checking account), not a partner's.
+    EXPECT_EQ(ORVAccountSetupSessionData(*nested).accountConfiguration()->accountClass(), 1001u);
+}
+
+// ---- End to end: a house set up by hand, linked with its mortgage, and its address ----
+
+TEST_F(AccountSetupFlow, AHouseSetUpByHandIsLinkedWithItsMortgageAndGetsItsAddress)
+{
+    const QString heloc = newAccount(5003, QStringLiteral("Home Equity Line"));
+    context->performBlockAndWait([&] {
+        const auto group = orvcGroupContextExtension(*context)->insertNewGroupWithID(QStringLiteral("g"), QStringLiteral("Loans"));
+        ASSERT_TRUE(group && group->insertGroupableObject(context->primaryAccountForId(mortgageID), 0));
+    });
+    ASSERT_TRUE(commit());
+    ASSERT_NO_FATAL_FAILURE(startSetup());
+    ORVAccountTypeStep* type = waitFor<ORVAccountTypeStep>();
+    ASSERT_TRUE(type);
+    type->setAccountType(1);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
+    ASSERT_TRUE(info);
+    const int realEstate = info->accountClassesPopup()->findText(QStringLiteral("Real Estate"));
+    ASSERT_GE(realEstate, 0);
+    info->accountClassesPopup()->setCurrentIndex(realEstate);
+    info->nameField()->selectAll();
+    QTest::keyClicks(info->nameField(), QStringLiteral("Home"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVAccountManualBalanceStep>());
+    ASSERT_TRUE(click(QStringLiteral("Create Account")));
+
+    ORVAccountLinkToAssetOptionsStep* question = waitFor<ORVAccountLinkToAssetOptionsStep>();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->associateAccountDescription().toStdString(),
+              "Does your \u201cHome\u201d account have a mortgage or home equity line of credit (HELOC) associated with it?");
+    render(QStringLiteral("account-setup-link-question"));
+    const QString house = orvSessionCreatedAccounts(*session).value(0);
+    ASSERT_FALSE(house.isEmpty());
+    ASSERT_TRUE(click(QStringLiteral("Link Accounts")));
+
+    ORVAccountSelectExistingAccountStep* select = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(select);
+    EXPECT_TRUE(select->allowsMultipleSelection());
+    render(QStringLiteral("account-setup-link-list-house"));
+    // Only the mortgage stays ticked.
+    for (int row = 0; row < select->accounts().size(); ++row)
+        if (select->accounts().at(row).accountID() == heloc)
+            select->listView()->toggleTick(row);
+    EXPECT_EQ(ORVAccountSetupSessionData(*select->session()).selectedAccountIDs(), QSet<QString>{mortgageID});
+    ASSERT_TRUE(click(QStringLiteral("Link Accounts")));
+
+    ORVAccountCollectAddressStep* address = waitFor<ORVAccountCollectAddressStep>();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(screenTitle().toStdString(), "Address for \u201cHome\u201d");
+    QTest::keyClicks(address->form()->streetField(), QStringLiteral("5 Elm Street"));
+    render(QStringLiteral("account-setup-address"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2);
+
+    QString asset;
+    QString street;
+    qsizetype groups = -1;
+    bool helocLinked = true;
+    root->performBlockAndWait([&] {
+        const auto loans = loanContextExtension(*root);
+        if (const auto collateral = loans->findLoanCollateralForLiabilityAccountID(mortgageID))
+            asset = collateral->assetAccountID();
+        helocLinked = bool(loans->findLoanCollateralForLiabilityAccountID(heloc));
+        groups = orvcGroupContextExtension(*root)->groupsContainingObject(*root->primaryAccountForId(mortgageID)).size();
+        if (const auto record = importContextExtension(*root)->findRealEstateAddressForAccountID(house, false))
+            street = record->street();
+    });
+    EXPECT_EQ(asset, house);
+    EXPECT_FALSE(helocLinked);
+    EXPECT_EQ(groups, 0);
+    EXPECT_EQ(street.toStdString(), "5 Elm Street");
+}
 } // namespace

@@ -9,6 +9,7 @@
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVAccountWebConnectFileSelectionStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
@@ -490,9 +491,29 @@ TEST_F(SiteSelectionAssistant, ASiteWithDirectAccessAndOFXOffersThreeChoicesAndT
     provider->setManualSelected(true);
     EXPECT_TRUE(provider->choiceView()->manualChoice().button->isChecked());
     EXPECT_FALSE(provider->choiceView()->ofxChoice().button->isChecked());
-    // Continuing by hand: the institution's name and site go into the new account.
+    // Continuing by hand: the institution's name and site go into the new account, whose statement
+    // file comes from that site.
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    ORVAccountWebConnectFileSelectionStep* webConnect = waitFor<ORVAccountWebConnectFileSelectionStep>();
+    ASSERT_TRUE(webConnect);
+    EXPECT_EQ(webConnect->websiteURL().toString().toStdString(), "https://www.firstbank.example");
+    // The file taken there goes to the file import, which makes new accounts from it.
+    QTemporaryDir statements;
+    ASSERT_TRUE(statements.isValid());
+    QFile statement(statements.filePath(QStringLiteral("statement.qif")));
+    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write("!Type:Bank\nD03/15/2024\nT-12.50\nPGrocer\n^\n");
+    statement.close();
+    webConnect->importFiles({QUrl::fromLocalFile(statement.fileName())});
+    ORVMAssistantSessionPtr import;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        ORVMAssistantStep* current = controller->currentAssistantStep();
+        if (current && current->session() != session)
+            import = current->session();
+        return bool(import);
+    }));
+    EXPECT_EQ(import->data().value(QStringLiteral("sourceFileURLs")).toList(), QVariantList{QUrl::fromLocalFile(statement.fileName())});
+    EXPECT_EQ(import->data().value(QStringLiteral("createsNewAccounts")), QVariant(true));
     EXPECT_EQ(data().selectedProviderType(), ORVAccountSetupProvider::webDownload);
     const auto configuration = data().accountConfiguration();
     EXPECT_EQ(configuration->organizationName().toStdString(), "First Group");
@@ -547,10 +568,10 @@ TEST_F(SiteSelectionAssistant, OneWayToConnectIsAMessage)
         const qsizetype alertsBefore = presenter->alerts.size();
         provider->advance();
         EXPECT_EQ(data().selectedProviderType().toStdString(), item.provider);
-        // Direct access and OFX look up the site's connections next; by hand is the account set up
-        // by hand.
+        // Direct access and OFX look up the site's connections next; by hand is the statement file
+        // from the site's web address.
         if (item.type == ORVAccountProviderSelectionStep::ManualProvider)
-            EXPECT_TRUE(waitFor<ORVAccountManualInfoStep>());
+            EXPECT_TRUE(waitFor<ORVAccountWebConnectFileSelectionStep>());
         else {
             EXPECT_TRUE(waitFor<ORVAccountSourceSelectionStep>());
             // No catalogue service answers: the failure is told and the assistant is back at the way
@@ -690,7 +711,7 @@ TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
     QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Down);
     EXPECT_TRUE(provider->manualSelected());
     QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    ASSERT_TRUE(waitFor<ORVAccountWebConnectFileSelectionStep>());
     EXPECT_EQ(data().accountConfiguration()->organizationName().toStdString(), "Western Group");
 }
 
