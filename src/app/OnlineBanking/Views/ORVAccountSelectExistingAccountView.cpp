@@ -8,9 +8,9 @@
 namespace {
 
 enum SelectExistingColumn {
-    NameColumn = 0,
-    TypeColumn = 1,
-    TickColumn = 2
+    SelectExistingNameColumn = 0,
+    SelectExistingTypeColumn = 1,
+    SelectExistingTickColumn = 2
 };
 
 } // namespace
@@ -24,15 +24,15 @@ ORVAccountSelectExistingAccountView::ORVAccountSelectExistingAccountView(QWidget
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setIconSize(QSize(24, 24));
-    m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(TypeColumn, QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(TickColumn, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(SelectExistingNameColumn, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(SelectExistingTypeColumn, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(SelectExistingTickColumn, QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_description);
     layout->addWidget(m_table, 1);
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_filling && item && item->column() == TickColumn)
+        if (!m_filling && item && item->column() == SelectExistingTickColumn)
             emit tickChanged(item->row());
     });
 }
@@ -53,12 +53,12 @@ void ORVAccountSelectExistingAccountView::setRows(const QList<ORVAccountSelectEx
     m_table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const ORVAccountSelectExistingAccountViewRow& shown = rows.at(row);
-        m_table->setItem(row, NameColumn, new QTableWidgetItem(shown.icon, shown.name));
-        m_table->setItem(row, TypeColumn, new QTableWidgetItem(shown.accountType));
+        m_table->setItem(row, SelectExistingNameColumn, new QTableWidgetItem(shown.icon, shown.name));
+        m_table->setItem(row, SelectExistingTypeColumn, new QTableWidgetItem(shown.accountType));
         auto* tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         tick->setCheckState(shown.ticked ? Qt::Checked : Qt::Unchecked);
-        m_table->setItem(row, TickColumn, tick);
+        m_table->setItem(row, SelectExistingTickColumn, tick);
     }
     m_filling = false;
 }
@@ -67,7 +67,7 @@ void ORVAccountSelectExistingAccountView::setTicks(const QList<bool>& ticks)
 {
     m_filling = true;
     for (int row = 0; row < ticks.size() && row < m_table->rowCount(); ++row)
-        if (QTableWidgetItem* tick = m_table->item(row, TickColumn))
+        if (QTableWidgetItem* tick = m_table->item(row, SelectExistingTickColumn))
             tick->setCheckState(ticks.at(row) ? Qt::Checked : Qt::Unchecked);
     m_filling = false;
 }
@@ -79,12 +79,12 @@ int ORVAccountSelectExistingAccountView::rowCount() const
 
 bool ORVAccountSelectExistingAccountView::isTicked(int row) const
 {
-    const QTableWidgetItem* tick = m_table->item(row, TickColumn);
+    const QTableWidgetItem* tick = m_table->item(row, SelectExistingTickColumn);
     return tick && tick->checkState() == Qt::Checked;
 }
 
 void ORVAccountSelectExistingAccountView::toggleTick(int row)
 {
-    if (QTableWidgetItem* tick = m_table->item(row, TickColumn))
+    if (QTableWidgetItem* tick = m_table->item(row, SelectExistingTickColumn))
         tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
