@@ -1,6 +1,7 @@
 #include "DocumentSetup/Migration/ORVDocumentTallora5MigratableSource.h"
 
 #include "DocumentSetup/Migration/ORVTallora5LegacySettings.h"
+#include "DocumentSetup/Migration/ORVTallora5MigrationVerification.h"
 #include "Shell/Public/ORVDocumentMigrationDestination.h"
 
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
@@ -274,6 +275,17 @@ void ORVDocumentTallora5MigratableSource::migrationManagerWillMigrate(orv::Migra
 {
     if (progress)
         progress->setMessage(tallora5Text("Processing %1...").arg(displayNameForMappingModel(mappingModel.get())));
+}
+
+bool ORVDocumentTallora5MigratableSource::migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef& progress,
+                                                                    orv::Error* error)
+{
+    setMigrationInfo(orvTallora5MigrationInfo(manager));
+    ORVTallora5Verification verification;
+    verification.previousOverviewSelectedBudgetID = m_previousOverviewSelectedBudgetID;
+    verification.now = m_clock();
+    verification.willCommit = m_willCommit;
+    return orvVerifyTallora5Migration(manager, progress, verification, error);
 }
 
 QStringList ORVDocumentTallora5MigratableSource::packageFilesInFolder(const QString& name) const

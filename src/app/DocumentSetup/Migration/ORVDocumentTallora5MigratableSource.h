@@ -59,6 +59,9 @@ public:
                                                              bool* customPolicy, orv::Error* error) override;
     void migrationManagerWillMigrate(orv::MigrationManager& manager, const std::shared_ptr<const orv::MappingModel>& mappingModel,
                                      const ORVFProgressItemRef& progress) override;
+    // The information for the keychain credentials, and the repairs of the upgraded store
+    // (ORVTallora5MigrationVerification.h); false with the final commit's error.
+    bool migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef& progress, orv::Error* error) override;
     bool migrationDidFinishForDocument(ORVDocumentMigrationDestination& destination, const ORVFProgressItemRef& progress,
                                        orv::Error* error) override;
 
@@ -67,6 +70,8 @@ public:
     void setResourceBundlePath(const QString& path) { m_bundlePath = path; }
     // The time undated transactions are dated with (the version-5 migration's clock by default).
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Called on the destination context's queue just before the repairs' one commit.
+    void setWillCommitVerification(std::function<void(ORVCAccountingContext&)> observer) { m_willCommit = std::move(observer); }
 
 private:
     void processSettingsData(const QString& path);
@@ -81,4 +86,5 @@ private:
     QUrl m_persistentStoreURL;
     QString m_bundlePath;
     Clock m_clock;
+    std::function<void(ORVCAccountingContext&)> m_willCommit;
 };
