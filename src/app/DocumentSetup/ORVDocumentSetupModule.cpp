@@ -63,9 +63,8 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     // The older formats the module upgrades, known before any document exists.
     ORVDocumentMigrator::registerMigrationClass(ORVTallora6MigratableSource::typeNames(),
                                                 [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
-    ORVDocumentMigrator::registerMigrationClass(ORVDocumentTallora5MigratableSource::typeNames(), [](const QUrl& url) {
-        return std::make_shared<ORVDocumentTallora5MigratableSource>(url);
-    });
+    ORVDocumentMigrator::registerMigrationClass(ORVDocumentTallora5MigratableSource::typeNames(),
+                                                [](const QUrl& url) { return std::make_shared<ORVDocumentTallora5MigratableSource>(url); });
     // The screens' texts are layout elements.
     static std::once_flag once;
     std::call_once(once, [] {

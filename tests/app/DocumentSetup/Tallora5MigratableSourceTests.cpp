@@ -47,7 +47,8 @@ TEST(Tallora5MigratableSourceTests, BothVersion5TypesAreRegisteredByTheModule)
     for (const char* type : {"com.orvworks.coffra.coffrapkg", "com.orvworks.Coffra.coffrapkg"}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(types.contains(QString::fromLatin1(type)));
-        const auto source = ORVDocumentMigrator::makeSource(QString::fromLatin1(type), QUrl::fromLocalFile(QStringLiteral("/old/A.coffrapkg")));
+        const auto source =
+            ORVDocumentMigrator::makeSource(QString::fromLatin1(type), QUrl::fromLocalFile(QStringLiteral("/old/A.coffrapkg")));
         EXPECT_TRUE(std::dynamic_pointer_cast<ORVDocumentTallora5MigratableSource>(source));
     }
 }
@@ -62,14 +63,20 @@ TEST(Tallora5MigratableSourceTests, TheSettingsArchivesGiveThePasscodeAndTheOver
     };
     const QString none;
     const Case cases[] = {
-        {"settings with B1, window state with B2", {tallora5package::passcode, QStringLiteral("B1"), QStringLiteral("B2")}, true,
+        {"settings with B1, window state with B2",
+         {tallora5package::passcode, QStringLiteral("B1"), QStringLiteral("B2")},
+         true,
          QStringLiteral("B2")},
         {"only the settings", {tallora5package::passcode, QStringLiteral("B1"), std::nullopt}, true, QStringLiteral("B1")},
         {"settings without a passcode digest", {std::nullopt, QStringLiteral("B1"), std::nullopt}, false, QStringLiteral("B1")},
         {"an unknown class in the overview settings", {tallora5package::passcode, QStringLiteral("B1"), std::nullopt, true}, true, none},
-        {"an unknown class at the settings' root", {tallora5package::passcode, QStringLiteral("B1"), std::nullopt, false, true}, false,
+        {"an unknown class at the settings' root",
+         {tallora5package::passcode, QStringLiteral("B1"), std::nullopt, false, true},
+         false,
          none},
-        {"a truncated window state", {tallora5package::passcode, QStringLiteral("B1"), QStringLiteral("B2"), false, false, true}, true,
+        {"a truncated window state",
+         {tallora5package::passcode, QStringLiteral("B1"), QStringLiteral("B2"), false, false, true},
+         true,
          QStringLiteral("B1")},
         {"no settings file, only the window state",
          {std::nullopt, std::nullopt, QStringLiteral("B2"), false, false, false, true},
@@ -100,10 +107,14 @@ TEST(Tallora5MigratableSourceTests, TheStoreFileIsAVisibleRegularFileOfThePackag
         QString expected;
     };
     const Case cases[] = {
-        {"accountsData beside another", {QStringLiteral("other.coffra"), QStringLiteral("accountsData.coffra")}, {},
+        {"accountsData beside another",
+         {QStringLiteral("other.coffra"), QStringLiteral("accountsData.coffra")},
+         {},
          QStringLiteral("accountsData.coffra")},
         {"the first by name", {QStringLiteral("b.coffra"), QStringLiteral("a.coffra")}, {}, QStringLiteral("a.coffra")},
-        {"a link and a hidden file only", {QStringLiteral(".hidden.coffra"), QStringLiteral("._x.coffra")}, {QStringLiteral("x.coffra")},
+        {"a link and a hidden file only",
+         {QStringLiteral(".hidden.coffra"), QStringLiteral("._x.coffra")},
+         {QStringLiteral("x.coffra")},
          QString()},
         {"accountsData as a link", {QStringLiteral("z.coffra")}, {QStringLiteral("accountsData.coffra")}, QStringLiteral("z.coffra")},
         {"the extension's case differs", {QStringLiteral("x.COFFRA"), QStringLiteral("y.coffra.bak")}, {}, QString()},
@@ -144,11 +155,11 @@ TEST(Tallora5MigratableSourceTests, TheStoreVersionChoosesTheModelAndTheElevenPa
         sections.append(ORVDocumentTallora5MigratableSource::displayNameForMappingModel(mapping.get()));
     // The import and payment passes hold removals only (no old data of theirs is known), so
     // neither names its section's mapping and both count as "Miscellaneous".
-    EXPECT_EQ(sections, (QStringList{QStringLiteral("Accounting Core"), QStringLiteral("Reports"), QStringLiteral("Budgets"),
-                                     QStringLiteral("Loans"), QStringLiteral("Templates and Scheduled Transactions"),
-                                     QStringLiteral("Security Prices"), QStringLiteral("Miscellaneous"),
-                                     QStringLiteral("Cloud Sync Settings"), QStringLiteral("Miscellaneous"),
-                                     QStringLiteral("Exchange Rates"), QStringLiteral("Document Settings")}));
+    EXPECT_EQ(sections,
+              (QStringList{QStringLiteral("Accounting Core"), QStringLiteral("Reports"), QStringLiteral("Budgets"), QStringLiteral("Loans"),
+                           QStringLiteral("Templates and Scheduled Transactions"), QStringLiteral("Security Prices"),
+                           QStringLiteral("Miscellaneous"), QStringLiteral("Cloud Sync Settings"), QStringLiteral("Miscellaneous"),
+                           QStringLiteral("Exchange Rates"), QStringLiteral("Document Settings")}));
     // A pass holding the section's mapping is named by it, the first row of the table winning.
     const auto named = [](const QStringList& names) {
         auto model = std::make_shared<orv::MappingModel>();
@@ -195,7 +206,8 @@ TEST(Tallora5MigratableSourceTests, AStoreOfAnotherVersionOrNoStoreFailsTheUpgra
             ASSERT_TRUE(old.write());
         }
         if (c.removeStore) {
-            ASSERT_TRUE(QFile::rename(package.filePath(QStringLiteral("accountsData.coffra")), package.filePath(QStringLiteral(".x.coffra"))));
+            ASSERT_TRUE(
+                QFile::rename(package.filePath(QStringLiteral("accountsData.coffra")), package.filePath(QStringLiteral(".x.coffra"))));
         }
         const auto source = std::make_shared<ORVDocumentTallora5MigratableSource>(QUrl::fromLocalFile(package.path()));
         EXPECT_FALSE(source->managedObjectModel());
@@ -223,7 +235,8 @@ TEST(Tallora5MigratableSourceTests, AProtectedPackageUpgradesWithItsPasscodeAndI
     ASSERT_TRUE(tallora5package::writeFile(old.filePath(QStringLiteral("CategoryImages/Home.png")), tallora5SourcePNG(Qt::blue)));
     ASSERT_TRUE(tallora5package::writeFile(old.filePath(QStringLiteral("TransactionAttachments/payslip.pdf")), "payslip"));
     ASSERT_TRUE(tallora5package::writeFile(folder.filePath(QStringLiteral("private.pdf")), "private"));
-    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("private.pdf")), old.filePath(QStringLiteral("TransactionAttachments/linked.pdf"))));
+    ASSERT_TRUE(
+        QFile::link(folder.filePath(QStringLiteral("private.pdf")), old.filePath(QStringLiteral("TransactionAttachments/linked.pdf"))));
 
     const auto source = std::make_shared<ORVDocumentTallora5MigratableSource>(package);
     ASSERT_TRUE(source->requiresPasscode());

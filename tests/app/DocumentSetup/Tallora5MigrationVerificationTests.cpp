@@ -45,10 +45,16 @@ using tallora5test::dec;
 // account with reinvested dividends, undated transactions, a report, two templates and budgets.
 void verificationFill(tallora5test::Store& old)
 {
-    auto usd = old.add("Currency", {{"uniqueID", QStringLiteral("USD-1")}, {"code", QStringLiteral("USD")}, {"name", QStringLiteral("US Dollar")},
-                                    {"symbol", QStringLiteral("$")}});
+    auto usd = old.add("Currency",
+                       {{"uniqueID", QStringLiteral("USD-1")},
+                        {"code", QStringLiteral("USD")},
+                        {"name", QStringLiteral("US Dollar")},
+                        {"symbol", QStringLiteral("$")}});
     old.add("Currency",
-            {{"uniqueID", QStringLiteral("EUR-1")}, {"code", QStringLiteral("EUR")}, {"name", QStringLiteral("Euro")}, {"symbol", QStringLiteral("E")}});
+            {{"uniqueID", QStringLiteral("EUR-1")},
+             {"code", QStringLiteral("EUR")},
+             {"name", QStringLiteral("Euro")},
+             {"symbol", QStringLiteral("E")}});
     auto deposit = old.add("TransactionType", {{"uniqueID", QStringLiteral("T-DEP")}, {"name", QStringLiteral("Deposit")}});
     auto dividend = old.add("TransactionType", {{"uniqueID", QStringLiteral("T-DIV")}, {"name", QStringLiteral("Dividend")}});
     auto salary = old.add("Category", {{"uniqueID", QStringLiteral("C-SAL")}, {"name", QStringLiteral("Salary")}, {"debit", false}});
@@ -64,7 +70,8 @@ void verificationFill(tallora5test::Store& old)
     auto cards = group("G-CARD", "Cards", 0);
     auto investing = group("G-INV", "Investing", 1);
     auto joint = group("G-JOINT", "Joint", std::nullopt).link("parentAccount", banking);
-    const auto account = [&](const char* id, const char* name, int type, std::optional<int> index, std::optional<tallora5test::Row> parent) {
+    const auto account = [&](const char* id, const char* name, int type, std::optional<int> index,
+                             std::optional<tallora5test::Row> parent) {
         auto row = old.add("PrimaryAccount", {{"uniqueID", QString::fromLatin1(id)}, {"name", QString::fromLatin1(name)}, {"type", type}})
                        .link("currency", usd);
         if (index)
@@ -93,8 +100,10 @@ void verificationFill(tallora5test::Store& old)
     };
     const auto line = [&](const char* id, const char* amount, const tallora5test::Row& owner, const tallora5test::Row& to) {
         return old
-            .add("LineItem", {{"uniqueID", QString::fromLatin1(id)}, {"transactionAmount", QVariant::fromValue(dec(amount))},
-                              {"exchangeRate", QVariant::fromValue(dec("1"))}})
+            .add("LineItem",
+                 {{"uniqueID", QString::fromLatin1(id)},
+                  {"transactionAmount", QVariant::fromValue(dec(amount))},
+                  {"exchangeRate", QVariant::fromValue(dec("1"))}})
             .link("transaction", owner)
             .link("account", to);
     };
@@ -106,14 +115,19 @@ void verificationFill(tallora5test::Store& old)
         line(QByteArray(QByteArray(id) + "-1").constData(), "10", undated, alpha);
         line(QByteArray(QByteArray(id) + "-2").constData(), "-10", undated, salary);
     }
-    auto security = old.add("Security", {{"uniqueID", QStringLiteral("S-ACME")}, {"name", QStringLiteral("Acme Corporation")}, {"symbol", QStringLiteral("ACME")}})
-                        .link("currency", usd);
+    auto security =
+        old.add("Security",
+                {{"uniqueID", QStringLiteral("S-ACME")}, {"name", QStringLiteral("Acme Corporation")}, {"symbol", QStringLiteral("ACME")}})
+            .link("currency", usd);
     const auto reinvested = [&](const char* id, const char* date, const char* incomeAmount, const char* shares, const char* price) {
         auto owner = transaction(id, day(date, 12), "Reinvested", dividend);
         auto held = line(QByteArray(QByteArray(id) + "-1").constData(), "0", owner, brokerage);
         line(QByteArray(QByteArray(id) + "-2").constData(), "0", owner, income);
-        auto part = old.add("SecurityLineItem", {{"pShares", QVariant::fromValue(dec(shares))}, {"pricePerShare", QVariant::fromValue(dec(price))},
-                                                 {"income", QVariant::fromValue(dec(incomeAmount))}, {"distributionType", 3}})
+        auto part = old.add("SecurityLineItem",
+                            {{"pShares", QVariant::fromValue(dec(shares))},
+                             {"pricePerShare", QVariant::fromValue(dec(price))},
+                             {"income", QVariant::fromValue(dec(incomeAmount))},
+                             {"distributionType", 3}})
                         .link("pLineItem", held)
                         .link("security", security);
         held.link("pSecurityLineItem", part);
@@ -123,10 +137,13 @@ void verificationFill(tallora5test::Store& old)
 
     auto report = old.add("Report", {{"uniqueID", QStringLiteral("R-1")}, {"name", QStringLiteral("Spending")}, {"type", 0}});
     old.add("ReportAccountItem", {{"accountID", QStringLiteral("A-ALPHA")}}).link("report", report);
-    old.add("TransactionTemplate", {{"uniqueID", QStringLiteral("TT-NONE")}, {"title", QStringLiteral("Rent")},
-                                    {"transactionTypeID", QStringLiteral("Deposit")}});
-    old.add("TransactionTemplate", {{"uniqueID", QStringLiteral("TT-EUR")}, {"title", QStringLiteral("Holiday")},
-                                    {"transactionTypeID", QStringLiteral("Deposit")}, {"currencyID", QStringLiteral("EUR-1")}});
+    old.add("TransactionTemplate",
+            {{"uniqueID", QStringLiteral("TT-NONE")}, {"title", QStringLiteral("Rent")}, {"transactionTypeID", QStringLiteral("Deposit")}});
+    old.add("TransactionTemplate",
+            {{"uniqueID", QStringLiteral("TT-EUR")},
+             {"title", QStringLiteral("Holiday")},
+             {"transactionTypeID", QStringLiteral("Deposit")},
+             {"currencyID", QStringLiteral("EUR-1")}});
     old.add("BudgetPlan", {{"uniqueID", QStringLiteral("B1")}, {"name", QStringLiteral("Home")}});
     old.add("BudgetPlan", {{"uniqueID", QStringLiteral("B2")}, {"name", QStringLiteral("Holidays")}});
     old.add("DocumentAttributes", {{"uniqueID", QStringLiteral("DOC-5")}});
@@ -270,7 +287,8 @@ VerificationDocument verificationRead(ORVDocument& document)
             read.templateCurrencies.insert(transactionTemplate->uniqueID(), transactionTemplate->currencyID());
         for (const auto& report : reportContextExtension(*context)->orderedReports())
             read.reports.append(report->name());
-        const auto transactions = orvcExecuteFetchRequest(*context->managedObjectContext(), orv::FetchRequest(ORVCAccountingTransaction::EntityName));
+        const auto transactions =
+            orvcExecuteFetchRequest(*context->managedObjectContext(), orv::FetchRequest(ORVCAccountingTransaction::EntityName));
         for (const orv::ManagedObjectRef& object : transactions.value_or(QList<orv::ManagedObjectRef>{}))
             if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
                 read.dates.insert(transaction->uniqueID(), transaction->date());
@@ -332,7 +350,8 @@ TEST_F(Tallora5MigrationVerificationTests, AWholeVersion5DocumentIsRepairedAfter
     EXPECT_EQ(outcome.info, (QVariantMap{{ORVTallora5DocumentIDKey, QStringLiteral("DOC-5")}}));
     const VerificationDocument read = verificationRead(document);
     // The old source list's order: Cards (0), Investing (1), Banking (2), then the stray account.
-    EXPECT_EQ(read.topLevel, (QStringList{QStringLiteral("G-CARD"), QStringLiteral("G-INV"), QStringLiteral("G-BANK"), QStringLiteral("A-LOOSE")}));
+    EXPECT_EQ(read.topLevel,
+              (QStringList{QStringLiteral("G-CARD"), QStringLiteral("G-INV"), QStringLiteral("G-BANK"), QStringLiteral("A-LOOSE")}));
     // Positions 2, 0, 1 arranged 0, 1, 2; the subgroup without a position sorts as 0.
     const QStringList banking = read.groups.value(QStringLiteral("G-BANK"));
     ASSERT_EQ(banking.size(), 4);

@@ -42,8 +42,8 @@ QByteArray packageArchive(const QVariant& root)
 QVariant windowSettingsWithOverview(const QByteArray& overview)
 {
     auto window = std::make_shared<ORVMainWindowSettings>();
-    window->setAccountsViewControllerSettings({{QStringLiteral("overview"), overview},
-                                               {QStringLiteral("register"), QVariantMap{{QStringLiteral("sortKey"), 2}}}});
+    window->setAccountsViewControllerSettings(
+        {{QStringLiteral("overview"), overview}, {QStringLiteral("register"), QVariantMap{{QStringLiteral("sortKey"), 2}}}});
     return QVariant::fromValue(orv::CodingRef(window));
 }
 
@@ -100,10 +100,10 @@ void fillSmallDocument(tallora5test::Store& old)
                         {"symbol", QStringLiteral("$")}});
     auto deposit = old.add("TransactionType", {{"uniqueID", QStringLiteral("T-DEP")}, {"name", QStringLiteral("Deposit")}});
     auto group = old.add("GroupAccount", {{"uniqueID", QStringLiteral("G-1")}, {"name", QStringLiteral("Banking")}, {"index", 0}});
-    auto checking = old.add("PrimaryAccount",
-                            {{"uniqueID", QStringLiteral("A-CHK")}, {"name", QStringLiteral("Checking")}, {"type", 0}, {"index", 0}})
-                        .link("currency", usd)
-                        .link("parentAccount", group);
+    auto checking =
+        old.add("PrimaryAccount", {{"uniqueID", QStringLiteral("A-CHK")}, {"name", QStringLiteral("Checking")}, {"type", 0}, {"index", 0}})
+            .link("currency", usd)
+            .link("parentAccount", group);
     auto salary = old.add("Category", {{"uniqueID", QStringLiteral("C-SAL")}, {"name", QStringLiteral("Salary")}, {"debit", false}});
     auto payday = old.add("Transaction",
                           {{"uniqueID", QStringLiteral("TX-PAY")},

@@ -80,8 +80,9 @@ protected:
     SecurityItemRef insertStored(const Version45Stored& stored)
     {
         orv::Error error;
-        auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
-            ORVCAccountingTransaction::EntityName, context->managedObjectContext()));
+        auto transaction =
+            std::dynamic_pointer_cast<ORVCAccountingTransaction>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
+                ORVCAccountingTransaction::EntityName, context->managedObjectContext()));
         EXPECT_TRUE(transaction);
         EXPECT_TRUE(transaction->setCurrency(usd, &error));
         EXPECT_TRUE(transaction->setDate(date, &error));
@@ -94,7 +95,8 @@ protected:
             return nullptr;
         item->setSecurity(acme);
         const auto store = [&](const char* text, const char* key) {
-            EXPECT_TRUE(item->setPrimitiveValueForKey(text ? QVariant::fromValue(version45Decimal(text)) : QVariant(), QString::fromLatin1(key)));
+            EXPECT_TRUE(
+                item->setPrimitiveValueForKey(text ? QVariant::fromValue(version45Decimal(text)) : QVariant(), QString::fromLatin1(key)));
         };
         store(stored.income, "pIncome");
         store(stored.shares, "pShares");
@@ -136,18 +138,42 @@ TEST_F(Version45MigrationTests, EachStoredFormIsRepairedAndDescribed)
     const QString capital = QStringLiteral("Security transaction was a Reinvested Capital Distribution");
     const QString adjusted = QStringLiteral("The income amount of a reinvested security transaction");
     const Case cases[] = {
-        {"income with an unknown distribution", {"25.00", 0, ORVCAccountingBaseTypeDividend}, 1, ORVCAccountingBaseTypeDividend, "25",
+        {"income with an unknown distribution",
+         {"25.00", 0, ORVCAccountingBaseTypeDividend},
+         1,
+         ORVCAccountingBaseTypeDividend,
+         "25",
          {unknown}},
-        {"a reinvested return of capital", {"40.00", 3, ORVCAccountingBaseTypeReturnOfCapital, "4", "10.00"}, 3,
-         ORVCAccountingBaseTypeDividend, "40", {capital}},
-        {"reinvested income off shares times price", {"100.00", 3, ORVCAccountingBaseTypeDividend, "10", "9.50"}, 3,
-         ORVCAccountingBaseTypeDividend, "95", {adjusted}},
-        {"reinvested income that balances", {"100.00", 3, ORVCAccountingBaseTypeDividend, "10", "10.00"}, 3,
-         ORVCAccountingBaseTypeDividend, "100", {}},
-        {"reinvested income without shares", {"100.00", 3, ORVCAccountingBaseTypeDividend, "0", "9.50"}, 3,
-         ORVCAccountingBaseTypeDividend, "100", {}},
-        {"reinvested income without a price", {"100.00", 3, ORVCAccountingBaseTypeDividend, "10", nullptr}, 3,
-         ORVCAccountingBaseTypeDividend, "100", {}},
+        {"a reinvested return of capital",
+         {"40.00", 3, ORVCAccountingBaseTypeReturnOfCapital, "4", "10.00"},
+         3,
+         ORVCAccountingBaseTypeDividend,
+         "40",
+         {capital}},
+        {"reinvested income off shares times price",
+         {"100.00", 3, ORVCAccountingBaseTypeDividend, "10", "9.50"},
+         3,
+         ORVCAccountingBaseTypeDividend,
+         "95",
+         {adjusted}},
+        {"reinvested income that balances",
+         {"100.00", 3, ORVCAccountingBaseTypeDividend, "10", "10.00"},
+         3,
+         ORVCAccountingBaseTypeDividend,
+         "100",
+         {}},
+        {"reinvested income without shares",
+         {"100.00", 3, ORVCAccountingBaseTypeDividend, "0", "9.50"},
+         3,
+         ORVCAccountingBaseTypeDividend,
+         "100",
+         {}},
+        {"reinvested income without a price",
+         {"100.00", 3, ORVCAccountingBaseTypeDividend, "10", nullptr},
+         3,
+         ORVCAccountingBaseTypeDividend,
+         "100",
+         {}},
         {"cash income", {"12.00", 1, ORVCAccountingBaseTypeDividend}, 1, ORVCAccountingBaseTypeDividend, "12", {}},
     };
     for (const Case& c : cases) {
@@ -159,8 +185,8 @@ TEST_F(Version45MigrationTests, EachStoredFormIsRepairedAndDescribed)
             ASSERT_EQ(issues.size(), c.issues.size());
             for (qsizetype index = 0; index < issues.size(); ++index) {
                 EXPECT_TRUE(issues.at(index).message().startsWith(c.issues.at(index))) << issues.at(index).message().toStdString();
-                EXPECT_TRUE(issues.at(index).message().contains(QStringLiteral("for \"Acme Corporation\" on %1 in account/category \"Brokerage\"")
-                                                                    .arg(dateText())))
+                EXPECT_TRUE(issues.at(index).message().contains(
+                    QStringLiteral("for \"Acme Corporation\" on %1 in account/category \"Brokerage\"").arg(dateText())))
                     << issues.at(index).message().toStdString();
                 EXPECT_EQ(issues.at(index).issueType(), 1);
             }

@@ -98,7 +98,8 @@ const QList<std::pair<QString, const char*>>& tallora5Sections()
         {QStringLiteral("CurrencyExchangeRateToExchangeRate"), QT_TRANSLATE_NOOP("ORVDocumentTallora5MigratableSource", "Exchange Rates")},
         {QStringLiteral("DocumentAttributes"), QT_TRANSLATE_NOOP("ORVDocumentTallora5MigratableSource", "Document Settings")},
         // The shipped document-attributes pass names its mapping after what it makes.
-        {QStringLiteral("DocumentAttributesToMigrationObject"), QT_TRANSLATE_NOOP("ORVDocumentTallora5MigratableSource", "Document Settings")},
+        {QStringLiteral("DocumentAttributesToMigrationObject"),
+         QT_TRANSLATE_NOOP("ORVDocumentTallora5MigratableSource", "Document Settings")},
     };
     return sections;
 }
@@ -240,12 +241,14 @@ bool ORVDocumentTallora5MigratableSource::migrationWillStartForDocument(ORVDocum
                                                                         orv::Error* error)
 {
     if (m_persistentStoreURL.isEmpty())
-        return orv::setError(error, ORVCPackageFiles::fileError(tallora5NoSuchFileError, url().toLocalFile(),
-                                                                tallora5Text("The document holds no accounts file.")));
+        return orv::setError(error,
+                             ORVCPackageFiles::fileError(tallora5NoSuchFileError, url().toLocalFile(),
+                                                         tallora5Text("The document holds no accounts file.")));
     if (!managedObjectModel())
         return orv::setError(
-            error, orv::Error(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
-                              {{orv::NSLocalizedDescriptionKey, tallora5Text("The document was made by a version that cannot be upgraded.")}}));
+            error,
+            orv::Error(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
+                       {{orv::NSLocalizedDescriptionKey, tallora5Text("The document was made by a version that cannot be upgraded.")}}));
     return true;
 }
 
@@ -262,8 +265,9 @@ ORVDocumentTallora5MigratableSource::mappingModelsForDestination(const QList<ORV
         for (const orv::MappingModelRef& mapping : mappingModelsForStoreMetadata(*metadata, model, m_bundlePath))
             mappings.append(mapping);
     if (mappings.isEmpty()) {
-        orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
-                                        {{orv::NSLocalizedDescriptionKey, tallora5Text("The document cannot be upgraded.")}}));
+        orv::setError(error,
+                      orv::Error(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
+                                 {{orv::NSLocalizedDescriptionKey, tallora5Text("The document cannot be upgraded.")}}));
         return std::nullopt;
     }
     return mappings;

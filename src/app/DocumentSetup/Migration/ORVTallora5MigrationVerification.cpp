@@ -122,8 +122,9 @@ void verificationRemoveUnreadableReports(orv::MigrationManager& manager, ORVCAcc
     QList<ORVCAccountingReportRef> unreadable;
     for (const ORVCAccountingReportRef& report : reports->orderedReports()) {
         const ORVCAccountingReportDefinitionRef definition = report->copyReportDefinition();
-        const QVariant data = definition ? factory.propertyListDataForRootObject(QVariant::fromValue(ORVCAccountingReportConfigurationRef(definition)))
-                                         : QVariant();
+        const QVariant data = definition
+            ? factory.propertyListDataForRootObject(QVariant::fromValue(ORVCAccountingReportConfigurationRef(definition)))
+            : QVariant();
         if (!data.isValid())
             continue;
         if (!factory.rootObjectForPropertyListData(data).isValid()) {
@@ -132,7 +133,8 @@ void verificationRemoveUnreadableReports(orv::MigrationManager& manager, ORVCAcc
         }
     }
     for (const ORVCAccountingReportRef& report : unreadable) {
-        verificationRecordIssue(manager, 2, verificationText("The report \u201c%1\u201d could not be read and was removed.").arg(report->name()));
+        verificationRecordIssue(manager, 2,
+                                verificationText("The report \u201c%1\u201d could not be read and was removed.").arg(report->name()));
         orv::Error ignored;
         (void)reports->deleteReport(report, &ignored);
     }
@@ -210,8 +212,8 @@ void verificationRecomputeBalances(ORVCAccountingContext& context)
         account->setNeedsBalanceRecalcForDate(std::nullopt);
         const orv::Decimal after = balanceByDate(*account, end);
         if (after != before)
-            ORVFLog("Account \"%1\" has a new balance of %2, it is more accurate than the old balance %3.", account->name(), after.toString(),
-                    before.toString());
+            ORVFLog("Account \"%1\" has a new balance of %2, it is more accurate than the old balance %3.", account->name(),
+                    after.toString(), before.toString());
     }
 }
 
@@ -234,7 +236,8 @@ void verificationRestoreOverviewBudget(ORVCAccountingContext& context, const QSt
     const auto settings = ORVAccountingContextUIState::persistedReportSettingsForWriting(context, &failure);
     if (settings) {
         settings->overviewSettings()->setSelectedBudgetID(budgetID);
-        if (ORVAccountingContextUIState::setPersistedReportSettings(context, *settings, &failure) && context.commitStoreAttributes(&failure))
+        if (ORVAccountingContextUIState::setPersistedReportSettings(context, *settings, &failure)
+            && context.commitStoreAttributes(&failure))
             return;
     }
     ORVFLog("The overview's budget of the older document could not be kept: %1", failure.debugDescription());
