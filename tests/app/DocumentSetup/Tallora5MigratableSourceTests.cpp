@@ -98,6 +98,21 @@ TEST(Tallora5MigratableSourceTests, TheSettingsArchivesGiveThePasscodeAndTheOver
     }
 }
 
+TEST(Tallora5MigratableSourceTests, SettingsThatDoNotReadStillLetTheUpgradeRun)
+{
+    const QTemporaryDir folder;
+    Settings settings{std::nullopt, QStringLiteral("B1"), std::nullopt, true};
+    const QUrl package = tallora5package::makePackage(folder, tallora5package::fillSmallDocument, settings);
+    ASSERT_FALSE(package.isEmpty());
+    const auto source = std::make_shared<ORVDocumentTallora5MigratableSource>(package);
+    ORVDocument document;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName));
+    const tallora5package::Outcome outcome = tallora5package::upgrade(source, document);
+    EXPECT_TRUE(outcome.migrated) << outcome.error.debugDescription().toStdString();
+    EXPECT_FALSE(document.passcodeProtected());
+    document.close();
+}
+
 TEST(Tallora5MigratableSourceTests, TheStoreFileIsAVisibleRegularFileOfThePackage)
 {
     struct Case {
