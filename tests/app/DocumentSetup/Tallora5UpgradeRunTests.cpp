@@ -24,9 +24,8 @@ namespace {
 TEST(Tallora5UpgradeRunTests, AProtectedPackageIsAskedForItsPasswordAndUpgradedIntoTheNewDocument)
 {
     apptest::AppHarness shell;
-    ORVDocumentMigrator::registerMigrationClass(ORVDocumentTallora5MigratableSource::typeNames(), [](const QUrl& url) {
-        return std::make_shared<ORVDocumentTallora5MigratableSource>(url);
-    });
+    ORVDocumentMigrator::registerMigrationClass(ORVDocumentTallora5MigratableSource::typeNames(),
+                                                [](const QUrl& url) { return std::make_shared<ORVDocumentTallora5MigratableSource>(url); });
     shell.controller().setDocumentMigrationProvider(std::make_shared<ORVDocumentSetupMigrationProvider>());
     const QTemporaryDir folder;
     tallora5package::Settings settings;
@@ -74,7 +73,8 @@ TEST(Tallora5UpgradeRunTests, AProtectedPackageIsAskedForItsPasswordAndUpgradedI
     ASSERT_TRUE(context);
     context->performBlockAndWait([&] {
         EXPECT_TRUE(context->primaryAccountForId(QStringLiteral("A-CHK")));
-        EXPECT_EQ(ORVAccountingContextUIState::persistedReportSettings(*context)->overviewSettings()->selectedBudgetID(), QStringLiteral("B2"));
+        EXPECT_EQ(ORVAccountingContextUIState::persistedReportSettings(*context)->overviewSettings()->selectedBudgetID(),
+                  QStringLiteral("B2"));
     });
 }
 
