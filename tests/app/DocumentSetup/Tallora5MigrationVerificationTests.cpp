@@ -187,8 +187,11 @@ public:
     bool read = false;
 };
 
+QStringList verificationMembers(const ORVCAccountingGroup& group);
+
 // The version-5 source with what a case adds: migration objects the passes do not make, a report
-// saved after the last pass, and a refusal of the one commit.
+// saved after the last pass, and a refusal of the one commit. It notes each group's members as
+// the passes left them.
 class VerificationSource final : public ORVDocumentTallora5MigratableSource {
 public:
     using ORVDocumentTallora5MigratableSource::ORVDocumentTallora5MigratableSource;
@@ -203,6 +206,19 @@ public:
             setMigrationObject(manager, keychainKeys, ORVTallora4KeychainKeysKey);
         if (unreadableReport)
             saveUnreadableReport(manager);
+        noteGroupsAfterThePasses(manager);
+    }
+
+    void noteGroupsAfterThePasses(orv::MigrationManager& manager)
+    {
+        const auto context = destinationAccountingContext(manager);
+        ASSERT_TRUE(context);
+        context->performBlockAndWait([&] {
+            const auto groups = orvcGroupContextExtension(*context);
+            for (const char* id : {"G-BANK", "G-CARD"})
+                if (const auto group = groups->groupForID(QString::fromLatin1(id)))
+                    groupsAfterThePasses.insert(QString::fromLatin1(id), verificationMembers(*group));
+        });
     }
 
     void saveUnreadableReport(orv::MigrationManager& manager)
@@ -221,6 +237,7 @@ public:
 
     QVariantMap keychainKeys;
     bool unreadableReport = false;
+    QHash<QString, QStringList> groupsAfterThePasses;
 };
 
 // Triggers in the destination database that abort every write of its data tables.
@@ -360,6 +377,14 @@ TEST_F(Tallora5MigrationVerificationTests, AWholeVersion5DocumentIsRepairedAfter
     const QStringList cards = read.groups.value(QStringLiteral("G-CARD"));
     ASSERT_EQ(cards.size(), 3);
     EXPECT_EQ(cards.last(), QStringLiteral("A-STORE"));
+    // Members of equal position (none counts as 0) keep the order the passes gave them.
+    const auto before = [&](const char* group, const char* first, const char* second) {
+        const QStringList members = source->groupsAfterThePasses.value(QString::fromLatin1(group));
+        return members.indexOf(QString::fromLatin1(first)) < members.indexOf(QString::fromLatin1(second));
+    };
+    ASSERT_EQ(source->groupsAfterThePasses.value(QStringLiteral("G-CARD")).size(), 3);
+    EXPECT_EQ(cards.indexOf(QStringLiteral("A-VISA")) < cards.indexOf(QStringLiteral("A-AMEX")), before("G-CARD", "A-VISA", "A-AMEX"));
+    EXPECT_EQ(banking.indexOf(QStringLiteral("G-JOINT")) < banking.indexOf(QStringLiteral("A-BETA")), before("G-BANK", "G-JOINT", "A-BETA"));
     EXPECT_EQ(read.groups.value(QStringLiteral("G-JOINT")), QStringList{QStringLiteral("A-HOUSE")});
 
     ASSERT_FALSE(read.displayCurrencyID.isEmpty());
