@@ -384,7 +384,8 @@ TEST_F(Tallora5MigrationVerificationTests, AWholeVersion5DocumentIsRepairedAfter
     };
     ASSERT_EQ(source->groupsAfterThePasses.value(QStringLiteral("G-CARD")).size(), 3);
     EXPECT_EQ(cards.indexOf(QStringLiteral("A-VISA")) < cards.indexOf(QStringLiteral("A-AMEX")), before("G-CARD", "A-VISA", "A-AMEX"));
-    EXPECT_EQ(banking.indexOf(QStringLiteral("G-JOINT")) < banking.indexOf(QStringLiteral("A-BETA")), before("G-BANK", "G-JOINT", "A-BETA"));
+    EXPECT_EQ(banking.indexOf(QStringLiteral("G-JOINT")) < banking.indexOf(QStringLiteral("A-BETA")),
+              before("G-BANK", "G-JOINT", "A-BETA"));
     EXPECT_EQ(read.groups.value(QStringLiteral("G-JOINT")), QStringList{QStringLiteral("A-HOUSE")});
 
     ASSERT_FALSE(read.displayCurrencyID.isEmpty());
