@@ -7,6 +7,7 @@
 #include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncStatusSteps.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
+#include "DocumentSetup/Migration/ORVDocumentTallora5MigratableSource.h"
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "DocumentSetup/Migration/ORVTalloraiOSMigratableSource.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -65,6 +66,8 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
                                                 [](const QUrl& url) { return std::make_shared<ORVTallora6MigratableSource>(url); });
     ORVDocumentMigrator::registerMigrationClass(ORVTalloraiOSMigratableSource::typeNames(),
                                                 [](const QUrl& url) { return std::make_shared<ORVTalloraiOSMigratableSource>(url); });
+    ORVDocumentMigrator::registerMigrationClass(ORVDocumentTallora5MigratableSource::typeNames(),
+                                                [](const QUrl& url) { return std::make_shared<ORVDocumentTallora5MigratableSource>(url); });
     // The screens' texts are layout elements.
     static std::once_flag once;
     std::call_once(once, [] {

@@ -6,6 +6,7 @@
 #include "Investments/Presenters/ORVCostBasisFixupWriter.h"
 #include "Investments/Presenters/ORVCostBasisLotEntry.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVSecurityFixup.h"
 
 #include "app/Investments/CostBasisFixupBook.h"

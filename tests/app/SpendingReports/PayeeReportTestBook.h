@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Date.h"
+
 // Noon UTC of the day.
 namespace payeetest {
 orv::Date noon(int year, int month, int dayOfMonth);

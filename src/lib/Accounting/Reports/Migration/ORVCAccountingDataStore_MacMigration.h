@@ -21,13 +21,13 @@ inline const QString ORVCAccountingMacMigrationBundlePath = QStringLiteral(":/OR
 // "5.5", "5.0" or empty for a store that is not of the version-5 model.
 ORV_ACCOUNTING_TESTS_EXPORT QString orvcMacMigrationVersionForPersistentStoreMetadata(const QVariantMap& metadata);
 // The merged source model; null for another store or a missing or unreadable resource.
-ORV_ACCOUNTING_TESTS_EXPORT orv::ManagedObjectModelRef
+ORV_ACCOUNTING_EXPORT orv::ManagedObjectModelRef
 sourceMigrationManagedObjectModelForPersistentStoreMetadata(const QVariantMap& metadata,
                                                             const QString& bundlePath = ORVCAccountingMacMigrationBundlePath);
 // The mapping-model resource names in the order of their passes; empty for another store.
 ORV_ACCOUNTING_TESTS_EXPORT QStringList orderedMappingModelFilenamesForStoreMetadata(const QVariantMap& metadata);
 // The mapping models that load, in order (the source model is not used).
-ORV_ACCOUNTING_TESTS_EXPORT QList<orv::MappingModelRef>
+ORV_ACCOUNTING_EXPORT QList<orv::MappingModelRef>
 mappingModelsForStoreMetadata(const QVariantMap& metadata, const orv::ManagedObjectModelRef& sourceModel,
                               const QString& bundlePath = ORVCAccountingMacMigrationBundlePath);
 

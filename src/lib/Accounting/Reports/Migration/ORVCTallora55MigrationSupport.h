@@ -42,7 +42,7 @@ bool orvcTallora55Set(orv::ManagedObject& object, const QVariant& value, const Q
 
 // ---- Clock and calendar ----
 // The migration's clock: the current date unless a test fixes it. Read on the migrating thread.
-orv::Date orvcTallora55Now();
+ORV_ACCOUNTING_EXPORT orv::Date orvcTallora55Now();
 // Fixes the clock (nullopt: the real one again). For tests and benchmarks.
 ORV_ACCOUNTING_TESTS_EXPORT void orvcTallora55SetNow(std::optional<orv::Date> now);
 // A Gregorian calendar in the current time zone whose "now" is the migration's clock.
