@@ -331,10 +331,7 @@ void registerSecurityDetailPair(const std::string& name, const std::string& path
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(name.c_str(), measured, test)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(name.c_str(), measured, test)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 } // namespace

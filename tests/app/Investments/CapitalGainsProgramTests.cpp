@@ -101,8 +101,8 @@ bool capGainsProgramFill(ORVCAccountingContext& context, orv::Error* error)
     configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
     configuration->setSecurityConfiguration(nullptr);
     configuration->setCurrencyID(usd->uniqueId());
-    return ORVCAccountingReport::insertNewReportWithName(QStringLiteral("Capital Gains"), false, ORVCAccountingSecurityCapitalGainsReportType,
-                                                         configuration, QString(), moc, error)
+    return ORVCAccountingReport::insertNewReportWithName(QStringLiteral("Capital Gains"), false,
+                                                         ORVCAccountingSecurityCapitalGainsReportType, configuration, QString(), moc, error)
         != nullptr;
 }
 

@@ -159,10 +159,14 @@ TEST(CapitalGainsReportPage, TheBookOver2026ShowsBrokeragesSalesAndDividend)
     const auto& acme = *brokerage.securitySummaries.first();
     ASSERT_EQ(acme.capGainsItemSummaries.size(), 2);
     const auto& first = *acme.capGainsItemSummaries.first();
-    const QStringList firstTexts = {capGainsPageText(first, "sellDateText"),  capGainsPageText(first, "purchaseDateText"),
-                                    capGainsPageText(first, "soldSharesText"), capGainsPageText(first, "costText"),
-                                    capGainsPageText(first, "costPerShareDescription"), capGainsPageText(first, "proceedsText"),
-                                    capGainsPageText(first, "proceedsPerShareDescription"), capGainsPageText(first, "gainText"),
+    const QStringList firstTexts = {capGainsPageText(first, "sellDateText"),
+                                    capGainsPageText(first, "purchaseDateText"),
+                                    capGainsPageText(first, "soldSharesText"),
+                                    capGainsPageText(first, "costText"),
+                                    capGainsPageText(first, "costPerShareDescription"),
+                                    capGainsPageText(first, "proceedsText"),
+                                    capGainsPageText(first, "proceedsPerShareDescription"),
+                                    capGainsPageText(first, "gainText"),
                                     capGainsPageText(first, "termText")};
     EXPECT_EQ(firstTexts, (QStringList{"3/1/26", "6/1/24", "10", "$100.00", "10 @ $10.00", "$250.00", "10 @ $25.00", "$150.00", "Long"}));
     EXPECT_EQ(capGainsPageText(*acme.capGainsItemSummaries.last(), "termText"), QStringLiteral("Short"));

@@ -193,7 +193,8 @@ struct SecondBook {
             accountID = account->uniqueID();
         });
         investments.trade(account, delta, ORVCAccountingBaseTypeBuy, noon(2026, 1, 5), "10", "10");
-        longPassThrough = investments.trade(account, delta, ORVCAccountingBaseTypeCapitalGainsLong, noon(2026, 2, 1), nullptr, nullptr, "30");
+        longPassThrough =
+            investments.trade(account, delta, ORVCAccountingBaseTypeCapitalGainsLong, noon(2026, 2, 1), nullptr, nullptr, "30");
         investments.trade(account, delta, ORVCAccountingBaseTypeCapitalGainsShort, noon(2026, 3, 1), nullptr, nullptr, "7");
         investments.trade(account, delta, ORVCAccountingBaseTypeReturnOfCapital, noon(2026, 8, 1), nullptr, nullptr, "20");
         investments.trade(account, delta, ORVCAccountingBaseTypeInterestIncome, noon(2026, 5, 1), nullptr, nullptr, "3");
@@ -224,15 +225,18 @@ TEST(CapitalGainsReportRun, TheSecondBookSortsFundGainsReturnsOfCapitalAndIncome
     const auto& fund = *result->accountContainers.first();
     const auto& delta = *fund.securitySummaries.first();
     const QStringList gains = capGainsRunGains(delta);
-    EXPECT_TRUE(gains.contains(QStringLiteral("Long Gain Pass Through | sold - bought - | gain 30 long"))) << gains.join('\n').toStdString();
-    EXPECT_TRUE(gains.contains(QStringLiteral("Short Gain Pass Through | sold - bought - | gain 7 short"))) << gains.join('\n').toStdString();
+    EXPECT_TRUE(gains.contains(QStringLiteral("Long Gain Pass Through | sold - bought - | gain 30 long")))
+        << gains.join('\n').toStdString();
+    EXPECT_TRUE(gains.contains(QStringLiteral("Short Gain Pass Through | sold - bought - | gain 7 short")))
+        << gains.join('\n').toStdString();
     // The break-even sale: no gain, counted as short in the export.
     const QStringList breakEven = gains.filter(QStringLiteral("sold 2026-07-01"));
     ASSERT_EQ(breakEven.size(), 1) << gains.join('\n').toStdString();
     EXPECT_TRUE(breakEven.first().endsWith(QStringLiteral("| gain - short"))) << breakEven.first().toStdString();
     EXPECT_TRUE(breakEven.first().contains(QStringLiteral("2 @ $10.00 / 2 @ $10.00"))) << breakEven.first().toStdString();
     const QStringList income = capGainsRunIncome(delta);
-    for (const char* expected : {"2026-08-01 Return of Capital (type 3) 20", "2026-05-01 Interest (type 2) 3", "2026-06-01 Misc. (type 6) 1"})
+    for (const char* expected :
+         {"2026-08-01 Return of Capital (type 3) 20", "2026-05-01 Interest (type 2) 3", "2026-06-01 Misc. (type 6) 1"})
         EXPECT_TRUE(income.contains(QString::fromLatin1(expected))) << expected << "\n" << income.join('\n').toStdString();
     EXPECT_EQ(income.size(), 3) << "gains passed through are never income";
     EXPECT_EQ(capGainsRunSecurityTotals(delta), QStringLiteral("short 7 long 30 dividends 0 interest 3 distributions 20 other 1"));
@@ -293,11 +297,11 @@ TEST(CapitalGainsReportRun, ScriptedSalesOfNoSharesAndBeforeAnyLotKeepTheRunGoin
         capGainsOpenHolding(*run, QStringLiteral("A"), QStringLiteral("S"));
         if (each.openLot)
             run->securityDetailOperationProcessOpenLot(nullptr, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("lot"),
-                                                       noon(2025, 5, 1), noon(2026, 1, 1), orv::Decimal(8), orv::Decimal(8),
-                                                       std::nullopt, orv::Decimal(-80), true);
-        run->securityDetailOperationProcessSale(nullptr, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("sale"),
-                                                noon(2026, 6, 1), each.soldShares, std::nullopt, orv::Decimal(10), orv::Decimal(20),
-                                                orv::Decimal(10), orv::Decimal(0));
+                                                       noon(2025, 5, 1), noon(2026, 1, 1), orv::Decimal(8), orv::Decimal(8), std::nullopt,
+                                                       orv::Decimal(-80), true);
+        run->securityDetailOperationProcessSale(nullptr, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("sale"), noon(2026, 6, 1),
+                                                each.soldShares, std::nullopt, orv::Decimal(10), orv::Decimal(20), orv::Decimal(10),
+                                                orv::Decimal(0));
         run->securityDetailOperationDidFinishProcessing(nullptr, true);
         ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); })) << each.name;
         ASSERT_EQ(result->accountContainers.size(), 1) << each.name;
@@ -321,8 +325,8 @@ TEST(CapitalGainsReportRun, CallsForAnAccountOrHoldingTheRunNeverMetChangeNothin
     // A second begin of the account keeps its container (and the holding in it).
     run->securityDetailOperationBeginAccount(nullptr, QStringLiteral("A again"), QString(), QStringLiteral("A"), QStringLiteral("T"),
                                              noon(2026, 1, 1));
-    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("income"),
-                                              noon(2026, 2, 1), orv::Decimal(5), 1, 0);
+    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("income"), noon(2026, 2, 1),
+                                              orv::Decimal(5), 1, 0);
     run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("S"), QStringLiteral("other account"), QStringLiteral("x"),
                                               noon(2026, 2, 1), orv::Decimal(5), 1, 0);
     run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("other security"), QStringLiteral("A"), QStringLiteral("y"),
@@ -359,8 +363,9 @@ TEST(CapitalGainsReportRun, AccountsAndSecuritiesAreOrderedByNameIgnoringCase)
     }
     run->securityDetailOperationDidFinishProcessing(nullptr, true);
     ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(capGainsRunNames(result->accountContainers),
-              (QStringList{"A", "  Alpha (ALPHA)", "  beta (BETA)", "  zeta (ZETA)", "b", "  Alpha (ALPHA)", "  beta (BETA)", "  zeta (ZETA)"}));
+    EXPECT_EQ(
+        capGainsRunNames(result->accountContainers),
+        (QStringList{"A", "  Alpha (ALPHA)", "  beta (BETA)", "  zeta (ZETA)", "b", "  Alpha (ALPHA)", "  beta (BETA)", "  zeta (ZETA)"}));
     EXPECT_EQ(capGainsRunAccountTotals(*result->accountContainers.first()),
               QStringLiteral("short 0 long 0 dividends 0 interest 0 distributions 3 other 0"));
 }
@@ -385,8 +390,8 @@ TEST(CapitalGainsReportRun, SupersededAndCancelledRunsPublishNothing)
     const auto shown = second->accountContainers.first()->securitySummaries.first();
     const qsizetype shownIncome = shown->capGainsIncomeItemSummaries.size();
     capGainsOpenHolding(*first, fixture.investments.brokerageID, fixture.investments.acmeID);
-    first->securityDetailOperationProcessIncome(nullptr, fixture.investments.acmeID, fixture.investments.brokerageID, QStringLiteral("late"),
-                                                noon(2026, 5, 1), orv::Decimal(99), 1, 0);
+    first->securityDetailOperationProcessIncome(nullptr, fixture.investments.acmeID, fixture.investments.brokerageID,
+                                                QStringLiteral("late"), noon(2026, 5, 1), orv::Decimal(99), 1, 0);
     first->securityDetailOperationDidFinishProcessing(nullptr, true);
     QCoreApplication::processEvents();
     EXPECT_EQ(firstPublished, 0);

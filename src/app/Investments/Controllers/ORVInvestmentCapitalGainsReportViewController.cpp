@@ -68,7 +68,8 @@ void ORVInvestmentCapitalGainsReportViewController::viewDidLoad()
 
 // ---- Refresh ----
 
-void ORVInvestmentCapitalGainsReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+void ORVInvestmentCapitalGainsReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
 {
     // The running calculation ends; whatever it still delivers reaches its own, retired run.
     cancelAllCalculationOperationsIncludeChildren(false);

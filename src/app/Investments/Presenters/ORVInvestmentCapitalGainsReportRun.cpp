@@ -172,8 +172,8 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationBeginHolding(Ope
 void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessOpenLot(Operation*, const QString& securityID,
                                                                                const QString& accountID, const QString& lineItemID,
                                                                                const orv::Date& purchaseDate, const orv::Date&,
-                                                                               const Amount&, const Amount& adjustedShares,
-                                                                               const Amount&, const Amount& invested, bool)
+                                                                               const Amount&, const Amount& adjustedShares, const Amount&,
+                                                                               const Amount& invested, bool)
 {
     auto lot = std::make_shared<ORVInvestmentCapGainsItemSummary>();
     lot->purchaseDate = purchaseDate;
@@ -185,10 +185,10 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessOpenLot(O
     });
 }
 
-void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessSale(Operation*, const QString& securityID,
-                                                                            const QString& accountID, const QString& lineItemID,
-                                                                            const orv::Date& saleDate, const Amount& soldShares,
-                                                                            const Amount&, const Amount& costBasis, const Amount& proceeds,
+void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessSale(Operation*, const QString& securityID, const QString& accountID,
+                                                                            const QString& lineItemID, const orv::Date& saleDate,
+                                                                            const Amount& soldShares, const Amount&,
+                                                                            const Amount& costBasis, const Amount& proceeds,
                                                                             const Amount& shortGain, const Amount& longGain)
 {
     changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto& collected) {

@@ -82,8 +82,8 @@ public:
     void securityDetailOperationProcessIncome(Operation*, const QString& securityID, const QString& accountID, const QString& lineItemID,
                                               const orv::Date& incomeDate, const Amount& incomeAmount, qint32 incomeType,
                                               qint64 distribution) override;
-    void securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString&, const QString&, const orv::Date&,
-                                                               const Amount&, const Amount&, const Amount&) override
+    void securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString&, const QString&, const orv::Date&, const Amount&,
+                                                               const Amount&, const Amount&) override
     {
     }
     void securityDetailOperationProcessEndMarketValue(Operation*, const QString&, const QString&, const orv::Date&, const Amount&,
