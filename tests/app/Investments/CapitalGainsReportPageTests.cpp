@@ -6,10 +6,12 @@
 #include "Investments/ORVInvestmentsModule.h"
 #include "app/Investments/InvestmentReportBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
+#include "Reports/ORVReportsActions.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -25,6 +27,7 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -334,4 +337,44 @@ TEST(CapitalGainsReportPage, ExportWritesTheSectionUnderThePlainTitle)
     EXPECT_TRUE(text.contains(QStringLiteral("3/1/26,6/1/24,$100.00,$250.00,$150.00,LONG"))) << text.toStdString();
     EXPECT_TRUE(presenter->errors.isEmpty());
     ORVMSheetPresenter::setShared(previous);
+}
+
+TEST(CapitalGainsReportPage, EditWaitsForTheReportTypesEditorAndExportForTheRows)
+{
+    CapGainsPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    EXPECT_EQ(report.page->validateAction({ORVReportsActions::editReport, nullptr}),
+              std::optional<bool>(ORVReportPresenterFactory::hasReportEditorForReportType(ORVCAccountingSecurityCapitalGainsReportType)))
+        << "Edit follows whether an editor is registered for the report type";
+    EXPECT_EQ(report.page->validateAction({ORVReportsActions::exportData, nullptr}), std::optional<bool>(true));
+}
+
+TEST(CapitalGainsReportPage, ARefreshKeepsTheShownRowsUntilItsRunPublishes)
+{
+    CapGainsPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    const auto shown = report.page->accountContainers();
+    ASSERT_EQ(shown.size(), 1);
+    const int before = report.publishes;
+    report.page->refreshDataForReportRootConfiguration(report.page->reportDefinition());
+    EXPECT_EQ(report.page->accountContainers(), shown) << "nothing changes before the new run publishes";
+    ASSERT_TRUE(processEventsUntil([&] { return report.publishes > before && report.window->pendingOperations() == 0; }));
+    ASSERT_EQ(report.page->accountContainers().size(), 1);
+    const auto& published = report.page->accountContainers().first();
+    EXPECT_NE(published, shown.first()) << "the new run's own containers";
+    EXPECT_TRUE(published->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(shown.first())))
+        << "the same row for the layout";
+}
+
+TEST(CapitalGainsReportPage, TabWalksTheArrowsAndEveryRow)
+{
+    CapGainsPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    ASSERT_TRUE(processEventsUntil([&] { return !report.buttons(QStringLiteral("Dividend")).isEmpty(); }));
+    report.window->window()->activateWindow();
+    const auto previous = report.buttons(QStringLiteral("\u25C0"));
+    ASSERT_EQ(previous.size(), 1);
+    previous.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == previous.first(); }));
+    apptest::expectTabRoundsWithin(report.window->window());
 }
