@@ -26,8 +26,8 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
