@@ -1,6 +1,11 @@
-// The holdings report's rows: they answer their keys (an absent figure is no value) and are the
-// same layout row by their ids.
+// The holdings report's classes: the rows answer their keys (an absent figure is no value) and are
+// the same layout row by their ids; the editor shell adds no panes to the report editor and keeps
+// the summaries it is given.
+#include "Investments/Controllers/ORVHoldingReportViewController.h"
 #include "Investments/Presenters/ORVHoldingReportSummaries.h"
+
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +46,26 @@ TEST(HoldingReport, TheSummariesAnswerTheirKeysAndAreTheSameRowByTheirIds)
     sameAccount->accountID = QStringLiteral("brokerage");
     EXPECT_TRUE(brokerage->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(sameAccount)));
     EXPECT_FALSE(brokerage->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(acme)));
+}
+
+TEST(HoldingReport, TheEditorShellHasNoPanesOfItsOwnAndKeepsItsSummaries)
+{
+    auto definition = std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Holdings"), ORVCAccountingSecuritySummaryReportType,
+                                                                       std::make_shared<ORVCAccountingReportPortfolioConfiguration>());
+    ORVHoldingReportViewController editor(definition);
+    (void)editor.view();
+    EXPECT_TRUE(editor.reportConfigurationViewControllers().isEmpty());
+    EXPECT_EQ(editor.reportDefinition()->reportName(), QStringLiteral("Holdings"));
+    EXPECT_NE(editor.reportDefinition(), definition) << "an editor works on its own copy";
+
+    auto acme = std::make_shared<ORVHoldingReportSecuritySummary>();
+    acme->securityID = QStringLiteral("acme");
+    auto brokerage = std::make_shared<ORVHoldingReportAccountContainerSummary>();
+    brokerage->accountID = QStringLiteral("brokerage");
+    brokerage->securities = {acme};
+    editor.setAccountContainerSummaries({brokerage});
+    editor.setAllSecuritySummaries({acme});
+    ASSERT_EQ(editor.accountContainerSummaries().size(), 1);
+    EXPECT_EQ(editor.accountContainerSummaries().first(), brokerage);
+    EXPECT_EQ(editor.allSecuritySummaries(), QList<ORVHoldingReportSecuritySummary::Ref>{acme});
 }
