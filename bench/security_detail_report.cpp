@@ -14,6 +14,12 @@
 //                                        the finish (totals, running shares, order) and taken on
 //                                        the main thread
 //
+//   CapitalGainsPage_<range>_<n>Accounts
+//                                        the same with the capital gains and income page's run as
+//                                        consumer: sales, gains passed through and income collected
+//                                        into its rows, totalled and ordered at the finish and
+//                                        taken on the main thread
+//
 // Ranges: the whole history, and a year that starts halfway through the trades (so that lots lie
 // before the period). The four-account document holds the same trades spread over four accounts,
 // each holding every security: the calculation's walk finds each account's holding by the security,
@@ -23,6 +29,7 @@
 #include "LotEngineBenchDocument.h"
 #include "RatioReporter.h"
 
+#include "Investments/Presenters/ORVInvestmentCapitalGainsReportRun.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportRun.h"
 #include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
@@ -254,6 +261,35 @@ void SecurityDetailPage(benchmark::State& state, SecurityDetailBenchCase test)
     state.counters["rows"] = double(rows);
 }
 
+void CapitalGainsPage(benchmark::State& state, SecurityDetailBenchCase test)
+{
+    auto& document = lotEngineDocument(test.accounts);
+    const QString currencyID = securityDetailBenchCurrencyID(document);
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(QSet<QString>(document.accountIDs.begin(), document.accountIDs.end()));
+    const auto period = securityDetailBenchPeriod(test);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const auto run = std::make_shared<ORVInvestmentCapitalGainsReportRun>();
+        bool published = false;
+        run->didFinish = [&](const ORVInvestmentCapitalGainsResult& result) {
+            published = true;
+            rows = 0;
+            for (const auto& account : result.accountContainers)
+                for (const auto& security : account->securitySummaries)
+                    rows += security->capGainsItemSummaries.size() + security->capGainsIncomeItemSummaries.size();
+        };
+        const auto operation = std::make_shared<ORVInvestmentSecurityDetailOperation>(sources, nullptr, period.get(), currencyID, run);
+        operation->setParentContext(lotEngineContext(document));
+        operation->start();
+        // The page takes the result on the main thread.
+        QCoreApplication::processEvents();
+        if (!published)
+            state.SkipWithError("the run did not publish");
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void SecurityDetail_baseline(benchmark::State& state, SecurityDetailBenchCase test)
 {
     auto& document = lotEngineDocument(test.accounts);
@@ -284,18 +320,18 @@ void SecurityDetail_baseline(benchmark::State& state, SecurityDetailBenchCase te
     state.counters["lots"] = double(lots);
 }
 
-// The pair "<name>"/"<name>_baseline": the calculation (or the page's run) and the baseline.
-void registerSecurityDetailPair(const std::string& name, const std::string& path, SecurityDetailBenchCase test, bool pageRun)
+using SecurityDetailBenchPath = void (*)(benchmark::State&, SecurityDetailBenchCase);
+
+// The pair "<name>"/"<name>_baseline": the calculation (or a page's run) and the baseline.
+void registerSecurityDetailPair(const std::string& name, const std::string& path, SecurityDetailBenchCase test,
+                                SecurityDetailBenchPath measured)
 {
     orvbench::describePath(name, path, 3);
     benchmark::RegisterBenchmark((name + "_baseline").c_str(), SecurityDetail_baseline, test)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(name.c_str(), pageRun ? SecurityDetailPage : SecurityDetail, test)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(name.c_str(), measured, test)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 } // namespace
@@ -318,8 +354,12 @@ int main(int argc, char** argv)
         {"HalfwayYear_4Accounts", "four accounts, a year from halfway through the trades", {true, 4}},
     };
     for (const auto& test : cases)
-        registerSecurityDetailPair(std::string("SecurityDetail_") + test.name, test.path, test.test, false);
+        registerSecurityDetailPair(std::string("SecurityDetail_") + test.name, test.path, test.test, SecurityDetail);
     for (const auto& test : cases)
-        registerSecurityDetailPair(std::string("SecurityDetailPage_") + test.name, std::string("page run: ") + test.path, test.test, true);
+        registerSecurityDetailPair(std::string("SecurityDetailPage_") + test.name, std::string("page run: ") + test.path, test.test,
+                                   SecurityDetailPage);
+    for (const auto& test : cases)
+        registerSecurityDetailPair(std::string("CapitalGainsPage_") + test.name, std::string("capital gains page run: ") + test.path,
+                                   test.test, CapitalGainsPage);
     return orvbench::runWithRatios(argc, argv);
 }

@@ -9,6 +9,9 @@
 namespace ORVInvestmentsActions {
 // A row of the security details report (an activity, lot or sale row) opens its transaction.
 inline const QString showLineItem = QStringLiteral("showLineItem:");
+// A gain row or an income row of the capital gains and income report opens its transaction.
+inline const QString selectedCapGainsRow = QStringLiteral("selectedCapGainsRow:");
+inline const QString selectedIncomeRow = QStringLiteral("selectedIncomeRow:");
 // The investment summary's grouping button opens the grouping picker.
 inline const QString changeGrouping = QStringLiteral("changeGrouping:");
 // A group's disclosure expands or collapses its securities (with Alt, every shown group's).

@@ -1,6 +1,7 @@
 #include "Investments/ORVInvestmentsModule.h"
 
 #include "Investments/Controllers/ORVCostBasisAssistant.h"
+#include "Investments/Controllers/ORVInvestmentCapitalGainsReportViewController.h"
 #include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
 #include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
 #include "Investments/Controllers/ORVSecurityEditorController.h"
@@ -39,6 +40,9 @@ void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment& environment
         []() -> ORVViewController* { return new ORVInvestmentSecurityDetailReportViewController; });
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVInvestmentSummaryReportViewController"),
                                                        []() -> ORVViewController* { return new ORVInvestmentSummaryReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVInvestmentCapitalGainsReportViewController"),
+        []() -> ORVViewController* { return new ORVInvestmentCapitalGainsReportViewController; });
     // The account page's Fix Up Cost Basis and a new investment account's holdings entry.
     orvRegisterCostBasisAssistants(environment);
     // The sidebar's Securities item shows this module's page.

@@ -28,6 +28,7 @@
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"

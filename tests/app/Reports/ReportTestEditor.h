@@ -7,6 +7,8 @@
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

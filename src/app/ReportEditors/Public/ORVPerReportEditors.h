@@ -5,6 +5,7 @@
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "platform/Calendar.h"
 
 #include <QList>

@@ -18,7 +18,6 @@
 
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "platform/Error.h"
 
 #include <QList>
@@ -28,6 +27,8 @@
 #include <set>
 
 class ORVCAccountingContext;
+class ORVCAccountingReportConfiguration;
+class ORVCAccountingReportDefinition;
 class ORVReportEditorConfigurationViewControllerProtocol;
 class ORVReportEditorViewController;
 class ORVReportNameCurrencyEditorViewController;
@@ -35,6 +36,8 @@ class QAbstractButton;
 class QButtonGroup;
 class QStackedWidget;
 class QVBoxLayout;
+using ORVCAccountingReportConfigurationRef = std::shared_ptr<ORVCAccountingReportConfiguration>;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
 
 class ORVReportEditorControllerDelegate {
 public:
