@@ -1,5 +1,13 @@
 #include "DocumentSetup/Migration/ORVDocumentMigratableSource.h"
 
+#include "Shell/Public/ORVDocumentMigrationDestination.h"
+
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
 ORVDocumentMigratableSource::ORVDocumentMigratableSource(const QUrl& url) : m_url(url) {}
 
 ORVDocumentMigratableSource::~ORVDocumentMigratableSource() = default;
@@ -57,4 +65,44 @@ bool ORVDocumentMigratableSource::migrationDidFinishForDocument(ORVDocumentMigra
 bool ORVDocumentMigratableSource::migrationManagerDidFinish(orv::MigrationManager&, const ORVFProgressItemRef&, orv::Error*)
 {
     return true;
+}
+
+QStringList ORVDocumentMigratableSource::regularFilesInPackageFolder(const QString& path, const QString& name)
+{
+    const QDir folder(path);
+    QStringList files;
+    qsizetype skipped = 0;
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        const QString file = folder.filePath(entry);
+        if (ORVCPackageFiles::isRegularFile(file))
+            files.append(file);
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        ORVFLog("Skipped %1 items of %2 of the older document that are no regular files.", skipped, name);
+    return files;
+}
+
+void ORVDocumentMigratableSource::copyCategoryImagesAndAttachments(ORVDocumentMigrationDestination& destination,
+                                                                   const ORVFProgressItemRef& progress, const QStringList& images,
+                                                                   const QStringList& attachments)
+{
+    if (progress && (!images.isEmpty() || !attachments.isEmpty()))
+        progress->updateValue(0, 0, double(images.size() + attachments.size()));
+    if (!images.isEmpty() && progress)
+        progress->setMessage(QCoreApplication::translate("ORVDocumentMigratableSource", "Copying category images..."));
+    for (const QString& image : images) {
+        destination.addCategoryImageAtURL(QUrl::fromLocalFile(image));
+        if (progress)
+            progress->updateValueByIncrement(1);
+    }
+    if (!attachments.isEmpty() && progress)
+        progress->setMessage(QCoreApplication::translate("ORVDocumentMigratableSource", "Copying transaction attachments..."));
+    for (const QString& attachment : attachments) {
+        destination.addTransactionAttachmentAtURL(QUrl::fromLocalFile(attachment));
+        if (progress)
+            progress->updateValueByIncrement(1);
+    }
 }

@@ -62,6 +62,15 @@ public:
     // thread); false fails the migration.
     virtual bool migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef& progress, orv::Error* error);
 
+protected:
+    // The regular files of the folder `name` of the older package (at `path`), in name order;
+    // links, folders and other items are skipped, and their number logged.
+    static QStringList regularFilesInPackageFolder(const QString& path, const QString& name);
+    // Copies the older document's category images and transaction attachments into the new
+    // document, one progress step a file, each group with its message.
+    static void copyCategoryImagesAndAttachments(ORVDocumentMigrationDestination& destination, const ORVFProgressItemRef& progress,
+                                                 const QStringList& images, const QStringList& attachments);
+
 private:
     mutable QMutex m_lock;
     const QUrl m_url;

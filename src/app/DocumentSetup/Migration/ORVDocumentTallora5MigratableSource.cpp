@@ -292,44 +292,13 @@ bool ORVDocumentTallora5MigratableSource::migrationManagerDidFinish(orv::Migrati
     return orvVerifyTallora5Migration(manager, progress, verification, error);
 }
 
-QStringList ORVDocumentTallora5MigratableSource::packageFilesInFolder(const QString& name) const
-{
-    const QDir folder(QDir(url().toLocalFile()).filePath(name));
-    QStringList files;
-    qsizetype skipped = 0;
-    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        const QString path = folder.filePath(entry);
-        if (ORVCPackageFiles::isRegularFile(path))
-            files.append(path);
-        else
-            ++skipped;
-    }
-    if (skipped > 0)
-        ORVFLog("Skipped %1 items of %2 of the older document that are no regular files.", skipped, name);
-    return files;
-}
-
 bool ORVDocumentTallora5MigratableSource::migrationDidFinishForDocument(ORVDocumentMigrationDestination& destination,
                                                                         const ORVFProgressItemRef& progress, orv::Error*)
 {
-    const QStringList images = packageFilesInFolder(tallora5CategoryImagesFolder);
-    const QStringList attachments = packageFilesInFolder(tallora5AttachmentsFolder);
-    if (progress && (!images.isEmpty() || !attachments.isEmpty()))
-        progress->updateValue(0, 0, double(images.size() + attachments.size()));
-    if (!images.isEmpty() && progress)
-        progress->setMessage(tallora5Text("Copying category images..."));
-    for (const QString& image : images) {
-        destination.addCategoryImageAtURL(QUrl::fromLocalFile(image));
-        if (progress)
-            progress->updateValueByIncrement(1);
-    }
-    if (!attachments.isEmpty() && progress)
-        progress->setMessage(tallora5Text("Copying transaction attachments..."));
-    for (const QString& attachment : attachments) {
-        destination.addTransactionAttachmentAtURL(QUrl::fromLocalFile(attachment));
-        if (progress)
-            progress->updateValueByIncrement(1);
-    }
+    const QString package = url().toLocalFile();
+    copyCategoryImagesAndAttachments(
+        destination, progress,
+        regularFilesInPackageFolder(QDir(package).filePath(tallora5CategoryImagesFolder), tallora5CategoryImagesFolder),
+        regularFilesInPackageFolder(QDir(package).filePath(tallora5AttachmentsFolder), tallora5AttachmentsFolder));
     return true;
 }

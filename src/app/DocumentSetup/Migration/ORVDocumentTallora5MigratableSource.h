@@ -79,7 +79,6 @@ private:
     QUrl findPersistentStoreURL() const;
     std::optional<QVariantMap> storeMetadata() const;
     // The regular files of a top-level folder of the package, in name order.
-    QStringList packageFilesInFolder(const QString& name) const;
 
     std::optional<QByteArray> m_passwordHash;
     QString m_previousOverviewSelectedBudgetID;

@@ -1,5 +1,7 @@
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVDocumentMigrationDestination.h"
 #include "Shell/Public/ORVFiscalBoundaryAttributes.h"
@@ -24,8 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 namespace {
 
 const QString tallora6KeyStoreFileName = QStringLiteral("Keys");
@@ -37,13 +37,6 @@ const QString tallora6ModificationDateKey = QStringLiteral("pModificationDate");
 QString tallora6Text(const char* text)
 {
     return QCoreApplication::translate("ORVTallora6MigratableSource", text);
-}
-
-// Whether the path names a regular file itself (a link to one does not count).
-bool tallora6IsRegularFile(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -195,7 +188,7 @@ void ORVTallora6MigratableSource::collectKeyStoreInformation(ORVCAccountingConte
 std::shared_ptr<ORVFEncryptedStore> ORVTallora6MigratableSource::openExistingKeyStore() const
 {
     const QUrl keys = keyStoreURL();
-    if (!tallora6IsRegularFile(keys.toLocalFile()))
+    if (!ORVCPackageFiles::isRegularFile(keys.toLocalFile()))
         return nullptr;
     // Read first, then watched: a store is never opened in a way that could write the file.
     const QString password = ORVFEncryptedStore::documentPassword();
@@ -208,42 +201,13 @@ std::shared_ptr<ORVFEncryptedStore> ORVTallora6MigratableSource::openExistingKey
 
 QStringList ORVTallora6MigratableSource::publicFilesInFolder(const QString& name) const
 {
-    const QDir folder(QDir(url().toLocalFile()).filePath(tallora6PublicFolderName + QLatin1Char('/') + name));
-    QStringList files;
-    qsizetype skipped = 0;
-    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        const QString path = folder.filePath(entry);
-        if (tallora6IsRegularFile(path))
-            files.append(path);
-        else
-            ++skipped;
-    }
-    if (skipped > 0)
-        ORVFLog("Skipped %1 items of %2 of the older document that are no regular files.", skipped, name);
-    return files;
+    return regularFilesInPackageFolder(QDir(url().toLocalFile()).filePath(tallora6PublicFolderName + QLatin1Char('/') + name), name);
 }
 
 bool ORVTallora6MigratableSource::migrationDidFinishForDocument(ORVDocumentMigrationDestination& destination,
                                                                 const ORVFProgressItemRef& progress, orv::Error*)
 {
-    const QStringList images = publicFilesInFolder(tallora6CategoryImageFolderName);
-    const QStringList attachments = publicFilesInFolder(ORVCAccountingTransactionAttachmentDirectoryName);
-    if (progress && (!images.isEmpty() || !attachments.isEmpty()))
-        progress->updateValue(0, 0, double(images.size() + attachments.size()));
-    if (!images.isEmpty() && progress)
-        progress->setMessage(tallora6Text("Copying category images..."));
-    for (const QString& image : images) {
-        destination.addCategoryImageAtURL(QUrl::fromLocalFile(image));
-        if (progress)
-            progress->updateValueByIncrement(1);
-    }
-    if (!attachments.isEmpty() && progress)
-        progress->setMessage(tallora6Text("Copying transaction attachments..."));
-    for (const QString& attachment : attachments) {
-        destination.addTransactionAttachmentAtURL(QUrl::fromLocalFile(attachment));
-        if (progress)
-            progress->updateValueByIncrement(1);
-    }
+    copyCategoryImagesAndAttachments(destination, progress, publicFilesInFolder(tallora6CategoryImageFolderName),
+                                     publicFilesInFolder(ORVCAccountingTransactionAttachmentDirectoryName));
     return true;
 }
