@@ -3,8 +3,11 @@
 // brings the bank's own sign-in sheet over the document window during the update; the password
 // typed there reaches the service and the item refreshes. Several items needing a sign-in get one
 // sheet each, dismissed after its item; skipping one gives that item up and the others go on.
+#include "Finance/DirectAccess/ORVSDirectAccessOperation.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocumentRefreshOperations.h"
+#include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentWindowController.h"
@@ -50,6 +53,16 @@ QByteArray documentRefreshSignInDetails()
                              "<valueIdentifier>PASSWORD</valueIdentifier></componentList></login-form>");
 }
 
+// The program's operations, polling the service without the pause between polls: each sign-in
+// sheet follows the last without seconds of waiting, however loaded the machine is.
+class DocumentRefreshWithoutPauses : public ORVDocumentRefreshOperationFactory {
+protected:
+    void prepareDirectAccessOperation(ORVSDirectAccessOperation& operation) override
+    {
+        operation.setPause([](double) {});
+    }
+};
+
 class DirectAccessDocumentRefresh : public testing::Test {
 protected:
     void SetUp() override
@@ -59,6 +72,7 @@ protected:
         orv::Error error;
         document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
         ASSERT_TRUE(document) << error.debugDescription().toStdString();
+        document->refresher().setRefreshOperationFactory(std::make_shared<DocumentRefreshWithoutPauses>());
         orv::UserDefaults& defaults = document->environment().userDefaults();
         defaults.setObject(service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
         defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);

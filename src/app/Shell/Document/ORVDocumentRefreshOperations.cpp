@@ -279,11 +279,14 @@ void ORVDocumentRefreshWork::setProgress(const std::shared_ptr<ORVFProgressItem>
 
 ORVDocumentRefreshOperationFactory::~ORVDocumentRefreshOperationFactory() = default;
 
+void ORVDocumentRefreshOperationFactory::prepareDirectAccessOperation(ORVSDirectAccessOperation&) {}
+
 std::shared_ptr<ORVDocumentServerRefreshWork>
 ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest& request)
 {
     auto operation = std::make_shared<ORVSDirectAccessRefreshOperation>(request.itemIDs, request.serviceURL, request.version);
     operation->setForceRefresh(request.forceRefresh);
+    prepareDirectAccessOperation(*operation);
     return std::make_shared<ORVDocumentDirectAccessRefreshWork>(operation);
 }
 
@@ -296,6 +299,7 @@ ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccess
     operation->setImportPendingTransactions(request.importPendingTransactions);
     operation->setApplyTemplateImportRules(request.applyTemplateImportRules);
     operation->setUseImportedBankCategories(request.useImportedBankCategories);
+    prepareDirectAccessOperation(*operation);
     // Its work goes through the document's input queue, into that queue's context.
     if (request.delegate) {
         const auto queue = request.delegate->accountingInputQueue();

@@ -141,6 +141,8 @@ public:
     virtual std::optional<QList<std::shared_ptr<ORVCContentServiceItem>>> resultingContentServiceItems(orv::Error* error) const = 0;
 };
 
+class ORVSDirectAccessOperation;
+
 // ---- The factory ----
 
 class ORVDocumentRefreshOperationFactory {
@@ -165,4 +167,9 @@ public:
     // The cloud sync of the synced document (ORVSSyncOperation), its questions answered by the
     // request's document on the main thread.
     virtual std::shared_ptr<ORVDocumentSyncWork> makeSync(const ORVSyncRequest& request);
+
+protected:
+    // Called with each direct-access operation made above before it is wrapped (tests shorten
+    // its pauses between polls of the service here); nothing by default.
+    virtual void prepareDirectAccessOperation(ORVSDirectAccessOperation& operation);
 };
