@@ -9,6 +9,7 @@
 #include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "BankServices/OFX/ORVCOFXPayment.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 
