@@ -114,14 +114,16 @@ protected:
 
 TEST_F(MigrationIssuesStepTests, IssuesAreListedMostSevereFirstWithTheirImagesAndTheSetupGoesOn)
 {
-    migrator->warnings = {issuesStepTestsIssue(1, QStringLiteral("The budget \u201cHousehold\u201d now starts in April.")),
-                          issuesStepTestsIssue(3, QStringLiteral("A split of \u201cCorner Market\u201d had no category and was left out.")),
-                          issuesStepTestsIssue(0, QStringLiteral("Two empty folders were not copied.")),
-                          issuesStepTestsIssue(2, QStringLiteral("The transaction \u201cJanuary pay\u201d had no date and was dated today."))};
+    migrator->warnings = {
+        issuesStepTestsIssue(1, QStringLiteral("The budget \u201cHousehold\u201d now starts in April.")),
+        issuesStepTestsIssue(3, QStringLiteral("A split of \u201cCorner Market\u201d had no category and was left out.")),
+        issuesStepTestsIssue(0, QStringLiteral("Two empty folders were not copied.")),
+        issuesStepTestsIssue(2, QStringLiteral("The transaction \u201cJanuary pay\u201d had no date and was dated today."))};
     ASSERT_TRUE(openAtIssues()) << title().toStdString();
     EXPECT_EQ(title(), QStringLiteral("Upgrade Results"));
-    EXPECT_EQ(listedMessages(), (QStringList{migrator->warnings[1].message(), migrator->warnings[3].message(),
-                                             migrator->warnings[0].message(), migrator->warnings[2].message()}));
+    EXPECT_EQ(listedMessages(),
+              (QStringList{migrator->warnings[1].message(), migrator->warnings[3].message(), migrator->warnings[0].message(),
+                           migrator->warnings[2].message()}));
     // Errors and warnings carry the warning sign, information the check mark, a note without a kind nothing.
     QTableWidget* table = step()->issuesView()->table();
     const QList<QString> images{QStringLiteral("assistant-warning-small"), QStringLiteral("assistant-warning-small"),
@@ -162,8 +164,9 @@ TEST_F(MigrationIssuesStepTests, AFailedUpgradeShowsOnlyItsErrorAndItsResponseEn
     ASSERT_TRUE(openAtIssues()) << title().toStdString();
     QLabel* error = step()->issuesView()->errorLabel();
     EXPECT_TRUE(error->isVisibleTo(assistant->window()));
-    EXPECT_EQ(error->text(), QStringLiteral("The older document could not be read.\n"
-                                            "Check that the file is a Tallora document of an earlier version."));
+    EXPECT_EQ(error->text(),
+              QStringLiteral("The older document could not be read.\n"
+                             "Check that the file is a Tallora document of an earlier version."));
     EXPECT_FALSE(shown(QStringLiteral("Continue")));
     EXPECT_FALSE(shown(QStringLiteral("Save List…")));
     EXPECT_TRUE(shown(QStringLiteral("Done")));
@@ -221,9 +224,11 @@ TEST_F(MigrationIssuesStepTests, AFailedWriteOfTheListIsShownInAnAlertInWords)
     shell.presenter->panelAnswers.push_back(QUrl::fromLocalFile(taken));
     ASSERT_TRUE(click(QStringLiteral("Save List…")));
     ASSERT_EQ(shell.presenter->errors.size(), 1);
-    EXPECT_TRUE(shell.presenter->errors.first().startsWith(QStringLiteral("The list of issues could not be saved as \u201cTaken.txt\u201d.")))
+    EXPECT_TRUE(
+        shell.presenter->errors.first().startsWith(QStringLiteral("The list of issues could not be saved as \u201cTaken.txt\u201d.")))
         << shell.presenter->errors.first().toStdString();
-    EXPECT_GT(shell.presenter->errors.first().size(), QStringLiteral("The list of issues could not be saved as \u201cTaken.txt\u201d. ").size())
+    EXPECT_GT(shell.presenter->errors.first().size(),
+              QStringLiteral("The list of issues could not be saved as \u201cTaken.txt\u201d. ").size())
         << "the writer's reason follows";
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_TRUE(step());

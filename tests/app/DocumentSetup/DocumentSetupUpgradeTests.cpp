@@ -61,7 +61,8 @@ TEST_F(SetupUpgradeTests, AnOlderDocumentIsUpgradedSavedUnderItsMigratedNameAndF
     // (nothing to move) and the categories the document brought, to the save and the follow-ups.
     ASSERT_TRUE(apptest::processEventsUntil([this] {
         return current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentMigrationIssuesStep>();
-    })) << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
+    })) << title().toStdString()
+        << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     ASSERT_FALSE(current<ORVDocumentMigrationIssuesStep>())
         << current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text().toStdString();
     EXPECT_EQ(document->defaultDraftName(), QStringLiteral("Family Finances (migrated)"));

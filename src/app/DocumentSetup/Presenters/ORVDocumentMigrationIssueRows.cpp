@@ -53,8 +53,8 @@ QString migrationErrorText(ORVMAssistantSession& session)
         return {};
     QStringList lines{error.localizedDescription()};
     // The cause underneath says what went wrong where the description says what failed.
-    if (const auto underlying = error.underlyingError(); underlying && !underlying->localizedDescription().isEmpty()
-        && underlying->localizedDescription() != error.localizedDescription())
+    if (const auto underlying = error.underlyingError();
+        underlying && !underlying->localizedDescription().isEmpty() && underlying->localizedDescription() != error.localizedDescription())
         lines.append(underlying->localizedDescription());
     if (const QString suggestion = error.localizedRecoverySuggestion(); !suggestion.isEmpty())
         lines.append(suggestion);
@@ -84,8 +84,7 @@ QString migrationMessageText()
 {
     return migrationIssueRowsText("Tallora detected the following issues with your document. ").toHtmlEscaped()
         + QStringLiteral("<a href=\"%1\">%2</a>")
-              .arg(upgradeMessagesLink().toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                   migrationIssueRowsText("Click here").toHtmlEscaped())
+              .arg(upgradeMessagesLink().toString(QUrl::FullyEncoded).toHtmlEscaped(), migrationIssueRowsText("Click here").toHtmlEscaped())
         + migrationIssueRowsText(" to see the details of how these issues may affect you.").toHtmlEscaped();
 }
 
