@@ -1,0 +1,162 @@
+// A password-protected version-6 package opened from the desktop, end to end through the program's
+// setup assistant with the module's own migrator: the controller asks for the older document's
+// password (a wrong one beeps and asks again), the upgrade runs, the new document is saved under
+// the older name with " (migrated)" and ends protected with the older password, holding the older
+// accounts. A prompt that is cancelled ends on the issues step with the reason, and the setup's end
+// closes the never-saved document.
+#include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
+#include "app/Shell/RefreshTestSupport.h"
+
+#include "DocumentSetup/Controllers/ORVDocumentMigrationIssuesStep.h"
+#include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
+#include "app/Support/AppTestSampleDocument.h"
+
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+namespace {
+
+const QString protectedUpgradeTestsPassword = QStringLiteral("lake");
+
+class ProtectedUpgradeTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(documentsetuptest::useFixtureAccountSetupAssistant(assistants));
+        ORVOlderDocumentSearch::setDefaultRoots({home.path()});
+        previousShared = ORVMSheetPresenter::setShared(presenter);
+        shell.environment.setDocumentMigrationProvider(std::make_shared<ORVDocumentSetupMigrationProvider>());
+        shell.controller().setDocumentMigrationProvider(shell.environment.documentMigrationProvider());
+        ORVDocumentSetupModule::registerModule(shell.environment);
+        shell.useRealSetupAssistant();
+        previousBeep = ORVMSetBeepHook([this] { ++beeps; });
+    }
+
+    void TearDown() override
+    {
+        ORVMSetBeepHook(previousBeep);
+        for (ORVDocument* document : shell.controller().documents())
+            for (ORVDocumentWindowController* controller : document->windowControllers())
+                controller->closeWindowAgreed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ORVMSheetPresenter::setShared(previousShared);
+        ORVOlderDocumentSearch::setDefaultRoots({});
+        orvSetAssistantResourceFolder({});
+    }
+
+    // The sample book saved as "Family Finances.tallora6", protected with the password.
+    QUrl makeProtectedPackage()
+    {
+        ORVDocument older;
+        orv::Error error;
+        if (!older.initWithType(ORVDocumentTypeName, &error) || !apptest::SampleBook::fill(older, &error)
+            || !older.setPasscode(protectedUpgradeTestsPassword, &error)) {
+            ADD_FAILURE() << error.debugDescription().toStdString();
+            return {};
+        }
+        const QUrl url = QUrl::fromLocalFile(home.filePath(QStringLiteral("Family Finances.tallora6")));
+        if (!older.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error)) {
+            ADD_FAILURE() << error.debugDescription().toStdString();
+            return {};
+        }
+        older.close();
+        return url;
+    }
+
+    // Opens the package as from the desktop: the new document it makes and its assistant.
+    bool openFromDesktop(const QUrl& package)
+    {
+        shell.controller().openFileByType(package);
+        if (shell.controller().documents().size() != 1)
+            return false;
+        document = shell.controller().documents().first();
+        auto* main = apptest::AppHarness::mainWindowController(document);
+        assistant = main ? main->findChild<ORVMAssistantWindowController*>() : nullptr;
+        if (assistant)
+            assistant->window()->resize(720, 520);
+        return assistant != nullptr;
+    }
+
+    template <typename Step>
+    Step* current() const
+    {
+        return assistant ? qobject_cast<Step*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    bool click(const QString& text) const
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* button : screen ? screen->buttons() : QList<QPushButton*>())
+            if (button->text() == text && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+    QString title() const { return assistant ? assistant->screenTitle() : QStringLiteral("<no assistant>"); }
+
+    std::shared_ptr<refreshtest::CredentialsPresenter> presenter = std::make_shared<refreshtest::CredentialsPresenter>();
+    QTemporaryDir home;
+    QTemporaryDir assistants;
+    apptest::AppHarness shell{presenter};
+    std::shared_ptr<ORVMSheetPresenter> previousShared;
+    ORVMBeepHook previousBeep;
+    int beeps = 0;
+    ORVDocument* document = nullptr;
+    QPointer<ORVMAssistantWindowController> assistant;
+};
+
+TEST_F(ProtectedUpgradeTests, TheOlderPasswordIsAskedUntilRightAndProtectsTheSavedUpgrade)
+{
+    const QUrl package = makeProtectedPackage();
+    ASSERT_FALSE(package.isEmpty());
+    presenter->answers = {{QString(), QStringLiteral("wrong"), true}, {QString(), protectedUpgradeTestsPassword, true}};
+    presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Upgraded")));
+    ASSERT_TRUE(openFromDesktop(package));
+    ASSERT_TRUE(apptest::processEventsUntil([this] {
+        return current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentMigrationIssuesStep>();
+    })) << title().toStdString();
+    ASSERT_FALSE(current<ORVDocumentMigrationIssuesStep>())
+        << current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text().toStdString();
+    EXPECT_EQ(presenter->seen.size(), 2) << "asked again after the wrong password";
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(document->defaultDraftName(), QStringLiteral("Family Finances (migrated)"));
+    const QUrl saved = shell.packageURL(QStringLiteral("Upgraded"));
+    EXPECT_EQ(document->fileURL(), saved);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentSetupCompleteStep>() != nullptr; })) << title().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(apptest::processEventsUntil([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return assistant.isNull();
+    }));
+    ASSERT_TRUE(shell.controller().documents().contains(document));
+    EXPECT_TRUE(document->passcodeProtected());
+    EXPECT_TRUE(document->isValidPasscode(protectedUpgradeTestsPassword));
+    EXPECT_FALSE(document->isValidPasscode(QStringLiteral("wrong")));
+    // The saved package opens only with the older password.
+    EXPECT_TRUE(ORVCAccountingDataStore::isValidPasscodeForPackageAtURL(protectedUpgradeTestsPassword, saved));
+    EXPECT_FALSE(ORVCAccountingDataStore::isValidPasscodeForPackageAtURL(std::nullopt, saved));
+    const auto stored = documentsetuptest::storedDocument(*document);
+    for (const QString& account : {apptest::SampleBook::checking, apptest::SampleBook::savings, apptest::SampleBook::creditCard})
+        EXPECT_TRUE(stored.accounts.contains(account)) << account.toStdString();
+}
+
+TEST_F(ProtectedUpgradeTests, ACancelledPromptEndsOnTheIssuesStepAndTheSetupsEndClosesTheDocument)
+{
+    const QUrl package = makeProtectedPackage();
+    ASSERT_FALSE(package.isEmpty());
+    presenter->answers = {{QString(), QStringLiteral("typed"), false}};
+    ASSERT_TRUE(openFromDesktop(package));
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentMigrationIssuesStep>() != nullptr; })) << title().toStdString();
+    const QString reason = current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text();
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("A valid password is required."))) << reason.toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(apptest::processEventsUntil([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shell.controller().documents().isEmpty();
+    }));
+    EXPECT_FALSE(QFileInfo::exists(shell.packageURL(QStringLiteral("Upgraded")).toLocalFile()));
+}
+
+} // namespace
