@@ -124,7 +124,8 @@ TEST_F(ProtectedUpgradeTests, TheOlderPasswordIsAskedUntilRightAndProtectsTheSav
     const QUrl saved = shell.packageURL(QStringLiteral("Upgraded"));
     EXPECT_EQ(document->fileURL(), saved);
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentSetupCompleteStep>() != nullptr; })) << title().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentSetupCompleteStep>() != nullptr; }))
+        << title().toStdString();
     ASSERT_TRUE(click(QStringLiteral("Done")));
     ASSERT_TRUE(apptest::processEventsUntil([this] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -148,7 +149,8 @@ TEST_F(ProtectedUpgradeTests, ACancelledPromptEndsOnTheIssuesStepAndTheSetupsEnd
     ASSERT_FALSE(package.isEmpty());
     presenter->answers = {{QString(), QStringLiteral("typed"), false}};
     ASSERT_TRUE(openFromDesktop(package));
-    ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentMigrationIssuesStep>() != nullptr; })) << title().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentMigrationIssuesStep>() != nullptr; }))
+        << title().toStdString();
     const QString reason = current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text();
     EXPECT_TRUE(reason.startsWith(QStringLiteral("A valid password is required."))) << reason.toStdString();
     ASSERT_TRUE(click(QStringLiteral("Done")));
