@@ -147,8 +147,23 @@ TEST_F(ProtectedUpgradeTests, ACancelledPromptEndsOnTheIssuesStepAndTheSetupsEnd
 {
     const QUrl package = makeProtectedPackage();
     ASSERT_FALSE(package.isEmpty());
-    presenter->answers = {{QString(), QStringLiteral("typed"), false}};
+    // The prompt as a person sees it over the assistant, cancelled through its button.
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
     ASSERT_TRUE(openFromDesktop(package));
+    QDialog* prompt = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QDialog* dialog : document->windowForSheet()->findChildren<QDialog*>())
+            if (dialog->isVisible() && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
+                prompt = dialog;
+        return prompt != nullptr;
+    }));
+    EXPECT_EQ(title(), QStringLiteral("Upgrading Your Document"));
+    // The prompt is a sheet of its own beside the assistant's: each is pictured.
+    apptest::renderWidget(prompt, QStringLiteral("DocumentSetup/setup-upgrade-password-prompt"));
+    apptest::renderWidget(assistant->window(), QStringLiteral("DocumentSetup/setup-upgrade-waiting-for-password"));
+    auto* cancel = prompt->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::cancelName));
+    ASSERT_TRUE(cancel);
+    cancel->click();
     ASSERT_TRUE(apptest::processEventsUntil([this] { return current<ORVDocumentMigrationIssuesStep>() != nullptr; }))
         << title().toStdString();
     const QString reason = current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text();

@@ -37,7 +37,7 @@ QString advanceTransition(ORVMAssistantSession& session);
 QUrl upgradeMessagesLink();
 // The heading as rich text: the sentence with its "Click here" link to `upgradeMessagesLink`.
 QString migrationMessageText();
-// Opens the help anchor the link names (its last piece, "upgrade-messages" for the heading's) in
+// Opens the help anchor the link names (its last path component, "upgrade-messages" for the heading's) in
 // the program; a link that names none is logged. Nothing is handed to the desktop.
 bool openLink(const QString& link);
 
