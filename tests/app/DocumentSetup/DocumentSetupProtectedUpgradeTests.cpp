@@ -1,8 +1,8 @@
 // A password-protected version-6 package opened from the desktop, end to end through the program's
 // setup assistant with the module's own migrator: the controller asks for the older document's
-// password (a wrong one beeps and asks again), the upgrade runs, the new document is saved under
-// the older name with " (migrated)" and ends protected with the older password, holding the older
-// accounts. A prompt that is cancelled ends on the issues step with the reason, and the setup's end
+// password (a wrong one beeps and asks again), the upgrade runs, the service account's password of
+// the older key store is moved, the new document is saved under the older name with " (migrated)"
+// and ends protected with the older password, holding the older accounts. A prompt that is cancelled ends on the issues step with the reason, and the setup's end
 // closes the never-saved document.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 #include "app/Shell/RefreshTestSupport.h"
@@ -12,11 +12,17 @@
 #include "app/Support/AppTestSampleDocument.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
+#include "Foundation/Security/ORVFEncryptedStore.h"
+#include "Foundation/Security/ORVFKeychainAccess.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "platform/InMemoryKeychain.h"
 
 namespace {
 
 const QString protectedUpgradeTestsPassword = QStringLiteral("lake");
+const QString protectedUpgradeTestsAccountUser = QStringLiteral("ann@example.com");
+const QString protectedUpgradeTestsAccountPassword = QStringLiteral("account-secret");
 
 class ProtectedUpgradeTests : public ::testing::Test {
 protected:
@@ -31,11 +37,14 @@ protected:
         ORVDocumentSetupModule::registerModule(shell.environment);
         shell.useRealSetupAssistant();
         previousBeep = ORVMSetBeepHook([this] { ++beeps; });
+        orv::Keychain::setDefaultKeychain(keychain);
+        ORVFKeychainAccess::setSharedAccessGroupName(QString());
     }
 
     void TearDown() override
     {
         ORVMSetBeepHook(previousBeep);
+        orv::Keychain::setDefaultKeychain(nullptr);
         for (ORVDocument* document : shell.controller().documents())
             for (ORVDocumentWindowController* controller : document->windowControllers())
                 controller->closeWindowAgreed();
@@ -62,6 +71,18 @@ protected:
         }
         older.close();
         return url;
+    }
+    // The older document's own key store ("Keys") with the service account's password.
+    bool addOlderKeyStore(const QUrl& package)
+    {
+        const QUrl keys = QUrl::fromLocalFile(QDir(package.toLocalFile()).filePath(QStringLiteral("Keys")));
+        const auto store = ORVFEncryptedStore::openStoreWithFileAtURL(keys, ORVFEncryptedStore::documentPassword());
+        if (!store)
+            return false;
+        orv::Error error;
+        const bool stored = store->setPassword(protectedUpgradeTestsAccountPassword, protectedUpgradeTestsAccountUser, ORVSAuthenticationServiceName,
+                                             ORVFEncryptedStoreNoContext, false, &error);
+        return ORVFEncryptedStore::closeStore(store, false, &error) && stored;
     }
 
     // Opens the package as from the desktop: the new document it makes and its assistant.
@@ -95,6 +116,7 @@ protected:
     }
     QString title() const { return assistant ? assistant->screenTitle() : QStringLiteral("<no assistant>"); }
 
+    std::shared_ptr<orv::InMemoryKeychain> keychain = std::make_shared<orv::InMemoryKeychain>();
     std::shared_ptr<refreshtest::CredentialsPresenter> presenter = std::make_shared<refreshtest::CredentialsPresenter>();
     QTemporaryDir home;
     QTemporaryDir assistants;
@@ -110,6 +132,7 @@ TEST_F(ProtectedUpgradeTests, TheOlderPasswordIsAskedUntilRightAndProtectsTheSav
 {
     const QUrl package = makeProtectedPackage();
     ASSERT_FALSE(package.isEmpty());
+    ASSERT_TRUE(addOlderKeyStore(package));
     presenter->answers = {{QString(), QStringLiteral("wrong"), true}, {QString(), protectedUpgradeTestsPassword, true}};
     presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Upgraded")));
     ASSERT_TRUE(openFromDesktop(package));
@@ -141,6 +164,13 @@ TEST_F(ProtectedUpgradeTests, TheOlderPasswordIsAskedUntilRightAndProtectsTheSav
     const auto stored = documentsetuptest::storedDocument(*document);
     for (const QString& account : {apptest::SampleBook::checking, apptest::SampleBook::savings, apptest::SampleBook::creditCard})
         EXPECT_TRUE(stored.accounts.contains(account)) << account.toStdString();
+    // The credential step moved the service account's password into the new document's key store.
+    const auto keys = document->keyStore();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->usersForPasswordService(ORVSAuthenticationServiceName, ORVFEncryptedStoreNoContext),
+              QStringList{protectedUpgradeTestsAccountUser});
+    EXPECT_EQ(keys->passwordForUser(protectedUpgradeTestsAccountUser, ORVSAuthenticationServiceName, ORVFEncryptedStoreNoContext),
+              protectedUpgradeTestsAccountPassword);
 }
 
 TEST_F(ProtectedUpgradeTests, ACancelledPromptEndsOnTheIssuesStepAndTheSetupsEndClosesTheDocument)
