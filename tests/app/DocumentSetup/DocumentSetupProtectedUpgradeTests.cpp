@@ -80,8 +80,8 @@ protected:
         if (!store)
             return false;
         orv::Error error;
-        const bool stored = store->setPassword(protectedUpgradeTestsAccountPassword, protectedUpgradeTestsAccountUser, ORVSAuthenticationServiceName,
-                                             ORVFEncryptedStoreNoContext, false, &error);
+        const bool stored = store->setPassword(protectedUpgradeTestsAccountPassword, protectedUpgradeTestsAccountUser,
+                                               ORVSAuthenticationServiceName, ORVFEncryptedStoreNoContext, false, &error);
         return ORVFEncryptedStore::closeStore(store, false, &error) && stored;
     }
 
