@@ -46,6 +46,9 @@ inline const QString selectHomeCategories = QStringLiteral("selectHomeCategories
 inline const QString selectBusinessCategories = QStringLiteral("selectBusinessCategories:");
 inline const QString processChangedAccountClasses = QStringLiteral("processChangedAccountClasses:");
 inline const QString createReportsContinueOn = QStringLiteral("continueOn:");
+// The issues step's buttons: its way on, and the saved list of the issues.
+inline const QString advanceWithResponse = QStringLiteral("advanceWithResponse:");
+inline const QString saveMigrationIssues = QStringLiteral("saveMigrationIssues:");
 // The cloud-sync steps' buttons.
 inline const QString syncAdvance = QStringLiteral("advance:");
 inline const QString submitDocumentNameChange = QStringLiteral("submitDocumentNameChange:");

@@ -1,5 +1,6 @@
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 
+#include "DocumentSetup/Controllers/ORVDocumentMigrationIssuesStep.h"
 #include "DocumentSetup/Controllers/ORVDocumentSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncDocumentsSteps.h"
@@ -50,6 +51,11 @@ void documentSetupRegisterImages()
         const QString image = QString::fromLatin1(name);
         ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/DocumentSetup/Images/%1.svg").arg(image)));
     }
+    // The kinds of an upgrade's issues.
+    for (const char* name : {"assistant-checkmark-small", "assistant-warning-small"}) {
+        const QString image = QString::fromLatin1(name);
+        ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/DocumentSetup/Images/%1.svg").arg(image)));
+    }
 }
 
 } // namespace
@@ -84,6 +90,7 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     documentSetupRegisterStep<ORVDocumentCreateReportsStep>();
     documentSetupRegisterStep<ORVDocumentPropertyValueStep>();
     documentSetupRegisterStep<ORVDocumentSetupCompleteStep>();
+    documentSetupRegisterStep<ORVDocumentMigrationIssuesStep>();
     documentSetupRegisterStep<ORVSyncListServerDocumentsStep>();
     documentSetupRegisterStep<ORVSyncDocumentNameStep>();
     documentSetupRegisterStep<ORVSyncPushNewServerDocumentStep>();

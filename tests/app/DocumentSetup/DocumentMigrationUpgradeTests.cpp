@@ -108,6 +108,30 @@ TEST(DocumentMigrationUpgradeTests, TheOutcomeDecidesTheWayOnAndIsKeptInTheSessi
     }
 }
 
+TEST(DocumentMigrationUpgradeTests, ComingBackToTheUpgradeNeverUpgradesTheDocumentTwice)
+{
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "after a failure" : "after an upgrade with issues");
+        UpgradeTestsSession fixture({upgradeTestsSource});
+        const orv::Error failure = failed ? orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError) : orv::Error();
+        fixture.answer(!failed, failed ? QList<ORVCAccountingMigrationIssue>() : QList{upgradeTestsIssue(2, QStringLiteral("Repaired."))},
+                       {}, failure);
+        std::optional<bool> first;
+        std::optional<bool> second;
+        ASSERT_TRUE(ORVDocumentMigrationUpgrade::startUpgrade(fixture.session, ORVFProgressItem::create(),
+                                                              [&first](bool hasIssues) { first = hasIssues; }));
+        const auto context = orvSessionAccountingContext(*fixture.session);
+        ASSERT_TRUE(ORVDocumentMigrationUpgrade::startUpgrade(fixture.session, ORVFProgressItem::create(),
+                                                              [&second](bool hasIssues) { second = hasIssues; }));
+        EXPECT_EQ(fixture.asked.size(), 1) << "the controller's migration ran once";
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(*first);
+        EXPECT_EQ(*second, *first) << "the recorded outcome's way on";
+        EXPECT_EQ(orvSessionAccountingContext(*fixture.session), context) << "the session keeps its context";
+        EXPECT_EQ(ORVDocumentMigrationUpgrade::migrationError(*fixture.session).isNull(), !failed);
+    }
+}
+
 TEST(DocumentMigrationUpgradeTests, WithoutAnOlderDocumentOrTheControllersMigrationNothingStarts)
 {
     {

@@ -1,11 +1,12 @@
 // The setup assistant's branches, run for real on a new document of the harness: a document made
 // from an import file (the nested file-import assistant with the switches of a new document), the
 // nested account-setup assistant (finished, left by Back, cancelled), the upgrade's file step with
-// a migrator lent, the suggestion to upgrade an older document found in the user's folders, a
+// a migrator lent (on to the upgrade and its issues), the suggestion to upgrade an older document found in the user's folders, a
 // category list that clashes with the document, the choose-file step's panel by origin, and a
 // cloud-sync document through a stand-in for the sync set-up.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
+#include "DocumentSetup/Controllers/ORVDocumentMigrationIssuesStep.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupStepActions.h"
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "Shell/Controllers/ORVDocumentFileDialog.h"
@@ -285,8 +286,16 @@ TEST_F(SetupAssistantTests, AnUpgradeChoosesOneOlderDocumentWithTheUpgradeText)
         << shell.presenter->errors.last().toStdString();
     // A double click on the older package, as the list sends it: chosen whole, never entered.
     emit panel->directoryEntered(older);
-    ASSERT_TRUE(waitForTitle(QStringLiteral("Upgrading Is Not Available"))) << title().toStdString();
+    // The chosen document goes to the upgrade; this migrator runs none, so the issues step shows
+    // the failure in words and the setup can only end, closing the never-saved document.
+    ASSERT_TRUE(waitFor<ORVDocumentMigrationIssuesStep>()) << title().toStdString();
     EXPECT_EQ(configuration()->sourceURLs, QList<QUrl>{QUrl::fromLocalFile(older)});
+    const QLabel* failure = current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel();
+    EXPECT_TRUE(failure->text().contains(QStringLiteral("This document type cannot be migrated."))) << failure->text().toStdString();
+    EXPECT_FALSE(navigationButton(QStringLiteral("Continue"))->isVisibleTo(assistant->window()));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(apptest::processEventsUntil([this] { return !shell.controller().documents().contains(document); }));
 }
 
 TEST_F(SetupAssistantTests, AnOlderDocumentInTheUsersFoldersIsOfferedForAnUpgrade)

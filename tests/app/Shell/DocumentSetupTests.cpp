@@ -281,6 +281,42 @@ TEST(DocumentSetupTests, FilesAreDispatchedByTheirType)
     }
 }
 
+TEST(DocumentSetupTests, AnOlderDocumentAloneAtLaunchOpensOnlyTheNewDocumentSetUpFromIt)
+{
+    QTemporaryDir files;
+    const QString older = files.filePath(QStringLiteral("Household.coffrapkg"));
+    const QString otherOlder = files.filePath(QStringLiteral("Household.coffra6"));
+    ASSERT_TRUE(QDir().mkpath(older));
+    ASSERT_TRUE(QDir().mkpath(otherOlder));
+    struct Case {
+        const char* name;
+        QString item;
+        std::optional<quint64> setupOrigin; // none: a plain untitled document
+        int beeps;
+    };
+    const QList<Case> cases{
+        {"an older type the migrator takes", older, ORVDocumentSourceOrigin::previousVersion, 0},
+        {"an older type the migrator does not take", otherOlder, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentSetupTestsShell setup;
+        DocumentSetupTestsBeeps beeps;
+        setup.shell.delegate.applicationDidFinishLaunching({c.item});
+        EXPECT_EQ(beeps.count, c.beeps);
+        ASSERT_EQ(setup.controller().documents().size(), 1) << "no untitled document beside the upgrade";
+        ASSERT_EQ(setup.sheets.size(), 1);
+        const ORVDocumentConfigurationRef configuration = setup.sheets.first().configuration();
+        if (!c.setupOrigin) {
+            EXPECT_FALSE(configuration) << "a plain new document to work in";
+            continue;
+        }
+        ASSERT_TRUE(configuration);
+        EXPECT_EQ(configuration->sourceOrigin, *c.setupOrigin);
+        EXPECT_EQ(configuration->sourceURLs, QList<QUrl>{QUrl::fromLocalFile(c.item)});
+    }
+}
+
 TEST(DocumentSetupTests, AnOpenDocumentComesToTheFrontWithoutItsRefreshSwitchedAgain)
 {
     DocumentSetupTestsShell setup;
@@ -339,9 +375,12 @@ TEST(DocumentSetupTests, TheSetupSheetsEndIsTaken)
         bool failingCommit; // the session's context cannot commit
         bool documentKept;
         bool autorefresh;
+        bool withoutContext = false; // the setup ended without an accounting context (a failed upgrade)
     };
     const QList<Case> cases{
         {"cancelled on a never-saved document", 0, false, false, false, false},
+        {"finished without a context on a never-saved document", 2, false, false, false, false, true},
+        {"finished without a context after it got a file", 2, true, false, true, false, true},
         {"cancelled after it got a file", 0, true, false, true, true},
         {"finished", 2, false, false, true, true},
         {"left by Back", 1, false, false, true, true},
@@ -374,6 +413,8 @@ TEST(DocumentSetupTests, TheSetupSheetsEndIsTaken)
                 << error.localizedDescription().toStdString();
             document->setFileURL(saved);
         }
+        if (c.withoutContext)
+            orvSetSessionAccountingContext(*sheet.session, nullptr);
         sheet.end(c.endCode);
         processEventsUntil([&] { return setup.controller().documents().isEmpty() == !c.documentKept; });
         ASSERT_EQ(setup.controller().documents().size(), c.documentKept ? 1 : 0);
@@ -383,7 +424,7 @@ TEST(DocumentSetupTests, TheSetupSheetsEndIsTaken)
         bool committed = false;
         const auto main = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
         main->performBlockAndWait([&] { committed = main->currencyForCurrencyCode(QStringLiteral("CHF"), false) != nullptr; });
-        EXPECT_EQ(committed, !c.failingCommit);
+        EXPECT_EQ(committed, !c.failingCommit && !c.withoutContext);
     }
 }
 

@@ -38,6 +38,13 @@ bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const OR
     const ORVDocumentMigrationStarter starter = orvSessionDocumentMigrationStarter(*session);
     if (sources.isEmpty() || !document || !starter)
         return false;
+    // Back past the upgrade and forward again: the document already holds the upgrade and is never
+    // upgraded twice; the way on is the recorded outcome's.
+    if (session->data().value(upgradeRanKey).toBool()) {
+        if (finished)
+            finished(!migrationError(*session).isNull() || !migrationIssues(*session).isEmpty());
+        return true;
+    }
     const std::weak_ptr<ORVMAssistantSession> weakSession = session;
     // The older key store the upgrade hands on is closed when the assistant ends at the latest.
     session->addTerminationBlock([](ORVMAssistantSessionEndCode, ORVMAssistantSession* ended) {
@@ -64,6 +71,7 @@ bool recordOutcome(ORVMAssistantSession& session, ORVDocument* migratedDocument,
     orvSetSessionAccountingContext(session,
                                    engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true) : nullptr);
     session.setOperationQueue(engine ? std::shared_ptr<ORVFOperationQueue>(engine->makeNewInputQueue()) : nullptr);
+    session.data().insert(upgradeRanKey, true);
     upgradeStoreOrRemove(session, migrationErrorKey, QVariant::fromValue(error), !error.isNull());
     upgradeStoreOrRemove(session, migrationIssuesKey, QVariant::fromValue(warnings), !warnings.isEmpty());
     upgradeStoreOrRemove(session, ORVDocumentMigrationCredentials::migrationInfoKey, information, !information.isEmpty());

@@ -22,9 +22,12 @@ namespace ORVDocumentMigrationUpgrade {
 
 inline const QString migrationErrorKey = QStringLiteral("migrationError");
 inline const QString migrationIssuesKey = QStringLiteral("migrationIssues");
+// Set once the session's document holds an upgrade's outcome: it is upgraded once.
+inline const QString upgradeRanKey = QStringLiteral("migrationUpgradeRan");
 
 // Starts the upgrade; `finished` hears, on the main thread, whether it failed or reported issues.
-// False, starting nothing, without a source URL, a document or the controller's migration.
+// False, starting nothing, without a source URL, a document or the controller's migration. Once
+// the session recorded an outcome, `finished` hears that outcome's answer and nothing runs again.
 bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const ORVFProgressItemRef& progress,
                   std::function<void(bool hasIssues)> finished);
 // Records the outcome in the session; true when it failed or reported issues.

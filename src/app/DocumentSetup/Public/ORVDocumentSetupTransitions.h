@@ -30,6 +30,8 @@ inline const QString link = QStringLiteral("link");
 inline const QString issues = QStringLiteral("issues");
 // The credentials of an upgraded document are to be moved.
 inline const QString migrateKeychain = QStringLiteral("migrate-keychain");
+// The issues step after a failed upgrade: the setup ends there.
+inline const QString done = QStringLiteral("done");
 // The cloud-sync set-up: how its synchronisation ended, and the failure screen's way back to it.
 inline const QString success = QStringLiteral("success");
 inline const QString failure = QStringLiteral("failure");

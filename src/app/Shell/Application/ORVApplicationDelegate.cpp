@@ -397,15 +397,19 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
     }
     // Import files go into the document that opens (the one named, or the last session's, or an
     // untitled one), so they never meet a program without a window.
+    // An older document alone brings its own new document: no untitled one opens beside it.
     if (!documents.isEmpty())
         openAtLaunch(documents);
-    else if (applicationShouldOpenUntitledFile())
+    else if ((olderDocuments.isEmpty() || !imports.isEmpty()) && applicationShouldOpenUntitledFile())
         openAtLaunch({});
     for (const QString& path : imports)
         openFile(path);
     // An older document becomes a new document set up from it (or beeps).
     for (const QUrl& url : olderDocuments)
         m_documentController->openFileByType(url);
+    // One that could not be set up (it beeped or told why) leaves the program with a window all the same.
+    if (!olderDocuments.isEmpty() && m_documentController->documents().isEmpty() && applicationShouldOpenUntitledFile())
+        openAtLaunch({});
     // The check at launch tells of a newer version in a notification only.
     if (m_requestsAtLaunch && orvAlwaysCheckForVersionUpdates(m_environment.userDefaults()))
         checkForVersionUpdateDeliverAsUserNotification(true);

@@ -201,12 +201,13 @@ void ORVDocumentController::runSetupAssistant(ORVDocument* document, const ORVDo
 
 void ORVDocumentController::setupAssistantEnded(ORVDocument* document, const ORVMAssistantSessionPtr& session, int endCode)
 {
-    // Cancelled before the document got a file: nothing of it is kept.
-    if (endCode == ORVMAssistantSessionEndCodeCancelled && document->fileURL().isEmpty()) {
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
+    // Cancelled before the document got a file, or ended without an accounting context (a failed
+    // upgrade leaves the document without engine or store): nothing of it is kept.
+    if ((endCode == ORVMAssistantSessionEndCodeCancelled || !context) && document->fileURL().isEmpty()) {
         closeDocumentWithoutAsking(document);
         return;
     }
-    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
     bool committed = false;
     orv::Error error;
     if (context)

@@ -38,3 +38,8 @@ void orvOpenHelpAnchor(const QString& anchor)
     else
         qCWarning(orvApplicationLog, "No help opens for \"%s\": the application is not running", qPrintable(anchor));
 }
+
+QString orvHelpAnchorForLink(const QUrl& link)
+{
+    return ORVApplicationDelegate::helpAnchorForURL(link);
+}

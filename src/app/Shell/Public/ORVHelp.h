@@ -4,6 +4,7 @@
 // arrive), shown in the desktop's browser. Every part of the application opens help through
 // `orvOpenHelpAnchor`, which goes through the application delegate's one help opener.
 #include <QString>
+#include <QUrl>
 
 inline const QString ORVHelpDefaultFolder = QStringLiteral(":/help");
 QString orvHelpFolder();
@@ -13,3 +14,7 @@ void orvSetHelpFolder(const QString& folder);
 bool orvIsHelpAnchorName(const QString& anchor);
 // Opens the anchor's page; a name that is no plain anchor, or a page the help lacks, is logged.
 void orvOpenHelpAnchor(const QString& anchor);
+// The help anchor a link of the application's own scheme names (its last path component, every component a
+// plain anchor name); empty when it names none. Links in the program's own texts open help
+// through this and `orvOpenHelpAnchor`, never through the desktop.
+QString orvHelpAnchorForLink(const QUrl& link);
