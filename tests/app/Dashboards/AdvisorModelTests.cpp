@@ -74,8 +74,7 @@ TEST(AdvisorModelTests, StateEncodesOnlyDatesAndRestoresKnownIdentifiers)
 
     tree.recommendations.last()->ignore();
     const QVariantMap state = tree.advisor->encodedAdvisorState();
-    const QVariantMap recommendationState =
-        state.value("spending").toMap().value("a2").toMap().value("r2").toMap();
+    const QVariantMap recommendationState = state.value("spending").toMap().value("a2").toMap().value("r2").toMap();
     ASSERT_EQ(recommendationState.keys(), QStringList{"lastIgnoreDate"});
     EXPECT_EQ(orv::Date::fromQDateTime(recommendationState.value("lastIgnoreDate").toDateTime()), pinnedNow);
 

@@ -37,7 +37,7 @@ QVariantMap advisorMapValue(const QVariant& value)
 }
 
 // A stable sort by priority, highest first, then by the rank each result's key has in `order`.
-template<typename Key>
+template <typename Key>
 ORVAdvisorResultList advisorOrdered(const ORVAdvisorResultList& results, const QList<Key>& order,
                                     const std::function<Key(const ORVAdvisorRecommendationResult&)>& keyOf)
 {
@@ -59,8 +59,9 @@ ORVAdvisorResultList advisorOrdered(const ORVAdvisorResultList& results, const Q
 
 // ---- Results ----
 
-ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendationResult::resultWithRecommendation(const ORVAdvisorRecommendationRef& recommendation,
-                                                                                             qint64 priority, const QVariantMap& properties)
+ORVAdvisorRecommendationResult::Ref
+ORVAdvisorRecommendationResult::resultWithRecommendation(const ORVAdvisorRecommendationRef& recommendation, qint64 priority,
+                                                         const QVariantMap& properties)
 {
     auto made = std::make_shared<ORVAdvisorRecommendationResult>();
     made->recommendation = recommendation;

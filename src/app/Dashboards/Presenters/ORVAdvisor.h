@@ -98,7 +98,8 @@ public:
     void removeAdvisorState();
 
     // Higher priority first; equal priorities in the order of the recommendations.
-    static ORVAdvisorResultList orderedResults(const ORVAdvisorResultList& results, const QList<ORVAdvisorRecommendationRef>& recommendations);
+    static ORVAdvisorResultList orderedResults(const ORVAdvisorResultList& results,
+                                               const QList<ORVAdvisorRecommendationRef>& recommendations);
 };
 using ORVAdvisorActivityRef = std::shared_ptr<ORVAdvisorActivity>;
 
