@@ -94,4 +94,18 @@ inline const QString performSubmitCancelSelectedPayment = QStringLiteral("perfor
 inline const QString performSubmitPayment = QStringLiteral("performSubmitPayment:");
 inline const QString performTestPaymentsEnabled = QStringLiteral("performTestPaymentsEnabled:");
 inline const QString performTestPaymentsEnabledForSelectedLineItems = QStringLiteral("performTestPaymentsEnabledForSelectedLineItems:");
+inline const QString performPreparePaymentsForSelectedLineItems = QStringLiteral("performPreparePaymentsForSelectedLineItems:");
+
+// ---- The new-payment screens (payment-add.screens, payment-add-transaction.screens) ----
+inline const QString checkDueDate = QStringLiteral("checkDueDate:");
+inline const QString checkAmount = QStringLiteral("checkAmount:");
+inline const QString performChangePaymentAccount = QStringLiteral("performChangePaymentAccount:");
+inline const QString performSplitPaymentTransaction = QStringLiteral("performSplitPaymentTransaction:");
+inline const QString learnMoreAccountSetup = QStringLiteral("learnMoreAccountSetup:");
+inline const QString performEditCurrentRecordPayee = QStringLiteral("performEditCurrentRecordPayee:");
+inline const QString performEditCurrentPaymentRecord = QStringLiteral("performEditCurrentPaymentRecord:");
+inline const QString performEditRecordPayee = QStringLiteral("performEditRecordPayee:");
+inline const QString performEditPaymentRecord = QStringLiteral("performEditPaymentRecord:");
+inline const QString performSubmitPayments = QStringLiteral("performSubmitPayments:");
+inline const QString performValidateAndAdvance = QStringLiteral("performValidateAndAdvance:");
 } // namespace ORVOnlineBankingActions

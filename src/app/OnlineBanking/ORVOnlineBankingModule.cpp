@@ -16,6 +16,7 @@
 #include "OnlineBanking/Controllers/ORVIdentityLoginActions.h"
 #include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
 #include "OnlineBanking/Controllers/ORVPaymentActions.h"
+#include "OnlineBanking/Controllers/ORVPaymentEntrySteps.h"
 #include "OnlineBanking/Controllers/ORVPaymentPagePresenterFactory.h"
 #include "OnlineBanking/Controllers/ORVPaymentSteps.h"
 #include "OnlineBanking/Presenters/ORVPaymentSubmission.h"
@@ -25,6 +26,7 @@
 
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include <QDesktopServices>
@@ -83,6 +85,8 @@ void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environme
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the bill-payment assistants"), ORVPaymentActions::actions());
     // The payment makers of the shell's factory get the arrival rule and the clean-up.
     orvSetPaymentAssistantSupport(ORVPaymentSubmission::assistantSupport());
+    // The highlight of the payment details' autofilled fields, unless a theme named it first.
+    ORVMAssets::registerColorUnlessNamed(QStringLiteral("autofill-color"), QColor(0xff, 0xf4, 0xc2));
     // The Payments item shows this module's page.
     ORVPaymentPagePresenterFactory::registerPresenterFactory();
 }
@@ -148,6 +152,13 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVPaymentCredentialsStep>();
     onlineBankingRegisterStep<ORVPaymentMessageStep>();
     onlineBankingRegisterStep<ORVPaymentResultStep>();
+    onlineBankingRegisterStep<ORVPaymentInfoStep>();
+    onlineBankingRegisterStep<ORVPaymentAccountSelectionStep>();
+    onlineBankingRegisterStep<ORVPaymentAccountActivationStep>();
+    onlineBankingRegisterStep<ORVPaymentAccountUnsupportedStep>();
+    onlineBankingRegisterStep<ORVPaymentPayeeInfoStep>();
+    onlineBankingRegisterStep<ORVPaymentSummaryStep>();
+    onlineBankingRegisterStep<ORVPaymentSplitTransactionStep>();
     // The debug assistant's steps, on keys of their own.
     onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
     onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();

@@ -3,10 +3,10 @@
 #include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategoryTransactionReportViewController.h"
 #include "SpendingReports/Controllers/ORVPayeeCategorySpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVPayeeSpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
-#include "SpendingReports/Controllers/ORVCategoryTransactionReportViewController.h"
 #include "SpendingReports/Controllers/ORVTagSpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
 

@@ -147,7 +147,7 @@ TEST(PaymentSummaryPageTests, ListsTheActiveServicesPaymentsByStatusAndSortsByTh
     EXPECT_TRUE(shown.page->emptyPaymentTablePrimitive()) << "the message's copy is taken when the layout loads";
     EXPECT_EQ(shown.owner("statusHeaderTitle"), QStringLiteral("Status \u25B2"));
     EXPECT_EQ(shown.owner("payeeHeaderTitle"), QStringLiteral("Payee"));
-    EXPECT_FALSE(shown.page->canMakeNewPayment()) << "the new-payment assistant's resources are not part of the program yet";
+    EXPECT_TRUE(shown.page->canMakeNewPayment()) << "the new-payment assistant and its resources are part of the program";
     shown.settle();
     ASSERT_EQ(shown.rowButtons(QStringLiteral("payment-detail-button")).size(), paymentPageListed.size());
 

@@ -275,7 +275,7 @@ TEST(WindowCommandsTests, CommandsAreOffWithoutTheirAssistantsAndOnWithThem)
 
 TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheirResources)
 {
-    // The application's factory has no report-setup or payment maker.
+    // The application's factory has no report-setup maker; its new-payment maker is in the window's table.
     struct Case {
         QString maker;
         bool made;
@@ -283,7 +283,7 @@ TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheir
     const Case cases[] = {
         {WindowCommandsTestsAccountSetupMaker, true},
         {WindowCommandsTestsReportSetupMaker, false},
-        {WindowCommandsTestsPaymentMaker, false},
+        {WindowCommandsTestsPaymentMaker, true},
         {ORVAssistantSessionMakers::documentStatus, true},
         {ORVAssistantSessionMakers::accountConnectionStatus, true},
         {ORVAssistantSessionMakers::budgetConfiguration, true},
@@ -297,7 +297,6 @@ TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheir
     WindowCommandsTestsWindow shown;
     ASSERT_TRUE(shown.document);
     shown.window->setAssistantSessionMaker({});
-    EXPECT_FALSE(AppHarness::validate(shown.document, ORVShellActions::performMakeNewPayment));
     // The report setup's maker is lent by the report editors, not the factory: on once lent.
     EXPECT_TRUE(AppHarness::validate(shown.document, ORVShellActions::createNewReport));
     const ORVReportSetupSessionMaker lent = orvReportSetupSessionMaker();

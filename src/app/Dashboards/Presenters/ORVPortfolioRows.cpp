@@ -81,6 +81,39 @@ std::optional<QVariant> portfolioRowsAmountValue(const QString& key, const QHash
 
 const QStringList portfolioRowsGainKeys = {QStringLiteral("shortGain"), QStringLiteral("longGain")};
 
+// The keys every group of holdings answers alike: whether it shows its rows, its disclosure mark
+// and its rows; none for another key.
+std::optional<QVariant> portfolioGroupValueForKey(const QString& key, bool showChildren,
+                                                  const QList<ORVPortfolioSecuritySummaryRef>& summaries)
+{
+    if (key == QLatin1String("showChildren"))
+        return showChildren;
+    if (key == QLatin1String("hasChildren"))
+        return !summaries.isEmpty();
+    if (key == QLatin1String("disclosureText"))
+        return showChildren ? QStringLiteral("▼") : QStringLiteral("▶");
+    if (key == QLatin1String("securitySummaries")) {
+        QVariantList rows;
+        for (const auto& row : summaries)
+            rows.append(orv::variantFromObject(row));
+        return rows;
+    }
+    return std::nullopt;
+}
+
+// What a group's keys follow; none for a key of the group's own.
+std::optional<QStringList> portfolioGroupKeyPathsAffecting(const QString& key)
+{
+    if (key == QLatin1String("fractionalGain") || key == QLatin1String("totalGain") || key == QLatin1String("isGain")
+        || key == QLatin1String("hasNonZeroGain"))
+        return portfolioRowsGainKeys;
+    if (key == QLatin1String("hasChildren"))
+        return QStringList{QStringLiteral("securitySummaries")};
+    if (key == QLatin1String("disclosureText"))
+        return QStringList{QStringLiteral("showChildren"), QStringLiteral("securitySummaries")};
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---- Formatters ----
@@ -358,30 +391,15 @@ QVariant ORVPortfolioAccountContainerItem::valueForKey(const QString& key) const
         return name;
     if (key == QLatin1String("accountID"))
         return accountID;
-    if (key == QLatin1String("showChildren"))
-        return m_showChildren;
-    if (key == QLatin1String("hasChildren"))
-        return !m_securitySummaries.isEmpty();
-    if (key == QLatin1String("disclosureText"))
-        return m_showChildren ? QStringLiteral("▼") : QStringLiteral("▶");
-    if (key == QLatin1String("securitySummaries")) {
-        QVariantList rows;
-        for (const auto& row : m_securitySummaries)
-            rows.append(orv::variantFromObject(row));
-        return rows;
-    }
+    if (const std::optional<QVariant> group = portfolioGroupValueForKey(key, m_showChildren, m_securitySummaries))
+        return *group;
     return orv::KeyValueCoding::valueForKey(key);
 }
 
 QStringList ORVPortfolioAccountContainerItem::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("fractionalGain") || key == QLatin1String("totalGain") || key == QLatin1String("isGain")
-        || key == QLatin1String("hasNonZeroGain"))
-        return portfolioRowsGainKeys;
-    if (key == QLatin1String("hasChildren"))
-        return {QStringLiteral("securitySummaries")};
-    if (key == QLatin1String("disclosureText"))
-        return {QStringLiteral("showChildren"), QStringLiteral("securitySummaries")};
+    if (const std::optional<QStringList> followed = portfolioGroupKeyPathsAffecting(key))
+        return *followed;
     return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }
 
@@ -477,30 +495,15 @@ QVariant ORVPortfolioCompositedSecurityContainer::valueForKey(const QString& key
         return securityType;
     if (key == QLatin1String("securityRiskType"))
         return securityRiskType;
-    if (key == QLatin1String("showChildren"))
-        return m_showChildren;
-    if (key == QLatin1String("hasChildren"))
-        return !m_securitySummaries.isEmpty();
-    if (key == QLatin1String("disclosureText"))
-        return m_showChildren ? QStringLiteral("▼") : QStringLiteral("▶");
-    if (key == QLatin1String("securitySummaries")) {
-        QVariantList rows;
-        for (const auto& row : m_securitySummaries)
-            rows.append(orv::variantFromObject(row));
-        return rows;
-    }
+    if (const std::optional<QVariant> group = portfolioGroupValueForKey(key, m_showChildren, m_securitySummaries))
+        return *group;
     return orv::KeyValueCoding::valueForKey(key);
 }
 
 QStringList ORVPortfolioCompositedSecurityContainer::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("fractionalGain") || key == QLatin1String("totalGain") || key == QLatin1String("isGain")
-        || key == QLatin1String("hasNonZeroGain"))
-        return portfolioRowsGainKeys;
-    if (key == QLatin1String("hasChildren"))
-        return {QStringLiteral("securitySummaries")};
-    if (key == QLatin1String("disclosureText"))
-        return {QStringLiteral("showChildren"), QStringLiteral("securitySummaries")};
+    if (const std::optional<QStringList> followed = portfolioGroupKeyPathsAffecting(key))
+        return *followed;
     return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }
 

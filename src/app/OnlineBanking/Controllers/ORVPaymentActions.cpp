@@ -4,6 +4,7 @@
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/Presenters/ORVPaymentCancellation.h"
 #include "OnlineBanking/Presenters/ORVPaymentChallengeAnswerer.h"
+#include "OnlineBanking/Presenters/ORVPaymentPreparation.h"
 #include "OnlineBanking/Presenters/ORVPaymentSubmission.h"
 #include "OnlineBanking/Public/ORVPaymentSessionData.h"
 #include "Shell/Public/ORVAuthenticationWindowController.h"
@@ -101,6 +102,8 @@ ORVMAssistantActionStep::SharedStepActions ORVPaymentActions::actions()
         {A::performTestPaymentsEnabled, [](ORVMAssistantActionStep& step, const QVariant&) { performTestPaymentsEnabled(step); }},
         {A::performTestPaymentsEnabledForSelectedLineItems,
          [](ORVMAssistantActionStep& step, const QVariant&) { performTestPaymentsEnabledForSelectedLineItems(step); }},
+        {A::performPreparePaymentsForSelectedLineItems,
+         [](ORVMAssistantActionStep& step, const QVariant&) { performPreparePaymentsForSelectedLineItems(step); }},
     };
 }
 
@@ -188,4 +191,10 @@ void ORVPaymentActions::performTestPaymentsEnabledForSelectedLineItems(ORVMAssis
 {
     if (const auto session = step.session())
         paymentActionAdvance(*session, ORVPaymentSubmission::testPaymentsEnabledForSelectedLineItems(*session));
+}
+
+void ORVPaymentActions::performPreparePaymentsForSelectedLineItems(ORVMAssistantActionStep& step)
+{
+    if (const auto session = step.session())
+        paymentActionAdvance(*session, ORVPaymentPreparation::preparePaymentsForSelectedLineItems(*session));
 }

@@ -28,5 +28,8 @@ void performTestPaymentsEnabled(ORVMAssistantActionStep& step);
 // Paying register line items: "present-no-accounts", "present-warning" (some cannot be paid; the
 // others are kept) or "continue".
 void performTestPaymentsEnabledForSelectedLineItems(ORVMAssistantActionStep& step);
+// One payment record a selected line item: "continue" when all are ready to send, else
+// "request-activation" or "request-payee" for the record left selected.
+void performPreparePaymentsForSelectedLineItems(ORVMAssistantActionStep& step);
 
 } // namespace ORVPaymentActions

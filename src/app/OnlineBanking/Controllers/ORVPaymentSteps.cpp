@@ -1,5 +1,6 @@
 #include "OnlineBanking/Controllers/ORVPaymentSteps.h"
 
+#include "OnlineBanking/Controllers/ORVPaymentStepSupport.h"
 #include "OnlineBanking/Controllers/ORVPaymentTransitions.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
@@ -20,46 +21,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-QString paymentStepText(const char* text)
-{
-    return QCoreApplication::translate("", text);
-}
-
-void paymentStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    const auto session = step.session();
-    if (session && session->process())
-        session->process()->advanceWithTransition(transition);
-}
-
-template <typename View>
-void paymentStepPlace(ORVCLayoutPrimitive* primitive, const QString& identifier, QPointer<View>& view)
-{
-    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
-    if (!placeholder || placeholder->identifier() != identifier)
-        return;
-    if (!view)
-        view = new View;
-    placeholder->setView(view);
-}
-
-template <typename View>
-void paymentStepForget(ORVCLayoutPrimitive* primitive, const QString& identifier, QPointer<View>& view)
-{
-    if (primitive && primitive->identifier() == identifier)
-        view = nullptr;
-}
-
-QWidget* paymentStepWindow(const ORVMAssistantStep& step)
-{
-    ORVMAssistantWindowController* controller = step.windowController();
-    return controller ? controller->window() : nullptr;
-}
-
-} // namespace
 
 // ---- Credentials ----
 
@@ -228,8 +189,11 @@ void ORVPaymentResultStep::didLoadScreen()
     if (!m_view || !session)
         return;
     const bool allScheduled = ORVPaymentResultValues::allScheduled(*session);
-    m_view->setSuccessText(m_suppressContinueButton ? paymentStepText("The bank has canceled the payment.")
-                                                    : paymentStepText("Your payments have been scheduled."));
+    // The cancel assistant's results are about the payment it cancelled; paying register transactions
+    // also hides "Make Another Payment" but reports scheduled payments.
+    const bool cancelled = ORVPaymentSessionData(*session).canceledPayment() != nullptr;
+    m_view->setSuccessText(cancelled ? paymentStepText("The bank has canceled the payment.")
+                                     : paymentStepText("Your payments have been scheduled."));
     m_view->successText()->setVisible(allScheduled);
     m_view->setRows(ORVPaymentResultValues::rows(*session), !allScheduled);
 }

@@ -1,11 +1,14 @@
 #include "OnlineBanking/Presenters/ORVPaymentChallengeAnswerer.h"
 
 #include "OnlineBanking/Public/ORVPaymentSessionData.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVMainThread.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
 #include "Finance/Credentials/ORVSOFXCredentialProvider.h"
 
 #include <QPointer>
@@ -74,11 +77,22 @@ public:
     {
         const auto pending = std::make_shared<ChallengeCompletion>(std::move(completion));
         const QString proposed = challenge && challenge->proposedCredentials() ? challenge->proposedCredentials()->userid() : QString();
+        const QUrl url = challenge ? challenge->url() : QUrl();
         const std::weak_ptr<SessionChallengeAnswerer> weakSelf = shared_from_this();
-        orvDispatchToMainThread([weakSelf, pending, accountID, proposed] {
+        orvDispatchToMainThread([weakSelf, pending, accountID, proposed, url] {
             if (const auto self = weakSelf.lock())
-                self->answerOnMainThread(pending, accountID, proposed);
+                self->answerOnMainThread(pending, accountID, proposed.isEmpty() ? self->keyStoreUsername(accountID, url) : proposed);
         });
+    }
+
+    // The user name the document's key store holds for the account at the challenge's address.
+    QString keyStoreUsername(const QString& accountID, const QUrl& url) const
+    {
+        const auto session = m_session.lock();
+        ORVDocument* document = session ? orvSessionDocument(*session) : nullptr;
+        const auto store = document ? document->keyStore() : nullptr;
+        const auto stored = store && !accountID.isEmpty() ? credentialsForAccount(*store, accountID, url) : nullptr;
+        return stored ? stored->userid() : QString();
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVPaymentAssistantSupport.h"
 #include "Shell/Public/ORVReportSetupSessionMaker.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -94,6 +95,11 @@ const QHash<QString, Maker>& factoryMakers()
         {Makers::syncStatus,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
              return factory.sessionForSyncStatus(document, request.context, request.queue);
+         }},
+        {paymentMaker,
+         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
+             return factory.makeSession<ORVMAssistantSession, ORVDocument*, QString>(
+                 ORVPaymentAssistantMakers::payment, document, request.arguments.value(QStringLiteral("accountID")).toString());
          }},
         {Makers::syncDocumentsInDocument,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {

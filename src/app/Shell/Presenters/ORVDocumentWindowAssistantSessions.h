@@ -38,8 +38,7 @@ struct Request {
 inline const QString remindersMaker = QStringLiteral("sessionForConfirmScheduledTransactionWithDocument:operationQueue:");
 inline const QString costBasisMaker = QStringLiteral("sessionForSecurityCostBasisFixUpForAccountID:accountingContext:operationQueue:");
 inline const QString reportSetupMaker = QStringLiteral("sessionForReportSetUp:accountingContext:");
-// A maker the factory does not have yet (the bill-payment assistants bring their payment
-// records): its command stays off.
+// The new-payment maker of the factory's table (argument "accountID", empty: the user chooses).
 inline const QString paymentMaker = QStringLiteral("sessionForPaymentWithDocument:account:");
 
 // Whether the application's factory has the maker of that name for the window's commands.

@@ -15,7 +15,7 @@
 #include <optional>
 
 // PAYEE: the recipient's name, street lines, city, state, postal code, country and phone.
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCOFXPayeeAddress {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXPayeeAddress {
 public:
     const QString& recipient() const { return m_recipient; } // NAME
     void setRecipient(const QString& text) { m_recipient = text; }

@@ -51,6 +51,6 @@ QString orvsPaymentFrequencyText(qint64 frequency);
 
 // ---- Payee infos ----
 // Always an address, also when every field is empty.
-ORV_FINANCE_TESTS_EXPORT ORVCOFXPayeeAddressRef payeeAddress(const ORVCAccountingPayeeInfo& info);
+ORV_FINANCE_EXPORT ORVCOFXPayeeAddressRef payeeAddress(const ORVCAccountingPayeeInfo& info);
 // None without a bank account id.
 ORV_FINANCE_TESTS_EXPORT ORVCOFXBankAccountInfoRef payeeBankAccount(const ORVCAccountingPayeeInfo& info);

@@ -17,7 +17,7 @@
 #include <optional>
 #include <set>
 
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutTableRowTracker {
+class ORV_LAYOUT_EXPORT ORVCLayoutTableRowTracker {
 public:
     const QList<ORVCLayoutTableSectionTrackerPtr>& sections() const { return m_sections; }
     void setSections(const QList<ORVCLayoutTableSectionTrackerPtr>& sections) { m_sections = sections; }

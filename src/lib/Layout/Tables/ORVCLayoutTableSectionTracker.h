@@ -14,7 +14,7 @@ struct ORVCLayoutTableRowHeight {
     double height = 0;
 };
 
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutTableSectionTracker {
+class ORV_LAYOUT_EXPORT ORVCLayoutTableSectionTracker {
 public:
     bool showEmptySection() const { return m_showEmptySection; }
     void setShowEmptySection(bool flag) { m_showEmptySection = flag; }

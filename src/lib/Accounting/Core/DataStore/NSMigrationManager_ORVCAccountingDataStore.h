@@ -23,5 +23,5 @@ ORV_ACCOUNTING_TESTS_EXPORT QVariant migrationObjectForKey(const orv::MigrationM
 ORV_ACCOUNTING_TESTS_EXPORT void setMigrationObject(orv::MigrationManager& manager, const QVariant& object, const QString& key);
 ORV_ACCOUNTING_TESTS_EXPORT void removeAllMigrationObjects(orv::MigrationManager& manager);
 
-ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingContext> destinationAccountingContext(const orv::MigrationManager& manager);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingContext> destinationAccountingContext(const orv::MigrationManager& manager);
 void setDestinationAccountingContext(orv::MigrationManager& manager, const std::shared_ptr<ORVCAccountingContext>& context);

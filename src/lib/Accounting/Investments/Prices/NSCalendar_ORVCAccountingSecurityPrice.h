@@ -12,4 +12,4 @@ class Calendar;
 // ⌊(seconds since 1970 + the zone's offset at the date) ÷ 86400⌋.
 ORV_ACCOUNTING_TESTS_EXPORT qint64 orvcIndexForPriceDate(const orv::Calendar& calendar, orv::Date date);
 // The start of that day in the calendar's time zone (up to an offset change within the day).
-ORV_ACCOUNTING_TESTS_EXPORT orv::Date orvcPriceDateForIndex(const orv::Calendar& calendar, qint64 index);
+ORV_ACCOUNTING_EXPORT orv::Date orvcPriceDateForIndex(const orv::Calendar& calendar, qint64 index);
