@@ -35,6 +35,7 @@ ORVDisplayableItem ORVSourceListModuleFixedItem(const QString& action)
         {Actions::showPortfolioDisplayableItem, ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary},
         {Actions::showCalendarDisplayableItem, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary},
         {Actions::showGoalsDisplayableItem, ORVGoalPresenterFactory::makeDisplayableItemForGoalSummary},
+        {Actions::showAdvisorDisplayableItem, ORVAdvisorPresenterFactory::makeDisplayableItemForAdvisor},
         {Actions::showPaymentsDisplayableItem, ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary},
         {Actions::showSearchDisplayableItem, ORVSearchPresenterFactory::makeDisplayableItemForSearch},
     };

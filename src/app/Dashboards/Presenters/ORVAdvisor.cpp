@@ -1,11 +1,22 @@
 #include "Dashboards/Presenters/ORVAdvisor.h"
 
+#include "Dashboards/Presenters/ORVAdvisorRecommendationLayoutInfo.h"
+#include "Dashboards/Presenters/ORVAdvisorTrackBuilder.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Progress/ORVMProgress.h"
+#include "platform/Operation.h"
 
 #include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -31,9 +42,9 @@ std::optional<orv::Date> advisorDateValue(const QVariant& value)
     return orv::Date::fromQDateTime(dateTime);
 }
 
-QVariantMap advisorMapValue(const QVariant& value)
+bool advisorIsMap(const QVariant& value)
 {
-    return value.metaType().id() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+    return value.metaType().id() == QMetaType::QVariantMap;
 }
 
 // A stable sort by priority, highest first, then by the rank each result's key has in `order`.
@@ -79,9 +90,52 @@ int ORVAdvisorRecommendationResult::compare(const ORVAdvisorRecommendationResult
 
 bool ORVAdvisorRecommendationResult::isEqual(const ORVAdvisorRecommendationResult& other) const
 {
+    if (typeid(*this) != typeid(other))
+        return false;
     if (!recommendation || !other.recommendation)
         return recommendation == other.recommendation;
     return recommendation->identifier == other.recommendation->identifier;
+}
+
+size_t ORVAdvisorRecommendationResult::hash() const
+{
+    return qHash(recommendation ? recommendation->identifier : QString());
+}
+
+QString ORVAdvisorRecommendationResult::description() const
+{
+    return QStringLiteral("<%1: %2, identifier: %3, priority: %4>")
+        .arg(className(), QStringLiteral("0x%1").arg(quintptr(this), 0, 16), recommendation ? recommendation->identifier : QString())
+        .arg(priority);
+}
+
+QStringList ORVAdvisorRecommendationResult::spendingAccountIDs() const
+{
+    return properties.value(ORVAdvisorResultKeys::spendingAccounts).toStringList();
+}
+
+QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVAdvisorRecommendationResult::spendingAccounts() const
+{
+    const auto owner = recommendation ? recommendation->advisor() : nullptr;
+    const auto source = owner ? owner->delegate() : nullptr;
+    const auto context = source ? source->accountingContextForAdvisor(*owner) : nullptr;
+    if (!context)
+        return {};
+    QStringList unresolved;
+    return context->accountBasesForIDs(spendingAccountIDs(), &unresolved);
+}
+
+QVariant ORVAdvisorRecommendationResult::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("priority"))
+        return priority;
+    if (key == QLatin1String("properties"))
+        return properties;
+    if (key == QLatin1String("identifier"))
+        return recommendation ? recommendation->identifier : QString();
+    if (key == QLatin1String("image"))
+        return QStringLiteral("assistant-new-document");
+    return orv::KeyValueCoding::valueForKey(key);
 }
 
 // ---- Recommendations ----
@@ -136,6 +190,11 @@ void ORVAdvisorRecommendation::ignore()
     lastIgnoreDate = now();
 }
 
+void ORVAdvisorRecommendation::noteEvent()
+{
+    lastEventDate = now();
+}
+
 void ORVAdvisorRecommendation::encodeAdvisorToState(QVariantMap& state) const
 {
     if (lastIgnoreDate)
@@ -179,8 +238,8 @@ void ORVAdvisorActivity::encodeAdvisorToState(QVariantMap& state) const
 void ORVAdvisorActivity::restoreAdvisorFromState(const QVariantMap& state)
 {
     for (auto entry = state.cbegin(); entry != state.cend(); ++entry)
-        if (const auto recommendation = recommendationForID(entry.key()))
-            recommendation->restoreAdvisorFromState(advisorMapValue(entry.value()));
+        if (const auto recommendation = recommendationForID(entry.key()); recommendation && advisorIsMap(entry.value()))
+            recommendation->restoreAdvisorFromState(entry.value().toMap());
 }
 
 void ORVAdvisorActivity::removeAdvisorState()
@@ -237,8 +296,8 @@ void ORVAdvisorTrack::encodeAdvisorToState(QVariantMap& state) const
 void ORVAdvisorTrack::restoreAdvisorFromState(const QVariantMap& state)
 {
     for (auto entry = state.cbegin(); entry != state.cend(); ++entry)
-        if (const auto activity = activityForID(entry.key()))
-            activity->restoreAdvisorFromState(advisorMapValue(entry.value()));
+        if (const auto activity = activityForID(entry.key()); activity && advisorIsMap(entry.value()))
+            activity->restoreAdvisorFromState(entry.value().toMap());
 }
 
 void ORVAdvisorTrack::removeAdvisorState()
@@ -280,8 +339,8 @@ QVariantMap ORVAdvisor::encodedAdvisorState() const
 void ORVAdvisor::restoreAdvisorFromState(const QVariantMap& state)
 {
     for (auto entry = state.cbegin(); entry != state.cend(); ++entry)
-        if (const auto track = trackForID(entry.key()))
-            track->restoreAdvisorFromState(advisorMapValue(entry.value()));
+        if (const auto track = trackForID(entry.key()); track && advisorIsMap(entry.value()))
+            track->restoreAdvisorFromState(entry.value().toMap());
 }
 
 void ORVAdvisor::removeAdvisorState()
@@ -307,4 +366,147 @@ QList<ORVAdvisorRecommendationRef> ORVAdvisor::waitingRecommendations() const
                 if (recommendation->waiting())
                     waiting.append(recommendation);
     return waiting;
+}
+
+std::shared_ptr<ORVAdvisor> ORVAdvisor::makeWithRecommendationsAtPath(const QString& recommendationsPath, const QString& tracksPath)
+{
+    ORVAdvisorRecommendationLayoutInfoBuilder::registerBuilders();
+    orv::Error error;
+    ORVAdvisorTrackBuilder reader;
+    const std::optional<QList<ORVAdvisorTrackRef>> tracks = reader.readTracksAtPath(tracksPath, &error);
+    auto made = makeWithTracks(tracks.value_or(QList<ORVAdvisorTrackRef>()));
+    made->m_hasTracks = tracks.has_value();
+    if (tracks) {
+        ORVCLayoutXMLBuilder layouts;
+        std::optional<QHash<QString, QVariant>> parsed = layouts.parseContentsOfFile(recommendationsPath, &error);
+        // What was keyed before a failure is dropped with it: a half-read file gives no layouts.
+        if (parsed && error.isNull())
+            made->m_recommendations = std::move(parsed);
+    }
+    if (!error.isNull())
+        _ORVFDebugLog(QStringLiteral("Error loading advisor: %1"), error.debugDescription());
+    return made;
+}
+
+std::shared_ptr<ORVAdvisorRecommendationLayoutInfo> ORVAdvisor::layoutInfoForRecommendationID(const QString& identifier) const
+{
+    if (!m_recommendations)
+        return nullptr;
+    const auto info = std::dynamic_pointer_cast<ORVAdvisorRecommendationLayoutInfo>(orv::objectFromVariant(m_recommendations->value(identifier)));
+    return info ? info->copy() : nullptr;
+}
+
+// ---- The calculation ----
+
+namespace {
+
+// A test's operation: cancelling it cancels the progress object the test polls.
+class AdvisorRecommendationOperation : public orv::BlockOperation {
+public:
+    AdvisorRecommendationOperation(std::function<void()> block, std::shared_ptr<ORVMProgress> progress)
+        : orv::BlockOperation(std::move(block)), m_progress(std::move(progress))
+    {
+    }
+    void cancel() override
+    {
+        orv::BlockOperation::cancel();
+        m_progress->cancel();
+    }
+
+private:
+    std::shared_ptr<ORVMProgress> m_progress;
+};
+
+// The results of one activity's tests, appended to from operations running at the same time.
+struct AdvisorCollectedResults {
+    std::mutex mutex;
+    ORVAdvisorResultList results;
+};
+
+} // namespace
+
+void ORVAdvisorActivity::calculateRecommendationsOnQueue(const std::shared_ptr<ORVCAccountingOperationQueue>& queue, Completion completion)
+{
+    const QList<ORVAdvisorRecommendationRef> snapshot = recommendations;
+    const auto collected = std::make_shared<AdvisorCollectedResults>();
+    const std::shared_ptr<ORVCAccountingContext> context = queue->context();
+    for (const ORVAdvisorRecommendationRef& recommendation : snapshot) {
+        const bool isDefault = recommendation->isDefaultRecommendation();
+        if (!isDefault && !recommendation->ready())
+            continue;
+        const auto progress = ORVMProgress::create(-1);
+        queue->addOperation(std::make_shared<AdvisorRecommendationOperation>(
+            [recommendation, context, progress, collected, isDefault] {
+                const auto result = context ? recommendation->performInContext(*context, progress.get()) : nullptr;
+                if (!result || (result->priority <= 0 && !isDefault))
+                    return;
+                const std::lock_guard lock(collected->mutex);
+                collected->results.append(result);
+            },
+            progress));
+    }
+    queue->pauseQueueWithBlock([collected, snapshot, completion = std::move(completion)] {
+        ORVAdvisorResultList results;
+        {
+            const std::lock_guard lock(collected->mutex);
+            results = collected->results;
+        }
+        completion(orderedResults(results, snapshot));
+    });
+}
+
+void ORVAdvisorTrack::calculateRecommendationsOnQueue(const std::shared_ptr<ORVCAccountingOperationQueue>& queue, Completion completion)
+{
+    const QList<ORVAdvisorActivityRef> snapshot = activities;
+    if (snapshot.isEmpty()) {
+        completion({});
+        return;
+    }
+    // Touched from the activities' barriers, which run one after another; the lock only matters
+    // for a track whose activities complete on the calling thread.
+    struct Pending {
+        std::mutex mutex;
+        ORVAdvisorResultList results;
+        qsizetype remaining = 0;
+    };
+    const auto pending = std::make_shared<Pending>();
+    pending->remaining = snapshot.size();
+    for (const ORVAdvisorActivityRef& activity : snapshot)
+        activity->calculateRecommendationsOnQueue(queue, [pending, snapshot, completion](const ORVAdvisorResultList& results) {
+            std::unique_lock lock(pending->mutex);
+            pending->results.append(results);
+            if (--pending->remaining != 0)
+                return;
+            const ORVAdvisorResultList all = pending->results;
+            lock.unlock();
+            completion(orderedResults(all, snapshot));
+        });
+}
+
+void ORVAdvisor::calculateRecommendationsOnQueue(const std::shared_ptr<ORVCAccountingOperationQueue>& queue, Completion completion)
+{
+    const QList<ORVAdvisorTrackRef> snapshot = m_tracks;
+    if (snapshot.isEmpty()) {
+        completion({});
+        return;
+    }
+    // A track without activities completes on the calling thread, perhaps while an earlier
+    // track's barrier runs on the queue.
+    struct Pending {
+        std::mutex mutex;
+        ORVAdvisorResultsByTrack results;
+        qsizetype remaining = 0;
+    };
+    const auto pending = std::make_shared<Pending>();
+    pending->remaining = snapshot.size();
+    for (const ORVAdvisorTrackRef& track : snapshot)
+        track->calculateRecommendationsOnQueue(queue, [pending, identifier = track->identifier, completion](const ORVAdvisorResultList& results) {
+            std::unique_lock lock(pending->mutex);
+            pending->results.insert(identifier, results);
+            if (--pending->remaining != 0)
+                return;
+            const ORVAdvisorResultsByTrack all = pending->results;
+            lock.unlock();
+            completion(all);
+        });
 }

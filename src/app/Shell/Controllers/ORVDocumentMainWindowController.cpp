@@ -116,6 +116,7 @@ void ORVDocumentMainWindowController::buildMenus()
                     {ORVShellActions::showPortfolioDisplayableItem, tr("Portfolio")},
                     {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
                     {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
+                    {ORVShellActions::showAdvisorDisplayableItem, tr("Advisor")},
                     {ORVShellActions::showSearchDisplayableItem, tr("Find")}});
     QMenu* settings = view->addMenu(tr("Settings"));
     addPages(settings, {{ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
