@@ -62,7 +62,8 @@ public:
 void AdvisorCalculation(benchmark::State& state)
 {
     const auto source = std::make_shared<AdvisorBenchSource>();
-    const auto advisor = ORVAdvisor::makeWithRecommendationsAtPath(ORVAdvisorResources::recommendationsPath(), ORVAdvisorResources::tracksPath());
+    const auto advisor =
+        ORVAdvisor::makeWithRecommendationsAtPath(ORVAdvisorResources::recommendationsPath(), ORVAdvisorResources::tracksPath());
     requireSuccess(!advisor->tracks().isEmpty(), "the shipped tracks");
     advisor->setClock([] { return advisorBenchNow; });
     advisor->setDelegate(source);
@@ -102,7 +103,8 @@ void AdvisorCalculation_baseline(benchmark::State& state)
         state.ResumeTiming();
         context->performBlockAndWait([&] {
             const orv::Calendar calendar = context->contextCalendar();
-            const orv::Date today = orvfDateByRoundingDateDownToCalendarUnit(calendar, advisorBenchNow, orv::CalendarUnitDay).value_or(advisorBenchNow);
+            const orv::Date today =
+                orvfDateByRoundingDateDownToCalendarUnit(calendar, advisorBenchNow, orv::CalendarUnitDay).value_or(advisorBenchNow);
             const orv::Date monthStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, today, orv::CalendarUnitMonth).value_or(today);
             const orv::Date previous = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitMonth, monthStart).value_or(monthStart);
             const orv::Date threeBack = orvfDateByAddingInterval(calendar, -3, orv::CalendarUnitMonth, monthStart).value_or(monthStart);
@@ -119,13 +121,15 @@ void AdvisorCalculation_baseline(benchmark::State& state)
             for (const auto& account : context->orderedActiveSourceAccounts())
                 if (ORVAdvisorRecommendation::isSpendingAccount(*account)) {
                     spending.append(account);
-                    for (const quint64 base : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
+                    for (const quint64 base :
+                         ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
                         if (!baseTypes.contains(qint64(base)))
                             baseTypes.append(qint64(base));
                 }
             const auto since = orvfDateByAddingInterval(calendar, -30, orv::CalendarUnitDay, advisorBenchNow);
             benchmark::DoNotOptimize(
-                orderedUncategorizedTransactionsOfTypes(*context, transactionTypesForBaseTypes(*context, baseTypes), since, std::nullopt).size());
+                orderedUncategorizedTransactionsOfTypes(*context, transactionTypesForBaseTypes(*context, baseTypes), since, std::nullopt)
+                    .size());
             for (const auto& account : spending)
                 benchmark::DoNotOptimize(newestTransactionDate(*account));
         });

@@ -24,13 +24,16 @@ ORVDisplayableItem ORVSourceListModuleFixedItem(const QString& action)
 {
     namespace Actions = ORVShellActions;
     static const QHash<QString, ORVDisplayableItem (*)()> makers = {
-        {Actions::showPrimaryAccountSettingsDisplayableItem, ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings},
+        {Actions::showPrimaryAccountSettingsDisplayableItem,
+         ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings},
         {Actions::showCategorySettingsDisplayableItem, ORVCategoryPresenterFactory::makeDisplayableItemForCategorySettings},
         {Actions::showCurrencySettingsDisplayableItem, ORVCurrencyPresenterFactory::makeDisplayableItemForCurrencySettings},
         {Actions::showSecuritySettingsDisplayableItem, ORVSecurityPresenterFactory::makeDisplayableItemForSecuritySettings},
         {Actions::showTagSettingsDisplayableItem, ORVTagPresenterFactory::makeDisplayableItemForTagSettings},
         {Actions::showTransactionTemplateSettingsDisplayableItem,
-         [] { return ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt); }},
+         [] {
+             return ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt);
+         }},
         {Actions::showSummaryDisplayableItem, ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary},
         {Actions::showPortfolioDisplayableItem, ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary},
         {Actions::showCalendarDisplayableItem, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary},

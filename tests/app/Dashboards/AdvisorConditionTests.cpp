@@ -46,7 +46,7 @@ TEST_F(AdvisorConditionTests, TheDaysSinceTheNewestTransactionGiveThePriority)
     const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
     account(ORVCAccountClassCash, "Cash");
     const QList<ActivityCase> cases = {{std::nullopt, 5}, {31, 5}, {30, 4}, {22, 4}, {21, 3}, {15, 3},
-                                       {14, 2},           {8, 2},  {7, 0},  {0, 0},   {-1, 5}};
+                                       {14, 2},           {8, 2},  {7, 0},  {0, 0},  {-1, 5}};
     const auto tested = recommendation(ORVAdvisorCondition::AddNewTransaction);
     std::shared_ptr<ORVCAccountingTransaction> previous;
     for (const ActivityCase& item : cases) {
@@ -175,10 +175,12 @@ TEST_F(AdvisorBudgetConditionTests, ReviewingTheBudgetFlagsWhatWentOver)
     spend(food, "0.01", local(2024, 2, 11, 12));
     const auto over = run(tested);
     EXPECT_TRUE(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget).toBool());
-    EXPECT_EQ(orv::Date::fromQDateTime(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget + "StartDate").toDateTime()),
-              local(2024, 2, 1));
-    EXPECT_EQ(orv::Date::fromQDateTime(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget + "EndDate").toDateTime()),
-              local(2024, 3, 1));
+    EXPECT_EQ(
+        orv::Date::fromQDateTime(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget + "StartDate").toDateTime()),
+        local(2024, 2, 1));
+    EXPECT_EQ(
+        orv::Date::fromQDateTime(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget + "EndDate").toDateTime()),
+        local(2024, 3, 1));
     EXPECT_EQ(run(tested, true)->priority, -1);
     EXPECT_TRUE(run(tested, true)->properties.isEmpty());
 }

@@ -18,8 +18,8 @@ std::shared_ptr<ORVAdvisorRecommendationLayoutInfo> parseRecommendation(const QB
     ORVAdvisorRecommendationLayoutInfoBuilder::registerBuilders();
     ORVCLayoutXMLBuilder reader;
     orv::Error error;
-    const auto parsed = reader.parseData("<?xml version=\"1.0\"?>\n<layout>" + body + "</layout>", QStringLiteral("test.recommendations"),
-                                         &error);
+    const auto parsed =
+        reader.parseData("<?xml version=\"1.0\"?>\n<layout>" + body + "</layout>", QStringLiteral("test.recommendations"), &error);
     EXPECT_TRUE(parsed) << error.debugDescription().toStdString();
     if (!parsed)
         return nullptr;

@@ -23,8 +23,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
-#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QMainWindow>
@@ -118,7 +118,8 @@ protected:
     {
         QList<ORVMLayoutButtonPrimitive*> found;
         ORVCLayoutPrimitive* panel = panelOf(identifier);
-        auto* container = panel ? dynamic_cast<ORVCLayoutContainerPrimitive*>(panel->primitiveWithIdentifier("recommendation-buttons")) : nullptr;
+        auto* container =
+            panel ? dynamic_cast<ORVCLayoutContainerPrimitive*>(panel->primitiveWithIdentifier("recommendation-buttons")) : nullptr;
         if (container)
             for (const auto& primitive : container->primitives())
                 if (auto* button = dynamic_cast<ORVMLayoutButtonPrimitive*>(primitive.get()))
@@ -177,8 +178,8 @@ TEST_F(AdvisorPageTests, PanelsByTrackWithTheLatestActedOnFirst)
     ASSERT_TRUE(show());
     // Never acted on: file order. The accounts track offers the new transaction (5); the
     // spending track its review (3) and the default expenses (0); the budget track a new budget.
-    EXPECT_EQ(panels(), (QStringList{"accounts/add-new-transaction", "spending/review-spending", "spending/review-expenses",
-                                     "budget/add-budget"}));
+    EXPECT_EQ(panels(),
+              (QStringList{"accounts/add-new-transaction", "spending/review-spending", "spending/review-expenses", "budget/add-budget"}));
     const auto primitives = page->recommendationsContainer()->primitives();
     ASSERT_EQ(primitives.size(), 6);
     for (int index = 1; index < 6; index += 2) {
@@ -189,8 +190,8 @@ TEST_F(AdvisorPageTests, PanelsByTrackWithTheLatestActedOnFirst)
     recommendation("review-budget")->lastEventDate = now.addingTimeInterval(-2 * day);
     recommendation("categorize-transactions")->lastEventDate = now.addingTimeInterval(-day);
     ASSERT_TRUE(refresh());
-    EXPECT_EQ(panels(), (QStringList{"accounts/add-new-transaction", "budget/add-budget", "spending/review-spending",
-                                     "spending/review-expenses"}));
+    EXPECT_EQ(panels(),
+              (QStringList{"accounts/add-new-transaction", "budget/add-budget", "spending/review-spending", "spending/review-expenses"}));
     apptest::renderWidget(window->window(), QStringLiteral("Dashboards/advisor-page"));
 }
 

@@ -24,8 +24,8 @@ bool advisorProgramFill(ORVCAccountingContext& context, orv::Error* error)
     const auto moc = context.managedObjectContext();
     for (const auto& [accountClass, name] : {std::pair{ORVCAccountClassChecking, "Checking"}, std::pair{ORVCAccountClassSavings, "Savings"},
                                              std::pair{ORVCAccountClassCreditCard, "Visa"}})
-        if (!ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromLatin1(name), false, usd, QString(), moc,
-                                                                error))
+        if (!ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromLatin1(name), false, usd, QString(),
+                                                                moc, error))
             return false;
     return true;
 }

@@ -50,7 +50,7 @@ AccountRef Book::account(ORVCAccountClass accountClass, const char* name)
         orv::Error error;
         const bool category = accountClass == ORVCAccountClassExpenseCategory || accountClass == ORVCAccountClassIncomeCategory;
         made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false,
-                                                                 category ? nullptr : usd, QString(), moc(), &error);
+                                                                  category ? nullptr : usd, QString(), moc(), &error);
         EXPECT_TRUE(made) << error.debugDescription().toStdString();
     });
     return made;
@@ -87,8 +87,8 @@ QString Book::budget(const char* name, const AccountRef& source, const QList<std
     QString id;
     perform([&] {
         orv::Error error;
-        const auto made = ORVCAccountingBudget::insertNewBudgetWithName(QString::fromLatin1(name), false, usd, std::nullopt, QString(), moc(),
-                                                                        &error);
+        const auto made =
+            ORVCAccountingBudget::insertNewBudgetWithName(QString::fromLatin1(name), false, usd, std::nullopt, QString(), moc(), &error);
         ASSERT_TRUE(made) << error.debugDescription().toStdString();
         made->setIncludedSourceAccountIDs({source->uniqueID()});
         QSet<QString> destinations;
@@ -112,8 +112,8 @@ void Book::lastImported(const AccountRef& account, const orv::Date& date)
 {
     perform([&] {
         orv::Error error;
-        const auto info = ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(account->uniqueID(), 7, 8, 9, QString(),
-                                                                                                   moc(), &error);
+        const auto info = ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(account->uniqueID(), 7, 8, 9,
+                                                                                                     QString(), moc(), &error);
         ASSERT_TRUE(info) << error.debugDescription().toStdString();
         ASSERT_TRUE(info->setLastSuccessfulImportDate(date, &error));
     });

@@ -55,7 +55,8 @@ protected:
     void save();
 
     AccountRef account(ORVCAccountClass accountClass, const char* name);
-    std::shared_ptr<ORVCAccountingTransaction> book(qint64 baseType, const orv::Date& date, const QList<Line>& lines, bool adjustment = false);
+    std::shared_ptr<ORVCAccountingTransaction> book(qint64 baseType, const orv::Date& date, const QList<Line>& lines,
+                                                    bool adjustment = false);
     // A monthly budget of USD with the items' monthly spending, `source` as its source and its items'
     // categories and `unbudgeted` as destinations; its id.
     QString budget(const char* name, const AccountRef& source, const QList<std::pair<AccountRef, const char*>>& monthly,

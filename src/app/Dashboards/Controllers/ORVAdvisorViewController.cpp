@@ -12,8 +12,8 @@
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
-#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -298,7 +298,8 @@ void ORVAdvisorViewController::presentError(const orv::Error& error)
 
 void ORVAdvisorViewController::resetAdvisor()
 {
-    ORVMAlert alert = ORVMAlert::make(advisorText("Are you sure you want to reset the Advisor?"), {advisorText("Reset"), advisorText("Cancel")});
+    ORVMAlert alert =
+        ORVMAlert::make(advisorText("Are you sure you want to reset the Advisor?"), {advisorText("Reset"), advisorText("Cancel")});
     alert.informativeText = advisorText("This operation cannot be undone.");
     const QPointer<ORVAdvisorViewController> self(this);
     ORVMSheetPresenter::shared().presentAlert(windowForSheets(), alert, [self](int response) {
@@ -393,9 +394,9 @@ void ORVAdvisorViewController::addNewTransaction(const ORVMCommand& command)
         m_accountPopover->close();
     auto* popover = new ORVMPopover(this);
     popover->setBehavior(ORVMPopover::Behavior::Transient);
-    auto* chooser = new AdvisorAccountChoiceController(
-        m_page->spendingAccountChoices(result.get()), result && result->recommendation ? result->recommendation->identifier : QString(),
-        this, popover);
+    auto* chooser = new AdvisorAccountChoiceController(m_page->spendingAccountChoices(result.get()),
+                                                       result && result->recommendation ? result->recommendation->identifier : QString(),
+                                                       this, popover);
     popover->setContentViewController(chooser);
     popover->setContentSize(chooser->view()->sizeHint().expandedTo(QSize(160, 40)));
     connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);

@@ -392,7 +392,8 @@ std::shared_ptr<ORVAdvisorRecommendationLayoutInfo> ORVAdvisor::layoutInfoForRec
 {
     if (!m_recommendations)
         return nullptr;
-    const auto info = std::dynamic_pointer_cast<ORVAdvisorRecommendationLayoutInfo>(orv::objectFromVariant(m_recommendations->value(identifier)));
+    const auto info =
+        std::dynamic_pointer_cast<ORVAdvisorRecommendationLayoutInfo>(orv::objectFromVariant(m_recommendations->value(identifier)));
     return info ? info->copy() : nullptr;
 }
 
@@ -500,13 +501,14 @@ void ORVAdvisor::calculateRecommendationsOnQueue(const std::shared_ptr<ORVCAccou
     const auto pending = std::make_shared<Pending>();
     pending->remaining = snapshot.size();
     for (const ORVAdvisorTrackRef& track : snapshot)
-        track->calculateRecommendationsOnQueue(queue, [pending, identifier = track->identifier, completion](const ORVAdvisorResultList& results) {
-            std::unique_lock lock(pending->mutex);
-            pending->results.insert(identifier, results);
-            if (--pending->remaining != 0)
-                return;
-            const ORVAdvisorResultsByTrack all = pending->results;
-            lock.unlock();
-            completion(all);
-        });
+        track->calculateRecommendationsOnQueue(queue,
+                                               [pending, identifier = track->identifier, completion](const ORVAdvisorResultList& results) {
+                                                   std::unique_lock lock(pending->mutex);
+                                                   pending->results.insert(identifier, results);
+                                                   if (--pending->remaining != 0)
+                                                       return;
+                                                   const ORVAdvisorResultsByTrack all = pending->results;
+                                                   lock.unlock();
+                                                   completion(all);
+                                               });
 }

@@ -129,7 +129,8 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::performInContext(O
 bool ORVAdvisorRecommendation::isSpendingAccount(const ORVCAccountingAccountBase& account)
 {
     const ORVCAccountClass accountClass = account.accountClass();
-    return accountClass == ORVCAccountClassChecking || accountClass == ORVCAccountClassSavings || accountClass == ORVCAccountClassCreditCard;
+    return accountClass == ORVCAccountClassChecking || accountClass == ORVCAccountClassSavings
+        || accountClass == ORVCAccountClassCreditCard;
 }
 
 ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendAddSpendingAccounts(ORVCAccountingContext& context, ORVMProgress*)
@@ -163,8 +164,7 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendAddNewTra
     return resultWithPriority(priority, {{ORVAdvisorResultKeys::spendingAccounts, advisorAccountIDs(accounts)}});
 }
 
-ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendCategorizeTransactions(ORVCAccountingContext& context,
-                                                                                               ORVMProgress*)
+ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendCategorizeTransactions(ORVCAccountingContext& context, ORVMProgress*)
 {
     const AccountList accounts = advisorSpendingAccounts(context);
     QList<qint64> baseTypes;
@@ -172,8 +172,8 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendCategoriz
         for (const quint64 base : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
             if (!baseTypes.contains(qint64(base)))
                 baseTypes.append(qint64(base));
-    const auto types = baseTypes.isEmpty() ? QList<std::shared_ptr<ORVCAccountingTransactionType>>()
-                                           : transactionTypesForBaseTypes(context, baseTypes);
+    const auto types =
+        baseTypes.isEmpty() ? QList<std::shared_ptr<ORVCAccountingTransactionType>>() : transactionTypesForBaseTypes(context, baseTypes);
     if (types.isEmpty())
         return resultWithPriority(-1);
     const std::optional<orv::Date> since = orvfDateByAddingInterval(context.contextCalendar(), -30, orv::CalendarUnitDay, now());
@@ -192,7 +192,8 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendCategoriz
     }
     if (count == 0)
         return resultWithPriority(-1);
-    return resultWithPriority(5, {{ORVAdvisorResultKeys::spendingAccounts, ids}, {ORVAdvisorResultKeys::uncategorizedTransactionCount, count}});
+    return resultWithPriority(
+        5, {{ORVAdvisorResultKeys::spendingAccounts, ids}, {ORVAdvisorResultKeys::uncategorizedTransactionCount, count}});
 }
 
 ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendReviewSpending(ORVCAccountingContext& context, ORVMProgress*)

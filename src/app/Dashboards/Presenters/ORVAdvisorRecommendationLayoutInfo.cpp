@@ -29,9 +29,15 @@ void ORVAdvisorRecommendationLayoutInfoBuilder::registerBuilders()
 bool ORVAdvisorRecommendationLayoutInfoBuilder::isAdvisorAction(const QString& action)
 {
     namespace A = ORVDashboardsActions;
-    static const QSet<QString> actions = {A::resetAdvisor,   A::ignoreRecommendation, A::reviewSpending,
-                                          A::addSpendingAccount, A::addNewTransaction, A::addNewTransactionToSelectedAccount,
-                                          A::categorizeTransactions, A::addBudget, A::editBudget};
+    static const QSet<QString> actions = {A::resetAdvisor,
+                                          A::ignoreRecommendation,
+                                          A::reviewSpending,
+                                          A::addSpendingAccount,
+                                          A::addNewTransaction,
+                                          A::addNewTransactionToSelectedAccount,
+                                          A::categorizeTransactions,
+                                          A::addBudget,
+                                          A::editBudget};
     return actions.contains(action);
 }
 

@@ -15,7 +15,10 @@ class ORVMAssistantSession;
 
 class ORVAdvisorSetupAssistant {
 public:
-    enum class Kind { Account, Budget };
+    enum class Kind {
+        Account,
+        Budget
+    };
 
     // Whether the assistant's resources ship.
     static bool isAvailable(Kind kind);

@@ -222,14 +222,13 @@ QVariant ORVAdvisorTrackBuilder::readPropertyValueFromAttributes(const ORVFXMLAt
         return false;
     if (boolText.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
         return true;
-    const std::optional<QString> string = attributes.contains(QStringLiteral("string"))
-                                              ? std::optional<QString>(attributes.value(QStringLiteral("string")))
-                                              : std::nullopt;
+    const std::optional<QString> string =
+        attributes.contains(QStringLiteral("string")) ? std::optional<QString>(attributes.value(QStringLiteral("string"))) : std::nullopt;
     for (const QString& name : {QStringLiteral("real"), QStringLiteral("int"), QStringLiteral("bool"), QStringLiteral("decimal")}) {
         if (!attributes.contains(name))
             continue;
-        const QVariant number = name == QLatin1String("decimal") ? advisorDecimalValue(attributes.value(name))
-                                                                 : advisorNumberValue(attributes.value(name));
+        const QVariant number =
+            name == QLatin1String("decimal") ? advisorDecimalValue(attributes.value(name)) : advisorNumberValue(attributes.value(name));
         if (number.isValid())
             return number;
         return string ? QVariant(*string) : QVariant();

@@ -62,8 +62,9 @@ void ORVDocumentWindowController::addFixedItemCommands()
 {
     namespace Actions = ORVShellActions;
     for (const QString& action :
-         {Actions::showPrimaryAccountSettingsDisplayableItem, Actions::showCategorySettingsDisplayableItem, Actions::showCurrencySettingsDisplayableItem,
-          Actions::showSecuritySettingsDisplayableItem, Actions::showTagSettingsDisplayableItem, Actions::showTransactionTemplateSettingsDisplayableItem,
+         {Actions::showPrimaryAccountSettingsDisplayableItem, Actions::showCategorySettingsDisplayableItem,
+          Actions::showCurrencySettingsDisplayableItem, Actions::showSecuritySettingsDisplayableItem,
+          Actions::showTagSettingsDisplayableItem, Actions::showTransactionTemplateSettingsDisplayableItem,
           Actions::showSummaryDisplayableItem, Actions::showPortfolioDisplayableItem, Actions::showCalendarDisplayableItem,
           Actions::showGoalsDisplayableItem, Actions::showAdvisorDisplayableItem, Actions::showPaymentsDisplayableItem,
           Actions::showSearchDisplayableItem}) {
