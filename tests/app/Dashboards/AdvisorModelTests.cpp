@@ -94,6 +94,24 @@ TEST(AdvisorModelTests, StateEncodesOnlyDatesAndRestoresKnownIdentifiers)
     EXPECT_TRUE(other.advisor->encodedAdvisorState().isEmpty());
 }
 
+TEST(AdvisorModelTests, RestoringReadsOnlyDictionariesAndDates)
+{
+    auto tree = makeTree();
+    const auto& recommendation = tree.recommendations.first();
+    recommendation->lastIgnoreDate = pinnedNow;
+    // Anything but a dictionary under a track, activity or recommendation leaves the dates alone.
+    for (const QVariantMap& state : {QVariantMap{{"spending", QStringLiteral("text")}},
+                                     QVariantMap{{"spending", QVariantMap{{"a1", 12}}}},
+                                     QVariantMap{{"spending", QVariantMap{{"a1", QVariantMap{{"r1", QVariantList{}}}}}}}}) {
+        tree.advisor->restoreAdvisorFromState(state);
+        EXPECT_EQ(recommendation->lastIgnoreDate, pinnedNow);
+    }
+    // A dictionary whose dates are not dates clears them.
+    tree.advisor->restoreAdvisorFromState(
+        {{"spending", QVariantMap{{"a1", QVariantMap{{"r1", QVariantMap{{"lastIgnoreDate", QStringLiteral("yesterday")}}}}}}}});
+    EXPECT_FALSE(recommendation->lastIgnoreDate);
+}
+
 TEST(AdvisorModelTests, ResultsOrderByPriorityThenActivityOrder)
 {
     auto tree = makeTree();
@@ -107,6 +125,10 @@ TEST(AdvisorModelTests, ResultsOrderByPriorityThenActivityOrder)
     EXPECT_EQ(first->compare(nullptr), 1);
     EXPECT_EQ(first->compare(second.get()), 0);
     EXPECT_FALSE(first->isEqual(*second));
+    const auto again = ORVAdvisorRecommendationResult::resultWithRecommendation(tree.recommendations.at(0), 1);
+    EXPECT_TRUE(first->isEqual(*again));
+    EXPECT_EQ(first->hash(), again->hash());
+    EXPECT_TRUE(first->description().contains("identifier: r1, priority: 3>")) << first->description().toStdString();
 }
 
 TEST(AdvisorModelTests, ConditionNamesResolveThroughTheFixedTable)

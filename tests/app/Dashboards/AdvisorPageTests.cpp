@@ -24,6 +24,8 @@
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
@@ -360,6 +362,39 @@ TEST_F(AdvisorPageTests, ReviewBudgetOpensTheActiveBudget)
     EXPECT_EQ(window->modals.first()->title(), "Advisor > Review Budget");
     window->completions.first()(1);
     EXPECT_EQ(recommendation("review-budget")->lastEventDate, now);
+}
+
+} // namespace
+} // namespace advisortest
+
+namespace advisortest {
+namespace {
+
+// "Add Budget" over the page: the budget setup assistant in a writing context of its own;
+// cancelled, the document keeps no budget and the date stays.
+TEST_F(AdvisorPageTests, AddBudgetCancelledChangesNothing)
+{
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(page->validateAction(ORVMValidationItem{ORVDashboardsActions::addBudget}).value_or(false));
+    QPointer<ORVMAssistantWindowController> assistant;
+    std::optional<int> ended;
+    QObject::connect(page, &ORVAdvisorViewController::setupAssistantStarted, page,
+                     [&](ORVMAssistantWindowController* started) { assistant = started; });
+    QObject::connect(page, &ORVAdvisorViewController::setupAssistantEnded, page, [&](int code) { ended = code; });
+
+    press("add-budget", "Add Budget");
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }));
+    presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeCancelled));
+    const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    qsizetype budgets = -1;
+    reader->performBlockAndWait([&] { budgets = budgetContextExtension(*reader)->orderedBudgets().size(); });
+    EXPECT_EQ(budgets, 0);
+    EXPECT_FALSE(recommendation("add-budget")->lastEventDate);
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join('\n').toStdString();
 }
 
 } // namespace

@@ -49,3 +49,24 @@ TEST(AdvisorProgramTests, ViewAdvisorShowsThePanels)
     EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-advisor")));
 }
+
+// Review Spending sent to the window after View > Advisor: the spending report stands in the pane
+// with the advisor's title, message and "Done".
+TEST(AdvisorProgramTests, ReviewSpendingShowsTheReportInThePane)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(folder.path(), QStringLiteral("Advisor.tallora"), advisorProgramFill, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    const QString commands = ORVShellActions::showAdvisorDisplayableItem + QStringLiteral("\nreviewSpending:");
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, commands.toUtf8());
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-advisor-review"), {package.toLocalFile()});
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Advisor > Review Spending"))) << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("It has been more than 30 days since you last reviewed your spending.")))
+        << run.text.toStdString();
+    EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-advisor-review-spending")));
+}
