@@ -100,8 +100,7 @@ TEST(AdvisorModelTests, RestoringReadsOnlyDictionariesAndDates)
     const auto& recommendation = tree.recommendations.first();
     recommendation->lastIgnoreDate = pinnedNow;
     // Anything but a dictionary under a track, activity or recommendation leaves the dates alone.
-    for (const QVariantMap& state : {QVariantMap{{"spending", QStringLiteral("text")}},
-                                     QVariantMap{{"spending", QVariantMap{{"a1", 12}}}},
+    for (const QVariantMap& state : {QVariantMap{{"spending", QStringLiteral("text")}}, QVariantMap{{"spending", QVariantMap{{"a1", 12}}}},
                                      QVariantMap{{"spending", QVariantMap{{"a1", QVariantMap{{"r1", QVariantList{}}}}}}}}) {
         tree.advisor->restoreAdvisorFromState(state);
         EXPECT_EQ(recommendation->lastIgnoreDate, pinnedNow);
