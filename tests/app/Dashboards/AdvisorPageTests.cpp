@@ -11,6 +11,8 @@
 #include "Dashboards/Controllers/ORVAdvisorViewController.h"
 #include "Dashboards/ORVDashboardsActions.h"
 #include "Dashboards/ORVDashboardsModule.h"
+#include "Budgets/ORVBudgetsModule.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -60,6 +62,9 @@ protected:
         Book::SetUp();
         ORVApplicationEnvironment environment;
         ORVDashboardsModule::registerModule(environment);
+        // The steps of the account and budget setup assistants.
+        ORVOnlineBankingModule::registerModule(environment);
+        ORVBudgetsModule::registerModule(environment);
         checking = account(ORVCAccountClassChecking, "Checking");
         savings = account(ORVCAccountClassSavings, "Savings");
         card = account(ORVCAccountClassCreditCard, "Visa");
@@ -370,30 +375,47 @@ TEST_F(AdvisorPageTests, ReviewBudgetOpensTheActiveBudget)
 namespace advisortest {
 namespace {
 
-// "Add Budget" over the page: the budget setup assistant in a writing context of its own;
-// cancelled, the document keeps no budget and the date stays.
-TEST_F(AdvisorPageTests, AddBudgetCancelledChangesNothing)
+struct SetupCase {
+    QString action;
+    QString recommendationID;
+};
+
+// "Add Account" and "Add Budget" over the page: the setup assistant in a writing context of its
+// own; cancelled, the document keeps neither a new account nor a new budget and the date stays.
+TEST_F(AdvisorPageTests, SetupAssistantsCancelledChangeNothing)
 {
     ASSERT_TRUE(show());
-    ASSERT_TRUE(page->validateAction(ORVMValidationItem{ORVDashboardsActions::addBudget}).value_or(false));
-    QPointer<ORVMAssistantWindowController> assistant;
-    std::optional<int> ended;
-    QObject::connect(page, &ORVAdvisorViewController::setupAssistantStarted, page,
-                     [&](ORVMAssistantWindowController* started) { assistant = started; });
-    QObject::connect(page, &ORVAdvisorViewController::setupAssistantEnded, page, [&](int code) { ended = code; });
-
-    press("add-budget", "Add Budget");
-    ASSERT_TRUE(assistant);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }));
-    presenter->alertAnswers = {NSAlertFirstButtonReturn};
-    assistant->attemptCancel(nullptr);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
-    EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeCancelled));
-    const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
-    qsizetype budgets = -1;
-    reader->performBlockAndWait([&] { budgets = budgetContextExtension(*reader)->orderedBudgets().size(); });
-    EXPECT_EQ(budgets, 0);
-    EXPECT_FALSE(recommendation("add-budget")->lastEventDate);
+    const auto counts = [&] {
+        const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        std::pair<qsizetype, qsizetype> found;
+        reader->performBlockAndWait([&] {
+            found = {reader->orderedAllSourceAccounts().size(), budgetContextExtension(*reader)->orderedBudgets().size()};
+        });
+        return found;
+    };
+    const auto before = counts();
+    for (const SetupCase& item : {SetupCase{ORVDashboardsActions::addSpendingAccount, "add-spending-account"},
+                                  SetupCase{ORVDashboardsActions::addBudget, "add-budget"}}) {
+        SCOPED_TRACE(item.action.toStdString());
+        ASSERT_TRUE(page->validateAction(ORVMValidationItem{item.action}).value_or(false));
+        QPointer<ORVMAssistantWindowController> assistant;
+        std::optional<int> ended;
+        const auto started = QObject::connect(page, &ORVAdvisorViewController::setupAssistantStarted, page,
+                                              [&](ORVMAssistantWindowController* shown) { assistant = shown; });
+        const auto finished = QObject::connect(page, &ORVAdvisorViewController::setupAssistantEnded, page, [&](int code) { ended = code; });
+        const auto result = ORVAdvisorRecommendationResult::resultWithRecommendation(recommendation(item.recommendationID), 5);
+        ASSERT_TRUE(page->performAction(item.action, ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(result), {}})));
+        ASSERT_TRUE(assistant);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }));
+        presenter->alertAnswers = {NSAlertFirstButtonReturn};
+        assistant->attemptCancel(nullptr);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+        EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeCancelled));
+        EXPECT_EQ(counts(), before);
+        EXPECT_FALSE(recommendation(item.recommendationID)->lastEventDate);
+        QObject::disconnect(started);
+        QObject::disconnect(finished);
+    }
     EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join('\n').toStdString();
 }
 
