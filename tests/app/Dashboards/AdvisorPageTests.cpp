@@ -8,10 +8,10 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "Budgets/ORVBudgetsModule.h"
 #include "Dashboards/Controllers/ORVAdvisorViewController.h"
 #include "Dashboards/ORVDashboardsActions.h"
 #include "Dashboards/ORVDashboardsModule.h"
-#include "Budgets/ORVBudgetsModule.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -404,7 +404,8 @@ TEST_F(AdvisorPageTests, SetupAssistantsCancelledChangeNothing)
                                               [&](ORVMAssistantWindowController* shown) { assistant = shown; });
         const auto finished = QObject::connect(page, &ORVAdvisorViewController::setupAssistantEnded, page, [&](int code) { ended = code; });
         const auto result = ORVAdvisorRecommendationResult::resultWithRecommendation(recommendation(item.recommendationID), 5);
-        ASSERT_TRUE(page->performAction(item.action, ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(result), {}})));
+        ASSERT_TRUE(
+            page->performAction(item.action, ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(result), {}})));
         ASSERT_TRUE(assistant);
         ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }));
         presenter->alertAnswers = {NSAlertFirstButtonReturn};
