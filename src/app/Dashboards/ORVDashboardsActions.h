@@ -1,5 +1,6 @@
 #pragma once
 // The action names of the dashboards.
+#include <QMetaType>
 #include <QString>
 
 namespace ORVDashboardsActions {
@@ -59,4 +60,23 @@ inline const QString decrementDate = QStringLiteral("decrementDate:");
 inline const QString incrementDate = QStringLiteral("incrementDate:");
 inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
 inline const QString showAccountDetails = QStringLiteral("showAccountDetails:");
+// ---- The advisor ----
+// "Reset Advisor" (after asking), a panel's "Not Now", and the panels' buttons (the panel's result
+// is the sender's represented object); a popover button's account gets its register.
+inline const QString resetAdvisor = QStringLiteral("resetAdvisor:");
+inline const QString ignoreRecommendation = QStringLiteral("ignoreRecommendation:");
+inline const QString reviewSpending = QStringLiteral("reviewSpending:");
+inline const QString addSpendingAccount = QStringLiteral("addSpendingAccount:");
+inline const QString addNewTransaction = QStringLiteral("addNewTransaction:");
+inline const QString addNewTransactionToSelectedAccount = QStringLiteral("addNewTransactionToSelectedAccount:");
+// What a button of the account popover carries: its account and the recommendation it answers.
+struct AddNewTransactionToSelectedAccountCommand {
+    QString accountID;
+    QString recommendationID;
+};
+inline const QString categorizeTransactions = QStringLiteral("categorizeTransactions:");
+inline const QString addBudget = QStringLiteral("addBudget:");
+inline const QString editBudget = QStringLiteral("editBudget:");
 } // namespace ORVDashboardsActions
+
+Q_DECLARE_METATYPE(ORVDashboardsActions::AddNewTransactionToSelectedAccountCommand)

@@ -2,6 +2,7 @@
 
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
 #include "Dashboards/Controllers/ORVGoalAssistantActions.h"
+#include "Dashboards/Presenters/ORVAdvisorRecommendationLayoutInfo.h"
 #include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -73,6 +74,8 @@ void ORVDashboardsModule::registerModule(ORVApplicationEnvironment& environment)
     ORVMAssets::registerImage(ORVDashboardPictures::scheduledTransfer, dashboardsScheduledPicture(DashboardsPictureKind::Transfer));
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(ORVGoalOverviewGraphPrimitive::elementName,
                                                      [] { return std::make_unique<ORVLayoutXMLGoalOverviewGraphBuilder>(); });
+    // The advisor's "recommendation" element of the recommendations file.
+    ORVAdvisorRecommendationLayoutInfoBuilder::registerBuilders();
     ORVDashboardPresenterFactories::registerPresenterFactories(environment);
     // The goal setup assistant's steps, made by the class names its process gives, and its actions.
     ORVGoalAssistantActions::registerGoalAssistant();

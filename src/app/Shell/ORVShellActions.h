@@ -98,6 +98,7 @@ inline const QString showSummaryDisplayableItem = QStringLiteral("showSummaryDis
 inline const QString showPortfolioDisplayableItem = QStringLiteral("showPortfolioDisplayableItem");
 inline const QString showCalendarDisplayableItem = QStringLiteral("showCalendarDisplayableItem");
 inline const QString showGoalsDisplayableItem = QStringLiteral("showGoalsDisplayableItem");
+inline const QString showAdvisorDisplayableItem = QStringLiteral("showAdvisorDisplayableItem");
 inline const QString showPaymentsDisplayableItem = QStringLiteral("showPaymentsDisplayableItem");
 inline const QString showSearchDisplayableItem = QStringLiteral("showSearchDisplayableItem");
 

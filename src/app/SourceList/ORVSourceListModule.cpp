@@ -24,17 +24,21 @@ ORVDisplayableItem ORVSourceListModuleFixedItem(const QString& action)
 {
     namespace Actions = ORVShellActions;
     static const QHash<QString, ORVDisplayableItem (*)()> makers = {
-        {Actions::showPrimaryAccountSettingsDisplayableItem, ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings},
+        {Actions::showPrimaryAccountSettingsDisplayableItem,
+         ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings},
         {Actions::showCategorySettingsDisplayableItem, ORVCategoryPresenterFactory::makeDisplayableItemForCategorySettings},
         {Actions::showCurrencySettingsDisplayableItem, ORVCurrencyPresenterFactory::makeDisplayableItemForCurrencySettings},
         {Actions::showSecuritySettingsDisplayableItem, ORVSecurityPresenterFactory::makeDisplayableItemForSecuritySettings},
         {Actions::showTagSettingsDisplayableItem, ORVTagPresenterFactory::makeDisplayableItemForTagSettings},
         {Actions::showTransactionTemplateSettingsDisplayableItem,
-         [] { return ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt); }},
+         [] {
+             return ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt);
+         }},
         {Actions::showSummaryDisplayableItem, ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary},
         {Actions::showPortfolioDisplayableItem, ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary},
         {Actions::showCalendarDisplayableItem, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary},
         {Actions::showGoalsDisplayableItem, ORVGoalPresenterFactory::makeDisplayableItemForGoalSummary},
+        {Actions::showAdvisorDisplayableItem, ORVAdvisorPresenterFactory::makeDisplayableItemForAdvisor},
         {Actions::showPaymentsDisplayableItem, ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary},
         {Actions::showSearchDisplayableItem, ORVSearchPresenterFactory::makeDisplayableItemForSearch},
     };

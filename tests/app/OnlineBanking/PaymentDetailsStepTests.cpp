@@ -1,6 +1,7 @@
 // The payment details screen of the new-payment assistant: the due dates the business days give,
 // the amount checks and their warnings, the autofill from a memorized transaction that leaves
 // alone what the user typed, and where Continue leads.
+#include "BankServices/OFX/ORVCOFXPayment.h"
 #include "app/OnlineBanking/PaymentEntryTestBook.h"
 
 #include "OnlineBanking/Controllers/ORVPaymentEntrySteps.h"

@@ -1,5 +1,6 @@
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
 
+#include "Dashboards/Controllers/ORVAdvisorViewController.h"
 #include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
 #include "Dashboards/Controllers/ORVOverviewSummaryViewController.h"
 #include "Dashboards/Controllers/ORVWatchListSummaryViewController.h"
@@ -19,6 +20,11 @@ QString ORVDashboardSummaryPresenterFactory::displayNameForDisplayableItem(const
 ORVViewController* ORVDashboardGoalPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
 {
     return new ORVGoalSummaryViewController;
+}
+
+ORVViewController* ORVDashboardAdvisorPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
+{
+    return new ORVAdvisorViewController;
 }
 
 QString ORVDashboardAdvisorPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)

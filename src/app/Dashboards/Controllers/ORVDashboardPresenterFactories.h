@@ -1,6 +1,6 @@
 #pragma once
-// The handlers of the dashboards' items: the overview, the goals and the watch list (their pages), and the
-// advisor (the placeholder page until its own page arrives). Types, items, names and icons are the source
+// The handlers of the dashboards' items: the overview, the goals, the advisor and the watch list (their
+// pages). Types, items, names and icons are the source
 // list's classes', which every module uses; the names are shown as they stand.
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
@@ -27,8 +27,10 @@ public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
 };
 
+// The advisor item's handler: the advisor page.
 class ORVDashboardAdvisorPresenterFactory : public ORVAdvisorPresenterFactory {
 public:
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 

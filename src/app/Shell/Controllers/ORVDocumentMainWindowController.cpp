@@ -111,12 +111,14 @@ void ORVDocumentMainWindowController::buildMenus()
         for (const auto& [action, title] : pages)
             menu->addAction(ORVMActionRouter::makeAction(action, title, menu));
     };
-    addPages(view, {{ORVShellActions::showSummaryDisplayableItem, tr("Summary")},
-                    {ORVShellActions::showCalendarDisplayableItem, tr("Calendar")},
-                    {ORVShellActions::showPortfolioDisplayableItem, tr("Portfolio")},
-                    {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
-                    {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
-                    {ORVShellActions::showSearchDisplayableItem, tr("Find")}});
+    addPages(view,
+             {{ORVShellActions::showSummaryDisplayableItem, tr("Summary")},
+              {ORVShellActions::showCalendarDisplayableItem, tr("Calendar")},
+              {ORVShellActions::showPortfolioDisplayableItem, tr("Portfolio")},
+              {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
+              {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
+              {ORVShellActions::showAdvisorDisplayableItem, tr("Advisor")},
+              {ORVShellActions::showSearchDisplayableItem, tr("Find")}});
     QMenu* settings = view->addMenu(tr("Settings"));
     addPages(settings, {{ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
                         {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},

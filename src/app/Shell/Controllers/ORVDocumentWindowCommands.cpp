@@ -62,10 +62,12 @@ void ORVDocumentWindowController::addFixedItemCommands()
 {
     namespace Actions = ORVShellActions;
     for (const QString& action :
-         {Actions::showPrimaryAccountSettingsDisplayableItem, Actions::showCategorySettingsDisplayableItem, Actions::showCurrencySettingsDisplayableItem,
-          Actions::showSecuritySettingsDisplayableItem, Actions::showTagSettingsDisplayableItem, Actions::showTransactionTemplateSettingsDisplayableItem,
+         {Actions::showPrimaryAccountSettingsDisplayableItem, Actions::showCategorySettingsDisplayableItem,
+          Actions::showCurrencySettingsDisplayableItem, Actions::showSecuritySettingsDisplayableItem,
+          Actions::showTagSettingsDisplayableItem, Actions::showTransactionTemplateSettingsDisplayableItem,
           Actions::showSummaryDisplayableItem, Actions::showPortfolioDisplayableItem, Actions::showCalendarDisplayableItem,
-          Actions::showGoalsDisplayableItem, Actions::showPaymentsDisplayableItem, Actions::showSearchDisplayableItem}) {
+          Actions::showGoalsDisplayableItem, Actions::showAdvisorDisplayableItem, Actions::showPaymentsDisplayableItem,
+          Actions::showSearchDisplayableItem}) {
         // The pages' makers are lent by the source list; without them there is nothing to show.
         const auto fixedItem = [this, action] {
             const auto& maker = m_document ? m_document->environment().displayableItemMakers().fixedItem : nullptr;

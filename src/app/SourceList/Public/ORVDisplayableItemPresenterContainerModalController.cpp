@@ -158,3 +158,8 @@ void ORVDisplayableItemPresenterContainerModalController::commitEditingWithDeleg
         });
     });
 }
+
+ORVDisplayableItemPresenterContainerViewController* ORVDisplayableItemPresenterContainerModalController::presentingViewController() const
+{
+    return m_presenting;
+}

@@ -36,7 +36,8 @@ public:
     QList<QPushButton*> buttons() const;
     static qint64 tagOfButton(const QWidget* button);
 
-    ORVDisplayableItemPresenterContainerViewController* presentingViewController() const { return m_presenting; }
+    // Out of line, so that modules that cannot see the pane's class may include this header.
+    ORVDisplayableItemPresenterContainerViewController* presentingViewController() const;
     bool hasCompletionHandler() const { return bool(m_completionHandler); }
 
     // Shows the item as a new page of the pane and registers the presentation there. When the item

@@ -74,7 +74,7 @@ ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList orderedUnreconciledLineIt
 ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Date> earliestValidDataStartDate(orv::ManagedObjectContext& context);
 // Transactions with at least one line item without an account, by date; types (none: any),
 // start inclusive, end exclusive.
-ORV_ACCOUNTING_TESTS_EXPORT QList<std::shared_ptr<ORVCAccountingTransaction>>
+ORV_ACCOUNTING_EXPORT QList<std::shared_ptr<ORVCAccountingTransaction>>
 orderedUncategorizedTransactionsOfTypes(ORVCAccountingContext& context,
                                         const std::optional<QList<std::shared_ptr<ORVCAccountingTransactionType>>>& types,
                                         const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);

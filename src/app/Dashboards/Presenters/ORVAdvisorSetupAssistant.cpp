@@ -1,0 +1,81 @@
+#include "Dashboards/Presenters/ORVAdvisorSetupAssistant.h"
+
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+ORVAssistantSessionFactory& advisorSessionFactory()
+{
+    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
+        return *factory;
+    static ORVAssistantSessionFactory fallback;
+    return fallback;
+}
+
+void advisorDiscard(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!context)
+        return;
+    context->performBlockAndWait([&] { context->discardChanges(); });
+    if (const auto parent = context->parentAccountingContext())
+        parent->detachChildContext(context);
+}
+
+} // namespace
+
+bool ORVAdvisorSetupAssistant::isAvailable(Kind kind)
+{
+    return orvHasAssistantResourceNamed(kind == Kind::Account ? QStringLiteral("account-setup-assistant")
+                                                              : QStringLiteral("orv-budget-setup"));
+}
+
+std::optional<ORVAdvisorSetupAssistant> ORVAdvisorSetupAssistant::begin(Kind kind, ORVDocument* document,
+                                                                        ORVCalculationEnvironment* environment, orv::Error* error)
+{
+    ORVAdvisorSetupAssistant run;
+    run.m_kind = kind;
+    run.m_document = document;
+    if (document) {
+        run.m_context = ORVDocumentAccess(document).makeWritingContext(error);
+    } else if (environment) {
+        run.m_context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    }
+    if (!run.m_context) {
+        if (error && error->isNull())
+            *error = ORVDocumentAccess::commitOutsideDocument(nullptr);
+        return std::nullopt;
+    }
+    run.m_session = kind == Kind::Account ? advisorSessionFactory().sessionForAccountSetup(QVariant(), {}, document, run.m_context)
+                                          : advisorSessionFactory().sessionForBudgetSetup(document, run.m_context);
+    if (!run.m_session) {
+        advisorDiscard(run.m_context);
+        return std::nullopt;
+    }
+    return run;
+}
+
+orv::Error ORVAdvisorSetupAssistant::end(bool finished) const
+{
+    if (!finished) {
+        advisorDiscard(m_context);
+        return {};
+    }
+    const QString actionName = m_kind == Kind::Account ? QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Account")
+                                                       : QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Budget");
+    if (m_document) {
+        const orv::Error failure = ORVDocumentAccess(m_document).commit(m_context, actionName);
+        if (!failure.isNull())
+            advisorDiscard(m_context);
+        return failure;
+    }
+    return ORVDocumentAccess::commitOutsideDocument(m_context);
+}

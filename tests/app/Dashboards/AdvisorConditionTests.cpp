@@ -1,0 +1,211 @@
+// The advisor's tests against small documents: spending accounts, the days since an account saw
+// activity, uncategorized transactions of the last 30 days, the budget tests and their flags.
+#include "app/Dashboards/AdvisorTestBook.h"
+
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
+
+namespace advisortest {
+namespace {
+
+using Keys = QStringList;
+
+class AdvisorConditionTests : public Book {};
+
+TEST_F(AdvisorConditionTests, WithoutSpendingAccountsOnlyAddingOneApplies)
+{
+    account(ORVCAccountClassCash, "Cash");
+    account(ORVCAccountClassMoneyMarket, "Money Market");
+    save();
+    EXPECT_EQ(run(recommendation(ORVAdvisorCondition::AddSpendingAccounts))->priority, 5);
+    for (const ORVAdvisorCondition condition :
+         {ORVAdvisorCondition::AddNewTransaction, ORVAdvisorCondition::CategorizeTransactions, ORVAdvisorCondition::ReviewSpending}) {
+        const auto result = run(recommendation(condition));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->priority, -1) << int(condition);
+        EXPECT_TRUE(result->spendingAccountIDs().isEmpty());
+    }
+
+    const AccountRef card = account(ORVCAccountClassCreditCard, "Card");
+    save();
+    EXPECT_EQ(run(recommendation(ORVAdvisorCondition::AddSpendingAccounts))->priority, 0);
+    const auto review = run(recommendation(ORVAdvisorCondition::ReviewSpending));
+    EXPECT_EQ(review->priority, 3);
+    EXPECT_EQ(review->spendingAccountIDs(), ids({card}));
+    EXPECT_EQ(review->recommendation->identifier, "r");
+}
+
+struct ActivityCase {
+    std::optional<double> daysOld; // none: no transaction
+    qint64 priority;
+};
+
+TEST_F(AdvisorConditionTests, TheDaysSinceTheNewestTransactionGiveThePriority)
+{
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    account(ORVCAccountClassCash, "Cash");
+    const QList<ActivityCase> cases = {{std::nullopt, 5}, {31, 5}, {30, 4}, {22, 4}, {21, 3}, {15, 3},
+                                       {14, 2},           {8, 2},  {7, 0},  {0, 0},  {-1, 5}};
+    const auto tested = recommendation(ORVAdvisorCondition::AddNewTransaction);
+    std::shared_ptr<ORVCAccountingTransaction> previous;
+    for (const ActivityCase& item : cases) {
+        if (item.daysOld) {
+            // Each case moves the one transaction to its day.
+            if (!previous)
+                previous = book(ORVCAccountingBaseTypeWithdrawal, now, {{checking, "-10"}, {food, "10"}});
+            perform([&] { EXPECT_TRUE(previous->setDate(now.addingTimeInterval(-*item.daysOld * day))); });
+            save();
+        }
+        const auto result = run(tested);
+        EXPECT_EQ(result->priority, item.priority) << (item.daysOld ? *item.daysOld : -999);
+        EXPECT_EQ(result->spendingAccountIDs(), ids({checking}));
+    }
+}
+
+TEST_F(AdvisorConditionTests, ALaterImportCountsAndTheLeastRecentlyUsedAccountDecides)
+{
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-40 * day), {{checking, "-10"}, {food, "10"}});
+    lastImported(checking, now.addingTimeInterval(-day));
+    const auto tested = recommendation(ORVAdvisorCondition::AddNewTransaction);
+    EXPECT_EQ(run(tested)->priority, 0);
+
+    const AccountRef savings = account(ORVCAccountClassSavings, "Savings");
+    book(ORVCAccountingBaseTypeDeposit, now.addingTimeInterval(-10 * day), {{savings, "10"}, {salary, "-10"}});
+    const auto result = run(tested);
+    EXPECT_EQ(result->priority, 2);
+    EXPECT_EQ(result->spendingAccountIDs(), ids({checking, savings}));
+}
+
+TEST_F(AdvisorConditionTests, OnlyRecentUncategorizedTransactionsOfSpendingAccountsAreCounted)
+{
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    const AccountRef cash = account(ORVCAccountClassCash, "Cash");
+    const auto tested = recommendation(ORVAdvisorCondition::CategorizeTransactions);
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-31 * day), {{checking, "-10"}, {nullptr, "10"}});
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-5 * day), {{cash, "-10"}, {nullptr, "10"}});
+    book(ORVCAccountingBaseTypeDeposit, now.addingTimeInterval(-5 * day), {{checking, "10"}, {nullptr, "-10"}}, true);
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-5 * day), {{checking, "-10"}, {food, "10"}});
+    const auto none = run(tested);
+    EXPECT_EQ(none->priority, -1);
+    EXPECT_TRUE(none->properties.isEmpty());
+
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-10 * day), {{checking, "-25"}, {nullptr, "25"}});
+    const auto found = run(tested);
+    EXPECT_EQ(found->priority, 5);
+    EXPECT_EQ(found->properties.value(ORVAdvisorResultKeys::uncategorizedTransactionCount).toLongLong(), 1);
+    EXPECT_EQ(found->spendingAccountIDs(), ids({checking}));
+}
+
+class AdvisorBudgetConditionTests : public Book {
+protected:
+    void SetUp() override
+    {
+        Book::SetUp();
+        // Today is 1 March: the previous month is February, the three previous months December
+        // to February.
+        now = local(2024, 3, 1, 10);
+        checking = account(ORVCAccountClassChecking, "Checking");
+        save();
+    }
+    // What the budget plans for Food in February (the budget engine spreads a month by its days).
+    orv::Decimal februaryPlan(const QString& budgetID)
+    {
+        orv::Decimal plan = orv::Decimal::notANumber();
+        perform([&] {
+            ORVCAccountingBudgetReport report(budgetContextExtension(*context)->budgetWithId(budgetID));
+            report.loadBudgetDataFromDate(local(2024, 2, 1), local(2024, 3, 1));
+            const auto node = report.nodeForAccountID(food->uniqueID());
+            if (node)
+                plan = node->totalExpectedAmountFromStartDate(local(2024, 2, 1), local(2024, 3, 1), usd).value_or(plan);
+        });
+        return plan;
+    }
+    void spend(const AccountRef& category, const char* amount, const orv::Date& date)
+    {
+        const QByteArray negated = QByteArray("-").append(amount);
+        book(ORVCAccountingBaseTypeWithdrawal, date, {{checking, negated.constData()}, {category, amount}});
+    }
+    AccountRef checking;
+};
+
+TEST_F(AdvisorBudgetConditionTests, AddingABudgetWeighsSpendingAgainstIncome)
+{
+    const auto tested = recommendation(ORVAdvisorCondition::AddBudget);
+    spend(food, "1000", local(2024, 2, 10, 12));
+    book(ORVCAccountingBaseTypeDeposit, local(2024, 2, 12, 12), {{checking, "800"}, {salary, "-800"}});
+    EXPECT_EQ(run(tested)->priority, 3);
+    book(ORVCAccountingBaseTypeDeposit, local(2024, 2, 13, 12), {{checking, "400"}, {salary, "-400"}});
+    EXPECT_EQ(run(tested)->priority, 1);
+    EXPECT_EQ(run(tested, true)->priority, -1);
+
+    budget("Household", checking, {{food, "100"}});
+    EXPECT_EQ(run(tested)->priority, 0);
+}
+
+TEST_F(AdvisorConditionTests, AddingABudgetWithoutAccountsDoesNotApply)
+{
+    EXPECT_EQ(run(recommendation(ORVAdvisorCondition::AddBudget))->priority, -1);
+}
+
+TEST_F(AdvisorBudgetConditionTests, ReviewingTheBudgetFlagsWhatWentOver)
+{
+    const auto tested = recommendation(ORVAdvisorCondition::ReviewBudget);
+    const auto noBudget = run(tested);
+    EXPECT_EQ(noBudget->priority, -1);
+    EXPECT_TRUE(noBudget->properties.isEmpty());
+
+    dataSource->budgetID = budget("Household", checking, {{food, "100"}}, {rent});
+    const auto quiet = run(tested);
+    EXPECT_EQ(quiet->priority, 0);
+    EXPECT_TRUE(quiet->properties.isEmpty()) << quiet->properties.keys().join(',').toStdString();
+
+    // Exactly twice February's plan is not over twice the plan; a cent more is.
+    const orv::Decimal plan = februaryPlan(dataSource->budgetID);
+    ASSERT_FALSE(plan.isNaN());
+    ASSERT_TRUE(plan > orv::Decimal(qint64(0))) << plan.toString().toStdString();
+    const QByteArray twicePlan = plan.multiplying(orv::Decimal(qint64(2))).toString().toLatin1();
+    spend(food, twicePlan.constData(), local(2024, 2, 10, 12));
+    const auto twice = run(tested);
+    EXPECT_EQ(twice->priority, 3);
+    EXPECT_FALSE(twice->properties.contains(ORVAdvisorResultKeys::spendingCategories2XOverBudget)) << twicePlan.constData();
+    EXPECT_TRUE(twice->properties.value(ORVAdvisorResultKeys::totalSpendingOverBudget).toBool());
+
+    spend(food, "0.01", local(2024, 2, 11, 12));
+    const auto over = run(tested);
+    EXPECT_TRUE(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget).toBool());
+    EXPECT_EQ(
+        orv::Date::fromQDateTime(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget + "StartDate").toDateTime()),
+        local(2024, 2, 1));
+    EXPECT_EQ(
+        orv::Date::fromQDateTime(over->properties.value(ORVAdvisorResultKeys::spendingCategories2XOverBudget + "EndDate").toDateTime()),
+        local(2024, 3, 1));
+    EXPECT_EQ(run(tested, true)->priority, -1);
+    EXPECT_TRUE(run(tested, true)->properties.isEmpty());
+}
+
+TEST_F(AdvisorBudgetConditionTests, AnUnbudgetedCategoryOfTheThreePreviousMonthsIsOverBudget)
+{
+    dataSource->budgetID = budget("Household", checking, {{food, "100"}}, {rent});
+    spend(rent, "50", local(2024, 1, 10, 12));
+    const auto result = run(recommendation(ORVAdvisorCondition::ReviewBudget));
+    EXPECT_EQ(result->priority, 3);
+    const QString flag = ORVAdvisorResultKeys::spendingCategoriesOverBudget;
+    EXPECT_TRUE(result->properties.value(flag).toBool());
+    EXPECT_EQ(orv::Date::fromQDateTime(result->properties.value(flag + "StartDate").toDateTime()), local(2023, 12, 1));
+    EXPECT_EQ(orv::Date::fromQDateTime(result->properties.value(flag + "EndDate").toDateTime()), local(2024, 3, 1));
+    EXPECT_FALSE(result->properties.contains(ORVAdvisorResultKeys::spendingCategories2XOverBudget));
+    EXPECT_FALSE(result->properties.contains(ORVAdvisorResultKeys::totalIncomeUnderBudget));
+}
+
+TEST_F(AdvisorConditionTests, ReviewingExpensesNeverApplies)
+{
+    const auto result = run(recommendation(ORVAdvisorCondition::ReviewExpenses));
+    EXPECT_EQ(result->priority, 0);
+    EXPECT_TRUE(result->properties.isEmpty());
+    EXPECT_FALSE(run(recommendation(ORVAdvisorCondition::None)));
+}
+
+} // namespace
+} // namespace advisortest
