@@ -5,6 +5,7 @@
 #include "platform/Decimal.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -94,20 +95,40 @@ void ORVLoanOtherItemCellDelegate::setModelData(QWidget* editor, QAbstractItemMo
 
 bool ORVLoanOtherItemCellDelegate::takeValue(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    m_lastValueRefused = false;
     if (auto* menu = qobject_cast<QComboBox*>(editor))
         return model->setData(index, menu->currentIndex());
     auto* field = qobject_cast<QLineEdit*>(editor);
     if (!field)
         return true;
     const QString text = field->text().trimmed();
-    if (!m_formatter || text.isEmpty())
-        return model->setData(index, text);
-    QVariant amount;
-    if (!m_formatter->getObjectValue(&amount, text)) {
+    QVariant amount = text;
+    if (m_formatter && !text.isEmpty() && !m_formatter->getObjectValue(&amount, text)) {
+        m_lastValueRefused = true;
+        if (editor == m_refusedEditor && text == m_refusedText)
+            return false;
+        m_refusedEditor = editor;
+        m_refusedText = text;
         emit const_cast<ORVLoanOtherItemCellDelegate*>(this)->refused(amountRefusal(text));
         return false;
     }
-    return model->setData(index, amount);
+    m_refusedEditor = nullptr;
+    m_refusedText.clear();
+    // The model announces its own refusals.
+    m_lastValueRefused = !model->setData(index, amount);
+    return !m_lastValueRefused;
+}
+
+bool ORVLoanOtherItemCellDelegate::leaveEditor(QWidget* editor)
+{
+    // Focus that moves within the editor (its own parts) does not leave the cell.
+    for (QWidget* focused = QApplication::focusWidget(); focused; focused = focused->parentWidget())
+        if (focused == editor)
+            return false;
+    emit commitData(editor);
+    if (!m_lastValueRefused)
+        emit closeEditor(editor, NoHint);
+    return false;
 }
 
 void ORVLoanOtherItemCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
@@ -157,6 +178,8 @@ bool ORVLoanOtherItemCellDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
     }
+    if (editor && editor == m_openEditor && event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(editor))
+        return leaveEditor(editor);
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

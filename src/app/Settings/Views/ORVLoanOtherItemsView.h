@@ -63,8 +63,17 @@ private:
     // The editor's value handed to the model; false when it is refused (and announced).
     bool takeValue(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
 
+    // Leaving the open cell takes its text as the default does, except that text that is refused
+    // keeps the cell open for correcting.
+    bool leaveEditor(QWidget* editor);
+
     std::shared_ptr<orv::NumberFormatter> m_formatter;
     mutable QPointer<QWidget> m_openEditor;
+    // The text last refused and the editor it was typed in: the same refusal is told once, though
+    // leaving the cell and moving off the screen both take its text.
+    mutable QString m_refusedText;
+    mutable QPointer<QWidget> m_refusedEditor;
+    mutable bool m_lastValueRefused = false;
 };
 
 class ORVLoanOtherItemsView : public QWidget {
