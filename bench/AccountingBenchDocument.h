@@ -16,6 +16,7 @@
 // compare sizes; 1,000,000 transactions are 57 years of a household's data.
 
 #include "BenchRequire.h"
+#include "KeptUntilExit.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -254,10 +255,11 @@ inline const AccountingBenchDocument& accountingBenchDocumentOfSize(int transact
 {
     if (transactions == AccountingBenchDocument::kTransactions)
         return accountingBenchDocument();
-    static std::map<int, std::unique_ptr<AccountingBenchDocument>> made;
-    auto& document = made[transactions];
+    // Kept until the run ends (KeptUntilExit.h); the table only finds them.
+    static std::map<int, const AccountingBenchDocument*> made;
+    const AccountingBenchDocument*& document = made[transactions];
     if (!document)
-        document = accountingbenchdocument::make(transactions);
+        document = &keepUntilExit(accountingbenchdocument::make(transactions));
     return *document;
 }
 

@@ -6,6 +6,7 @@
 // account r modulo the count, so that each account holds every security.
 
 #include "BenchRequire.h"
+#include "KeptUntilExit.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -162,12 +163,14 @@ inline std::unique_ptr<LotEngineDocument> makeLotEngineDocument(int accountCount
 }
 
 // The document with the given number of investment accounts, made at its first use.
+// The table holds the documents without owning them: they are kept until the run ends
+// (KeptUntilExit.h), since they would be closed at exit after the stores' own statics.
 inline LotEngineDocument& lotEngineDocument(int accountCount = 1)
 {
-    static std::map<int, std::unique_ptr<LotEngineDocument>> documents;
-    auto& document = documents[accountCount];
+    static std::map<int, LotEngineDocument*> documents;
+    LotEngineDocument*& document = documents[accountCount];
     if (!document)
-        document = makeLotEngineDocument(accountCount);
+        document = &keepUntilExit(makeLotEngineDocument(accountCount));
     return *document;
 }
 

@@ -5,6 +5,7 @@
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
+#include "KeptUntilExit.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
@@ -63,13 +64,13 @@ inline OpenLargeDocument& openLargeDocumentOfSize(int transactions)
 {
     if (transactions == AccountingBenchDocument::kTransactions)
         return openLargeDocument();
-    // The document is made before the table of opened ones, so the table (and each store) goes
-    // first at exit, before the document's folder is removed.
+    // The document is made before it is opened, so each open store is kept after it and goes
+    // first, before the document's folder is removed; the table only finds them (KeptUntilExit.h).
     const AccountingBenchDocument& made = accountingBenchDocumentOfSize(transactions);
-    static std::map<int, std::unique_ptr<OpenLargeDocument>> opened;
-    auto& document = opened[transactions];
+    static std::map<int, OpenLargeDocument*> opened;
+    OpenLargeDocument*& document = opened[transactions];
     if (!document)
-        document = std::make_unique<OpenLargeDocument>(made);
+        document = &keepUntilExit(std::make_unique<OpenLargeDocument>(made));
     return *document;
 }
 

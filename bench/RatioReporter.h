@@ -5,6 +5,8 @@
 // machine does not decide the ratio. Programs that describe their pairs (describePath) get a
 // summary table "path | measured | baseline | ratio | target" instead of the plain ratio lines.
 
+#include "KeptUntilExit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -176,6 +178,7 @@ inline int runWithRatios(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    releaseKeptObjects();
     return 0;
 }
 

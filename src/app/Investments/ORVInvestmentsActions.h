@@ -18,8 +18,7 @@ inline const QString changeGrouping = QStringLiteral("changeGrouping:");
 inline const QString toggleSecurities = QStringLiteral("toggleSecurities:");
 // A column heading sorts by the key it sends as its identifier.
 inline const QString toggleSortSecurities = QStringLiteral("toggleSortSecurities:");
-// The investment summary's gain and income figures open the reports behind them; they stay off
-// (their validators answer no) until those drill-downs are built.
+// The investment summary's gain and income figures open the reports behind them.
 inline const QString showRealizedGains = QStringLiteral("showRealizedGains:");
 inline const QString showUnrealizedGains = QStringLiteral("showUnrealizedGains:");
 inline const QString showIncome = QStringLiteral("showIncome:");

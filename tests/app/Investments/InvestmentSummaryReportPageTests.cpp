@@ -12,6 +12,7 @@
 #include "app/Investments/InvestmentReportBook.h"
 #include "app/Investments/InvestmentSummaryPageWindow.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -24,6 +25,7 @@
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
@@ -35,6 +37,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -296,6 +300,59 @@ TEST(InvestmentSummaryReportPage, AGroupingTheStoreRefusesIsReportedAndStaysChos
         EXPECT_EQ(report.page->changeDataSetButtonTitle(), QStringLiteral("Grouped by Risk"));
     }
     ORVMSheetPresenter::setShared(previous);
+}
+
+// The groups table in the program's small window (a content pane 551 wide, its scroll bar
+// included) shows every column up to IRR without scrolling sideways; in a narrower pane the page
+// scrolls sideways and IRR is reached at the end, never cut off.
+TEST(InvestmentSummaryReportPage, TheTableFitsTheSmallWindowAndNarrowerThePageScrollsSideways)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    auto* area = qobject_cast<QScrollArea*>(report.page->view());
+    ASSERT_TRUE(area);
+    ORVMLayoutRootView* root = report.page->layoutRootView();
+    ASSERT_TRUE(root);
+    const auto shownHeading = [&](const QString& title) -> QAbstractButton* {
+        for (QAbstractButton* button : area->widget()->findChildren<QAbstractButton*>())
+            if (button->text() == title && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    const struct {
+        int width;
+        bool scrollsSideways;
+        const char* picture;
+    } cases[] = {{551, false, "investment-summary-small-window"}, {420, true, "investment-summary-narrow-scrolled"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        report.window->window()->resize(c.width, 640);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == c.width; }));
+        apptest::scrollPageTo(root, 0);
+        QScrollBar* sideways = area->horizontalScrollBar();
+        if (c.scrollsSideways) {
+            EXPECT_GT(sideways->maximum(), 0) << "the rest of the table is reached by scrolling";
+            sideways->setValue(sideways->maximum());
+            QCoreApplication::processEvents();
+            root->setNeedsPrimitiveLayout();
+            root->updatePrimitiveLayoutIfNeeded();
+            QCoreApplication::processEvents();
+        } else {
+            EXPECT_EQ(sideways->maximum(), 0) << "the table fits";
+        }
+        QStringList titles = {QStringLiteral("Change"), QStringLiteral("ROI"), QStringLiteral("IRR")};
+        if (!c.scrollsSideways)
+            titles.prepend(QStringLiteral("Name ▲"));
+        for (const QString& title : titles) {
+            SCOPED_TRACE(title.toStdString());
+            QAbstractButton* heading = shownHeading(title);
+            ASSERT_TRUE(heading);
+            const QRect shown(heading->mapTo(area->viewport(), QPoint(0, 0)), heading->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(shown))
+                << "at " << shown.x() << ".." << shown.right() << " in a view " << area->viewport()->width() << " wide";
+        }
+        report.picture(c.picture);
+    }
 }
 
 TEST(InvestmentSummaryReportPage, NoInvestmentAccountShowsAnEmptyReport)

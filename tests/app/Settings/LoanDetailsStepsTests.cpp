@@ -801,8 +801,9 @@ public:
             return nullptr;
         return ended ? nullptr : assistant->currentAssistantStep();
     }
-    // Continue or Done, as the user clicks it; false when the screen has neither or stays.
-    bool pressNext()
+    // Continue or Done, as the user clicks it (with the mouse, the button takes the focus first);
+    // false when the screen has neither or stays.
+    bool pressNext(bool withMouse = false)
     {
         ORVMAssistantStep* shown = current();
         QPushButton* next = nullptr;
@@ -811,7 +812,10 @@ public:
                 next = button;
         if (!shown || !next)
             return false;
-        next->click();
+        if (withMouse)
+            QTest::mouseClick(next, Qt::LeftButton);
+        else
+            next->click();
         return apptest::processEventsUntil([&] { return ended || assistant->currentAssistantStep() != shown; });
     }
     bool moveOnTo(const QString& screen)
@@ -995,6 +999,74 @@ TEST_F(LoanDetailsStepsTests, AnAmountThatCannotBeReadIsRefusedInWordsAndChanges
     EXPECT_FALSE(run.ended);
     run.assistant->attemptCancel(nullptr);
     EXPECT_TRUE(apptest::processEventsUntil([&] { return run.ended.has_value(); }));
+}
+
+// Done pressed while an amount cell is still being edited takes the cell's text first, as leaving
+// the cell does: text that is no amount is refused in words, the screen stays with the cell still
+// being edited and nothing is stored; text that is an amount is stored with the loan. Done is
+// clicked by its action (as the keyboard's default button sends it) or with the mouse, which
+// takes the focus out of the cell before the button answers.
+class LoanDoneWithAnOpenAmountCell : public LoanDetailsStepsTests {
+protected:
+    void pressDoneWhileEditing(bool withMouse);
+};
+
+void LoanDoneWithAnOpenAmountCell::pressDoneWhileEditing(bool withMouse)
+{
+    ASSERT_TRUE(configuration);
+    orvRegisterLoanDetailsAssistant();
+    ScriptedAlerts alerts;
+    LoanAssistantInWindow run(loanID, context);
+    ASSERT_TRUE(run.assistant);
+    ASSERT_TRUE(run.moveOnTo(QStringLiteral("category")));
+    ORVLoanOtherItemsView* view = run.otherItems();
+    ASSERT_TRUE(view);
+    QTableView* table = view->table();
+    run.assistant->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.assistant->window()));
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_TRUE(typeInTable(table, QStringLiteral("12")));
+    const ORVCAccountingLoanFeeList before = {{QString(), orv::Decimal(qint64(12))}};
+    ASSERT_EQ(run.editor->fees(), before);
+
+    // The cell's editor is left open, as when the user clicks Done straight after typing.
+    QTest::keyClicks(table, QStringLiteral("1"));
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field && table->isAncestorOf(field)) << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+    QTest::keyClicks(field, QStringLiteral("2,3x"));
+    ASSERT_TRUE(view->isEditing());
+    EXPECT_FALSE(run.pressNext(withMouse)) << "the screen stays";
+    ASSERT_EQ(alerts.presenter->alerts.size(), 1) << alerts.presenter->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(alerts.presenter->alerts.last(), QStringLiteral("\"12,3x\" is not an amount."));
+    EXPECT_FALSE(run.ended);
+    ORVMAssistantStep* shown = run.current();
+    ASSERT_TRUE(shown) << "the assistant is still open";
+    EXPECT_EQ(shown->screenIdentifier(), QStringLiteral("category"));
+    EXPECT_EQ(run.editor->fees(), before);
+    ASSERT_TRUE(view->isEditing()) << "the cell is still being edited, so the user can correct it";
+    EXPECT_FALSE(loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false)) << "nothing stored";
+
+    // Corrected in the open cell, Done takes it and stores it.
+    field->setText(QStringLiteral("15.75"));
+    ASSERT_TRUE(run.pressNext(withMouse));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return run.ended.has_value(); }));
+    EXPECT_EQ(*run.ended, int(ORVMAssistantSessionEndCodeFinished));
+    EXPECT_EQ(alerts.presenter->alerts.size(), 1);
+    const auto info = loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false);
+    ASSERT_TRUE(info);
+    const ORVCAccountingLoanFeeList stored = {{QString(), orv::Decimal::fromString(u"15.75")}};
+    EXPECT_EQ(info->feeDetails(), stored);
+}
+
+TEST_F(LoanDoneWithAnOpenAmountCell, ClickedByItsAction)
+{
+    pressDoneWhileEditing(false);
+}
+
+TEST_F(LoanDoneWithAnOpenAmountCell, ClickedWithTheMouse)
+{
+    pressDoneWhileEditing(true);
 }
 
 TEST_F(LoanDetailsStepsTests, TheStepsAndTestsAreRegisteredForTheAssistantsProcess)

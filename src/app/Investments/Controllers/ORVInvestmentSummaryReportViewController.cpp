@@ -24,10 +24,18 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
+
+// The narrowest the page lays out: the groups table's columns at their least (the disclosure 14,
+// the name 56, five amounts of 62 and ROI and IRR of 46, with gaps of 3, as the layout's
+// "summary-columns" gives them) inside the page's insets of 16 and 20. The table fits the
+// program's small window; narrower, the page scrolls sideways rather than cutting off its
+// right-hand columns.
+constexpr double summaryPageMinimumWidth = 14 + 56 + 5 * 62 + 2 * 46 + 8 * 3 + 16 + 20;
 
 using Group = ORVInvestmentSummaryReportROIContainer;
 using Amount = ORVInvestmentSummaryAmount;
@@ -226,6 +234,10 @@ ORVInvestmentSummaryReportViewController::~ORVInvestmentSummaryReportViewControl
 void ORVInvestmentSummaryReportViewController::viewDidLoad()
 {
     ORVReportViewController::viewDidLoad();
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(summaryPageMinimumWidth);
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setReportTitle(summaryPageText("Investments"));
     m_groupByOption = GroupByAccount;
     m_sortDescriptors = {{QStringLiteral("name"), true}};

@@ -197,6 +197,44 @@ QVariantList ORVLoanRecurringTransactionStep::paymentAccounts() const
     return ORVLoanDetailsPresenter::layoutObjects(ORVLoanDetailsPresenter::paymentAccounts(*context, *configuration));
 }
 
+// The table of other items as the editor the step commits before it is left.
+class ORVLoanCategoryStep::OtherItemsEditor : public ORVMAssistantEditor {
+public:
+    explicit OtherItemsEditor(ORVLoanOtherItemsView* view) : m_view(view) {}
+    bool commitEditing() override { return !m_view || m_view->commitEditing(); }
+    void discardEditing() override
+    {
+        if (m_view)
+            m_view->discardEditing();
+    }
+
+private:
+    QPointer<ORVLoanOtherItemsView> m_view;
+};
+
+ORVLoanCategoryStep::ORVLoanCategoryStep(const QVariantMap& params) : ORVLoanDetailsStep(params) {}
+
+ORVLoanCategoryStep::~ORVLoanCategoryStep()
+{
+    otherItemsEditingEnded();
+}
+
+void ORVLoanCategoryStep::otherItemsEditingBegan()
+{
+    if (m_otherItemsEditing || !m_otherItemsEditor)
+        return;
+    m_otherItemsEditing = true;
+    objectDidBeginEditing(m_otherItemsEditor.get());
+}
+
+void ORVLoanCategoryStep::otherItemsEditingEnded()
+{
+    if (!m_otherItemsEditing)
+        return;
+    m_otherItemsEditing = false;
+    objectDidEndEditing(m_otherItemsEditor.get());
+}
+
 QVariant ORVLoanCategoryStep::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("categories"))
@@ -247,6 +285,11 @@ void ORVLoanCategoryStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qin
         view->setModel(new ORVLoanOtherItemsModel(configuration, titles, ids, view));
     }
     connect(view, &ORVLoanOtherItemsView::refused, this, &ORVLoanCategoryStep::showRefusal);
+    otherItemsEditingEnded();
+    m_otherItemsEditor = std::make_unique<OtherItemsEditor>(view);
+    connect(view, &ORVLoanOtherItemsView::editingBegan, this, &ORVLoanCategoryStep::otherItemsEditingBegan);
+    connect(view, &ORVLoanOtherItemsView::editingEnded, this, &ORVLoanCategoryStep::otherItemsEditingEnded);
+    connect(view, &QObject::destroyed, this, &ORVLoanCategoryStep::otherItemsEditingEnded);
     placeholder->setView(view);
     setOtherItemsTable(view->table());
 }

@@ -11,6 +11,9 @@
 #include <QTableView>
 #include <QVariantList>
 
+#include <memory>
+#include <optional>
+
 // A screen of the loan assistant: "loanConfiguration" answers the session's editor, whose values
 // the screen's fields bind to, and the screen's amount, rate and count fields get the editor's
 // formatters when it loads (by the start of their identifiers: "loan-amount", "loan-rate",
@@ -69,7 +72,8 @@ class ORVLoanCategoryStep : public ORVLoanDetailsStep {
 public:
     static inline const QString otherItemsTableIdentifier = QStringLiteral("otherItemsTable");
 
-    explicit ORVLoanCategoryStep(const QVariantMap& params) : ORVLoanDetailsStep(params) {}
+    explicit ORVLoanCategoryStep(const QVariantMap& params);
+    ~ORVLoanCategoryStep() override;
     QString className() const override { return QStringLiteral("ORVLoanCategoryStep"); }
     // "categories": worked out on first use and kept; "categoryTitles" and
     // "selectedInterestCategoryIndex": the screen's menu of them ("None" first), whose choice is
@@ -90,10 +94,18 @@ public:
     void didLoadScreen() override;
 
 private:
+    class OtherItemsEditor;
+
     void showRefusal(const orv::Error& error);
+    // While a cell of the table is being edited, the table is the step's editor: leaving the
+    // step takes the cell's value first, and a value the cell refuses keeps the step here.
+    void otherItemsEditingBegan();
+    void otherItemsEditingEnded();
 
     mutable std::optional<QVariantList> m_categories;
     QPointer<QTableView> m_otherItemsTable;
+    std::unique_ptr<OtherItemsEditor> m_otherItemsEditor;
+    bool m_otherItemsEditing = false;
 };
 
 // Registers the step classes and the assistant's shared actions (the three tests and the

@@ -5,6 +5,7 @@
 #include "platform/Decimal.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -62,11 +63,15 @@ QWidget* ORVLoanOtherItemCellDelegate::createEditor(QWidget* parent, const QStyl
         auto* menu = new QComboBox(parent);
         menu->addItems(choices.toStringList());
         menu->setFrame(false);
+        m_openEditor = menu;
+        emit const_cast<ORVLoanOtherItemCellDelegate*>(this)->editingBegan();
         return menu;
     }
     auto* field = new QLineEdit(parent);
     field->setFrame(false);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_openEditor = field;
+    emit const_cast<ORVLoanOtherItemCellDelegate*>(this)->editingBegan();
     return field;
 }
 
@@ -85,24 +90,72 @@ void ORVLoanOtherItemCellDelegate::setEditorData(QWidget* editor, const QModelIn
 
 void ORVLoanOtherItemCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* menu = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, menu->currentIndex());
-        return;
-    }
+    (void)takeValue(editor, model, index);
+}
+
+bool ORVLoanOtherItemCellDelegate::takeValue(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    m_lastValueRefused = false;
+    if (auto* menu = qobject_cast<QComboBox*>(editor))
+        return model->setData(index, menu->currentIndex());
     auto* field = qobject_cast<QLineEdit*>(editor);
     if (!field)
-        return;
+        return true;
     const QString text = field->text().trimmed();
-    if (!m_formatter || text.isEmpty()) {
-        model->setData(index, text);
-        return;
-    }
-    QVariant amount;
-    if (!m_formatter->getObjectValue(&amount, text)) {
+    QVariant amount = text;
+    if (m_formatter && !text.isEmpty() && !m_formatter->getObjectValue(&amount, text)) {
+        m_lastValueRefused = true;
+        if (editor == m_refusedEditor && text == m_refusedText)
+            return false;
+        m_refusedEditor = editor;
+        m_refusedText = text;
         emit const_cast<ORVLoanOtherItemCellDelegate*>(this)->refused(amountRefusal(text));
-        return;
+        return false;
     }
-    model->setData(index, amount);
+    m_refusedEditor = nullptr;
+    m_refusedText.clear();
+    // The model announces its own refusals.
+    m_lastValueRefused = !model->setData(index, amount);
+    return !m_lastValueRefused;
+}
+
+bool ORVLoanOtherItemCellDelegate::leaveEditor(QWidget* editor)
+{
+    // Focus that moves within the editor (its own parts) does not leave the cell.
+    for (QWidget* focused = QApplication::focusWidget(); focused; focused = focused->parentWidget())
+        if (focused == editor)
+            return false;
+    emit commitData(editor);
+    if (!m_lastValueRefused)
+        emit closeEditor(editor, NoHint);
+    return false;
+}
+
+void ORVLoanOtherItemCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    const bool open = editor && editor == m_openEditor;
+    QStyledItemDelegate::destroyEditor(editor, index);
+    if (!open)
+        return;
+    m_openEditor = nullptr;
+    emit const_cast<ORVLoanOtherItemCellDelegate*>(this)->editingEnded();
+}
+
+bool ORVLoanOtherItemCellDelegate::commitOpenEditor(QAbstractItemModel* model, const QModelIndex& index)
+{
+    QWidget* editor = m_openEditor;
+    if (!editor)
+        return true;
+    if (!takeValue(editor, model, index))
+        return false;
+    emit closeEditor(editor, NoHint);
+    return true;
+}
+
+void ORVLoanOtherItemCellDelegate::discardOpenEditor()
+{
+    if (QWidget* editor = m_openEditor)
+        emit closeEditor(editor, NoHint);
 }
 
 void ORVLoanOtherItemCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -125,6 +178,8 @@ bool ORVLoanOtherItemCellDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
     }
+    if (editor && editor == m_openEditor && event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(editor))
+        return leaveEditor(editor);
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
@@ -188,6 +243,8 @@ void ORVLoanOtherItemsView::setModel(ORVLoanOtherItemsModel* model)
     for (int column = 0; column < model->columnCount(); ++column) {
         auto* cell = new ORVLoanOtherItemCellDelegate(m_table);
         connect(cell, &ORVLoanOtherItemCellDelegate::refused, this, &ORVLoanOtherItemsView::refused);
+        connect(cell, &ORVLoanOtherItemCellDelegate::editingBegan, this, &ORVLoanOtherItemsView::editingBegan);
+        connect(cell, &ORVLoanOtherItemCellDelegate::editingEnded, this, &ORVLoanOtherItemsView::editingEnded);
         m_table->setItemDelegateForColumn(column, cell);
     }
     QHeaderView* header = m_table->horizontalHeader();
@@ -246,6 +303,36 @@ void ORVLoanOtherItemsView::removeSelectedItems()
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     updateButtons();
+}
+
+ORVLoanOtherItemCellDelegate* ORVLoanOtherItemsView::editingCell() const
+{
+    if (!m_model)
+        return nullptr;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (ORVLoanOtherItemCellDelegate* cell = cellOfColumn(column); cell && cell->openEditor())
+            return cell;
+    return nullptr;
+}
+
+bool ORVLoanOtherItemsView::isEditing() const
+{
+    return editingCell() != nullptr;
+}
+
+bool ORVLoanOtherItemsView::commitEditing()
+{
+    ORVLoanOtherItemCellDelegate* cell = editingCell();
+    if (!cell)
+        return true;
+    // The editor sits in the current cell: the table opens it there.
+    return cell->commitOpenEditor(m_model, m_table->currentIndex());
+}
+
+void ORVLoanOtherItemsView::discardEditing()
+{
+    if (ORVLoanOtherItemCellDelegate* cell = editingCell())
+        cell->discardOpenEditor();
 }
 
 void ORVLoanOtherItemsView::updateButtons()

@@ -34,10 +34,22 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+    // The editor open in a cell of this column; null while none is.
+    QWidget* openEditor() const { return m_openEditor; }
+    // Hands the open editor's value to the model and closes the editor; false, with the refusal
+    // announced and the editor still open, when the value is refused. True while none is open.
+    bool commitOpenEditor(QAbstractItemModel* model, const QModelIndex& index);
+    // Closes the open editor without taking its value.
+    void discardOpenEditor();
 
 signals:
     // Typed text the formatter cannot read; the cell keeps its value.
     void refused(const orv::Error& error);
+    // An editor opened in a cell of this column, or the open one closed.
+    void editingBegan();
+    void editingEnded();
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -48,8 +60,20 @@ protected:
 private:
     // The refusal of text that is no amount, with an example in the formatter's style.
     orv::Error amountRefusal(const QString& text) const;
+    // The editor's value handed to the model; false when it is refused (and announced).
+    bool takeValue(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
+
+    // Leaving the open cell takes its text as the default does, except that text that is refused
+    // keeps the cell open for correcting.
+    bool leaveEditor(QWidget* editor);
 
     std::shared_ptr<orv::NumberFormatter> m_formatter;
+    mutable QPointer<QWidget> m_openEditor;
+    // The text last refused and the editor it was typed in: the same refusal is told once, though
+    // leaving the cell and moving off the screen both take its text.
+    mutable QString m_refusedText;
+    mutable QPointer<QWidget> m_refusedEditor;
+    mutable bool m_lastValueRefused = false;
 };
 
 class ORVLoanOtherItemsView : public QWidget {
@@ -71,13 +95,27 @@ public:
     // Removes the selected rows; the row now at the place of the first becomes the selected one.
     void removeSelectedItems();
 
+    // A cell is being edited.
+    bool isEditing() const;
+    // Takes the value of the cell being edited, as leaving the cell does; false, with the refusal
+    // announced and the cell still being edited, when the value is refused. True when no cell is
+    // being edited.
+    bool commitEditing();
+    // Ends the editing of the cell without taking its value.
+    void discardEditing();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
     void refused(const orv::Error& error);
+    // A cell began to be edited, or its editing ended.
+    void editingBegan();
+    void editingEnded();
 
 private:
+    ORVLoanOtherItemCellDelegate* editingCell() const;
+
     void updateButtons();
     QList<int> selectedRows() const;
 
