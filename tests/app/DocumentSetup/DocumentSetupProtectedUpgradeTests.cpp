@@ -4,6 +4,8 @@
 // the older key store is moved, the new document is saved under the older name with " (migrated)"
 // and ends protected with the older password, holding the older accounts. A prompt that is cancelled ends on the issues step with the reason, and the setup's end
 // closes the never-saved document.
+#include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
+#include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 #include "app/Shell/RefreshTestSupport.h"
 
@@ -136,9 +138,23 @@ TEST_F(ProtectedUpgradeTests, TheOlderPasswordIsAskedUntilRightAndProtectsTheSav
     presenter->answers = {{QString(), QStringLiteral("wrong"), true}, {QString(), protectedUpgradeTestsPassword, true}};
     presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Upgraded")));
     ASSERT_TRUE(openFromDesktop(package));
-    ASSERT_TRUE(apptest::processEventsUntil([this] {
+    // The upgraded document's mortgage is offered the existing accounts to link first: linked as
+    // offered.
+    const auto linkedOrPast = [this] {
+        for (int linked = 0; linked < 4 && current<ORVAccountSelectExistingAccountStep>(); ++linked) {
+            if (!click(QStringLiteral("Link Accounts")))
+                return false;
+            apptest::processEventsUntil(
+                [this] { return !current<ORVAccountSelectExistingAccountStep>() || current<ORVDocumentChangeAccountClassesStep>(); });
+        }
         return current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentMigrationIssuesStep>();
-    })) << title().toStdString();
+    };
+    ASSERT_TRUE(apptest::processEventsUntil([this] {
+                    return current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentMigrationIssuesStep>()
+                        || current<ORVAccountSelectExistingAccountStep>();
+                })
+                && linkedOrPast())
+        << title().toStdString();
     ASSERT_FALSE(current<ORVDocumentMigrationIssuesStep>())
         << current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text().toStdString();
     EXPECT_EQ(presenter->seen.size(), 2) << "asked again after the wrong password";

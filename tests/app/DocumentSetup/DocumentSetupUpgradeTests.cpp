@@ -3,6 +3,8 @@
 // document is upgraded by the module's own migrator into the new document, which then passes the
 // credential check and the categories it brought, is saved under the older name with
 // " (migrated)", and has its accounts followed up until the last screen.
+#include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
+#include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
 #include "DocumentSetup/Controllers/ORVDocumentMigrationIssuesStep.h"
@@ -59,10 +61,23 @@ TEST_F(SetupUpgradeTests, AnOlderDocumentIsUpgradedSavedUnderItsMigratedNameAndF
     EXPECT_EQ(title(), QStringLiteral("Upgrading Your Document"));
     // The upgrade reports nothing for a package of the current layout: past the credential check
     // (nothing to move) and the categories the document brought, to the save and the follow-ups.
-    ASSERT_TRUE(apptest::processEventsUntil([this] {
+    // The upgraded document's mortgage is offered the existing accounts to link first: linked as
+    // offered.
+    const auto linkedOrPast = [this] {
+        for (int linked = 0; linked < 4 && current<ORVAccountSelectExistingAccountStep>(); ++linked) {
+            if (!click(QStringLiteral("Link Accounts")))
+                return false;
+            apptest::processEventsUntil(
+                [this] { return !current<ORVAccountSelectExistingAccountStep>() || current<ORVDocumentChangeAccountClassesStep>(); });
+        }
         return current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentMigrationIssuesStep>();
-    })) << title().toStdString()
-        << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
+    };
+    ASSERT_TRUE(apptest::processEventsUntil([this] {
+                    return current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentMigrationIssuesStep>()
+                        || current<ORVAccountSelectExistingAccountStep>();
+                })
+                && linkedOrPast())
+        << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     ASSERT_FALSE(current<ORVDocumentMigrationIssuesStep>())
         << current<ORVDocumentMigrationIssuesStep>()->issuesView()->errorLabel()->text().toStdString();
     EXPECT_EQ(document->defaultDraftName(), QStringLiteral("Family Finances (migrated)"));
