@@ -18,6 +18,7 @@
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
+#include "SpendingBenchAccounts.h"
 
 #include "SpendingReports/Presenters/ORVCategoryIntervalSpendingPageReads.h"
 #include "SpendingReports/Presenters/ORVCategoryIntervalSpendingRun.h"
@@ -60,26 +61,7 @@ orv::Date intervalBenchDate(int year, int month = 1)
 ORVCAccountingReportDefinitionRef intervalBenchDefinition(const IntervalBenchCase& shown)
 {
     auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
-    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    QSet<QString> sourceIDs;
-    QSet<QString> categoryIDs;
-    const auto context = orvbench::openLargeDocumentOfSize(shown.transactions).newContext();
-    context->performBlockAndWait([&] {
-        QList<std::shared_ptr<ORVCAccountingAccountBase>> all;
-        for (const auto& source : context->orderedAllSourceAccounts()) {
-            sourceIDs.insert(source->uniqueID());
-            all.append(source);
-        }
-        for (const auto& category : context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(all))
-            categoryIDs.insert(category->uniqueID());
-    });
-    requireSuccess(sourceIDs.size() == AccountingBenchDocument::kBankAccounts, "the bank accounts");
-    requireSuccess(categoryIDs.size() == AccountingBenchDocument::kCategories, "the categories");
-    sources->setIncludedAccountIDs(sourceIDs);
-    destinations->setIncludedAccountIDs(categoryIDs);
-    configuration->setSourceAccounts(sources);
-    configuration->setDestinationAccounts(destinations);
+    orvbench::setSpendingBenchAccounts(*configuration, orvbench::openLargeDocumentOfSize(shown.transactions));
     auto period = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
     period->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, shown.years));
     period->setReferenceDate(intervalBenchDate(shown.firstYear));

@@ -20,6 +20,7 @@
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
+#include "SpendingBenchAccounts.h"
 
 #include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingReportRun.h"
@@ -56,26 +57,7 @@ const ORVCAccountingReportDefinitionRef& spendingBenchDefinition()
 {
     static const auto definition = [] {
         auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
-        auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-        auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-        QSet<QString> sourceIDs;
-        QSet<QString> categoryIDs;
-        const auto context = orvbench::openLargeDocument().newContext();
-        context->performBlockAndWait([&] {
-            QList<std::shared_ptr<ORVCAccountingAccountBase>> all;
-            for (const auto& source : context->orderedAllSourceAccounts()) {
-                sourceIDs.insert(source->uniqueID());
-                all.append(source);
-            }
-            for (const auto& category : context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(all))
-                categoryIDs.insert(category->uniqueID());
-        });
-        requireSuccess(sourceIDs.size() == AccountingBenchDocument::kBankAccounts, "the bank accounts");
-        requireSuccess(categoryIDs.size() == AccountingBenchDocument::kCategories, "the categories");
-        sources->setIncludedAccountIDs(sourceIDs);
-        destinations->setIncludedAccountIDs(categoryIDs);
-        configuration->setSourceAccounts(sources);
-        configuration->setDestinationAccounts(destinations);
+        orvbench::setSpendingBenchAccounts(*configuration, orvbench::openLargeDocument());
         auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
         year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
         year->setReferenceDate(spendingBenchDate(2025));

@@ -30,6 +30,7 @@
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
+#include "SpendingBenchAccounts.h"
 
 #include "SpendingReports/Presenters/ORVCategoryTransactionReportPageReads.h"
 #include "SpendingReports/Presenters/ORVCategoryTransactionReportRun.h"
@@ -77,28 +78,9 @@ const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& transa
 {
     static const auto configuration = [] {
         auto made = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
-        auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-        auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-        QSet<QString> sourceIDs;
-        QSet<QString> categoryIDs;
-        const auto context = orvbench::openLargeDocument().newContext();
-        context->performBlockAndWait([&] {
-            QList<std::shared_ptr<ORVCAccountingAccountBase>> all;
-            for (const auto& source : context->orderedAllSourceAccounts()) {
-                sourceIDs.insert(source->uniqueID());
-                all.append(source);
-            }
-            for (const auto& category : context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(all))
-                categoryIDs.insert(category->uniqueID());
-        });
-        requireSuccess(sourceIDs.size() == AccountingBenchDocument::kBankAccounts, "the bank accounts");
-        requireSuccess(categoryIDs.size() == AccountingBenchDocument::kCategories, "the categories");
-        sources->setIncludedAccountIDs(sourceIDs);
-        destinations->setIncludedAccountIDs(categoryIDs);
-        destinations->setIncludeUncategorizedExpense(false);
-        destinations->setIncludeUncategorizedIncome(false);
-        made->setSourceAccounts(sources);
-        made->setDestinationAccounts(destinations);
+        orvbench::setSpendingBenchAccounts(*made, orvbench::openLargeDocument());
+        made->destinationAccounts()->setIncludeUncategorizedExpense(false);
+        made->destinationAccounts()->setIncludeUncategorizedIncome(false);
         auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
         year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
         year->setReferenceDate(transactionBenchDate(2025));
