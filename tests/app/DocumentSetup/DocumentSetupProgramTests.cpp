@@ -1,6 +1,8 @@
 // The built program started without a document, headless with the review switch: its untitled
 // document's window is pictured with the setup assistant's sheet on its first screen; given an
-// unprotected version-6 package, it upgrades it into a new document under the setup sheet.
+// unprotected version-6 or version-5 package, it upgrades it into a new document under the setup
+// sheet.
+#include "app/DocumentSetup/Tallora5PackageTestSupport.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -54,6 +56,23 @@ TEST(DocumentSetupProgramTests, AVersion6DocumentGivenToTheProgramIsUpgradedInAN
     EXPECT_TRUE(onTheUpgrade) << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("How do you want to start your new document?"))) << "no plain new document beside it";
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/DocumentSetup"), QStringLiteral("program-upgrade-sheet")));
+}
+
+TEST(DocumentSetupProgramTests, AVersion5DocumentGivenToTheProgramIsUpgradedInANewDocument)
+{
+    QTemporaryDir folder;
+    const QUrl package = tallora5package::makePackage(folder, tallora5package::fillSmallDocument, {}, QStringLiteral("Household"));
+    ASSERT_FALSE(package.isEmpty());
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-upgrade-version5-sheet"), {package.toLocalFile()});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    bool onTheUpgrade = false;
+    for (const char* title : {"Upgrading Your Document", "Upgrade Results", "Moving Your Passwords", "Save Your Document"})
+        onTheUpgrade = onTheUpgrade || run.text.contains(QString::fromUtf8(title));
+    EXPECT_TRUE(onTheUpgrade) << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("How do you want to start your new document?"))) << "no plain new document beside it";
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/DocumentSetup"), QStringLiteral("program-upgrade-version5-sheet")));
 }
 
 } // namespace

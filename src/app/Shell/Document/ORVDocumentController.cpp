@@ -96,6 +96,11 @@ ORVDocumentController::ORVDocumentController(ORVApplicationEnvironment environme
 
 ORVDocumentController::~ORVDocumentController()
 {
+    // An upgrade still running writes into a document closed below: it is cancelled and ends first.
+    if (m_migrationQueue) {
+        m_migrationQueue->cancelAllOperations();
+        m_migrationQueue->waitUntilAllOperationsAreFinished();
+    }
     // Documents still open when the application ends are closed without asking.
     for (ORVDocument* document : std::as_const(m_documents)) {
         const auto controllers = document->windowControllers();
