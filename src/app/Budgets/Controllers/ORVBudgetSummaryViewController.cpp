@@ -310,29 +310,15 @@ void ORVBudgetSummaryViewController::showPeriodMenu(QWidget* anchor)
     const QStringList titles = m_page.dateIntervalTitles();
     if (!anchor || titles.size() != 4)
         return;
-    auto* popover = new ORVMPopover(this);
-    popover->setBehavior(ORVMPopover::Behavior::Transient);
-    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
-    picker->setPickerTitle(budgetPageControllerText("Period"));
     QPointer<ORVBudgetSummaryViewController> self(this);
-    picker->setCompletion([self](qint64 row) {
-        // Taken once the list has finished its change of selection.
-        QTimer::singleShot(0, self, [self, row] {
-            if (!self)
-                return;
-            if (self->m_periodPopover)
-                self->m_periodPopover->close();
-            self->m_periodPopover = nullptr;
-            if (row >= 0 && row < 4)
-                self->setDisplayIntervalIndex(row);
-        });
-    });
-    popover->setContentViewController(picker);
-    const QSize needed = picker->view()->minimumSizeHint();
-    popover->setContentSize(QSize(std::max(needed.width(), 260), needed.height()));
-    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
-    popover->showRelativeToRect(anchor->rect(), anchor, Qt::BottomEdge);
-    m_periodPopover = popover;
+    m_periodPopover = ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, budgetPageControllerText("Period"),
+                                                                        Qt::BottomEdge, 260, [self](qint64 row) {
+                                                                            if (self->m_periodPopover)
+                                                                                self->m_periodPopover->close();
+                                                                            self->m_periodPopover = nullptr;
+                                                                            if (row >= 0 && row < 4)
+                                                                                self->setDisplayIntervalIndex(row);
+                                                                        });
 }
 
 // ---- Bar items ----

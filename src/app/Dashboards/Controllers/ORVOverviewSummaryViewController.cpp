@@ -825,24 +825,7 @@ ORVMPopover* ORVOverviewSummaryViewController::periodPopover(Period period) cons
 ORVMPopover* ORVOverviewSummaryViewController::showPicker(const QStringList& titles, const QString& title, QWidget* anchor,
                                                           std::function<void(qint64)> chosen)
 {
-    auto* popover = new ORVMPopover(this);
-    popover->setBehavior(ORVMPopover::Behavior::Transient);
-    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
-    picker->setPickerTitle(title);
-    QPointer<ORVOverviewSummaryViewController> self(this);
-    picker->setCompletion([self, chosen](qint64 row) {
-        // Taken once the list has finished its change of selection.
-        QTimer::singleShot(0, self, [self, chosen, row] {
-            if (self)
-                chosen(row);
-        });
-    });
-    popover->setContentViewController(picker);
-    const QSize needed = picker->view()->minimumSizeHint();
-    popover->setContentSize(QSize(std::max(needed.width(), 180), needed.height()));
-    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
-    popover->showRelativeToRect(anchor->rect(), anchor, Qt::RightEdge);
-    return popover;
+    return ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, title, Qt::RightEdge, 180, std::move(chosen));
 }
 
 void ORVOverviewSummaryViewController::showPeriodPicker(Period period, QWidget* anchor)

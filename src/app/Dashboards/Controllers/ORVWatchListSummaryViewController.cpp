@@ -431,25 +431,13 @@ void ORVWatchListSummaryViewController::showGroupingPicker(QWidget* anchor)
     m_groupingPopover = nullptr;
     if (!anchor)
         return;
-    auto* popover = new ORVMPopover(this);
-    popover->setBehavior(ORVMPopover::Behavior::Transient);
     const QStringList titles = {watchListPageText("Account"), watchListPageText("Type"), watchListPageText("Risk")};
-    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
-    picker->setPickerTitle(watchListPageText("Group By"));
     const QPointer<ORVWatchListSummaryViewController> self(this);
-    picker->setCompletion([self](qint64 row) {
-        // Taken once the list has finished its change of selection.
-        QTimer::singleShot(0, self, [self, row] {
-            if (self && row >= 0)
-                self->chooseGrouping(row);
-        });
-    });
-    popover->setContentViewController(picker);
-    const QSize needed = picker->view()->minimumSizeHint();
-    popover->setContentSize(QSize(std::max(needed.width(), 200), needed.height()));
-    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
-    popover->showRelativeToRect(anchor->rect(), anchor, Qt::BottomEdge);
-    m_groupingPopover = popover;
+    m_groupingPopover = ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, watchListPageText("Group By"),
+                                                                          Qt::BottomEdge, 200, [self](qint64 row) {
+                                                                              if (row >= 0)
+                                                                                  self->chooseGrouping(row);
+                                                                          });
 }
 
 void ORVWatchListSummaryViewController::chooseGrouping(qint64 option)

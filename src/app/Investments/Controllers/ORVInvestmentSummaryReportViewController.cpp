@@ -401,26 +401,14 @@ void ORVInvestmentSummaryReportViewController::showGroupingPicker(QWidget* ancho
     m_groupingPopover = nullptr;
     if (!anchor)
         return;
-    auto* popover = new ORVMPopover(this);
-    popover->setBehavior(ORVMPopover::Behavior::Transient);
     const QStringList titles = {summaryPageText("Account"), summaryPageText("Type"), summaryPageText("Risk")};
-    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
-    picker->setPickerTitle(summaryPageText("Group By"));
     const QPointer<ORVInvestmentSummaryReportViewController> self(this);
-    picker->setCompletion([self](qint64 row) {
-        // Taken once the list has finished its change of selection.
-        QTimer::singleShot(0, self, [self, row] {
-            if (self && row >= 0)
-                self->chooseGrouping(row);
-        });
-    });
-    popover->setContentViewController(picker);
-    const QSize needed = picker->view()->minimumSizeHint();
-    popover->setContentSize(QSize(std::max(needed.width(), 200), needed.height()));
-    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
     // Under the button: the edge of the larger y.
-    popover->showRelativeToRect(anchor->rect(), anchor, Qt::BottomEdge);
-    m_groupingPopover = popover;
+    m_groupingPopover = ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, summaryPageText("Group By"), Qt::BottomEdge,
+                                                                          200, [self](qint64 row) {
+                                                                              if (row >= 0)
+                                                                                  self->chooseGrouping(row);
+                                                                          });
 }
 
 void ORVInvestmentSummaryReportViewController::chooseGrouping(qint64 option)

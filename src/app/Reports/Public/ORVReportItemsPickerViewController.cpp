@@ -1,8 +1,12 @@
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,4 +67,28 @@ void ORVReportItemsPickerViewController::selectionDidChange()
     m_selectedItemIndex = selected.isEmpty() ? -1 : m_list->row(selected.first());
     if (m_completion)
         m_completion(m_selectedItemIndex);
+}
+
+ORVMPopover* ORVReportItemsPickerViewController::showInPopover(QObject* owner, QWidget* anchor, const QStringList& itemTitles,
+                                                               const QString& pickerTitle, Qt::Edge edge, int minimumWidth,
+                                                               Completion chosen)
+{
+    auto* popover = new ORVMPopover(owner);
+    popover->setBehavior(ORVMPopover::Behavior::Transient);
+    auto* picker = new ORVReportItemsPickerViewController(itemTitles, {}, popover);
+    picker->setPickerTitle(pickerTitle);
+    const QPointer<QObject> guard(owner);
+    picker->setCompletion([guard, chosen = std::move(chosen)](qint64 row) {
+        // Taken once the list has finished its change of selection.
+        QTimer::singleShot(0, guard.data(), [guard, chosen, row] {
+            if (guard && chosen)
+                chosen(row);
+        });
+    });
+    popover->setContentViewController(picker);
+    const QSize needed = picker->view()->minimumSizeHint();
+    popover->setContentSize(QSize(std::max(needed.width(), minimumWidth), needed.height()));
+    QObject::connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+    popover->showRelativeToRect(anchor->rect(), anchor, edge);
+    return popover;
 }

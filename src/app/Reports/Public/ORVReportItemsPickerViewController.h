@@ -9,8 +9,10 @@
 
 #include <functional>
 
+class ORVMPopover;
 class QLabel;
 class QListWidget;
+class QWidget;
 
 class ORVReportItemsPickerViewController : public ORVMViewController {
     Q_OBJECT
@@ -25,6 +27,12 @@ public:
     const QStringList& itemTitles() const { return m_itemTitles; }
     qint64 selectedItemIndex() const { return m_selectedItemIndex; }
     void setCompletion(Completion completion) { m_completion = std::move(completion); }
+
+    // A picker of the titles in a transient popover of `owner`, shown on the `edge` of `anchor`
+    // and at least `minimumWidth` wide; it deletes itself when it closes. `chosen` gets the row
+    // once the list has finished its change of selection, never after `owner` is gone.
+    static ORVMPopover* showInPopover(QObject* owner, QWidget* anchor, const QStringList& itemTitles, const QString& pickerTitle,
+                                      Qt::Edge edge, int minimumWidth, Completion chosen);
 
     QListWidget* listWidget() const { return m_list; }
 
