@@ -181,6 +181,12 @@ void OperationQueue::waitUntilAllOperationsAreFinished() const
     m_shared->emptied.wait(lock, [this] { return m_shared->entries.empty(); });
 }
 
+bool OperationQueue::waitUntilAllOperationsAreFinished(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->emptied.wait_for(lock, timeout, [this] { return m_shared->entries.empty(); });
+}
+
 int OperationQueue::maxConcurrentOperationCount() const
 {
     std::lock_guard lock(m_shared->mutex);

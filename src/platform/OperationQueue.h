@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     void cancelAllOperations();
     // Blocks until the queue holds no operation. Never call it from one of its operations.
     void waitUntilAllOperationsAreFinished() const;
+    // As above for at most `timeout`; true when the queue is empty.
+    bool waitUntilAllOperationsAreFinished(std::chrono::milliseconds timeout) const;
 
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);

@@ -5,13 +5,16 @@
 #include "Shell/ORVShellModule.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
 
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,4 +103,21 @@ TEST(ShellModuleTests, ADocumentIsDatedByTheEnvironmentsClockAndPostsToItsCentre
     EXPECT_EQ(document.creationDate(), fixed);
     EXPECT_GT(posted, 0) << "the opened document's change notice went elsewhere";
     center.removeObserversOwnedBy(&posted);
+}
+
+// An upgrade still running when the program ends waits on the main thread (its document's main
+// contexts): the controller's end lets it finish instead of blocking the thread it waits for.
+TEST(ShellModuleTests, TheDocumentControllerEndsWhileAnUpgradeWaitsOnTheMainThread)
+{
+    auto presenter = std::make_shared<ScriptedPresenter>();
+    auto controller = std::make_unique<ORVDocumentController>(testEnvironment(presenter));
+    auto started = std::make_shared<QSemaphore>();
+    auto ranOnTheMainThread = std::make_shared<bool>(false);
+    controller->migrationQueue()->addOperationWithBlock([started, ranOnTheMainThread] {
+        started->release();
+        orv::DispatchQueue::main().sync([ranOnTheMainThread] { *ranOnTheMainThread = orv::DispatchQueue::isMainThread(); });
+    });
+    started->acquire();
+    controller.reset();
+    EXPECT_TRUE(*ranOnTheMainThread);
 }

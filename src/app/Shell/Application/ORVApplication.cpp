@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
@@ -571,7 +572,24 @@ void ORVApplication::afterQuietRounds(const QPointer<ORVDocumentWindowController
         whenWindowSettled(watched, then, looks);
         return;
     }
-    watched->pauseCalculationQueueWithBlock([watched, then, rounds, looks] { afterQuietRounds(watched, then, rounds - 1, looks); });
+    // A new accounting engine (an upgrade moving the document into its new store) replaces the
+    // window's queue and cancels the pause with it: the wait then starts again on the new queue.
+    ORVDocument* document = watched->orvDocument();
+    auto answered = std::make_shared<bool>(false);
+    auto engineChange = std::make_shared<QMetaObject::Connection>();
+    if (document)
+        *engineChange = connect(document, &ORVDocument::accountingEngineChanged, qApp, [watched, then, looks, answered, engineChange] {
+            disconnect(*engineChange);
+            if (std::exchange(*answered, true))
+                return;
+            whenWindowSettled(watched, then, looks);
+        });
+    watched->pauseCalculationQueueWithBlock([watched, then, rounds, looks, answered, engineChange] {
+        disconnect(*engineChange);
+        if (std::exchange(*answered, true))
+            return;
+        afterQuietRounds(watched, then, rounds - 1, looks);
+    });
 }
 
 void ORVApplication::whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then)

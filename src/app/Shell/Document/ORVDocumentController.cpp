@@ -99,7 +99,11 @@ ORVDocumentController::~ORVDocumentController()
     // An upgrade still running writes into a document closed below: it is cancelled and ends first.
     if (m_migrationQueue) {
         m_migrationQueue->cancelAllOperations();
-        m_migrationQueue->waitUntilAllOperationsAreFinished();
+        // Its steps wait on the main thread's queue (the document's main contexts): the main
+        // queue's blocks keep being run here until it has ended.
+        using namespace std::chrono_literals;
+        while (!m_migrationQueue->waitUntilAllOperationsAreFinished(10ms))
+            QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     }
     // Documents still open when the application ends are closed without asking.
     for (ORVDocument* document : std::as_const(m_documents)) {
