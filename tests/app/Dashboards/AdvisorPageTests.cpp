@@ -333,7 +333,10 @@ TEST_F(AdvisorPageTests, OnlyTheLatestOfTwoQuickRefreshesBuildsThePanels)
     recommendation("review-spending")->removeAdvisorState();
     page->refreshDataForView();
     const qint64 latest = page->page()->runNumber();
+    // Busy until the latest run's panels are built: the window's snapshot waits for them.
+    EXPECT_TRUE(page->hasWorkInFlight());
     ASSERT_TRUE(apptest::processEventsUntil([&] { return rebuilds > before; }));
+    EXPECT_FALSE(page->hasWorkInFlight());
     // Let anything else queued arrive.
     for (int round = 0; round < 20; ++round)
         QCoreApplication::processEvents();

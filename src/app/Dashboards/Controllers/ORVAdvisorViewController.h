@@ -55,6 +55,8 @@ public:
     // ---- Refresh ----
     void refreshDataForView() override;
     void calculationEnvironmentWillBecomeInvalid() override;
+    // Busy while the page's own queue calculates the panels, as while a refresh is due.
+    bool hasWorkInFlight() const override { return ORVLayoutViewController::hasWorkInFlight() || (m_page && m_page->isCalculating()); }
     void configurePrimitive(ORVCLayoutPrimitive*, qint64) override {}
     void deconfigurePrimitive(ORVCLayoutPrimitive*, qint64) override {}
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;

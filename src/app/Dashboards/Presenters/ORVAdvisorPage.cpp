@@ -112,6 +112,7 @@ void ORVAdvisorPage::calculate(QObject* receiver, Completion completion)
         m_budgetID = budgetID;
     }
     const qint64 run = ++m_run;
+    m_pendingRun = run;
     const std::weak_ptr<ORVAdvisorPage> weakSelf = shared_from_this();
     const QPointer<QObject> target(receiver);
     m_advisor->calculateRecommendationsOnQueue(queue, [weakSelf, target, run, completion](const ORVAdvisorResultsByTrack& results) {
@@ -121,8 +122,10 @@ void ORVAdvisorPage::calculate(QObject* receiver, Completion completion)
             target.data(),
             [weakSelf, target, run, completion, results] {
                 const auto self = weakSelf.lock();
-                if (target && self && self->m_run == run)
-                    completion(results);
+                if (!target || !self || self->m_run != run)
+                    return;
+                self->m_pendingRun = 0;
+                completion(results);
             },
             Qt::QueuedConnection);
     });
@@ -130,6 +133,7 @@ void ORVAdvisorPage::calculate(QObject* receiver, Completion completion)
 
 void ORVAdvisorPage::cancelCalculation()
 {
+    m_pendingRun = 0;
     if (m_queue)
         m_queue->cancelAllOperations();
 }

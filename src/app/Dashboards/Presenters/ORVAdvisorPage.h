@@ -54,6 +54,8 @@ public:
     void calculate(QObject* receiver, Completion completion);
     void cancelCalculation();
     qint64 runNumber() const { return m_run; }
+    // A run started and neither delivered nor cancelled yet (the page still changes what it shows).
+    bool isCalculating() const { return m_pendingRun != 0; }
 
     // The answers stored in the context's store attributes and committed (the attribute removed
     // when there are none); a null error on success or without a context. Answers equal to those
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_context;
     std::shared_ptr<ORVCAccountingOperationQueue> m_queue;
     qint64 m_run = 0;
+    qint64 m_pendingRun = 0;
     // What the document holds, as last read or written.
     QVariantMap m_storedState;
     mutable std::mutex m_budgetMutex;
