@@ -103,8 +103,8 @@ void intervalBenchPage(benchmark::State& state, const IntervalBenchCase& shown)
             results = taken;
             finished = true;
         };
-        const auto operation = std::dynamic_pointer_cast<ORVCAccountingOperation>(
-            ORVCategoryIntervalSpendingPageReads::makeRun(definition, calculation, run));
+        const auto operation =
+            std::dynamic_pointer_cast<ORVCAccountingOperation>(ORVCategoryIntervalSpendingPageReads::makeRun(definition, calculation, run));
         requireSuccess(operation != nullptr, "the run");
         operation->setParentContext(calculation);
         state.ResumeTiming();

@@ -246,7 +246,8 @@ TEST_F(AdvisorPageTests, PanelsKeepTheirContentAndButtonsApartAtEverySize)
                     const ORVCLayoutRect before = buttons.at(other)->contentRect();
                     const bool sameLine = button.minY() < before.maxY() && before.minY() < button.maxY();
                     if (sameLine) {
-                        EXPECT_GE(std::max(button.minX() - before.maxX(), before.minX() - button.maxX()), margin) << other << " and " << index;
+                        EXPECT_GE(std::max(button.minX() - before.maxX(), before.minX() - button.maxX()), margin)
+                            << other << " and " << index;
                     }
                 }
             }

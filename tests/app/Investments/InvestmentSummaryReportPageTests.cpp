@@ -410,7 +410,8 @@ TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandA
         }
         EXPECT_GT(measured, 7 * 6) << "the heading, the groups, the securities and the totals were measured";
         for (qsizetype index = 1; index < figures.size(); ++index)
-            EXPECT_GE(figures.at(index).minX() - figures.at(index - 1).maxX(), c.gap) << "between figures " << index - 1 << " and " << index;
+            EXPECT_GE(figures.at(index).minX() - figures.at(index - 1).maxX(), c.gap)
+                << "between figures " << index - 1 << " and " << index;
         root->setNeedsPrimitiveLayout();
         root->updatePrimitiveLayoutIfNeeded();
         if (c.picture)
