@@ -13,6 +13,10 @@
 //   _baseline                         the engine's node totals for the 240 months
 //
 // Target: within 3x of the engine for both.
+//
+// Each document (and the report's definition on it) is made the first time a case that reads it
+// runs, before its timing starts, so a filter that leaves out the scale cases never builds the
+// 1,000,000-transaction document.
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -84,6 +88,8 @@ const ORVCAccountingReportDefinitionRef& intervalBenchDefinitionFor(const Interv
 
 void intervalBenchPage(benchmark::State& state, const IntervalBenchCase& shown)
 {
+    // Made and opened before anything is timed, and only for the cases that run.
+    const ORVCAccountingReportDefinitionRef& definition = intervalBenchDefinitionFor(shown);
     qsizetype rows = 0;
     qsizetype columns = 0;
     qsizetype pages = 0;
@@ -97,8 +103,8 @@ void intervalBenchPage(benchmark::State& state, const IntervalBenchCase& shown)
             results = taken;
             finished = true;
         };
-        const auto operation = std::dynamic_pointer_cast<ORVCAccountingOperation>(
-            ORVCategoryIntervalSpendingPageReads::makeRun(intervalBenchDefinitionFor(shown), calculation, run));
+        const auto operation =
+            std::dynamic_pointer_cast<ORVCAccountingOperation>(ORVCategoryIntervalSpendingPageReads::makeRun(definition, calculation, run));
         requireSuccess(operation != nullptr, "the run");
         operation->setParentContext(calculation);
         state.ResumeTiming();
@@ -129,10 +135,12 @@ void intervalBenchEngine(benchmark::State& state, const IntervalBenchCase& shown
 {
     const orv::Date start = intervalBenchDate(shown.firstYear);
     const orv::Date end = intervalBenchDate(shown.firstYear + shown.years);
+    // Opened before anything is timed, and only for the cases that run.
+    const orvbench::OpenLargeDocument& document = orvbench::openLargeDocumentOfSize(shown.transactions);
     qsizetype nodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto context = orvbench::openLargeDocumentOfSize(shown.transactions).newContext();
+        const auto context = document.newContext();
         state.ResumeTiming();
         context->performBlockAndWait([&] {
             QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;
@@ -186,9 +194,6 @@ void CategoryIntervalReportScale_baseline(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    // Made and opened before anything is timed.
-    intervalBenchDefinitionFor(intervalBenchDefault);
-    intervalBenchDefinitionFor(intervalBenchScale);
     orvbench::describePath("CategoryIntervalReport", "interval report, 36 months, page's run vs the engine's node totals", 3);
     orvbench::describePath("CategoryIntervalReportScale", "interval report, 1,000,000 transactions, 240 months, vs the engine", 3);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {

@@ -29,10 +29,13 @@
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QMainWindow>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace advisortest {
 namespace {
@@ -200,6 +203,60 @@ TEST_F(AdvisorPageTests, PanelsByTrackWithTheLatestActedOnFirst)
     EXPECT_EQ(panels(),
               (QStringList{"accounts/add-new-transaction", "budget/add-budget", "spending/review-spending", "spending/review-expenses"}));
     apptest::renderWidget(window->window(), QStringLiteral("Dashboards/advisor-page"));
+}
+
+// At a narrow pane, the page's usual size and a wide window, every panel keeps its content and its
+// buttons inside its background with a margin, its buttons apart from each other and from the
+// text above them, and the panels apart from each other.
+TEST_F(AdvisorPageTests, PanelsKeepTheirContentAndButtonsApartAtEverySize)
+{
+    ASSERT_TRUE(show());
+    constexpr double margin = 8;
+    for (const int width : {340, 720, 1400}) {
+        SCOPED_TRACE(width);
+        window->window()->resize(width, 860);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return window->window()->width() == width; }));
+        ASSERT_TRUE(page->layoutRootView());
+        page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        QList<ORVCLayoutRect> panelRects;
+        for (const QString identifier : {"add-new-transaction", "review-spending", "review-expenses", "add-budget"}) {
+            SCOPED_TRACE(identifier.toStdString());
+            ORVCLayoutPrimitive* panel = panelOf(identifier);
+            ASSERT_TRUE(panel);
+            panelRects.append(panel->contentRect());
+            // The panel places its content in its own coordinates, from its top left corner.
+            const ORVCLayoutRect background(0, 0, panel->contentRect().width, panel->contentRect().height);
+            auto* content = dynamic_cast<ORVCLayoutContainerPrimitive*>(panel->primitiveWithIdentifier("recommendation-content"));
+            ASSERT_TRUE(content);
+            ASSERT_FALSE(content->primitives().isEmpty());
+            const ORVCLayoutRect text = content->primitives().first()->frame();
+            EXPECT_GE(text.minX() - background.minX(), margin);
+            EXPECT_GE(background.maxX() - text.maxX(), margin);
+            EXPECT_GE(text.minY() - background.minY(), margin);
+            EXPECT_GE(background.maxY() - text.maxY(), margin);
+            const QList<ORVMLayoutButtonPrimitive*> buttons = buttonsOf(identifier);
+            for (qsizetype index = 0; index < buttons.size(); ++index) {
+                const ORVCLayoutRect button = buttons.at(index)->contentRect();
+                EXPECT_GT(button.width, 20) << index;
+                EXPECT_GE(button.minX() - background.minX(), margin) << index;
+                EXPECT_GE(background.maxX() - button.maxX(), margin) << index;
+                EXPECT_GE(background.maxY() - button.maxY(), margin) << index;
+                EXPECT_GE(button.minY() - text.maxY(), 6) << index << ": below the text";
+                for (qsizetype other = 0; other < index; ++other) {
+                    const ORVCLayoutRect before = buttons.at(other)->contentRect();
+                    const bool sameLine = button.minY() < before.maxY() && before.minY() < button.maxY();
+                    if (sameLine) {
+                        EXPECT_GE(std::max(button.minX() - before.maxX(), before.minX() - button.maxX()), margin)
+                            << other << " and " << index;
+                    }
+                }
+            }
+        }
+        std::sort(panelRects.begin(), panelRects.end(), [](const auto& a, const auto& b) { return a.minY() < b.minY(); });
+        for (qsizetype index = 1; index < panelRects.size(); ++index)
+            EXPECT_GE(panelRects.at(index).minY() - panelRects.at(index - 1).maxY(), 12) << "panels " << index - 1 << " and " << index;
+        apptest::renderWidget(window->window(), QStringLiteral("Dashboards/advisor-page-%1").arg(width));
+    }
 }
 
 TEST_F(AdvisorPageTests, ATrackWithoutResultsAddsNeitherStackNorSpacer)

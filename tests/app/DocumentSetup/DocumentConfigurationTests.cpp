@@ -98,6 +98,10 @@ TEST_F(DocumentSetupSessionDataTest, TheImportSourceIsZeroWhenAbsentAndZeroRemov
 TEST_F(DocumentSetupSessionDataTest, EachEntryReadsBackAndNoneRemovesItsKey)
 {
     data.setMigrationInfo({{QStringLiteral("sourceVersion"), 5}});
+    ORVCAccountingMigrationIssue issue;
+    issue.setIssueType(2);
+    issue.setMessage(QStringLiteral("A budget was repaired."));
+    data.setMigrationIssues({issue});
     data.setMigrationError(orv::Error::make(QStringLiteral("ORVTestDomain"), 7, QStringLiteral("The older document is damaged.")));
     data.setAccountIDsMissingAddresses({QStringLiteral("a1"), QStringLiteral("a2")});
     data.setUnlinkedLoanAccountIDs({QStringLiteral("l1")});
@@ -106,6 +110,9 @@ TEST_F(DocumentSetupSessionDataTest, EachEntryReadsBackAndNoneRemovesItsKey)
 
     EXPECT_EQ(data.migrationInfo().value(QStringLiteral("sourceVersion")).toInt(), 5);
     EXPECT_EQ(data.migrationError().code(), 7);
+    ASSERT_EQ(data.migrationIssues().size(), 1);
+    EXPECT_EQ(data.migrationIssues().first().issueType(), 2);
+    EXPECT_EQ(data.migrationIssues().first().message(), QStringLiteral("A budget was repaired."));
     EXPECT_EQ(data.accountIDsMissingAddresses(), QStringList({QStringLiteral("a1"), QStringLiteral("a2")}));
     EXPECT_EQ(data.unlinkedLoanAccountIDs(), QStringList({QStringLiteral("l1")}));
     EXPECT_EQ(data.migratableDocumentsMetadataQuery().get(), search.get());

@@ -7,6 +7,7 @@
 #include "DocumentSetup/Migration/ORVDocumentMigrationKeychain.h"
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
+#include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
@@ -383,7 +384,7 @@ TEST_F(DocumentMigrateKeychainItemsOperationTests, TheCredentialActionChoosesIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        session->data().insert(ORVDocumentMigrationCredentials::migrationInfoKey, c.info);
+        session->data().insert(ORVDocumentSetupSessionKey::migrationInfo, c.info);
         const auto operation = ORVDocumentMigrationCredentials::makeCredentialOperation(*session, destination);
         ASSERT_TRUE(operation);
         switch (c.copy) {
@@ -457,7 +458,7 @@ TEST_F(DocumentMigrationKeychainActionTests, Version5InformationMakesTheActionCo
     items->addItem(
         Items::genericPassword(QStringLiteral("Coffra 5 Cloud Sync Document"), keychainTestsSyncID, keychainTestsSyncPassword.toUtf8()));
     ORVDocumentMigrationKeychainItems::setDefaultItems(items);
-    presetData.insert(ORVDocumentMigrationCredentials::migrationInfoKey,
+    presetData.insert(ORVDocumentSetupSessionKey::migrationInfo,
                       QVariantMap{{QStringLiteral("ORVTallora5DocumentID"), keychainTestsOldDocumentID}});
     ORVDocument* document = openDocument(QStringLiteral("Upgraded Finances"), {QStringLiteral("Checking")});
     ASSERT_TRUE(document);

@@ -5,6 +5,8 @@
 
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
+#include "DocumentSetup/Presenters/ORVDocumentMigrationIssueRows.h"
+#include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentMigrationStarter.h"
@@ -91,9 +93,9 @@ TEST(DocumentMigrationUpgradeTests, TheOutcomeDecidesTheWayOnAndIsKeptInTheSessi
         EXPECT_EQ(fixture.askedDestination, &fixture.document);
         ASSERT_TRUE(heard);
         EXPECT_EQ(*heard, c.hasIssues);
-        EXPECT_EQ(ORVDocumentMigrationUpgrade::migrationIssues(*fixture.session).size(), c.warnings.size());
-        EXPECT_EQ(ORVDocumentMigrationUpgrade::migrationError(*fixture.session).code(), c.error.code());
-        EXPECT_EQ(ORVDocumentMigrationUpgrade::migrationError(*fixture.session).isNull(), c.error.isNull());
+        EXPECT_EQ(ORVDocumentSetupSessionData(*fixture.session).migrationIssues().size(), c.warnings.size());
+        EXPECT_EQ(ORVDocumentSetupSessionData(*fixture.session).migrationError().code(), c.error.code());
+        EXPECT_EQ(ORVDocumentSetupSessionData(*fixture.session).migrationError().isNull(), c.error.isNull());
         EXPECT_EQ(ORVDocumentMigrationCredentials::migrationInfo(*fixture.session), information);
         const auto context = orvSessionAccountingContext(*fixture.session);
         if (c.migrated) {
@@ -106,6 +108,37 @@ TEST(DocumentMigrationUpgradeTests, TheOutcomeDecidesTheWayOnAndIsKeptInTheSessi
             EXPECT_FALSE(fixture.session->operationQueue());
         }
     }
+}
+
+TEST(DocumentMigrationUpgradeTests, TheIssuesTheUpgradeStoresAreTheOnesTheSetupDataAndTheIssuesStepRead)
+{
+    UpgradeTestsSession fixture({upgradeTestsSource});
+    const QList<ORVCAccountingMigrationIssue> warnings{upgradeTestsIssue(1, QStringLiteral("A payee was renamed.")),
+                                                       upgradeTestsIssue(3, QStringLiteral("A schedule was dropped.")),
+                                                       upgradeTestsIssue(2, QStringLiteral("A budget was repaired."))};
+    fixture.answer(true, warnings, {}, {});
+    ASSERT_TRUE(ORVDocumentMigrationUpgrade::startUpgrade(fixture.session, ORVFProgressItem::create(), {}));
+
+    const QList<ORVCAccountingMigrationIssue> read = ORVDocumentSetupSessionData(*fixture.session).migrationIssues();
+    ASSERT_EQ(read.size(), warnings.size());
+    for (qsizetype index = 0; index < warnings.size(); ++index) {
+        EXPECT_EQ(read.at(index).issueType(), warnings.at(index).issueType()) << index;
+        EXPECT_EQ(read.at(index).message(), warnings.at(index).message()) << index;
+    }
+    QStringList listed;
+    for (const ORVDocumentMigrationIssueRows::Row& row : ORVDocumentMigrationIssueRows::rows(*fixture.session))
+        listed << row.message;
+    EXPECT_EQ(listed, (QStringList{"A schedule was dropped.", "A budget was repaired.", "A payee was renamed."}));
+    EXPECT_TRUE(ORVDocumentMigrationIssueRows::canSaveMigrationIssues(*fixture.session));
+
+    // What the setup data writes, the upgrade's way back reads the same.
+    ORVDocumentSetupSessionData(*fixture.session).setMigrationIssues({});
+    EXPECT_FALSE(fixture.session->data().contains(ORVDocumentSetupSessionKey::migrationIssues));
+    std::optional<bool> heard;
+    ASSERT_TRUE(ORVDocumentMigrationUpgrade::startUpgrade(fixture.session, ORVFProgressItem::create(),
+                                                          [&heard](bool hasIssues) { heard = hasIssues; }));
+    ASSERT_TRUE(heard);
+    EXPECT_FALSE(*heard);
 }
 
 TEST(DocumentMigrationUpgradeTests, ComingBackToTheUpgradeNeverUpgradesTheDocumentTwice)
@@ -128,7 +161,7 @@ TEST(DocumentMigrationUpgradeTests, ComingBackToTheUpgradeNeverUpgradesTheDocume
         EXPECT_TRUE(*first);
         EXPECT_EQ(*second, *first) << "the recorded outcome's way on";
         EXPECT_EQ(orvSessionAccountingContext(*fixture.session), context) << "the session keeps its context";
-        EXPECT_EQ(ORVDocumentMigrationUpgrade::migrationError(*fixture.session).isNull(), !failed);
+        EXPECT_EQ(ORVDocumentSetupSessionData(*fixture.session).migrationError().isNull(), !failed);
     }
 }
 
@@ -153,10 +186,10 @@ TEST(DocumentMigrationUpgradeTests, AnEarlierOutcomeIsReplacedNotMerged)
                                                            {{QStringLiteral("k"), 1}},
                                                            orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError)));
     EXPECT_FALSE(ORVDocumentMigrationUpgrade::recordOutcome(*fixture.session, &fixture.document, {}, {}, {}));
-    EXPECT_TRUE(ORVDocumentMigrationUpgrade::migrationIssues(*fixture.session).isEmpty());
-    EXPECT_TRUE(ORVDocumentMigrationUpgrade::migrationError(*fixture.session).isNull());
-    EXPECT_FALSE(fixture.session->data().contains(ORVDocumentMigrationUpgrade::migrationErrorKey));
-    EXPECT_FALSE(fixture.session->data().contains(ORVDocumentMigrationCredentials::migrationInfoKey));
+    EXPECT_TRUE(ORVDocumentSetupSessionData(*fixture.session).migrationIssues().isEmpty());
+    EXPECT_TRUE(ORVDocumentSetupSessionData(*fixture.session).migrationError().isNull());
+    EXPECT_FALSE(fixture.session->data().contains(ORVDocumentSetupSessionKey::migrationError));
+    EXPECT_FALSE(fixture.session->data().contains(ORVDocumentSetupSessionKey::migrationInfo));
     EXPECT_TRUE(orvSessionAccountingContext(*fixture.session));
 }
 

@@ -24,6 +24,9 @@
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/Rows/ORVCLayoutRowCell.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -352,6 +355,67 @@ TEST(InvestmentSummaryReportPage, TheTableFitsTheSmallWindowAndNarrowerThePageSc
                 << "at " << shown.x() << ".." << shown.right() << " in a view " << area->viewport()->width() << " wide";
         }
         report.picture(c.picture);
+    }
+}
+
+// The groups table's amounts and rates are as wide as their widest text, the bold group and total
+// rows included, at a wide and at narrow sizes: no text is wider than its column, and the bold
+// total figures stand apart, by 8 points where the page has room and never by less than 3.
+TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandApart)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    Group::Ref brokerage = report.shown(QStringLiteral("Brokerage"));
+    ASSERT_TRUE(brokerage);
+    report.page->toggleSecuritiesOfGroup(orv::variantFromObject(brokerage), false);
+    ORVMLayoutRootView* root = report.page->layoutRootView();
+    ASSERT_TRUE(root);
+    const struct {
+        int width;
+        double gap;
+        const char* picture;
+    } cases[] = {{1400, 8, "investment-summary-wide-window"}, {551, 3, "investment-summary-small-window-totals"}, {420, 3, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        report.window->window()->resize(c.width, 860);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == c.width; }));
+        QCoreApplication::processEvents();
+        root->updatePrimitiveLayoutIfNeeded();
+        auto* totals = dynamic_cast<ORVCLayoutRowPrimitive*>(report.page->heldRootPrimitive()->primitiveWithIdentifier("grand-total-row"));
+        ASSERT_TRUE(totals);
+        const ORVCLayoutColumnGroupPtr group = totals->columnGroup();
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->columnCount(), 9);
+        // The drawn places of the total row's five figures, read before anything is measured again.
+        QList<ORVCLayoutRect> figures;
+        for (quint64 column = 2; column <= 6; ++column) {
+            const ORVCLayoutRowCellPtr cell = totals->rowCellForColumnIndex(column);
+            ASSERT_TRUE(cell && cell->primitive());
+            figures.append(cell->primitive()->frame());
+        }
+        QList<double> widths;
+        for (quint64 column = 2; column < 9; ++column)
+            widths.append(group->columns().at(qsizetype(column))->computedWidth());
+        int measured = 0;
+        for (ORVCLayoutColumnGroupParticipant* row : QList(group->allParticipants())) {
+            if (!row->reportsUsedWidths())
+                continue;
+            for (quint64 column = 2; column < 9; ++column) {
+                if (row->columnGroupColumSpanForColumnAtIndex(group.get(), column).length != 1)
+                    continue;
+                const double text = std::ceil(row->columnGroupUsedWidthForColumnAtIndex(group.get(), column, 100000));
+                EXPECT_LE(text, widths.at(qsizetype(column - 2))) << "column " << column;
+                ++measured;
+            }
+        }
+        EXPECT_GT(measured, 7 * 6) << "the heading, the groups, the securities and the totals were measured";
+        for (qsizetype index = 1; index < figures.size(); ++index)
+            EXPECT_GE(figures.at(index).minX() - figures.at(index - 1).maxX(), c.gap)
+                << "between figures " << index - 1 << " and " << index;
+        root->setNeedsPrimitiveLayout();
+        root->updatePrimitiveLayoutIfNeeded();
+        if (c.picture)
+            report.picture(c.picture);
     }
 }
 

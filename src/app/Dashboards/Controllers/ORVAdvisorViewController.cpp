@@ -36,6 +36,18 @@ const QString doneTitle = QStringLiteral("Done");
 const QString cancelTitle = QStringLiteral("Cancel");
 const QString notNowTitle = QStringLiteral("Not Now");
 
+// The gap after each of a panel's buttons, so that buttons side by side never touch.
+constexpr double advisorButtonGap = 8;
+
+std::shared_ptr<ORVMLayoutButtonPrimitive> advisorPanelButton(const QString& title, const QString& action)
+{
+    auto button = ORVMLayoutButtonPrimitive::buttonWithTitle(title, action);
+    ORVCLayoutInsetMetrics gap;
+    gap.rightOffset = advisorButtonGap;
+    button->setInsetMetrics(gap);
+    return button;
+}
+
 // The popover of "Add Transaction": one button a spending account, each sending the page its
 // account and the recommendation's identifier.
 class AdvisorAccountChoiceController : public ORVMViewController {
@@ -195,9 +207,9 @@ ORVCLayoutPrimitivePtr ORVAdvisorViewController::makePanel(const ORVAdvisorRecom
         content->addPrimitive(info->primitive);
     if (info && info->buttons && buttons) {
         for (const ORVAdvisorButtonInfo& button : *info->buttons)
-            buttons->addPrimitive(ORVMLayoutButtonPrimitive::buttonWithTitle(button.title, button.action));
+            buttons->addPrimitive(advisorPanelButton(button.title, button.action));
         if (!info->suppressIgnore)
-            buttons->addPrimitive(ORVMLayoutButtonPrimitive::buttonWithTitle(notNowTitle, ORVDashboardsActions::ignoreRecommendation));
+            buttons->addPrimitive(advisorPanelButton(notNowTitle, ORVDashboardsActions::ignoreRecommendation));
     }
     panel->setRepresentedObject(orv::variantFromObject(result));
     return panel;

@@ -3,6 +3,7 @@
 #include "DocumentSetup/Migration/ORVDocumentMigrateKeyStoreOperation.h"
 #include "DocumentSetup/Migration/ORVDocumentMigrateKeychainItemsOperation.h"
 #include "DocumentSetup/Migration/ORVTallora6MigratableSource.h"
+#include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
 
@@ -18,7 +19,7 @@ namespace ORVDocumentMigrationCredentials {
 
 QVariantMap migrationInfo(ORVMAssistantSession& session)
 {
-    return session.data().value(migrationInfoKey).toMap();
+    return ORVDocumentSetupSessionData(session).migrationInfo();
 }
 
 QStringList ofxBankServiceInfoIDs(ORVMAssistantSession& session)
@@ -85,7 +86,7 @@ void closeSourceKeyStore(ORVMAssistantSession& session)
         return;
     (void)ORVFEncryptedStore::closeStore(store, false);
     info.remove(ORVSourceEncryptedStoreKey);
-    session.data().insert(migrationInfoKey, info);
+    ORVDocumentSetupSessionData(session).setMigrationInfo(info);
 }
 
 } // namespace ORVDocumentMigrationCredentials

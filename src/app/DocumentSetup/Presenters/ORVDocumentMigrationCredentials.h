@@ -1,7 +1,7 @@
 #pragma once
 // Which credentials of an upgraded document can be moved into the new document's key store, and
-// the operation that moves them. The upgrade's information is kept in the session under
-// "migrationInfo"; the OFX connections are read from the session's accounting context.
+// the operation that moves them. The upgrade's information is kept in the session's setup data
+// (`ORVDocumentSetupSessionData::migrationInfo`); the OFX connections are read from the session's accounting context.
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -16,7 +16,6 @@ class Operation;
 
 namespace ORVDocumentMigrationCredentials {
 
-inline const QString migrationInfoKey = QStringLiteral("migrationInfo");
 inline const QString version4KeychainKeysKey = QStringLiteral("ORVTallora4KeychainKeys");
 inline const QString version5DocumentIDKey = QStringLiteral("ORVTallora5DocumentID");
 

@@ -1,8 +1,8 @@
 #include "DocumentSetup/Presenters/ORVDocumentMigrationIssueRows.h"
 
 #include "DocumentSetup/Migration/ORVDocumentMigrationIssues.h"
-#include "DocumentSetup/Presenters/ORVDocumentMigrationUpgrade.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
+#include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
 #include "DocumentSetup/Public/ORVDocumentSetupTransitions.h"
 #include "Shell/Public/ORVHelp.h"
 
@@ -36,19 +36,19 @@ QUrl migrationIssueRowsSource(ORVMAssistantSession& session)
 QList<Row> rows(ORVMAssistantSession& session)
 {
     QList<Row> shown;
-    for (const ORVCAccountingMigrationIssue& issue : orderedMigrationIssues(ORVDocumentMigrationUpgrade::migrationIssues(session)))
+    for (const ORVCAccountingMigrationIssue& issue : orderedMigrationIssues(ORVDocumentSetupSessionData(session).migrationIssues()))
         shown.append({issue.issueType(), issueTypeImage(issue), issue.message(), issueTypeStringValue(issue)});
     return shown;
 }
 
 bool hasMigrationError(ORVMAssistantSession& session)
 {
-    return !ORVDocumentMigrationUpgrade::migrationError(session).isNull();
+    return !ORVDocumentSetupSessionData(session).migrationError().isNull();
 }
 
 QString migrationErrorText(ORVMAssistantSession& session)
 {
-    const orv::Error error = ORVDocumentMigrationUpgrade::migrationError(session);
+    const orv::Error error = ORVDocumentSetupSessionData(session).migrationError();
     if (error.isNull())
         return {};
     QStringList lines{error.localizedDescription()};
@@ -63,7 +63,7 @@ QString migrationErrorText(ORVMAssistantSession& session)
 
 bool canSaveMigrationIssues(ORVMAssistantSession& session)
 {
-    return !hasMigrationError(session) && !ORVDocumentMigrationUpgrade::migrationIssues(session).isEmpty();
+    return !hasMigrationError(session) && !ORVDocumentSetupSessionData(session).migrationIssues().isEmpty();
 }
 
 QString advanceTransition(ORVMAssistantSession& session)
@@ -114,7 +114,7 @@ QString pathWithSavedFileExtension(const QString& path)
 bool writeMigrationIssues(ORVMAssistantSession& session, const QString& path, orv::Error* error)
 {
     const QByteArray text =
-        migrationIssuesText(migrationIssueRowsSource(session), ORVDocumentMigrationUpgrade::migrationIssues(session)).toUtf8();
+        migrationIssuesText(migrationIssueRowsSource(session), ORVDocumentSetupSessionData(session).migrationIssues()).toUtf8();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;

@@ -2,6 +2,7 @@
 
 #include "DocumentSetup/Presenters/ORVDocumentMigrationCredentials.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
+#include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentMigrationStarter.h"
@@ -16,18 +17,6 @@
 
 namespace ORVDocumentMigrationUpgrade {
 
-namespace {
-
-void upgradeStoreOrRemove(ORVMAssistantSession& session, const QString& key, const QVariant& value, bool present)
-{
-    if (present)
-        session.data().insert(key, value);
-    else
-        session.data().remove(key);
-}
-
-} // namespace
-
 bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const ORVFProgressItemRef& progress,
                   std::function<void(bool hasIssues)> finished)
 {
@@ -41,8 +30,9 @@ bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const OR
     // Back past the upgrade and forward again: the document already holds the upgrade and is never
     // upgraded twice; the way on is the recorded outcome's.
     if (session->data().value(upgradeRanKey).toBool()) {
+        const ORVDocumentSetupSessionData recorded(*session);
         if (finished)
-            finished(!migrationError(*session).isNull() || !migrationIssues(*session).isEmpty());
+            finished(!recorded.migrationError().isNull() || !recorded.migrationIssues().isEmpty());
         return true;
     }
     const std::weak_ptr<ORVMAssistantSession> weakSession = session;
@@ -72,20 +62,11 @@ bool recordOutcome(ORVMAssistantSession& session, ORVDocument* migratedDocument,
                                    engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true) : nullptr);
     session.setOperationQueue(engine ? std::shared_ptr<ORVFOperationQueue>(engine->makeNewInputQueue()) : nullptr);
     session.data().insert(upgradeRanKey, true);
-    upgradeStoreOrRemove(session, migrationErrorKey, QVariant::fromValue(error), !error.isNull());
-    upgradeStoreOrRemove(session, migrationIssuesKey, QVariant::fromValue(warnings), !warnings.isEmpty());
-    upgradeStoreOrRemove(session, ORVDocumentMigrationCredentials::migrationInfoKey, information, !information.isEmpty());
+    ORVDocumentSetupSessionData outcome(session);
+    outcome.setMigrationError(error);
+    outcome.setMigrationIssues(warnings);
+    outcome.setMigrationInfo(information);
     return !error.isNull() || !warnings.isEmpty();
-}
-
-orv::Error migrationError(ORVMAssistantSession& session)
-{
-    return session.data().value(migrationErrorKey).value<orv::Error>();
-}
-
-QList<ORVCAccountingMigrationIssue> migrationIssues(ORVMAssistantSession& session)
-{
-    return session.data().value(migrationIssuesKey).value<QList<ORVCAccountingMigrationIssue>>();
 }
 
 } // namespace ORVDocumentMigrationUpgrade

@@ -2,8 +2,8 @@
 // The upgrade of the older document the session's configuration names into the session's
 // document, through the document controller's migration, and its outcome in the session: the
 // migrated engine's new main-queue context and input queue (none after a failure), and the
-// error, the issues and the information under "migrationError", "migrationIssues" and
-// "migrationInfo" (a missing value removes its key).
+// error, the issues and the information, read and written through the session's setup data
+// (`ORVDocumentSetupSessionData`; a missing value removes its key).
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "platform/Error.h"
 
@@ -20,8 +20,6 @@ class ORVMAssistantSession;
 
 namespace ORVDocumentMigrationUpgrade {
 
-inline const QString migrationErrorKey = QStringLiteral("migrationError");
-inline const QString migrationIssuesKey = QStringLiteral("migrationIssues");
 // Set once the session's document holds an upgrade's outcome: it is upgraded once.
 inline const QString upgradeRanKey = QStringLiteral("migrationUpgradeRan");
 
@@ -33,8 +31,5 @@ bool startUpgrade(const std::shared_ptr<ORVMAssistantSession>& session, const OR
 // Records the outcome in the session; true when it failed or reported issues.
 bool recordOutcome(ORVMAssistantSession& session, ORVDocument* migratedDocument, const QList<ORVCAccountingMigrationIssue>& warnings,
                    const QVariantMap& information, const orv::Error& error);
-
-orv::Error migrationError(ORVMAssistantSession& session);
-QList<ORVCAccountingMigrationIssue> migrationIssues(ORVMAssistantSession& session);
 
 } // namespace ORVDocumentMigrationUpgrade

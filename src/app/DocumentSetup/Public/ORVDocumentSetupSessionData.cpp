@@ -34,14 +34,14 @@ void ORVDocumentSetupSessionData::setImportSource(quint64 source)
     setOrRemove(ORVDocumentSetupSessionKey::importSource, source, source == 0);
 }
 
-ORVCAccountingMigrationIssueList ORVDocumentSetupSessionData::migrationIssues() const
+QList<ORVCAccountingMigrationIssue> ORVDocumentSetupSessionData::migrationIssues() const
 {
-    return m_session.data().value(ORVDocumentSetupSessionKey::migrationIssues).value<ORVCAccountingMigrationIssueList>();
+    return m_session.data().value(ORVDocumentSetupSessionKey::migrationIssues).value<QList<ORVCAccountingMigrationIssue>>();
 }
 
-void ORVDocumentSetupSessionData::setMigrationIssues(const ORVCAccountingMigrationIssueList& issues)
+void ORVDocumentSetupSessionData::setMigrationIssues(const QList<ORVCAccountingMigrationIssue>& issues)
 {
-    setOrRemove(ORVDocumentSetupSessionKey::migrationIssues, issues, !issues);
+    setOrRemove(ORVDocumentSetupSessionKey::migrationIssues, issues, issues.isEmpty());
 }
 
 QVariantMap ORVDocumentSetupSessionData::migrationInfo() const

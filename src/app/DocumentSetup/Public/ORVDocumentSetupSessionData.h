@@ -44,9 +44,10 @@ public:
     quint64 importSource() const;
     void setImportSource(quint64 source);
 
-    // None (null) when absent.
-    ORVCAccountingMigrationIssueList migrationIssues() const;
-    void setMigrationIssues(const ORVCAccountingMigrationIssueList& issues);
+    // The upgrade's outcome: its issues (warnings) in the order it reported them, its information
+    // and its error. Empty when absent; an empty list, map or error removes its key.
+    QList<ORVCAccountingMigrationIssue> migrationIssues() const;
+    void setMigrationIssues(const QList<ORVCAccountingMigrationIssue>& issues);
     QVariantMap migrationInfo() const;
     void setMigrationInfo(const QVariantMap& info);
     // No error (empty) when none is stored.

@@ -17,6 +17,8 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -24,18 +26,62 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-// The narrowest the page lays out: the groups table's columns at their least (the disclosure 14,
-// the name 56, five amounts of 62 and ROI and IRR of 46, with gaps of 3, as the layout's
-// "summary-columns" gives them) inside the page's insets of 16 and 20. The table fits the
-// program's small window; narrower, the page scrolls sideways rather than cutting off its
-// right-hand columns.
-constexpr double summaryPageMinimumWidth = 14 + 56 + 5 * 62 + 2 * 46 + 8 * 3 + 16 + 20;
+// The page's insets beside the groups table ("main" in the layout).
+constexpr double summaryPageTableInsets = 16 + 20;
+// The gaps between the groups table's columns: the least, where the page is narrow, and the most,
+// given as soon as the page is wide enough for them.
+constexpr double summaryTableLeastPadding = 3;
+constexpr double summaryTableWidestPadding = 8;
+// The narrowest the page lays out before its texts are measured: the groups table's columns at
+// their least (the disclosure 14, the name 56, five amounts of 62 and ROI and IRR of 46, with the
+// least gaps, as the layout's "summary-columns" gives them) inside the page's insets. Once the
+// texts are laid out the least width is the table's at its widest cells
+// (`updateTableForTextsAndWidth`): the table fits the program's small window; narrower, the page
+// scrolls sideways rather than cutting off its right-hand columns.
+constexpr double summaryPageMinimumWidth = 14 + 56 + 5 * 62 + 2 * 46 + 8 * summaryTableLeastPadding + summaryPageTableInsets;
+// The row of the grand totals, whose column group is the groups table's.
+const QString summaryTableRowID = QStringLiteral("grand-total-row");
+
+// The width a column group's columns take when each fit column is as wide as its widest one-column
+// cell (within its least and greatest widths): fixed columns their width, percent columns their
+// least width; the padding between the columns left out.
+double summaryColumnsNaturalWidth(ORVCLayoutColumnGroup& group)
+{
+    constexpr double unbounded = 100000;
+    double width = 0;
+    const QList<ORVCLayoutColumnPtr>& columns = group.columns();
+    for (qsizetype index = 0; index < columns.size(); ++index) {
+        const ORVCLayoutColumn& column = *columns[index];
+        if (column.type() == ORVCLayoutColumn::Fixed) {
+            width += column.width();
+            continue;
+        }
+        if (column.type() == ORVCLayoutColumn::Percent) {
+            width += column.minWidth();
+            continue;
+        }
+        double used = 0;
+        for (ORVCLayoutColumnGroupParticipant* participant : QList(group.allParticipants()))
+            if (participant->reportsUsedWidths() && participant->columnGroupColumSpanForColumnAtIndex(&group, quint64(index)).length == 1)
+                used = std::max(used, std::ceil(participant->columnGroupUsedWidthForColumnAtIndex(&group, quint64(index), unbounded)));
+        if (column.minWidth() > 0)
+            used = std::max(column.minWidth(), used);
+        if (column.maxWidth() > 0)
+            used = std::min(used, column.maxWidth());
+        width += used;
+    }
+    return width;
+}
 
 using Group = ORVInvestmentSummaryReportROIContainer;
 using Amount = ORVInvestmentSummaryAmount;
@@ -234,8 +280,10 @@ ORVInvestmentSummaryReportViewController::~ORVInvestmentSummaryReportViewControl
 void ORVInvestmentSummaryReportViewController::viewDidLoad()
 {
     ORVReportViewController::viewDidLoad();
-    if (layoutRootView())
+    if (layoutRootView()) {
         layoutRootView()->setMinimumLayoutWidth(summaryPageMinimumWidth);
+        layoutRootView()->installEventFilter(this);
+    }
     if (auto* area = qobject_cast<QScrollArea*>(view()))
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setReportTitle(summaryPageText("Investments"));
@@ -361,6 +409,51 @@ void ORVInvestmentSummaryReportViewController::takeFigures(const ORVInvestmentSu
 void ORVInvestmentSummaryReportViewController::announceFigures()
 {
     ownerValuesDidChange(summaryPageFigureKeys());
+    fitTableWidthToTexts();
+}
+
+void ORVInvestmentSummaryReportViewController::fitTableWidthToTexts()
+{
+    // Once, after the bindings have taken the texts published together (or after the resizing).
+    if (m_tableWidthUpdateQueued)
+        return;
+    m_tableWidthUpdateQueued = true;
+    const QPointer<ORVInvestmentSummaryReportViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_tableWidthUpdateQueued = false;
+        self->updateTableForTextsAndWidth();
+    });
+}
+
+void ORVInvestmentSummaryReportViewController::updateTableForTextsAndWidth()
+{
+    ORVMLayoutRootView* root = layoutRootView();
+    const ORVCLayoutPrimitivePtr layout = heldRootPrimitive();
+    if (!root || !layout)
+        return;
+    root->updatePrimitiveLayoutIfNeeded();
+    auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(layout->primitiveWithIdentifier(summaryTableRowID));
+    const ORVCLayoutColumnGroupPtr group = row ? row->columnGroup() : nullptr;
+    if (!group || group->columnCount() < 2)
+        return;
+    const double gaps = double(group->columnCount() - 1);
+    const double columns = summaryColumnsNaturalWidth(*group);
+    const double least = std::max(summaryPageMinimumWidth, columns + gaps * summaryTableLeastPadding + summaryPageTableInsets);
+    root->setMinimumLayoutWidth(least);
+    const double room = std::max(double(root->width()), least) - summaryPageTableInsets - columns;
+    group->setColumnPadding(std::clamp(std::floor(room / gaps), summaryTableLeastPadding, summaryTableWidestPadding));
+    // Measuring asked every cell for its widest size; the next layout gives them their columns again.
+    group->setNeedsWidthLayout();
+    root->setNeedsPrimitiveLayout();
+}
+
+bool ORVInvestmentSummaryReportViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == layoutRootView())
+        fitTableWidthToTexts();
+    return ORVReportViewController::eventFilter(watched, event);
 }
 
 void ORVInvestmentSummaryReportViewController::showGroupsOfOption()
@@ -376,6 +469,7 @@ void ORVInvestmentSummaryReportViewController::showGroupsOfOption()
         group->setSecuritySummaries(ORVInvestmentSummaryReportSort::sorted(group->securitySummaries(), m_sortDescriptors));
     m_roiContainers = ORVInvestmentSummaryReportSort::sorted(shown, m_sortDescriptors);
     ownerValuesDidChange({QStringLiteral("roiContainers"), QStringLiteral("hasGroups")});
+    fitTableWidthToTexts();
 }
 
 // ---- Grouping ----
@@ -454,6 +548,7 @@ void ORVInvestmentSummaryReportViewController::toggleSecuritiesOfGroup(const QVa
     if (allGroups)
         for (const auto& shown : std::as_const(m_roiContainers))
             setGroupShowsChildren(*shown, show);
+    fitTableWidthToTexts();
 }
 
 // ---- Sorting ----

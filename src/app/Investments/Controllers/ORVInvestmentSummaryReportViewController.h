@@ -173,6 +173,13 @@ private:
     void queueSecurities(const std::shared_ptr<ORVInvestmentSummaryReportRun>& run, const std::shared_ptr<orv::Operation>& securities);
     QVariant totalValueForKey(const QString& key) const;
     void announceFigures();
+    // The groups table follows its texts and the page's width: once the texts just published are
+    // laid out, or the page was resized, every column fits its widest cell, the gaps between the
+    // columns are as wide as the page allows (from 3 up to 8), and below the table's width at the
+    // least gaps the page scrolls sideways.
+    void fitTableWidthToTexts();
+    void updateTableForTextsAndWidth();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void addGroupCharts(const std::optional<PrimitiveTable>& primitives, bool keep);
     void addValueChart(const std::optional<PrimitiveTable>& primitives, bool keep);
     void configureValueChart(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment);
@@ -201,4 +208,5 @@ private:
     std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
     std::optional<orv::Calendar> m_calendar;
     mutable std::shared_ptr<const ORVInvestmentSummaryReportValueChartAnswers> m_valueChartAnswers;
+    bool m_tableWidthUpdateQueued = false;
 };
