@@ -272,13 +272,19 @@ QStringList paymentRowsShown(const ORVPaymentSummaryRows& rows)
 {
     QStringList shown;
     for (const auto& row : rows.rows())
-        shown << QStringList{row.paymentId,    row.serviceName,
-                             row.payeeName,    row.payeeAddress1,
-                             row.payeeAddress2, row.accountName,
+        shown << QStringList{row.paymentId,
+                             row.serviceName,
+                             row.payeeName,
+                             row.payeeAddress1,
+                             row.payeeAddress2,
+                             row.accountName,
                              row.dueDate ? QString::number(row.dueDate->timeIntervalSinceReferenceDate()) : QStringLiteral("-"),
-                             row.dueDateText,  row.amount ? row.amount->toString() : QStringLiteral("-"),
-                             row.amountText,   QString::number(row.status),
-                             row.statusText,   row.checkNumber,
+                             row.dueDateText,
+                             row.amount ? row.amount->toString() : QStringLiteral("-"),
+                             row.amountText,
+                             QString::number(row.status),
+                             row.statusText,
+                             row.checkNumber,
                              row.memo}
                      .join(QLatin1Char('|'));
     return shown;
@@ -301,7 +307,8 @@ TEST(PaymentSummaryRowsTests, RowsReadTheSameWithOrWithoutUnsavedChangesWhichThe
         const auto extension = paymentContextExtension(*book.context);
         const auto processing = extension->paymentForPaymentId(QStringLiteral("P-processing"));
         ASSERT_TRUE(processing);
-        const auto plain = processing->paymentService()->insertNewOFXPaymentWithId(QStringLiteral("P-plain"), processing->payerBankAccount());
+        const auto plain =
+            processing->paymentService()->insertNewOFXPaymentWithId(QStringLiteral("P-plain"), processing->payerBankAccount());
         ASSERT_TRUE(plain);
         plain->setStatus(ORVCAccountingOFXPayment::WillProcess);
         plain->setTransactionAmount(orv::Decimal::fromString(QStringLiteral("7.25")));
@@ -318,7 +325,8 @@ TEST(PaymentSummaryRowsTests, RowsReadTheSameWithOrWithoutUnsavedChangesWhichThe
     ASSERT_EQ(stored.size(), 8) << stored.join(QLatin1Char('\n')).toStdString();
     const auto* plain = rows.rowForPaymentId(QStringLiteral("P-plain"));
     ASSERT_TRUE(plain);
-    EXPECT_TRUE(plain->amountText.contains(QStringLiteral("7.25"))) << "in the checking account's currency: " << plain->amountText.toStdString();
+    EXPECT_TRUE(plain->amountText.contains(QStringLiteral("7.25")))
+        << "in the checking account's currency: " << plain->amountText.toStdString();
     EXPECT_EQ(plain->accountName, apptest::SampleBook::checking);
     EXPECT_TRUE(plain->payeeName.isEmpty());
     const auto* bare = rows.rowForPaymentId(QStringLiteral("P-bare"));
@@ -330,9 +338,8 @@ TEST(PaymentSummaryRowsTests, RowsReadTheSameWithOrWithoutUnsavedChangesWhichThe
     EXPECT_EQ(bare->serviceName, QStringLiteral("First Bank Bill Pay"));
 
     // An unsaved change elsewhere: the rows come from the objects, the same as from the store.
-    book.context->performBlockAndWait([&] {
-        ASSERT_TRUE(paymentContextExtension(*book.context)->insertNewPayeeInfoWithName(QStringLiteral("Unsaved Payee")));
-    });
+    book.context->performBlockAndWait(
+        [&] { ASSERT_TRUE(paymentContextExtension(*book.context)->insertNewPayeeInfoWithName(QStringLiteral("Unsaved Payee"))); });
     ASSERT_TRUE(book.context->managedObjectContext()->hasChanges());
     ASSERT_TRUE(rows.refresh());
     EXPECT_EQ(paymentRowsShown(rows), stored);

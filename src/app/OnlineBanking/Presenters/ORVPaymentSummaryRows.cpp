@@ -55,10 +55,17 @@ enum PaymentSummaryColumn : int {
 
 const QStringList& paymentSummaryStoredKeys()
 {
-    static const QStringList keys{QStringLiteral("pPaymentService"),     QStringLiteral("pStatus"),    QStringLiteral("pStatusDate"),
-                                  QStringLiteral("pPaymentId"),          QStringLiteral("pPayee"),     QStringLiteral("pPayerBankAccount"),
-                                  QStringLiteral("pDueDate"),            QStringLiteral("pTransactionAmount"),
-                                  QStringLiteral("pCurrencyCode"),       QStringLiteral("pCheckNumber"), QStringLiteral("pMemo")};
+    static const QStringList keys{QStringLiteral("pPaymentService"),
+                                  QStringLiteral("pStatus"),
+                                  QStringLiteral("pStatusDate"),
+                                  QStringLiteral("pPaymentId"),
+                                  QStringLiteral("pPayee"),
+                                  QStringLiteral("pPayerBankAccount"),
+                                  QStringLiteral("pDueDate"),
+                                  QStringLiteral("pTransactionAmount"),
+                                  QStringLiteral("pCurrencyCode"),
+                                  QStringLiteral("pCheckNumber"),
+                                  QStringLiteral("pMemo")};
     return keys;
 }
 
