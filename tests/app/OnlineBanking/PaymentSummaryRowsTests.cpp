@@ -360,3 +360,42 @@ TEST(PaymentSummaryRowsTests, RowsReadTheSameWithOrWithoutUnsavedChangesWhichThe
     EXPECT_EQ(rows.rowForPaymentId(QStringLiteral("P-none"))->memo, QStringLiteral("changed"));
     EXPECT_EQ(rows.rows().size(), 8);
 }
+
+// Sorting moves whole rows: after any order each row still carries its own values, and the rows
+// stand in the order asked for, equal keys in their earlier order.
+TEST(PaymentSummaryRowsTests, SortingMovesWholeRowsIntoTheirPlaces)
+{
+    const QList<int> amounts = {7, 3, 9, 1, 3, 8, 2, 6, 5, 4};
+    QList<ORVPaymentSummaryRow> rows;
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        ORVPaymentSummaryRow row;
+        row.paymentId = QStringLiteral("P%1").arg(i);
+        row.amount = orv::Decimal(amounts.at(i));
+        row.payeeName = QStringLiteral("payee of P%1").arg(i);
+        row.memo = QStringLiteral("memo of P%1").arg(i);
+        row.status = amounts.at(i) % 2;
+        rows.append(row);
+    }
+    struct Case {
+        QList<ORVPaymentSortDescriptor> descriptors;
+        QStringList ids;
+    };
+    using Key = ORVPaymentSortKey;
+    const QList<Case> cases = {
+        {{{Key::Amount, true}}, {"P3", "P6", "P1", "P4", "P9", "P8", "P7", "P0", "P5", "P2"}},
+        {{{Key::Amount, false}}, {"P2", "P5", "P0", "P7", "P8", "P9", "P1", "P4", "P6", "P3"}},
+        {{{Key::Status, true}}, {"P5", "P7", "P9", "P6", "P2", "P0", "P8", "P1", "P4", "P3"}},
+        {{{Key::Status, false}, {Key::Amount, true}}, {"P3", "P1", "P4", "P8", "P0", "P2", "P6", "P9", "P7", "P5"}},
+    };
+    for (const auto& c : cases) {
+        ORVPaymentSummaryRows::sortRows(rows, c.descriptors);
+        QStringList ids;
+        for (const auto& row : rows) {
+            ids << row.paymentId;
+            EXPECT_EQ(row.payeeName, QStringLiteral("payee of ") + row.paymentId);
+            EXPECT_EQ(row.memo, QStringLiteral("memo of ") + row.paymentId);
+            EXPECT_EQ(row.amount, orv::Decimal(amounts.at(row.paymentId.mid(1).toInt())));
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}

@@ -392,6 +392,28 @@ int paymentSummaryCompare(const QCollator& collator, ORVPaymentSortKey key, cons
     return 0;
 }
 
+// Puts the row at order[i] into place i for every place, each row moved once along its cycle;
+// `order` is used up (a place done is marked -1).
+void paymentSummaryMoveIntoPlaces(QList<ORVPaymentSummaryRow>& rows, QList<qsizetype>& order)
+{
+    for (qsizetype start = 0; start < order.size(); ++start) {
+        if (order.at(start) < 0)
+            continue;
+        ORVPaymentSummaryRow held = std::move(rows[start]);
+        qsizetype place = start;
+        while (true) {
+            const qsizetype from = order.at(place);
+            order[place] = -1;
+            if (from == start) {
+                rows[place] = std::move(held);
+                break;
+            }
+            rows[place] = std::move(rows[from]);
+            place = from;
+        }
+    }
+}
+
 } // namespace
 
 QString orvPaymentPayeeAddressLine2(const QString& city, const QString& state, const QString& postalCode)
@@ -454,8 +476,9 @@ void ORVPaymentSummaryRows::sortRows(QList<ORVPaymentSummaryRow>& rows, const QL
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // The rows' places are sorted, then each row is moved once into its place: a row holds a
-    // dozen texts, which a sort of the rows themselves would move at every step.
+    // The rows' places are sorted, then the rows are moved into their places along the cycles of
+    // that order, in the list itself: a row holds a dozen texts, which a sort of the rows would
+    // move at every step, and a second list of them would be a large allocation at every refresh.
     QList<qsizetype> order(rows.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
@@ -466,11 +489,7 @@ void ORVPaymentSummaryRows::sortRows(QList<ORVPaymentSummaryRow>& rows, const QL
         }
         return false;
     });
-    QList<ORVPaymentSummaryRow> sorted;
-    sorted.reserve(rows.size());
-    for (const qsizetype place : std::as_const(order))
-        sorted.append(std::move(rows[place]));
-    rows = std::move(sorted);
+    paymentSummaryMoveIntoPlaces(rows, order);
 }
 
 QList<ORVPaymentSummaryRow> ORVPaymentSummaryRows::readRows(ORVCAccountingContext& context, orv::Date now, bool* supportsPayments)
