@@ -264,3 +264,138 @@ TEST(PaymentSummaryRowsTests, KeepsACancellationWhileFewerThanEightWholeDaysLieB
     for (const auto& c : cases)
         EXPECT_EQ(rows.rowForPaymentId(QString::fromLatin1(c.id)) != nullptr, c.listed) << c.id;
 }
+
+namespace {
+
+// Every value a row shows, to compare whole rows.
+QStringList paymentRowsShown(const ORVPaymentSummaryRows& rows)
+{
+    QStringList shown;
+    for (const auto& row : rows.rows())
+        shown << QStringList{row.paymentId,
+                             row.serviceName,
+                             row.payeeName,
+                             row.payeeAddress1,
+                             row.payeeAddress2,
+                             row.accountName,
+                             row.dueDate ? QString::number(row.dueDate->timeIntervalSinceReferenceDate()) : QStringLiteral("-"),
+                             row.dueDateText,
+                             row.amount ? row.amount->toString() : QStringLiteral("-"),
+                             row.amountText,
+                             QString::number(row.status),
+                             row.statusText,
+                             row.checkNumber,
+                             row.memo}
+                     .join(QLatin1Char('|'));
+    return shown;
+}
+
+} // namespace
+
+// The rows are read from the store while the context has no unsaved changes, and from the
+// payment objects while it has some: both reads show the same rows, and the second one sees the
+// unsaved changes. A payment without a currency code shows its amount in the paying account's
+// currency; one without payee, due date or amount leaves those empty.
+TEST(PaymentSummaryRowsTests, RowsReadTheSameWithOrWithoutUnsavedChangesWhichTheyShow)
+{
+    PaymentRowsBook book;
+    ASSERT_NO_FATAL_FAILURE(book.open());
+    ASSERT_NO_FATAL_FAILURE(book.addPayments(paymentRowsEveryStatus));
+    orv::Error error;
+    bool committed = false;
+    book.context->performBlockAndWait([&] {
+        const auto extension = paymentContextExtension(*book.context);
+        const auto processing = extension->paymentForPaymentId(QStringLiteral("P-processing"));
+        ASSERT_TRUE(processing);
+        const auto plain =
+            processing->paymentService()->insertNewOFXPaymentWithId(QStringLiteral("P-plain"), processing->payerBankAccount());
+        ASSERT_TRUE(plain);
+        plain->setStatus(ORVCAccountingOFXPayment::WillProcess);
+        plain->setTransactionAmount(orv::Decimal::fromString(QStringLiteral("7.25")));
+        const auto bare = processing->paymentService()->insertNewOFXPaymentWithId(QStringLiteral("P-bare"), nullptr);
+        ASSERT_TRUE(bare);
+        bare->setStatus(ORVCAccountingOFXPayment::Processed);
+        committed = book.context->commitChanges(&error);
+    });
+    ASSERT_TRUE(committed) << error.localizedDescription().toStdString();
+
+    auto rows = book.rows();
+    ASSERT_TRUE(rows.refresh());
+    const QStringList stored = paymentRowsShown(rows);
+    ASSERT_EQ(stored.size(), 8) << stored.join(QLatin1Char('\n')).toStdString();
+    const auto* plain = rows.rowForPaymentId(QStringLiteral("P-plain"));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->amountText.contains(QStringLiteral("7.25")))
+        << "in the checking account's currency: " << plain->amountText.toStdString();
+    EXPECT_EQ(plain->accountName, apptest::SampleBook::checking);
+    EXPECT_TRUE(plain->payeeName.isEmpty());
+    const auto* bare = rows.rowForPaymentId(QStringLiteral("P-bare"));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->accountName.isEmpty());
+    EXPECT_TRUE(bare->amountText.isEmpty());
+    EXPECT_TRUE(bare->dueDateText.isEmpty());
+    EXPECT_FALSE(bare->dueDate);
+    EXPECT_EQ(bare->serviceName, QStringLiteral("First Bank Bill Pay"));
+
+    // An unsaved change elsewhere: the rows come from the objects, the same as from the store.
+    book.context->performBlockAndWait(
+        [&] { ASSERT_TRUE(paymentContextExtension(*book.context)->insertNewPayeeInfoWithName(QStringLiteral("Unsaved Payee"))); });
+    ASSERT_TRUE(book.context->managedObjectContext()->hasChanges());
+    ASSERT_TRUE(rows.refresh());
+    EXPECT_EQ(paymentRowsShown(rows), stored);
+
+    // Unsaved changes of the payments themselves show.
+    book.context->performBlockAndWait([&] {
+        const auto extension = paymentContextExtension(*book.context);
+        const auto paid = extension->paymentForPaymentId(QStringLiteral("P-paid"));
+        paid->setStatus(ORVCAccountingOFXPayment::Canceled);
+        paid->setStatusDate(paymentRowsDaysFromNow(-30));
+        extension->paymentForPaymentId(QStringLiteral("P-canceled-8"))->setStatusDate(paymentRowsDaysFromNow(-1));
+        extension->paymentForPaymentId(QStringLiteral("P-none"))->setMemo(QStringLiteral("changed"));
+    });
+    ASSERT_TRUE(rows.refresh());
+    EXPECT_FALSE(rows.rowForPaymentId(QStringLiteral("P-paid"))) << "canceled a month ago";
+    EXPECT_TRUE(rows.rowForPaymentId(QStringLiteral("P-canceled-8"))) << "canceled yesterday";
+    ASSERT_TRUE(rows.rowForPaymentId(QStringLiteral("P-none")));
+    EXPECT_EQ(rows.rowForPaymentId(QStringLiteral("P-none"))->memo, QStringLiteral("changed"));
+    EXPECT_EQ(rows.rows().size(), 8);
+}
+
+// Sorting moves whole rows: after any order each row still carries its own values, and the rows
+// stand in the order asked for, equal keys in their earlier order.
+TEST(PaymentSummaryRowsTests, SortingMovesWholeRowsIntoTheirPlaces)
+{
+    const QList<int> amounts = {7, 3, 9, 1, 3, 8, 2, 6, 5, 4};
+    QList<ORVPaymentSummaryRow> rows;
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        ORVPaymentSummaryRow row;
+        row.paymentId = QStringLiteral("P%1").arg(i);
+        row.amount = orv::Decimal(amounts.at(i));
+        row.payeeName = QStringLiteral("payee of P%1").arg(i);
+        row.memo = QStringLiteral("memo of P%1").arg(i);
+        row.status = amounts.at(i) % 2;
+        rows.append(row);
+    }
+    struct Case {
+        QList<ORVPaymentSortDescriptor> descriptors;
+        QStringList ids;
+    };
+    using Key = ORVPaymentSortKey;
+    const QList<Case> cases = {
+        {{{Key::Amount, true}}, {"P3", "P6", "P1", "P4", "P9", "P8", "P7", "P0", "P5", "P2"}},
+        {{{Key::Amount, false}}, {"P2", "P5", "P0", "P7", "P8", "P9", "P1", "P4", "P6", "P3"}},
+        {{{Key::Status, true}}, {"P5", "P7", "P9", "P6", "P2", "P0", "P8", "P1", "P4", "P3"}},
+        {{{Key::Status, false}, {Key::Amount, true}}, {"P3", "P1", "P4", "P8", "P0", "P2", "P6", "P9", "P7", "P5"}},
+    };
+    for (const auto& c : cases) {
+        ORVPaymentSummaryRows::sortRows(rows, c.descriptors);
+        QStringList ids;
+        for (const auto& row : rows) {
+            ids << row.paymentId;
+            EXPECT_EQ(row.payeeName, QStringLiteral("payee of ") + row.paymentId);
+            EXPECT_EQ(row.memo, QStringLiteral("memo of ") + row.paymentId);
+            EXPECT_EQ(row.amount, orv::Decimal(amounts.at(row.paymentId.mid(1).toInt())));
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}

@@ -85,7 +85,8 @@ public:
                                                                   const ORVPaymentSortDescriptor& added);
     // Stable; a missing value sorts before any value, text compares without regard to case.
     static void sortRows(QList<ORVPaymentSummaryRow>& rows, const QList<ORVPaymentSortDescriptor>& descriptors);
-    // The listed payments of the context (on its queue), unsorted.
+    // The listed payments of the context (on its queue), unsorted: read from the store's columns
+    // while the context and its parents have no unsaved changes, else from the payment objects.
     static QList<ORVPaymentSummaryRow> readRows(ORVCAccountingContext& context, orv::Date now, bool* supportsPayments);
 
 private:

@@ -46,7 +46,8 @@ ORV_FINANCE_TESTS_EXPORT QString paymentScheduleDescription(const ORVCAccounting
 ORV_FINANCE_TESTS_EXPORT QString paymentFrequencyStringValue(const ORVCAccountingOFXPaymentSchedule& schedule);
 
 // ---- Tables ----
-QString orvsPaymentStatusText(qint64 status);
+// The text of a status number, as statusStringValue gives it (for rows read without objects).
+ORV_FINANCE_EXPORT QString orvsPaymentStatusText(qint64 status);
 QString orvsPaymentFrequencyText(qint64 frequency);
 
 // ---- Payee infos ----
