@@ -31,6 +31,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -62,6 +63,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -667,8 +670,15 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
         const qsizetype historyBefore = quotes.requestsOfKind(QStringLiteral("history")).size();
         const qsizetype before = quotes.requestsOfKind(QString::fromLatin1(download.kind)).size();
         ASSERT_TRUE(shown.page->performAction(download.action));
-        ASSERT_TRUE(apptest::processEventsUntil([&] { return quotes.requestsOfKind(QString::fromLatin1(download.kind)).size() > before; }))
-            << download.kind;
+        // Each download runs to its end before the next starts: its history is asked for a few
+        // months at a time (today's price asks for the history since the last stored price too),
+        // and on a loaded machine a download still asking would lend its requests to the next.
+        // The document's input queue runs one operation at a time, so a block queued behind the
+        // download runs once the download has ended.
+        const auto downloaded = std::make_shared<std::atomic<bool>>(false);
+        shown.document->accountingInputQueue()->addOperationWithBlock([downloaded] { downloaded->store(true); });
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return downloaded->load(); })) << download.kind;
+        ASSERT_GT(quotes.requestsOfKind(QString::fromLatin1(download.kind)).size(), before) << download.kind;
         const QString target = QString::fromLatin1(quotes.requestsOfKind(QString::fromLatin1(download.kind)).constLast().target);
         EXPECT_TRUE(target.contains(QString::fromLatin1(download.path))) << target.toStdString();
         shown.settle();

@@ -1116,6 +1116,46 @@ TEST_F(LoginCoordinatorTest, ASignInQuestionIsPublishedShownAnsweredAndDismissed
     ASSERT_TRUE(apptest::processEventsUntil([this] { return visibleLoginWindows() == 0 && !coordinator->screenDescription(); }));
 }
 
+// An operation tells that an item is done (its dismissal queued to the main thread) and goes straight
+// on to the next item's question: however late the main thread runs the dismissal, it ends only the
+// first item's assistant, and the next question is shown on a fresh one, where the user's answer
+// (here Cancel) still reaches the waiting operation.
+TEST_F(LoginCoordinatorTest, TheNextQuestionAskedBeforeTheLastItemsDismissalRunsIsShownAndAnswered)
+{
+    const auto bank = loginCoordinatorService(QStringLiteral("bank"), {});
+    const auto first = askSignIn({bank});
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return visibleLoginWindows() == 1 && coordinator->screenDescription(); }));
+    const QPointer<ORVMAssistantWindowController> firstController = shownController();
+    const auto firstScreen = coordinator->screenDescription();
+    firstScreen->loginFormResponse()(firstScreen->loginForm());
+    ASSERT_TRUE(first->waitForEnd());
+
+    // Both on the worker before the main loop turns again: the dismissal runs after the question.
+    const auto asked = std::make_shared<QSemaphore>();
+    const auto second = std::make_unique<LoginCoordinatorQuestion>([this, bank, asked](std::function<void(bool)> answered) {
+        coordinator->didProcessServiceItem(nullptr, nullptr);
+        coordinator->requestLoginCredentials({bank}, loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(),
+                                             [answered](std::shared_ptr<ORVCLoginForm> form) { answered(form != nullptr); });
+        asked->release();
+    });
+    asked->acquire();
+    const auto secondScreen = coordinator->screenDescription();
+    ASSERT_TRUE(secondScreen && secondScreen != firstScreen);
+
+    ASSERT_TRUE(apptest::processEventsUntil([this, &firstController] {
+        return visibleLoginWindows() == 1 && shownController() && shownController() != firstController.data();
+    })) << "the first item's assistant ends and the next question gets its own";
+    EXPECT_EQ(coordinator->screenDescription(), secondScreen) << "the first item's dismissal leaves the question asked after it";
+    EXPECT_EQ(lastPublished(), secondScreen);
+    EXPECT_EQ(second->answers(), 0) << "the operation waits for the user";
+
+    ASSERT_TRUE(shownController()->cancelButton());
+    shownController()->cancelButton()->click();
+    ASSERT_TRUE(second->waitForEnd()) << "the waiting operation is released";
+    EXPECT_EQ(second->answers(), 1);
+    EXPECT_FALSE(second->answeredWithForm());
+}
+
 TEST_F(LoginCoordinatorTest, APreviewOffersNothingToSubmitAndAMultiFactorScreenCarriesItsError)
 {
     coordinator->requestLoginCredentials({loginCoordinatorService(QStringLiteral("bank"), {})},

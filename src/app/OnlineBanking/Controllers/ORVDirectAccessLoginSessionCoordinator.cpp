@@ -160,16 +160,28 @@ void ORVDirectAccessLoginSessionCoordinator::showLoginSessionWithAssistant(ORVMA
 
 void ORVDirectAccessLoginSessionCoordinator::dismissLoginSession()
 {
+    // The screen of the moment is the one dismissed: an operation goes on at once, and its next
+    // question may be published before the queued dismissal runs.
+    const ORVDirectAccessLoginScreenDescriptionRef dismissed = screenDescription();
     if (!loginCoordinatorOnMainThread()) {
         const auto self = shared_from_this();
-        loginCoordinatorOnMain([self] { self->dismissLoginSession(); });
+        loginCoordinatorOnMain([self, dismissed] { self->endLoginSession(dismissed); });
         return;
     }
+    endLoginSession(dismissed);
+}
+
+void ORVDirectAccessLoginSessionCoordinator::endLoginSession(const ORVDirectAccessLoginScreenDescriptionRef& dismissed)
+{
     if (m_session && m_session->assistantWindowController())
         if (ORVFProcess* process = m_session->process())
             process->advanceWithTransition(QStringLiteral("done"));
     m_session.reset();
     std::lock_guard guard(m_mutex);
+    // A question published since stays with its answer: its own queued publication shows it on a
+    // fresh login assistant.
+    if (m_screenDescription != dismissed)
+        return;
     m_screenDescription.reset();
     m_declineWaiting = {};
 }

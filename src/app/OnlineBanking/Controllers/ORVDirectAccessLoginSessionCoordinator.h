@@ -5,7 +5,9 @@
 // assistant ("orv-directaccess-login"). That assistant is pushed onto the given assistant's
 // current step, or run as a critical sheet over the window; several screens published in one
 // burst show it once. It is dismissed with "done" after each refreshed item and at the
-// operation's end; the next question makes a fresh one.
+// operation's end; the next question makes a fresh one. A dismissal clears only the screen it
+// was asked for: the operation's next question, published while the dismissal waited for the main
+// thread, is shown (on a fresh assistant) and still answered.
 //
 // Questions arrive on the operations' threads and never wait here: the description is built,
 // kept under the coordinator's mutex, and the rest is queued to the main thread; the operation
@@ -78,7 +80,8 @@ public:
     // Shows the login assistant at the next turn of the main loop, once per burst.
     void presentLoginSessionWithAssistant(ORVMAssistantWindowController* assistant);
     void showLoginSessionWithAssistant(ORVMAssistantWindowController* assistant);
-    // Ends the login assistant with "done" (queued to the main thread from elsewhere).
+    // Ends the login assistant with "done" (queued to the main thread from elsewhere) and clears
+    // the screen shown when it was asked for; a screen published after that is kept.
     void dismissLoginSession();
 
     void requestAuthenticationToken(TokenHandler handler) override;
@@ -102,6 +105,7 @@ private:
     // The question now waiting: its answer with none, called at most once.
     using Decline = std::function<void()>;
     void publish(const ORVDirectAccessLoginScreenDescriptionRef& screen, Decline decline);
+    void endLoginSession(const ORVDirectAccessLoginScreenDescriptionRef& dismissed);
     void declineWaitingQuestion();
     void cancelByUser();
     void askForServiceAccountCredentials(std::function<void(const QString&, const QString&, bool)> answer);
