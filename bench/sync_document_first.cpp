@@ -14,7 +14,8 @@
 //
 // Targets: upload within 5x, download within 6x; the time per transaction at 10,000 and at
 // 100,000 within 1.3x of each other (printed after the table). Peak memory of each phase is
-// printed (the fake service runs in the process and holds the server's copy of every record).
+// printed beside its baseline's, both the process's resident peak from the phase's start; the
+// fake service runs in a child process (SyncBenchDocuments.h), so the figures are the client's.
 // The benchmarks are built with the project and run by hand; the run takes a few minutes.
 
 #include "RatioReporter.h"
@@ -67,16 +68,40 @@ std::string syncFirstName(const char* what, int size, bool baseline = false)
     return std::string(what) + "_" + std::to_string(size) + (baseline ? "_baseline" : "");
 }
 
+// The resident peak of each benchmark that ran, by name, for the notes beside the table's rows.
+std::map<std::string, double>& syncFirstPeaks()
+{
+    static std::map<std::string, double> peaks;
+    return peaks;
+}
+
+// The row's note: the sync's peak, and its baseline's beside it once that ran.
+void syncFirstNotePeaks(const std::string& name)
+{
+    const auto& peaks = syncFirstPeaks();
+    const auto sync = peaks.find(name);
+    if (sync == peaks.end())
+        return;
+    const auto baseline = peaks.find(name + "_baseline");
+    const char* baselineName = name.rfind("SyncFirstUpload", 0) == 0 ? "plain export" : "plain import";
+    char note[96];
+    if (baseline == peaks.end())
+        std::snprintf(note, sizeof note, "peak %.0f MiB", sync->second);
+    else
+        std::snprintf(note, sizeof note, "peak %.0f MiB, %s %.0f MiB", sync->second, baselineName, baseline->second);
+    orvbench::notePath(name, note);
+}
+
 void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, double peak, qint64 transactions)
 {
     syncFirstSeconds()[name] = seconds;
+    syncFirstPeaks()[name] = peak;
     state.counters["peak_MiB"] = peak;
     state.counters["per_transaction_us"] = transactions > 0 ? seconds * 1e6 / double(transactions) : 0;
-    if (name.size() < 9 || name.compare(name.size() - 9, 9, "_baseline") != 0) {
-        char note[64];
-        std::snprintf(note, sizeof note, "peak %.0f MiB", peak);
-        orvbench::notePath(name, note);
-    }
+    const std::string baselineSuffix = "_baseline";
+    const bool baseline = name.size() > baselineSuffix.size()
+        && name.compare(name.size() - baselineSuffix.size(), baselineSuffix.size(), baselineSuffix) == 0;
+    syncFirstNotePeaks(baseline ? name.substr(0, name.size() - baselineSuffix.size()) : name);
 }
 
 qint64 syncFirstCount(const QString& database, const char* sql)
@@ -584,6 +609,8 @@ void syncFirstPrintLinearity()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (const auto served = orvbench::runSyncBenchServiceIfChild())
+        return *served;
     QTemporaryDir defaultsFolder;
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
     orvbench::measuredColumnName() = "sync";
