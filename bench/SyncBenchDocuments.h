@@ -90,8 +90,7 @@ inline std::optional<int> runSyncBenchServiceIfChild()
                 kSyncBenchServiceReady);
     std::fflush(stdout);
     char ignored[256];
-    while (std::fread(ignored, 1, sizeof ignored, stdin) > 0) {
-    }
+    while (std::fread(ignored, 1, sizeof ignored, stdin) > 0) {}
     return 0;
 }
 
