@@ -317,22 +317,26 @@ bool ORVCSyncServiceSession::enumerateEntitiesAtURL(const QUrl& file, std::optio
 {
     if (token)
         token->reset();
-    const std::optional<QByteArray> contents = syncSessionReadFile(file.toLocalFile(), error);
-    if (!contents)
-        return false;
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        orv::setError(error, syncSessionJSONReadError(parseError));
-        return false;
+    QJsonObject object;
+    {
+        // The file's bytes go as soon as they are parsed: a first download's catalogue lists
+        // every entity of the document.
+        std::optional<QByteArray> contents = syncSessionReadFile(file.toLocalFile(), error);
+        if (!contents)
+            return false;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            orv::setError(error, syncSessionJSONReadError(parseError));
+            return false;
+        }
+        if (!document.isObject())
+            return true;
+        object = document.object();
     }
-    if (!document.isObject())
-        return true;
-    const QJsonObject object = document.object();
-    document = QJsonDocument();
     if (token)
         *token = syncSessionTokenFromMember(object.value(QStringLiteral("syncToken")).toVariant());
-    const QJsonValue entities = object.value(QStringLiteral("entities"));
+    const QJsonValue entities = object.take(QStringLiteral("entities"));
     if (!entities.isArray() || !visitor)
         return true;
     bool stop = false;
