@@ -213,7 +213,8 @@ void ORVCSyncEngine::pullChangeData(const ORVCSyncEngineStateRef& state)
             }
             const QString type = entity->entityType();
             const qsizetype rank = m_entityTypes.indexOf(type);
-            catalogue.append({rank < 0 ? m_entityTypes.size() : rank, CatalogueEntry{rank < 0 ? type : m_entityTypes.at(rank), entity->entityID()}});
+            catalogue.append(
+                {rank < 0 ? m_entityTypes.size() : rank, CatalogueEntry{rank < 0 ? type : m_entityTypes.at(rank), entity->entityID()}});
         });
     if (!read) {
         m_purgeCachedState = true;
@@ -247,8 +248,8 @@ void ORVCSyncEngine::pullChangeData(const ORVCSyncEngineStateRef& state)
     pullChangeDataChunk(collected, 0, std::min<qsizetype>(collected.size(), kORVCSyncEngineMaxPullEntityCount), fileIndex, state, token);
 }
 
-void ORVCSyncEngine::pullChangeDataChunk(const QList<CatalogueEntry>& entries, qsizetype location, qsizetype length,
-                                         quint64 fileIndex, const ORVCSyncEngineStateRef& state, const std::optional<QByteArray>& newToken)
+void ORVCSyncEngine::pullChangeDataChunk(const QList<CatalogueEntry>& entries, qsizetype location, qsizetype length, quint64 fileIndex,
+                                         const ORVCSyncEngineStateRef& state, const std::optional<QByteArray>& newToken)
 {
     orv::Error error;
     if (length == 0) {
