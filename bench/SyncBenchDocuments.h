@@ -278,15 +278,27 @@ inline void resetPeakMemory()
         file.write("5");
 }
 
-inline double peakMemoryMiB()
+// A field of /proc/self/status given in kB ("VmHWM:", "VmRSS:"), in MiB.
+inline double statusMemoryMiB(const QByteArray& field)
 {
     QFile file(QStringLiteral("/proc/self/status"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+inline double peakMemoryMiB()
+{
+    return statusMemoryMiB("VmHWM:");
+}
+
+// The process's resident memory now, in MiB (right after resetPeakMemory: where the phase starts).
+inline double residentMemoryMiB()
+{
+    return statusMemoryMiB("VmRSS:");
 }
 
 } // namespace orvbench

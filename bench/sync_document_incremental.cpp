@@ -97,6 +97,8 @@ void syncIncremental(benchmark::State& state, int size)
         syncIncrementalEdit(*first, ids, true);
         syncIncrementalEdit(*second, ids, false);
         orvbench::resetPeakMemory();
+        // What the two open documents hold before the runs start.
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -115,15 +117,16 @@ void syncIncremental(benchmark::State& state, int size)
         }
         state.counters["peak_MiB"] = peak;
         state.counters["seconds"] = seconds;
+        state.counters["start_MiB"] = start;
         // The 10,000 pair runs first; the large pair's row shows both peaks.
         static double smallPeak = 0;
-        char note[96];
+        char note[128];
         if (size != orvbench::AccountingBenchDocument::kTransactions)
             smallPeak = peak;
         else if (smallPeak > 0)
-            std::snprintf(note, sizeof note, "peak %.0f MiB, 10,000 pair %.0f MiB", peak, smallPeak);
+            std::snprintf(note, sizeof note, "peak %.0f MiB (%.0f MiB at the start), 10,000 pair %.0f MiB", peak, start, smallPeak);
         else
-            std::snprintf(note, sizeof note, "peak %.0f MiB", peak);
+            std::snprintf(note, sizeof note, "peak %.0f MiB (%.0f MiB at the start)", peak, start);
         if (size == orvbench::AccountingBenchDocument::kTransactions)
             orvbench::notePath("SyncIncremental_100000", note);
         first.reset();
