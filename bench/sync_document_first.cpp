@@ -68,35 +68,43 @@ std::string syncFirstName(const char* what, int size, bool baseline = false)
     return std::string(what) + "_" + std::to_string(size) + (baseline ? "_baseline" : "");
 }
 
-// The resident peak of each benchmark that ran, by name, for the notes beside the table's rows.
-std::map<std::string, double>& syncFirstPeaks()
+// Resident memory of a phase, in MiB: where it started and its peak.
+struct SyncFirstMemory {
+    double start = 0;
+    double peak = 0;
+};
+
+// The memory of each benchmark that ran, by name, for the notes beside the table's rows.
+std::map<std::string, SyncFirstMemory>& syncFirstMemories()
 {
-    static std::map<std::string, double> peaks;
-    return peaks;
+    static std::map<std::string, SyncFirstMemory> memories;
+    return memories;
 }
 
-// The row's note: the sync's peak, and its baseline's beside it once that ran.
+// The row's note: the sync's peak (and where it started), and its baseline's beside it once that ran.
 void syncFirstNotePeaks(const std::string& name)
 {
-    const auto& peaks = syncFirstPeaks();
-    const auto sync = peaks.find(name);
-    if (sync == peaks.end())
+    const auto& memories = syncFirstMemories();
+    const auto sync = memories.find(name);
+    if (sync == memories.end())
         return;
-    const auto baseline = peaks.find(name + "_baseline");
+    const auto baseline = memories.find(name + "_baseline");
     const char* baselineName = name.rfind("SyncFirstUpload", 0) == 0 ? "plain export" : "plain import";
-    char note[96];
-    if (baseline == peaks.end())
-        std::snprintf(note, sizeof note, "peak %.0f MiB", sync->second);
+    char note[128];
+    if (baseline == memories.end())
+        std::snprintf(note, sizeof note, "peak %.0f MiB (from %.0f)", sync->second.peak, sync->second.start);
     else
-        std::snprintf(note, sizeof note, "peak %.0f MiB, %s %.0f MiB", sync->second, baselineName, baseline->second);
+        std::snprintf(note, sizeof note, "peak %.0f MiB (from %.0f), %s %.0f MiB (from %.0f)", sync->second.peak, sync->second.start,
+                      baselineName, baseline->second.peak, baseline->second.start);
     orvbench::notePath(name, note);
 }
 
-void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, double peak, qint64 transactions)
+void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, SyncFirstMemory memory, qint64 transactions)
 {
     syncFirstSeconds()[name] = seconds;
-    syncFirstPeaks()[name] = peak;
-    state.counters["peak_MiB"] = peak;
+    syncFirstMemories()[name] = memory;
+    state.counters["peak_MiB"] = memory.peak;
+    state.counters["start_MiB"] = memory.start;
     state.counters["per_transaction_us"] = transactions > 0 ? seconds * 1e6 / double(transactions) : 0;
     const std::string baselineSuffix = "_baseline";
     const bool baseline = name.size() > baselineSuffix.size()
@@ -124,6 +132,7 @@ void syncFirstUpload(benchmark::State& state, int size)
         auto device = std::make_unique<SyncBenchDevice>(source.document());
         device->bind(documentID, 2);
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -137,7 +146,7 @@ void syncFirstUpload(benchmark::State& state, int size)
             return;
         }
         syncFirstUploaded()[size] = documentID;
-        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size), seconds, peak, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size), seconds, {start, peak}, size);
         device.reset();
         state.ResumeTiming();
     }
@@ -158,6 +167,7 @@ void syncFirstDownload(benchmark::State& state, int size)
         auto device = std::make_unique<SyncBenchDevice>();
         device->bind(syncFirstUploaded()[size], 1);
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -177,7 +187,7 @@ void syncFirstDownload(benchmark::State& state, int size)
             state.SkipWithError("the download is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size), seconds, peak, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size), seconds, {start, peak}, size);
         device.reset();
         state.ResumeTiming();
     }
@@ -521,6 +531,7 @@ void syncFirstUploadBaseline(benchmark::State& state, int size)
     for (auto _ : state) {
         state.PauseTiming();
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -531,7 +542,7 @@ void syncFirstUploadBaseline(benchmark::State& state, int size)
             state.SkipWithError("the export is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size, true), seconds, orvbench::peakMemoryMiB(), size);
+        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size);
         state.ResumeTiming();
     }
 }
@@ -551,6 +562,7 @@ void syncFirstDownloadBaseline(benchmark::State& state, int size)
             requireSuccess(QFile::copy(empty.database(), database), "copy of the empty database");
         }
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -561,7 +573,7 @@ void syncFirstDownloadBaseline(benchmark::State& state, int size)
             state.SkipWithError("the import is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size, true), seconds, orvbench::peakMemoryMiB(), size);
+        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size);
         state.ResumeTiming();
     }
 }
