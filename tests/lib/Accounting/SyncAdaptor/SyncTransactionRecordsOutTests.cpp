@@ -305,8 +305,8 @@ TEST_F(SyncTransactionRecordsOut, CreatedAndModifiedIDsComeFromTheStoreOrFromUns
         {false, future, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(c.created, c.date), c.expected) << (c.created ? "created" : "modified") << " after "
-                                                      << (c.date ? c.date->timeIntervalSinceReferenceDate() : -1.0);
+        EXPECT_EQ(ids(c.created, c.date), c.expected)
+            << (c.created ? "created" : "modified") << " after " << (c.date ? c.date->timeIntervalSinceReferenceDate() : -1.0);
 }
 
 } // namespace

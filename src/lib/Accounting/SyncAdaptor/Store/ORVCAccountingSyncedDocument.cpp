@@ -296,7 +296,8 @@ std::optional<QStringList> ORVCAccountingSyncedDocument::uniqueIDsModifiedAfter(
         return QStringList();
     const QVariant when = QVariant::fromValue(*date);
     return syncedDocumentUniqueIDs(
-        *context, entityName, orv::Predicate::predicateWithFormat(QStringLiteral("pModificationDate>%@ && pCreationTime<=%@"), {when, when}));
+        *context, entityName,
+        orv::Predicate::predicateWithFormat(QStringLiteral("pModificationDate>%@ && pCreationTime<=%@"), {when, when}));
 }
 
 std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>> ORVCAccountingSyncedDocument::exchangeRatesCreatedAfter(
