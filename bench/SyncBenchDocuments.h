@@ -1,8 +1,13 @@
 #pragma once
 // What the document sync benchmarks share: the fake sync service over loopback TLS (one per
-// process, its request log kept without bodies), devices holding a document open with every
+// run, its request log kept without bodies), devices holding a document open with every
 // extension the sync adaptor serves, one sync run of a device through the service layer's sync
 // operation (its real engine, session and adaptor), and the process's peak memory per phase.
+//
+// The service runs in a child process of the benchmark program (the same program, started again
+// with kSyncBenchServiceVariable set): a server's copy of every record lives on the server, and in
+// the benchmark's own process it would make most of the client's measured peak. The child serves
+// until its standard input closes, which happens when the benchmark ends, however it ends.
 //
 // A device opens a working copy of a benchmark document (the package itself is never written),
 // or a new empty document with the default transaction types, as a new document starts.
@@ -30,13 +35,21 @@
 #include "SyncServices/Service/ORVCSyncServiceSession.h"
 #include "support/FakeSyncService.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace orvbench {
 
@@ -52,9 +65,42 @@ inline const QString& syncBenchPassword()
     return password;
 }
 
-// The fake service, a session of the benchmark's user, and the key record of the documents.
-struct SyncBenchService {
+// Set (to anything) in the environment of the child process that serves as the fake service.
+inline constexpr const char* kSyncBenchServiceVariable = "TALLORA_BENCH_SYNC_SERVICE";
+// What the child writes after its port and its authority's certificate.
+inline constexpr const char* kSyncBenchServiceReady = "service ready";
+
+// In the service's child process: serves the benchmark's user until standard input closes and
+// answers the exit code; in any other process answers nothing at once. A benchmark's main calls
+// it right after making its application object.
+inline std::optional<int> runSyncBenchServiceIfChild()
+{
+    if (qEnvironmentVariableIsEmpty(kSyncBenchServiceVariable))
+        return std::nullopt;
+    // Ends with the benchmark even when its pipe is somehow kept open elsewhere.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     orvtest::FakeSyncService service;
+    if (!service.start()) {
+        std::fprintf(stderr, "the fake sync service cannot listen\n");
+        return 1;
+    }
+    service.server().setLogsRequestBodies(false);
+    service.addUser(syncBenchUser());
+    std::printf("%u\n%s%s\n", unsigned(service.server().port()), orvtest::FakeHttpServer::testAuthorityCertificate().toPem().constData(),
+                kSyncBenchServiceReady);
+    std::fflush(stdout);
+    char ignored[256];
+    while (std::fread(ignored, 1, sizeof ignored, stdin) > 0) {}
+    return 0;
+}
+
+// The fake service in its child process, a session of the benchmark's user, and the key record
+// of the documents.
+struct SyncBenchService {
+    // Never deleted: the child ends when this process does (its standard input closes), and a
+    // process object destroyed after the application object would wait for it in vain.
+    QProcess* process = new QProcess;
+    QUrl baseURL;
     std::shared_ptr<ORVCSyncServiceSession> session;
     QByteArray keyData;
     QTemporaryDir caches;
@@ -64,14 +110,39 @@ struct SyncBenchService {
         ORVCSyncAccountingRecords::registerSyncEntityClasses();
         requireSuccess(caches.isValid(), "cache folder");
         ORVSSyncOperation::setTemporaryCacheRoot(caches.path());
-        requireSuccess(service.start(), "the fake sync service");
-        service.server().setLogsRequestBodies(false);
-        service.addUser(syncBenchUser());
-        session = std::make_shared<ORVCSyncServiceSession>(service.baseURL());
+        startChild();
+        session = std::make_shared<ORVCSyncServiceSession>(baseURL);
         session->setUserID(syncBenchUser());
         keyData = ORVCSyncCipher(ORVCSyncCipherTypeAES128, syncBenchPassword()).rawData();
     }
     ~SyncBenchService() { session->invalidateSessionCancelingTasks(true); }
+
+    // Starts the child, reads its port and the authority it serves under, and trusts that
+    // authority as a client trusts any other.
+    void startChild()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kSyncBenchServiceVariable), QStringLiteral("1"));
+        // A profiler preloaded into the benchmark measures the benchmark, not the service.
+        environment.remove(QStringLiteral("LD_PRELOAD"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(), {});
+        requireSuccess(process->waitForStarted(), "the fake sync service's process");
+        QByteArray answer;
+        while (!answer.contains(kSyncBenchServiceReady)) {
+            requireSuccess(process->waitForReadyRead(60000), "the fake sync service's port");
+            answer += process->readAllStandardOutput();
+        }
+        const qsizetype endOfPort = answer.indexOf('\n');
+        const quint16 port = answer.left(endOfPort).trimmed().toUShort();
+        const QList<QSslCertificate> authority = QSslCertificate::fromData(answer.mid(endOfPort + 1), QSsl::Pem);
+        requireSuccess(port != 0 && authority.size() == 1, "the fake sync service's answer");
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificate(authority.first());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+        baseURL = QUrl(QStringLiteral("https://127.0.0.1:%1/sync/").arg(port));
+    }
 
     // A new, empty document at the service.
     QString newDocument()
@@ -173,7 +244,7 @@ public:
     // One run of the sync operation, as the document's input queue runs it (on this thread).
     bool sync(orv::Error* error = nullptr)
     {
-        const auto operation = std::make_shared<ORVSSyncOperation>(documentID, syncBenchService().service.baseURL());
+        const auto operation = std::make_shared<ORVSSyncOperation>(documentID, syncBenchService().baseURL);
         operation->setParentContext(context);
         operation->setDelegate(delegate);
         operation->start();
@@ -207,15 +278,27 @@ inline void resetPeakMemory()
         file.write("5");
 }
 
-inline double peakMemoryMiB()
+// A field of /proc/self/status given in kB ("VmHWM:", "VmRSS:"), in MiB.
+inline double statusMemoryMiB(const QByteArray& field)
 {
     QFile file(QStringLiteral("/proc/self/status"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+inline double peakMemoryMiB()
+{
+    return statusMemoryMiB("VmHWM:");
+}
+
+// The process's resident memory now, in MiB (right after resetPeakMemory: where the phase starts).
+inline double residentMemoryMiB()
+{
+    return statusMemoryMiB("VmRSS:");
 }
 
 } // namespace orvbench

@@ -14,7 +14,8 @@
 //
 // Targets: upload within 5x, download within 6x; the time per transaction at 10,000 and at
 // 100,000 within 1.3x of each other (printed after the table). Peak memory of each phase is
-// printed (the fake service runs in the process and holds the server's copy of every record).
+// printed beside its baseline's, both the process's resident peak from the phase's start; the
+// fake service runs in a child process (SyncBenchDocuments.h), so the figures are the client's.
 // The benchmarks are built with the project and run by hand; the run takes a few minutes.
 
 #include "RatioReporter.h"
@@ -67,16 +68,48 @@ std::string syncFirstName(const char* what, int size, bool baseline = false)
     return std::string(what) + "_" + std::to_string(size) + (baseline ? "_baseline" : "");
 }
 
-void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, double peak, qint64 transactions)
+// Resident memory of a phase, in MiB: where it started and its peak.
+struct SyncFirstMemory {
+    double start = 0;
+    double peak = 0;
+};
+
+// The memory of each benchmark that ran, by name, for the notes beside the table's rows.
+std::map<std::string, SyncFirstMemory>& syncFirstMemories()
+{
+    static std::map<std::string, SyncFirstMemory> memories;
+    return memories;
+}
+
+// The row's note: the sync's peak (and where it started), and its baseline's beside it once that ran.
+void syncFirstNotePeaks(const std::string& name)
+{
+    const auto& memories = syncFirstMemories();
+    const auto sync = memories.find(name);
+    if (sync == memories.end())
+        return;
+    const auto baseline = memories.find(name + "_baseline");
+    const char* baselineName = name.rfind("SyncFirstUpload", 0) == 0 ? "plain export" : "plain import";
+    char note[128];
+    if (baseline == memories.end())
+        std::snprintf(note, sizeof note, "peak %.0f MiB (from %.0f)", sync->second.peak, sync->second.start);
+    else
+        std::snprintf(note, sizeof note, "peak %.0f MiB (from %.0f), %s %.0f MiB (from %.0f)", sync->second.peak, sync->second.start,
+                      baselineName, baseline->second.peak, baseline->second.start);
+    orvbench::notePath(name, note);
+}
+
+void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, SyncFirstMemory memory, qint64 transactions)
 {
     syncFirstSeconds()[name] = seconds;
-    state.counters["peak_MiB"] = peak;
+    syncFirstMemories()[name] = memory;
+    state.counters["peak_MiB"] = memory.peak;
+    state.counters["start_MiB"] = memory.start;
     state.counters["per_transaction_us"] = transactions > 0 ? seconds * 1e6 / double(transactions) : 0;
-    if (name.size() < 9 || name.compare(name.size() - 9, 9, "_baseline") != 0) {
-        char note[64];
-        std::snprintf(note, sizeof note, "peak %.0f MiB", peak);
-        orvbench::notePath(name, note);
-    }
+    const std::string baselineSuffix = "_baseline";
+    const bool baseline = name.size() > baselineSuffix.size()
+        && name.compare(name.size() - baselineSuffix.size(), baselineSuffix.size(), baselineSuffix) == 0;
+    syncFirstNotePeaks(baseline ? name.substr(0, name.size() - baselineSuffix.size()) : name);
 }
 
 qint64 syncFirstCount(const QString& database, const char* sql)
@@ -99,6 +132,7 @@ void syncFirstUpload(benchmark::State& state, int size)
         auto device = std::make_unique<SyncBenchDevice>(source.document());
         device->bind(documentID, 2);
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -112,7 +146,7 @@ void syncFirstUpload(benchmark::State& state, int size)
             return;
         }
         syncFirstUploaded()[size] = documentID;
-        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size), seconds, peak, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size), seconds, {start, peak}, size);
         device.reset();
         state.ResumeTiming();
     }
@@ -133,6 +167,7 @@ void syncFirstDownload(benchmark::State& state, int size)
         auto device = std::make_unique<SyncBenchDevice>();
         device->bind(syncFirstUploaded()[size], 1);
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -152,7 +187,7 @@ void syncFirstDownload(benchmark::State& state, int size)
             state.SkipWithError("the download is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size), seconds, peak, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size), seconds, {start, peak}, size);
         device.reset();
         state.ResumeTiming();
     }
@@ -496,6 +531,7 @@ void syncFirstUploadBaseline(benchmark::State& state, int size)
     for (auto _ : state) {
         state.PauseTiming();
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -506,7 +542,7 @@ void syncFirstUploadBaseline(benchmark::State& state, int size)
             state.SkipWithError("the export is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size, true), seconds, orvbench::peakMemoryMiB(), size);
+        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size);
         state.ResumeTiming();
     }
 }
@@ -526,6 +562,7 @@ void syncFirstDownloadBaseline(benchmark::State& state, int size)
             requireSuccess(QFile::copy(empty.database(), database), "copy of the empty database");
         }
         orvbench::resetPeakMemory();
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -536,7 +573,7 @@ void syncFirstDownloadBaseline(benchmark::State& state, int size)
             state.SkipWithError("the import is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size, true), seconds, orvbench::peakMemoryMiB(), size);
+        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size);
         state.ResumeTiming();
     }
 }
@@ -584,6 +621,8 @@ void syncFirstPrintLinearity()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (const auto served = orvbench::runSyncBenchServiceIfChild())
+        return *served;
     QTemporaryDir defaultsFolder;
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
     orvbench::measuredColumnName() = "sync";

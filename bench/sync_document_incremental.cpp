@@ -8,8 +8,9 @@
 // beside SyncIncremental_100000_baseline, the same on the 10,000-transaction document. Target:
 // within 1.5x — a sync costs what changed, not the size of the document. Both documents start as
 // the setup assistants start them (a type-2 upload, then a type-1 download into an empty one),
-// outside the timing. Peak memory of the timed runs is printed. Built with the project and run
-// by hand; the set-up of the large pair takes a few minutes.
+// outside the timing. Peak memory of the timed runs is printed for both pairs (the fake service
+// runs in a child process, SyncBenchDocuments.h: the figures are the two clients'). Built with
+// the project and run by hand; the set-up of the large pair takes a few minutes.
 
 #include "RatioReporter.h"
 #include "SyncBenchDocuments.h"
@@ -96,6 +97,8 @@ void syncIncremental(benchmark::State& state, int size)
         syncIncrementalEdit(*first, ids, true);
         syncIncrementalEdit(*second, ids, false);
         orvbench::resetPeakMemory();
+        // What the two open documents hold before the runs start.
+        const double start = orvbench::residentMemoryMiB();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -114,8 +117,16 @@ void syncIncremental(benchmark::State& state, int size)
         }
         state.counters["peak_MiB"] = peak;
         state.counters["seconds"] = seconds;
-        char note[64];
-        std::snprintf(note, sizeof note, "peak %.0f MiB", peak);
+        state.counters["start_MiB"] = start;
+        // The 10,000 pair runs first; the large pair's row shows both peaks.
+        static double smallPeak = 0;
+        char note[128];
+        if (size != orvbench::AccountingBenchDocument::kTransactions)
+            smallPeak = peak;
+        else if (smallPeak > 0)
+            std::snprintf(note, sizeof note, "peak %.0f MiB (%.0f MiB at the start), 10,000 pair %.0f MiB", peak, start, smallPeak);
+        else
+            std::snprintf(note, sizeof note, "peak %.0f MiB (%.0f MiB at the start)", peak, start);
         if (size == orvbench::AccountingBenchDocument::kTransactions)
             orvbench::notePath("SyncIncremental_100000", note);
         first.reset();
@@ -141,6 +152,8 @@ BENCHMARK(SyncIncremental_100000)->Unit(benchmark::kMillisecond)->Iterations(1)-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (const auto served = orvbench::runSyncBenchServiceIfChild())
+        return *served;
     QTemporaryDir defaultsFolder;
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
     orvbench::measuredColumnName() = "100,000";

@@ -153,7 +153,14 @@ private:
     void startSyncEngine(const ORVCSyncEngineStateRef& state);
     void pullChangeCatalog(const ORVCSyncEngineStateRef& state);
     void pullChangeData(const ORVCSyncEngineStateRef& state);
-    void pullChangeDataChunk(const QList<ORVCSyncServiceEntityRef>& entries, qsizetype location, qsizetype length, quint64 fileIndex,
+    // An entry of the change catalogue as the pull keeps it while it downloads the chunks: the
+    // catalogue of a first download lists every entity of the document, and kept as the
+    // service's entities (a map of members each) it weighed several times these two names.
+    struct CatalogueEntry {
+        QString type; // shared with the run's entity type of that name
+        QString id;
+    };
+    void pullChangeDataChunk(const QList<CatalogueEntry>& entries, qsizetype location, qsizetype length, quint64 fileIndex,
                              const ORVCSyncEngineStateRef& state, const std::optional<QByteArray>& newToken);
     void processChangeData(const ORVCSyncEngineStateRef& state);
     void pushChangeData(const ORVCSyncEngineStateRef& state);

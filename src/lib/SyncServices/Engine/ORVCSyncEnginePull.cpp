@@ -201,7 +201,8 @@ void ORVCSyncEngine::pullChangeData(const ORVCSyncEngineStateRef& state)
     if (!prepareDataDirectory(*state, &fileIndex, &error))
         return failSyncEngine(error);
 
-    QList<ORVCSyncServiceEntityRef> catalogue;
+    // Each entry keeps its type's rank in the run's entity types beside its names.
+    QList<std::pair<qsizetype, CatalogueEntry>> catalogue;
     std::optional<QByteArray> token;
     orv::Error stopError;
     const bool read = ORVCSyncServiceSession::enumerateEntitiesAtURL(
@@ -210,7 +211,10 @@ void ORVCSyncEngine::pullChangeData(const ORVCSyncEngineStateRef& state)
                 stop = true;
                 return;
             }
-            catalogue.append(entity);
+            const QString type = entity->entityType();
+            const qsizetype rank = m_entityTypes.indexOf(type);
+            catalogue.append(
+                {rank < 0 ? m_entityTypes.size() : rank, CatalogueEntry{rank < 0 ? type : m_entityTypes.at(rank), entity->entityID()}});
         });
     if (!read) {
         m_purgeCachedState = true;
@@ -222,33 +226,30 @@ void ORVCSyncEngine::pullChangeData(const ORVCSyncEngineStateRef& state)
     // Entries are applied in the order of the run's entity types, so that an entity never comes
     // before the entities it refers to; within a type the service's order is kept. Ordering
     // here, before chunking, keeps resuming after the last downloaded entry exact.
-    const auto typeRank = [this](const ORVCSyncServiceEntityRef& entry) {
-        const qsizetype rank = m_entityTypes.indexOf(entry->entityType());
-        return rank < 0 ? m_entityTypes.size() : rank;
-    };
-    std::stable_sort(catalogue.begin(), catalogue.end(),
-                     [&typeRank](const ORVCSyncServiceEntityRef& a, const ORVCSyncServiceEntityRef& b) { return typeRank(a) < typeRank(b); });
+    std::stable_sort(catalogue.begin(), catalogue.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    QList<ORVCSyncServiceEntityRef> collected;
+    QList<CatalogueEntry> collected;
+    collected.reserve(catalogue.size());
     quint64 skipped = 0;
     bool passedLast = !state->lastProccessedCatalogEntityType.has_value();
-    for (const ORVCSyncServiceEntityRef& entry : catalogue) {
+    for (const auto& [rank, entry] : std::as_const(catalogue)) {
         if (passedLast) {
             collected.append(entry);
             continue;
         }
         ++skipped;
-        if (entry->entityType() == state->lastProccessedCatalogEntityType && entry->entityID() == state->lastProccessedCatalogEntityID)
+        if (entry.type == state->lastProccessedCatalogEntityType && entry.id == state->lastProccessedCatalogEntityID)
             passedLast = true;
     }
     state->entitiesToPullCount = quint64(catalogue.size());
+    catalogue = {};
     state->entitiesToPullLastIndex = skipped;
     state->entitiesToProcessLastIndex = 0;
     pullChangeDataChunk(collected, 0, std::min<qsizetype>(collected.size(), kORVCSyncEngineMaxPullEntityCount), fileIndex, state, token);
 }
 
-void ORVCSyncEngine::pullChangeDataChunk(const QList<ORVCSyncServiceEntityRef>& entries, qsizetype location, qsizetype length,
-                                         quint64 fileIndex, const ORVCSyncEngineStateRef& state, const std::optional<QByteArray>& newToken)
+void ORVCSyncEngine::pullChangeDataChunk(const QList<CatalogueEntry>& entries, qsizetype location, qsizetype length, quint64 fileIndex,
+                                         const ORVCSyncEngineStateRef& state, const std::optional<QByteArray>& newToken)
 {
     orv::Error error;
     if (length == 0) {
@@ -262,17 +263,23 @@ void ORVCSyncEngine::pullChangeDataChunk(const QList<ORVCSyncServiceEntityRef>& 
     }
     auto self = shared_from_this();
     const QString file = QDir(cacheDataDirectoryURL()).filePath(pullDataFileName(fileIndex));
+    // The service's entities of this chunk only, made from the kept names.
+    QList<ORVCSyncServiceEntityRef> asked;
+    asked.reserve(length);
+    for (qsizetype index = location; index < location + length; ++index)
+        asked.append(std::make_shared<ORVCSyncServiceEntity>(entries.at(index).id, entries.at(index).type, std::nullopt,
+                                                             ORVCSyncServiceEntityStateUnknown));
     auto task = m_session->retrieveEntities(
-        entries.mid(location, length), m_documentID, {}, state->currentSyncToken, QUrl::fromLocalFile(file),
+        asked, m_documentID, {}, state->currentSyncToken, QUrl::fromLocalFile(file),
         [self, entries, location, length, fileIndex, state, newToken](const std::optional<QUrl>& downloaded, const orv::Error& failure) {
             self->clearTask();
             if (!downloaded || failure)
                 return self->networkFailSyncEngine(failure);
             self->markSuccessfulNetworkCall();
             self->performBlock([self, entries, location, length, fileIndex, state, newToken] {
-                const ORVCSyncServiceEntityRef& last = entries.at(location + length - 1);
-                state->lastProccessedCatalogEntityType = last->entityType();
-                state->lastProccessedCatalogEntityID = last->entityID();
+                const CatalogueEntry& last = entries.at(location + length - 1);
+                state->lastProccessedCatalogEntityType = last.type;
+                state->lastProccessedCatalogEntityID = last.id;
                 state->entitiesToPullLastIndex = state->entitiesToPullLastIndex.value_or(0) + quint64(length);
                 self->updateProgressIndicator(*state);
                 orv::Error stepError;

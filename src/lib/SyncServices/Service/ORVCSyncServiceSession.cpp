@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QSet>
+
+#include <cstring>
 
 namespace {
 
@@ -111,6 +115,177 @@ std::optional<QByteArray> syncSessionReadFile(const QString& path, orv::Error* e
         return std::nullopt;
     }
     return file.readAll();
+}
+
+// ---- Lists of entities read element by element ----
+// A change catalogue lists every entity of a document; parsed as one JSON document it weighed
+// about three times its text (45 MB for 100,000 entries). A list is therefore read as the spans
+// of its top-level members and of the elements of its "entities" array, each element parsed on
+// its own when it is visited. Any other shape, and anything malformed, is left to the parse of
+// the whole document, which answers as it always did.
+
+struct SyncSessionSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+qsizetype syncSessionSkipSpace(const QByteArray& text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
+    return at;
+}
+
+// One past the closing quote of the string opening at `at`; -1 when it never closes.
+qsizetype syncSessionStringEnd(const QByteArray& text, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// One past the value starting at `at`: strings and brackets matched (what is inside is checked
+// when the value is parsed), anything else up to the next delimiter; -1 when nothing matches.
+qsizetype syncSessionValueEnd(const QByteArray& text, qsizetype at)
+{
+    if (at >= text.size())
+        return -1;
+    if (text[at] == '"')
+        return syncSessionStringEnd(text, at);
+    if (text[at] == '{' || text[at] == '[') {
+        qsizetype depth = 0;
+        for (qsizetype i = at; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                i = syncSessionStringEnd(text, i);
+                if (i < 0)
+                    return -1;
+                --i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return -1;
+    }
+    qsizetype i = at;
+    while (i < text.size() && text[i] != '\0' && !std::strchr(",}] \t\r\n", text[i]))
+        ++i;
+    return i > at ? i : -1;
+}
+
+// The value of the span parsed on its own; nothing when it is not exactly one JSON value.
+std::optional<QJsonValue> syncSessionParseSpan(const QByteArray& text, SyncSessionSpan span)
+{
+    QByteArray wrapped;
+    wrapped.reserve(span.end - span.begin + 2);
+    wrapped.append('[').append(text.constData() + span.begin, span.end - span.begin).append(']');
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+// The object an element's span holds, parsed in place; nothing for anything but an object.
+std::optional<QJsonObject> syncSessionParseObjectSpan(const QByteArray& text, SyncSessionSpan span)
+{
+    if (text[span.begin] != '{')
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(text.constData() + span.begin, span.end - span.begin), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// The elements of the array opening at `at`; one past its end, or nothing when it is malformed.
+std::optional<qsizetype> syncSessionArrayElements(const QByteArray& text, qsizetype at, QList<SyncSessionSpan>* elements)
+{
+    qsizetype i = syncSessionSkipSpace(text, at + 1);
+    if (i < text.size() && text[i] == ']')
+        return i + 1;
+    while (true) {
+        const qsizetype end = syncSessionValueEnd(text, i);
+        if (end < 0)
+            return std::nullopt;
+        elements->append({i, end});
+        i = syncSessionSkipSpace(text, end);
+        if (i >= text.size() || (text[i] != ']' && text[i] != ','))
+            return std::nullopt;
+        if (text[i] == ']')
+            return i + 1;
+        i = syncSessionSkipSpace(text, i + 1);
+    }
+}
+
+struct SyncSessionEntityList {
+    std::optional<QJsonValue> token;
+    bool hasEntityArray = false;
+    QList<SyncSessionSpan> entities;
+};
+
+// One member of the list's object, from its key at `at`; one past its value, or nothing.
+std::optional<qsizetype> syncSessionReadMember(const QByteArray& text, qsizetype at, QSet<QString>& keys, SyncSessionEntityList& list)
+{
+    const qsizetype keyEnd = at < text.size() && text[at] == '"' ? syncSessionStringEnd(text, at) : -1;
+    const auto key = keyEnd < 0 ? std::nullopt : syncSessionParseSpan(text, {at, keyEnd});
+    // A repeated key is left to the whole parse, which decides which one counts.
+    if (!key || !key->isString() || keys.contains(key->toString()))
+        return std::nullopt;
+    keys.insert(key->toString());
+    qsizetype i = syncSessionSkipSpace(text, keyEnd);
+    if (i >= text.size() || text[i] != ':')
+        return std::nullopt;
+    i = syncSessionSkipSpace(text, i + 1);
+    if (key->toString() == QLatin1String("entities") && i < text.size() && text[i] == '[') {
+        list.hasEntityArray = true;
+        return syncSessionArrayElements(text, i, &list.entities);
+    }
+    const qsizetype end = syncSessionValueEnd(text, i);
+    const auto value = end < 0 ? std::nullopt : syncSessionParseSpan(text, {i, end});
+    if (!value)
+        return std::nullopt;
+    if (key->toString() == QLatin1String("syncToken"))
+        list.token = *value;
+    return end;
+}
+
+// The list's members and the spans of its entities, every element checked before any is
+// visited (as the whole parse refuses a list with one bad element); nothing for another shape.
+std::optional<SyncSessionEntityList> syncSessionReadEntityList(const QByteArray& text)
+{
+    qsizetype i = syncSessionSkipSpace(text, 0);
+    if (i >= text.size() || text[i] != '{')
+        return std::nullopt;
+    SyncSessionEntityList list;
+    QSet<QString> keys;
+    i = syncSessionSkipSpace(text, i + 1);
+    if (i >= text.size() || text[i] != '}') {
+        while (true) {
+            const auto end = syncSessionReadMember(text, i, keys, list);
+            if (!end)
+                return std::nullopt;
+            i = syncSessionSkipSpace(text, *end);
+            if (i >= text.size() || (text[i] != '}' && text[i] != ','))
+                return std::nullopt;
+            if (text[i] == '}')
+                break;
+            i = syncSessionSkipSpace(text, i + 1);
+        }
+    }
+    if (syncSessionSkipSpace(text, i + 1) != text.size())
+        return std::nullopt;
+    for (const SyncSessionSpan& span : std::as_const(list.entities))
+        if (!(text[span.begin] == '{' ? syncSessionParseObjectSpan(text, span).has_value() : syncSessionParseSpan(text, span).has_value()))
+            return std::nullopt;
+    return list;
 }
 
 orv::Error syncSessionJSONReadError(const QJsonParseError& parseError)
@@ -317,22 +492,41 @@ bool ORVCSyncServiceSession::enumerateEntitiesAtURL(const QUrl& file, std::optio
 {
     if (token)
         token->reset();
-    const std::optional<QByteArray> contents = syncSessionReadFile(file.toLocalFile(), error);
-    if (!contents)
-        return false;
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        orv::setError(error, syncSessionJSONReadError(parseError));
-        return false;
+    QJsonObject object;
+    {
+        std::optional<QByteArray> contents = syncSessionReadFile(file.toLocalFile(), error);
+        if (!contents)
+            return false;
+        if (const auto list = syncSessionReadEntityList(*contents)) {
+            if (token)
+                *token = list->token ? syncSessionTokenFromMember(list->token->toVariant()) : std::nullopt;
+            if (!list->hasEntityArray || !visitor)
+                return true;
+            bool stop = false;
+            for (const SyncSessionSpan& span : list->entities) {
+                const auto element = syncSessionParseObjectSpan(*contents, span);
+                if (!element)
+                    continue;
+                visitor(std::make_shared<ORVCSyncServiceEntity>(element->toVariantMap()), stop);
+                if (stop)
+                    break;
+            }
+            return true;
+        }
+        // Any other shape: the whole document, whose bytes go as soon as they are parsed.
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            orv::setError(error, syncSessionJSONReadError(parseError));
+            return false;
+        }
+        if (!document.isObject())
+            return true;
+        object = document.object();
     }
-    if (!document.isObject())
-        return true;
-    const QJsonObject object = document.object();
-    document = QJsonDocument();
     if (token)
         *token = syncSessionTokenFromMember(object.value(QStringLiteral("syncToken")).toVariant());
-    const QJsonValue entities = object.value(QStringLiteral("entities"));
+    const QJsonValue entities = object.take(QStringLiteral("entities"));
     if (!entities.isArray() || !visitor)
         return true;
     bool stop = false;

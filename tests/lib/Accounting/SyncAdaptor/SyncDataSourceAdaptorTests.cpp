@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -304,6 +306,33 @@ TEST_F(SyncDataSourceAdaptor, StoredDataReachesTheStoreAtOnceOutsideABatchOnly)
     EXPECT_FALSE(adaptor.storeData(book.engine, {{QStringLiteral("R"), QByteArray("refused")}}, Plain, &error));
     EXPECT_EQ(error.code(), 513);
     book.context->setReadonly(false);
+}
+
+TEST_F(SyncDataSourceAdaptor, StoredDataOfAPushGivesBackTheStoresCachedPages)
+{
+    auto& adaptor = *book.adaptor;
+    // Two thousand records of 4 KB each way: about 8 MB of the store's pages written.
+    const auto records = [](const QString& prefix) {
+        ORVCSyncEngineDataSource::RecordMap made;
+        for (int i = 0; i < 2000; ++i)
+            made.insert(prefix + QString::number(i), QByteArray(4096, char('a' + i % 26)));
+        return made;
+    };
+    const qint64 before = sqlite3_memory_used();
+    // Written and committed as any other change: the pages written stay in the cache.
+    book.perform([&] {
+        const auto written = records(QStringLiteral("W"));
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            book.document->insertNewSyncedHostedEntity(Plain, it.key(), it.key())->setRemoteEntityData(it.value());
+        ASSERT_TRUE(book.context->commitChanges());
+    });
+    const qint64 afterCommit = sqlite3_memory_used();
+    ASSERT_GT(afterCommit - before, 4 * 1024 * 1024) << "the pages written stay cached";
+
+    // What the service accepted, stored by the push: committed, and the cached pages go with it.
+    ASSERT_TRUE(adaptor.storeData(book.engine, records(QStringLiteral("P")), Plain, nullptr));
+    EXPECT_LT(sqlite3_memory_used(), afterCommit - 4 * 1024 * 1024);
+    EXPECT_EQ(rows(Plain).size(), 4000);
 }
 
 TEST_F(SyncDataSourceAdaptor, StoredRowsOfOneCallTakeTheirKeysTogether)

@@ -267,4 +267,46 @@ TEST_F(SyncTransactionRecordsOut, CreatedIDsComeFromTheDocument)
     EXPECT_TRUE(added->contains(QStringLiteral("T1")));
 }
 
+TEST_F(SyncTransactionRecordsOut, CreatedAndModifiedIDsComeFromTheStoreOrFromUnsavedObjects)
+{
+    const auto ids = [&](bool created, const std::optional<orv::Date>& date) {
+        std::optional<QStringList> answer;
+        book.perform([&] {
+            const auto document = adaptor->syncDocument();
+            answer = created ? adaptor->fetchSyncTransactionEntityIDsAddedAfterDate(document, date, *book.context, nullptr)
+                             : adaptor->fetchSyncTransactionEntityIDsModifiedAfterDate(document, date, *book.context, nullptr);
+        });
+        QStringList sorted = answer.value_or(QStringList{QStringLiteral("no answer")});
+        sorted.sort();
+        return sorted;
+    };
+    const orv::Date past(0.0);
+    const orv::Date future(4e9);
+    transaction("T1", {checking, food});
+    // Unsaved in the context: the objects answer.
+    EXPECT_EQ(ids(true, std::nullopt), QStringList{QStringLiteral("T1")});
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+    transaction("T2", {checking, food});
+    EXPECT_EQ(ids(true, std::nullopt), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")})) << "saved and unsaved together";
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+
+    // Saved: the store's rows answer, with the same conditions.
+    struct Case {
+        bool created;
+        std::optional<orv::Date> date;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {true, std::nullopt, {QStringLiteral("T1"), QStringLiteral("T2")}},
+        {true, past, {QStringLiteral("T1"), QStringLiteral("T2")}},
+        {true, future, {}},
+        {false, std::nullopt, {}},
+        {false, past, {}}, // created after the date: not a modification
+        {false, future, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(c.created, c.date), c.expected)
+            << (c.created ? "created" : "modified") << " after " << (c.date ? c.date->timeIntervalSinceReferenceDate() : -1.0);
+}
+
 } // namespace

@@ -69,6 +69,28 @@ TEST_F(SyncEnginePullPushTest, CatalogueIsDownloadedInChunksOfFiveHundred)
     EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
 }
 
+TEST_F(SyncEnginePullPushTest, ChunkRequestsNameEveryCatalogueEntryOnceByTypeAndID)
+{
+    seed(600);
+    auto reader = makeDevice();
+    const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
+    const SyncResult result = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
+    QStringList asked;
+    for (const orvtest::FakeRequest& fetch : requestsTo(service, QStringLiteral("entities"), "POST").mid(before))
+        for (const QJsonValue entry : QJsonDocument::fromJson(fetch.body).object().value(QStringLiteral("entities")).toArray()) {
+            const QJsonObject member = entry.toObject();
+            EXPECT_EQ(member.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("type")}));
+            EXPECT_EQ(member.value(QStringLiteral("type")).toString(), ppTxType);
+            asked.append(member.value(QStringLiteral("id")).toString());
+        }
+    QStringList expected;
+    for (int i = 0; i < 600; ++i)
+        expected.append(ppID("T", i));
+    asked.sort();
+    EXPECT_EQ(asked, expected);
+}
+
 TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
 {
     seed(1234);

@@ -499,6 +499,59 @@ TEST_F(SyncSessionEntityListTest, ArraysAreReadAndNonJSONIsNot)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(SyncSessionEntityListTest, ListsAreReadElementByElementAsTheWholeDocumentWouldBe)
+{
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        bool read;
+        QStringList ids;
+        std::optional<QByteArray> token;
+    };
+    const QString accented = QString::fromUtf8("\xc3\xa9t\xc3\xa9");
+    const QList<Case> cases = {
+        {"spaced and the token last",
+         " {\n \"entities\" : [ {\"id\":\"a\",\"type\":\"T\"} ,\n{\"id\":\"b\",\"type\":\"T\"} ] , \"syncToken\" : \"+/+/Pg==\" }\n",
+         true,
+         {QStringLiteral("a"), QStringLiteral("b")},
+         requestTestToken},
+        {"brackets and quotes inside strings and nested values",
+         R"({"entities":[{"id":"a}]\"[{","type":"T","note":"x\\"},{"id":"b","type":"T","more":{"k":[1,{"z":"]"}]}}]})",
+         true,
+         {QStringLiteral("a}]\"[{"), QStringLiteral("b")},
+         std::nullopt},
+        {"escapes", R"({"entities":[{"id":"\u00e9t\u00e9","type":"T"}]})", true, {accented}, std::nullopt},
+        {"elements that are no objects are passed over",
+         R"({"entities":[1,"x",null,{"id":"a","type":"T"},[2,{}]],"syncToken":null})",
+         true,
+         {QStringLiteral("a")},
+         std::nullopt},
+        {"an empty list", R"({"syncToken":"+/+/Pg==","entities":[ ]})", true, {}, requestTestToken},
+        {"an empty object", "{}", true, {}, std::nullopt},
+        {"a malformed element: nothing is visited", R"({"entities":[{"id":"a","type":"T"},{"id":"b",}]})", false, {}, std::nullopt},
+        {"a malformed scalar element", R"({"entities":[{"id":"a","type":"T"},tru]})", false, {}, std::nullopt},
+        {"a malformed member after the list", R"({"entities":[{"id":"a","type":"T"}],"syncToken":+})", false, {}, std::nullopt},
+        {"text after the object", R"({"entities":[{"id":"a","type":"T"}]} x)", false, {}, std::nullopt},
+        {"an unclosed list", R"({"entities":[{"id":"a","type":"T"})", false, {}, std::nullopt},
+        {"an unclosed string", R"({"entities":[{"id":"a,"type":"T"}]})", false, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QStringList seen;
+        std::optional<QByteArray> token = QByteArray("stale");
+        orv::Error error;
+        const bool read = ORVCSyncServiceSession::enumerateEntitiesAtURL(
+            write(c.contents), &token, &error, [&](const ORVCSyncServiceEntityRef& entity, bool&) { seen.append(entity->entityID()); });
+        EXPECT_EQ(read, c.read) << c.name;
+        EXPECT_EQ(seen, c.ids) << c.name;
+        if (c.read) {
+            EXPECT_EQ(token, c.token) << c.name;
+            EXPECT_TRUE(error.isNull()) << c.name;
+        } else {
+            EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 3840)) << c.name;
+        }
+    }
+}
+
 TEST_F(SyncSessionEntityListTest, OversizedFilesAreRefusedUnread)
 {
     const QUrl file = write("{}");

@@ -662,6 +662,11 @@ bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const Recor
     for (auto parent = commit && ok ? m_accountingContext->parentAccountingContext() : nullptr; parent && ok;
          parent = parent->parentAccountingContext())
         ok = parent->commitChanges(&kept);
+    // As after a pull's commits: a push reads every record it sends, and the store's page cache
+    // would keep all those pages after the run (about 100 MB after a first upload of 100,000
+    // transactions).
+    if (const auto coordinator = commit && ok ? m_accountingContext->managedObjectContext()->persistentStoreCoordinator() : nullptr)
+        coordinator->releaseCachedMemory();
     adaptorHandOut(error, ok ? orv::Error() : kept);
     return ok;
 }

@@ -24,15 +24,6 @@
 
 namespace {
 
-QStringList transactionUniqueIDs(const std::optional<QList<orv::ManagedObjectRef>>& objects)
-{
-    QStringList ids;
-    for (const auto& object : objects.value_or(QList<orv::ManagedObjectRef>()))
-        if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
-            ids.append(transaction->uniqueID());
-    return ids;
-}
-
 bool transactionHasPrimaryAccountLine(const ORVCAccountingTransaction& transaction)
 {
     for (const auto& lineItem : transaction.orderedLineItems()) {
@@ -80,7 +71,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransac
                                                                                                            const OptionalDate& date,
                                                                                                            ORVCAccountingContext&, orv::Error*)
 {
-    return document ? transactionUniqueIDs(document->createdAfter(ORVCAccountingTransaction::EntityName, date)) : QStringList();
+    return document ? document->uniqueIDsCreatedAfter(ORVCAccountingTransaction::EntityName, date).value_or(QStringList()) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntityIDsModifiedAfterDate(const Document& document,
@@ -88,7 +79,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransac
                                                                                                               ORVCAccountingContext&,
                                                                                                               orv::Error*)
 {
-    return document ? transactionUniqueIDs(document->modifiedAfter(ORVCAccountingTransaction::EntityName, date)) : QStringList();
+    return document ? document->uniqueIDsModifiedAfter(ORVCAccountingTransaction::EntityName, date).value_or(QStringList()) : QStringList();
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntitiesWithIDs(

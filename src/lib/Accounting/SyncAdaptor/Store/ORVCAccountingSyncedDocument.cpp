@@ -2,12 +2,14 @@
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoredValueFetch.h"
 
 #include <QSet>
 
@@ -236,6 +238,66 @@ std::optional<ORVCAccountingSyncedDocument::Objects> ORVCAccountingSyncedDocumen
 {
     const auto context = ownContext();
     return context ? entitiesModifiedAfterDate(entityName, date, *context) : std::nullopt;
+}
+
+namespace {
+
+const QString syncedDocumentUniqueIDKey = QStringLiteral("pUniqueID");
+
+// The unique ids of the request's rows, read as stored values, or from the objects where the
+// store cannot answer alone (unsaved changes in the context or its parents).
+std::optional<QStringList> syncedDocumentUniqueIDs(orv::ManagedObjectContext& context, const QString& entityName,
+                                                   std::optional<orv::Predicate> predicate)
+{
+    orv::FetchRequest request(entityName);
+    request.setPredicate(std::move(predicate));
+    orv::Error error;
+    const orv::StoredValueFetch stored = orv::fetchStoredValues(context, request, {syncedDocumentUniqueIDKey}, &error);
+    if (stored.status == orv::StoredValueFetch::Status::Failed)
+        return std::nullopt;
+    QStringList ids;
+    if (stored.status == orv::StoredValueFetch::Status::Answered) {
+        ids.reserve(stored.rows.size());
+        for (qsizetype row = 0; row < stored.rows.size(); ++row)
+            ids.append(stored.rows.value(row, 0).toString());
+        return ids;
+    }
+    const auto objects = context.executeFetchRequest(request);
+    if (!objects)
+        return std::nullopt;
+    ids.reserve(objects->size());
+    for (const auto& object : *objects)
+        if (const auto stamped = std::dynamic_pointer_cast<ORVCAccountingStampedObject>(object))
+            ids.append(stamped->uniqueID());
+    return ids;
+}
+
+} // namespace
+
+std::optional<QStringList> ORVCAccountingSyncedDocument::uniqueIDsCreatedAfter(const QString& entityName,
+                                                                               const std::optional<orv::Date>& date) const
+{
+    const auto context = ownContext();
+    if (!context)
+        return std::nullopt;
+    if (!date)
+        return syncedDocumentUniqueIDs(*context, entityName, std::nullopt);
+    return syncedDocumentUniqueIDs(*context, entityName,
+                                   orv::Predicate::predicateWithFormat(QStringLiteral("pCreationTime>%@"), {QVariant::fromValue(*date)}));
+}
+
+std::optional<QStringList> ORVCAccountingSyncedDocument::uniqueIDsModifiedAfter(const QString& entityName,
+                                                                                const std::optional<orv::Date>& date) const
+{
+    const auto context = ownContext();
+    if (!context)
+        return std::nullopt;
+    if (!date)
+        return QStringList();
+    const QVariant when = QVariant::fromValue(*date);
+    return syncedDocumentUniqueIDs(
+        *context, entityName,
+        orv::Predicate::predicateWithFormat(QStringLiteral("pModificationDate>%@ && pCreationTime<=%@"), {when, when}));
 }
 
 std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>> ORVCAccountingSyncedDocument::exchangeRatesCreatedAfter(

@@ -91,6 +91,11 @@ public:
     // The two queries on this document's context.
     std::optional<Objects> createdAfter(const QString& entityName, const std::optional<orv::Date>& date) const;
     std::optional<Objects> modifiedAfter(const QString& entityName, const std::optional<orv::Date>& date) const;
+    // The unique ids ("pUniqueID") of the objects the two queries answer, read from the store's
+    // rows without making objects where the store alone decides the answer (a first upload lists
+    // every transaction of the document), else from the objects; none when the read fails.
+    std::optional<QStringList> uniqueIDsCreatedAfter(const QString& entityName, const std::optional<orv::Date>& date) const;
+    std::optional<QStringList> uniqueIDsModifiedAfter(const QString& entityName, const std::optional<orv::Date>& date) const;
     // Without `notCurrentlySynced` the created query of the rates; with it every rate that was
     // created after the date (all without one) or that no "ExchangeRate" row names as remote id.
     std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>> exchangeRatesCreatedAfter(const std::optional<orv::Date>& date,
