@@ -16,7 +16,7 @@ QString uniqueIDKey(const orv::ManagedObjectContext& context, const QString& ent
 
 // Unique id → object for the ids found, in one fetch; none when the fetch fails.
 std::optional<QHash<QString, orv::ManagedObjectRef>> objectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
-                                                                     const QString& entityName)
+                                                                    const QString& entityName)
 {
     const QString key = uniqueIDKey(context, entityName);
     orv::FetchRequest request(entityName);
@@ -81,8 +81,7 @@ bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const 
 }
 
 ORVCFreeUniqueIDsScope::ORVCFreeUniqueIDsScope(orv::ManagedObjectContext& context, const QString& entityName, const QStringList& uniqueIDs)
-    : m_context(&context)
-    , m_entityName(entityName)
+    : m_context(&context), m_entityName(entityName)
 {
     QStringList wanted;
     QSet<QString> listed;

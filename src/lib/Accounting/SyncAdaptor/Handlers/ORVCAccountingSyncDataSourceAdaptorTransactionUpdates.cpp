@@ -146,7 +146,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities
     auto& objects = *context.managedObjectContext();
     const ORVCFreeUniqueIDsScope transactionIDs(objects, ORVCAccountingTransaction::EntityName, ids);
     const ORVCFreeUniqueIDsScope lineItemIDs(objects, ORVCAccountingLineItem::EntityName, lineIDs);
-    const auto existing = transactionIDs.lookedUp() ? transactionUpdatesOfObjects(transactionIDs.found()) : transactionsForIDs(context, ids);
+    const auto existing =
+        transactionIDs.lookedUp() ? transactionUpdatesOfObjects(transactionIDs.found()) : transactionsForIDs(context, ids);
     const auto loaded = orvcSyncHandlerPrefetchLineItems(*context.managedObjectContext(), existing);
 
     bool ok = true;
