@@ -12,6 +12,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "lib/Accounting/SyncAdaptor/SyncAdaptorTestSupport.h"
 
 #include <QFile>
@@ -119,6 +120,10 @@ protected:
             }
         });
         return result;
+    }
+    std::shared_ptr<orv::PersistentStoreCoordinator> storeCoordinator() const
+    {
+        return book.context->managedObjectContext()->persistentStoreCoordinator();
     }
     QStringList localChanges()
     {
@@ -654,7 +659,9 @@ TEST_F(SyncTransactionRecordsIn, APullHoldsBalancesOverItsBatchesAndTheNextPullR
         ASSERT_TRUE(pull.batch({changed}, runDate));
         EXPECT_EQ(saved(), std::make_pair(QStringLiteral("-40"), std::optional<orv::Date>(book.day(days[0]))));
         // The run stops here: its context goes without the pull's end.
+        EXPECT_TRUE(storeCoordinator()->isBulkWriting());
     }
+    EXPECT_FALSE(storeCoordinator()->isBulkWriting()) << "the stopped pull's adaptor gave the store its usual checkpoints back";
     book.perform([&] { EXPECT_FALSE(verifyRunningBalances(*book.context, false)); });
 
     // The next pull, with nothing to apply, finds the mark and recomputes from it.
@@ -699,9 +706,11 @@ TEST_F(SyncTransactionRecordsIn, APullThatEndsRecomputesOnceAtItsLastCommit)
     for (const auto& record : {first, second}) {
         ASSERT_TRUE(pull.batch({record}, runDate));
         EXPECT_EQ(runCheckingEdits(), std::optional<bool>(true)) << "held over the commit";
+        EXPECT_TRUE(storeCoordinator()->isBulkWriting()) << "the pull's saves are one bulk write";
     }
     ASSERT_TRUE(pull.finish());
     EXPECT_EQ(runCheckingEdits(), std::optional<bool>(false));
+    EXPECT_FALSE(storeCoordinator()->isBulkWriting()) << "ended with the pull's last commit";
     book.perform([&] {
         QStringList wrong;
         EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
