@@ -160,7 +160,7 @@ private:
 
     ManagedObjectModelRef m_model;
     mutable std::recursive_mutex m_mutex; // the writers and key allocation
-    int m_bulkWriters = 0;                // beginBulkWriting without its end (under m_mutex)
+    int m_bulkWriters = 0; // beginBulkWriting without its end (under m_mutex)
     mutable std::mutex m_storesMutex;     // the list below; held only to copy or change it
     QList<std::shared_ptr<sqlite::SQLiteStore>> m_stores;
     std::mutex m_observerMutex;

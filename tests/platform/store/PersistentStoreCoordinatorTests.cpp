@@ -247,7 +247,8 @@ std::pair<qint64, qint64> coordinatorWriteTags(const StoreStack& stack, int save
     const QString name(2000, QLatin1Char('x'));
     for (int save = 0; save < saves; ++save) {
         for (int tag = 0; tag < 50; ++tag)
-            storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QString(name + QString::number(save * 50 + tag))}});
+            storetest::insert(stack.context, QStringLiteral("Tag"),
+                              {{QStringLiteral("pName"), QString(name + QString::number(save * 50 + tag))}});
         Error error;
         EXPECT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
         stack.context->reset();

@@ -12,8 +12,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
-#include "platform/store/PersistentStoreCoordinator.h"
 #include "lib/Accounting/SyncAdaptor/SyncAdaptorTestSupport.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QFile>
 #include <QFileInfo>
