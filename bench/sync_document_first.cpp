@@ -12,7 +12,7 @@
 // Baseline: the export's file read back (JSON, Base64, AES, inflate, record XML) and the same
 // rows inserted with hand-written SQLite (running balances included) into a new empty document.
 //
-// Targets: upload within 5x, download within 6x; the time per transaction at 10,000 and at
+// Targets: upload within 5x, download within 2x; the time per transaction at 10,000 and at
 // 100,000 within 1.3x of each other (printed after the table). Peak memory of each phase is
 // printed beside its baseline's, both the process's resident peak from the phase's start; the
 // fake service runs in a child process (SyncBenchDocuments.h), so the figures are the client's.
@@ -594,7 +594,7 @@ void syncFirstRegister(int size)
     orvbench::describePath(syncFirstName("SyncFirstUpload", size), "first upload (type 2) of " + count + " transactions vs plain export",
                            5);
     orvbench::describePath(syncFirstName("SyncFirstDownload", size),
-                           "first download (type 1) of " + count + " transactions vs plain import", 6);
+                           "first download (type 1) of " + count + " transactions vs plain import", 2);
 }
 
 // The time per transaction at the large size against the small one.

@@ -62,6 +62,8 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
             return nullptr;
         }
     store->setConfigurationName(configuration);
+    if (m_bulkWriters > 0)
+        store->setCheckpointInterval(sqlite::SQLiteStore::bulkCheckpointPages);
     std::lock_guard stores(m_storesMutex);
     m_stores.append(store);
     return store;
@@ -523,6 +525,32 @@ void PersistentStoreCoordinator::releaseCachedMemory()
     std::lock_guard stores(m_storesMutex);
     for (const auto& store : std::as_const(m_stores))
         store->releaseCachedMemory();
+}
+
+void PersistentStoreCoordinator::beginBulkWriting()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_bulkWriters++ > 0)
+        return;
+    for (const auto& store : storeList())
+        store->setCheckpointInterval(sqlite::SQLiteStore::bulkCheckpointPages);
+}
+
+void PersistentStoreCoordinator::endBulkWriting()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_bulkWriters == 0 || --m_bulkWriters > 0)
+        return;
+    for (const auto& store : storeList()) {
+        store->setCheckpointInterval(0);
+        store->checkpointPassively();
+    }
+}
+
+bool PersistentStoreCoordinator::isBulkWriting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bulkWriters > 0;
 }
 
 bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const void* /*origin*/,

@@ -127,6 +127,16 @@ public:
     [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
     // Gives back the page caches of every store (between the saves of a long bulk run).
     void releaseCachedMemory();
+    // Held (counted) by a writer of many small saves in a row, a sync's pull: meanwhile each
+    // store's write-ahead log is checkpointed once it holds SQLite::bulkCheckpointPages pages
+    // instead of 1,000. Each checkpoint copies the pages written since the last one into the file
+    // and syncs the disk twice; the saves of one run rewrite the same index pages over and over,
+    // so fewer checkpoints copy far fewer pages. The last end checkpoints what the logs hold (no
+    // waiting for readers) and puts the usual interval back. A power cut during the run may lose
+    // more of the run's last saves; a killed process still loses nothing committed.
+    void beginBulkWriting();
+    void endBulkWriting();
+    bool isBulkWriting() const;
 
     // Deletes the objects in the store directly (delete rules applied in SQL); the deleted ids.
     [[nodiscard]] std::optional<QList<ManagedObjectID>> deleteObjectsDirectly(const QList<ManagedObjectID>& ids, Error* error);
@@ -150,6 +160,7 @@ private:
 
     ManagedObjectModelRef m_model;
     mutable std::recursive_mutex m_mutex; // the writers and key allocation
+    int m_bulkWriters = 0; // beginBulkWriting without its end (under m_mutex)
     mutable std::mutex m_storesMutex;     // the list below; held only to copy or change it
     QList<std::shared_ptr<sqlite::SQLiteStore>> m_stores;
     std::mutex m_observerMutex;

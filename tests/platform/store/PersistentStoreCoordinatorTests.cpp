@@ -3,6 +3,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -235,4 +236,62 @@ TEST(PersistentStoreCoordinator, SecondWriterProcessGetsAClearError)
     }
     ASSERT_EQ(waitpid(second, &status, 0), second);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+// Sizes of the store's file and of its write-ahead log after `saves` saves of fifty tags of
+// about 2 KB each (about 5 MB, well over SQLite's usual checkpoint of 1,000 pages).
+std::pair<qint64, qint64> coordinatorWriteTags(const StoreStack& stack, int saves)
+{
+    const QString name(2000, QLatin1Char('x'));
+    for (int save = 0; save < saves; ++save) {
+        for (int tag = 0; tag < 50; ++tag)
+            storetest::insert(stack.context, QStringLiteral("Tag"),
+                              {{QStringLiteral("pName"), QString(name + QString::number(save * 50 + tag))}});
+        Error error;
+        EXPECT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
+        stack.context->reset();
+    }
+    const QString file = stack.storeUrl().toLocalFile();
+    return {QFileInfo(file).size(), QFileInfo(file + QStringLiteral("-wal")).size()};
+}
+
+qint64 coordinatorFileSize(const StoreStack& stack)
+{
+    return QFileInfo(stack.storeUrl().toLocalFile()).size();
+}
+
+} // namespace
+
+TEST(PersistentStoreCoordinator, BulkWritingCheckpointsTheLogLessOftenAndAllOfItAtItsEnd)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    {
+        // As usual the log is copied into the file every 1,000 pages.
+        StoreStack usual;
+        const auto [file, log] = coordinatorWriteTags(usual, 50);
+        EXPECT_GT(file, 3 * megabyte);
+        EXPECT_LT(log, 6 * megabyte);
+    }
+    StoreStack bulk;
+    bulk.coordinator->beginBulkWriting();
+    bulk.coordinator->beginBulkWriting();
+    EXPECT_TRUE(bulk.coordinator->isBulkWriting());
+    const auto [file, log] = coordinatorWriteTags(bulk, 50);
+    EXPECT_LT(file, megabyte) << "nothing checkpointed yet";
+    EXPECT_GT(log, 4 * megabyte);
+    bulk.coordinator->endBulkWriting();
+    EXPECT_EQ(coordinatorFileSize(bulk), file) << "an inner end leaves the bulk write on";
+    bulk.coordinator->endBulkWriting();
+    EXPECT_GT(coordinatorFileSize(bulk), 4 * megabyte) << "the last end checkpoints the log";
+    EXPECT_FALSE(bulk.coordinator->isBulkWriting());
+    bulk.coordinator->endBulkWriting(); // one end too many changes nothing
+    EXPECT_FALSE(bulk.coordinator->isBulkWriting());
+
+    // Afterwards the usual interval is back: the next megabytes reach the file on their own.
+    const qint64 afterBulk = coordinatorFileSize(bulk);
+    const auto [later, laterLog] = coordinatorWriteTags(bulk, 50);
+    EXPECT_GT(later, afterBulk + 3 * megabyte);
+    EXPECT_EQ(storetest::fetchAll(bulk.context, QStringLiteral("Tag")).size(), 5000);
 }

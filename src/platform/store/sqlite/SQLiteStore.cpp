@@ -1771,6 +1771,19 @@ void SQLiteStore::releaseCachedMemory()
     m_readers.releaseIdleMemory();
 }
 
+void SQLiteStore::setCheckpointInterval(int pages)
+{
+    if (isReadOnly() || m_inMemory)
+        return;
+    (void)m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(pages > 0 ? pages : 1000), nullptr);
+}
+
+void SQLiteStore::checkpointPassively()
+{
+    if (m_usesWriteAheadLog)
+        (void)m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), nullptr);
+}
+
 bool SQLiteStore::commitChanges(Error* error)
 {
     Connection::runWriteHook();

@@ -141,6 +141,11 @@ public:
     // may grow large for one big save; a long run of small saves (a sync's batches) would
     // otherwise keep every page it ever touched.
     void releaseCachedMemory();
+    // The writer's automatic checkpoint: every `pages` pages of the log (0 or less: SQLite's 1,000).
+    void setCheckpointInterval(int pages);
+    // Copies what the log holds into the file as far as no reader needs it; never waits.
+    void checkpointPassively();
+    static constexpr int bulkCheckpointPages = 8000; // 32 MB of 4 KB pages, half the log's size limit
     // The two halves of a save, for saving into several stores at once: writeChanges leaves its
     // transaction open (rolled back already when it fails); then exactly one of commitChanges
     // (rolls back when the commit fails) or rollbackChanges.

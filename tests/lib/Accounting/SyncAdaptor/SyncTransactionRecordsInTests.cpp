@@ -13,6 +13,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 #include "lib/Accounting/SyncAdaptor/SyncAdaptorTestSupport.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,6 +121,10 @@ protected:
         });
         return result;
     }
+    std::shared_ptr<orv::PersistentStoreCoordinator> storeCoordinator() const
+    {
+        return book.context->managedObjectContext()->persistentStoreCoordinator();
+    }
     QStringList localChanges()
     {
         QStringList changed = adaptor->fetchSyncEntityIDsAddedAfterDate(book.engine, inTransactionType, runDate, nullptr).value_or(QStringList());
@@ -167,6 +172,51 @@ TEST_F(SyncTransactionRecordsIn, ARecordMakesItsTransactionWithItsLineIDsAndNeve
     apply({record});
     EXPECT_EQ(lines("T1"), (QStringList{QStringLiteral("Checking -25 "), QStringLiteral("Food 25 weekly")}));
     EXPECT_TRUE(localChanges().isEmpty());
+}
+
+TEST_F(SyncTransactionRecordsIn, ABatchMakesEachIdOnceAndLeavesAnIdInUseWithItsObject)
+{
+    transaction("T1", {checking, food}, "-10");
+    transaction("T2", {checking, rent}, "-20");
+    transaction("T3", {savings, rent}, "-30");
+    const auto repeated = recordOf("T1");
+    const auto borrowing = recordOf("T3");
+    const auto held = recordOf("T2");
+    ASSERT_TRUE(repeated && borrowing && held);
+    const QString heldLineID = lineOf(held, 1)->identifier();
+    // T3's record comes back with its rent line under the id of T2's rent line.
+    lineOf(borrowing, 1)->setIdentifier(heldLineID);
+    forget("T1");
+    forget("T3");
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+
+    // How many objects of the entity have the id.
+    const auto holders = [&](const QString& entity, const QString& id) {
+        qsizetype count = -1;
+        book.perform([&] {
+            orv::FetchRequest request(entity);
+            request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pUniqueID == %@"), {id}));
+            if (const auto found = book.moc()->executeFetchRequest(request))
+                count = found->size();
+        });
+        return count;
+    };
+    // T1's record twice in one batch, and the record borrowing an id in use.
+    apply({repeated, borrowing, repeated});
+    EXPECT_EQ(holders(QStringLiteral("Transaction"), QStringLiteral("T1")), 1);
+    EXPECT_EQ(lines("T1"), (QStringList{QStringLiteral("Checking -10 "), QStringLiteral("Food 10 ")}));
+    for (qsizetype index = 0; index < 2; ++index)
+        EXPECT_EQ(holders(QStringLiteral("LineItem"), lineOf(repeated, index)->identifier()), 1);
+    EXPECT_EQ(holders(QStringLiteral("LineItem"), heldLineID), 1);
+    EXPECT_EQ(lines("T2"), (QStringList{QStringLiteral("Checking -20 "), QStringLiteral("Rent 20 ")})) << "T2 keeps its line";
+    book.perform([&] {
+        const auto made = transactionForId(*book.context, QStringLiteral("T3"));
+        ASSERT_TRUE(made);
+        for (const auto& lineItem : made->orderedLineItems())
+            EXPECT_NE(lineItem->uniqueID(), heldLineID);
+        QStringList wrong;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
+    });
 }
 
 TEST_F(SyncTransactionRecordsIn, AnUnknownCurrencyOrTypeSkipsANewRecordAndUpdatesAnExistingOne)
@@ -609,7 +659,9 @@ TEST_F(SyncTransactionRecordsIn, APullHoldsBalancesOverItsBatchesAndTheNextPullR
         ASSERT_TRUE(pull.batch({changed}, runDate));
         EXPECT_EQ(saved(), std::make_pair(QStringLiteral("-40"), std::optional<orv::Date>(book.day(days[0]))));
         // The run stops here: its context goes without the pull's end.
+        EXPECT_TRUE(storeCoordinator()->isBulkWriting());
     }
+    EXPECT_FALSE(storeCoordinator()->isBulkWriting()) << "the stopped pull's adaptor gave the store its usual checkpoints back";
     book.perform([&] { EXPECT_FALSE(verifyRunningBalances(*book.context, false)); });
 
     // The next pull, with nothing to apply, finds the mark and recomputes from it.
@@ -654,9 +706,11 @@ TEST_F(SyncTransactionRecordsIn, APullThatEndsRecomputesOnceAtItsLastCommit)
     for (const auto& record : {first, second}) {
         ASSERT_TRUE(pull.batch({record}, runDate));
         EXPECT_EQ(runCheckingEdits(), std::optional<bool>(true)) << "held over the commit";
+        EXPECT_TRUE(storeCoordinator()->isBulkWriting()) << "the pull's saves are one bulk write";
     }
     ASSERT_TRUE(pull.finish());
     EXPECT_EQ(runCheckingEdits(), std::optional<bool>(false));
+    EXPECT_FALSE(storeCoordinator()->isBulkWriting()) << "ended with the pull's last commit";
     book.perform([&] {
         QStringList wrong;
         EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();

@@ -14,6 +14,33 @@ QString uniqueIDKey(const orv::ManagedObjectContext& context, const QString& ent
     return entity && entity->slotNamed(QStringLiteral("uniqueID")) ? QStringLiteral("uniqueID") : QStringLiteral("pUniqueID");
 }
 
+// Unique id → object for the ids found, in one fetch; none when the fetch fails.
+std::optional<QHash<QString, orv::ManagedObjectRef>> objectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
+                                                                    const QString& entityName)
+{
+    const QString key = uniqueIDKey(context, entityName);
+    orv::FetchRequest request(entityName);
+    QVariantList ids;
+    ids.reserve(uniqueIDs.size());
+    for (const QString& id : uniqueIDs)
+        ids.append(id);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("%K IN %@"), {key, QVariant(ids)}));
+    orv::Error error;
+    const auto objects = orvcExecuteFetchRequest(context, request, &error);
+    if (!objects) {
+        ORVFLog("fetch error, error was %1", error.localizedDescription());
+        return std::nullopt;
+    }
+    QHash<QString, orv::ManagedObjectRef> found;
+    found.reserve(objects->size());
+    for (const orv::ManagedObjectRef& object : *objects)
+        found.insert(object->valueForKey(key).toString(), object);
+    return found;
+}
+
+// The scopes open on this thread, innermost last.
+thread_local QList<ORVCFreeUniqueIDsScope*> freeUniqueIDsScopes;
+
 } // namespace
 
 orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName)
@@ -39,25 +66,55 @@ orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context,
 QHash<QString, orv::ManagedObjectRef> orvManagedObjectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
                                                                const QString& entityName)
 {
-    QHash<QString, orv::ManagedObjectRef> found;
     if (entityName.isEmpty() || uniqueIDs.isEmpty())
-        return found;
-    const QString key = uniqueIDKey(context, entityName);
-    orv::FetchRequest request(entityName);
-    QVariantList ids;
-    for (const QString& id : uniqueIDs)
-        ids.append(id);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("%K IN %@"), {key, QVariant(ids)}));
-    const auto objects = orvcExecuteFetchRequest(context, request);
-    for (const orv::ManagedObjectRef& object : objects.value_or(QList<orv::ManagedObjectRef>{}))
-        found.insert(object->valueForKey(key).toString(), object);
-    return found;
+        return {};
+    return objectsWithIDs(context, uniqueIDs, entityName).value_or(QHash<QString, orv::ManagedObjectRef>());
 }
 
 bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName,
                                       orv::Error* error)
 {
-    if (uniqueID.isNull() || !orvManagedObjectWithID(context, uniqueID, entityName))
+    if (uniqueID.isNull() || ORVCFreeUniqueIDsScope::takeFreeID(context, entityName, uniqueID)
+        || !orvManagedObjectWithID(context, uniqueID, entityName))
         return true;
     return orv::setError(error, orv::Error(kORVAccountModelErrorsDomain, ORVAccountModelErrorUniqueIdInUse));
+}
+
+ORVCFreeUniqueIDsScope::ORVCFreeUniqueIDsScope(orv::ManagedObjectContext& context, const QString& entityName, const QStringList& uniqueIDs)
+    : m_context(&context), m_entityName(entityName)
+{
+    QStringList wanted;
+    QSet<QString> listed;
+    for (const QString& id : uniqueIDs)
+        if (!id.isEmpty() && !listed.contains(id)) {
+            listed.insert(id);
+            wanted.append(id);
+        }
+    if (!entityName.isEmpty() && !wanted.isEmpty()) {
+        if (auto found = objectsWithIDs(context, wanted, entityName)) {
+            m_found = std::move(*found);
+            m_lookedUp = true;
+            for (const QString& id : std::as_const(wanted))
+                if (!m_found.contains(id))
+                    m_free.insert(id);
+        }
+    } else {
+        m_lookedUp = !entityName.isEmpty();
+    }
+    freeUniqueIDsScopes.append(this);
+}
+
+ORVCFreeUniqueIDsScope::~ORVCFreeUniqueIDsScope()
+{
+    freeUniqueIDsScopes.removeOne(this);
+}
+
+bool ORVCFreeUniqueIDsScope::takeFreeID(const orv::ManagedObjectContext& context, const QString& entityName, const QString& uniqueID)
+{
+    for (auto it = freeUniqueIDsScopes.crbegin(); it != freeUniqueIDsScopes.crend(); ++it) {
+        ORVCFreeUniqueIDsScope& scope = **it;
+        if (scope.m_context == &context && scope.m_entityName == entityName && scope.m_free.remove(uniqueID))
+            return true;
+    }
+    return false;
 }

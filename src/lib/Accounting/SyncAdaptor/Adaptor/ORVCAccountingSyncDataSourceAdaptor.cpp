@@ -65,6 +65,8 @@ ORVCAccountingSyncDataSourceAdaptor::ORVCAccountingSyncDataSourceAdaptor(const Q
 
 ORVCAccountingSyncDataSourceAdaptor::~ORVCAccountingSyncDataSourceAdaptor()
 {
+    // A pull that stopped before its last commit still gives the store its usual checkpoints.
+    endBulkWriting();
     // Model objects are let go on their own queue.
     if (m_accountingContext && (!m_cachedManagedObjects.isEmpty() || !m_accountsEditingLineItems.isEmpty()))
         m_accountingContext->performBlockAndWait([this] {
@@ -135,6 +137,21 @@ ORVCAccountingSyncedDocumentRef ORVCAccountingSyncDataSourceAdaptor::syncDocumen
 {
     const auto sync = orvcSyncContextExtension(*m_accountingContext);
     return sync ? sync->syncedDocument() : nullptr;
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::beginBulkWriting()
+{
+    if (m_bulkWritingCoordinator)
+        return;
+    m_bulkWritingCoordinator = m_accountingContext->managedObjectContext()->persistentStoreCoordinator();
+    if (m_bulkWritingCoordinator)
+        m_bulkWritingCoordinator->beginBulkWriting();
+}
+
+void ORVCAccountingSyncDataSourceAdaptor::endBulkWriting()
+{
+    if (const auto coordinator = std::exchange(m_bulkWritingCoordinator, nullptr))
+        coordinator->endBulkWriting();
 }
 
 void ORVCAccountingSyncDataSourceAdaptor::registerAccountForEditingLineItems(const orv::ManagedObjectRef& object)
@@ -487,6 +504,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::willApplySyncChanges(ORVCSyncEngine&, 
 {
     bool ok = true;
     orv::Error kept;
+    // The pull commits every batch of fifty records; its store takes them as one bulk write.
+    beginBulkWriting();
     performAndWait([&] {
         m_holdsRunningBalances = true;
         // A pull that stopped while it held balances left line items without one: those
@@ -540,6 +559,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitSyncChanges(ORVCSyncEngine&, orv
     }
     // After a failed commit the accounts not reached end their editing too (their marks are saved).
     performAndWait([&] { endEditingLineItemsInRegisteredAccounts(); });
+    endBulkWriting();
     adaptorHandOut(error, ok ? orv::Error() : kept);
     return ok;
 }

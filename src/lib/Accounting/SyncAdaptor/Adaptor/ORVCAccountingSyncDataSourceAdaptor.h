@@ -25,6 +25,10 @@
 #include <functional>
 #include <memory>
 
+namespace orv {
+class PersistentStoreCoordinator;
+}
+
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCSyncAccountingAccount;
@@ -636,6 +640,11 @@ private:
     // Between willApplySyncChanges and willFinishSyncChanges: commits keep the registered
     // accounts editing (their balances marked) instead of recomputing them.
     bool m_holdsRunningBalances = false;
+    // From willApplySyncChanges to the end of the pull's last commit: the store behind the
+    // context takes the pull's many small saves as one bulk write (fewer checkpoints).
+    std::shared_ptr<orv::PersistentStoreCoordinator> m_bulkWritingCoordinator;
+    void beginBulkWriting();
+    void endBulkWriting();
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;

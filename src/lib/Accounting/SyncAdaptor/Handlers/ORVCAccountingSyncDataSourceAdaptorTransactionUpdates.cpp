@@ -5,6 +5,7 @@
 // that they never count as local changes. The accounts touched wait with their running balances
 // until the adaptor commits.
 
+#include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
@@ -100,6 +101,16 @@ void transactionUpdateOrderLineItems(ORVCAccountingTransaction& transaction, con
     }
 }
 
+QHash<QString, std::shared_ptr<ORVCAccountingTransaction>> transactionUpdatesOfObjects(const QHash<QString, orv::ManagedObjectRef>& objects)
+{
+    QHash<QString, std::shared_ptr<ORVCAccountingTransaction>> transactions;
+    transactions.reserve(objects.size());
+    for (auto it = objects.constBegin(); it != objects.constEnd(); ++it)
+        if (auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(it.value()))
+            transactions.insert(it.key(), std::move(transaction));
+    return transactions;
+}
+
 } // namespace
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities(const Entities& entities, const Document& document, bool,
@@ -109,6 +120,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities
 {
     QList<TransactionRecord> records;
     QStringList ids;
+    QStringList lineIDs;
     QStringList sourceIdentifiers;
     QSet<QString> seenIdentifiers;
     for (const auto& entity : entities) {
@@ -116,18 +128,26 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities
         if (!record)
             continue;
         ids.append(record->uniqueID());
-        for (const auto& line : transactionUpdateLineRecords(*record))
+        for (const auto& line : transactionUpdateLineRecords(*record)) {
+            lineIDs.append(line->identifier());
             for (const auto& source : transactionUpdateSourceRecords(*line))
                 if (const QString identifier = source->sourceIdentifier(); !identifier.isEmpty() && !seenIdentifiers.contains(identifier)) {
                     seenIdentifiers.insert(identifier);
                     sourceIdentifiers.append(identifier);
                 }
+        }
         records.append(std::move(record));
     }
 
     ORVCAccountingLineItemSourceCache sourceCache(m_accountingContext);
     sourceCache.addSroucesWithSourceIdentifiers(sourceIdentifiers);
-    const auto existing = transactionsForIDs(context, ids);
+    // The batch's transactions and line items by id, each in one read: the transactions found are
+    // updated, and the ids found free need no read of their own when their objects are made.
+    auto& objects = *context.managedObjectContext();
+    const ORVCFreeUniqueIDsScope transactionIDs(objects, ORVCAccountingTransaction::EntityName, ids);
+    const ORVCFreeUniqueIDsScope lineItemIDs(objects, ORVCAccountingLineItem::EntityName, lineIDs);
+    const auto existing =
+        transactionIDs.lookedUp() ? transactionUpdatesOfObjects(transactionIDs.found()) : transactionsForIDs(context, ids);
     const auto loaded = orvcSyncHandlerPrefetchLineItems(*context.managedObjectContext(), existing);
 
     bool ok = true;
