@@ -399,6 +399,26 @@ TEST_F(OverviewSummaryOperationTests, CancellingInTheTagStepClosesEveryLaterSect
     }
 }
 
+// A run cancelled before its savings rates (the window closing while the spending is read) sends
+// no rates at all rather than rates of a part of the categories, and closes every section with NO.
+TEST_F(OverviewSummaryOperationTests, ARunCancelledBeforeItsSavingsRatesSendsNone)
+{
+    perform([&] { book(ORVCAccountingBaseTypeWithdrawal, local(2024, 3, 1, 12), "Food", {{checking, "-30"}, {groceries, "30"}}); });
+    save();
+    const auto recorder = std::make_shared<OverviewRecorder>();
+    const auto made = operation(recorder);
+    // The run reads its clock once, at its start: cancelled there, it has begun but read nothing.
+    made->setClock([weak = std::weak_ptr<ORVOverviewSummaryOperation>(made)] {
+        if (const auto running = weak.lock())
+            running->cancel();
+        return local(2024, 3, 31, 12);
+    });
+    EXPECT_EQ(run(made), QVariant(false));
+    EXPECT_TRUE(recorder->matching(QStringLiteral("rates")).isEmpty()) << recorder->log().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(recorder->log().contains(QStringLiteral("tags NO")));
+    EXPECT_EQ(recorder->log().value(recorder->log().size() - 1), QStringLiteral("finish NO"));
+}
+
 TEST_F(OverviewSummaryOperationTests, OneNowPerRunFromTheClock)
 {
     const auto recorder = std::make_shared<OverviewRecorder>();

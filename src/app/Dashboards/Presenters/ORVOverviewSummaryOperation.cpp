@@ -191,6 +191,10 @@ void ORVOverviewSummaryOperation::sendSavingsRates(Run& run, ORVCAccountingBudge
         ORVReportAmount income{orv::Decimal(), {}};
         ORVReportAmount expenses{orv::Decimal(), {}};
         for (const auto& node : spending.deepDestinationAccountReports()) {
+            // Each category's line items are a read of their own: a cancelled run (the window
+            // closing, the document changed again) stops between them and sends nothing.
+            if (isCancelled())
+                return;
             if (!node)
                 continue;
             const ORVCAccountingLineItemList lineItems = node->lineItemsFromStartDate(start, run.endOfToday);
