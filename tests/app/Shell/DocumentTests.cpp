@@ -2,29 +2,29 @@
 // date, change notifications, the category resources, readiness and the display currency.
 #include "app/Support/AppTestHarness.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/store/FetchRequest.h"
@@ -343,7 +343,8 @@ protected:
     void edit(const std::function<void(ORVCAccountingContext&)>& change)
     {
         orv::Error error;
-        const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &error);
+        const auto context =
+            document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &error);
         ASSERT_TRUE(context) << error.localizedDescription().toStdString();
         context->performBlockAndWait([&] { change(*context); });
         ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
@@ -464,7 +465,8 @@ TEST_F(DocumentReadinessTests, ADeletedDisplayCurrencyFallsBackUntilNoneIsLeft)
     edit([&](ORVCAccountingContext& context) {
         for (const QString& identifier : remaining) {
             orv::Error error;
-            EXPECT_TRUE(orvcDeleteCurrency(context, context.currencyForId(identifier), &error)) << error.localizedDescription().toStdString();
+            EXPECT_TRUE(orvcDeleteCurrency(context, context.currencyForId(identifier), &error))
+                << error.localizedDescription().toStdString();
         }
     });
     ASSERT_TRUE(activeCurrencyIDs().isEmpty());

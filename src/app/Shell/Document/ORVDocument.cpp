@@ -402,12 +402,14 @@ void ORVDocument::observeModel()
     center.addObserver(ORVCAccountingContextDidChangeNotification, context, forgetDisplayCurrency, this);
     center.addObserver(ORVCAccountingContextAttributesDidChangeNotification, context, forgetDisplayCurrency, this);
     const ORVCAccountingDataStore* store = m_accountingDataStore.get();
-    center.addObserver(ORVCAccountingDataStoreDidChangeNotification, store,
-                       [this, alive, forgetDisplayCurrency](const orv::Notification& notification) {
-                           forgetDisplayCurrency(notification);
-                           if (alive.lock())
-                               accountingDataStoreDidChange(notification.userInfo());
-                       }, this);
+    center.addObserver(
+        ORVCAccountingDataStoreDidChangeNotification, store,
+        [this, alive, forgetDisplayCurrency](const orv::Notification& notification) {
+            forgetDisplayCurrency(notification);
+            if (alive.lock())
+                accountingDataStoreDidChange(notification.userInfo());
+        },
+        this);
     center.addObserver(ORVCAccountingDataStoreExtensionDidChangeNotification, store,
                        [this, alive](const orv::Notification& notification) {
                            const QVariantMap userInfo = notification.userInfo();
