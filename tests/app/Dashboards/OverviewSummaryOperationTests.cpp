@@ -399,8 +399,9 @@ TEST_F(OverviewSummaryOperationTests, CancellingInTheTagStepClosesEveryLaterSect
     }
 }
 
-// A run cancelled before its savings rates (the window closing while the spending is read) sends
-// no rates at all rather than rates of a part of the categories, and closes every section with NO.
+// A run cancelled before its savings rates (the window closing while the spending is read) reads
+// no category's line items for them: its rates call still comes, once, with no rate in it (not
+// rates of a part of the categories), and every later section closes with NO.
 TEST_F(OverviewSummaryOperationTests, ARunCancelledBeforeItsSavingsRatesSendsNone)
 {
     perform([&] { book(ORVCAccountingBaseTypeWithdrawal, local(2024, 3, 1, 12), "Food", {{checking, "-30"}, {groceries, "30"}}); });
@@ -414,7 +415,10 @@ TEST_F(OverviewSummaryOperationTests, ARunCancelledBeforeItsSavingsRatesSendsNon
         return local(2024, 3, 31, 12);
     });
     EXPECT_EQ(run(made), QVariant(false));
-    EXPECT_TRUE(recorder->matching(QStringLiteral("rates")).isEmpty()) << recorder->log().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(recorder->matching(QStringLiteral("rates")), (QStringList{"rates none none"}))
+        << recorder->log().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(recorder->rates.savingsRates.isEmpty());
+    EXPECT_TRUE(recorder->rates.forDates.isEmpty());
     EXPECT_TRUE(recorder->log().contains(QStringLiteral("tags NO")));
     EXPECT_EQ(recorder->log().value(recorder->log().size() - 1), QStringLiteral("finish NO"));
 }
