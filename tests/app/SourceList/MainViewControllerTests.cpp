@@ -25,8 +25,8 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
