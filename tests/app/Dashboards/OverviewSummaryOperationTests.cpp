@@ -399,6 +399,30 @@ TEST_F(OverviewSummaryOperationTests, CancellingInTheTagStepClosesEveryLaterSect
     }
 }
 
+// A run cancelled before its savings rates (the window closing while the spending is read) reads
+// no category's line items for them: its rates call still comes, once, with no rate in it (not
+// rates of a part of the categories), and every later section closes with NO.
+TEST_F(OverviewSummaryOperationTests, ARunCancelledBeforeItsSavingsRatesSendsNone)
+{
+    perform([&] { book(ORVCAccountingBaseTypeWithdrawal, local(2024, 3, 1, 12), "Food", {{checking, "-30"}, {groceries, "30"}}); });
+    save();
+    const auto recorder = std::make_shared<OverviewRecorder>();
+    const auto made = operation(recorder);
+    // The run reads its clock once, at its start: cancelled there, it has begun but read nothing.
+    made->setClock([weak = std::weak_ptr<ORVOverviewSummaryOperation>(made)] {
+        if (const auto running = weak.lock())
+            running->cancel();
+        return local(2024, 3, 31, 12);
+    });
+    EXPECT_EQ(run(made), QVariant(false));
+    EXPECT_EQ(recorder->matching(QStringLiteral("rates")), (QStringList{"rates none none"}))
+        << recorder->log().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(recorder->rates.savingsRates.isEmpty());
+    EXPECT_TRUE(recorder->rates.forDates.isEmpty());
+    EXPECT_TRUE(recorder->log().contains(QStringLiteral("tags NO")));
+    EXPECT_EQ(recorder->log().value(recorder->log().size() - 1), QStringLiteral("finish NO"));
+}
+
 TEST_F(OverviewSummaryOperationTests, OneNowPerRunFromTheClock)
 {
     const auto recorder = std::make_shared<OverviewRecorder>();

@@ -1,26 +1,30 @@
 // The document over its data store: save kinds, autosave onto an unreachable place, creation
-// date, change notifications, the category resources.
+// date, change notifications, the category resources, readiness and the display currency.
 #include "app/Support/AppTestHarness.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Import/ORVCAccountingDataStore_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/store/FetchRequest.h"
@@ -32,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -314,4 +319,217 @@ TEST(DocumentTests, BankCategoriesAndDescriptorGroupsComeFromTheResources)
     ASSERT_FALSE(group.isEmpty());
     EXPECT_EQ(group.first(), shippedGroup.last());
     EXPECT_TRUE(group.contains(shippedGroup.first())) << group.join(QLatin1Char(',')).toStdString();
+}
+
+// The document's readiness and display currency: read once, then kept until something that can
+// change them happens. Each case reads the answer first (so that it is kept), changes the document
+// the way the program does, and expects the answer a fresh read of the store gives.
+namespace {
+
+class DocumentReadinessTests : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
+    ORVDocument document;
+
+    void SetUp() override
+    {
+        document.setEnvironment(testEnvironment(presenter));
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    }
+
+    // Runs `change` on a writable context of the engine and commits it, as services and
+    // assistants write.
+    void edit(const std::function<void(ORVCAccountingContext&)>& change)
+    {
+        orv::Error error;
+        const auto context =
+            document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &error);
+        ASSERT_TRUE(context) << error.localizedDescription().toStdString();
+        context->performBlockAndWait([&] { change(*context); });
+        ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
+    }
+
+    // The display currency's id as a context made for the read finds it in the store.
+    QString storedDisplayCurrencyID()
+    {
+        const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        QString identifier;
+        context->performBlockAndWait([&] {
+            if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
+                identifier = currency->uniqueId();
+        });
+        return identifier;
+    }
+
+    QString currencyID(const QString& code)
+    {
+        const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        QString identifier;
+        context->performBlockAndWait([&] {
+            if (const auto currency = context->currencyForCurrencyCode(code, false))
+                identifier = currency->uniqueId();
+        });
+        return identifier;
+    }
+
+    QString addCurrency(const QString& code)
+    {
+        QString identifier;
+        edit([&](ORVCAccountingContext& context) {
+            identifier = context.insertNewCurrency(code, code, false, code, QString())->uniqueId();
+        });
+        return identifier;
+    }
+
+    QSet<QString> activeCurrencyIDs()
+    {
+        const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        QSet<QString> identifiers;
+        context->performBlockAndWait([&] {
+            for (const auto& currency : context->orderedActiveCurrencies())
+                identifiers.insert(currency->uniqueId());
+        });
+        return identifiers;
+    }
+
+    bool deleteCurrencies(const QSet<QString>& identifiers)
+    {
+        bool called = false;
+        orv::Error failure;
+        document.deletions().deleteCurrencies(identifiers, false, nullptr, [&](const orv::Error& error) {
+            called = true;
+            failure = error;
+        });
+        return processEventsUntil([&] { return called; }) && failure.isNull();
+    }
+};
+
+} // namespace
+
+// A new document has no currency until the document controller gives it the locale's; from then
+// on it is ready, and stays so while other currencies come and go.
+TEST_F(DocumentReadinessTests, ANewDocumentIsReadyOnceItHasADisplayCurrency)
+{
+    EXPECT_FALSE(document.isReady());
+    EXPECT_TRUE(document.displayCurrencyID().isEmpty());
+    document.giveNewDocumentLocaleDisplayCurrency();
+    const QString locale = currencyID(ORVAccountingContextUIState::localeCurrencyCode());
+    ASSERT_FALSE(locale.isEmpty());
+    EXPECT_TRUE(document.isReady());
+    EXPECT_EQ(document.displayCurrencyID(), locale);
+    addCurrency(QStringLiteral("CHF"));
+    EXPECT_EQ(document.displayCurrencyID(), locale);
+}
+
+// Every way the display currency changes reaches the document's answer at once: its own setter,
+// the attribute written and saved by another context, a second currency chosen there.
+TEST_F(DocumentReadinessTests, TheDisplayCurrencyFollowsEveryWriteOfIt)
+{
+    document.giveNewDocumentLocaleDisplayCurrency();
+    const QString locale = document.displayCurrencyID();
+    const QString euro = addCurrency(QStringLiteral("EUR"));
+    const QString yen = addCurrency(QStringLiteral("JPY"));
+    ASSERT_EQ(document.displayCurrencyID(), locale);
+
+    document.setDisplayCurrencyID(euro);
+    EXPECT_EQ(document.displayCurrencyID(), euro);
+
+    edit([&](ORVCAccountingContext& context) { ORVAccountingContextUIState::setDisplayCurrency(context, context.currencyForId(yen)); });
+    EXPECT_EQ(document.displayCurrencyID(), yen);
+    EXPECT_EQ(document.displayCurrencyID(), storedDisplayCurrencyID());
+
+    // The attribute removed: the document falls back to the locale's currency.
+    edit([](ORVCAccountingContext& context) { context.removeStoreAttributesForKeys({ORVDisplayCurrencyCodeAttributeKey}); });
+    EXPECT_EQ(document.displayCurrencyID(), locale);
+}
+
+// The display currency deleted: the document falls back to the locale's currency; once no
+// currency is left at all it has none and is no longer ready, until a currency comes again.
+TEST_F(DocumentReadinessTests, ADeletedDisplayCurrencyFallsBackUntilNoneIsLeft)
+{
+    document.giveNewDocumentLocaleDisplayCurrency();
+    const QString locale = document.displayCurrencyID();
+    const QString euro = addCurrency(QStringLiteral("EUR"));
+    document.setDisplayCurrencyID(euro);
+    ASSERT_EQ(document.displayCurrencyID(), euro);
+
+    ASSERT_TRUE(deleteCurrencies({euro}));
+    EXPECT_EQ(document.displayCurrencyID(), locale);
+    EXPECT_TRUE(document.isReady());
+
+    // The document's deletions keep one active currency; another context (a sync, say) may still
+    // delete every one, the locale's too.
+    const QSet<QString> remaining = activeCurrencyIDs();
+    ASSERT_TRUE(remaining.contains(locale));
+    edit([&](ORVCAccountingContext& context) {
+        for (const QString& identifier : remaining) {
+            orv::Error error;
+            EXPECT_TRUE(orvcDeleteCurrency(context, context.currencyForId(identifier), &error))
+                << error.localizedDescription().toStdString();
+        }
+    });
+    ASSERT_TRUE(activeCurrencyIDs().isEmpty());
+    EXPECT_TRUE(storedDisplayCurrencyID().isEmpty());
+    EXPECT_TRUE(document.displayCurrencyID().isEmpty());
+    EXPECT_FALSE(document.isReady());
+
+    // A currency added again makes it ready: the first active one is the display currency.
+    const QString franc = addCurrency(QStringLiteral("CHF"));
+    EXPECT_EQ(document.displayCurrencyID(), franc);
+    EXPECT_TRUE(document.isReady());
+}
+
+// A currency deleted by another context's save, not through the document's deletions.
+TEST_F(DocumentReadinessTests, ADisplayCurrencyDeletedElsewhereIsNoLongerShown)
+{
+    document.giveNewDocumentLocaleDisplayCurrency();
+    const QString locale = document.displayCurrencyID();
+    const QString euro = addCurrency(QStringLiteral("EUR"));
+    document.setDisplayCurrencyID(euro);
+    ASSERT_EQ(document.displayCurrencyID(), euro);
+    edit([&](ORVCAccountingContext& context) {
+        orv::Error error;
+        EXPECT_TRUE(orvcDeleteCurrency(context, context.currencyForId(euro), &error)) << error.localizedDescription().toStdString();
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return document.displayCurrencyID() == locale; })) << document.displayCurrencyID().toStdString();
+}
+
+// A choice staged on the document's context by a child context's commit, before anything is saved.
+TEST_F(DocumentReadinessTests, AChoiceStagedOnTheDocumentsContextIsSeenBeforeItIsSaved)
+{
+    document.giveNewDocumentLocaleDisplayCurrency();
+    const QString euro = addCurrency(QStringLiteral("EUR"));
+    ASSERT_NE(document.displayCurrencyID(), euro);
+    const auto child = document.accountingContext()->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
+    ASSERT_TRUE(child);
+    child->performBlockAndWait([&] { ORVAccountingContextUIState::setDisplayCurrency(*child, child->currencyForId(euro)); });
+    orv::Error error;
+    ASSERT_TRUE(child->commitStoreAttributes(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.displayCurrencyID(), euro);
+    EXPECT_NE(storedDisplayCurrencyID(), euro) << "staged only";
+}
+
+// The engine replaced: reverting to the saved package answers what the package holds, not what
+// the engine before it had.
+TEST_F(DocumentReadinessTests, RevertingAnswersThePackagesDisplayCurrency)
+{
+    document.giveNewDocumentLocaleDisplayCurrency();
+    const QString euro = addCurrency(QStringLiteral("EUR"));
+    document.setDisplayCurrencyID(euro);
+    QTemporaryDir folder;
+    const QUrl package = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Kept.tallora")));
+    orv::Error error;
+    ASSERT_TRUE(document.writeSafelyToURL(package, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
+        << error.localizedDescription().toStdString();
+    const QString yen = addCurrency(QStringLiteral("JPY"));
+    document.setDisplayCurrencyID(yen);
+    ASSERT_EQ(document.displayCurrencyID(), yen);
+
+    ASSERT_TRUE(document.revertToContentsOfURL(package, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.displayCurrencyID(), euro);
+    EXPECT_TRUE(currencyID(QStringLiteral("JPY")).isEmpty()) << "the package was saved before the yen was added";
+    document.close();
+    EXPECT_TRUE(document.displayCurrencyID().isEmpty());
+    EXPECT_FALSE(document.isReady());
 }

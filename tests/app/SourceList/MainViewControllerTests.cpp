@@ -22,9 +22,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +130,32 @@ TEST_F(MainViewControllerTests, WhatTheWorkspaceShowsIsSelectedInTheList)
         {{ORVDisplayableItemStatesKey, QVariantList{QVariantMap{{QStringLiteral("displayableItem"), QByteArray("x")}}}}});
     EXPECT_TRUE(main->sourceListController()->selectedDisplayableItems().isEmpty()) << "nothing shown: nothing selected";
     EXPECT_FALSE(main->property("title").isValid());
+}
+
+// The sidebar and the workspace's panes are divided by hairlines in the palette's mid colour, drawn
+// by the handles: no style sheet on a splitter puts the sidebar and the pages under the style-sheet
+// style, which would polish and paint every one of them through its rules.
+TEST_F(MainViewControllerTests, TheSplittersDrawHairlinesWithoutAStyleSheetOverThePanes)
+{
+    show();
+    QSplitter* sides = main->splitView();
+    QSplitter* panes = main->contentViewController()->splitView();
+    ASSERT_TRUE(sides);
+    ASSERT_TRUE(panes);
+    for (QSplitter* splitter : {sides, panes}) {
+        EXPECT_TRUE(splitter->styleSheet().isEmpty()) << splitter->objectName().toStdString();
+        EXPECT_EQ(splitter->handleWidth(), 1) << splitter->objectName().toStdString();
+    }
+    EXPECT_EQ(main->sourceListController()->outlineView()->style(), QApplication::style()) << "the sidebar keeps the application's style";
+    EXPECT_EQ(pane()->view()->style(), QApplication::style()) << "the pages keep the application's style";
+    QSplitterHandle* handle = sides->handle(1);
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(handle->isVisible());
+    const QRect line = handle->contentsRect();
+    EXPECT_EQ(line.width(), 1) << "a hairline, its grab area wider";
+    const QImage drawn = handle->grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixel(line.center()), handle->palette().color(QPalette::Mid).rgb());
 }
 
 TEST_F(MainViewControllerTests, CollapsedSidebarShowsTheWorkspacesSourceListButton)

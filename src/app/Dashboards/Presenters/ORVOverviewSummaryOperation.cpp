@@ -190,13 +190,20 @@ void ORVOverviewSummaryOperation::sendSavingsRates(Run& run, ORVCAccountingBudge
     for (const orv::Date& start : {thirtyDaysBack, yearBack}) {
         ORVReportAmount income{orv::Decimal(), {}};
         ORVReportAmount expenses{orv::Decimal(), {}};
+        // Each category's line items are a read of their own, long in a large document: a
+        // cancelled run (the window closing, the document changed again) reads no further. Its
+        // call still comes, holding only the rates of the periods read whole.
         for (const auto& node : spending.deepDestinationAccountReports()) {
+            if (isCancelled())
+                break;
             if (!node)
                 continue;
             const ORVCAccountingLineItemList lineItems = node->lineItemsFromStartDate(start, run.endOfToday);
             income = income.adding(ORVReportCurrencyConversion::totalForLineItems(lineItems, run.currency, ORVCAccountingSumDecreases));
             expenses = expenses.adding(ORVReportCurrencyConversion::totalForLineItems(lineItems, run.currency, ORVCAccountingSumIncreases));
         }
+        if (isCancelled())
+            break;
         std::optional<orv::Decimal> rate;
         if (income.amount && expenses.amount)
             rate = income.amount->isZero() ? orv::Decimal()

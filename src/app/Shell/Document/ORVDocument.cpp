@@ -6,6 +6,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentCredentials.h"
 #include "Shell/Document/ORVDocumentDeletions.h"
+#include "Shell/Document/ORVDocumentDisplayCurrency.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentMigration.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
@@ -226,6 +227,7 @@ void ORVDocument::giveNewDocumentLocaleDisplayCurrency()
         if (!currency)
             return;
         ORVAccountingContextUIState::setDisplayCurrency(*context, currency);
+        ORVDocumentDisplayCurrency::of(*context)->forget();
         staged = true;
     });
     const bool wasEdited = isDocumentEdited();
@@ -388,12 +390,26 @@ void ORVDocument::observeModel()
     };
     center.addObserver(orv::UndoManager::DidUndoChangeNotification, m_undoManager.get(), undoRedo, this);
     center.addObserver(orv::UndoManager::DidRedoChangeNotification, m_undoManager.get(), undoRedo, this);
+    // The kept display currency goes with every save of the store, and with what changes the
+    // document's context before anything is saved: its objects (a save merged, a reset, an edit)
+    // and the attributes a child stages into it.
+    const std::weak_ptr<ORVDocumentDisplayCurrency> displayCurrency = ORVDocumentDisplayCurrency::of(*m_accountingContext);
+    const auto forgetDisplayCurrency = [displayCurrency](const orv::Notification&) {
+        if (const auto kept = displayCurrency.lock())
+            kept->forget();
+    };
+    const ORVCAccountingContext* context = m_accountingContext.get();
+    center.addObserver(ORVCAccountingContextDidChangeNotification, context, forgetDisplayCurrency, this);
+    center.addObserver(ORVCAccountingContextAttributesDidChangeNotification, context, forgetDisplayCurrency, this);
     const ORVCAccountingDataStore* store = m_accountingDataStore.get();
-    center.addObserver(ORVCAccountingDataStoreDidChangeNotification, store,
-                       [this, alive](const orv::Notification& notification) {
-                           if (alive.lock())
-                               accountingDataStoreDidChange(notification.userInfo());
-                       }, this);
+    center.addObserver(
+        ORVCAccountingDataStoreDidChangeNotification, store,
+        [this, alive, forgetDisplayCurrency](const orv::Notification& notification) {
+            forgetDisplayCurrency(notification);
+            if (alive.lock())
+                accountingDataStoreDidChange(notification.userInfo());
+        },
+        this);
     center.addObserver(ORVCAccountingDataStoreExtensionDidChangeNotification, store,
                        [this, alive](const orv::Notification& notification) {
                            const QVariantMap userInfo = notification.userInfo();
@@ -716,14 +732,7 @@ bool ORVDocument::isReady() const
 QString ORVDocument::displayCurrencyID() const
 {
     const auto context = m_accountingContext;
-    if (!context)
-        return {};
-    QString identifier;
-    context->performBlockAndWait([&] {
-        if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
-            identifier = currency->uniqueId();
-    });
-    return identifier;
+    return context ? ORVDocumentDisplayCurrency::of(*context)->identifier(*context) : QString();
 }
 
 std::optional<orv::Date> ORVDocument::creationDate() const

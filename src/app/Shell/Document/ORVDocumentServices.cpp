@@ -4,6 +4,7 @@
 #include "Shell/Document/ORVDocumentRefresher.h"
 
 #include "Shell/Document/ORVDocumentCredentials.h"
+#include "Shell/Document/ORVDocumentDisplayCurrency.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 
@@ -119,6 +120,7 @@ void ORVDocument::setDisplayCurrencyID(const QString& currencyID)
         if (currentID == currencyID || (currentID.isEmpty() && currencyID.isEmpty()))
             return;
         ORVAccountingContextUIState::setDisplayCurrency(*context, currencyID.isEmpty() ? nullptr : context->currencyForId(currencyID));
+        ORVDocumentDisplayCurrency::of(*context)->forget(); // staged: read anew even if the commit fails
         orv::Error failure;
         if (!context->commitChanges(&failure))
             qCWarning(orvApplicationLog, "The display currency could not be stored: %s", qPrintable(failure.localizedDescription()));

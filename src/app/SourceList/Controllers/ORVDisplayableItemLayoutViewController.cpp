@@ -8,6 +8,7 @@
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
+#include "SourceList/Controllers/ORVHairlineSplitter.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -84,10 +85,8 @@ QWidget* ORVDisplayableItemLayoutViewController::loadView()
     dropView->setDelegate(this);
     auto* layout = new QVBoxLayout(dropView);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, dropView);
+    m_splitter = new ORVHairlineSplitter(Qt::Horizontal, dropView);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(mid); }"));
     layout->addWidget(m_splitter);
     return dropView;
 }

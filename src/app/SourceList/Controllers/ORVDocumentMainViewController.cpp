@@ -1,6 +1,7 @@
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Controllers/ORVHairlineSplitter.h"
 #include "SourceList/ORVSourceListActions.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
@@ -83,10 +84,8 @@ QWidget* ORVDocumentMainViewController::loadView()
     view->setObjectName(QStringLiteral("main-view"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, view);
+    m_splitter = new ORVHairlineSplitter(Qt::Horizontal, view);
     m_splitter->setObjectName(QStringLiteral("main-split"));
-    m_splitter->setHandleWidth(1);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(mid); }"));
     layout->addWidget(m_splitter);
     return view;
 }
