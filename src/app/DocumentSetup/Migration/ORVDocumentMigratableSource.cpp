@@ -2,6 +2,7 @@
 
 #include "Shell/Public/ORVDocumentMigrationDestination.h"
 
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 
@@ -65,6 +66,22 @@ bool ORVDocumentMigratableSource::migrationDidFinishForDocument(ORVDocumentMigra
 bool ORVDocumentMigratableSource::migrationManagerDidFinish(orv::MigrationManager&, const ORVFProgressItemRef&, orv::Error*)
 {
     return true;
+}
+
+std::optional<ORVDocumentMigratableSource::MappingModels>
+ORVDocumentMigratableSource::singleMappingModelForDestination(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                                                              bool* customPolicy, orv::Error* error) const
+{
+    const orv::ManagedObjectModelRef model = managedObjectModel();
+    if (!model) {
+        orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError));
+        return std::nullopt;
+    }
+    const std::shared_ptr<orv::MappingModel> mapping =
+        ORVCAccountingDataStore::mappingModelForSourceModel(*model, attributes(), persistentStoreURL(), extensions, customPolicy, error);
+    if (!mapping)
+        return std::nullopt;
+    return MappingModels{mapping};
 }
 
 QStringList ORVDocumentMigratableSource::regularFilesInPackageFolder(const QString& path, const QString& name)

@@ -63,6 +63,11 @@ public:
     virtual bool migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef& progress, orv::Error* error);
 
 protected:
+    // The one pass that converts the store of this program's own model family: from the source's
+    // model, attributes and store to the destination's extensions (a source without a model is a
+    // corrupt file).
+    std::optional<MappingModels> singleMappingModelForDestination(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                                                                  bool* customPolicy, orv::Error* error) const;
     // The regular files of the folder `name` of the older package (at `path`), in name order;
     // links, folders and other items are skipped, and their number logged.
     static QStringList regularFilesInPackageFolder(const QString& path, const QString& name);

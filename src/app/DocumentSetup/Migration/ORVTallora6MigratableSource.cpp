@@ -93,16 +93,7 @@ std::optional<ORVDocumentMigratableSource::MappingModels>
 ORVTallora6MigratableSource::mappingModelsForDestination(const QList<ORVCAccountingDataStoreExtensionRef>& extensions, bool* customPolicy,
                                                          orv::Error* error)
 {
-    const orv::ManagedObjectModelRef model = managedObjectModel();
-    if (!model) {
-        orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError));
-        return std::nullopt;
-    }
-    const std::shared_ptr<orv::MappingModel> mapping =
-        ORVCAccountingDataStore::mappingModelForSourceModel(*model, attributes(), persistentStoreURL(), extensions, customPolicy, error);
-    if (!mapping)
-        return std::nullopt;
-    return MappingModels{mapping};
+    return singleMappingModelForDestination(extensions, customPolicy, error);
 }
 
 bool ORVTallora6MigratableSource::migrationManagerDidFinish(orv::MigrationManager& manager, const ORVFProgressItemRef& progress,
