@@ -211,7 +211,14 @@ struct SecurityPage {
         if (row < 0)
             return false;
         page->selectRows({row});
-        return until([&] { return page->securityPriceEditor().securityID() == page->selectedSecurityID(); });
+        // A read cancelled by a later change of the document leaves the chart as it was until the
+        // next one: the history shown must be the chosen security's.
+        return until([&] {
+            const ORVSecurityPriceChartView* chart = page->priceChartView();
+            return page->securityPriceEditor().securityID() == page->selectedSecurityID()
+                && page->priceHistorySecurityID() == page->selectedSecurityID()
+                && (!chart || chart->numberOfDataPoints() == 0 || chart->selectedDate().has_value());
+        });
     }
     // Types the text into the day form's field and ends its editing, as Return does.
     void type(int tag, const QString& text)
@@ -300,7 +307,10 @@ TEST(SecuritySettingsPageTests, TheListIsSearchedAndNarrowedToHeldSecurities)
     for (const auto& c : cases) {
         if (c.hidesUnheld != shown.page->hidesUnheldSecurities())
             shown.page->setHidesUnheldSecurities(c.hidesUnheld);
-        shown.search(QString::fromUtf8(c.search));
+        // The setting's write reaches the page again as a change of the document, which may come
+        // after the search's own refresh: the list is waited for, the last refresh included.
+        shown.page->setSearchString(QString::fromUtf8(c.search));
+        shown.until([&] { return shown.symbols() == c.listed; });
         EXPECT_EQ(shown.symbols(), c.listed) << c.search << " " << c.hidesUnheld;
         EXPECT_EQ(shown.page->hidesUnheldSecurities(), c.hidesUnheld);
         EXPECT_TRUE(shown.presenter->errors.isEmpty()) << c.search;

@@ -106,6 +106,8 @@ public:
 
     // ---- The chart's source and delegate ----
     qsizetype numberOfDataPointsInPriceChart(const ORVSecurityPriceChartView* chart) const override;
+    // The security whose price history the chart and the day's form show (empty for none).
+    const QString& priceHistorySecurityID() const { return m_dataPointsSecurityID; }
     const ORVSecurityPriceChartViewDataPoint& priceChartDataPointAtIndex(const ORVSecurityPriceChartView* chart,
                                                                          qsizetype index) const override;
     void priceChartDidChangeSelectedDate(ORVSecurityPriceChartView* chart, const std::optional<orv::Date>& date,
