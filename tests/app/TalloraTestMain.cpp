@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    const orvtest::TestRunFolder runFolder;
+    orvtest::TestRunFolder runFolder;
     // Two screens: a desktop's 1440 × 900 first (the primary, on which every picture is made)
     // and a laptop's 1280 × 800 to its right, on which the placement tests put windows.
     QTemporaryDir screensFolder;
@@ -47,5 +47,5 @@ int main(int argc, char** argv)
     if (const std::optional<int> childResult = apptest::runChildRoleIfAsked())
         return *childResult;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    runFolder.endProgram(RUN_ALL_TESTS());
 }

@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    const orvtest::TestRunFolder runFolder;
+    orvtest::TestRunFolder runFolder;
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("TalloraTests"));
@@ -23,5 +23,5 @@ int main(int argc, char** argv)
     // Started again by one of its own tests to do that test's work in a process of its own.
     if (const std::optional<int> child = orvtest::runChildProcessEntryFromEnvironment())
         return *child;
-    return RUN_ALL_TESTS();
+    runFolder.endProgram(RUN_ALL_TESTS());
 }

@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 namespace orvtest {
 
 TestRunFolder::TestRunFolder()
@@ -9,6 +13,20 @@ TestRunFolder::TestRunFolder()
 {
     if (m_folder.isValid())
         qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
+}
+
+void TestRunFolder::endProgram(int testsResult)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    m_folder.remove();
+    std::exit(testsResult);
+#else
+    m_folder.remove();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(testsResult);
+#endif
 }
 
 } // namespace orvtest

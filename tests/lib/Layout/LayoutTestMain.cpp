@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    const orvtest::TestRunFolder runFolder;
+    orvtest::TestRunFolder runFolder;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));
@@ -30,5 +30,5 @@ int main(int argc, char** argv)
         return 2;
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    runFolder.endProgram(RUN_ALL_TESTS());
 }

@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    const orvtest::TestRunFolder runFolder;
+    orvtest::TestRunFolder runFolder;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -32,5 +32,5 @@ int main(int argc, char** argv)
         return 2;
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    runFolder.endProgram(RUN_ALL_TESTS());
 }
