@@ -23,7 +23,7 @@ QByteArray httpDate(const QDateTime& date);
 class FakeCatalogueServer {
 public:
     FakeCatalogueServer();
-    virtual ~FakeCatalogueServer() = default;
+    virtual ~FakeCatalogueServer() { m_server.stop(); }
     FakeCatalogueServer(const FakeCatalogueServer&) = delete;
     FakeCatalogueServer& operator=(const FakeCatalogueServer&) = delete;
 

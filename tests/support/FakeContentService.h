@@ -83,6 +83,7 @@ struct FakeContentRequest {
 class FakeContentService {
 public:
     FakeContentService();
+    ~FakeContentService() { m_server.stop(); }
     FakeContentService(const FakeContentService&) = delete;
     FakeContentService& operator=(const FakeContentService&) = delete;
 

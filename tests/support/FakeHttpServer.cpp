@@ -332,9 +332,15 @@ FakeHttpServer::FakeHttpServer()
 
 FakeHttpServer::~FakeHttpServer()
 {
+    stop();
+}
+
+void FakeHttpServer::stop()
+{
     if (m_server) {
         QMetaObject::invokeMethod(
             m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_server = nullptr;
     }
     m_thread->quit();
     m_thread->wait();

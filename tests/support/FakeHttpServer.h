@@ -62,6 +62,10 @@ class FakeHttpServer {
 public:
     FakeHttpServer();
     ~FakeHttpServer();
+    // Stops serving: waits for the request being answered, then takes no more. The fakes that
+    // answer through handlers of their own call it first in their destructors, so that no
+    // handler runs on the server's thread while their state goes.
+    void stop();
     FakeHttpServer(const FakeHttpServer&) = delete;
     FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 

@@ -61,7 +61,10 @@ QStringList fakeQuoteList(const FakeRequest& request, const QString& key)
 } // namespace
 
 FakeQuoteService::FakeQuoteService() = default;
-FakeQuoteService::~FakeQuoteService() = default;
+FakeQuoteService::~FakeQuoteService()
+{
+    m_server.stop();
+}
 
 bool FakeQuoteService::start()
 {

@@ -31,6 +31,9 @@ public:
     };
 
     FakeServiceAccountServer();
+    ~FakeServiceAccountServer() { m_server.stop(); }
+    FakeServiceAccountServer(const FakeServiceAccountServer&) = delete;
+    FakeServiceAccountServer& operator=(const FakeServiceAccountServer&) = delete;
     bool start();
     // The service's base URL: "https://127.0.0.1:<port>/account".
     QUrl url() const;

@@ -52,7 +52,10 @@ QVariantMap fakeSyncCode(qint64 code, const QString& reason = QString())
 } // namespace
 
 FakeSyncService::FakeSyncService() = default;
-FakeSyncService::~FakeSyncService() = default;
+FakeSyncService::~FakeSyncService()
+{
+    m_server.stop();
+}
 
 bool FakeSyncService::start()
 {
