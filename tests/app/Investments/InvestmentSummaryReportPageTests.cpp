@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -417,6 +418,34 @@ TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandA
         if (c.picture)
             report.picture(c.picture);
     }
+}
+
+// From the program's small window up, the groups table's columns and the gaps between them fit in
+// its rows, which lie inside the page's insets and their own panels': the gaps widen only as far
+// as the rows have room, so the right-hand column never runs past the table's edge.
+TEST(InvestmentSummaryReportPage, TheColumnsAndTheirGapsFitInTheRowsAtEveryWidth)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    ORVMLayoutRootView* root = report.page->layoutRootView();
+    ASSERT_TRUE(root);
+    QSet<double> paddings;
+    for (int width = 551; width <= 640; ++width) {
+        SCOPED_TRACE(width);
+        report.window->window()->resize(width, 640);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == width; }));
+        QCoreApplication::processEvents();
+        root->updatePrimitiveLayoutIfNeeded();
+        auto* totals = dynamic_cast<ORVCLayoutRowPrimitive*>(report.page->heldRootPrimitive()->primitiveWithIdentifier("grand-total-row"));
+        ASSERT_TRUE(totals && totals->columnGroup());
+        const ORVCLayoutColumnGroupPtr group = totals->columnGroup();
+        double used = group->totalColumnPadding();
+        for (const auto& column : group->columns())
+            used += column->computedWidth();
+        EXPECT_LE(used, totals->contentBounds().width) << "gaps of " << group->columnPadding();
+        paddings.insert(group->columnPadding());
+    }
+    EXPECT_TRUE(paddings.contains(3) && paddings.contains(8)) << "the gaps widened from the least to the most";
 }
 
 TEST(InvestmentSummaryReportPage, NoInvestmentAccountShowsAnEmptyReport)

@@ -359,6 +359,28 @@ void ORVMLayoutRootView::installTabOrderFilter()
     qApp->installEventFilter(filter);
 }
 
+namespace {
+
+// Qt's tab order leaves a widget that takes no focus where it is, and most hosts and panels take
+// none: placed by the order they joined the window in, a panel that came from the pool into a view
+// already shown got its fields behind the controls made since, and Tab from the scroll area went
+// to those controls and never to the fields. Such a widget takes the tab focus for the move alone.
+// (A widget with a focus proxy shares its policy with the proxy, so it is moved as Qt moves it.)
+void ORVMLayoutRootViewPlaceInFocusChainAfter(QWidget* first, QWidget* second)
+{
+    QList<QWidget*> lent;
+    for (QWidget* widget : {first, second})
+        if (widget->focusPolicy() == Qt::NoFocus && !widget->focusProxy()) {
+            widget->setFocusPolicy(Qt::TabFocus);
+            lent.append(widget);
+        }
+    QWidget::setTabOrder(first, second);
+    for (QWidget* widget : std::as_const(lent))
+        widget->setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace
+
 void ORVMLayoutRootView::keepInFocusChainAfterHost(QWidget* widget, QWidget* host)
 {
     // A reparented widget joins the window's focus chain at its end, after the controls that
@@ -367,10 +389,10 @@ void ORVMLayoutRootView::keepInFocusChainAfterHost(QWidget* widget, QWidget* hos
     // A widget's own widgets (a panel's, placed while the panel had no window) follow it.
     if (!widget || !host || widget->window() != host->window())
         return;
-    QWidget::setTabOrder(host, widget);
+    ORVMLayoutRootViewPlaceInFocusChainAfter(host, widget);
     QWidget* previous = widget;
     for (QWidget* inner : widget->findChildren<QWidget*>()) {
-        QWidget::setTabOrder(previous, inner);
+        ORVMLayoutRootViewPlaceInFocusChainAfter(previous, inner);
         previous = inner;
     }
 }
