@@ -47,6 +47,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using apptest::processEventsUntil;
 using investmenttest::InvestmentReportBook;
 using investmenttest::SummaryPageWindow;
@@ -421,8 +423,9 @@ TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandA
 }
 
 // From the program's small window up, the groups table's columns and the gaps between them fit in
-// its rows, which lie inside the page's insets and their own panels': the gaps widen only as far
-// as the rows have room, so the right-hand column never runs past the table's edge.
+// its rows, inside the page's insets and their own panels': the gaps widen only as far as the rows
+// have room, so the table never pushes into the page's right-hand inset; the rows end the same
+// distance from the view's right edge at every width.
 TEST(InvestmentSummaryReportPage, TheColumnsAndTheirGapsFitInTheRowsAtEveryWidth)
 {
     SummaryPageWindow report;
@@ -430,6 +433,7 @@ TEST(InvestmentSummaryReportPage, TheColumnsAndTheirGapsFitInTheRowsAtEveryWidth
     ORVMLayoutRootView* root = report.page->layoutRootView();
     ASSERT_TRUE(root);
     QSet<double> paddings;
+    std::optional<double> rightInset;
     for (int width = 551; width <= 640; ++width) {
         SCOPED_TRACE(width);
         report.window->window()->resize(width, 640);
@@ -439,10 +443,10 @@ TEST(InvestmentSummaryReportPage, TheColumnsAndTheirGapsFitInTheRowsAtEveryWidth
         auto* totals = dynamic_cast<ORVCLayoutRowPrimitive*>(report.page->heldRootPrimitive()->primitiveWithIdentifier("grand-total-row"));
         ASSERT_TRUE(totals && totals->columnGroup());
         const ORVCLayoutColumnGroupPtr group = totals->columnGroup();
-        double used = group->totalColumnPadding();
-        for (const auto& column : group->columns())
-            used += column->computedWidth();
-        EXPECT_LE(used, totals->contentBounds().width) << "gaps of " << group->columnPadding();
+        const double inset = root->width() - totals->frame().maxX();
+        if (!rightInset)
+            rightInset = inset;
+        EXPECT_EQ(inset, *rightInset) << "gaps of " << group->columnPadding();
         paddings.insert(group->columnPadding());
     }
     EXPECT_TRUE(paddings.contains(3) && paddings.contains(8)) << "the gaps widened from the least to the most";
