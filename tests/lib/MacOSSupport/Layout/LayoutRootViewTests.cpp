@@ -432,9 +432,10 @@ TEST(LayoutRootView, ARootViewWithoutARootIgnoresRequests)
     EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus) << "nothing inside wants the focus";
 }
 
-// A widget that joins a host already in a window sits right after the host in the focus chain,
-// its own widgets after it, ahead of the controls made since, whether or not the host and the
-// widget take the focus themselves (most panels take none); their focus policies stay theirs.
+// A widget that joins a host already in a window sits at the end of the host's run in the focus
+// chain (after the widgets that joined before it), its own widgets after it, ahead of the
+// controls made since, whether or not the host and the widget take the focus themselves (most
+// panels take none); their focus policies stay theirs.
 TEST(LayoutRootView, AWidgetJoiningAShownHostFollowsItInTheFocusChainAheadOfLaterControls)
 {
     const Qt::FocusPolicy hostPolicies[] = {Qt::NoFocus, Qt::StrongFocus};
@@ -453,8 +454,12 @@ TEST(LayoutRootView, AWidgetJoiningAShownHostFollowsItInTheFocusChainAheadOfLate
 
         ORVMLayoutRootView::keepInFocusChainAfterHost(pooled, panel);
         ORVMLayoutRootView::keepInFocusChainAfterHost(panel, host);
+        auto* second = new QWidget;
+        auto* secondField = new QLineEdit(QStringLiteral("second"), second);
+        second->setParent(panel);
+        ORVMLayoutRootView::keepInFocusChainAfterHost(second, panel);
 
-        const QList<QWidget*> expected{host, panel, pooled, field, button};
+        const QList<QWidget*> expected{host, panel, pooled, field, second, secondField, button};
         QList<QWidget*> chain{host};
         for (QWidget* next = host->nextInFocusChain(); next != &window && chain.size() < 10; next = next->nextInFocusChain())
             chain.append(next);
