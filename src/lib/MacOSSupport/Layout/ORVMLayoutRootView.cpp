@@ -286,7 +286,7 @@ public:
     ORVCLayoutNativeViewPtr view;
 };
 
-// A widget shown in a layout view sits right after its host in the window's focus chain (see
+// A widget shown in a layout view sits in its host's run in the window's focus chain (see
 // ORVMLayoutRootView::keepInFocusChainAfterHost), in no useful order, and a widget placed while its
 // host had no window may still lie elsewhere. When Tab or Shift-Tab brings the focus into a view's
 // widget from outside, the view's first (or last) control in its own order takes it instead, or the
