@@ -42,9 +42,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using apptest::processEventsUntil;
 using investmenttest::InvestmentReportBook;
@@ -417,6 +420,36 @@ TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandA
         if (c.picture)
             report.picture(c.picture);
     }
+}
+
+// From the program's small window up, the groups table's columns and the gaps between them fit in
+// its rows, inside the page's insets and their own panels': the gaps widen only as far as the rows
+// have room, so the table never pushes into the page's right-hand inset; the rows end the same
+// distance from the view's right edge at every width.
+TEST(InvestmentSummaryReportPage, TheColumnsAndTheirGapsFitInTheRowsAtEveryWidth)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    ORVMLayoutRootView* root = report.page->layoutRootView();
+    ASSERT_TRUE(root);
+    QSet<double> paddings;
+    std::optional<double> rightInset;
+    for (int width = 551; width <= 640; ++width) {
+        SCOPED_TRACE(width);
+        report.window->window()->resize(width, 640);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == width; }));
+        QCoreApplication::processEvents();
+        root->updatePrimitiveLayoutIfNeeded();
+        auto* totals = dynamic_cast<ORVCLayoutRowPrimitive*>(report.page->heldRootPrimitive()->primitiveWithIdentifier("grand-total-row"));
+        ASSERT_TRUE(totals && totals->columnGroup());
+        const ORVCLayoutColumnGroupPtr group = totals->columnGroup();
+        const double inset = root->width() - totals->frame().maxX();
+        if (!rightInset)
+            rightInset = inset;
+        EXPECT_EQ(inset, *rightInset) << "gaps of " << group->columnPadding();
+        paddings.insert(group->columnPadding());
+    }
+    EXPECT_TRUE(paddings.contains(3) && paddings.contains(8)) << "the gaps widened from the least to the most";
 }
 
 TEST(InvestmentSummaryReportPage, NoInvestmentAccountShowsAnEmptyReport)

@@ -55,11 +55,8 @@ orv::Error commitSheetContext(ORVDocument* document, const std::shared_ptr<ORVCA
 
 void discardWritableContext(const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    if (!context)
-        return;
-    context->discardChanges();
-    if (const auto parent = context->parentAccountingContext())
-        parent->detachChildContext(context);
+    if (context)
+        context->discardChangesAndDetachFromParent();
 }
 
 std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContext& context, const QString& accountID, orv::Error* error,

@@ -99,16 +99,6 @@ bool newItemsFillScheduleSet(ORVCAccountingContext& child, const ORVCAccountingS
         && transactionTemplate->setTransactionType(transactionTypeForBaseType(child, newItemsDepositBaseType), error);
 }
 
-// The application's factory in the program; its makers keep no state, so elsewhere (the tests)
-// a plain one makes the same sessions.
-template <typename Make>
-ORVMAssistantSessionPtr newItemsSessionFromFactory(Make&& make)
-{
-    if (const ORVAssistantSessionFactory* factory = ORVAssistantSessionFactory::applicationFactory())
-        return make(*factory);
-    return make(ORVAssistantSessionFactory());
-}
-
 // A finished schedule assistant commits its set's child context; any other end throws the set away.
 void newItemsEndScheduleSession(ORVMAssistantSession& detail, ORVBudgetNewItems::FailureReport report)
 {
@@ -274,9 +264,8 @@ ORVMAssistantSessionPtr ORVBudgetNewItems::scheduledItemSession(ORVMAssistantSes
         return nullptr;
     const int editingMode = kind == ScheduledKind::Bill ? 1 : 0;
     const auto queue = session.operationQueue();
-    ORVMAssistantSessionPtr detail = newItemsSessionFromFactory([&](const ORVAssistantSessionFactory& factory) {
-        return factory.sessionForEditScheduleSet(made.scheduleSet, editingMode, false, QString(), queue);
-    });
+    ORVMAssistantSessionPtr detail = ORVAssistantSessionFactory::applicationOrFallback().sessionForEditScheduleSet(
+        made.scheduleSet, editingMode, false, QString(), queue);
     if (made.category)
         Data::setSelectedAccount(*detail, made.category);
     newItemsEndScheduleSession(*detail, std::move(report));
@@ -290,8 +279,7 @@ ORVMAssistantSessionPtr ORVBudgetNewItems::unscheduledItemSession(ORVMAssistantS
     if (!editor)
         return nullptr;
     const auto queue = session.operationQueue();
-    ORVMAssistantSessionPtr detail = newItemsSessionFromFactory(
-        [&](const ORVAssistantSessionFactory& factory) { return factory.sessionForBudgetItemEditor(editor, expense, queue); });
+    ORVMAssistantSessionPtr detail = ORVAssistantSessionFactory::applicationOrFallback().sessionForBudgetItemEditor(editor, expense, queue);
     newItemsEndItemSession(*detail, editor, std::move(report));
     return detail;
 }
@@ -337,9 +325,8 @@ ORVMAssistantSessionPtr ORVBudgetNewItems::editScheduledLineSession(ORVMAssistan
     if (!set)
         return nullptr;
     const auto queue = session.operationQueue();
-    ORVMAssistantSessionPtr detail = newItemsSessionFromFactory([&](const ORVAssistantSessionFactory& factory) {
-        return factory.sessionForEditScheduleSet(set, expense ? 1 : 0, true, QString(), queue);
-    });
+    ORVMAssistantSessionPtr detail =
+        ORVAssistantSessionFactory::applicationOrFallback().sessionForEditScheduleSet(set, expense ? 1 : 0, true, QString(), queue);
     newItemsEndScheduleSession(*detail, std::move(report));
     return detail;
 }
@@ -375,8 +362,7 @@ ORVMAssistantSessionPtr ORVBudgetNewItems::editBudgetItemSession(ORVMAssistantSe
     if (!editor)
         return nullptr;
     const auto queue = session.operationQueue();
-    ORVMAssistantSessionPtr detail = newItemsSessionFromFactory(
-        [&](const ORVAssistantSessionFactory& factory) { return factory.sessionForBudgetItemEditor(editor, expense, queue); });
+    ORVMAssistantSessionPtr detail = ORVAssistantSessionFactory::applicationOrFallback().sessionForBudgetItemEditor(editor, expense, queue);
     newItemsEndItemSession(*detail, editor, std::move(report));
     return detail;
 }

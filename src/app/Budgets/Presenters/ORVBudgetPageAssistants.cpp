@@ -26,16 +26,6 @@ QString pageAssistantResource(ORVBudgetPageAssistantRun::Kind kind)
                                                                : QStringLiteral("orv-budget-distribute-cash-flow");
 }
 
-// The program's factory, or one of the defaults where none was registered (tests).
-const ORVAssistantSessionFactory& pageAssistantFactory()
-{
-    if (const auto* factory =
-            dynamic_cast<const ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        return *factory;
-    static const ORVAssistantSessionFactory fallback;
-    return fallback;
-}
-
 bool pageAssistantHasDisplayCurrency(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (document)
@@ -90,7 +80,7 @@ std::shared_ptr<ORVBudgetPageAssistantRun> ORVBudgetPageAssistantRun::begin(Kind
         ORVFLog("Ack, couldn't find the budget");
         return nullptr;
     }
-    const ORVAssistantSessionFactory& factory = pageAssistantFactory();
+    const ORVAssistantSessionFactory& factory = ORVAssistantSessionFactory::applicationOrFallback();
     run->m_session = kind == Kind::EditBudget
         ? factory.sessionForBudgetConfiguration(budgetID, true, startDate, run->m_context, run->m_queue)
         : factory.sessionForBudgetCashFlowDistribution(budgetID, startDate, run->m_context, run->m_queue);

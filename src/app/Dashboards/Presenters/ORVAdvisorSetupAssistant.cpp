@@ -11,27 +11,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-ORVAssistantSessionFactory& advisorSessionFactory()
-{
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        return *factory;
-    static ORVAssistantSessionFactory fallback;
-    return fallback;
-}
-
-void advisorDiscard(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    if (!context)
-        return;
-    context->performBlockAndWait([&] { context->discardChanges(); });
-    if (const auto parent = context->parentAccountingContext())
-        parent->detachChildContext(context);
-}
-
-} // namespace
-
 bool ORVAdvisorSetupAssistant::isAvailable(Kind kind)
 {
     return orvHasAssistantResourceNamed(kind == Kind::Account ? QStringLiteral("account-setup-assistant")
@@ -54,10 +33,11 @@ std::optional<ORVAdvisorSetupAssistant> ORVAdvisorSetupAssistant::begin(Kind kin
             *error = ORVDocumentAccess::commitOutsideDocument(nullptr);
         return std::nullopt;
     }
-    run.m_session = kind == Kind::Account ? advisorSessionFactory().sessionForAccountSetup(QVariant(), {}, document, run.m_context)
-                                          : advisorSessionFactory().sessionForBudgetSetup(document, run.m_context);
+    const ORVAssistantSessionFactory& factory = ORVAssistantSessionFactory::applicationOrFallback();
+    run.m_session = kind == Kind::Account ? factory.sessionForAccountSetup(QVariant(), {}, document, run.m_context)
+                                          : factory.sessionForBudgetSetup(document, run.m_context);
     if (!run.m_session) {
-        advisorDiscard(run.m_context);
+        run.m_context->discardChangesAndDetachFromParent();
         return std::nullopt;
     }
     return run;
@@ -66,15 +46,16 @@ std::optional<ORVAdvisorSetupAssistant> ORVAdvisorSetupAssistant::begin(Kind kin
 orv::Error ORVAdvisorSetupAssistant::end(bool finished) const
 {
     if (!finished) {
-        advisorDiscard(m_context);
+        if (m_context)
+            m_context->discardChangesAndDetachFromParent();
         return {};
     }
     const QString actionName = m_kind == Kind::Account ? QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Account")
                                                        : QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Budget");
     if (m_document) {
         const orv::Error failure = ORVDocumentAccess(m_document).commit(m_context, actionName);
-        if (!failure.isNull())
-            advisorDiscard(m_context);
+        if (!failure.isNull() && m_context)
+            m_context->discardChangesAndDetachFromParent();
         return failure;
     }
     return ORVDocumentAccess::commitOutsideDocument(m_context);

@@ -31,18 +31,6 @@ QVariant ORVGoalAssistantSessionData::goalSpouseConfiguration(const ORVMAssistan
     return const_cast<ORVMAssistantSession&>(session).data().value(ORVAssistantSessionDataKeys::goalSpouseConfiguration);
 }
 
-namespace {
-
-ORVAssistantSessionFactory& goalSessionFactory()
-{
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        return *factory;
-    static ORVAssistantSessionFactory fallback;
-    return fallback;
-}
-
-} // namespace
-
 std::shared_ptr<ORVMAssistantSession> ORVGoalAssistantSessionData::makeBenefitsSession(const ORVMAssistantSession& session, bool spouse)
 {
     const auto configuration = goalConfiguration(session);
@@ -51,5 +39,6 @@ std::shared_ptr<ORVMAssistantSession> ORVGoalAssistantSessionData::makeBenefitsS
     const QVariant chosen = spouse ? partner : person;
     if (!chosen.isValid())
         return nullptr;
-    return goalSessionFactory().sessionForGoalBenefitsSetup(chosen, spouse ? person : partner, orvSessionAccountingContext(session));
+    return ORVAssistantSessionFactory::applicationOrFallback().sessionForGoalBenefitsSetup(chosen, spouse ? person : partner,
+                                                                                           orvSessionAccountingContext(session));
 }

@@ -23,14 +23,6 @@ QString goalSummaryAssistantText(const char* text)
     return QCoreApplication::translate("ORVGoalSummaryAssistant", text);
 }
 
-ORVAssistantSessionFactory& goalSummarySessionFactory()
-{
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        return *factory;
-    static ORVAssistantSessionFactory fallback;
-    return fallback;
-}
-
 std::shared_ptr<ORVCAccountingContext> goalSummaryWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment,
                                                                  orv::Error* error)
 {
@@ -63,15 +55,6 @@ bool goalSummaryFillFromGoal(ORVGoalAssistantConfiguration& configuration, ORVCA
     return true;
 }
 
-void goalSummaryDiscard(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    if (!context)
-        return;
-    context->performBlockAndWait([&] { context->discardChanges(); });
-    if (const auto parent = context->parentAccountingContext())
-        parent->detachChildContext(context);
-}
-
 } // namespace
 
 std::optional<ORVGoalSummaryAssistant> ORVGoalSummaryAssistant::begin(ORVDocument* document, ORVCalculationEnvironment* environment,
@@ -93,26 +76,28 @@ std::optional<ORVGoalSummaryAssistant> ORVGoalSummaryAssistant::begin(ORVDocumen
     });
     if (!found) {
         // Removed since the page last looked: nothing to edit.
-        goalSummaryDiscard(run.m_context);
+        run.m_context->discardChangesAndDetachFromParent();
         if (error)
             *error = orv::Error();
         return std::nullopt;
     }
-    run.m_session = goalSummarySessionFactory().sessionForGoalSetup(QVariant::fromValue(run.m_configuration), run.m_context);
+    run.m_session =
+        ORVAssistantSessionFactory::applicationOrFallback().sessionForGoalSetup(QVariant::fromValue(run.m_configuration), run.m_context);
     return run;
 }
 
 orv::Error ORVGoalSummaryAssistant::end(bool finished) const
 {
     if (!finished) {
-        goalSummaryDiscard(m_context);
+        if (m_context)
+            m_context->discardChangesAndDetachFromParent();
         return {};
     }
     const QString actionName = m_editing ? goalSummaryAssistantText("Edit Goal") : goalSummaryAssistantText("New Goal");
     if (m_document) {
         const orv::Error failure = ORVDocumentAccess(m_document).commit(m_context, actionName);
-        if (!failure.isNull())
-            goalSummaryDiscard(m_context);
+        if (!failure.isNull() && m_context)
+            m_context->discardChangesAndDetachFromParent();
         return failure;
     }
     return ORVDocumentAccess::commitOutsideDocument(m_context);

@@ -36,8 +36,9 @@
 
 namespace {
 
-// The page's insets beside the groups table ("main" in the layout).
-constexpr double summaryPageTableInsets = 16 + 20;
+// The page's insets beside the groups table ("main" in the layout, 16 and 20) and those of the
+// panels that hold the table's rows (2 either side): what is left is the rows' width.
+constexpr double summaryPageTableInsets = 16 + 20 + 2 + 2;
 // The gaps between the groups table's columns: the least, where the page is narrow, and the most,
 // given as soon as the page is wide enough for them.
 constexpr double summaryTableLeastPadding = 3;

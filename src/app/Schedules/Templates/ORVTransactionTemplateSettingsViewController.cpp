@@ -359,11 +359,8 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
     }
     const auto engine = owner ? owner->accountingEngine() : nullptr;
     const ORVAssistantSessionFactory::QueueRef queue = engine ? engine->makeNewCalculationQueue() : nullptr;
-    ORVMAssistantSessionPtr session;
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        session = factory->sessionForEditScheduleSet(set, 2, false, QString(), queue);
-    else
-        session = ORVAssistantSessionFactory().sessionForEditScheduleSet(set, 2, false, QString(), queue);
+    const ORVMAssistantSessionPtr session =
+        ORVAssistantSessionFactory::applicationOrFallback().sessionForEditScheduleSet(set, 2, false, QString(), queue);
     const QPointer<ORVTransactionTemplateSettingsViewController> self(this);
     session->setShouldCancelBlock([self](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
         if (!self) {

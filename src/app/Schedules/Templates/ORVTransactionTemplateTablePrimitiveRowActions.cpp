@@ -69,14 +69,6 @@ void templateTableRunAssistant(QWidget* from, const ORVMAssistantSessionPtr& ses
         assistant->beginSheetForWindow(from ? from->window() : nullptr, finish);
 }
 
-ORVAssistantSessionFactory& templateTableSessionFactory()
-{
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        return *factory;
-    static ORVAssistantSessionFactory fallback;
-    return fallback;
-}
-
 bool templateHasImportRules(const ORVCAccountingTransactionTemplate& made)
 {
     return !made.orderedImportSourceTemplateSelectors().isEmpty();
@@ -249,7 +241,8 @@ void ORVTransactionTemplateTablePrimitive::addScheduleToTemplate(const QString& 
         sheetPresenter().presentAlert(window, ORVMAlert::make(ORVDocumentAccess::worded(error).localizedDescription()), {});
         return;
     }
-    const ORVMAssistantSessionPtr session = templateTableSessionFactory().sessionForEditScheduleSet(set, 2, true, QString(), nullptr);
+    const ORVMAssistantSessionPtr session =
+        ORVAssistantSessionFactory::applicationOrFallback().sessionForEditScheduleSet(set, 2, true, QString(), nullptr);
     const QPointer<QWidget> fallback(window);
     session->setShouldCancelBlock([fallback](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
         orvAskBeforeClosingScheduleAssistant(sheetPresenter(), fallback, closing, std::move(reply));
@@ -294,7 +287,7 @@ void ORVTransactionTemplateTablePrimitive::showLoanOffer(const orv::Error& error
             return;
         const auto configuration = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanID, child);
         const ORVMAssistantSessionPtr session =
-            templateTableSessionFactory().sessionForLoanConfiguration(orv::variantFromObject(configuration), child);
+            ORVAssistantSessionFactory::applicationOrFallback().sessionForLoanConfiguration(orv::variantFromObject(configuration), child);
         templateTableRunAssistant(self->rootView(), session, true, [weakSelf, child, editing, configuration](int endCode) {
             (void)configuration; // the assistant's screens edit it until it ends
             if (endCode != ORVMAssistantSessionEndCodeFinished)

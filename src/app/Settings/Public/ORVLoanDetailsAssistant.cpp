@@ -24,14 +24,6 @@ orv::Error loanDetailsCannotStart()
           QCoreApplication::translate("", "The loan assistant is missing from this copy of Tallora. Reinstall it and try again.")}});
 }
 
-ORVAssistantSessionFactory& loanDetailsSessionFactory()
-{
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        return *factory;
-    static ORVAssistantSessionFactory fallback;
-    return fallback;
-}
-
 } // namespace
 
 bool orvBeginLoanDetailsAssistant(const QString& loanAccountID, const std::shared_ptr<ORVCAccountingContext>& context, QWidget* from,
@@ -44,7 +36,8 @@ bool orvBeginLoanDetailsAssistant(const QString& loanAccountID, const std::share
         return false;
     }
     const auto configuration = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanAccountID, context);
-    const auto session = loanDetailsSessionFactory().sessionForLoanConfiguration(orv::variantFromObject(configuration), context);
+    const auto session =
+        ORVAssistantSessionFactory::applicationOrFallback().sessionForLoanConfiguration(orv::variantFromObject(configuration), context);
     auto* assistant = new ORVMAssistantWindowController(session);
     // The context lives as long as the assistant: its final action commits it.
     const auto finish = [assistant, context, done](int endCode) {

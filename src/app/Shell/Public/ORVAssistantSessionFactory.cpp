@@ -130,6 +130,14 @@ ORVAssistantSessionFactory* ORVAssistantSessionFactory::applicationFactory()
     return dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
 }
 
+ORVAssistantSessionFactory& ORVAssistantSessionFactory::applicationOrFallback()
+{
+    if (ORVAssistantSessionFactory* factory = applicationFactory())
+        return *factory;
+    static ORVAssistantSessionFactory fallback;
+    return fallback;
+}
+
 void ORVAssistantSessionFactory::registerMakers()
 {
     // The factory itself answers its makers; it lives as long as the table that names it.

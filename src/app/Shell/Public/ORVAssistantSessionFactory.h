@@ -93,6 +93,10 @@ public:
     // a process whose shared factory is another (a library's tests). The application's code calls
     // its makers directly rather than by their names in the table.
     static ORVAssistantSessionFactory* applicationFactory();
+    // The application's factory; where there is none, one factory of the standard environment
+    // made on first use that lives as long as the process. For the makers a presenter calls
+    // whether or not the application made the shared factory.
+    static ORVAssistantSessionFactory& applicationOrFallback();
 
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 

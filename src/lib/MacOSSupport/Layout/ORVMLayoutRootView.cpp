@@ -286,7 +286,7 @@ public:
     ORVCLayoutNativeViewPtr view;
 };
 
-// A widget shown in a layout view sits right after its host in the window's focus chain (see
+// A widget shown in a layout view sits in its host's run in the window's focus chain (see
 // ORVMLayoutRootView::keepInFocusChainAfterHost), in no useful order, and a widget placed while its
 // host had no window may still lie elsewhere. When Tab or Shift-Tab brings the focus into a view's
 // widget from outside, the view's first (or last) control in its own order takes it instead, or the
@@ -359,15 +359,49 @@ void ORVMLayoutRootView::installTabOrderFilter()
     qApp->installEventFilter(filter);
 }
 
+namespace {
+
+// Qt's tab order leaves a widget that takes no focus where it is, and most hosts and panels take
+// none; such a widget takes the tab focus for the move alone. (A widget with a focus proxy shares
+// its policy with the proxy, so it is moved as Qt moves it.)
+void ORVMLayoutRootViewPlaceInFocusChainAfter(QWidget* first, QWidget* second)
+{
+    QList<QWidget*> lent;
+    for (QWidget* widget : {first, second})
+        if (widget->focusPolicy() == Qt::NoFocus && !widget->focusProxy()) {
+            widget->setFocusPolicy(Qt::TabFocus);
+            lent.append(widget);
+        }
+    QWidget::setTabOrder(first, second);
+    for (QWidget* widget : std::as_const(lent))
+        widget->setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace
+
 void ORVMLayoutRootView::keepInFocusChainAfterHost(QWidget* widget, QWidget* host)
 {
     // A reparented widget joins the window's focus chain at its end, after the controls that
     // follow the view; Tab from those would come back into the view and never reach the ones
-    // before it. Right after its host, the view's widgets stay in one run where the view is.
-    // A widget's own widgets (a panel's, placed while the panel had no window) follow it.
+    // before it. At the end of its host's run, the view's widgets stay in one run where the view
+    // is, in the order they joined. The widget moves with the run of its own widgets that follows
+    // it: moved by Qt's order alone, a panel from the pool put into a view already shown kept its
+    // fields behind the controls made since, and Tab from the scroll area went to those controls
+    // and never to the fields.
     if (!widget || !host || widget->window() != host->window())
         return;
-    QWidget::setTabOrder(host, widget);
+    QList<QWidget*> moving{widget};
+    for (QWidget* next = widget->nextInFocusChain(); next && next != widget && widget->isAncestorOf(next); next = next->nextInFocusChain())
+        moving.append(next);
+    QWidget* end = host;
+    for (QWidget* next = host->nextInFocusChain(); next && next != host && host->isAncestorOf(next) && !moving.contains(next);
+         next = next->nextInFocusChain())
+        end = next;
+    for (QWidget* each : std::as_const(moving)) {
+        ORVMLayoutRootViewPlaceInFocusChainAfter(end, each);
+        end = each;
+    }
+    // A widget's own widgets (a panel's, placed while the panel had no window) follow it.
     QWidget* previous = widget;
     for (QWidget* inner : widget->findChildren<QWidget*>()) {
         QWidget::setTabOrder(previous, inner);

@@ -23,8 +23,9 @@ class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutRootView : public QWidget {
     Q_OBJECT
 public:
     explicit ORVMLayoutRootView(QWidget* parent = nullptr);
-    // Puts a widget just parented into a host (the view, a panel, a table) right after the host
-    // in the window's focus chain; the hosts of layout widgets call it on each insertion.
+    // Puts a widget just parented into a host (the view, a panel, a table), with its own widgets,
+    // at the end of the host's run in the window's focus chain; the hosts of layout widgets call
+    // it on each insertion.
     static void keepInFocusChainAfterHost(QWidget* widget, QWidget* host);
     ~ORVMLayoutRootView() override;
 

@@ -431,3 +431,42 @@ TEST(LayoutRootView, ARootViewWithoutARootIgnoresRequests)
     EXPECT_FALSE(stray->viewInfo()->nativeView());
     EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus) << "nothing inside wants the focus";
 }
+
+// A widget that joins a host already in a window sits at the end of the host's run in the focus
+// chain (after the widgets that joined before it), its own widgets after it, ahead of the
+// controls made since, whether or not the host and the widget take the focus themselves (most
+// panels take none); their focus policies stay theirs.
+TEST(LayoutRootView, AWidgetJoiningAShownHostFollowsItInTheFocusChainAheadOfLaterControls)
+{
+    const Qt::FocusPolicy hostPolicies[] = {Qt::NoFocus, Qt::StrongFocus};
+    for (const Qt::FocusPolicy hostPolicy : hostPolicies) {
+        SCOPED_TRACE(int(hostPolicy));
+        QWidget window;
+        auto* host = new QWidget(&window);
+        host->setFocusPolicy(hostPolicy);
+        auto* panel = new QWidget(host);
+        auto* button = new QPushButton(QStringLiteral("Sign In"), &window);
+        // A panel from the pool, made elsewhere, with its field: it joins the window after the button.
+        auto* pooled = new QWidget;
+        auto* field = new QLineEdit(QStringLiteral("field"), pooled);
+        pooled->setParent(panel);
+        ASSERT_EQ(field->nextInFocusChain(), &window) << "Qt puts a widget that joins a window at the end of its chain";
+
+        ORVMLayoutRootView::keepInFocusChainAfterHost(pooled, panel);
+        ORVMLayoutRootView::keepInFocusChainAfterHost(panel, host);
+        auto* second = new QWidget;
+        auto* secondField = new QLineEdit(QStringLiteral("second"), second);
+        second->setParent(panel);
+        ORVMLayoutRootView::keepInFocusChainAfterHost(second, panel);
+
+        const QList<QWidget*> expected{host, panel, pooled, field, second, secondField, button};
+        QList<QWidget*> chain{host};
+        for (QWidget* next = host->nextInFocusChain(); next != &window && chain.size() < 10; next = next->nextInFocusChain())
+            chain.append(next);
+        EXPECT_EQ(chain, expected);
+        EXPECT_EQ(host->focusPolicy(), hostPolicy);
+        EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(pooled->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+    }
+}

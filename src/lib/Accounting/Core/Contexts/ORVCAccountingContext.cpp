@@ -297,6 +297,13 @@ void ORVCAccountingContext::discardChanges()
     discardStagedStoreAttributes();
 }
 
+void ORVCAccountingContext::discardChangesAndDetachFromParent()
+{
+    discardChanges();
+    if (const auto parent = parentAccountingContext())
+        parent->detachChildContext(shared_from_this());
+}
+
 void ORVCAccountingContext::discardStagedStoreAttributes()
 {
     std::lock_guard guard(m_mutex);

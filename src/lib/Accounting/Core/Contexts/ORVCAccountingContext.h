@@ -128,6 +128,9 @@ public:
     // the completion has run.
     void commitChangesAndContinue(const CommitCompletion& completion);
     void discardChanges();
+    // A cancelled child's end: its changes and staged store attributes dropped, and its parent
+    // (if any) no longer named as such. The parent keeps nothing the child had not committed.
+    void discardChangesAndDetachFromParent();
     // Drops only the staged store attributes: the model's changes, and the undo history that
     // records them, stay.
     void discardStagedStoreAttributes();

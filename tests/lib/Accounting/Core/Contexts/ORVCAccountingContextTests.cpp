@@ -402,3 +402,31 @@ TEST(ORVCAccountingContext, WhatTheStoreAnnouncesForAChildsCommitIsNotAnnouncedT
     orv::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(notices, QStringList{orv::NSInsertedObjectsKey});
 }
+
+// A cancelled child drops what it had and lets go of its parent, which stays as it was; a root
+// just drops its changes.
+TEST(ORVCAccountingContext, DiscardingAndDetachingAChildLeavesItsParentAsItWas)
+{
+    Document document;
+    auto root = makeRootContext(document);
+    root->performBlockAndWait([&] { insertObject(root, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Kept")}}); });
+    auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue);
+    ASSERT_TRUE(child);
+    child->performBlockAndWait([&] { insertObject(child, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
+    child->addStoreAttributes({{QStringLiteral("Theme"), QStringLiteral("Dark")}});
+    ASSERT_TRUE(child->hasChanges());
+
+    child->discardChangesAndDetachFromParent();
+
+    EXPECT_FALSE(child->hasChanges());
+    EXPECT_TRUE(child->storeAttributes().isEmpty());
+    EXPECT_EQ(child->parentAccountingContext(), nullptr);
+    EXPECT_EQ(valuesOf(root, QStringLiteral("Tag"), QStringLiteral("pName")), QStringList{QStringLiteral("Kept")});
+    EXPECT_TRUE(root->fetchStoreAttributes().value(QStringLiteral("Theme")).isNull());
+
+    root->discardChangesAndDetachFromParent();
+    EXPECT_FALSE(root->hasChanges());
+    EXPECT_EQ(root->parentAccountingContext(), nullptr);
+    EXPECT_TRUE(valuesOf(root, QStringLiteral("Tag"), QStringLiteral("pName")).isEmpty());
+    EXPECT_TRUE(storedTagNames(document).isEmpty());
+}
