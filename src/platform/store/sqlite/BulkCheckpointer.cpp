@@ -17,7 +17,8 @@ std::unique_ptr<BulkCheckpointer> BulkCheckpointer::start(sqlite3* writer, const
     // A connection opens the log at its first read; until then its checkpoints copy nothing.
     if (!checkpointer->m_connection.open(path, false, false, &error)
         || !checkpointer->m_connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"), &error).isValid()) {
-        qCWarning(orvPlatformLog).noquote() << QStringLiteral("The log of %1 is checkpointed by its writer: %2").arg(path, error.debugDescription());
+        qCWarning(orvPlatformLog).noquote()
+            << QStringLiteral("The log of %1 is checkpointed by its writer: %2").arg(path, error.debugDescription());
         return nullptr;
     }
     checkpointer->m_thread = std::thread([raw = checkpointer.get()] { raw->run(); });
@@ -84,7 +85,8 @@ void BulkCheckpointer::logGrew(sqlite3* db, const char* name, int frames)
     lock.unlock();
     const int result = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (result != SQLITE_OK && result != SQLITE_BUSY)
-        qCWarning(orvPlatformLog).noquote() << QStringLiteral("A checkpoint of the log failed: %1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+        qCWarning(orvPlatformLog).noquote()
+            << QStringLiteral("A checkpoint of the log failed: %1").arg(QString::fromUtf8(sqlite3_errstr(result)));
 }
 
 void BulkCheckpointer::waitUntilIdle(std::unique_lock<std::mutex>& lock)

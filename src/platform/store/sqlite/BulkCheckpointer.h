@@ -46,7 +46,7 @@ private:
     const int m_intervalPages;
     const int m_limitPages;
     int m_framesAtLastRequest = 0; // writer's thread only
-    Connection m_connection;       // the thread's only
+    Connection m_connection; // the thread's only
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     bool m_requested = false;
