@@ -78,10 +78,14 @@ void BulkCheckpointer::logGrew(sqlite3* db, const char* name, int frames)
         m_changed.notify_all();
         return;
     }
-    // The thread fell behind and the log is long: the writer copies the rest itself, once the
-    // thread's checkpoint is done, so that the next write can start the log again from its
-    // beginning. What the thread copied already makes this one short.
+    // The log is long: a checkpoint on another connection never catches up with a writer that
+    // keeps committing, so the log would never start again from its beginning. The writer copies
+    // the rest itself once the thread's checkpoint is done (what the thread copied already makes
+    // this one short), and its next write starts the log again.
     waitUntilIdle(lock);
+    // A request the thread has not taken yet would start a checkpoint beside the writer's, and
+    // the writer's would then copy nothing (SQLite runs one at a time).
+    m_requested = false;
     lock.unlock();
     const int result = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (result != SQLITE_OK && result != SQLITE_BUSY)

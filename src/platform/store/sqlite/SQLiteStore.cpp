@@ -1801,11 +1801,6 @@ void SQLiteStore::startBulkCheckpointer()
     m_bulkCheckpointer = BulkCheckpointer::start(m_connection.handle(), url().toLocalFile(), bulkCheckpointPages, bulkLogLimitPages);
 }
 
-int SQLiteStore::bulkCheckpointsRun() const
-{
-    return m_bulkCheckpointer ? m_bulkCheckpointer->checkpointsRun() : 0;
-}
-
 void SQLiteStore::checkpointPassively()
 {
     if (m_usesWriteAheadLog)

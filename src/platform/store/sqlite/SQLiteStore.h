@@ -143,14 +143,13 @@ public:
     // otherwise keep every page it ever touched.
     void releaseCachedMemory();
     // A run of many small saves in a row (see PersistentStoreCoordinator::beginBulkWriting): the
-    // log is checkpointed on a thread of the store's own every bulkCheckpointPages pages, never
-    // by the writer unless the log grows to bulkLogLimitPages (the thread fell behind); SQLite's
-    // automatic checkpoint makes the writer copy and sync after every 1,000 pages. The end stops
+    // log is checkpointed on a thread of the store's own every bulkCheckpointPages pages, and by
+    // the writer only once the log reaches bulkLogLimitPages (so that it starts again from its
+    // beginning); SQLite's automatic checkpoint makes the writer copy and sync after every 1,000
+    // pages. The end stops
     // the thread, gives the writer its automatic checkpoint back and checkpoints what is left.
     void setBulkWriting(bool bulk);
     bool isBulkWriting() const { return m_bulkWriting; }
-    // Checkpoints the store's thread ran to their end during the current bulk write (tests).
-    int bulkCheckpointsRun() const;
     // Copies what the log holds into the file as far as no reader needs it; never waits.
     void checkpointPassively();
     static constexpr int bulkCheckpointPages = 8000; // 32 MB of 4 KB pages, half the log's size limit
