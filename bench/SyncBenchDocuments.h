@@ -43,6 +43,7 @@
 
 #include <malloc.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -299,6 +300,18 @@ inline double peakMemoryMiB()
 inline double residentMemoryMiB()
 {
     return statusMemoryMiB("VmRSS:");
+}
+
+// Processor seconds the process has used so far, all its threads (user and system). The fake
+// service runs in a child process and is not counted. On a shared machine a phase's processor
+// time moves far less with the load than its wall time.
+inline double processorSeconds()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    const auto seconds = [](const timeval& value) { return double(value.tv_sec) + double(value.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace orvbench

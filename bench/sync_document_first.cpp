@@ -99,9 +99,19 @@ void syncFirstNotePeaks(const std::string& name)
     orvbench::notePath(name, note);
 }
 
-void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, SyncFirstMemory memory, qint64 transactions)
+// Processor seconds of each benchmark that ran (the client's process, all threads), by name.
+std::map<std::string, double>& syncFirstProcessorSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void syncFirstRecord(benchmark::State& state, const std::string& name, double seconds, SyncFirstMemory memory, qint64 transactions,
+                     double processorSeconds)
 {
     syncFirstSeconds()[name] = seconds;
+    syncFirstProcessorSeconds()[name] = processorSeconds;
+    state.counters["cpu_s"] = processorSeconds;
     syncFirstMemories()[name] = memory;
     state.counters["peak_MiB"] = memory.peak;
     state.counters["start_MiB"] = memory.start;
@@ -136,9 +146,11 @@ void syncFirstUpload(benchmark::State& state, int size)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = orvbench::processorSeconds();
         orv::Error error;
         const bool synced = device->sync(&error);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double cpu = orvbench::processorSeconds() - cpuStart;
         state.PauseTiming();
         const double peak = orvbench::peakMemoryMiB();
         if (!synced) {
@@ -146,7 +158,7 @@ void syncFirstUpload(benchmark::State& state, int size)
             return;
         }
         syncFirstUploaded()[size] = documentID;
-        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size), seconds, {start, peak}, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size), seconds, {start, peak}, size, cpu);
         device.reset();
         state.ResumeTiming();
     }
@@ -171,9 +183,11 @@ void syncFirstDownload(benchmark::State& state, int size)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = orvbench::processorSeconds();
         orv::Error error;
         const bool synced = device->sync(&error);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double cpu = orvbench::processorSeconds() - cpuStart;
         state.PauseTiming();
         const double peak = orvbench::peakMemoryMiB();
         if (!synced) {
@@ -187,7 +201,7 @@ void syncFirstDownload(benchmark::State& state, int size)
             state.SkipWithError("the download is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size), seconds, {start, peak}, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size), seconds, {start, peak}, size, cpu);
         device.reset();
         state.ResumeTiming();
     }
@@ -535,14 +549,16 @@ void syncFirstUploadBaseline(benchmark::State& state, int size)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = orvbench::processorSeconds();
         const qint64 written = syncFirstExport(source.database(), syncFirstExportFile(size));
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double cpu = orvbench::processorSeconds() - cpuStart;
         state.PauseTiming();
         if (written != size) {
             state.SkipWithError("the export is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstUpload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size, cpu);
         state.ResumeTiming();
     }
 }
@@ -566,14 +582,16 @@ void syncFirstDownloadBaseline(benchmark::State& state, int size)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = orvbench::processorSeconds();
         const qint64 inserted = syncFirstImport(syncFirstExportFile(size), database);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double cpu = orvbench::processorSeconds() - cpuStart;
         state.PauseTiming();
         if (inserted != size || syncFirstCount(database, "SELECT COUNT(*) FROM E_Transaction") != size) {
             state.SkipWithError("the import is incomplete");
             return;
         }
-        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size);
+        syncFirstRecord(state, syncFirstName("SyncFirstDownload", size, true), seconds, {start, orvbench::peakMemoryMiB()}, size, cpu);
         state.ResumeTiming();
     }
 }
@@ -616,6 +634,24 @@ void syncFirstPrintLinearity()
     }
 }
 
+// The processor time of each sync beside its baseline's: on a shared machine it moves far less
+// with the load than the wall times the table compares.
+void syncFirstPrintProcessorTimes()
+{
+    const auto& seconds = syncFirstProcessorSeconds();
+    std::printf("\n%-28s | %12s | %12s | %7s |\n", "processor time", "sync", "baseline", "ratio");
+    std::printf("%s\n", std::string(70, '-').c_str());
+    for (const char* what : {"SyncFirstUpload", "SyncFirstDownload"})
+        for (const int size : {syncFirstSmall, syncFirstLarge}) {
+            const auto sync = seconds.find(syncFirstName(what, size));
+            const auto baseline = seconds.find(syncFirstName(what, size, true));
+            if (sync == seconds.end() || baseline == seconds.end() || baseline->second <= 0)
+                continue;
+            std::printf("%-28s | %10.2f s | %10.2f s | %6.2fx |\n", syncFirstName(what, size).c_str(), sync->second, baseline->second,
+                        sync->second / baseline->second);
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -630,5 +666,6 @@ int main(int argc, char** argv)
         syncFirstRegister(size);
     const int result = orvbench::runWithRatios(argc, argv);
     syncFirstPrintLinearity();
+    syncFirstPrintProcessorTimes();
     return result;
 }

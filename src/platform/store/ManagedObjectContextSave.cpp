@@ -236,8 +236,16 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                 indexUniqueIDsLater(object); // its values were replaced: filed again at the next lookup
             }
         }
-        for (const ObjectChange& change : changes.updated) {
-            const ManagedObjectRef object = objectWithID(change.id);
+        // The updated objects not loaded here (a batch's accounts, currency, type: objects a
+        // child changed through an inverse set) are read in one batch, not one row each.
+        QList<ManagedObjectRef> updated;
+        updated.reserve(qsizetype(changes.updated.size()));
+        for (const ObjectChange& change : changes.updated)
+            updated.append(objectWithID(change.id));
+        loadFaults(updated);
+        for (qsizetype index = 0; index < updated.size(); ++index) {
+            const ObjectChange& change = changes.updated[size_t(index)];
+            const ManagedObjectRef& object = updated[index];
             fireFault(*object);
             object->rememberCommittedState();
             recordUndo(*object, change);

@@ -63,7 +63,7 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
         }
     store->setConfigurationName(configuration);
     if (m_bulkWriters > 0)
-        store->setCheckpointInterval(sqlite::SQLiteStore::bulkCheckpointPages);
+        store->setBulkWriting(true);
     std::lock_guard stores(m_storesMutex);
     m_stores.append(store);
     return store;
@@ -533,7 +533,7 @@ void PersistentStoreCoordinator::beginBulkWriting()
     if (m_bulkWriters++ > 0)
         return;
     for (const auto& store : storeList())
-        store->setCheckpointInterval(sqlite::SQLiteStore::bulkCheckpointPages);
+        store->setBulkWriting(true);
 }
 
 void PersistentStoreCoordinator::endBulkWriting()
@@ -541,10 +541,8 @@ void PersistentStoreCoordinator::endBulkWriting()
     std::lock_guard lock(m_mutex);
     if (m_bulkWriters == 0 || --m_bulkWriters > 0)
         return;
-    for (const auto& store : storeList()) {
-        store->setCheckpointInterval(0);
-        store->checkpointPassively();
-    }
+    for (const auto& store : storeList())
+        store->setBulkWriting(false);
 }
 
 bool PersistentStoreCoordinator::isBulkWriting() const

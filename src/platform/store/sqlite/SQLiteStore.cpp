@@ -119,6 +119,8 @@ SQLiteStore::~SQLiteStore() { close(); }
 
 void SQLiteStore::close()
 {
+    // The checkpointing thread's connection goes first: the switch below needs the file alone.
+    m_bulkCheckpointer.reset();
     m_readers.close();
     // Back to a rollback journal: the file stands alone again (no -wal or -shm beside it), a
     // copy of it is whole, and opening it read-only writes nothing, not even those two files.
@@ -225,6 +227,7 @@ bool SQLiteStore::switchToWriteAheadLog()
         // The log is cut back to this size after a checkpoint instead of keeping its peak; left
         // unset, the log only keeps its peak size.
         (void)m_connection.execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"), nullptr);
+        startBulkCheckpointer();
     }
     return m_usesWriteAheadLog;
 }
@@ -612,6 +615,8 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
 // Reading the journal mode proves the file is a database.
 bool SQLiteStore::reopenConnection(const QString& path, Error* error)
 {
+    // The checkpointing thread hooks the writer and opens the file: it goes with them.
+    m_bulkCheckpointer.reset();
     m_connection.close();
     m_lock.release();
     m_usesWriteAheadLog = false;
@@ -629,6 +634,7 @@ bool SQLiteStore::reopenConnection(const QString& path, Error* error)
         return false;
     }
     m_usesWriteAheadLog = mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    startBulkCheckpointer();
     return true;
 }
 
@@ -1771,11 +1777,28 @@ void SQLiteStore::releaseCachedMemory()
     m_readers.releaseIdleMemory();
 }
 
-void SQLiteStore::setCheckpointInterval(int pages)
+void SQLiteStore::setBulkWriting(bool bulk)
 {
-    if (isReadOnly() || m_inMemory)
+    if (bulk == m_bulkWriting)
         return;
-    (void)m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(pages > 0 ? pages : 1000), nullptr);
+    m_bulkWriting = bulk;
+    if (bulk) {
+        startBulkCheckpointer();
+        return;
+    }
+    if (m_bulkCheckpointer) {
+        m_bulkCheckpointer.reset();
+        checkpointPassively();
+    }
+}
+
+void SQLiteStore::startBulkCheckpointer()
+{
+    // A store switches to its log at its first write; a bulk write begun before that starts
+    // checkpointing from there.
+    if (!m_bulkWriting || m_bulkCheckpointer || !m_usesWriteAheadLog || isReadOnly() || m_inMemory)
+        return;
+    m_bulkCheckpointer = BulkCheckpointer::start(m_connection.handle(), url().toLocalFile(), bulkCheckpointPages, bulkLogLimitPages);
 }
 
 void SQLiteStore::checkpointPassively()

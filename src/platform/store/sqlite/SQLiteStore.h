@@ -12,6 +12,7 @@
 #include "platform/ORVPlatformExport.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreRow.h"
+#include "platform/store/sqlite/BulkCheckpointer.h"
 #include "platform/store/sqlite/FetchShapeCache.h"
 #include "platform/store/sqlite/ReaderPool.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
@@ -141,11 +142,18 @@ public:
     // may grow large for one big save; a long run of small saves (a sync's batches) would
     // otherwise keep every page it ever touched.
     void releaseCachedMemory();
-    // The writer's automatic checkpoint: every `pages` pages of the log (0 or less: SQLite's 1,000).
-    void setCheckpointInterval(int pages);
+    // A run of many small saves in a row (see PersistentStoreCoordinator::beginBulkWriting): the
+    // log is checkpointed on a thread of the store's own every bulkCheckpointPages pages, and by
+    // the writer only once the log reaches bulkLogLimitPages (so that it starts again from its
+    // beginning); SQLite's automatic checkpoint makes the writer copy and sync after every 1,000
+    // pages. The end stops
+    // the thread, gives the writer its automatic checkpoint back and checkpoints what is left.
+    void setBulkWriting(bool bulk);
+    bool isBulkWriting() const { return m_bulkWriting; }
     // Copies what the log holds into the file as far as no reader needs it; never waits.
     void checkpointPassively();
     static constexpr int bulkCheckpointPages = 8000; // 32 MB of 4 KB pages, half the log's size limit
+    static constexpr int bulkLogLimitPages = 32000; // 128 MB
     // The two halves of a save, for saving into several stores at once: writeChanges leaves its
     // transaction open (rolled back already when it fails); then exactly one of commitChanges
     // (rolls back when the commit fails) or rollbackChanges.
@@ -273,6 +281,9 @@ private:
     StoreFileLock m_lock;
     bool m_inMemory = false;
     bool m_usesWriteAheadLog = false;
+    bool m_bulkWriting = false;
+    std::unique_ptr<BulkCheckpointer> m_bulkCheckpointer; // while bulk writing a log
+    void startBulkCheckpointer();
     bool m_writingInPlace = false; // the save under way is written with the rollback journal
     StoreSchema m_schema;
     // By the schema's count tables: the file holds it. Readers on any thread read it; it only
