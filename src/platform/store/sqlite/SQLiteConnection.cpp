@@ -331,7 +331,10 @@ qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
 
 void Connection::setWriteHookForTesting(std::function<void()> hook) { writeHook() = std::move(hook); }
 
-void Connection::setBusyWaitHookForTesting(std::function<void()> hook) { busyWaitHook() = std::move(hook); }
+void Connection::setBusyWaitHookForTesting(std::function<void()> hook)
+{
+    busyWaitHook() = std::move(hook);
+}
 
 void Connection::setBusyTimeout(int milliseconds)
 {
