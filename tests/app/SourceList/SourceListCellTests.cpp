@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -327,6 +328,54 @@ TEST(SourceListCellTests, TemplatesAreTintedInTheTextColour)
             EXPECT_EQ(c.rgb(), QColor(0, 160, 0).rgb());
         }
     EXPECT_GT(inked, 10);
+}
+
+TEST(SourceListCellTests, TintedPicturesAreDrawnOnceForEachIconSizeAndColour)
+{
+    ORVSourceListImages::registerImages();
+    const QIcon budget = ORVMAssets::imageNamed(QStringLiteral("item-budget-24"));
+    const QIcon checking = ORVMAssets::imageNamed(QStringLiteral("item-account-checking-24"));
+    ASSERT_FALSE(budget.isNull());
+    ASSERT_FALSE(checking.isNull());
+    const QPixmap first = ORVSourceListImages::tintedPixmap(budget, QSize(24, 24), QColor(0, 160, 0));
+    // Asked again, the picture drawn before comes back.
+    EXPECT_EQ(ORVSourceListImages::tintedPixmap(budget, QSize(24, 24), QColor(0, 160, 0)).cacheKey(), first.cacheKey());
+    struct Case {
+        const char* what;
+        QIcon icon;
+        QSize size;
+        QColor color;
+        qreal ratio;
+    };
+    const Case others[] = {
+        {"another colour", budget, QSize(24, 24), QColor(160, 0, 0), 1.0},
+        {"another size", budget, QSize(18, 18), QColor(0, 160, 0), 1.0},
+        {"another icon", checking, QSize(24, 24), QColor(0, 160, 0), 1.0},
+        {"another density", budget, QSize(24, 24), QColor(0, 160, 0), 2.0},
+    };
+    for (const Case& other : others) {
+        const QPixmap drawn = ORVSourceListImages::tintedPixmap(other.icon, other.size, other.color, other.ratio);
+        EXPECT_NE(drawn.cacheKey(), first.cacheKey()) << other.what;
+        EXPECT_EQ(drawn.size(), other.size * other.ratio) << other.what;
+        EXPECT_DOUBLE_EQ(drawn.devicePixelRatio(), other.ratio) << other.what;
+        // The kept picture is the one its own inputs draw.
+        int inked = 0;
+        const QImage image = drawn.toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                inked += pixel.alpha() > 128 ? 1 : 0;
+                if (pixel.alpha() >= 250) {
+                    EXPECT_EQ(pixel.rgb(), other.color.rgb()) << other.what;
+                }
+            }
+        EXPECT_GT(inked, 10) << other.what;
+    }
+    // Drawn anew once the cache was emptied, with the same pixels.
+    QPixmapCache::clear();
+    const QPixmap again = ORVSourceListImages::tintedPixmap(budget, QSize(24, 24), QColor(0, 160, 0));
+    EXPECT_NE(again.cacheKey(), first.cacheKey());
+    EXPECT_EQ(again.toImage(), first.toImage());
 }
 
 // A tree of rows drawn by the delegate, as the sidebar shows them.

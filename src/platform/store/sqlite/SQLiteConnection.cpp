@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +21,19 @@ std::function<void()>& writeHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+std::function<void()>& busyWaitHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The pause before a busy statement looks at the lock again: 50 microseconds, doubling up to a
+// millisecond.
+std::chrono::microseconds busyWaitPause(int attempt)
+{
+    return std::min(std::chrono::microseconds(50 << std::clamp(attempt, 0, 5)), std::chrono::microseconds(1000));
 }
 
 } // namespace
@@ -201,7 +216,7 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
                                            QStringLiteral("The store %1 could not be opened: %2.").arg(path, message)));
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    setBusyTimeout(5000);
     // The decimal collation of decimal columns, and what compiled predicates call (folding,
     // string operators).
     if (!registerPredicateSqlFunctions(m_db, error) || !registerStoredValueSqlFunctions(m_db, error)) {
@@ -315,6 +330,38 @@ void Connection::rollback()
 qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
 
 void Connection::setWriteHookForTesting(std::function<void()> hook) { writeHook() = std::move(hook); }
+
+void Connection::setBusyWaitHookForTesting(std::function<void()> hook)
+{
+    busyWaitHook() = std::move(hook);
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    if (!m_db)
+        return;
+    m_busyWait.timeoutMs = std::max(0, milliseconds);
+    if (m_busyWait.timeoutMs == 0)
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
+    else
+        sqlite3_busy_handler(m_db, &Connection::waitWhileBusy, &m_busyWait);
+}
+
+// SQLite asks again after each pause, counting from 0 for every new wait; answering 0 gives up
+// and the statement fails busy.
+int Connection::waitWhileBusy(void* wait, int attempt)
+{
+    auto& busy = *static_cast<BusyWait*>(wait);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        busy.started = now;
+    else if (now - busy.started >= std::chrono::milliseconds(busy.timeoutMs))
+        return 0;
+    if (busyWaitHook())
+        busyWaitHook()();
+    std::this_thread::sleep_for(busyWaitPause(attempt));
+    return 1;
+}
 
 void Connection::runWriteHook()
 {

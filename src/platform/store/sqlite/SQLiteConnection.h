@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -116,6 +117,14 @@ public:
 
     Error lastError(const QString& context) const;
     sqlite3* handle() const { return m_db; }
+    // How long a statement waits for another connection's lock before it fails busy (0: it fails
+    // at once). The wait looks again every fraction of a millisecond, growing to a millisecond, so
+    // a lock held briefly costs about as long as it is held (SQLite's own timeout sleeps 1, 2, 5,
+    // 10 ms and longer between looks). A new connection waits 5 s.
+    void setBusyTimeout(int milliseconds);
+    // Called each time a statement of any connection finds the lock taken and waits; tests use
+    // it to let the holder go once a reader waits.
+    static void setBusyWaitHookForTesting(std::function<void()> hook);
     // Frees the clean pages of the connection's page cache (the pages a transaction under way
     // has changed stay).
     void releaseMemory();
@@ -130,6 +139,12 @@ public:
 
 private:
     void finalizeStatements();
+    static int waitWhileBusy(void* wait, int attempt);
+
+    struct BusyWait {
+        int timeoutMs = 0;
+        std::chrono::steady_clock::time_point started;
+    };
 
     struct CachedStatement {
         QString sql;
@@ -139,6 +154,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_statementCapacity;
     quint64 m_evictions = 0;
+    BusyWait m_busyWait;
     std::list<CachedStatement> m_statements; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> m_statementBySql;
 };

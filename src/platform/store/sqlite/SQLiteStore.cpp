@@ -127,7 +127,7 @@ void SQLiteStore::close()
     // While another connection of this process has the file open the switch fails at once;
     // the last one to close makes it.
     if (m_connection.isOpen() && m_usesWriteAheadLog && !isReadOnly() && !callerChoseJournalMode()) {
-        sqlite3_busy_timeout(m_connection.handle(), 0);
+        m_connection.setBusyTimeout(0);
         // Best effort: if the switch fails the file keeps its log, which the next open reads.
         (void)m_connection.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
         (void)m_connection.execute(QStringLiteral("PRAGMA journal_mode = DELETE"), nullptr);
@@ -158,9 +158,9 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         return false;
     }
     Error failure;
-    sqlite3_busy_timeout(m_connection.handle(), kFirstReadBusyTimeoutMs);
+    m_connection.setBusyTimeout(kFirstReadBusyTimeoutMs);
     const bool isStore = m_connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='_metadata'"), &failure).toLongLong() > 0;
-    sqlite3_busy_timeout(m_connection.handle(), kBusyTimeoutMs);
+    m_connection.setBusyTimeout(kBusyTimeoutMs);
     if (failure) {
         close();
         return setError(error, storeReadError(path, failure));
@@ -486,7 +486,7 @@ std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error*
     Connection connection;
     if (!connection.open(path, true, false, error))
         return std::nullopt;
-    sqlite3_busy_timeout(connection.handle(), kFirstReadBusyTimeoutMs);
+    connection.setBusyTimeout(kFirstReadBusyTimeoutMs);
     Error failure;
     const QVariant blob = connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), &failure);
     const auto metadata = failure ? std::nullopt : decodeMetadata(blob.toByteArray());
