@@ -76,33 +76,33 @@ TEST_F(ConnectionBusyWaitTest, ReadsOnceTheHolderCommitsWhileItWaits)
     EXPECT_GE(waits->load(), 1);
 }
 
-TEST_F(ConnectionBusyWaitTest, FailsAtOnceWithoutATimeout)
-{
-    auto waits = std::make_shared<std::atomic<int>>(0);
-    Connection::setBusyWaitHookForTesting([waits] { waits->fetch_add(1); });
-    m_reader.setBusyTimeout(0);
-    Error error;
-    const QVariant value = m_reader.queryValue(QStringLiteral("SELECT v FROM t"), &error);
-    EXPECT_FALSE(value.isValid());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(readerResult(), SQLITE_BUSY) << error.debugDescription().toStdString();
-    EXPECT_EQ(waits->load(), 0);
-}
-
+// Without a timeout a statement fails busy at once; with one that the lock outlasts, it looks
+// again several times within the timeout rather than once after it. Either way the next
+// statement's wait starts afresh and reads once the lock is gone.
 TEST_F(ConnectionBusyWaitTest, FailsBusyWhenTheLockOutlastsTheTimeout)
 {
-    auto waits = std::make_shared<std::atomic<int>>(0);
-    Connection::setBusyWaitHookForTesting([waits] { waits->fetch_add(1); });
-    m_reader.setBusyTimeout(20);
-    Error error;
-    const QVariant value = m_reader.queryValue(QStringLiteral("SELECT v FROM t"), &error);
-    EXPECT_FALSE(value.isValid());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(readerResult(), SQLITE_BUSY) << error.debugDescription().toStdString();
-    // Looked again several times within the timeout, rather than once after it.
-    EXPECT_GT(waits->load(), 1);
-    // The wait starts afresh for the next statement, and reads once the lock is gone.
+    struct Case {
+        const char* name;
+        int timeoutMs;
+        bool looksAgain;
+    };
+    for (const Case& test : {Case{"no timeout", 0, false}, Case{"20 ms", 20, true}}) {
+        SCOPED_TRACE(test.name);
+        auto waits = std::make_shared<std::atomic<int>>(0);
+        Connection::setBusyWaitHookForTesting([waits] { waits->fetch_add(1); });
+        m_reader.setBusyTimeout(test.timeoutMs);
+        Error error;
+        const QVariant value = m_reader.queryValue(QStringLiteral("SELECT v FROM t"), &error);
+        EXPECT_FALSE(value.isValid());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(readerResult(), SQLITE_BUSY) << error.debugDescription().toStdString();
+        if (test.looksAgain)
+            EXPECT_GT(waits->load(), 1);
+        else
+            EXPECT_EQ(waits->load(), 0);
+    }
     m_holder.rollback();
+    m_reader.setBusyTimeout(20);
     Error again;
     EXPECT_EQ(m_reader.queryValue(QStringLiteral("SELECT v FROM t"), &again).toInt(), 7);
     EXPECT_FALSE(again) << again.debugDescription().toStdString();
