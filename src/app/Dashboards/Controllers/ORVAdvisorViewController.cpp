@@ -211,6 +211,10 @@ ORVCLayoutPrimitivePtr ORVAdvisorViewController::makePanel(const ORVAdvisorRecom
         if (!info->suppressIgnore)
             buttons->addPrimitive(advisorPanelButton(notNowTitle, ORVDashboardsActions::ignoreRecommendation));
     }
+    // Without buttons their row goes too, or its top inset would leave a gap above the border.
+    auto* body = dynamic_cast<ORVCLayoutContainerPrimitive*>(panel->primitiveWithIdentifier(QStringLiteral("recommendation-body")));
+    if (buttons && body && buttons->primitives().isEmpty())
+        body->removePrimitive(buttons->sharedPrimitive());
     panel->setRepresentedObject(orv::variantFromObject(result));
     return panel;
 }
