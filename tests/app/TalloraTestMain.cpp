@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
     orv::UserDefaults::standard().registerDefaults({{QStringLiteral("XCTest"), true}});
     if (const std::optional<int> childResult = apptest::runChildRoleIfAsked())
-        runFolder.endProgram(*childResult);
+        return runFolder.endProgram(*childResult);
     ::testing::InitGoogleTest(&argc, argv);
-    runFolder.endProgram(RUN_ALL_TESTS());
+    return runFolder.endProgram(RUN_ALL_TESTS());
 }

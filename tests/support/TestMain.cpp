@@ -22,6 +22,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Started again by one of its own tests to do that test's work in a process of its own.
     if (const std::optional<int> child = orvtest::runChildProcessEntryFromEnvironment())
-        runFolder.endProgram(*child);
-    runFolder.endProgram(RUN_ALL_TESTS());
+        return runFolder.endProgram(*child);
+    return runFolder.endProgram(RUN_ALL_TESTS());
 }

@@ -15,11 +15,10 @@ TestRunFolder::TestRunFolder()
         qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
 }
 
-void TestRunFolder::endProgram(int testsResult)
+int TestRunFolder::endProgram(int testsResult)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    m_folder.remove();
-    std::exit(testsResult);
+    return testsResult; // main returns it, and the teardown runs
 #else
     m_folder.remove();
     std::cout.flush();

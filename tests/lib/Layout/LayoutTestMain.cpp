@@ -30,5 +30,5 @@ int main(int argc, char** argv)
         return 2;
     }
     ::testing::InitGoogleTest(&argc, argv);
-    runFolder.endProgram(RUN_ALL_TESTS());
+    return runFolder.endProgram(RUN_ALL_TESTS());
 }
