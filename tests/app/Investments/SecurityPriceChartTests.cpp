@@ -314,6 +314,23 @@ TEST(SecurityPriceChart, APaintDrawsTheTicksBarsAndMonthsOfTheExposedColumns)
         EXPECT_NE(image.pixelColor(15, 100), chart.view.palette().color(QPalette::Base)) << "April's one column is shaded";
         EXPECT_EQ(image.pixelColor(5, 100), chart.view.palette().color(QPalette::Base));
     }
+    {
+        // No prices: a note in the middle of the empty chart, nothing at its edges.
+        Chart chart(2026, 4, 1);
+        chart.load();
+        chart.view.resize(300, 200);
+        ASSERT_EQ(chart.view.numberOfColumns(), 0);
+        const QImage image = paint(chart.view);
+        const QColor base = chart.view.palette().color(QPalette::Base);
+        int written = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 90; y < 110; ++y)
+                written += image.pixelColor(x, y) != base ? 1 : 0;
+        EXPECT_GT(written, 50) << "the note's text";
+        EXPECT_EQ(image.pixelColor(2, 2), base);
+        EXPECT_EQ(image.pixelColor(297, 197), base);
+        apptest::renderWidget(&chart.view, QStringLiteral("Investments/security-price-chart-empty"));
+    }
 }
 
 TEST(SecurityPriceChart, TheSelectionLineAndTheHoverLineAreDrawnApart)

@@ -4,6 +4,7 @@
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,6 +40,12 @@ void ORVSecurityPriceChartView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = event->rect();
     painter.fillRect(area, palette().color(QPalette::Base));
+    if (orderedChartIntervals().empty()) {
+        // Without prices the chart says so rather than showing an empty box.
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(rect(), Qt::AlignCenter, QCoreApplication::translate("Localizable", "No prices to show"));
+        return;
+    }
     drawDataPoints(painter, area);
     drawSelectedInterval(painter, area);
     drawTrackingLine(painter, area);
