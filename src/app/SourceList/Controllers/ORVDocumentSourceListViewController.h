@@ -214,7 +214,6 @@ private:
     // Files what the tree found unfiled, then builds again when it filed something, else starts
     // the value update of the nodes.
     void startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes);
-    void queueFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes);
     void startValueUpdate(const ORVDocumentSourceListNodes& nodes);
     // A fixup under way: the value update (or the build after it) is still to come.
     bool hasWorkInFlight() const override { return ORVViewController::hasWorkInFlight() || m_fixupInFlight; }
@@ -235,10 +234,6 @@ private:
     // Where the fixups run, behind the document's own writers; made on first use for the engine.
     ORVDocumentSourceListFixups m_fixups;
     std::atomic<bool> m_fixupInFlight = false;
-    // A fixup handed to the main thread's later events and not queued yet, and the engine it
-    // was meant for (counted up when the engine goes).
-    bool m_fixupWaitingToQueue = false;
-    quint64 m_fixupGeneration = 0;
 
     ORVDocumentSourceListTreeModel* m_model = nullptr;
     ORVDocumentSourceListSelectionModel* m_selectionModel = nullptr;

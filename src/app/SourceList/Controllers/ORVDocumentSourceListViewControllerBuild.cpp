@@ -4,7 +4,6 @@
 #include "SourceList/Presenters/ORVDocumentSourceListBuilds.h"
 
 #include "Shell/Public/ORVDocument.h"
-#include "Shell/Public/ORVMainThread.h"
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 
@@ -54,27 +53,7 @@ std::shared_ptr<orv::Operation> ORVDocumentSourceListViewController::makeNewValu
 // The value update waits for the fixup: its long read would otherwise hold the database while the
 // fixup's write waits for it, and every read asked for meanwhile (the main thread's too) would wait
 // behind that write. A fixup that filed something builds again, and that build updates the values.
-//
-// The fixup is upkeep, so it is queued only once the main thread has handled what waits there now:
-// the pages' first refreshes and the window's paint of the tree just shown. A session's first write
-// switches the store to its write-ahead log, which keeps every reader out while it lasts; started
-// at once, it held up the reads of the pages being shown and, behind them, the tree's first paint.
 void ORVDocumentSourceListViewController::startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes)
-{
-    const QPointer<ORVDocumentSourceListViewController> guard(this);
-    // In flight from now: the controller is never seen idle before the fixup is queued.
-    m_fixupInFlight = true;
-    m_fixupWaitingToQueue = true;
-    const quint64 generation = m_fixupGeneration;
-    orvDispatchToMainThreadAfterPendingEvents([guard, nodes, generation] {
-        if (!guard || guard->m_fixupGeneration != generation)
-            return;
-        guard->m_fixupWaitingToQueue = false;
-        guard->queueFixupThenValueUpdate(nodes);
-    });
-}
-
-void ORVDocumentSourceListViewController::queueFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes)
 {
     const QPointer<ORVDocumentSourceListViewController> guard(this);
     m_fixupInFlight = true;
@@ -100,13 +79,8 @@ void ORVDocumentSourceListViewController::calculationEnvironmentWillBecomeInvali
     if (m_sourceListOperation)
         m_sourceListOperation->cancel();
     m_sourceListOperation.reset();
-    // A new engine gets a queue of its own; a fixup not queued yet belongs to the old one.
+    // A new engine gets a queue of its own.
     m_fixups.reset();
-    ++m_fixupGeneration;
-    if (m_fixupWaitingToQueue) {
-        m_fixupWaitingToQueue = false;
-        m_fixupInFlight = false;
-    }
     ORVViewController::calculationEnvironmentWillBecomeInvalid();
 }
 
