@@ -28,9 +28,6 @@ QString categorySettingsText(const char* text)
     return QCoreApplication::translate("", text);
 }
 
-// A declined confirmation: shown to nobody.
-constexpr qint64 categorySettingsUserCancelledCode = 3072;
-
 QStringList draggedCategoryIDs(const ORVMLayoutTableDraggingInfo& info)
 {
     QStringList ids;
@@ -102,134 +99,34 @@ private:
     QPointer<ORVCategorySettingsViewController> m_page;
 };
 
-ORVCategorySettingsViewController::ORVCategorySettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCategorySettingsTableSource>(this)),
-      m_table(m_tableSource, m_tableSource)
+ORVCategorySettingsViewController::ORVCategorySettingsViewController(QObject* parent) : ORVSettingsSelectionPage(parent)
 {
+    setTableSource(std::make_shared<ORVCategorySettingsTableSource>(this));
     registerActions();
 }
 
 ORVCategorySettingsViewController::~ORVCategorySettingsViewController() = default;
 
-// ---- Displayable item ----
-
-ORVDisplayableItem ORVCategorySettingsViewController::displayableItem() const
+QHash<QString, ORVDisplayableItemBarItem*> ORVCategorySettingsViewController::makeBarButtonItems()
 {
-    return representedObject().value<ORVDisplayableItem>();
+    namespace A = ORVSettingsActions;
+    return {{ORVCategorySettingsEditBarButtonItemKey, makeButtonBarItem(categorySettingsText("Edit"), A::editSelectedCategory)},
+            {ORVCategorySettingsMergeBarButtonItemKey, makeButtonBarItem(categorySettingsText("Merge"), A::mergeSelectedCategories)},
+            {ORVCategorySettingsDeleteBarButtonItemKey, makeButtonBarItem(categorySettingsText("Delete"), A::deleteSelectedCategories)}};
 }
 
-void ORVCategorySettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+bool ORVCategorySettingsViewController::barItemEnabled(const QString& key, qsizetype selectedCount) const
 {
-    ORVDisplayableItem shown = item;
-    shown.setProperties(std::nullopt);
-    setRepresentedObject(QVariant::fromValue(shown));
-    m_selectsInitialRow = true;
-    setNeedsRefreshDataForViewIncludeChildren(false, true);
-}
-
-const QHash<QString, ORVDisplayableItemBarItem*>& ORVCategorySettingsViewController::barButtonItems() const
-{
-    if (m_barButtonItems.isEmpty()) {
-        auto* self = const_cast<ORVCategorySettingsViewController*>(this);
-        m_barButtonItems.insert(ORVCategorySettingsEditBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(categorySettingsText("Edit"), QIcon(), self,
-                                                                                  ORVSettingsActions::editSelectedCategory, self));
-        m_barButtonItems.insert(ORVCategorySettingsMergeBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(categorySettingsText("Merge"), QIcon(), self,
-                                                                                  ORVSettingsActions::mergeSelectedCategories, self));
-        m_barButtonItems.insert(ORVCategorySettingsDeleteBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(categorySettingsText("Delete"), QIcon(), self,
-                                                                                  ORVSettingsActions::deleteSelectedCategories, self));
-        self->updateBarItems();
-    }
-    return m_barButtonItems;
+    if (key == ORVCategorySettingsEditBarButtonItemKey)
+        return editEnabled(selectedCount);
+    if (key == ORVCategorySettingsMergeBarButtonItemKey)
+        return mergeEnabled(selectedCount);
+    return deleteEnabled(selectedCount);
 }
 
 QList<ORVDisplayableItemBarItem*> ORVCategorySettingsViewController::trailingBarItems() const
 {
     return {barButtonItems().value(ORVCategorySettingsMergeBarButtonItemKey)};
-}
-
-// ---- Rows and selection ----
-
-std::shared_ptr<ORVCAccountingContext> ORVCategorySettingsViewController::mainContext()
-{
-    if (!m_presenter.mainContext())
-        if (ORVDocument* owner = document())
-            m_presenter.setMainContext(orvSettingsMainContext(owner->accountingEngine()));
-    return m_presenter.mainContext();
-}
-
-QList<qsizetype> ORVCategorySettingsViewController::selectedRows() const
-{
-    QList<qsizetype> rows;
-    if (m_table.primitive())
-        for (const quint64 row : m_table.primitive()->selectedRowIndexes())
-            rows.append(qsizetype(row));
-    return rows;
-}
-
-void ORVCategorySettingsViewController::selectRows(const QList<qsizetype>& rows)
-{
-    if (!m_table.primitive())
-        return;
-    ORVCLayoutIndexSet indexes;
-    for (const qsizetype row : rows)
-        if (row >= 0 && row < orderedCategories().size())
-            indexes.insert(quint64(row));
-    m_table.primitive()->setSelectedRowIndexes(indexes);
-    if (!indexes.empty())
-        m_table.primitive()->scrollRowIndexToVisible(*indexes.begin());
-    selectionDidChange();
-}
-
-void ORVCategorySettingsViewController::setSearchString(const QString& text)
-{
-    if (text == m_searchString)
-        return;
-    m_searchString = text;
-    // The field shows a text set from elsewhere (Find, tests) too.
-    changed({QStringLiteral("searchString")});
-    setNeedsRefreshDataForViewIncludeChildren(true, false);
-}
-
-void ORVCategorySettingsViewController::selectionDidChange()
-{
-    updateBarItems();
-    changed({QStringLiteral("editEnabled"), QStringLiteral("deleteEnabled")});
-}
-
-void ORVCategorySettingsViewController::updateBarItems()
-{
-    const qsizetype count = selectedRows().size();
-    const auto enable = [this](const QString& key, bool enabled) {
-        if (ORVDisplayableItemBarItem* item = m_barButtonItems.value(key))
-            if (item->view())
-                item->view()->setEnabled(enabled);
-    };
-    enable(ORVCategorySettingsEditBarButtonItemKey, count == 1);
-    enable(ORVCategorySettingsMergeBarButtonItemKey, count >= 2);
-    enable(ORVCategorySettingsDeleteBarButtonItemKey, count >= 1);
-}
-
-void ORVCategorySettingsViewController::selectCategoriesAfterRefresh(const QStringList& categoryIDs)
-{
-    setNeedsRefreshDataForViewIncludeChildren(false, false);
-    const QPointer<ORVCategorySettingsViewController> self(this);
-    refreshDataForViewIfNeeded([self, categoryIDs](bool done) {
-        if (self && done)
-            self->selectCategories(categoryIDs);
-    });
-}
-
-void ORVCategorySettingsViewController::selectCategories(const QStringList& categoryIDs)
-{
-    QList<qsizetype> rows;
-    for (const QString& categoryID : categoryIDs)
-        if (const qsizetype row = m_presenter.rowOfCategory(categoryID); row >= 0)
-            rows.append(row);
-    // A category the search hides has no row: the selection is then empty.
-    selectRows(rows);
 }
 
 bool ORVCategorySettingsViewController::commitMainContext()
@@ -259,7 +156,7 @@ void ORVCategorySettingsViewController::insertNewCategory()
     const QPointer<ORVCategorySettingsViewController> self(this);
     makeEditor()->presentEditorForCategoryWithName(QString(), context, presentationWindow(), [self](const auto& category, bool) {
         if (self && category && self->commitMainContext())
-            self->selectCategoriesAfterRefresh({ORVCategorySettingsRows::categoryID(category)});
+            self->selectItemsAfterRefresh({ORVCategorySettingsRows::categoryID(category)});
     });
 }
 
@@ -275,7 +172,7 @@ void ORVCategorySettingsViewController::editSelectedCategory()
     const QPointer<ORVCategorySettingsViewController> self(this);
     makeEditor()->presentEditorForCategoryWithID(ids.first(), context, presentationWindow(), [self](const auto& category, bool applied) {
         if (self && category && applied && self->commitMainContext())
-            self->selectCategoriesAfterRefresh({ORVCategorySettingsRows::categoryID(category)});
+            self->selectItemsAfterRefresh({ORVCategorySettingsRows::categoryID(category)});
     });
 }
 
@@ -319,7 +216,7 @@ void ORVCategorySettingsViewController::mergeSelectedCategories()
                                                        self->setNeedsRefreshDataForViewIncludeChildren(false, false);
                                                        return;
                                                    }
-                                                   self->selectCategoriesAfterRefresh({survivorID});
+                                                   self->selectItemsAfterRefresh({survivorID});
                                                });
         });
 }
@@ -333,31 +230,15 @@ void ORVCategorySettingsViewController::deleteSelectedCategories()
         return;
     const qsizetype firstRow = rows.first();
     const QPointer<ORVCategorySettingsViewController> self(this);
-    owner->deletions().deleteCategories(
-        QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), [self, firstRow](const orv::Error& error) {
-            if (!self)
-                return;
-            if (!error.isNull()) {
-                self->presentError(error);
-                return;
-            }
-            // The document's change notice marks the page for refresh.
-            self->setNeedsRefreshDataForViewIncludeChildren(false, false);
-            self->refreshDataForViewIfNeeded([self, firstRow](bool done) {
-                if (!self || !done)
-                    return;
-                const qsizetype count = self->orderedCategories().size();
-                self->selectRows(count == 0 ? QList<qsizetype>{} : QList<qsizetype>{std::min(firstRow, count - 1)});
-            });
-        });
-}
-
-void ORVCategorySettingsViewController::findInSelection()
-{
-    const auto root = heldRootPrimitive();
-    auto* field = root ? dynamic_cast<ORVMLayoutSearchFieldPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("search"))) : nullptr;
-    if (field)
-        (void)field->makeFirstResponder();
+    owner->deletions().deleteCategories(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(),
+                                        [self, firstRow](const orv::Error& error) {
+                                            if (!self)
+                                                return;
+                                            if (!error.isNull())
+                                                self->presentError(error);
+                                            else
+                                                self->selectRowAfterRefresh(firstRow);
+                                        });
 }
 
 // ---- Drops ----
@@ -384,62 +265,25 @@ bool ORVCategorySettingsViewController::performDrop(const QStringList& categoryI
         setNeedsRefreshDataForViewIncludeChildren(false, false);
         return false;
     }
-    selectCategoriesAfterRefresh(moved);
+    selectItemsAfterRefresh(moved);
     return true;
 }
 
-void ORVCategorySettingsViewController::presentError(const orv::Error& error)
+void ORVCategorySettingsViewController::readRows()
 {
-    if (error.isNull() || error.code() == categorySettingsUserCancelledCode)
-        return;
-    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
-}
-
-ORVMSheetPresenter& ORVCategorySettingsViewController::sheetPresenter()
-{
-    ORVDocument* owner = document();
-    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
-}
-
-QWidget* ORVCategorySettingsViewController::presentationWindow() const
-{
-    return isViewLoaded() ? const_cast<ORVCategorySettingsViewController*>(this)->view()->window() : nullptr;
-}
-
-// ---- Refresh ----
-
-void ORVCategorySettingsViewController::refreshDataForView()
-{
-    ORVLayoutViewController::refreshDataForView();
-    // A shown page reads its rows once its layout has attached the table.
-    if (m_table.refreshWaitsForTable(isViewLoaded()))
-        return;
-    ++m_refreshCount;
-    mainContext();
-    // The selection follows its categories through the new rows, not the old row numbers.
-    const QStringList selectedIDs = m_presenter.categoryIDsOfRows(selectedRows());
-    m_presenter.refresh(m_searchString);
+    m_presenter.refresh(searchString());
     replaceFirstColumnWidth();
-    if (m_table.primitive()) {
-        // The table's widget may have been made before the table had this page as its data source,
-        // and a widget takes drops only when its table named types then.
-        if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(m_table.primitive().get()); table && table->tableView())
-            table->tableView()->setAcceptDrops(true);
-        m_table.primitive()->reloadData();
-        if (std::exchange(m_selectsInitialRow, false))
-            selectRows(orderedCategories().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
-        else
-            selectCategories(selectedIDs);
-    }
-    updateSnapshotLines();
-    emit refreshed();
+    // The table's widget may have been made before the table had this page as its data source,
+    // and a widget takes drops only when its table named types then.
+    if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(tablePrimitive().get()); table && table->tableView())
+        table->tableView()->setAcceptDrops(true);
 }
 
 void ORVCategorySettingsViewController::replaceFirstColumnWidth()
 {
-    if (!m_table.primitive())
+    if (!tablePrimitive())
         return;
-    ORVCLayoutPrimitivePtr first = m_table.primitive()->templatePrimitive();
+    ORVCLayoutPrimitivePtr first = tablePrimitive()->templatePrimitive();
     auto row = std::dynamic_pointer_cast<ORVCLayoutRowPrimitive>(first);
     if (!row)
         if (auto container = std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(first);
@@ -453,72 +297,13 @@ void ORVCategorySettingsViewController::replaceFirstColumnWidth()
     group->setColumns(columns);
 }
 
-void ORVCategorySettingsViewController::calculationEnvironmentWillBecomeInvalid()
+QStringList ORVCategorySettingsViewController::snapshotLines() const
 {
-    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
-    m_presenter.setMainContext(nullptr);
-}
-
-void ORVCategorySettingsViewController::viewWillAppear()
-{
-    ORVLayoutViewController::viewWillAppear();
-    setNeedsRefreshDataForViewIncludeChildren(true, true);
-}
-
-void ORVCategorySettingsViewController::viewDidDisappear()
-{
-    ORVLayoutViewController::viewDidDisappear();
-    cancelAllCalculationOperationsIncludeChildren(true);
-}
-
-// ---- Layout ----
-
-void ORVCategorySettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    if (m_table.configure(primitive, environment))
-        setNeedsRefreshDataForViewIncludeChildren(false, false);
-    ORVLayoutViewController::configurePrimitive(primitive, environment);
-}
-
-void ORVCategorySettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    m_table.deconfigure(primitive, environment);
-    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
-}
-
-QVariant ORVCategorySettingsViewController::ownerValueForKey(const QString& key) const
-{
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    if (key == QLatin1String("editEnabled"))
-        return selectedRows().size() == 1;
-    if (key == QLatin1String("deleteEnabled"))
-        return !selectedRows().isEmpty();
-    return ORVLayoutViewController::ownerValueForKey(key);
-}
-
-bool ORVCategorySettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
-{
-    if (key != QLatin1String("searchString"))
-        return false;
-    setSearchString(value.toString());
-    return true;
-}
-
-void ORVCategorySettingsViewController::changed(const QStringList& keys)
-{
-    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
-}
-
-void ORVCategorySettingsViewController::updateSnapshotLines()
-{
-    if (!isViewLoaded())
-        return;
     QStringList lines{QStringLiteral("settings: Categories")};
     for (const auto& row : orderedCategories())
         lines << QStringLiteral("row: %1%2")
                      .arg(QString(int(row->depth()) * 2, QLatin1Char(' ')), row->valueForKey(QStringLiteral("name")).toString());
-    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+    return lines;
 }
 
 void ORVCategorySettingsViewController::registerActions()
@@ -527,18 +312,17 @@ void ORVCategorySettingsViewController::registerActions()
     const auto always = [](const ORVMValidationItem&) { return true; };
     addAction(
         A::insertNewCategory, [this](QObject*) { insertNewCategory(); }, always);
+    const auto editable = [this](const ORVMValidationItem&) { return editEnabled(selectedRows().size()); };
+    const auto mergeable = [this](const ORVMValidationItem&) { return mergeEnabled(selectedRows().size()); };
+    const auto deletable = [this](const ORVMValidationItem&) { return deleteEnabled(selectedRows().size()); };
     addAction(
-        A::editSelectedCategory, [this](QObject*) { editSelectedCategory(); },
-        [this](const ORVMValidationItem&) { return selectedRows().size() == 1; });
+        A::editSelectedCategory, [this](QObject*) { editSelectedCategory(); }, editable);
     addAction(
-        A::mergeSelectedCategories, [this](QObject*) { mergeSelectedCategories(); },
-        [this](const ORVMValidationItem&) { return selectedRows().size() >= 2; });
+        A::mergeSelectedCategories, [this](QObject*) { mergeSelectedCategories(); }, mergeable);
     addAction(
-        A::deleteSelectedCategories, [this](QObject*) { deleteSelectedCategories(); },
-        [this](const ORVMValidationItem&) { return !selectedRows().isEmpty(); });
+        A::deleteSelectedCategories, [this](QObject*) { deleteSelectedCategories(); }, deletable);
     addAction(
-        A::deleteSelection, [this](QObject*) { deleteSelectedCategories(); },
-        [this](const ORVMValidationItem&) { return !selectedRows().isEmpty(); });
+        A::deleteSelection, [this](QObject*) { deleteSelectedCategories(); }, deletable);
     addAction(
         A::findInSelection, [this](QObject*) { findInSelection(); }, always);
 }

@@ -3,7 +3,6 @@
 #include "Settings/Controllers/ORVCurrencyEditorController.h"
 #include "Settings/Controllers/ORVCurrencyExchangeRateEditorController.h"
 #include "Settings/ORVSettingsActions.h"
-#include "Settings/Presenters/ORVSettingsMainContext.h"
 
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -80,42 +79,24 @@ private:
     QPointer<ORVCurrencySettingsViewController> m_page;
 };
 
-ORVCurrencySettingsViewController::ORVCurrencySettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCurrencySettingsTableSource>(this)),
-      m_table(m_tableSource, m_tableSource)
+ORVCurrencySettingsViewController::ORVCurrencySettingsViewController(QObject* parent) : ORVSettingsSelectionPage(parent)
 {
+    setTableSource(std::make_shared<ORVCurrencySettingsTableSource>(this));
     registerActions();
 }
 
 ORVCurrencySettingsViewController::~ORVCurrencySettingsViewController() = default;
 
-ORVDisplayableItem ORVCurrencySettingsViewController::displayableItem() const
+QHash<QString, ORVDisplayableItemBarItem*> ORVCurrencySettingsViewController::makeBarButtonItems()
 {
-    return representedObject().value<ORVDisplayableItem>();
+    namespace A = ORVSettingsActions;
+    return {{ORVCurrencySettingsEditBarButtonItemKey, makeButtonBarItem(currencySettingsText("Edit"), A::editSelectedCurrency)},
+            {ORVCurrencySettingsDeleteBarButtonItemKey, makeButtonBarItem(currencySettingsText("Delete"), A::deleteSelectedCurrencies)}};
 }
 
-void ORVCurrencySettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+bool ORVCurrencySettingsViewController::barItemEnabled(const QString& key, qsizetype selectedCount) const
 {
-    ORVDisplayableItem shown = item;
-    shown.setProperties(std::nullopt);
-    setRepresentedObject(QVariant::fromValue(shown));
-    m_selectsInitialRow = true;
-    setNeedsRefreshDataForViewIncludeChildren(false, true);
-}
-
-const QHash<QString, ORVDisplayableItemBarItem*>& ORVCurrencySettingsViewController::barButtonItems() const
-{
-    if (m_barButtonItems.isEmpty()) {
-        auto* self = const_cast<ORVCurrencySettingsViewController*>(this);
-        m_barButtonItems.insert(ORVCurrencySettingsEditBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(currencySettingsText("Edit"), QIcon(), self,
-                                                                                  ORVSettingsActions::editSelectedCurrency, self));
-        m_barButtonItems.insert(ORVCurrencySettingsDeleteBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(currencySettingsText("Delete"), QIcon(), self,
-                                                                                  ORVSettingsActions::deleteSelectedCurrencies, self));
-        self->updateBarItems();
-    }
-    return m_barButtonItems;
+    return key == ORVCurrencySettingsEditBarButtonItemKey ? editEnabled(selectedCount) : deleteEnabled(selectedCount);
 }
 
 ORVCurrencyEditorController* ORVCurrencySettingsViewController::currencyEditor() const
@@ -126,37 +107,6 @@ ORVCurrencyEditorController* ORVCurrencySettingsViewController::currencyEditor()
 ORVCurrencyExchangeRateEditorController* ORVCurrencySettingsViewController::exchangeRateEditor() const
 {
     return qobject_cast<ORVCurrencyExchangeRateEditorController*>(m_rateEditor.data());
-}
-
-std::shared_ptr<ORVCAccountingContext> ORVCurrencySettingsViewController::mainContext()
-{
-    if (!m_presenter.mainContext())
-        if (ORVDocument* owner = document())
-            m_presenter.setMainContext(orvSettingsMainContext(owner->accountingEngine()));
-    return m_presenter.mainContext();
-}
-
-QList<qsizetype> ORVCurrencySettingsViewController::selectedRows() const
-{
-    QList<qsizetype> rows;
-    if (m_table.primitive())
-        for (const quint64 row : m_table.primitive()->selectedRowIndexes())
-            rows.append(qsizetype(row));
-    return rows;
-}
-
-void ORVCurrencySettingsViewController::selectRows(const QList<qsizetype>& rows)
-{
-    if (!m_table.primitive())
-        return;
-    ORVCLayoutIndexSet indexes;
-    for (const qsizetype row : rows)
-        if (row >= 0 && row < orderedCurrencies().size())
-            indexes.insert(quint64(row));
-    m_table.primitive()->setSelectedRowIndexes(indexes);
-    if (!indexes.empty())
-        m_table.primitive()->scrollRowIndexToVisible(*indexes.begin());
-    selectionDidChange();
 }
 
 namespace {
@@ -217,20 +167,7 @@ void ORVCurrencySettingsViewController::selectionDidChange()
     // A new selection starts off the lines.
     for (const auto& row : orderedCurrencies())
         row->setKeyboardLine(std::nullopt);
-    updateBarItems();
-    changed({QStringLiteral("editEnabled"), QStringLiteral("deleteEnabled")});
-}
-
-void ORVCurrencySettingsViewController::updateBarItems()
-{
-    const qsizetype count = selectedRows().size();
-    const auto enable = [this](const QString& key, bool enabled) {
-        if (ORVDisplayableItemBarItem* item = m_barButtonItems.value(key))
-            if (item->view())
-                item->view()->setEnabled(enabled);
-    };
-    enable(ORVCurrencySettingsEditBarButtonItemKey, ORVCurrencySettingsPresenter::editEnabled(count));
-    enable(ORVCurrencySettingsDeleteBarButtonItemKey, m_presenter.deleteEnabled(count));
+    ORVSettingsSelectionPage::selectionDidChange();
 }
 
 // ---- Commands ----
@@ -282,23 +219,10 @@ void ORVCurrencySettingsViewController::presentCurrencyEditor(const QString& cod
                                                  if (!self->commitOrShowError() || !inserted)
                                                      // An edit of a shown currency follows through the document's change notice.
                                                      return;
-                                                 self->selectCurrencyAfterRefresh(ORVCurrencySettingsPresenter::currencyID(currency));
+                                                 self->selectItemsAfterRefresh({ORVCurrencySettingsPresenter::currencyID(currency)});
                                                  // Rates for the new currency.
                                                  self->requestExchangeRates();
                                              });
-}
-
-void ORVCurrencySettingsViewController::selectCurrencyAfterRefresh(const QString& currencyID)
-{
-    setNeedsRefreshDataForViewIncludeChildren(false, false);
-    const QPointer<ORVCurrencySettingsViewController> self(this);
-    refreshDataForViewIfNeeded([self, currencyID](bool done) {
-        if (!self || !done)
-            return;
-        const qsizetype row = self->presenter().rowOfCurrency(currencyID);
-        if (row >= 0)
-            self->selectRows({row});
-    });
 }
 
 bool ORVCurrencySettingsViewController::commitOrShowError()
@@ -322,22 +246,15 @@ void ORVCurrencySettingsViewController::deleteSelectedCurrencies()
     const QStringList ids = m_presenter.currencyIDsOfRows(rows);
     const qsizetype firstRow = *std::min_element(rows.begin(), rows.end());
     const QPointer<ORVCurrencySettingsViewController> self(this);
-    owner->deletions().deleteCurrencies(
-        QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), [self, firstRow](const orv::Error& error) {
-            if (!self)
-                return;
-            if (!error.isNull()) {
-                self->presentError(error);
-                return;
-            }
-            self->setNeedsRefreshDataForViewIncludeChildren(false, false);
-            self->refreshDataForViewIfNeeded([self, firstRow](bool done) {
-                if (!self || !done)
-                    return;
-                const std::optional<qsizetype> row = self->presenter().rowToSelectAfterDeletingFrom(firstRow);
-                self->selectRows(row ? QList<qsizetype>{*row} : QList<qsizetype>{});
-            });
-        });
+    owner->deletions().deleteCurrencies(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(),
+                                        [self, firstRow](const orv::Error& error) {
+                                            if (!self)
+                                                return;
+                                            if (!error.isNull())
+                                                self->presentError(error);
+                                            else
+                                                self->selectRowAfterRefresh(firstRow);
+                                        });
 }
 
 void ORVCurrencySettingsViewController::updateExchangeRates()
@@ -383,87 +300,12 @@ void ORVCurrencySettingsViewController::editExchangeRate(const ORVExchangeRateIn
                                                      });
 }
 
-void ORVCurrencySettingsViewController::presentError(const orv::Error& error)
+void ORVCurrencySettingsViewController::readRows()
 {
-    if (error.isNull() || error.code() == orv::NSUserCancelledError)
-        return;
-    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
-}
-
-ORVMSheetPresenter& ORVCurrencySettingsViewController::sheetPresenter()
-{
-    ORVDocument* owner = document();
-    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
-}
-
-QWidget* ORVCurrencySettingsViewController::presentationWindow() const
-{
-    return isViewLoaded() ? const_cast<ORVCurrencySettingsViewController*>(this)->view()->window() : nullptr;
-}
-
-// ---- Refresh ----
-
-void ORVCurrencySettingsViewController::refreshDataForView()
-{
-    ORVLayoutViewController::refreshDataForView();
-    // A shown page reads its rows once its layout has attached the table.
-    if (m_table.refreshWaitsForTable(isViewLoaded()))
-        return;
-    ++m_refreshCount;
-    mainContext();
-    // The selection follows its currencies through the new rows.
-    const QStringList selectedIDs = m_presenter.currencyIDsOfRows(selectedRows());
     ORVDocument* owner = document();
     m_presenter.refresh(owner ? owner->displayCurrencyID() : QString());
     changed({QStringLiteral("orderedCurrencies"), QStringLiteral("orderedCurrencyNames"), QStringLiteral("selectedDefaultCurrencyIndex"),
              QStringLiteral("rowHeight"), QStringLiteral("supportsExchangeRates")});
-    if (m_table.primitive()) {
-        m_table.primitive()->reloadData();
-        if (std::exchange(m_selectsInitialRow, false))
-            selectRows(orderedCurrencies().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
-        else {
-            QList<qsizetype> kept;
-            for (const QString& currencyID : selectedIDs)
-                if (const qsizetype row = m_presenter.rowOfCurrency(currencyID); row >= 0)
-                    kept.append(row);
-            selectRows(kept);
-        }
-    }
-    updateSnapshotLines();
-    emit refreshed();
-}
-
-void ORVCurrencySettingsViewController::calculationEnvironmentWillBecomeInvalid()
-{
-    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
-    m_presenter.setMainContext(nullptr);
-}
-
-void ORVCurrencySettingsViewController::viewWillAppear()
-{
-    ORVLayoutViewController::viewWillAppear();
-    setNeedsRefreshDataForViewIncludeChildren(true, true);
-}
-
-void ORVCurrencySettingsViewController::viewDidDisappear()
-{
-    ORVLayoutViewController::viewDidDisappear();
-    cancelAllCalculationOperationsIncludeChildren(true);
-}
-
-// ---- Layout ----
-
-void ORVCurrencySettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    if (m_table.configure(primitive, environment))
-        setNeedsRefreshDataForViewIncludeChildren(false, false);
-    ORVLayoutViewController::configurePrimitive(primitive, environment);
-}
-
-void ORVCurrencySettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    m_table.deconfigure(primitive, environment);
-    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
 QVariant ORVCurrencySettingsViewController::ownerValueForKey(const QString& key) const
@@ -476,11 +318,7 @@ QVariant ORVCurrencySettingsViewController::ownerValueForKey(const QString& key)
         return m_presenter.rowHeight();
     if (key == QLatin1String("supportsExchangeRates"))
         return m_presenter.supportsExchangeRates();
-    if (key == QLatin1String("editEnabled"))
-        return ORVCurrencySettingsPresenter::editEnabled(selectedRows().size());
-    if (key == QLatin1String("deleteEnabled"))
-        return m_presenter.deleteEnabled(selectedRows().size());
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ORVSettingsSelectionPage::ownerValueForKey(key);
 }
 
 bool ORVCurrencySettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
@@ -492,15 +330,8 @@ bool ORVCurrencySettingsViewController::setOwnerValueForKey(const QVariant& valu
     return true;
 }
 
-void ORVCurrencySettingsViewController::changed(const QStringList& keys)
+QStringList ORVCurrencySettingsViewController::snapshotLines() const
 {
-    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
-}
-
-void ORVCurrencySettingsViewController::updateSnapshotLines()
-{
-    if (!isViewLoaded())
-        return;
     QStringList lines{QStringLiteral("settings: Currencies")};
     for (const auto& row : orderedCurrencies()) {
         QStringList rates;
@@ -510,15 +341,15 @@ void ORVCurrencySettingsViewController::updateSnapshotLines()
                      .arg(row->valueForKey(QStringLiteral("displayName")).toString(),
                           row->isDisplayCurrency() ? QStringLiteral(" (display)") : QString(), rates.join(QStringLiteral(", ")));
     }
-    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+    return lines;
 }
 
 void ORVCurrencySettingsViewController::registerActions()
 {
     namespace A = ORVSettingsActions;
     const auto always = [](const ORVMValidationItem&) { return true; };
-    const auto oneSelected = [this](const ORVMValidationItem&) { return ORVCurrencySettingsPresenter::editEnabled(selectedRows().size()); };
-    const auto deletable = [this](const ORVMValidationItem&) { return m_presenter.deleteEnabled(selectedRows().size()); };
+    const auto oneSelected = [this](const ORVMValidationItem&) { return editEnabled(selectedRows().size()); };
+    const auto deletable = [this](const ORVMValidationItem&) { return deleteEnabled(selectedRows().size()); };
     addAction(A::selectDefaultCurrency, [this](const ORVMCommand& command) { selectDefaultCurrency(command); });
     addAction(
         A::insertNewCurrency, [this](QObject*) { insertNewCurrency(); }, always);

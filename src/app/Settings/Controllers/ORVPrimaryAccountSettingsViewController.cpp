@@ -1,7 +1,6 @@
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
 
 #include "Settings/ORVSettingsActions.h"
-#include "Settings/Presenters/ORVSettingsMainContext.h"
 
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -56,36 +55,14 @@ private:
     QPointer<ORVPrimaryAccountSettingsViewController> m_page;
 };
 
-ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this)),
-      m_table(m_tableSource, m_tableSource)
+ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController(QObject* parent) : ORVSettingsPage(parent)
 {
+    setTableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this));
     m_presenter.setIconMaker(&ORVPrimaryAccountSettingsViewController::tintedIconForAccountClass);
     registerActions();
 }
 
 ORVPrimaryAccountSettingsViewController::~ORVPrimaryAccountSettingsViewController() = default;
-
-ORVDisplayableItem ORVPrimaryAccountSettingsViewController::displayableItem() const
-{
-    return representedObject().value<ORVDisplayableItem>();
-}
-
-void ORVPrimaryAccountSettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
-{
-    ORVDisplayableItem shown = item;
-    shown.setProperties(std::nullopt);
-    setRepresentedObject(QVariant::fromValue(shown));
-    setNeedsRefreshDataForViewIncludeChildren(false, true);
-}
-
-std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountSettingsViewController::mainContext()
-{
-    if (!m_presenter.mainContext())
-        if (ORVDocument* owner = document())
-            m_presenter.setMainContext(orvSettingsMainContext(owner->accountingEngine()));
-    return m_presenter.mainContext();
-}
 
 QImage ORVPrimaryAccountSettingsViewController::tintedIconForAccountClass(quint64 accountClass)
 {
@@ -107,15 +84,6 @@ QImage ORVPrimaryAccountSettingsViewController::tintedIconForAccountClass(quint6
 void ORVPrimaryAccountSettingsViewController::registerIconTintColor()
 {
     ORVMAssets::registerColorUnlessNamed(accountSettingsIconTintColorName, QColor(0x4f, 0x6d, 0x8f));
-}
-
-void ORVPrimaryAccountSettingsViewController::setSearchString(const QString& text)
-{
-    if (text == m_searchString)
-        return;
-    m_searchString = text;
-    changed({QStringLiteral("searchString")});
-    setNeedsRefreshDataForViewIncludeChildren(true, false);
 }
 
 void ORVPrimaryAccountSettingsViewController::toggleHiddenFlag(const ORVMCommand& command)
@@ -142,109 +110,21 @@ void ORVPrimaryAccountSettingsViewController::toggleHiddenFlagOfRow(qsizetype ro
     // Otherwise the document's change notice after the commit refreshes the list.
 }
 
-void ORVPrimaryAccountSettingsViewController::findInSelection()
+void ORVPrimaryAccountSettingsViewController::readRows()
 {
-    const auto root = heldRootPrimitive();
-    auto* field = root ? dynamic_cast<ORVMLayoutSearchFieldPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("search"))) : nullptr;
-    if (field)
-        (void)field->makeFirstResponder();
-}
-
-void ORVPrimaryAccountSettingsViewController::presentError(const orv::Error& error)
-{
-    if (error.isNull())
-        return;
-    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
-}
-
-ORVMSheetPresenter& ORVPrimaryAccountSettingsViewController::sheetPresenter()
-{
-    ORVDocument* owner = document();
-    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
-}
-
-QWidget* ORVPrimaryAccountSettingsViewController::presentationWindow() const
-{
-    return isViewLoaded() ? const_cast<ORVPrimaryAccountSettingsViewController*>(this)->view()->window() : nullptr;
-}
-
-void ORVPrimaryAccountSettingsViewController::refreshDataForView()
-{
-    ORVLayoutViewController::refreshDataForView();
-    if (m_table.refreshWaitsForTable(isViewLoaded()))
-        return;
-    ++m_refreshCount;
-    mainContext();
     orv::Error error;
-    if (!m_presenter.refresh(m_searchString, &error))
+    if (!m_presenter.refresh(searchString(), &error))
         presentError(ORVDocumentAccess::worded(error));
-    if (m_table.primitive())
-        m_table.primitive()->reloadData();
-    updateSnapshotLines();
-    emit refreshed();
 }
 
-void ORVPrimaryAccountSettingsViewController::calculationEnvironmentWillBecomeInvalid()
+QStringList ORVPrimaryAccountSettingsViewController::snapshotLines() const
 {
-    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
-    m_presenter.setMainContext(nullptr);
-}
-
-void ORVPrimaryAccountSettingsViewController::viewWillAppear()
-{
-    ORVLayoutViewController::viewWillAppear();
-    setNeedsRefreshDataForViewIncludeChildren(true, true);
-}
-
-void ORVPrimaryAccountSettingsViewController::viewDidDisappear()
-{
-    ORVLayoutViewController::viewDidDisappear();
-    cancelAllCalculationOperationsIncludeChildren(true);
-}
-
-void ORVPrimaryAccountSettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    if (m_table.configure(primitive, environment))
-        setNeedsRefreshDataForViewIncludeChildren(false, false);
-    ORVLayoutViewController::configurePrimitive(primitive, environment);
-}
-
-void ORVPrimaryAccountSettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    m_table.deconfigure(primitive, environment);
-    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
-}
-
-QVariant ORVPrimaryAccountSettingsViewController::ownerValueForKey(const QString& key) const
-{
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    return ORVLayoutViewController::ownerValueForKey(key);
-}
-
-bool ORVPrimaryAccountSettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
-{
-    if (key != QLatin1String("searchString"))
-        return false;
-    setSearchString(value.toString());
-    return true;
-}
-
-void ORVPrimaryAccountSettingsViewController::changed(const QStringList& keys)
-{
-    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
-}
-
-void ORVPrimaryAccountSettingsViewController::updateSnapshotLines()
-{
-    if (!isViewLoaded())
-        return;
     QStringList lines{QStringLiteral("settings: Accounts")};
     for (const auto& row : orderedPrimaryAccounts())
         lines << QStringLiteral("row: %1 | %2 | %3")
                      .arg(row->fullName(), row->valueForKey(QStringLiteral("balanceText")).toString(),
                           row->active() ? QStringLiteral("shown") : QStringLiteral("hidden"));
-    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+    return lines;
 }
 
 void ORVPrimaryAccountSettingsViewController::registerActions()

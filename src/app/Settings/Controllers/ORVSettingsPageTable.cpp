@@ -10,6 +10,13 @@ ORVSettingsPageTable::ORVSettingsPageTable(std::shared_ptr<ORVCLayoutTablePrimit
 {
 }
 
+void ORVSettingsPageTable::setSource(std::shared_ptr<ORVCLayoutTablePrimitiveDataSource> dataSource,
+                                     std::shared_ptr<ORVCLayoutTablePrimitiveDelegate> delegate)
+{
+    m_dataSource = std::move(dataSource);
+    m_delegate = std::move(delegate);
+}
+
 bool ORVSettingsPageTable::refreshWaitsForTable(bool viewLoaded)
 {
     if (!viewLoaded || m_primitive)

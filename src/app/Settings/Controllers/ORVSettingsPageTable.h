@@ -16,8 +16,12 @@ class ORVCLayoutTablePrimitiveDelegate;
 
 class ORVSettingsPageTable {
 public:
+    ORVSettingsPageTable() = default;
     ORVSettingsPageTable(std::shared_ptr<ORVCLayoutTablePrimitiveDataSource> dataSource,
                          std::shared_ptr<ORVCLayoutTablePrimitiveDelegate> delegate);
+    // The answers a table configured from now on gets.
+    void setSource(std::shared_ptr<ORVCLayoutTablePrimitiveDataSource> dataSource,
+                   std::shared_ptr<ORVCLayoutTablePrimitiveDelegate> delegate);
 
     const std::shared_ptr<ORVCLayoutTablePrimitive>& primitive() const { return m_primitive; }
     // True when a shown page has no table yet: its refresh waits for the table.

@@ -2,21 +2,13 @@
 
 #include "Settings/Controllers/ORVTagEditorWindowController.h"
 #include "Settings/ORVSettingsActions.h"
-#include "Settings/Presenters/ORVSettingsMainContext.h"
 
-#include "Shell/Public/ORVApplication.h"
-#include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
-#include "SourceList/Public/ORVDisplayableItemBarItem.h"
 
-#include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
-#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include <QCoreApplication>
-#include <QIcon>
-#include <QWidget>
 
 namespace {
 
@@ -24,9 +16,6 @@ QString tagSettingsText(const char* text)
 {
     return QCoreApplication::translate("", text);
 }
-
-// A declined confirmation: shown to nobody.
-constexpr qint64 tagSettingsUserCancelledCode = 3072;
 
 } // namespace
 
@@ -69,101 +58,23 @@ private:
     QPointer<ORVTagSettingsViewController> m_page;
 };
 
-ORVTagSettingsViewController::ORVTagSettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVTagSettingsTableSource>(this)),
-      m_table(m_tableSource, m_tableSource)
+ORVTagSettingsViewController::ORVTagSettingsViewController(QObject* parent) : ORVSettingsSelectionPage(parent)
 {
+    setTableSource(std::make_shared<ORVTagSettingsTableSource>(this));
     registerActions();
 }
 
 ORVTagSettingsViewController::~ORVTagSettingsViewController() = default;
 
-ORVDisplayableItem ORVTagSettingsViewController::displayableItem() const
+QHash<QString, ORVDisplayableItemBarItem*> ORVTagSettingsViewController::makeBarButtonItems()
 {
-    return representedObject().value<ORVDisplayableItem>();
+    return {{ORVTagSettingsEditBarButtonItemKey, makeButtonBarItem(tagSettingsText("Edit"), ORVSettingsActions::editSelectedTag)},
+            {ORVTagSettingsDeleteBarButtonItemKey, makeButtonBarItem(tagSettingsText("Delete"), ORVSettingsActions::deleteSelectedTags)}};
 }
 
-void ORVTagSettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+bool ORVTagSettingsViewController::barItemEnabled(const QString& key, qsizetype selectedCount) const
 {
-    ORVDisplayableItem shown = item;
-    shown.setProperties(std::nullopt);
-    setRepresentedObject(QVariant::fromValue(shown));
-    m_selectsInitialRow = true;
-    setNeedsRefreshDataForViewIncludeChildren(false, true);
-}
-
-const QHash<QString, ORVDisplayableItemBarItem*>& ORVTagSettingsViewController::barButtonItems() const
-{
-    if (m_barButtonItems.isEmpty()) {
-        auto* self = const_cast<ORVTagSettingsViewController*>(this);
-        m_barButtonItems.insert(ORVTagSettingsEditBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(tagSettingsText("Edit"), QIcon(), self,
-                                                                                  ORVSettingsActions::editSelectedTag, self));
-        m_barButtonItems.insert(ORVTagSettingsDeleteBarButtonItemKey,
-                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(tagSettingsText("Delete"), QIcon(), self,
-                                                                                  ORVSettingsActions::deleteSelectedTags, self));
-        self->updateBarItems();
-    }
-    return m_barButtonItems;
-}
-
-std::shared_ptr<ORVCAccountingContext> ORVTagSettingsViewController::mainContext()
-{
-    if (!m_presenter.mainContext())
-        if (ORVDocument* owner = document())
-            m_presenter.setMainContext(orvSettingsMainContext(owner->accountingEngine()));
-    return m_presenter.mainContext();
-}
-
-QList<qsizetype> ORVTagSettingsViewController::selectedRows() const
-{
-    QList<qsizetype> rows;
-    if (m_table.primitive())
-        for (const quint64 row : m_table.primitive()->selectedRowIndexes())
-            rows.append(qsizetype(row));
-    return rows;
-}
-
-void ORVTagSettingsViewController::selectRows(const QList<qsizetype>& rows)
-{
-    if (!m_table.primitive())
-        return;
-    ORVCLayoutIndexSet indexes;
-    for (const qsizetype row : rows)
-        if (row >= 0 && row < orderedTags().size())
-            indexes.insert(quint64(row));
-    m_table.primitive()->setSelectedRowIndexes(indexes);
-    if (!indexes.empty())
-        m_table.primitive()->scrollRowIndexToVisible(*indexes.begin());
-    selectionDidChange();
-}
-
-void ORVTagSettingsViewController::setSearchString(const QString& text)
-{
-    if (text == m_searchString)
-        return;
-    m_searchString = text;
-    // The field shows a text set from elsewhere (Find, tests) too.
-    changed({QStringLiteral("searchString")});
-    setNeedsRefreshDataForViewIncludeChildren(true, false);
-}
-
-void ORVTagSettingsViewController::selectionDidChange()
-{
-    updateBarItems();
-    changed({QStringLiteral("editEnabled"), QStringLiteral("deleteEnabled")});
-}
-
-void ORVTagSettingsViewController::updateBarItems()
-{
-    const qsizetype count = selectedRows().size();
-    const auto enable = [this](const QString& key, bool enabled) {
-        if (ORVDisplayableItemBarItem* item = m_barButtonItems.value(key))
-            if (item->view())
-                item->view()->setEnabled(enabled);
-    };
-    enable(ORVTagSettingsEditBarButtonItemKey, count == 1);
-    enable(ORVTagSettingsDeleteBarButtonItemKey, count >= 1);
+    return key == ORVTagSettingsEditBarButtonItemKey ? editEnabled(selectedCount) : deleteEnabled(selectedCount);
 }
 
 // ---- Commands ----
@@ -197,15 +108,7 @@ void ORVTagSettingsViewController::presentEditor(const QString& name)
             self->setNeedsRefreshDataForViewIncludeChildren(false, false);
             return;
         }
-        const QString tagID = ORVTagSettingsPresenter::tagID(tag);
-        self->setNeedsRefreshDataForViewIncludeChildren(false, false);
-        self->refreshDataForViewIfNeeded([self, tagID](bool done) {
-            if (!self || !done)
-                return;
-            // A tag the search hides has no row: the selection is then empty.
-            const qsizetype row = self->presenter().rowOfTag(tagID);
-            self->selectRows(row < 0 ? QList<qsizetype>{} : QList<qsizetype>{row});
-        });
+        self->selectItemsAfterRefresh({ORVTagSettingsPresenter::tagID(tag)});
     });
 }
 
@@ -218,144 +121,23 @@ void ORVTagSettingsViewController::deleteSelectedTags()
         return;
     const qsizetype firstRow = rows.first();
     const QPointer<ORVTagSettingsViewController> self(this);
-    owner->deletions().deleteTags(
-        QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), [self, firstRow](const orv::Error& error) {
-            if (!self)
-                return;
-            if (!error.isNull()) {
-                self->presentError(error);
-                return;
-            }
-            self->setNeedsRefreshDataForViewIncludeChildren(false, false);
-            self->refreshDataForViewIfNeeded([self, firstRow](bool done) {
-                if (!self || !done)
-                    return;
-                const qsizetype count = self->orderedTags().size();
-                self->selectRows(count == 0 ? QList<qsizetype>{} : QList<qsizetype>{std::min(firstRow, count - 1)});
-            });
-        });
+    owner->deletions().deleteTags(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(),
+                                  [self, firstRow](const orv::Error& error) {
+                                      if (!self)
+                                          return;
+                                      if (!error.isNull())
+                                          self->presentError(error);
+                                      else
+                                          self->selectRowAfterRefresh(firstRow);
+                                  });
 }
 
-void ORVTagSettingsViewController::findInSelection()
+QStringList ORVTagSettingsViewController::snapshotLines() const
 {
-    const auto root = heldRootPrimitive();
-    auto* field = root ? dynamic_cast<ORVMLayoutSearchFieldPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("search"))) : nullptr;
-    if (field)
-        (void)field->makeFirstResponder();
-}
-
-void ORVTagSettingsViewController::presentError(const orv::Error& error)
-{
-    if (error.isNull() || error.code() == tagSettingsUserCancelledCode)
-        return;
-    sheetPresenter().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
-}
-
-ORVMSheetPresenter& ORVTagSettingsViewController::sheetPresenter()
-{
-    ORVDocument* owner = document();
-    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
-}
-
-QWidget* ORVTagSettingsViewController::presentationWindow() const
-{
-    return isViewLoaded() ? const_cast<ORVTagSettingsViewController*>(this)->view()->window() : nullptr;
-}
-
-// ---- Refresh ----
-
-void ORVTagSettingsViewController::refreshDataForView()
-{
-    ORVLayoutViewController::refreshDataForView();
-    // A shown page reads its rows once its layout has attached the table.
-    if (m_table.refreshWaitsForTable(isViewLoaded()))
-        return;
-    ++m_refreshCount;
-    mainContext();
-    // The selection follows its tags through the new rows, not the old row numbers.
-    const QStringList selectedIDs = m_presenter.tagIDsOfRows(selectedRows());
-    m_presenter.refresh(m_searchString);
-    if (m_table.primitive()) {
-        m_table.primitive()->reloadData();
-        if (std::exchange(m_selectsInitialRow, false))
-            selectRows(orderedTags().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
-        else {
-            QList<qsizetype> kept;
-            for (const QString& tagID : selectedIDs)
-                if (const qsizetype row = m_presenter.rowOfTag(tagID); row >= 0)
-                    kept.append(row);
-            selectRows(kept);
-        }
-    }
-    updateSnapshotLines();
-    emit refreshed();
-}
-
-void ORVTagSettingsViewController::calculationEnvironmentWillBecomeInvalid()
-{
-    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
-    m_presenter.setMainContext(nullptr);
-}
-
-void ORVTagSettingsViewController::viewWillAppear()
-{
-    ORVLayoutViewController::viewWillAppear();
-    setNeedsRefreshDataForViewIncludeChildren(true, true);
-}
-
-void ORVTagSettingsViewController::viewDidDisappear()
-{
-    ORVLayoutViewController::viewDidDisappear();
-    cancelAllCalculationOperationsIncludeChildren(true);
-}
-
-// ---- Layout ----
-
-void ORVTagSettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    if (m_table.configure(primitive, environment))
-        setNeedsRefreshDataForViewIncludeChildren(false, false);
-    ORVLayoutViewController::configurePrimitive(primitive, environment);
-}
-
-void ORVTagSettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
-{
-    m_table.deconfigure(primitive, environment);
-    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
-}
-
-QVariant ORVTagSettingsViewController::ownerValueForKey(const QString& key) const
-{
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    if (key == QLatin1String("editEnabled"))
-        return selectedRows().size() == 1;
-    if (key == QLatin1String("deleteEnabled"))
-        return !selectedRows().isEmpty();
-    return ORVLayoutViewController::ownerValueForKey(key);
-}
-
-bool ORVTagSettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
-{
-    if (key != QLatin1String("searchString"))
-        return false;
-    setSearchString(value.toString());
-    return true;
-}
-
-void ORVTagSettingsViewController::changed(const QStringList& keys)
-{
-    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
-}
-
-void ORVTagSettingsViewController::updateSnapshotLines()
-{
-    if (!isViewLoaded())
-        return;
     QStringList lines{QStringLiteral("settings: Tags")};
     for (const auto& row : orderedTags())
         lines << QStringLiteral("row: %1").arg(row->name());
-    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+    return lines;
 }
 
 void ORVTagSettingsViewController::registerActions()
@@ -364,15 +146,14 @@ void ORVTagSettingsViewController::registerActions()
     const auto always = [](const ORVMValidationItem&) { return true; };
     addAction(
         A::insertNewTag, [this](QObject*) { insertNewTag(); }, always);
+    const auto editable = [this](const ORVMValidationItem&) { return editEnabled(selectedRows().size()); };
+    const auto deletable = [this](const ORVMValidationItem&) { return deleteEnabled(selectedRows().size()); };
     addAction(
-        A::editSelectedTag, [this](QObject*) { editSelectedTag(); },
-        [this](const ORVMValidationItem&) { return selectedRows().size() == 1; });
+        A::editSelectedTag, [this](QObject*) { editSelectedTag(); }, editable);
     addAction(
-        A::deleteSelectedTags, [this](QObject*) { deleteSelectedTags(); },
-        [this](const ORVMValidationItem&) { return !selectedRows().isEmpty(); });
+        A::deleteSelectedTags, [this](QObject*) { deleteSelectedTags(); }, deletable);
     addAction(
-        A::deleteSelection, [this](QObject*) { deleteSelectedTags(); },
-        [this](const ORVMValidationItem&) { return !selectedRows().isEmpty(); });
+        A::deleteSelection, [this](QObject*) { deleteSelectedTags(); }, deletable);
     addAction(
         A::findInSelection, [this](QObject*) { findInSelection(); }, always);
 }
