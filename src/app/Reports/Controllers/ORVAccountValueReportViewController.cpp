@@ -1,6 +1,7 @@
 #include "Reports/Controllers/ORVAccountValueReportViewController.h"
 
 #include "Reports/Charts/ORVBarChartView.h"
+#include "Reports/Charts/ORVChartPlaceholders.h"
 #include "Reports/Charts/ORVChartSupport.h"
 #include "Reports/Charts/ORVPieChartView.h"
 #include "Reports/ORVReportsActions.h"
@@ -351,34 +352,10 @@ void ORVAccountValueReportViewController::primitivesDidLoadForPrint(const std::o
 void ORVAccountValueReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
-        const QString id = placeholder->identifier();
-        if (id == accountValuePieGraphID) {
-            auto* view = qobject_cast<ORVPieChartView*>(placeholder->view());
-            if (environment == 1) {
-                if (view && !view->dataSource())
-                    view->setDataSource(m_chartSource);
-            } else if (m_pieChartView) {
-                if (!m_pieChartView->dataSource())
-                    m_pieChartView->setDataSource(m_chartSource);
-                if (!placeholder->view())
-                    placeholder->setView(m_pieChartView);
-            }
-        } else if (id == accountValueBarGraphID) {
-            auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
-            if (environment == 1) {
-                if (view) {
-                    view->setDataSource(m_chartSource);
-                    view->setDelegate(m_chartSource);
-                }
-            } else if (m_barChartView) {
-                if (!m_barChartView->dataSource()) {
-                    m_barChartView->setDataSource(m_chartSource);
-                    m_barChartView->setDelegate(m_chartSource);
-                }
-                if (!placeholder->view())
-                    placeholder->setView(m_barChartView);
-            }
-        }
+        if (placeholder->identifier() == accountValuePieGraphID)
+            orvConfigurePieChartPlaceholder(*placeholder, environment, m_pieChartView, m_chartSource);
+        else if (placeholder->identifier() == accountValueBarGraphID)
+            orvConfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_chartSource, m_chartSource);
     }
     ORVReportViewController::configurePrimitive(primitive, environment);
 }
@@ -386,29 +363,10 @@ void ORVAccountValueReportViewController::configurePrimitive(ORVCLayoutPrimitive
 void ORVAccountValueReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
-        const QString id = placeholder->identifier();
-        QWidget* view = placeholder->view();
-        if (id == accountValuePieGraphID) {
-            auto* pie = qobject_cast<ORVPieChartView*>(view);
-            if (environment == 1) {
-                if (pie && pie->dataSource() == m_chartSource)
-                    pie->setDataSource(nullptr);
-            } else if (pie && pie == m_pieChartView) {
-                pie->setDataSource(nullptr);
-                placeholder->setView(nullptr);
-            }
-        } else if (id == accountValueBarGraphID) {
-            auto* bars = qobject_cast<ORVBarChartView*>(view);
-            if (environment == 1) {
-                if (bars && bars->dataSource() == m_chartSource) {
-                    bars->setDataSource(nullptr);
-                    bars->setDelegate(nullptr);
-                }
-            } else if (bars && bars == m_barChartView) {
-                bars->setDataSource(nullptr);
-                placeholder->setView(nullptr);
-            }
-        }
+        if (placeholder->identifier() == accountValuePieGraphID)
+            orvDeconfigurePieChartPlaceholder(*placeholder, environment, m_pieChartView, m_chartSource);
+        else if (placeholder->identifier() == accountValueBarGraphID)
+            orvDeconfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_chartSource);
     }
     ORVReportViewController::deconfigurePrimitive(primitive, environment);
 }

@@ -5,6 +5,7 @@
 #include "Reports/Charts/ORVBarChartView.h"
 #include "Reports/Charts/ORVBudgetComparisonLineGraphView.h"
 #include "Reports/Charts/ORVChartAxis.h"
+#include "Reports/Charts/ORVChartPlaceholders.h"
 #include "Reports/Charts/ORVGoalOverviewGraphView.h"
 #include "Reports/Charts/ORVHorizontalBarChartView.h"
 #include "Reports/Charts/ORVLegendSymbolPrimitive.h"

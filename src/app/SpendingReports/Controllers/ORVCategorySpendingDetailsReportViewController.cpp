@@ -6,6 +6,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
 
+#include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -197,20 +198,7 @@ void ORVCategorySpendingDetailsReportViewController::configurePrimitive(ORVCLayo
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
         placeholder && placeholder->identifier() == detailsBarGraphID) {
-        auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
-        if (environment == 1) {
-            if (view) {
-                view->setDataSource(m_timelineController);
-                view->setDelegate(m_barAnswers);
-            }
-        } else if (m_barChartView) {
-            if (!m_barChartView->dataSource()) {
-                m_barChartView->setDataSource(m_timelineController);
-                m_barChartView->setDelegate(m_barAnswers);
-            }
-            if (!placeholder->view())
-                placeholder->setView(m_barChartView);
-        }
+        orvConfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController, m_barAnswers);
     } else if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
         const auto shared = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
         if (environment == 1) {
@@ -230,16 +218,7 @@ void ORVCategorySpendingDetailsReportViewController::deconfigurePrimitive(ORVCLa
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
         placeholder && placeholder->identifier() == detailsBarGraphID) {
-        auto* bars = qobject_cast<ORVBarChartView*>(placeholder->view());
-        if (environment == 1) {
-            if (bars && bars->dataSource() == m_timelineController) {
-                bars->setDataSource(nullptr);
-                bars->setDelegate(nullptr);
-            }
-        } else if (bars && bars == m_barChartView) {
-            bars->setDataSource(nullptr);
-            placeholder->setView(nullptr);
-        }
+        orvDeconfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController);
     } else if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
         if (environment == 1) {
             if (table->dataSource() == m_tableSource.get())

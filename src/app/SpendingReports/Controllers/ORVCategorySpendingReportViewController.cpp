@@ -7,6 +7,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingRowOrder.h"
 
+#include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -233,34 +234,10 @@ void ORVCategorySpendingReportViewController::primitivesDidLoadForPrint(const st
 void ORVCategorySpendingReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
-        const QString id = placeholder->identifier();
-        if (id == spendingPieGraphID) {
-            auto* view = qobject_cast<ORVPieChartView*>(placeholder->view());
-            if (environment == 1) {
-                if (view && !view->dataSource())
-                    view->setDataSource(m_chartAnswers);
-            } else if (m_expensePieChartView) {
-                if (!m_expensePieChartView->dataSource())
-                    m_expensePieChartView->setDataSource(m_chartAnswers);
-                if (!placeholder->view())
-                    placeholder->setView(m_expensePieChartView);
-            }
-        } else if (id == spendingBarGraphID) {
-            auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
-            if (environment == 1) {
-                if (view) {
-                    view->setDataSource(m_timelineController);
-                    view->setDelegate(m_chartAnswers);
-                }
-            } else if (m_barChartView) {
-                if (!m_barChartView->dataSource()) {
-                    m_barChartView->setDataSource(m_timelineController);
-                    m_barChartView->setDelegate(m_chartAnswers);
-                }
-                if (!placeholder->view())
-                    placeholder->setView(m_barChartView);
-            }
-        }
+        if (placeholder->identifier() == spendingPieGraphID)
+            orvConfigurePieChartPlaceholder(*placeholder, environment, m_expensePieChartView, m_chartAnswers);
+        else if (placeholder->identifier() == spendingBarGraphID)
+            orvConfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController, m_chartAnswers);
     }
     ORVReportViewController::configurePrimitive(primitive, environment);
 }
@@ -268,29 +245,10 @@ void ORVCategorySpendingReportViewController::configurePrimitive(ORVCLayoutPrimi
 void ORVCategorySpendingReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
-        const QString id = placeholder->identifier();
-        QWidget* view = placeholder->view();
-        if (id == spendingPieGraphID) {
-            auto* pie = qobject_cast<ORVPieChartView*>(view);
-            if (environment == 1) {
-                if (pie && pie->dataSource() == m_chartAnswers)
-                    pie->setDataSource(nullptr);
-            } else if (pie && pie == m_expensePieChartView) {
-                pie->setDataSource(nullptr);
-                placeholder->setView(nullptr);
-            }
-        } else if (id == spendingBarGraphID) {
-            auto* bars = qobject_cast<ORVBarChartView*>(view);
-            if (environment == 1) {
-                if (bars && bars->dataSource() == m_timelineController) {
-                    bars->setDataSource(nullptr);
-                    bars->setDelegate(nullptr);
-                }
-            } else if (bars && bars == m_barChartView) {
-                bars->setDataSource(nullptr);
-                placeholder->setView(nullptr);
-            }
-        }
+        if (placeholder->identifier() == spendingPieGraphID)
+            orvDeconfigurePieChartPlaceholder(*placeholder, environment, m_expensePieChartView, m_chartAnswers);
+        else if (placeholder->identifier() == spendingBarGraphID)
+            orvDeconfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController);
     }
     ORVReportViewController::deconfigurePrimitive(primitive, environment);
 }
