@@ -1,5 +1,7 @@
 #include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 
+#include "Reports/Public/ORVReportCategoryExpansion.h"
+
 #include "Reports/ORVReportsActions.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Presenters/ORVTaxUSSummaryReportPageReads.h"
@@ -441,39 +443,22 @@ void ORVTaxUSSummaryReportViewController::toggleSubAccountsOfRow(const RowRef& r
 {
     if (!row)
         return;
-    const bool state = !row->showChildren;
-    const RowList taxableTop = m_topLevelTaxableAccounts.value_or(RowList());
-    const RowList nonTaxableTop = m_topLevelNonTaxableAccounts.value_or(RowList());
-    if (optionKey && (taxableTop.contains(row) || nonTaxableTop.contains(row))) {
-        for (const auto& top : taxableTop + nonTaxableTop)
-            if (!top->accountID.isNull())
-                toggleSubAccounts(state, top, true);
+    const auto show = [](const RowRef& shown, bool opened) {
+        const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                      QStringLiteral("displayAmountText")};
+        for (const auto& key : changing)
+            shown->willChangeValueForKey(key);
+        shown->showChildren = opened;
+        for (const auto& key : changing)
+            shown->didChangeValueForKey(key);
+    };
+    const RowList topLevel = m_topLevelTaxableAccounts.value_or(RowList()) + m_topLevelNonTaxableAccounts.value_or(RowList());
+    if (!ORVReportCategoryExpansion::toggle(m_expandedAccountIDs, row, row->showChildren, optionKey, topLevel, show))
         return;
-    }
-    // An uncategorised row has nothing to expand.
-    if (!row->accountID.isNull())
-        toggleSubAccounts(state, row, optionKey);
-}
-
-void ORVTaxUSSummaryReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
-{
-    if (!row)
-        return;
-    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
-                                  QStringLiteral("displayAmountText")};
-    for (const auto& key : changing)
-        row->willChangeValueForKey(key);
-    row->showChildren = state;
-    for (const auto& key : changing)
-        row->didChangeValueForKey(key);
-    if (state)
-        m_expandedAccountIDs.insert(row->accountID);
-    else
-        m_expandedAccountIDs.remove(row->accountID);
-    if (deep)
-        for (const auto& child : row->children)
-            toggleSubAccounts(state, child, true);
-    rebuildVisibleRows(m_visibleTaxAccounts && m_visibleTaxAccounts->contains(row));
+    if (m_topLevelTaxableAccounts)
+        rebuildVisibleRows(true);
+    if (m_topLevelNonTaxableAccounts)
+        rebuildVisibleRows(false);
 }
 
 bool ORVTaxUSSummaryReportViewController::accountSummaryOrChildrenOfAccountSummaryContainsAccount(const RowRef& row, const RowRef& wanted)

@@ -88,7 +88,6 @@ public:
     // The command's represented object is a category row; the Alt key stands for the Option key.
     void toggleSubAccounts(const ORVMCommand& command);
     void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
-    void toggleSubAccounts(bool state, const RowRef& row, bool deep);
     // The rows sorted by the side's order, each followed by its children when it is expanded;
     // levels are set on the way.
     RowList sortAndExpandAccounts(const RowList& rows, bool taxable, quint64 depth) const;

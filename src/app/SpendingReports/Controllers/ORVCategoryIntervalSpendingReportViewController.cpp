@@ -1,5 +1,7 @@
 #include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
 
+#include "Reports/Public/ORVReportCategoryExpansion.h"
+
 #include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
 #include "SpendingReports/ORVSpendingReportsActions.h"
 #include "SpendingReports/ORVSpendingReportsModule.h"
@@ -235,32 +237,10 @@ void ORVCategoryIntervalSpendingReportViewController::toggleSubAccountsOfRow(con
 {
     if (!row || row->isTotalRow)
         return;
-    const bool state = !row->showChildren();
-    const RowList topLevel = topLevelExpenseAccounts() + topLevelIncomeAccounts();
-    if (optionKey && topLevel.contains(row)) {
-        for (const RowRef& top : topLevel)
-            if (!top->accountID.isNull())
-                toggleSubAccounts(state, top, true);
-        return;
-    }
-    // An uncategorised row has nothing to expand.
-    if (!row->accountID.isNull())
-        toggleSubAccounts(state, row, optionKey);
-}
-
-void ORVCategoryIntervalSpendingReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
-{
-    if (!row || row->isTotalRow)
-        return;
-    row->setShowChildren(state);
-    if (state)
-        m_expandedAccountIDs.insert(row->accountID);
-    else
-        m_expandedAccountIDs.remove(row->accountID);
-    if (deep)
-        for (const RowRef& child : row->children)
-            toggleSubAccounts(state, child, true);
-    rebuildVisibleRows();
+    const auto show = [](const RowRef& shown, bool opened) { shown->setShowChildren(opened); };
+    if (ORVReportCategoryExpansion::toggle(m_expandedAccountIDs, row, row->showChildren(), optionKey,
+                                           topLevelExpenseAccounts() + topLevelIncomeAccounts(), show))
+        rebuildVisibleRows();
 }
 
 // ---- Drill-downs ----

@@ -94,7 +94,6 @@ public:
     // A click on a row's disclosure; with the Alt key on a top-level row every top-level row of
     // both sections, else the row's whole subtree. Uncategorised and total rows never toggle.
     void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
-    void toggleSubAccounts(bool state, const RowRef& row, bool deep);
     // Where the Alt key's state comes from (the module's environment unless set).
     void setKeyboardModifiersSource(std::function<Qt::KeyboardModifiers()> source) { m_keyboardModifiers = std::move(source); }
 

@@ -6,6 +6,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
 
+#include "Reports/Public/ORVReportCategoryExpansion.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
@@ -532,38 +533,18 @@ void ORVCategorySpendingDetailsReportViewController::toggleSubAccountsOfRow(cons
 {
     if (!row)
         return;
-    const bool state = !row->showChildren;
-    const RowList topLevel = topLevelExpenseAccounts() + topLevelIncomeAccounts();
-    if (optionKey && topLevel.contains(row)) {
-        for (const auto& top : topLevel)
-            if (!top->accountID.isNull())
-                toggleSubAccounts(state, top, true);
-        return;
-    }
-    // An uncategorised row has nothing to expand.
-    if (!row->accountID.isNull())
-        toggleSubAccounts(state, row, optionKey);
-}
-
-void ORVCategorySpendingDetailsReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
-{
-    if (!row)
-        return;
-    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
-                                  QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
-    for (const auto& key : changing)
-        row->willChangeValueForKey(key);
-    row->showChildren = state;
-    for (const auto& key : changing)
-        row->didChangeValueForKey(key);
-    if (state)
-        m_expandedAccountIDs.insert(row->accountID);
-    else
-        m_expandedAccountIDs.remove(row->accountID);
-    if (deep)
-        for (const auto& child : row->children)
-            toggleSubAccounts(state, child, true);
-    rebuildVisibleRows();
+    const auto show = [](const RowRef& shown, bool opened) {
+        const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                      QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
+        for (const auto& key : changing)
+            shown->willChangeValueForKey(key);
+        shown->showChildren = opened;
+        for (const auto& key : changing)
+            shown->didChangeValueForKey(key);
+    };
+    if (ORVReportCategoryExpansion::toggle(m_expandedAccountIDs, row, row->showChildren, optionKey,
+                                           topLevelExpenseAccounts() + topLevelIncomeAccounts(), show))
+        rebuildVisibleRows();
 }
 
 // ---- The payees ----

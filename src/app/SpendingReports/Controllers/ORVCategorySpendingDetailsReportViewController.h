@@ -140,7 +140,6 @@ public:
     // A click on a row's disclosure; with the Alt key (the Option key's stand-in) on a top-level
     // row every top-level row of both sides, else the row's whole subtree.
     void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
-    void toggleSubAccounts(bool state, const RowRef& row, bool deep);
     void setKeyboardModifiersSource(std::function<Qt::KeyboardModifiers()> source) { m_keyboardModifiers = std::move(source); }
 
     // ---- Drill-downs ----

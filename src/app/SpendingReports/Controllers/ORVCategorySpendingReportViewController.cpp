@@ -7,6 +7,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingRowOrder.h"
 
+#include "Reports/Public/ORVReportCategoryExpansion.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
@@ -457,7 +458,7 @@ ORVCategorySpendingReportViewController::RowList
 ORVCategorySpendingReportViewController::sortAndExpandAccounts(const RowList& rows, bool expense, quint64 depth) const
 {
     const SortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
-    return ORVCategorySpendingRowOrder::sortAndExpandAccounts(rows, {sort.key, sort.ascending}, depth);
+    return ORVCategorySpendingRowOrder::sortAndExpandAccounts(rows, sort, depth);
 }
 
 void ORVCategorySpendingReportViewController::rebuildVisibleRows()
@@ -473,7 +474,7 @@ void ORVCategorySpendingReportViewController::toggleSortAccounts(bool expense, c
     if (key.isEmpty())
         return;
     SortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
-    sort = {key, key != sort.key ? true : !sort.ascending};
+    sort = sort.toggled(key);
     rebuildVisibleRows();
     const QString side = expense ? QStringLiteral("expenses") : QStringLiteral("income");
     ownerValuesDidChange({side + QStringLiteral("SortedByName"), side + QStringLiteral("SortedByAmount"),
@@ -484,38 +485,18 @@ void ORVCategorySpendingReportViewController::toggleSubAccountsOfRow(const RowRe
 {
     if (!row)
         return;
-    const bool state = !row->showChildren;
-    const RowList topLevel = topLevelExpenseAccounts() + topLevelIncomeAccounts();
-    if (optionKey && topLevel.contains(row)) {
-        for (const auto& top : topLevel)
-            if (!top->accountID.isNull())
-                toggleSubAccounts(state, top, true);
-        return;
-    }
-    // An uncategorised row has nothing to expand.
-    if (!row->accountID.isNull())
-        toggleSubAccounts(state, row, optionKey);
-}
-
-void ORVCategorySpendingReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
-{
-    if (!row)
-        return;
-    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
-                                  QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
-    for (const auto& key : changing)
-        row->willChangeValueForKey(key);
-    row->showChildren = state;
-    for (const auto& key : changing)
-        row->didChangeValueForKey(key);
-    if (state)
-        m_expandedAccountIDs.insert(row->accountID);
-    else
-        m_expandedAccountIDs.remove(row->accountID);
-    if (deep)
-        for (const auto& child : row->children)
-            toggleSubAccounts(state, child, true);
-    rebuildVisibleRows();
+    const auto show = [](const RowRef& shown, bool opened) {
+        const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                      QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
+        for (const auto& key : changing)
+            shown->willChangeValueForKey(key);
+        shown->showChildren = opened;
+        for (const auto& key : changing)
+            shown->didChangeValueForKey(key);
+    };
+    if (ORVReportCategoryExpansion::toggle(m_expandedAccountIDs, row, row->showChildren, optionKey,
+                                           topLevelExpenseAccounts() + topLevelIncomeAccounts(), show))
+        rebuildVisibleRows();
 }
 
 // ---- Drill-downs ----

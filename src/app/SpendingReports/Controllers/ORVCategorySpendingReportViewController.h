@@ -12,6 +12,7 @@
 // slices, legend entries and tag rows open narrower reports; Export writes the bar data, the
 // income and the expense data.
 #include "SpendingReports/Presenters/ORVCategorySpendingReportRun.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingRowOrder.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportRunCollector.h"
@@ -41,11 +42,7 @@ public:
     using RowRef = Row::Ref;
     using RowList = QList<RowRef>;
     // The order of one table: a key ("name", "totalAmount", "comparisonTotalAmount") and its direction.
-    struct SortDescriptor {
-        QString key;
-        bool ascending = false;
-        bool operator==(const SortDescriptor&) const = default;
-    };
+    using SortDescriptor = ORVSpendingSortDescriptor;
 
     explicit ORVCategorySpendingReportViewController(QObject* parent = nullptr);
     ~ORVCategorySpendingReportViewController() override;
@@ -107,7 +104,6 @@ public:
     // A click on a row's disclosure; with the Alt key (the Option key's stand-in) on a top-level
     // row every top-level row of both tables, else the row's whole subtree.
     void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
-    void toggleSubAccounts(bool state, const RowRef& row, bool deep);
     // The rows sorted by the side's order, each followed by its children when it is expanded; levels
     // are set on the way.
     RowList sortAndExpandAccounts(const RowList& rows, bool expense, quint64 depth) const;
