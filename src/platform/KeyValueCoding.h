@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <iterator>
 #include <memory>
 
 namespace orv {
@@ -106,6 +107,16 @@ private:
 ORV_PLATFORM_EXPORT QVariant variantFromObject(const ObjectRef& object);
 // The object inside a QVariant, or null when it holds none.
 ORV_PLATFORM_EXPORT ObjectRef objectFromVariant(const QVariant& value);
+// Each object of a list (any range of object pointers), wrapped in order.
+template <class Objects>
+QVariantList variantListFromObjects(const Objects& objects)
+{
+    QVariantList list;
+    list.reserve(qsizetype(std::size(objects)));
+    for (const auto& object : objects)
+        list.append(variantFromObject(object));
+    return list;
+}
 
 // The value of `key` for any value that takes part: an object, a QVariantMap (its entry),
 // or a list (the list of its elements' values for the key). Anything else answers nil.

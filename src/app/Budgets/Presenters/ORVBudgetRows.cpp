@@ -18,16 +18,6 @@ QVariant budgetRowsDate(const std::optional<orv::Date>& date)
     return date ? QVariant::fromValue(*date) : QVariant();
 }
 
-template <typename Row>
-QVariantList budgetRowsObjects(const QList<std::shared_ptr<Row>>& rows)
-{
-    QVariantList objects;
-    objects.reserve(rows.size());
-    for (const auto& row : rows)
-        objects.append(orv::variantFromObject(row));
-    return objects;
-}
-
 // A missing string equals nothing, not even another missing one.
 bool budgetRowsSameString(const QString& a, const QString& b)
 {
@@ -320,9 +310,9 @@ QVariant ORVBudgetDestinationAccountSummary::valueForKey(const QString& key) con
         {QStringLiteral("envelopeTargetAmount"), [](const auto& row) { return budgetRowsAmount(row.envelopeTargetAmount); }},
         {QStringLiteral("childrenEnvelopeTargetAmount"),
          [](const auto& row) { return budgetRowsAmount(row.childrenEnvelopeTargetAmount); }},
-        {QStringLiteral("futureBillInfos"), [](const auto& row) { return QVariant(budgetRowsObjects(row.futureBillInfos)); }},
+        {QStringLiteral("futureBillInfos"), [](const auto& row) { return QVariant(orv::variantListFromObjects(row.futureBillInfos)); }},
         {QStringLiteral("futureChildrenBillInfos"),
-         [](const auto& row) { return QVariant(budgetRowsObjects(row.futureChildrenBillInfos)); }},
+         [](const auto& row) { return QVariant(orv::variantListFromObjects(row.futureChildrenBillInfos)); }},
         {QStringLiteral("childrenExpectedUnscheduledAmount"),
          [](const auto& row) { return budgetRowsAmount(row.childrenExpectedUnscheduledAmount); }},
         {QStringLiteral("childrenExpectedScheduledAmount"),
@@ -333,14 +323,14 @@ QVariant ORVBudgetDestinationAccountSummary::valueForKey(const QString& key) con
         {QStringLiteral("childrenUnmatchedAmount"), [](const auto& row) { return budgetRowsAmount(row.childrenUnmatchedAmount); }},
         {QStringLiteral("envelopeAmount"), [](const auto& row) { return budgetRowsAmount(row.envelopeAmount); }},
         {QStringLiteral("childrenEnvelopeAmount"), [](const auto& row) { return budgetRowsAmount(row.childrenEnvelopeAmount); }},
-        {QStringLiteral("children"), [](const auto& row) { return QVariant(budgetRowsObjects(row.children)); }},
+        {QStringLiteral("children"), [](const auto& row) { return QVariant(orv::variantListFromObjects(row.children)); }},
         {QStringLiteral("level"), [](const auto& row) { return QVariant(row.level); }},
         {QStringLiteral("color"), [](const auto& row) { return row.color.isValid() ? QVariant(row.color) : QVariant(); }},
-        {QStringLiteral("billInfos"), [](const auto& row) { return QVariant(budgetRowsObjects(row.billInfos)); }},
-        {QStringLiteral("childrenBillInfos"), [](const auto& row) { return QVariant(budgetRowsObjects(row.childrenBillInfos)); }},
-        {QStringLiteral("displayBillInfos"), [](const auto& row) { return QVariant(budgetRowsObjects(row.displayBillInfos())); }},
+        {QStringLiteral("billInfos"), [](const auto& row) { return QVariant(orv::variantListFromObjects(row.billInfos)); }},
+        {QStringLiteral("childrenBillInfos"), [](const auto& row) { return QVariant(orv::variantListFromObjects(row.childrenBillInfos)); }},
+        {QStringLiteral("displayBillInfos"), [](const auto& row) { return QVariant(orv::variantListFromObjects(row.displayBillInfos())); }},
         {QStringLiteral("displayFutureBillInfos"),
-         [](const auto& row) { return QVariant(budgetRowsObjects(row.displayFutureBillInfos())); }},
+         [](const auto& row) { return QVariant(orv::variantListFromObjects(row.displayFutureBillInfos())); }},
         {QStringLiteral("displayEnvelopeAmount"), [](const auto& row) { return budgetRowsAmount(row.displayEnvelopeAmount()); }},
         {QStringLiteral("isEnvelopeAmountNegative"), [](const auto& row) { return QVariant(row.isEnvelopeAmountNegative()); }},
         {QStringLiteral("isDisplayEnvelopeAmountNegative"),

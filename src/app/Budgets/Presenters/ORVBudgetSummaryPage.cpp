@@ -25,16 +25,6 @@ QString budgetPageText(const char* text)
     return QCoreApplication::translate("ORVBudgetSummaryViewController", text);
 }
 
-template <typename Row>
-QVariantList budgetPageObjects(const QList<std::shared_ptr<Row>>& rows)
-{
-    QVariantList objects;
-    objects.reserve(rows.size());
-    for (const auto& row : rows)
-        objects.append(orv::variantFromObject(row));
-    return objects;
-}
-
 QVariant budgetPageAmount(const std::optional<orv::Decimal>& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
@@ -522,9 +512,9 @@ QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
 {
     const auto& shown = results();
     if (const qsizetype index = budgetPageVisibleKeys().indexOf(key); index >= 0)
-        return budgetPageObjects(visible(Section(index)));
+        return orv::variantListFromObjects(visible(Section(index)));
     if (const qsizetype index = budgetPageTopLevelKeys().indexOf(key); index >= 0)
-        return budgetPageObjects(topLevel(Section(index)));
+        return orv::variantListFromObjects(topLevel(Section(index)));
     if (const qsizetype index = budgetPageHasKeys().indexOf(key); index >= 0)
         return !visible(Section(index)).isEmpty();
     if (const qsizetype index = budgetPageShowsTotalKeys().indexOf(key); index >= 0)
@@ -590,7 +580,7 @@ QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
     if (key == QLatin1String("hasUnavailableTotals"))
         return !unavailableTotalsFootnote().isEmpty();
     if (key == QLatin1String("goalSummaries"))
-        return budgetPageObjects(shown.goalSummaries);
+        return orv::variantListFromObjects(shown.goalSummaries);
     // "shownGoalsSummaryDescription": the sentence that fits the budget (with or without envelopes).
     if (key == QLatin1String("goalsSummaryDescription") || key == QLatin1String("noEnvelopesGoalsSummaryDescription")
         || key == QLatin1String("shownGoalsSummaryDescription")) {
@@ -602,11 +592,11 @@ QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
     if (key == QLatin1String("hasGoalsSummary"))
         return hasGoals() && !shown.goalSummaries.isEmpty();
     if (key == QLatin1String("billInfos"))
-        return budgetPageObjects(shown.billInfos);
+        return orv::variantListFromObjects(shown.billInfos);
     if (key == QLatin1String("hasBills"))
         return !shown.billInfos.isEmpty();
     if (key == QLatin1String("cashFlowDetailsSummaries"))
-        return budgetPageObjects(shown.cashFlowDetailsSummaries);
+        return orv::variantListFromObjects(shown.cashFlowDetailsSummaries);
     return {};
 }
 

@@ -47,10 +47,7 @@ WatchListPageServices& watchListPageServices()
 
 QVariant watchListPageList(const auto& rows)
 {
-    QVariantList list;
-    for (const auto& row : rows)
-        list.append(orv::variantFromObject(row));
-    return list;
+    return orv::variantListFromObjects(rows);
 }
 
 // The sort keys of the columns, with the flags the layout reads.

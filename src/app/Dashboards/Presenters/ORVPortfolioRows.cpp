@@ -92,12 +92,8 @@ std::optional<QVariant> portfolioGroupValueForKey(const QString& key, bool showC
         return !summaries.isEmpty();
     if (key == QLatin1String("disclosureText"))
         return showChildren ? QStringLiteral("▼") : QStringLiteral("▶");
-    if (key == QLatin1String("securitySummaries")) {
-        QVariantList rows;
-        for (const auto& row : summaries)
-            rows.append(orv::variantFromObject(row));
-        return rows;
-    }
+    if (key == QLatin1String("securitySummaries"))
+        return orv::variantListFromObjects(summaries);
     return std::nullopt;
 }
 

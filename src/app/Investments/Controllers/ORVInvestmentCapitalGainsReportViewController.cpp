@@ -22,14 +22,6 @@ QString capGainsPageText(const char* text)
     return QCoreApplication::translate("ORVInvestmentCapitalGainsReport", text);
 }
 
-QVariantList capGainsPageObjects(const ORVInvestmentCapitalGainsReportViewController::AccountList& accounts)
-{
-    QVariantList objects;
-    for (const auto& account : accounts)
-        objects.append(orv::variantFromObject(account));
-    return objects;
-}
-
 // The currency formatter on every row, for the rows' texts.
 void capGainsPageGiveFormatter(const ORVInvestmentCapitalGainsReportViewController::AccountList& accounts,
                                const std::shared_ptr<ORVFNumberFormatter>& formatter)
@@ -108,7 +100,7 @@ ORVReportEditorViewController* ORVInvestmentCapitalGainsReportViewController::ma
 QVariant ORVInvestmentCapitalGainsReportViewController::ownerValueForKey(const QString& key) const
 {
     if (key == QLatin1String("accountContainers"))
-        return capGainsPageObjects(m_accountContainers);
+        return orv::variantListFromObjects(m_accountContainers);
     if (key == QLatin1String("hasAccounts"))
         return !m_accountContainers.isEmpty();
     if (key == QLatin1String("reportOnSpecificDateRange"))

@@ -27,14 +27,6 @@ QString securityReportText(const char* text)
     return QCoreApplication::translate("ORVInvestmentSecurityDetailReport", text);
 }
 
-QVariantList securityReportObjects(const ORVInvestmentSecurityDetailReportViewController::ContainerList& containers)
-{
-    QVariantList objects;
-    for (const auto& container : containers)
-        objects.append(orv::variantFromObject(container));
-    return objects;
-}
-
 // The currency formatter on every row, for the rows' texts.
 void securityReportGiveFormatter(const ORVInvestmentSecurityDetailReportViewController::ContainerList& containers,
                                  const std::shared_ptr<ORVFNumberFormatter>& formatter)
@@ -161,7 +153,7 @@ ORVReportEditorViewController* ORVInvestmentSecurityDetailReportViewController::
 QVariant ORVInvestmentSecurityDetailReportViewController::ownerValueForKey(const QString& key) const
 {
     if (key == QLatin1String("securityContainers"))
-        return securityReportObjects(m_securityContainers);
+        return orv::variantListFromObjects(m_securityContainers);
     if (key == QLatin1String("hasSecurities"))
         return !m_securityContainers.isEmpty();
     if (key == QLatin1String("reportOnSpecificDateRange"))

@@ -649,12 +649,7 @@ QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QStrin
 
 QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QString& key) const
 {
-    const auto list = [](const GroupList& groups) {
-        QVariantList objects;
-        for (const auto& group : groups)
-            objects.append(orv::variantFromObject(group));
-        return objects;
-    };
+    const auto list = [](const GroupList& groups) { return orv::variantListFromObjects(groups); };
     if (key == QLatin1String("roiContainers"))
         return list(m_roiContainers);
     if (key == QLatin1String("accountContainers"))
@@ -667,12 +662,8 @@ QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QStrin
         return list(m_figures.typeContainersForChart);
     if (key == QLatin1String("riskContainersForChart"))
         return list(m_figures.riskContainersForChart);
-    if (key == QLatin1String("timelineItems")) {
-        QVariantList objects;
-        for (const auto& bar : m_timelineItems)
-            objects.append(orv::variantFromObject(bar));
-        return objects;
-    }
+    if (key == QLatin1String("timelineItems"))
+        return orv::variantListFromObjects(m_timelineItems);
     if (key == QLatin1String("hasGroups"))
         return !m_roiContainers.isEmpty();
     if (key == QLatin1String("groupByOption"))

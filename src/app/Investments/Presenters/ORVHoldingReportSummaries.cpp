@@ -45,12 +45,8 @@ QVariant ORVHoldingReportAccountContainerSummary::valueForKey(const QString& key
         return accountName;
     if (key == QLatin1String("accountID"))
         return accountID;
-    if (key == QLatin1String("securities")) {
-        QVariantList list;
-        for (const auto& security : securities)
-            list.append(orv::variantFromObject(security));
-        return list;
-    }
+    if (key == QLatin1String("securities"))
+        return orv::variantListFromObjects(securities);
     return valueForUndefinedKey(key);
 }
 

@@ -7,16 +7,6 @@
 
 namespace {
 
-template <typename Row>
-QVariantList capGainsRowsList(const QList<std::shared_ptr<Row>>& rows)
-{
-    QVariantList list;
-    list.reserve(rows.size());
-    for (const auto& row : rows)
-        list.append(orv::variantFromObject(row));
-    return list;
-}
-
 // Whether the other object is a row of the same class with the same (present) id.
 template <typename Row>
 bool capGainsRowsSameID(const QVariant& other, const QString& mine, QString Row::*id)
@@ -133,9 +123,9 @@ QVariant ORVInvestmentCapGainsSecurityContainer::valueForKey(const QString& key)
     if (key == QLatin1String("totalOther"))
         return capGainsRowsDecimal(totalOther);
     if (key == QLatin1String("capGainsItemSummaries"))
-        return capGainsRowsList(capGainsItemSummaries);
+        return orv::variantListFromObjects(capGainsItemSummaries);
     if (key == QLatin1String("capGainsIncomeItemSummaries"))
-        return capGainsRowsList(capGainsIncomeItemSummaries);
+        return orv::variantListFromObjects(capGainsIncomeItemSummaries);
     if (key == QLatin1String("hasCapGainsItemSummaries"))
         return hasCapGainsItemSummaries();
     if (key == QLatin1String("hasCapGainsIncomeItemSummaries"))
@@ -178,7 +168,7 @@ QVariant ORVInvestmentCapGainsReportAccountContainer::valueForKey(const QString&
     if (key == QLatin1String("totalOther"))
         return capGainsRowsDecimal(totalOther);
     if (key == QLatin1String("securitySummaries"))
-        return capGainsRowsList(securitySummaries);
+        return orv::variantListFromObjects(securitySummaries);
     return formattedValueForKey(key);
 }
 

@@ -35,16 +35,6 @@ Amount securityDetailRowsDivide(const Amount& a, const Amount& b)
     return a->dividing(*b);
 }
 
-template <typename Row>
-QVariantList securityDetailRowsList(const QList<std::shared_ptr<Row>>& rows)
-{
-    QVariantList list;
-    list.reserve(rows.size());
-    for (const auto& row : rows)
-        list.append(orv::variantFromObject(row));
-    return list;
-}
-
 // The other object when it is a row of the same class.
 template <typename Row>
 std::shared_ptr<Row> securityDetailRowsSameClass(const QVariant& other)
@@ -184,7 +174,7 @@ QVariant ORVInvestmentSecurityDetailLotSummary::valueForKey(const QString& key) 
     if (key == QLatin1String("lineItemID"))
         return m_lineItemID;
     if (key == QLatin1String("lotSaleSummaries"))
-        return securityDetailRowsList(m_lotSaleSummaries);
+        return orv::variantListFromObjects(m_lotSaleSummaries);
     return formattedValueForKey(key);
 }
 
@@ -327,9 +317,9 @@ QVariant ORVInvestmentSecurityDetailAccountSummary::valueForKey(const QString& k
     if (key == QLatin1String("netReturnedTitle"))
         return netReturnedTitle();
     if (key == QLatin1String("activitySummaries"))
-        return securityDetailRowsList(m_activitySummaries);
+        return orv::variantListFromObjects(m_activitySummaries);
     if (key == QLatin1String("lotSummaries"))
-        return securityDetailRowsList(m_lotSummaries);
+        return orv::variantListFromObjects(m_lotSummaries);
     return formattedValueForKey(key);
 }
 
@@ -395,7 +385,7 @@ QVariant ORVInvestmentSecurityContainer::valueForKey(const QString& key) const
     if (key == QLatin1String("hasNonZeroPriceChange"))
         return hasNonZeroPriceChange();
     if (key == QLatin1String("accountSummaries"))
-        return securityDetailRowsList(m_accountSummaries);
+        return orv::variantListFromObjects(m_accountSummaries);
     return formattedValueForKey(key);
 }
 

@@ -242,12 +242,8 @@ QVariant ORVInvestmentSummaryReportROIContainer::valueForKey(const QString& key)
         return hasChildren() ? (m_showChildren ? QStringLiteral("▼") : QStringLiteral("▶")) : QString();
     if (key == QLatin1String("hasChildren"))
         return hasChildren();
-    if (key == QLatin1String("securitySummaries")) {
-        QVariantList list;
-        for (const auto& summary : m_securitySummaries)
-            list.append(orv::variantFromObject(summary));
-        return list;
-    }
+    if (key == QLatin1String("securitySummaries"))
+        return orv::variantListFromObjects(m_securitySummaries);
     return formattedValueForKey(key);
 }
 

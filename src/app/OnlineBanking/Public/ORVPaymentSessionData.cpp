@@ -53,10 +53,7 @@ std::shared_ptr<ORVCAccountingPayeeInfo> paymentSessionListedPayeeInfo(const ORV
 
 QVariant paymentSessionLineItems(const QList<LineItemRef>& lineItems)
 {
-    QVariantList stored;
-    for (const auto& lineItem : lineItems)
-        stored.append(orv::variantFromObject(lineItem));
-    return stored;
+    return orv::variantListFromObjects(lineItems);
 }
 
 QList<LineItemRef> paymentSessionLineItemsOf(const QVariant& value)

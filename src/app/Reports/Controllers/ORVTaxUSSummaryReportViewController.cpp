@@ -36,18 +36,10 @@ const QString taxReportActivitySection = QStringLiteral("activityInAccounts");
 const QString taxReportCapitalGainsSection = QStringLiteral("capitalGains");
 const QString taxReportDividendsSection = QStringLiteral("dividendsInterest");
 
-QVariantList taxReportObjects(const auto& list)
-{
-    QVariantList objects;
-    for (const auto& object : list)
-        objects.append(orv::variantFromObject(object));
-    return objects;
-}
-
 template <typename List>
 QVariant taxReportOptionalObjects(const std::optional<List>& list)
 {
-    return list ? QVariant(taxReportObjects(*list)) : QVariant();
+    return list ? QVariant(orv::variantListFromObjects(*list)) : QVariant();
 }
 
 // Missing values sort first.

@@ -23,14 +23,6 @@ QVariant taxRecordsText(const QString& text)
     return text.isNull() ? QVariant() : QVariant(text);
 }
 
-QVariantList taxRecordsObjects(const QList<ORVTaxUSCapitalGainsSummaryItem::Ref>& items)
-{
-    QVariantList objects;
-    for (const auto& item : items)
-        objects.append(orv::variantFromObject(item));
-    return objects;
-}
-
 } // namespace
 
 QVariant ORVTaxUSAccountIncomeSummary::valueForKey(const QString& key) const
@@ -94,9 +86,9 @@ QVariant ORVTaxUSCapitalGainsSecurityContainer::valueForKey(const QString& key) 
     if (key == QLatin1String("securityID"))
         return securityID;
     if (key == QLatin1String("shortCapitalGainSummaryItems"))
-        return taxRecordsObjects(shortCapitalGainSummaryItems);
+        return orv::variantListFromObjects(shortCapitalGainSummaryItems);
     if (key == QLatin1String("longCapitalGainSummaryItems"))
-        return taxRecordsObjects(longCapitalGainSummaryItems);
+        return orv::variantListFromObjects(longCapitalGainSummaryItems);
     if (key == QLatin1String("totalShortGain"))
         return QVariant::fromValue(totalShortGain);
     if (key == QLatin1String("totalLongGain"))

@@ -31,14 +31,6 @@ std::optional<orv::Decimal> categorySpendingRowSum(const std::optional<orv::Deci
     return children ? own->adding(*children) : *own;
 }
 
-QVariantList categorySpendingRowObjects(const auto& rows)
-{
-    QVariantList objects;
-    for (const auto& row : rows)
-        objects.append(orv::variantFromObject(row));
-    return objects;
-}
-
 } // namespace
 
 QVariant ORVCategorySpendingReportTagSummary::valueForKey(const QString& key) const
@@ -174,9 +166,9 @@ QVariant ORVCategorySpendingReportDestinationAccountSummary::valueForKey(const Q
     if (key == QLatin1String("color"))
         return color.isValid() ? QVariant(color) : QVariant();
     if (key == QLatin1String("children"))
-        return categorySpendingRowObjects(children);
+        return orv::variantListFromObjects(children);
     if (key == QLatin1String("tagSummaries"))
-        return m_tagSummaries ? QVariant(categorySpendingRowObjects(*m_tagSummaries)) : QVariant();
+        return m_tagSummaries ? QVariant(orv::variantListFromObjects(*m_tagSummaries)) : QVariant();
     return {};
 }
 

@@ -212,10 +212,7 @@ bool ORVLoanDetailsPresenter::storeLoan(ORVCAccountingContext& context, const OR
 
 QVariantList ORVLoanDetailsPresenter::layoutObjects(const QList<AccountRef>& accounts)
 {
-    QVariantList objects;
-    for (const auto& account : accounts)
-        objects.append(orv::variantFromObject(account));
-    return objects;
+    return orv::variantListFromObjects(accounts);
 }
 
 namespace {

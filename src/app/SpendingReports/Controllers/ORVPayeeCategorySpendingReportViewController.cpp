@@ -132,8 +132,7 @@ QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QS
     const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     using Page = ORVPayeeCategorySpendingReportViewController;
     static const QHash<QString, std::function<QVariant(const Page&)>> values = {
-        {QStringLiteral("allCategories"),
-         [](const Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_categories)); }},
+        {QStringLiteral("allCategories"), [](const Page& page) { return QVariant(orv::variantListFromObjects(page.m_categories)); }},
         {QStringLiteral("hasCategories"), [](const Page& page) { return QVariant(!page.m_categories.isEmpty()); }},
         {QStringLiteral("showTotals"), [](const Page& page) { return QVariant(page.showTotals()); }},
         {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},

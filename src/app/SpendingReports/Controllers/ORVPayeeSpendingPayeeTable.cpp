@@ -65,7 +65,7 @@ std::optional<QVariant> ORVPayeeSpendingPayeeTable::valueForKey(const QString& k
                                                                 bool calculateComparisonAmounts) const
 {
     if (key == rowsKey)
-        return QVariant(ORVSpendingReportPageSupport::rowObjects(m_rows));
+        return QVariant(orv::variantListFromObjects(m_rows));
     if (key == QLatin1String("hasPayees"))
         return QVariant(!m_rows.isEmpty());
     if (key == QLatin1String("totalAmountText"))

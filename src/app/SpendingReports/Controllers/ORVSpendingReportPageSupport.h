@@ -15,14 +15,6 @@
 
 namespace ORVSpendingReportPageSupport {
 
-inline QVariantList rowObjects(const auto& rows)
-{
-    QVariantList objects;
-    for (const auto& row : rows)
-        objects.append(orv::variantFromObject(row));
-    return objects;
-}
-
 // The row, then each of its descendants once, depth first.
 inline void collectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
                                QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& into)

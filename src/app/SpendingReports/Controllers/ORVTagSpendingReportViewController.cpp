@@ -188,7 +188,7 @@ QVariant ORVTagSpendingReportViewController::ownerValueForKey(const QString& key
     auto* self = const_cast<ORVTagSpendingReportViewController*>(this);
     const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     if (key == QLatin1String("tags"))
-        return QVariant(ORVSpendingReportPageSupport::rowObjects(m_results.tags));
+        return QVariant(orv::variantListFromObjects(m_results.tags));
     if (key == QLatin1String("hasTags"))
         return !m_results.tags.isEmpty();
     if (key == QLatin1String("calculateComparisonAmounts"))

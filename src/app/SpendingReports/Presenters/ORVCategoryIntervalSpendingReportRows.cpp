@@ -44,16 +44,6 @@ QVariant categoryIntervalDate(const std::optional<orv::Date>& date)
     return date ? QVariant::fromValue(*date) : QVariant();
 }
 
-template <typename T>
-QVariantList categoryIntervalObjects(const QList<std::shared_ptr<T>>& objects)
-{
-    QVariantList list;
-    list.reserve(objects.size());
-    for (const auto& object : objects)
-        list.append(orv::variantFromObject(object));
-    return list;
-}
-
 } // namespace
 
 QColor orvCategoryIntervalTotalCellColor()
@@ -233,11 +223,11 @@ QVariant Row::valueForKey(const QString& key) const
     if (key == QLatin1String("opensDetails"))
         return !isTotalRow;
     if (key == QLatin1String("intervalSummaries"))
-        return categoryIntervalObjects(m_intervalSummaries);
+        return orv::variantListFromObjects(m_intervalSummaries);
     if (key == QLatin1String("intervalTotal"))
         return categoryIntervalAmountValue(intervalTotal());
     if (key == QLatin1String("children"))
-        return categoryIntervalObjects(children);
+        return orv::variantListFromObjects(children);
     return {};
 }
 
@@ -261,7 +251,7 @@ QVariantList orvCategoryIntervalColumnTitleObjects(const QStringList& titles)
 QVariant ORVCategoryIntervalDestinationAccountSummaryContainer::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("accountSummaries"))
-        return categoryIntervalObjects(accountSummaries);
+        return orv::variantListFromObjects(accountSummaries);
     if (key == QLatin1String("columnTitleObjects"))
         return orvCategoryIntervalColumnTitleObjects(columnTitles.value_or(QStringList()));
     if (key == QLatin1String("columnTitles")) {

@@ -91,12 +91,8 @@ QVariant ORVCategoryTransactionReportDestinationAccountSummary::valueForKey(cons
         return accountID;
     if (key == QLatin1String("expense"))
         return expense;
-    if (key == QLatin1String("lineItemSummaries")) {
-        QVariantList rows;
-        for (const auto& row : lineItemSummaries)
-            rows.append(orv::variantFromObject(row));
-        return rows;
-    }
+    if (key == QLatin1String("lineItemSummaries"))
+        return orv::variantListFromObjects(lineItemSummaries);
     return {};
 }
 

@@ -41,12 +41,8 @@ QVariant ORVPayeeCategorySpendingSummary::valueForKey(const QString& key) const
         return QString::number(count);
     if (key == QLatin1String("comparisonCountText"))
         return QString::number(comparisonCount);
-    if (key == QLatin1String("payees")) {
-        QVariantList rows;
-        for (const auto& payee : payees)
-            rows.append(orv::variantFromObject(payee));
-        return rows;
-    }
+    if (key == QLatin1String("payees"))
+        return orv::variantListFromObjects(payees);
     return {};
 }
 

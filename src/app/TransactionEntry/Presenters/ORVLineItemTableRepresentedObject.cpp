@@ -640,10 +640,7 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
     case K::TagString:
         return m_tagString.isEmpty() ? QVariant() : QVariant(m_tagString);
     case K::SplitLineItems: {
-        QVariantList items;
-        for (const auto& item : m_splitLineItems)
-            items.append(orv::variantFromObject(item));
-        return items;
+        return orv::variantListFromObjects(m_splitLineItems);
     }
     case K::Postdated:
         return postdated();

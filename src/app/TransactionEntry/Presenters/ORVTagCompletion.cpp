@@ -15,10 +15,7 @@ std::shared_ptr<ORVCAccountingTag> ORVTagCompletionTag(const QVariant& value)
 
 QVariantList ORVTagCompletionVariants(const QList<std::shared_ptr<ORVCAccountingTag>>& tags)
 {
-    QVariantList variants;
-    for (const auto& tag : tags)
-        variants.append(orv::variantFromObject(tag));
-    return variants;
+    return orv::variantListFromObjects(tags);
 }
 } // namespace
 

@@ -357,12 +357,8 @@ QVariant ORVFAmortizationPlan::valueForKey(const QString& key) const
     const auto dateVariant = [](const ORVFOptionalDate& date) {
         return date ? QVariant::fromValue(*date) : QVariant();
     };
-    if (key == u"segments") {
-        QVariantList list;
-        for (const Segment& segment : m_segments)
-            list.append(orv::variantFromObject(segment));
-        return list;
-    }
+    if (key == u"segments")
+        return orv::variantListFromObjects(m_segments);
     if (key == u"endDate")
         return QVariant::fromValue(m_endDate);
     if (key == u"firstSegment")

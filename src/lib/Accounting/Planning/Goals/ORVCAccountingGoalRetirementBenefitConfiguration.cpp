@@ -210,12 +210,8 @@ QVariant ORVCAccountingGoalRetirementBenefitConfiguration::valueForKey(const QSt
         return m_limitsSocialSecurity;
     if (key == goalretirementbenefit::ReceivingDateKey)
         return orvcGoalPropertyValue(receivingDate());
-    if (key == goalretirementbenefit::ScalesKey) {
-        QVariantList scales;
-        for (const auto& scale : m_scales)
-            scales.append(orv::variantFromObject(scale));
-        return scales;
-    }
+    if (key == goalretirementbenefit::ScalesKey)
+        return orv::variantListFromObjects(m_scales);
     if (key == u"fullRetirementBenefit")
         return orvcGoalPropertyValue(fullRetirementBenefit());
     if (key == u"person")

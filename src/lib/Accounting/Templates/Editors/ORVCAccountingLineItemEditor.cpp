@@ -444,12 +444,8 @@ QVariant ORVCAccountingLineItemEditor::valueForKey(const QString& key) const
              return editor ? editor->valueForKey(QStringLiteral("accountingContext")) : QVariant();
          }},
     };
-    if (key == QStringLiteral("tags")) {
-        QVariantList list;
-        for (const auto& tag : tags())
-            list.append(orv::variantFromObject(tag));
-        return list;
-    }
+    if (key == QStringLiteral("tags"))
+        return orv::variantListFromObjects(tags());
     const auto getter = getters.constFind(key);
     return getter != getters.cend() ? (*getter)(*this) : orv::KeyValueCoding::valueForKey(key);
 }

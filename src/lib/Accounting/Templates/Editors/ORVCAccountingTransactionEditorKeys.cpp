@@ -37,15 +37,6 @@ std::shared_ptr<T> transactionEditorKeysObject(const QVariant& value)
     return std::dynamic_pointer_cast<T>(orv::objectFromVariant(value));
 }
 
-template <typename List>
-QVariantList transactionEditorKeysList(const List& objects)
-{
-    QVariantList list;
-    for (const auto& object : objects)
-        list.append(orv::variantFromObject(object));
-    return list;
-}
-
 using Getter = std::function<QVariant(const Editor&)>;
 
 const QHash<QString, Getter>& transactionEditorKeysGetters()
@@ -57,17 +48,22 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
         {QStringLiteral("canEditTransactionAmounts"), [](const Editor& e) { return QVariant(e.canEditTransactionAmounts()); }},
         {QStringLiteral("editingNewTransaction"), [](const Editor& e) { return QVariant(e.editingNewTransaction()); }},
         {QStringLiteral("createImportRule"), [](const Editor& e) { return QVariant(e.createImportRule()); }},
-        {QStringLiteral("orderedSplitLineItems"), [](const Editor& e) { return QVariant(transactionEditorKeysList(e.orderedSplitLineItems())); }},
+        {QStringLiteral("orderedSplitLineItems"),
+         [](const Editor& e) { return QVariant(orv::variantListFromObjects(e.orderedSplitLineItems())); }},
         {QStringLiteral("selectedTemplate"), [](const Editor& e) { return orv::variantFromObject(e.selectedTemplate()); }},
         {QStringLiteral("fixupLineItem"), [](const Editor& e) { return orv::variantFromObject(e.fixupLineItem()); }},
         {QStringLiteral("securityIncomeCategoryLineItemEditor"),
          [](const Editor& e) { return orv::variantFromObject(e.securityIncomeCategoryLineItemEditor()); }},
-        {QStringLiteral("validTransactionCurencies"), [](const Editor& e) { return QVariant(transactionEditorKeysList(e.validTransactionCurencies())); }},
-        {QStringLiteral("editedImportTemplateSelector"), [](const Editor& e) { return orv::variantFromObject(e.editedImportTemplateSelector()); }},
+        {QStringLiteral("validTransactionCurencies"),
+         [](const Editor& e) { return QVariant(orv::variantListFromObjects(e.validTransactionCurencies())); }},
+        {QStringLiteral("editedImportTemplateSelector"),
+         [](const Editor& e) { return orv::variantFromObject(e.editedImportTemplateSelector()); }},
         {QStringLiteral("autofilledFields"), [](const Editor& e) { return QVariant(quint64(e.autofilledFields())); }},
         {QStringLiteral("userEditedFields"), [](const Editor& e) { return QVariant(quint64(e.userEditedFields())); }},
-        {QStringLiteral("canEditAnySplitLineItemExchangeRates"), [](const Editor& e) { return QVariant(e.canEditAnySplitLineItemExchangeRates()); }},
-        {QStringLiteral("transactionDate"), [](const Editor& e) {
+        {QStringLiteral("canEditAnySplitLineItemExchangeRates"),
+         [](const Editor& e) { return QVariant(e.canEditAnySplitLineItemExchangeRates()); }},
+        {QStringLiteral("transactionDate"),
+         [](const Editor& e) {
              const auto date = e.transactionDate();
              return date ? QVariant::fromValue(*date) : QVariant();
          }},
@@ -78,7 +74,8 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
         {QStringLiteral("reconciled"), [](const Editor& e) { return QVariant(e.reconciled()); }},
         {QStringLiteral("transactionCurrency"), [](const Editor& e) { return orv::variantFromObject(e.transactionCurrency()); }},
         {QStringLiteral("accountCurrency"), [](const Editor& e) { return orv::variantFromObject(e.accountCurrency()); }},
-        {QStringLiteral("validTransactionTypes"), [](const Editor& e) {
+        {QStringLiteral("validTransactionTypes"),
+         [](const Editor& e) {
              const auto lineItem = e.primaryAccountLineItem();
              const auto account = lineItem ? lineItem->account() : nullptr;
              if (!account || !e.accountingContext())
@@ -86,12 +83,14 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
              QList<qint64> baseTypes;
              for (const quint64 base : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
                  baseTypes.append(qint64(base));
-             return QVariant(transactionEditorKeysList(transactionTypesForBaseTypes(*e.accountingContext(), baseTypes)));
+             return QVariant(orv::variantListFromObjects(transactionTypesForBaseTypes(*e.accountingContext(), baseTypes)));
          }},
         {QStringLiteral("hasImportSources"), [](const Editor& e) { return QVariant(e.hasImportSources()); }},
-        {QStringLiteral("importSources"), [](const Editor& e) {
+        {QStringLiteral("importSources"),
+         [](const Editor& e) {
              const auto lineItem = e.primaryAccountLineItem();
-             return QVariant(transactionEditorKeysList(lineItem ? lineItem->importedLineItemSources() : QList<ORVCAccountingLineItem::SourceRef>()));
+             return QVariant(
+                 orv::variantListFromObjects(lineItem ? lineItem->importedLineItemSources() : QList<ORVCAccountingLineItem::SourceRef>()));
          }},
         {QStringLiteral("canEditTransactionType"), [](const Editor&) { return QVariant(true); }},
         {QStringLiteral("canEditTitle"), [](const Editor&) { return QVariant(true); }},
@@ -105,28 +104,36 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
         {QStringLiteral("negateAmounts"), [](const Editor& e) { return QVariant(e.negateAmounts()); }},
         {QStringLiteral("negateLineItems"), [](const Editor& e) { return QVariant(e.negateLineItems()); }},
         {QStringLiteral("accountAmount"), [](const Editor& e) { return QVariant::fromValue(e.accountAmount()); }},
-        {QStringLiteral("signAdjustedAccountAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedAccountAmount()); }},
-        {QStringLiteral("increasedBalanceAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.increasedBalanceAmount()); }},
-        {QStringLiteral("decreasedBalanceAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.decreasedBalanceAmount()); }},
+        {QStringLiteral("signAdjustedAccountAmount"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedAccountAmount()); }},
+        {QStringLiteral("increasedBalanceAmount"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.increasedBalanceAmount()); }},
+        {QStringLiteral("decreasedBalanceAmount"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.decreasedBalanceAmount()); }},
         {QStringLiteral("transactionAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.transactionAmount()); }},
-        {QStringLiteral("signAdjustedTransactionAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedTransactionAmount()); }},
+        {QStringLiteral("signAdjustedTransactionAmount"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedTransactionAmount()); }},
         {QStringLiteral("exchangeRate"), [](const Editor& e) { return transactionEditorKeysVariant(e.exchangeRate()); }},
         {QStringLiteral("canEditAccountAmount"), [](const Editor& e) { return QVariant(e.canEditAccountAmount()); }},
         {QStringLiteral("canEditIncreasedBalanceAmount"), [](const Editor& e) { return QVariant(e.canEditAccountAmount()); }},
         {QStringLiteral("canEditDecreasedBalanceAmount"), [](const Editor& e) { return QVariant(e.canEditAccountAmount()); }},
         {QStringLiteral("security"), [](const Editor& e) { return orv::variantFromObject(e.security()); }},
         {QStringLiteral("securityShares"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityShares()); }},
-        {QStringLiteral("signAdjustedSecurityShares"), [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedSecurityShares()); }},
+        {QStringLiteral("signAdjustedSecurityShares"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedSecurityShares()); }},
         {QStringLiteral("securityPricePerShare"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityPricePerShare()); }},
-        {QStringLiteral("securityDisplayPricePerShare"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityDisplayPricePerShare()); }},
+        {QStringLiteral("securityDisplayPricePerShare"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.securityDisplayPricePerShare()); }},
         {QStringLiteral("securityCommission"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityCommission()); }},
         {QStringLiteral("securityIncome"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityIncome()); }},
         {QStringLiteral("securityAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityAmount()); }},
-        {QStringLiteral("signAdjustedSecurityAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedSecurityAmount()); }},
+        {QStringLiteral("signAdjustedSecurityAmount"),
+         [](const Editor& e) { return transactionEditorKeysVariant(e.signAdjustedSecurityAmount()); }},
         {QStringLiteral("securityIncomeAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityIncomeAmount()); }},
         {QStringLiteral("securityExpenseAmount"), [](const Editor& e) { return transactionEditorKeysVariant(e.securityExpenseAmount()); }},
         {QStringLiteral("securityDistributionType"), [](const Editor& e) { return QVariant(e.securityDistributionType()); }},
-        {QStringLiteral("validSecurityDistributionTypes"), [](const Editor& e) {
+        {QStringLiteral("validSecurityDistributionTypes"),
+         [](const Editor& e) {
              QVariantList list;
              for (const qint64 type : e.validSecurityDistributionTypes())
                  list.append(type);

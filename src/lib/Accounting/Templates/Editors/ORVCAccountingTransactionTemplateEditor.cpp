@@ -205,12 +205,8 @@ QVariant ORVCAccountingTransactionTemplateEditor::valueForKey(const QString& key
         return orv::variantFromObject(m_transactionTemplate);
     if (key == QStringLiteral("context"))
         return QVariant::fromValue(m_context);
-    if (key == QStringLiteral("lineItems")) {
-        QVariantList list;
-        for (const auto& editor : m_lineItems)
-            list.append(orv::variantFromObject(editor));
-        return list;
-    }
+    if (key == QStringLiteral("lineItems"))
+        return orv::variantListFromObjects(m_lineItems);
     if (key == QStringLiteral("transactionCurrency"))
         return orv::variantFromObject(m_transactionCurrency);
     if (key == QStringLiteral("transactionType"))
@@ -225,12 +221,8 @@ QVariant ORVCAccountingTransactionTemplateEditor::valueForKey(const QString& key
         return templateEditorVariant(decreasedBalanceAmount());
     if (key == QStringLiteral("canEditTransactionCurrency"))
         return canEditTransactionCurrency();
-    if (key == QStringLiteral("validTransactionTypes")) {
-        QVariantList list;
-        for (const auto& type : validTransactionTypes())
-            list.append(orv::variantFromObject(type));
-        return list;
-    }
+    if (key == QStringLiteral("validTransactionTypes"))
+        return orv::variantListFromObjects(validTransactionTypes());
     return orv::KeyValueCoding::valueForKey(key);
 }
 

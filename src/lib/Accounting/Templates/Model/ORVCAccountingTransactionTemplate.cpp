@@ -516,12 +516,8 @@ void ORVCAccountingTransactionTemplate::makeFunctionallyEquivalentToTransactionT
 
 QVariant ORVCAccountingTransactionTemplate::valueForKey(const QString& key) const
 {
-    if (key == QStringLiteral("orderedLineItems")) {
-        QVariantList lines;
-        for (const auto& line : orderedLineItems())
-            lines.append(orv::variantFromObject(line));
-        return lines;
-    }
+    if (key == QStringLiteral("orderedLineItems"))
+        return orv::variantListFromObjects(orderedLineItems());
     if (key == QStringLiteral("transactionType"))
         return orv::variantFromObject(transactionType());
     if (key == QStringLiteral("increasedBalanceAmount"))
