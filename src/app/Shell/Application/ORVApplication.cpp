@@ -32,6 +32,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <QTimer>
@@ -645,6 +647,15 @@ QString ORVApplication::windowTextDump(QWidget* window)
     for (QWidget* child : window->findChildren<QWidget*>())
         if (child->isVisibleTo(window))
             lines << child->property(ORVWindowSnapshotLinesProperty).toStringList();
+    // Where each scrolling page stands: how far down it is scrolled out of how far it can go, and
+    // the heights of its content and of the part shown (a page that fits shows no bar and no line).
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        if (area->isVisibleTo(window) && area->widget() && area->verticalScrollBar()->isVisibleTo(window))
+            lines << QStringLiteral("page scroll: %1 of %2, %3 tall in %4")
+                         .arg(area->verticalScrollBar()->value())
+                         .arg(area->verticalScrollBar()->maximum())
+                         .arg(area->widget()->height())
+                         .arg(area->viewport()->height());
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(window))
             continue;
