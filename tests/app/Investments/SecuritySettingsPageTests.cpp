@@ -535,7 +535,8 @@ TEST(SecuritySettingsPageTests, TheNewestDayIsChosenWhenALaterChangeCutsTheSelec
         queue->pauseQueueWithBlock([handedOver] { handedOver->release(); });
         ASSERT_TRUE(handedOver->tryAcquire(1, 30000)) << cut.name;
         queue->setSuspended(true);
-        const bool refreshed = apptest::processEventsUntil([&] { return shown.page->refreshCount() > refreshes && !shown.page->needsRefreshData(); });
+        const bool refreshed =
+            apptest::processEventsUntil([&] { return shown.page->refreshCount() > refreshes && !shown.page->needsRefreshData(); });
         if (refreshed) {
             cut.change(shown);
             // The change marks the page again, which cancels the selection's reads.

@@ -479,8 +479,7 @@ void ORVSecuritySettingsViewController::chooseNewestDayIfPending(const QString& 
         return showDayForm();
     m_newestDayPendingSecurityID.clear();
     // The newest price is chosen; without prices the chart and the form have no day.
-    const std::optional<orv::Date> newest =
-        m_dataPoints.isEmpty() ? std::nullopt : std::optional(m_dataPoints.constLast().tradingDate());
+    const std::optional<orv::Date> newest = m_dataPoints.isEmpty() ? std::nullopt : std::optional(m_dataPoints.constLast().tradingDate());
     m_priceChartView->setSelectedDate(newest);
     m_priceChartView->scrollDateToVisible(newest);
     chooseDay(newest);

@@ -10,7 +10,6 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-
 namespace {
 ORVMLayoutViewPool& ORVMLayoutButtonPrimitivesRadioPool()
 {
