@@ -550,8 +550,9 @@ TEST(SecuritySettingsPageTests, TheNewestDayIsChosenWhenALaterChangeCutsTheSelec
                 && shown.page->securityPriceEditor().securityID() == shown.page->selectedSecurityID();
         })) << cut.name;
         EXPECT_EQ(shown.selectedSymbols(), QStringList{"ACME"}) << cut.name;
-        ASSERT_TRUE(chart->selectedDate().has_value()) << cut.name << ": a day is chosen";
-        EXPECT_TRUE(orv::Calendar().isDate(*chart->selectedDate(), pageNoon(2026, 12, 31))) << cut.name << ": the newest";
+        EXPECT_TRUE(chart->selectedDate().has_value()) << cut.name << ": a day is chosen";
+        EXPECT_TRUE(chart->selectedDate() && orv::Calendar().isDate(*chart->selectedDate(), pageNoon(2026, 12, 31)))
+            << cut.name << ": the newest";
         EXPECT_EQ(shown.field(DateField), QStringLiteral("12/31/26")) << cut.name;
         EXPECT_EQ(shown.fieldValue(CloseField), pageDec("40")) << cut.name;
         EXPECT_TRUE(shown.page->deletePriceButton()->isEnabled()) << cut.name;
