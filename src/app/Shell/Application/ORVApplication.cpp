@@ -14,6 +14,7 @@
 #include "Foundation/Network/ORVFTrustedAuthorities.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -50,7 +51,7 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     setOrganizationName(QStringLiteral("Tallora"));
     setApplicationName(QStringLiteral("Tallora"));
     setApplicationDisplayName(QStringLiteral("Tallora"));
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setStyle(new ORVMApplicationStyle(QStringLiteral("Fusion")));
     // Before any connection: the authorities the person starting the program added to the system's.
     if (QString failure; !orvfTrustAuthoritiesNamedByEnvironment(&failure))
         qCWarning(orvApplicationLog, "The certificate authorities named by %s were not added: %s",
