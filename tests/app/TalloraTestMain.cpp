@@ -2,10 +2,10 @@
 // application's style (Fusion with padded push buttons), device pixel ratio 1 and the bundled DejaVu Sans,
 // so that windows render the same everywhere. The application's folders and user defaults live in private
 // folders for the run.
+#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 #include "app/Support/AppTestChildRoles.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRunFolder.h"
-#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 
 #include <QApplication>
 #include <QFile>

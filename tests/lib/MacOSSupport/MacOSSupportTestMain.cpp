@@ -3,9 +3,9 @@
 // system font, so that geometry and screenshots do not depend on the machine.
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
+#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRunFolder.h"
-#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 
 #include <QApplication>
 #include <QStyleFactory>
