@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

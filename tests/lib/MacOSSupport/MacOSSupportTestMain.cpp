@@ -8,7 +8,6 @@
 #include "support/TestRunFolder.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

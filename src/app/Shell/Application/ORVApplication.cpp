@@ -36,7 +36,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSessionManager>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTreeView>
 
