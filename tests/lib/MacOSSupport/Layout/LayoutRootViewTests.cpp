@@ -184,8 +184,9 @@ TEST(LayoutRootView, AViewportThatGrowsShowsTheRowsComingIntoSight)
     EXPECT_EQ(view->width(), width) << "the view itself is not resized";
     QStringList shown = LayoutRootViewTestsShown(*view);
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"),
-                                  QStringLiteral("f4"), QStringLiteral("f5"), QStringLiteral("f6")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"),
+                           QStringLiteral("f5"), QStringLiteral("f6")}));
     EXPECT_TRUE(boxes[6]->viewInfo()->nativeView()) << "the row that came into sight has its view";
 
     area->resize(200, 120);
