@@ -1,6 +1,8 @@
-// The application's test program: a widget application, headless (offscreen, two screens), Fusion
-// style, device pixel ratio 1 and the bundled DejaVu Sans, so that windows render the same everywhere. The
-// application's folders and user defaults live in private folders for the run.
+// The application's test program: a widget application, headless (offscreen, two screens), the
+// application's style (Fusion with padded push buttons), device pixel ratio 1 and the bundled DejaVu Sans,
+// so that windows render the same everywhere. The application's folders and user defaults live in private
+// folders for the run.
+#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 #include "app/Support/AppTestChildRoles.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRunFolder.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("TalloraTests"));
     QApplication::setApplicationName(QStringLiteral("TalloraTests"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ORVMApplicationStyle(QStringLiteral("Fusion")));
     const int font = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     if (font >= 0)
         QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(font).value(0), 10));

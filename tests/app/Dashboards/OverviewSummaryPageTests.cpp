@@ -279,6 +279,12 @@ TEST(OverviewSummaryPageTests, PicturesOfTheOverview)
         OverviewWindow empty;
         ASSERT_TRUE(empty.show());
         EXPECT_EQ(overviewPageText(empty.page->netWorth), std::string("0"));
+        // A year without income or spending says so where its bars would stand.
+        ORVBarChartView* income = empty.page->incomeSpendingChartView();
+        ASSERT_TRUE(income);
+        EXPECT_EQ(income->emptyMessage(), QStringLiteral("No income or spending in the past year"));
+        EXPECT_TRUE(income->computeGeometry().showsEmptyMessage);
+        EXPECT_FALSE(empty.page->barChartView()->computeGeometry().showsEmptyMessage) << "the net worth chart keeps its axis";
         const auto files = apptest::renderWidget(empty.window->window(), QStringLiteral("Dashboards/overview-empty"));
         EXPECT_FALSE(files.picture.isEmpty());
     }
@@ -306,6 +312,7 @@ TEST(OverviewSummaryPageTests, PicturesOfTheOverview)
     EXPECT_EQ(overview.page->tagSpendingSummaries.first()->name, QStringLiteral("Trip"));
     EXPECT_EQ(overviewPageText(overview.page->tagSpendingSummaries.first()->amount), std::string("-180"));
     EXPECT_EQ(overview.page->ownerValueForKey(QStringLiteral("thirtyDaySavingsRateText")).toString(), QStringLiteral("92.5%"));
+    EXPECT_FALSE(overview.page->incomeSpendingChartView()->computeGeometry().showsEmptyMessage) << "a year with income shows its bars";
     const auto files = apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview"));
     EXPECT_FALSE(files.picture.isEmpty());
     // The rest of the page, scrolled to its end in the window the screen holds.

@@ -17,11 +17,13 @@
 #include "Investments/Controllers/ORVSecuritySettingsViewController.h"
 #include "Investments/ORVInvestmentsActions.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -58,6 +60,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -490,6 +493,86 @@ TEST(SecuritySettingsPageTests, TheDayFormShowsEditsAndAddsPrices)
         });
     }
     EXPECT_TRUE(shown.presenter->errors.isEmpty());
+}
+
+// A later change of the document (a setting written, another security's price stored) that comes
+// while the refresh of a new selection is still reading its prices cancels that read; the prices
+// come with the refresh that follows, and the newest day is chosen then all the same. The window's
+// calculation queue is held so that the change lands between the selection's refresh and its read.
+TEST(SecuritySettingsPageTests, TheNewestDayIsChosenWhenALaterChangeCutsTheSelectionsReadShort)
+{
+    const struct {
+        const char* name;
+        std::function<void(SecurityPage&)> change;
+    } cuts[] = {
+        {"hide unheld written", [](SecurityPage& shown) { shown.page->setHidesUnheldSecurities(true); }},
+        {"another security's price stored",
+         [](SecurityPage& shown) {
+             const orv::Error error = ORVDocumentAccess(shown.document).write([](ORVCAccountingContext& context, orv::Error*) {
+                 const auto bond = SecurityPage::securityForSymbol(context, QStringLiteral("YB"));
+                 const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+                 const auto history = bond && securities ? securities->findSecurityPriceItemForId(bond->uniqueID(), false) : nullptr;
+                 if (!history)
+                     return false;
+                 securitysettingstest::pageClose(history, pageNoon(2026, 12, 30), "0.98");
+                 return true;
+             });
+             EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
+         }},
+    };
+    for (const auto& cut : cuts) {
+        SecurityPage shown;
+        ASSERT_TRUE(shown.page);
+        ASSERT_EQ(shown.selectedSymbols(), QStringList{"ABC"});
+        auto* window = dynamic_cast<ORVDocumentWindowController*>(shown.page->calculationEnvironment());
+        ASSERT_TRUE(window && window->calculationQueue()) << cut.name;
+        const auto queue = window->calculationQueue();
+        const qint64 refreshes = shown.page->refreshCount();
+        shown.page->selectRows({shown.symbols().indexOf(QStringLiteral("ACME"))});
+        // This barrier runs once the selection's refresh has been handed to the main thread; the
+        // queue is then held, so the reads that refresh queues wait.
+        const auto handedOver = std::make_shared<QSemaphore>(0);
+        queue->pauseQueueWithBlock([handedOver] { handedOver->release(); });
+        ASSERT_TRUE(handedOver->tryAcquire(1, 30000)) << cut.name;
+        queue->setSuspended(true);
+        const bool refreshed =
+            apptest::processEventsUntil([&] { return shown.page->refreshCount() > refreshes && !shown.page->needsRefreshData(); });
+        if (refreshed) {
+            cut.change(shown);
+            // The change marks the page again, which cancels the selection's reads.
+            EXPECT_TRUE(apptest::processEventsUntil([&] { return shown.page->needsRefreshData(); })) << cut.name;
+        }
+        queue->setSuspended(false);
+        ASSERT_TRUE(refreshed) << cut.name;
+        ORVSecurityPriceChartView* chart = shown.page->priceChartView();
+        ASSERT_TRUE(shown.until([&] {
+            return shown.page->priceHistorySecurityID() == shown.page->selectedSecurityID() && chart->numberOfDataPoints() == 2
+                && shown.page->securityPriceEditor().securityID() == shown.page->selectedSecurityID();
+        })) << cut.name;
+        EXPECT_EQ(shown.selectedSymbols(), QStringList{"ACME"}) << cut.name;
+        EXPECT_TRUE(chart->selectedDate().has_value()) << cut.name << ": a day is chosen";
+        EXPECT_TRUE(chart->selectedDate() && orv::Calendar().isDate(*chart->selectedDate(), pageNoon(2026, 12, 31)))
+            << cut.name << ": the newest";
+        EXPECT_EQ(shown.field(DateField), QStringLiteral("12/31/26")) << cut.name;
+        EXPECT_EQ(shown.fieldValue(CloseField), pageDec("40")) << cut.name;
+        EXPECT_TRUE(shown.page->deletePriceButton()->isEnabled()) << cut.name;
+        EXPECT_TRUE(shown.presenter->errors.isEmpty()) << cut.name;
+    }
+}
+
+// A day the user chose stands when the prices of the security arrive again.
+TEST(SecuritySettingsPageTests, TheUsersDayStandsThroughLaterRefreshes)
+{
+    SecurityPage shown;
+    ASSERT_TRUE(shown.page);
+    ASSERT_TRUE(shown.choose(QStringLiteral("ACME")));
+    shown.type(DateField, QStringLiteral("12/30/26"));
+    shown.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    shown.settle();
+    ASSERT_TRUE(shown.page->priceChartView()->selectedDate().has_value());
+    EXPECT_TRUE(orv::Calendar().isDate(*shown.page->priceChartView()->selectedDate(), pageNoon(2026, 12, 30)));
+    EXPECT_EQ(shown.field(DateField), QStringLiteral("12/30/26"));
+    EXPECT_EQ(shown.fieldValue(CloseField), pageDec("38"));
 }
 
 TEST(SecuritySettingsPageTests, RefusedWritesAreShownInWordsAndThePageShowsWhatIsStored)

@@ -456,3 +456,52 @@ TEST_F(BarChartTests, PicturesAtRatioOneAndTwo)
     const apptest::RenderedFiles files = apptest::renderWidget(&view, QStringLiteral("Reports/bar-chart-view"));
     EXPECT_FALSE(files.picture.isEmpty());
 }
+
+// A chart given an empty message says it in the middle of its plotting area while none of its drawn
+// bars has a value, and only then; without a message an empty chart stays as it was.
+TEST_F(BarChartTests, AnEmptyMessageShowsWhileNoDrawnBarHasAValue)
+{
+    const QString message = QStringLiteral("Nothing in the period");
+    const struct {
+        const char* name;
+        QList<QList<double>> sections; // one bar per group
+        bool withMessage;
+        bool shows;
+    } cases[] = {
+        {"zeros", {{0, 0}, {0, 0}, {0, 0}}, true, true},
+        {"no groups", {}, true, true},
+        {"one income", {{0, 0}, {120, 0}, {0, 0}}, true, false},
+        {"one spending", {{0, 0}, {0, -40}, {0, 0}}, true, false},
+        {"zeros without a message", {{0, 0}, {0, 0}}, false, false},
+    };
+    for (const auto& c : cases) {
+        auto source = std::make_shared<BarChartTestsSource>();
+        source->values = BarChartTestsSingleBars(c.sections);
+        ORVBarChartView chart;
+        chart.resize(420, 160);
+        chart.setDrawYAxis(false);
+        chart.setEmptyMessage(c.withMessage ? message : QString());
+        chart.setDataSource(source);
+        const ORVBarChartGeometry geometry = chart.computeGeometry();
+        EXPECT_EQ(geometry.showsEmptyMessage, c.shows) << c.name;
+        // The message's band (the middle of the plotting area): with the message drawn it holds
+        // ink; an empty chart without a message leaves it blank (bars with values cross it).
+        QImage image(chart.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        chart.render(&image);
+        const QRectF area = geometry.area;
+        const QRect band = QRectF(area.left(), area.center().y() - 6, area.width(), 12).toRect();
+        int inked = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                inked += image.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+        if (c.shows) {
+            EXPECT_GT(inked, 20) << c.name << ": the message is drawn";
+        } else if (!c.withMessage) {
+            EXPECT_EQ(inked, 0) << c.name << ": nothing is drawn in the band";
+        }
+        if (std::string(c.name) == "zeros") {
+            EXPECT_FALSE(apptest::renderWidget(&chart, QStringLiteral("Reports/bar-chart-empty-message")).picture.isEmpty());
+        }
+    }
+}

@@ -71,6 +71,16 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Tallora ID…, Quit \\(Ctrl\\+Q\\)"))))
         << text.toStdString();
 
+    // The first page (the summary, taller than the window at the program's default size) starts at
+    // its top, and its bar reaches exactly the page's end.
+    const QRegularExpressionMatch scroll =
+        QRegularExpression(QStringLiteral("page scroll: (\\d+) of (\\d+), (\\d+) tall in (\\d+)\n")).match(text);
+    ASSERT_TRUE(scroll.hasMatch()) << text.toStdString();
+    EXPECT_EQ(scroll.captured(1).toInt(), 0) << "the first page starts at its top";
+    EXPECT_GT(scroll.captured(3).toInt(), scroll.captured(4).toInt()) << "a bar only for a page taller than its window";
+    EXPECT_EQ(scroll.captured(2).toInt(), scroll.captured(3).toInt() - scroll.captured(4).toInt());
+    EXPECT_EQ(text.count(QStringLiteral("page scroll: ")), 1) << "no other page of the window scrolls: " << text.toStdString();
+
     const QImage& picture = run.picture;
     ASSERT_FALSE(picture.isNull());
     QSet<QRgb> colours;

@@ -1,13 +1,13 @@
-// Entry point of the widget tests: a QApplication under the offscreen platform with the Fusion
-// style, a device pixel ratio of 1 and the bundled font pinned as the system font, so that
-// geometry and screenshots do not depend on the machine.
+// Entry point of the widget tests: a QApplication under the offscreen platform with the application's
+// style (Fusion with padded push buttons), a device pixel ratio of 1 and the bundled font pinned as the
+// system font, so that geometry and screenshots do not depend on the machine.
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
+#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRunFolder.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ORVMApplicationStyle(QStringLiteral("Fusion")));
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TalloraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("TalloraTests"));

@@ -681,6 +681,8 @@ void ORVOverviewSummaryViewController::configureChartPlaceholder(ORVMLayoutPlace
             chart->setXAxisLineWidth(1.0);
             chart->setXAxisLabelsPosition(1);
             chart->setBarInterspaceWidth(4.0);
+            // A year without income or spending says so instead of leaving the chart's band blank.
+            chart->setEmptyMessage(QCoreApplication::translate("ORVOverviewSummary", "No income or spending in the past year"));
             if (screen)
                 m_incomeSpendingChartView = chart;
         }

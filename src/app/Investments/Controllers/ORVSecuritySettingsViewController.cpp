@@ -390,9 +390,10 @@ void ORVSecuritySettingsViewController::refreshPriceHistory()
         if (!page)
             return;
         // A cancelled or failed read leaves the chart with what it had; another security's points go.
-        if (finished && !result->failed && securityID == page->m_selectedSecurityID)
+        if (finished && !result->failed && securityID == page->m_selectedSecurityID) {
             page->showDataPoints(result->points, securityID);
-        else if (page->m_dataPointsSecurityID != page->m_selectedSecurityID)
+            page->selectedSecurityPricesDidArrive(securityID);
+        } else if (page->m_dataPointsSecurityID != page->m_selectedSecurityID)
             page->showDataPoints({}, QString());
         else
             page->showDataPoints(page->m_dataPoints, page->m_dataPointsSecurityID);
@@ -427,6 +428,8 @@ void ORVSecuritySettingsViewController::setSelectedSecurityID(const QString& sec
     if (securityID == m_selectedSecurityID)
         return;
     m_selectedSecurityID = securityID;
+    // The newest day is chosen once this security's prices arrive, whichever refresh brings them.
+    m_newestDayPendingSecurityID = securityID;
     // The editor gets the security only once the refresh for it has read its prices.
     m_securityPriceEditor.setSecurityID(QString());
     m_securityPriceEditor.setTradingDate(std::nullopt);
@@ -440,19 +443,43 @@ void ORVSecuritySettingsViewController::setSelectedSecurityID(const QString& sec
     });
 }
 
-void ORVSecuritySettingsViewController::selectionRefreshDidFinish(const QString& securityID, bool done)
+void ORVSecuritySettingsViewController::selectionRefreshDidFinish(const QString& securityID, bool)
 {
     if (securityID != m_selectedSecurityID || securityID.isEmpty())
+        return;
+    prepareDayFormForSecurity(securityID);
+    // The selection's own refresh may have been cut short by a later change of the document (its
+    // read cancelled): the prices come with the next refresh, which then chooses the day.
+    if (m_dataPointsSecurityID == securityID)
+        chooseNewestDayIfPending(securityID);
+    else
+        showDayForm();
+}
+
+void ORVSecuritySettingsViewController::selectedSecurityPricesDidArrive(const QString& securityID)
+{
+    if (securityID != m_selectedSecurityID || securityID.isEmpty())
+        return;
+    prepareDayFormForSecurity(securityID);
+    chooseNewestDayIfPending(securityID);
+}
+
+void ORVSecuritySettingsViewController::prepareDayFormForSecurity(const QString& securityID)
+{
+    if (m_securityPriceEditor.securityID() == securityID)
         return;
     m_priceFormatter = ORVSecuritySettingsPresenter::priceFormatter(documentAccess(), securityID);
     m_securityPriceEditor.setContext(ORVSecuritySettingsPresenter::mainQueueContext(document()));
     m_securityPriceEditor.setSecurityID(securityID);
-    if (!done || !m_priceChartView)
+}
+
+void ORVSecuritySettingsViewController::chooseNewestDayIfPending(const QString& securityID)
+{
+    if (m_newestDayPendingSecurityID != securityID || !m_priceChartView)
         return showDayForm();
+    m_newestDayPendingSecurityID.clear();
     // The newest price is chosen; without prices the chart and the form have no day.
-    const std::optional<orv::Date> newest = m_dataPoints.isEmpty() || m_dataPointsSecurityID != securityID
-        ? std::nullopt
-        : std::optional(m_dataPoints.constLast().tradingDate());
+    const std::optional<orv::Date> newest = m_dataPoints.isEmpty() ? std::nullopt : std::optional(m_dataPoints.constLast().tradingDate());
     m_priceChartView->setSelectedDate(newest);
     m_priceChartView->scrollDateToVisible(newest);
     chooseDay(newest);
@@ -508,6 +535,7 @@ void ORVSecuritySettingsViewController::priceFieldDidEndEditing(int tag)
             presentError(date ? refusal : orv::Error::make(orv::NSCocoaErrorDomain, 2048, securitySettingsText("Type a date as M/D/YY.")));
             return showDayForm();
         }
+        m_newestDayPendingSecurityID.clear();
         m_securityPriceEditor.setTradingDate(date);
         const bool priced = ORVSecurityPriceEditing::loadDay(m_securityPriceEditor, date);
         if (priced && m_priceChartView) {
@@ -645,8 +673,11 @@ const ORVSecurityPriceChartViewDataPoint& ORVSecuritySettingsViewController::pri
 void ORVSecuritySettingsViewController::priceChartDidChangeSelectedDate(ORVSecurityPriceChartView*, const std::optional<orv::Date>& date,
                                                                         const ORVSecurityPriceChartViewDataPoint*)
 {
-    if (!m_reloadingChart && !m_securityPriceEditor.securityID().isEmpty())
-        chooseDay(date);
+    if (m_reloadingChart || m_securityPriceEditor.securityID().isEmpty())
+        return;
+    // The user's day stands: prices arriving later do not choose the newest instead.
+    m_newestDayPendingSecurityID.clear();
+    chooseDay(date);
 }
 
 // ---- Securities ----

@@ -147,6 +147,12 @@ private:
     void publishRows(const QList<ORVSecurityListViewInfoRef>& rows, const QStringList& rememberedIDs);
     void setSelectedSecurityID(const QString& securityID);
     void selectionRefreshDidFinish(const QString& securityID, bool done);
+    // A read of the selected security's prices finished and the chart shows them.
+    void selectedSecurityPricesDidArrive(const QString& securityID);
+    // The day form edits the security's prices from now on (its formatter, context and security).
+    void prepareDayFormForSecurity(const QString& securityID);
+    // Chooses the newest day of the shown prices while the security, newly selected, has none chosen.
+    void chooseNewestDayIfPending(const QString& securityID);
     void selectSecurityAfterRefresh(const QString& securityID);
     void chooseDay(const std::optional<orv::Date>& date);
     // The price a field's text holds (none for an empty text); false, with the refusal shown, for a
@@ -186,6 +192,10 @@ private:
     qint64 m_refreshCount = 0;
     // Which history the chart shows (a refresh for another security drops it).
     QString m_dataPointsSecurityID;
+    // The security selected last, until a day of it is chosen: the newest day is chosen when its
+    // prices arrive, by the selection's own refresh or, when a later change of the document cut
+    // that one short, by the refresh that follows.
+    QString m_newestDayPendingSecurityID;
     // The chart is reloading: its selection changes are not the user's.
     bool m_reloadingChart = false;
 };

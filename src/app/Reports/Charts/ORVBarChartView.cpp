@@ -301,6 +301,7 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
     geometry.barsPerGroup = bars;
     const auto [minimum, maximum] = ORVBarChartValueRange(*source, this, groups - visible, groups, bars);
     geometry.axis = ORVFMathematicalAxis(minimum, maximum, ORVBarChartRequestedSteps);
+    geometry.showsEmptyMessage = !m_emptyMessage.isEmpty() && minimum == 0 && maximum == 0;
     geometry.drawsNetLine = source->displayNetValueLine(this);
     geometry.drawsBackgroundGraph = source->providesBackgroundGraph(this);
     if (geometry.drawsBackgroundGraph)
@@ -440,6 +441,25 @@ void ORVBarChartView::paintChart(QPainter& painter, const ORVBarChartGeometry& g
             strokeInColumns(geometry.netPath, QPen(orvchart::secondaryLabelColor(), 1.0));
     }
     drawOriginLine(painter, geometry);
+    drawEmptyMessage(painter, geometry);
+}
+
+void ORVBarChartView::setEmptyMessage(const QString& message)
+{
+    if (message == m_emptyMessage)
+        return;
+    m_emptyMessage = message;
+    update();
+}
+
+void ORVBarChartView::drawEmptyMessage(QPainter& painter, const ORVBarChartGeometry& geometry)
+{
+    if (!geometry.showsEmptyMessage)
+        return;
+    painter.save();
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(geometry.area, Qt::AlignCenter | Qt::TextWordWrap, m_emptyMessage);
+    painter.restore();
 }
 
 QRectF ORVBarChartView::columnsOf(const ORVBarChartGeometry& geometry) const

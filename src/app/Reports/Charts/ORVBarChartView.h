@@ -85,6 +85,8 @@ struct ORVBarChartGeometry {
     QPainterPath backgroundFillPath;
     QPainterPath backgroundLinePath;
     std::optional<QColor> backgroundColor;
+    // The chart's empty message is drawn: it has one and no drawn bar has a value.
+    bool showsEmptyMessage = false;
     QList<qint64> separatorIndexes;
     QList<double> separatorPositions;
     orvchart::ToolTipRects toolTips;
@@ -122,6 +124,11 @@ public:
     void setXAxisLabelsPosition(int position);
     double xAxisLineWidth() const { return m_xAxisLineWidth; }
     void setXAxisLineWidth(double width);
+    // What the chart says in the middle of its plotting area while none of its drawn bars has a
+    // value (every section zero, or no group at all), so that an empty period reads as such
+    // rather than as a blank block; empty (the default) says nothing.
+    const QString& emptyMessage() const { return m_emptyMessage; }
+    void setEmptyMessage(const QString& message);
     double barInterspaceWidth() const { return m_barInterspaceWidth; }
     void setBarInterspaceWidth(double width);
     bool respondsToMouseEvents() const { return m_respondsToMouseEvents; }
@@ -165,6 +172,7 @@ private:
     void drawSectionSeparators(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source);
     void drawBarGroups(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source);
     void drawOriginLine(QPainter& painter, const ORVBarChartGeometry& geometry);
+    void drawEmptyMessage(QPainter& painter, const ORVBarChartGeometry& geometry);
 
     QString m_identifier;
     std::weak_ptr<ORVBarChartViewDataSource> m_dataSource;
@@ -175,6 +183,7 @@ private:
     int m_xAxisLabelsPosition = 0;
     double m_xAxisLineWidth = 2.0;
     double m_barInterspaceWidth = 8.0;
+    QString m_emptyMessage;
     bool m_respondsToMouseEvents = false;
     ORVBarChartViewBarSelection m_selectedBar;
     std::optional<QPointF> m_pointer; // while a bar is pressed

@@ -14,6 +14,7 @@
 #include "Foundation/Network/ORVFTrustedAuthorities.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,8 +33,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSessionManager>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTreeView>
 
@@ -48,7 +50,7 @@ ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration&
     setOrganizationName(QStringLiteral("Tallora"));
     setApplicationName(QStringLiteral("Tallora"));
     setApplicationDisplayName(QStringLiteral("Tallora"));
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setStyle(new ORVMApplicationStyle(QStringLiteral("Fusion")));
     // Before any connection: the authorities the person starting the program added to the system's.
     if (QString failure; !orvfTrustAuthoritiesNamedByEnvironment(&failure))
         qCWarning(orvApplicationLog, "The certificate authorities named by %s were not added: %s",
@@ -645,6 +647,15 @@ QString ORVApplication::windowTextDump(QWidget* window)
     for (QWidget* child : window->findChildren<QWidget*>())
         if (child->isVisibleTo(window))
             lines << child->property(ORVWindowSnapshotLinesProperty).toStringList();
+    // Where each scrolling page stands: how far down it is scrolled out of how far it can go, and
+    // the heights of its content and of the part shown (a page that fits shows no bar and no line).
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        if (area->isVisibleTo(window) && area->widget() && area->verticalScrollBar()->isVisibleTo(window))
+            lines << QStringLiteral("page scroll: %1 of %2, %3 tall in %4")
+                         .arg(area->verticalScrollBar()->value())
+                         .arg(area->verticalScrollBar()->maximum())
+                         .arg(area->widget()->height())
+                         .arg(area->viewport()->height());
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(window))
             continue;

@@ -4,8 +4,11 @@
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 ORVMLayoutViewPool& ORVMLayoutButtonPrimitivesRadioPool()
@@ -38,6 +41,34 @@ ORVMLayoutButtonWidget::ORVMLayoutButtonWidget(QWidget* parent) : QPushButton(pa
         if (button)
             (void)button->buttonClicked(this);
     });
+}
+
+void ORVMLayoutButtonWidget::setTitleShift(int pixels)
+{
+    if (pixels == m_titleShift)
+        return;
+    m_titleShift = pixels;
+    update();
+}
+
+void ORVMLayoutButtonWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_titleShift == 0)
+        return QPushButton::paintEvent(event);
+    // The widget set's push button drawn in its three parts, the title moved over.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    QStyleOptionButton title = option;
+    title.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).translated(m_titleShift, 0);
+    painter.drawControl(QStyle::CE_PushButtonLabel, title);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 ORVMLayoutRadioButtonWidget::ORVMLayoutRadioButtonWidget(QWidget* parent) : QRadioButton(parent)
@@ -100,10 +131,26 @@ void ORVMLayoutButtonPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetric
     metrics.weightedVerticalCenter = metrics.size.height() / 2;
 }
 
+bool ORVMLayoutButtonPrimitive::titleStandsAtRightEdge() const
+{
+    constexpr qint32 rightAlignment = 3;
+    if (!ORVMLayoutButtonPrimitivesIsFlat(borderStyle))
+        return false;
+    if (horizontalAligment() == rightAlignment || textAlignment == QLatin1String("right"))
+        return true;
+    // In a row, the cell says where its primitive stands (the row's own alignment, else its holder's,
+    // when the cell says nothing).
+    const auto row = std::dynamic_pointer_cast<ORVCLayoutRowPrimitive>(container());
+    const ORVCLayoutRowCellPtr cell = row ? row->rowCellForPrimitive(this) : nullptr;
+    return cell && row->horizontalAligmentForCell(*cell) == rightAlignment;
+}
+
 void ORVMLayoutButtonPrimitive::configureWidget(QAbstractButton* button)
 {
     ORVMLayoutToggleButtonPrimitive::configureWidget(button);
     auto* widget = static_cast<QPushButton*>(button);
+    if (auto* shown = dynamic_cast<ORVMLayoutButtonWidget*>(button))
+        shown->setTitleShift(titleStandsAtRightEdge() ? int(borderlessHorizontalRoom / 2) : 0);
     widget->setIcon(image);
     // The border styles in the nearest look of the widget set: "none" is flat, the two toggling
     // styles are checkable.

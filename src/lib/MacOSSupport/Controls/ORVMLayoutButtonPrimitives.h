@@ -15,10 +15,20 @@ class ORVMLayoutButtonPrimitive;
 class ORVMLayoutRadioButtonPrimitive;
 
 // The button's widget: forwards clicks to its primitive while it shows one.
-class ORVMLayoutButtonWidget : public QPushButton {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutButtonWidget : public QPushButton {
 public:
     explicit ORVMLayoutButtonWidget(QWidget* parent = nullptr);
     ORVMLayoutButtonPrimitive* button = nullptr;
+    // How far the title is drawn right of where the widget set draws it (the press highlight stays
+    // where it is); 0 draws the button as the widget set does.
+    int titleShift() const { return m_titleShift; }
+    void setTitleShift(int pixels);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_titleShift = 0;
 };
 
 // The pooled radio widget; not auto-exclusive, since widgets of unrelated groups share one host.
@@ -45,6 +55,10 @@ public:
     QSizeF minimumSize{0, 0};
 
     ORVMLayoutButtonWidget* buttonWidget() const;
+    // A borderless button set to the right (its own alignment, its cell's or its text's) draws its
+    // title against its right edge, where the right-aligned figures of its column end; the room
+    // kept for the press highlight then lies all on the title's left.
+    bool titleStandsAtRightEdge() const;
     // The click: beeps without an action; else the owner when it takes it, else the action chain
     // from the widget, and a beep when nobody took it. False when nothing was sent.
     bool buttonClicked(QObject* sender);

@@ -132,7 +132,7 @@ QSizeF ORVMLayoutToggleButtonPrimitive::borderlessSizeFor(const ButtonLook& look
     // A borderless button has no bezel: it is as large as its title and image, with a little room
     // around them for the press highlight. (The widget set's push-button hint keeps its bezel's
     // margins even when flat, which made a row with a borderless button taller than its template.)
-    constexpr double horizontalRoom = 6;
+    constexpr double horizontalRoom = borderlessHorizontalRoom;
     constexpr double verticalRoom = 2;
     const QFontMetricsF metrics(look.font);
     double width = look.title.isEmpty() ? 0 : metrics.horizontalAdvance(look.title);

@@ -33,6 +33,8 @@ public:
     static QSizeF sizeHintForLook(const ButtonLook& look);
     // A flat push button's size: its title and image with a little room, no bezel.
     static QSizeF borderlessSizeFor(const ButtonLook& look, QSize iconSize);
+    // The room a flat push button keeps beside its title for the press highlight, both sides together.
+    static constexpr double borderlessHorizontalRoom = 6;
     // Looks measured so far; the cache is emptied when it grows past a few hundred.
     static qsizetype cachedLookCount();
 

@@ -132,12 +132,12 @@ void ORVMLayoutRootView::configureWithScrollingClipView(QScrollArea* scrollArea)
     };
     m_scrollConnections.append(connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled));
     m_scrollConnections.append(connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled));
-    // A view outside the area hears of no resize of the viewport by itself: the scroll bars' ranges
-    // change with it, and so does what lies over it.
-    if (m_followsForeignScrollArea) {
-        m_scrollConnections.append(connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
-        m_scrollConnections.append(connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
-    }
+    // A viewport that grows or shrinks shows more or less of the view. A view outside the area hears
+    // of no resize of the viewport at all, and neither does a view taller (or wider) than its
+    // viewport, which keeps its size: without a pass the part that came into sight stayed empty. The
+    // scroll bars' ranges change with the viewport's size whenever the view is larger than it.
+    m_scrollConnections.append(connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
+    m_scrollConnections.append(connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
 }
 
 ORVCLayoutPrimitivePtr ORVMLayoutRootView::rootPrimitive() const

@@ -287,3 +287,87 @@ TEST(ActivityPrimitive, TheIndicatorIsASpinnerThatTurnsWhileShown)
     indicator->hide();
     EXPECT_FALSE(indicator->isAnimating()) << "no timer while hidden";
 }
+
+namespace {
+
+// The columns of a picture of the widget, left to right, that hold ink (darker than light grey).
+QList<int> ButtonTestsInkedColumns(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget->render(&image);
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y).lightness() < 160) {
+                columns.append(x);
+                break;
+            }
+    return columns;
+}
+
+} // namespace
+
+// A borderless column heading set to the right ends its title where the column's right-aligned
+// figures end; its frame stays as measured (so nothing of the layout moves) and other borderless
+// buttons keep the widget set's title place, with the highlight's room on both sides.
+TEST(ButtonPrimitive, ARightAlignedBorderlessHeadingEndsAtItsRightEdge)
+{
+    ORVMLayoutElements::initializeMacLayout();
+    ORVCLayoutXMLBuilder reader;
+    orv::Error error;
+    const std::optional<QHash<QString, QVariant>> keyed = reader.parseData(R"(<layout>
+        <column_group id="columns" spacing="8">
+          <column type="fixed" width="120"/>
+          <column type="fixed" width="120"/>
+        </column_group>
+        <stack id="root">
+          <row columngroup="columns"><cell><button id="name" borderStyle="none">Name</button></cell><cell halign="right"><button id="close" borderStyle="none">Close</button></cell></row>
+          <row columngroup="columns"><cell><button id="leftText" borderStyle="none" textAlignment="right">Close</button></cell><cell halign="right"><button id="bordered" borderStyle="normal">Close</button></cell></row>
+        </stack>
+      </layout>)",
+                                                                           QStringLiteral("headings.layout"), &error);
+    ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
+    const auto button = [&](const char* id) {
+        return std::dynamic_pointer_cast<ORVMLayoutButtonPrimitive>(orv::objectFromVariant(keyed->value(QString::fromLatin1(id))));
+    };
+    const auto root = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("root"))));
+    ASSERT_TRUE(root && button("name") && button("close") && button("leftText") && button("bordered"));
+    const struct {
+        const char* id;
+        bool atRightEdge;
+    } cases[] = {{"name", false}, {"close", true}, {"leftText", true}, {"bordered", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(button(c.id)->titleStandsAtRightEdge(), c.atRightEdge) << c.id;
+
+    ORVMLayoutRootView view;
+    view.setBackgroundColor(QColor(Qt::white));
+    view.setPrimitiveEdgeInsets(QMarginsF(8, 8, 8, 8));
+    view.setRootPrimitive(root);
+    view.resize(300, 120);
+    view.show();
+    view.updatePrimitiveLayoutIfNeeded();
+    ORVMLayoutButtonWidget* close = button("close")->buttonWidget();
+    ORVMLayoutButtonWidget* name = button("name")->buttonWidget();
+    ASSERT_TRUE(close && name);
+    EXPECT_EQ(close->titleShift(), 3);
+    EXPECT_EQ(name->titleShift(), 0);
+    EXPECT_EQ(button("bordered")->buttonWidget()->titleShift(), 0) << "a bordered button keeps its bezel's margins";
+    // The measure is the title with 3 points either side, whichever way the title stands.
+    const QSizeF measured = ORVMLayoutButtonPrimitive::buttonSizeFor(QStringLiteral("none"), QIcon(), QStringLiteral("Close"),
+                                                                     button("close")->font(), QString());
+    EXPECT_EQ(close->width(), int(measured.width()));
+    EXPECT_EQ(close->geometry().right(), 8 + 120 + 8 + 120 - 1) << "the button stands at its column's right edge";
+
+    const QList<int> closeInk = ButtonTestsInkedColumns(close);
+    const QList<int> nameInk = ButtonTestsInkedColumns(name);
+    ASSERT_FALSE(closeInk.isEmpty());
+    ASSERT_FALSE(nameInk.isEmpty());
+    // The heading's last inked column is its widget's last (a glyph's side bearing aside) and its
+    // left room is the whole 6 points; the left-aligned one keeps about 3 on each side.
+    EXPECT_GE(closeInk.last(), close->width() - 2) << "the title ends at the right edge";
+    EXPECT_GE(closeInk.first(), 5);
+    EXPECT_LE(nameInk.first(), 4);
+    EXPECT_LE(nameInk.last(), name->width() - 3);
+    EXPECT_TRUE(MacOSSupportTest::writeScreenshot(&view, QStringLiteral("borderless-headings.png")));
+}

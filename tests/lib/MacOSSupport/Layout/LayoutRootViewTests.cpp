@@ -160,6 +160,41 @@ TEST(LayoutRootView, ViewsExistOnlyWhileVisibleAndComeBackFromThePool)
     EXPECT_EQ(ORVMLayoutWidgetView::orvcLayoutPrimtive(widget), boxes[9].get());
 }
 
+// A view taller than its viewport keeps its size when the viewport grows (a window given its saved
+// size after its first layout): the part that comes into sight gets its views all the same, and a
+// viewport that shrinks again lets them go.
+TEST(LayoutRootView, AViewportThatGrowsShowsTheRowsComingIntoSight)
+{
+    ORVMLayoutRootView* view = nullptr;
+    std::unique_ptr<QScrollArea> area(ORVMLayoutRootView::makeScrollArea(&view));
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->resize(200, 120);
+    QList<std::shared_ptr<FieldBox>> boxes;
+    view->setRootPrimitive(LayoutRootViewTestsStack(10, &boxes));
+    area->show();
+    view->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::sendPostedEvents();
+    view->updatePrimitiveLayoutIfNeeded();
+    ASSERT_EQ(view->height(), 501);
+    ASSERT_EQ(LayoutRootViewTestsShown(*view).size(), 3);
+    const int width = view->width();
+
+    area->resize(200, 320);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->width(), width) << "the view itself is not resized";
+    QStringList shown = LayoutRootViewTestsShown(*view);
+    shown.sort();
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"),
+                           QStringLiteral("f5"), QStringLiteral("f6")}));
+    EXPECT_TRUE(boxes[6]->viewInfo()->nativeView()) << "the row that came into sight has its view";
+
+    area->resize(200, 120);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(LayoutRootViewTestsShown(*view).size(), 3);
+    EXPECT_FALSE(boxes[6]->viewInfo()->nativeView()) << "out of sight again: pruned";
+}
+
 TEST(LayoutRootView, AViewFloatingOverAScrollAreaShowsThePartOverItsViewportAsTheAreaScrolls)
 {
     // The area scrolls a tall content view; a second root view floats beside the viewport, as tall
