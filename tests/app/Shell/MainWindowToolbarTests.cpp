@@ -14,10 +14,10 @@
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 
 #include <QMainWindow>
-#include <QPixmapCache>
-#include <QStyleOptionToolBar>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QStackedWidget>
+#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
