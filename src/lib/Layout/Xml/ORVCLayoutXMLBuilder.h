@@ -27,7 +27,11 @@ inline constexpr int ORVCLayoutXMLMaximumImportDepth = 8;
 
 // One event of a layout document as its reader met it, with the line it ended on.
 struct ORVCLayoutXMLEvent {
-    enum Kind { Start, End, Characters };
+    enum Kind {
+        Start,
+        End,
+        Characters
+    };
     Kind kind = Start;
     QString name;
     ORVCLayoutXMLAttributes attributes;

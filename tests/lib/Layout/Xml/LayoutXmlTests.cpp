@@ -266,14 +266,16 @@ TEST(LayoutXml, ResourceLayoutsReadAgainFromTheirRecordingBuildTheSameTree)
                             "  <span id=\"words\" maxlines=\"2\">\n    <spacer size=\"3:3\"/>\n  </span>\n</stack>\n</layout>\n";
     const QString resource = QStringLiteral(":/LayoutXmlRecordingTests/main.layout");
     const auto outlineOf = [](const std::optional<QHash<QString, QVariant>>& keyed) {
-        const auto root = keyed ? std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("main")))) : nullptr;
+        const auto root =
+            keyed ? std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("main")))) : nullptr;
         return root ? LayoutTest::outline(*root) : QString();
     };
     ORVCLayoutXMLBuilder live;
     const auto read = live.parseData(text, QStringLiteral("main.layout"), nullptr);
     const QString expected = outlineOf(read);
     ASSERT_TRUE(expected.contains(QLatin1String("#words"))) << qPrintable(expected);
-    EXPECT_FALSE(ORVCLayoutXMLBuilder::recordedLayoutEvents(text, QStringLiteral("main.layout"))) << "a file of the user's is read every time";
+    EXPECT_FALSE(ORVCLayoutXMLBuilder::recordedLayoutEvents(text, QStringLiteral("main.layout")))
+        << "a file of the user's is read every time";
 
     ORVCLayoutXMLBuilder first;
     ORVCLayoutXMLBuilder second;
@@ -286,7 +288,8 @@ TEST(LayoutXml, ResourceLayoutsReadAgainFromTheirRecordingBuildTheSameTree)
     EXPECT_EQ(outlineOf(secondRead), expected);
     ASSERT_TRUE(firstRead && secondRead);
     EXPECT_EQ(secondRead->keys().size(), read->keys().size());
-    EXPECT_NE(first.primitiveForKey(QStringLiteral("first")), second.primitiveForKey(QStringLiteral("first"))) << "each read its own primitives";
+    EXPECT_NE(first.primitiveForKey(QStringLiteral("first")), second.primitiveForKey(QStringLiteral("first")))
+        << "each read its own primitives";
 
     // New bytes under the same name are read, not the old recording.
     QByteArray changed = text;
