@@ -9,16 +9,22 @@
 #include "Shell/Controllers/ORVToolbarButtonItem.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Views/ORVBadgedButtonView.h"
+#include "Shell/Views/ORVKeptBackgroundToolBar.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QStackedWidget>
+#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace apptest;
 using namespace windowframetest;
@@ -289,4 +295,99 @@ TEST(MainWindowToolbarTests, TheBadgeFollowsTheReminderCount)
     ASSERT_TRUE(badge());
     EXPECT_EQ(badge()->badgeCount(), 2);
     EXPECT_EQ(badge()->size(), post->size());
+}
+
+namespace {
+
+// A main window holding one tool bar of the given kind with a few items, laid out at a fixed size.
+struct MainWindowToolbarTestsBar {
+    QMainWindow window;
+    QToolBar* bar = nullptr;
+    explicit MainWindowToolbarTestsBar(bool kept)
+    {
+        bar = kept ? new ORVKeptBackgroundToolBar(QStringLiteral("Bar"), &window) : new QToolBar(QStringLiteral("Bar"), &window);
+        bar->setMovable(false);
+        bar->addAction(QStringLiteral("One"));
+        bar->addAction(QStringLiteral("Two"));
+        window.addToolBar(Qt::TopToolBarArea, bar);
+        window.setCentralWidget(new QWidget);
+        window.resize(640, 300);
+        window.show();
+    }
+    QImage picture() const { return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+};
+
+// What the style's option for a tool bar says (the tool bar's own).
+class MainWindowToolbarTestsOption : public ORVKeptBackgroundToolBar {
+public:
+    using ORVKeptBackgroundToolBar::ORVKeptBackgroundToolBar;
+    QStyleOptionToolBar option() const
+    {
+        QStyleOptionToolBar made;
+        initStyleOption(&made);
+        return made;
+    }
+};
+
+} // namespace
+
+// The bar painted from its kept picture is the bar the tool bar paints itself, pixel for pixel, at
+// first paint and after its colours, size or direction changed (a stale picture would show).
+TEST(MainWindowToolbarTests, TheKeptBarLooksAsTheToolbarDrawsIt)
+{
+    QPixmapCache::clear();
+    MainWindowToolbarTestsBar drawn(false);
+    MainWindowToolbarTestsBar kept(true);
+    ASSERT_EQ(kept.bar->size(), drawn.bar->size());
+    ASSERT_GT(kept.bar->width(), 600) << "a bar as wide as its window";
+    EXPECT_EQ(kept.picture(), drawn.picture());
+    writePicture(kept.bar, QStringLiteral("toolbar-kept-bar"));
+
+    struct Change {
+        const char* what;
+        std::function<void(MainWindowToolbarTestsBar&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a darker window colour",
+         [](MainWindowToolbarTestsBar& bar) {
+             QPalette palette = bar.window.palette();
+             palette.setColor(QPalette::Window, QColor(60, 70, 90));
+             bar.window.setPalette(palette);
+         }},
+        {"a narrower window", [](MainWindowToolbarTestsBar& bar) { bar.window.resize(420, 300); }},
+        {"right to left", [](MainWindowToolbarTestsBar& bar) { bar.window.setLayoutDirection(Qt::RightToLeft); }},
+        {"disabled", [](MainWindowToolbarTestsBar& bar) { bar.bar->setEnabled(false); }},
+    };
+    for (const Change& change : changes) {
+        change.apply(drawn);
+        change.apply(kept);
+        QApplication::sendPostedEvents();
+        ASSERT_EQ(kept.bar->size(), drawn.bar->size()) << change.what;
+        EXPECT_EQ(kept.picture(), drawn.picture()) << change.what;
+    }
+}
+
+// Two bars that look the same share one picture; a bar that looks otherwise has its own.
+TEST(MainWindowToolbarTests, BarsThatLookTheSameShareTheirPicture)
+{
+    QMainWindow first;
+    QMainWindow second;
+    auto* one = new MainWindowToolbarTestsOption(QStringLiteral("One"), &first);
+    auto* two = new MainWindowToolbarTestsOption(QStringLiteral("Two"), &second);
+    for (QMainWindow* window : {&first, &second}) {
+        window->addToolBar(Qt::TopToolBarArea, window->findChild<QToolBar*>());
+        window->resize(500, 200);
+        window->show();
+    }
+    ASSERT_EQ(one->size(), two->size());
+    EXPECT_EQ(one->barPictureKey(one->option()), two->barPictureKey(two->option()));
+    EXPECT_EQ(one->barPicture(one->option()).cacheKey(), two->barPicture(two->option()).cacheKey()) << "drawn once, painted by both";
+
+    QPalette palette = second.palette();
+    palette.setColor(QPalette::Button, QColor(200, 30, 30));
+    second.setPalette(palette);
+    EXPECT_NE(one->barPictureKey(one->option()), two->barPictureKey(two->option())) << "any colour of the palette tells looks apart";
+    second.resize(300, 200);
+    QApplication::sendPostedEvents();
+    EXPECT_NE(one->barPicture(one->option()).size(), two->barPicture(two->option()).size());
 }

@@ -8,6 +8,7 @@
 #include "Shell/Controllers/ORVToolbarButtonItem.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Views/ORVKeptBackgroundToolBar.h"
 #include "Shell/Views/ORVToolbarImages.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -168,7 +169,7 @@ QAction* ORVDocumentMainWindowController::itemForItemIdentifier(const QString& i
 
 void ORVDocumentMainWindowController::buildToolbar()
 {
-    m_toolbar = new QToolBar(tr("Toolbar"), window());
+    m_toolbar = new ORVKeptBackgroundToolBar(tr("Toolbar"), window());
     m_toolbar->setObjectName(QStringLiteral("ORVMainWindowToolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);

@@ -6,6 +6,81 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
+
+namespace {
+
+// The application's layouts are read from its resources, which never change while it runs: the
+// reader's events of each are recorded at their first read and replayed at every later one, so a
+// window's layout is built without reading its XML again. A recording is used only for the very
+// bytes it was made of.
+struct ORVCLayoutXMLRecording {
+    QByteArray data;
+    std::shared_ptr<const ORVCLayoutXMLEvents> events;
+};
+
+bool isApplicationResource(const QString& path)
+{
+    return path.startsWith(QLatin1String(":/")) || path.startsWith(QLatin1String("qrc:"));
+}
+
+// The events of a whole document; none when the reader meets an error or a document type
+// declaration (the live read reports those, at their line).
+std::optional<ORVCLayoutXMLEvents> recordLayoutEvents(const QByteArray& data)
+{
+    ORVCLayoutXMLEvents events;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        ORVCLayoutXMLEvent event;
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            event.kind = ORVCLayoutXMLEvent::Start;
+            event.name = reader.qualifiedName().toString();
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                event.attributes.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            event.kind = ORVCLayoutXMLEvent::End;
+            event.name = reader.qualifiedName().toString();
+            break;
+        case QXmlStreamReader::Characters:
+            event.kind = ORVCLayoutXMLEvent::Characters;
+            event.text = reader.text().toString();
+            break;
+        case QXmlStreamReader::DTD:
+            return std::nullopt;
+        default:
+            continue;
+        }
+        event.line = reader.lineNumber();
+        events.append(std::move(event));
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return events;
+}
+
+} // namespace
+
+std::shared_ptr<const ORVCLayoutXMLEvents> ORVCLayoutXMLBuilder::recordedLayoutEvents(const QByteArray& data, const QString& path)
+{
+    if (!isApplicationResource(path))
+        return nullptr;
+    static std::mutex lock;
+    static QHash<QString, ORVCLayoutXMLRecording> recordings;
+    std::lock_guard guard(lock);
+    const auto kept = recordings.constFind(path);
+    if (kept != recordings.cend() && kept->data == data)
+        return kept->events;
+    std::optional<ORVCLayoutXMLEvents> events = recordLayoutEvents(data);
+    if (!events)
+        return nullptr;
+    auto shared = std::make_shared<const ORVCLayoutXMLEvents>(std::move(*events));
+    recordings.insert(path, {data, shared});
+    return shared;
+}
+
 ORVCLayoutXMLBuilder::ORVCLayoutXMLBuilder() = default;
 ORVCLayoutXMLBuilder::~ORVCLayoutXMLBuilder() = default;
 
@@ -33,6 +108,22 @@ std::optional<QHash<QString, QVariant>> ORVCLayoutXMLBuilder::parseData(const QB
     if (m_resourceRoot.isEmpty())
         m_resourceRoot = QFileInfo(path).absolutePath();
 
+    if (const std::shared_ptr<const ORVCLayoutXMLEvents> recorded = recordedLayoutEvents(data, path))
+        replayEvents(*recorded);
+    else
+        readEvents(data, path);
+    m_reader = nullptr;
+    m_builders.clear();
+    if (m_error && error)
+        *error = *m_error;
+    // No result when nothing carries an id, failed or not; a failure is told by the error alone.
+    if (m_keyedObjects.isEmpty())
+        return std::nullopt;
+    return m_keyedObjects;
+}
+
+void ORVCLayoutXMLBuilder::readEvents(const QByteArray& data, const QString& path)
+{
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     m_reader = &reader;
@@ -49,8 +140,7 @@ std::optional<QHash<QString, QVariant>> ORVCLayoutXMLBuilder::parseData(const QB
             endElement(reader.qualifiedName().toString());
             break;
         case QXmlStreamReader::Characters:
-            if (ORVCLayoutXMLObjectBuilder* current = currentBuilder())
-                current->foundCharacters(reader.text().toString());
+            foundCharacters(reader.text().toString());
             break;
         case QXmlStreamReader::DTD:
             // Declarations could expand without bound; no layout needs them.
@@ -68,13 +158,33 @@ std::optional<QHash<QString, QVariant>> ORVCLayoutXMLBuilder::parseData(const QB
                               {QStringLiteral("line"), reader.lineNumber()}});
     }
     m_reader = nullptr;
-    m_builders.clear();
-    if (m_error && error)
-        *error = *m_error;
-    // No result when nothing carries an id, failed or not; a failure is told by the error alone.
-    if (m_keyedObjects.isEmpty())
-        return std::nullopt;
-    return m_keyedObjects;
+}
+
+void ORVCLayoutXMLBuilder::replayEvents(const ORVCLayoutXMLEvents& events)
+{
+    for (const ORVCLayoutXMLEvent& event : events) {
+        if (m_error)
+            break;
+        m_replayedLine = event.line;
+        switch (event.kind) {
+        case ORVCLayoutXMLEvent::Start:
+            startElement(event.name, event.attributes);
+            break;
+        case ORVCLayoutXMLEvent::End:
+            endElement(event.name);
+            break;
+        case ORVCLayoutXMLEvent::Characters:
+            foundCharacters(event.text);
+            break;
+        }
+    }
+    m_replayedLine = 0;
+}
+
+void ORVCLayoutXMLBuilder::foundCharacters(const QString& text)
+{
+    if (ORVCLayoutXMLObjectBuilder* current = currentBuilder())
+        current->foundCharacters(text);
 }
 
 void ORVCLayoutXMLBuilder::failParse(const QString& message, qint64 code)

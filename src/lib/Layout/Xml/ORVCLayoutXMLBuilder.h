@@ -17,11 +17,28 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <memory>
+
 inline const QString ORVCLayoutXMLErrorDomain = QStringLiteral("ORVCLayoutXMLErrorDomain");
 inline constexpr qint64 ORVCLayoutXMLMalformedError = 1;
 inline constexpr qint64 ORVCLayoutXMLReadError = 2;
 inline constexpr qint64 ORVCLayoutXMLImportError = 3;
 inline constexpr int ORVCLayoutXMLMaximumImportDepth = 8;
+
+// One event of a layout document as its reader met it, with the line it ended on.
+struct ORVCLayoutXMLEvent {
+    enum Kind {
+        Start,
+        End,
+        Characters
+    };
+    Kind kind = Start;
+    QString name;
+    ORVCLayoutXMLAttributes attributes;
+    QString text;
+    qint64 line = 0;
+};
+using ORVCLayoutXMLEvents = QList<ORVCLayoutXMLEvent>;
 
 class ORV_LAYOUT_EXPORT ORVCLayoutXMLBuilder {
 public:
@@ -57,12 +74,21 @@ public:
 
     // Stops the parse with an error naming the current line.
     void failParse(const QString& message, qint64 code = ORVCLayoutXMLMalformedError);
-    qint64 currentLine() const { return m_reader ? m_reader->lineNumber() : 0; }
+    qint64 currentLine() const { return m_reader ? m_reader->lineNumber() : m_replayedLine; }
 
     // Reads an imported file into this reader's keyed objects and help (first definition wins).
     void importFile(const QString& name);
 
+    // The recorded events of an application resource with these bytes (recorded on first use);
+    // none for any other file, or when the document cannot be read through (see the .cpp).
+    static std::shared_ptr<const ORVCLayoutXMLEvents> recordedLayoutEvents(const QByteArray& data, const QString& path);
+
 private:
+    // Reads the document with a reader, handing each event on as it comes.
+    void readEvents(const QByteArray& data, const QString& path);
+    // Hands recorded events on as a reader would have.
+    void replayEvents(const ORVCLayoutXMLEvents& events);
+    void foundCharacters(const QString& text);
     void startElement(const QString& name, const ORVCLayoutXMLAttributes& attributes);
     void endElement(const QString& name);
     QString resolveImport(const QString& name, QString* problem) const;
@@ -75,5 +101,6 @@ private:
     QString m_resourceRoot;
     QStringList m_importChain; // canonical paths of the files being read, outermost first
     QXmlStreamReader* m_reader = nullptr;
+    qint64 m_replayedLine = 0; // the line of the event being replayed
     std::optional<orv::Error> m_error;
 };

@@ -256,3 +256,69 @@ TEST(LayoutXml, StyledAndPlainTextAndRegisteredElements)
     EXPECT_EQ(runs[0].font->pointSizeF(), 11) << "the property's style";
     EXPECT_EQ(runs[1].font->pointSizeF(), 11) << "the run inherits the text attributes";
 }
+
+// The application's own layouts are recorded at their first read and replayed afterwards: every
+// read builds a tree of its own that is the tree a reader builds, a builder's error names the same
+// line, changed bytes are read anew, and files outside the resources are always read.
+TEST(LayoutXml, ResourceLayoutsReadAgainFromTheirRecordingBuildTheSameTree)
+{
+    const QByteArray text = "<layout>\n<stack id=\"main\" inset=\"4:8:12:16\">\n  <spacer id=\"first\" size=\"10:4\"/>\n"
+                            "  <span id=\"words\" maxlines=\"2\">\n    <spacer size=\"3:3\"/>\n  </span>\n</stack>\n</layout>\n";
+    const QString resource = QStringLiteral(":/LayoutXmlRecordingTests/main.layout");
+    const auto outlineOf = [](const std::optional<QHash<QString, QVariant>>& keyed) {
+        const auto root =
+            keyed ? std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("main")))) : nullptr;
+        return root ? LayoutTest::outline(*root) : QString();
+    };
+    ORVCLayoutXMLBuilder live;
+    const auto read = live.parseData(text, QStringLiteral("main.layout"), nullptr);
+    const QString expected = outlineOf(read);
+    ASSERT_TRUE(expected.contains(QLatin1String("#words"))) << qPrintable(expected);
+    EXPECT_FALSE(ORVCLayoutXMLBuilder::recordedLayoutEvents(text, QStringLiteral("main.layout")))
+        << "a file of the user's is read every time";
+
+    ORVCLayoutXMLBuilder first;
+    ORVCLayoutXMLBuilder second;
+    const auto firstRead = first.parseData(text, resource, nullptr);
+    const auto recording = ORVCLayoutXMLBuilder::recordedLayoutEvents(text, resource);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(ORVCLayoutXMLBuilder::recordedLayoutEvents(text, resource), recording) << "recorded once";
+    const auto secondRead = second.parseData(text, resource, nullptr);
+    EXPECT_EQ(outlineOf(firstRead), expected);
+    EXPECT_EQ(outlineOf(secondRead), expected);
+    ASSERT_TRUE(firstRead && secondRead);
+    EXPECT_EQ(secondRead->keys().size(), read->keys().size());
+    EXPECT_NE(first.primitiveForKey(QStringLiteral("first")), second.primitiveForKey(QStringLiteral("first")))
+        << "each read its own primitives";
+
+    // New bytes under the same name are read, not the old recording.
+    QByteArray changed = text;
+    changed.replace("size=\"10:4\"", "size=\"70:4\"");
+    ORVCLayoutXMLBuilder third;
+    ASSERT_TRUE(third.parseData(changed, resource, nullptr));
+    EXPECT_NE(ORVCLayoutXMLBuilder::recordedLayoutEvents(changed, resource), recording);
+    EXPECT_TRUE(outlineOf(third.keyedObjects()).contains(QLatin1String("size 70x4"))) << qPrintable(outlineOf(third.keyedObjects()));
+
+    // A builder's error at line 3, and a document the reader cannot read through, replayed or not.
+    struct ErrorCase {
+        QByteArray text;
+        int line;
+        bool recorded;
+    };
+    const ErrorCase errors[] = {
+        {"<layout>\n<stack id=\"ok\"/>\n<span maxlines=\"2,5\"/>\n</layout>\n", 3, true},
+        {"<layout>\n<stack id=\"a\">\n</layout>\n", 3, false},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE layout [<!ENTITY a \"aaaa\">]>\n<layout/>\n", 2, false},
+    };
+    for (const ErrorCase& c : errors) {
+        const QString path = QStringLiteral(":/LayoutXmlRecordingTests/error%1.layout").arg(c.line);
+        for (int read = 0; read < 2; ++read) {
+            ORVCLayoutXMLBuilder reader;
+            orv::Error error;
+            (void)reader.parseData(c.text, path, &error);
+            EXPECT_EQ(error.code(), ORVCLayoutXMLMalformedError) << c.text.constData();
+            EXPECT_EQ(error.userInfo().value(QStringLiteral("line")).toInt(), c.line) << c.text.constData() << " read " << read;
+        }
+        EXPECT_EQ(bool(ORVCLayoutXMLBuilder::recordedLayoutEvents(c.text, path)), c.recorded) << c.text.constData();
+    }
+}
