@@ -16,6 +16,7 @@
 // entity as received, and after a push what was sent. Replaying a batch after an interruption
 // therefore merges against the same base again and keeps every local edit.
 
+#include "SyncServices/Engine/ORVCSyncChangeFileReader.h"
 #include "SyncServices/Engine/ORVCSyncEngineDataSource.h"
 #include "SyncServices/Engine/ORVCSyncEngineState.h"
 #include "SyncServices/ORVSyncServicesExport.h"
@@ -169,8 +170,14 @@ private:
 
     // Pull helpers.
     bool prepareDataDirectory(ORVCSyncEngineState& state, quint64* nextFileIndex, orv::Error* error);
-    bool processChangeFile(ORVCSyncEngineState& state, const QString& file, const QHash<QString, QSet<QString>>& locallyDeleted,
-                           orv::Error* error);
+    // Applies the change files in order, read ahead by a reader of their own.
+    bool processChangeFiles(ORVCSyncEngineState& state, const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error);
+    bool processChangeFile(ORVCSyncEngineState& state, ORVCSyncChangeFileReader::File& file, ORVCSyncChangeFileReader& reader,
+                           const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error);
+    // The entity of an added or modified entry: as the reader read it, or deciphered here (which
+    // unlocks the cipher and hands it to the reader).
+    ORVCSyncEntityRef entityOfChangeEntry(ORVCSyncChangeFileReader::Entry& item, ORVCSyncChangeFileReader& reader, orv::Error* error,
+                                          QByteArray* record);
     bool finishProcessing(ORVCSyncEngineState& state, orv::Error* error);
 
     // Push helpers.
