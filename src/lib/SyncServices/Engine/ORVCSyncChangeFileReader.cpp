@@ -10,16 +10,16 @@
 
 namespace {
 
-orv::Error readerUnreadableRecordError(const QString& reason) { return orv::Error::make(NSXMLParserErrorDomain, 86, reason); }
+orv::Error readerUnreadableRecordError(const QString& reason)
+{
+    return orv::Error::make(NSXMLParserErrorDomain, 86, reason);
+}
 
 } // namespace
 
 ORVCSyncChangeFileReader::ORVCSyncChangeFileReader(QStringList paths, QHash<QString, QSet<QString>> skipped, const ORVCSyncCipher* cipher,
                                                    qsizetype filesAhead)
-    : m_paths(std::move(paths))
-    , m_skipped(std::move(skipped))
-    , m_filesAhead(std::max<qsizetype>(filesAhead, 1))
-    , m_cipher(cipher)
+    : m_paths(std::move(paths)), m_skipped(std::move(skipped)), m_filesAhead(std::max<qsizetype>(filesAhead, 1)), m_cipher(cipher)
 {
     m_thread = std::thread([this] { run(); });
 }

@@ -302,7 +302,7 @@ void ORVCSyncEngine::pullChangeDataChunk(const QList<CatalogueEntry>& entries, q
 // Stage 4.
 
 ORVCSyncEntityRef ORVCSyncEngine::entityOfChangeEntry(ORVCSyncChangeFileReader::Entry& item, ORVCSyncChangeFileReader& reader,
-                                                     orv::Error* error, QByteArray* record)
+                                                      orv::Error* error, QByteArray* record)
 {
     const ORVCSyncServiceEntityRef& entry = item.entry;
     if (item.decoded) {

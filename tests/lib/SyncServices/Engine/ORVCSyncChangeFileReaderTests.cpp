@@ -18,7 +18,11 @@ using namespace synctest;
 struct FileEntry {
     QString id;
     QString state; // "ADDED", "MODIFIED", "REMOVED"
-    enum Data { Record, NoData, Garbage } data = Record;
+    enum Data {
+        Record,
+        NoData,
+        Garbage
+    } data = Record;
 };
 
 class SyncChangeFileReaderTest : public testing::Test {
@@ -35,14 +39,12 @@ protected:
     {
         QJsonArray list;
         for (const FileEntry& entry : entries) {
-            QJsonObject object{{QStringLiteral("id"), entry.id},
-                               {QStringLiteral("type"), TransactionType},
-                               {QStringLiteral("currentState"), entry.state}};
+            QJsonObject object{
+                {QStringLiteral("id"), entry.id}, {QStringLiteral("type"), TransactionType}, {QStringLiteral("currentState"), entry.state}};
             if (entry.data == FileEntry::Record) {
                 m_records.insert(entry.id, recordOf(entry.id));
                 object.insert(QStringLiteral("data"), QString::fromLatin1(m_cipher.encrypt(m_records.value(entry.id))->toBase64()));
-            }
-            else if (entry.data == FileEntry::Garbage)
+            } else if (entry.data == FileEntry::Garbage)
                 object.insert(QStringLiteral("data"), QString::fromLatin1(QByteArray("not enciphered at all").toBase64()));
             list.append(object);
         }
@@ -78,8 +80,7 @@ protected:
 
 TEST_F(SyncChangeFileReaderTest, FilesComeOutInOrderWithTheirRecordsReadAsTheEngineReadsThem)
 {
-    const QStringList paths{writeFile({{"a", "ADDED"}, {"b", "MODIFIED"}, {"gone", "REMOVED", FileEntry::NoData}}),
-                            writeUnreadableFile(),
+    const QStringList paths{writeFile({{"a", "ADDED"}, {"b", "MODIFIED"}, {"gone", "REMOVED", FileEntry::NoData}}), writeUnreadableFile(),
                             writeFile({{"skip", "ADDED"}, {"bad", "MODIFIED", FileEntry::Garbage}, {"empty", "ADDED", FileEntry::NoData}})};
     ORVCSyncChangeFileReader reader(paths, {{TransactionType, {QStringLiteral("skip")}}}, &m_cipher);
 
