@@ -65,20 +65,36 @@ qsizetype ORVCSyncChangeFileReader::filesWaitingOnceIdle()
     return qsizetype(m_ready.size());
 }
 
+void ORVCSyncChangeFileReader::releaseHeld(std::shared_ptr<void> held)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_released.push_back(std::move(held));
+        m_idle = false;
+    }
+    m_changed.notify_all();
+}
+
 void ORVCSyncChangeFileReader::run()
 {
-    for (const QString& path : m_paths) {
+    qsizetype nextPath = 0;
+    const auto canRead = [this, &nextPath] { return nextPath < m_paths.size() && qsizetype(m_ready.size()) < m_filesAhead; };
+    for (;;) {
+        std::vector<std::shared_ptr<void>> released;
         {
             std::unique_lock lock(m_mutex);
-            m_idle = qsizetype(m_ready.size()) >= m_filesAhead;
+            m_idle = !canRead() && m_released.empty();
             if (m_idle)
                 m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_stopping || qsizetype(m_ready.size()) < m_filesAhead; });
+            m_changed.wait(lock, [&] { return m_stopping || canRead() || !m_released.empty(); });
             m_idle = false;
             if (m_stopping)
                 return;
+            released.swap(m_released);
         }
-        File file = readFile(path);
+        if (!released.empty())
+            continue; // freed here, off the engine's thread
+        File file = readFile(m_paths.at(nextPath++));
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
@@ -88,11 +104,6 @@ void ORVCSyncChangeFileReader::run()
         }
         m_changed.notify_all();
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_idle = true;
-    }
-    m_changed.notify_all();
 }
 
 ORVCSyncChangeFileReader::File ORVCSyncChangeFileReader::readFile(const QString& path)

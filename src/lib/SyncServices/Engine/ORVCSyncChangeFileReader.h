@@ -26,9 +26,12 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 class ORVCSyncCipher;
 
@@ -64,8 +67,15 @@ public:
     std::optional<File> next();
     // Records read from now on are deciphered with `cipher` (unlocked; it must outlive the reader).
     void setCipher(const ORVCSyncCipher* cipher);
-    // Waits until the thread waits for room or has read every file, and answers the number of
-    // files read and not taken yet (for tests).
+    // Hands what the engine is done with (a file taken, a batch applied) to the thread, which
+    // frees it between its reads: freeing the entities of a batch is the engine's time otherwise.
+    template <typename Value>
+    void release(Value&& value)
+    {
+        releaseHeld(std::make_shared<std::decay_t<Value>>(std::forward<Value>(value)));
+    }
+    // Waits until the thread has nothing to do (no room for a file, or every file read, and
+    // nothing to free), and answers the number of files read and not taken yet (for tests).
     qsizetype filesWaitingOnceIdle();
 
     // Deciphers a record with the cipher and reads its entity: the engine's reading of a record.
@@ -73,6 +83,7 @@ public:
     static ORVCSyncEntityRef decodeRecord(const ORVCSyncCipher& cipher, const QByteArray& data, orv::Error* error, QByteArray* record);
 
 private:
+    void releaseHeld(std::shared_ptr<void> held);
     void run();
     File readFile(const QString& path);
 
@@ -82,6 +93,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<File> m_ready;
+    std::vector<std::shared_ptr<void>> m_released;
     qsizetype m_handedOut = 0;
     qsizetype m_queued = 0;
     bool m_idle = false;

@@ -41,6 +41,9 @@ inline const QString kORVCSyncDataSourceCacheDirectoryPath = QStringLiteral("Hos
 inline constexpr int kORVCSyncEngineMaxPushEntityCount = 50;
 inline constexpr int kORVCSyncEngineMaxPullEntityCount = 500;
 inline constexpr int kORVCSyncEngineProcessBatchCount = 50;
+// Change files read ahead of the one being applied: the reading of the next file overlaps the
+// applying of this one, and each file waiting read holds its 500 entities.
+inline constexpr int kORVCSyncEngineChangeFilesReadAhead = 1;
 inline constexpr int kORVCSyncEngineReprocessBatchSize = 100;
 // Wrong passwords after which the password request gives up.
 inline constexpr quint64 kORVCSyncEngineMaxPasswordAttempts = 6;

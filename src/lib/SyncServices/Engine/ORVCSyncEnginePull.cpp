@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -58,13 +59,6 @@ struct PullBatch {
     QStringList toDelete;
     // The deciphered records the entities were read from, by id.
     ORVCSyncEngineDataSource::RecordMap received;
-    void clear()
-    {
-        toAdd.clear();
-        toModify.clear();
-        toDelete.clear();
-        received.clear();
-    }
 };
 
 } // namespace
@@ -349,7 +343,7 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, ORVCSyncChang
             updateProgressIndicator(state);
             count = 0;
             currentType = type;
-            batch.clear();
+            reader.release(std::exchange(batch, PullBatch()));
         }
         const QString entityID = entry->entityID();
         if (state.localEntitiesToDelete && state.localEntitiesToDelete->contains(type))
@@ -383,7 +377,6 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, ORVCSyncChang
         } else {
             batch.toDelete.append(entityID);
         }
-        item = {};
     }
     if (!file.read)
         m_purgeCachedState = true;
@@ -399,6 +392,7 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, ORVCSyncChang
         orv::setError(error, stopError);
         return false;
     }
+    reader.release(std::exchange(batch, PullBatch()));
     if (!pullRemoveItem(file.path, error))
         return false;
     state.entitiesToProcessLastIndex = state.entitiesToProcessLastIndex.value_or(0) + count;
@@ -418,10 +412,11 @@ bool ORVCSyncEngine::processChangeFiles(ORVCSyncEngineState& state, const QHash<
     for (const QString& name : std::as_const(names))
         paths.append(QDir(cacheDataDirectoryURL()).filePath(name));
     // The reader stops and is gone before this returns: the cipher it borrows lives for the run.
-    ORVCSyncChangeFileReader reader(paths, locallyDeleted, m_unlockedCipher.get());
+    ORVCSyncChangeFileReader reader(paths, locallyDeleted, m_unlockedCipher.get(), kORVCSyncEngineChangeFilesReadAhead);
     while (std::optional<ORVCSyncChangeFileReader::File> file = reader.next()) {
         if (!processChangeFile(state, *file, reader, locallyDeleted, error))
             return false;
+        reader.release(std::move(*file));
     }
     return true;
 }

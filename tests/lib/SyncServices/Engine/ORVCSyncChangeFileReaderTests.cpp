@@ -185,4 +185,38 @@ TEST_F(SyncChangeFileReaderTest, AReaderLeftHalfWayStopsWithoutReadingTheRest)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 20);
 }
 
+TEST_F(SyncChangeFileReaderTest, WhatTheEngineReleasesIsFreedOnTheReadersThread)
+{
+    struct Witness {
+        std::shared_ptr<std::thread::id> freedOn;
+        ~Witness()
+        {
+            if (freedOn)
+                *freedOn = std::this_thread::get_id();
+        }
+    };
+    const QStringList paths{writeFile({{"a", "ADDED"}}), writeFile({{"b", "ADDED"}})};
+    ORVCSyncChangeFileReader reader(paths, {}, &m_cipher, 1);
+    std::optional<ORVCSyncChangeFileReader::File> first = reader.next();
+    ASSERT_TRUE(first && first->read);
+    const ORVCSyncEntityRef entity = first->entries.at(0).entity;
+    ASSERT_TRUE(entity);
+    const std::weak_ptr<ORVCSyncEntity> watched = entity;
+
+    auto freedOn = std::make_shared<std::thread::id>();
+    Witness witness{freedOn};
+    reader.release(std::move(witness));
+    reader.release(std::move(*first));
+    first.reset();
+    EXPECT_EQ(reader.filesWaitingOnceIdle(), 1);
+    EXPECT_NE(*freedOn, std::thread::id()) << "freed once the reader is idle again";
+    EXPECT_NE(*freedOn, std::this_thread::get_id());
+    EXPECT_FALSE(watched.expired()) << "an entity the engine still holds stays";
+
+    std::optional<ORVCSyncChangeFileReader::File> second = reader.next();
+    ASSERT_TRUE(second && second->read);
+    EXPECT_EQ(idsOf(*second), QStringList{QStringLiteral("b")});
+    EXPECT_FALSE(reader.next().has_value());
+}
+
 } // namespace
