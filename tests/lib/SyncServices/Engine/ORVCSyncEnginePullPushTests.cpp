@@ -126,6 +126,58 @@ TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
     EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
 }
 
+TEST_F(SyncEnginePullPushTest, AnUnreadableFileStopsThePullAfterTheFilesBeforeIt)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    // The three files are downloaded; the middle one is spoilt before the processing starts, while
+    // the last one is read ahead of it.
+    reader->model->setInterruption([&](const QString& point) {
+        if (point == QLatin1String("willApplySyncChanges")) {
+            QFile file(data.filePath(QStringLiteral("sync1.dat")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<html>");
+        }
+        return false;
+    });
+    const SyncResult failed = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    EXPECT_TRUE(failed.error.is(orv::NSCocoaErrorDomain, 3840)) << failed.error.debugDescription().toStdString();
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 500) << "the first file is applied, nothing after the unreadable one";
+    EXPECT_FALSE(data.exists()) << "the cache is purged: the next run downloads again";
+
+    reader->model->setInterruption(nullptr);
+    const SyncResult again = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(again.error.isNull()) << again.error.debugDescription().toStdString();
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, ACancelWhileFilesAreReadAheadStopsAtTheNextEntryAndTheNextRunResumes)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    int commits = 0;
+    reader->model->setInterruption([&](const QString& point) {
+        if (point == QLatin1String("commitSyncChanges") && ++commits == 3)
+            reader->engine->cancelSync();
+        return false;
+    });
+    const SyncResult cancelled = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    EXPECT_TRUE(cancelled.error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled)) << cancelled.error.debugDescription().toStdString();
+    // Batches of 50, 51 and 51 were committed; the entry after them found the run cancelled.
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 152);
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    EXPECT_EQ(data.entryList(QDir::Files), (QStringList{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat"), QStringLiteral("sync2.dat")}));
+
+    reader->model->setInterruption(nullptr);
+    const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
+    const SyncResult resumed = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(resumed.error.isNull()) << resumed.error.debugDescription().toStdString();
+    EXPECT_EQ(requestsTo(service, QStringLiteral("entities"), "POST").size(), before) << "the files are applied, not downloaded again";
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+    EXPECT_EQ(reader->model->modelXML(ppTxType).size(), 1234);
+}
+
 TEST_F(SyncEnginePullPushTest, AGapInTheDataFilesDownloadsEverythingAgain)
 {
     seed(1234);
