@@ -167,7 +167,8 @@ TEST_F(SyncEnginePullPushTest, ACancelWhileFilesAreReadAheadStopsAtTheNextEntryA
     // Batches of 50, 51 and 51 were committed; the entry after them found the run cancelled.
     EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 152);
     const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
-    EXPECT_EQ(data.entryList(QDir::Files), (QStringList{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat"), QStringLiteral("sync2.dat")}));
+    EXPECT_EQ(data.entryList(QDir::Files),
+              (QStringList{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat"), QStringLiteral("sync2.dat")}));
 
     reader->model->setInterruption(nullptr);
     const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
