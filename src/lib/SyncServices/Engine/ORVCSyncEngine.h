@@ -44,6 +44,9 @@ inline constexpr int kORVCSyncEngineProcessBatchCount = 50;
 // Change files read ahead of the one being applied: the reading of the next file overlaps the
 // applying of this one, and each file waiting read holds its 500 entities.
 inline constexpr int kORVCSyncEngineChangeFilesReadAhead = 1;
+// Change files applied between two writes of the state in the processing: a stopped pull applies
+// at most these again.
+inline constexpr int kORVCSyncEngineChangeFilesPerStateWrite = 4;
 inline constexpr int kORVCSyncEngineReprocessBatchSize = 100;
 // Wrong passwords after which the password request gives up.
 inline constexpr quint64 kORVCSyncEngineMaxPasswordAttempts = 6;
@@ -177,6 +180,9 @@ private:
     bool processChangeFiles(ORVCSyncEngineState& state, const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error);
     bool processChangeFile(ORVCSyncEngineState& state, ORVCSyncChangeFileReader::File& file, ORVCSyncChangeFileReader& reader,
                            const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error);
+    // Stores the state and then removes the files it counts as applied (kept when the state could
+    // not be stored).
+    bool storeStateAndRemoveAppliedFiles(ORVCSyncEngineState& state, QStringList& applied, orv::Error* error);
     // The entity of an added or modified entry: as the reader read it, or deciphered here (which
     // unlocks the cipher and hands it to the reader).
     ORVCSyncEntityRef entityOfChangeEntry(ORVCSyncChangeFileReader::Entry& item, ORVCSyncChangeFileReader& reader, orv::Error* error,

@@ -393,13 +393,24 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, ORVCSyncChang
         return false;
     }
     reader.release(std::exchange(batch, PullBatch()));
-    if (!pullRemoveItem(file.path, error))
-        return false;
     state.entitiesToProcessLastIndex = state.entitiesToProcessLastIndex.value_or(0) + count;
     updateProgressIndicator(state);
+    return true;
+}
+
+bool ORVCSyncEngine::storeStateAndRemoveAppliedFiles(ORVCSyncEngineState& state, QStringList& applied, orv::Error* error)
+{
     orv::Error storeError;
-    if (!storeSyncState(state, &storeError))
+    if (!storeSyncState(state, &storeError)) {
+        // The files stay: a pull stopped from here applies them again, which is harmless.
         ORVFLog(QStringLiteral("Could Not Store Sync State After Updating Last Pull Index: %1"), storeError.debugDescription());
+        return true;
+    }
+    for (const QString& path : std::as_const(applied)) {
+        if (!pullRemoveItem(path, error))
+            return false;
+    }
+    applied.clear();
     return true;
 }
 
@@ -413,12 +424,19 @@ bool ORVCSyncEngine::processChangeFiles(ORVCSyncEngineState& state, const QHash<
         paths.append(QDir(cacheDataDirectoryURL()).filePath(name));
     // The reader stops and is gone before this returns: the cipher it borrows lives for the run.
     ORVCSyncChangeFileReader reader(paths, locallyDeleted, m_unlockedCipher.get(), kORVCSyncEngineChangeFilesReadAhead);
+    // A file is removed only once a stored state counts it, so a pull stopped at any point finds
+    // every file the stored state does not count and applies it (again). The state is written once
+    // per few files: each write waits for the disk twice.
+    QStringList applied;
     while (std::optional<ORVCSyncChangeFileReader::File> file = reader.next()) {
         if (!processChangeFile(state, *file, reader, locallyDeleted, error))
             return false;
+        applied.append(file->path);
         reader.release(std::move(*file));
+        if (applied.size() >= kORVCSyncEngineChangeFilesPerStateWrite && !storeStateAndRemoveAppliedFiles(state, applied, error))
+            return false;
     }
-    return true;
+    return applied.isEmpty() || storeStateAndRemoveAppliedFiles(state, applied, error);
 }
 
 bool ORVCSyncEngine::finishProcessing(ORVCSyncEngineState& state, orv::Error* error)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 using namespace synctest;
@@ -177,6 +179,43 @@ TEST_F(SyncEnginePullPushTest, ACancelWhileFilesAreReadAheadStopsAtTheNextEntryA
     EXPECT_EQ(requestsTo(service, QStringLiteral("entities"), "POST").size(), before) << "the files are applied, not downloaded again";
     EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
     EXPECT_EQ(reader->model->modelXML(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, AppliedFilesStayUntilAStoredStateCountsThem)
+{
+    const auto writer = seed(2100);
+    auto reader = makeDevice();
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    QList<QStringList> filesAtStateWrites;
+    int commits = 0;
+    int stopAtCommit = 25; // in the third file: ten batches a file
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStageProcessChangeData)
+            filesAtStateWrites.append(data.entryList(QDir::Files));
+        return point == QLatin1String("commitSyncChanges") && ++commits == stopAtCommit;
+    });
+    ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    const QStringList allFiles{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat"), QStringLiteral("sync2.dat"),
+                               QStringLiteral("sync3.dat"), QStringLiteral("sync4.dat")};
+    // The stage's first write and the copy of the stopped run: the first two files were applied,
+    // no state counts them yet, so both are still there.
+    EXPECT_EQ(filesAtStateWrites, (QList<QStringList>{allFiles, allFiles}));
+
+    // Stopped there, the pull applies the two files again, and the rest, without harm.
+    reader->model->restoreDurable();
+    reader->model->clearCalls();
+    filesAtStateWrites.clear();
+    stopAtCommit = 0;
+    const qsizetype batchesBefore = reader->model->appliedBatchSizes().size();
+    const SyncResult resumed = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(resumed.error.isNull()) << resumed.error.debugDescription().toStdString();
+    const QList<qsizetype> batches = reader->model->appliedBatchSizes().mid(batchesBefore);
+    EXPECT_EQ(std::accumulate(batches.cbegin(), batches.cend(), qsizetype(0)), 2100);
+    // The state is written after four files, before they are removed, and after the last one.
+    EXPECT_EQ(filesAtStateWrites, (QList<QStringList>{allFiles, {QStringLiteral("sync4.dat")}}));
+    EXPECT_EQ(reader->model->modelXML(ppTxType), writer->model->modelXML(ppTxType));
+    EXPECT_EQ(reader->model->recordXML(ppTxType), writer->model->recordXML(ppTxType));
 }
 
 TEST_F(SyncEnginePullPushTest, AGapInTheDataFilesDownloadsEverythingAgain)
