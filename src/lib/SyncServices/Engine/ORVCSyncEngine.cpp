@@ -1,5 +1,7 @@
 #include "SyncServices/Engine/ORVCSyncEngine.h"
 
+#include "SyncServices/Engine/ORVCSyncChangeFileReader.h"
+
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "Foundation/Network/ORVFURLSessionTask.h"
@@ -61,11 +63,6 @@ bool engineRemoveItem(const QString& path, orv::Error* error) { return orvfRemov
 orv::Error engineCancelledError() { return orv::Error(orv::NSURLErrorDomain, orv::NSURLErrorCancelled); }
 
 orv::Error engineInvalidKeyError() { return orvcErrorForSyncServiceStatusCode(ORVCSyncServiceStatusInvalidEncryptionKey); }
-
-orv::Error engineUnreadableRecordError(const QString& reason)
-{
-    return orv::Error::make(NSXMLParserErrorDomain, 86, reason);
-}
 
 } // namespace
 
@@ -600,20 +597,7 @@ ORVCSyncEntityRef ORVCSyncEngine::decryptEntityData(const QByteArray& data, orv:
     ORVCSyncCipher* cipher = unlockCipher(error);
     if (!cipher)
         return nullptr;
-    const std::optional<QByteArray> plain = cipher->decrypt(data);
-    if (!plain) {
-        orv::setError(error, engineUnreadableRecordError(QStringLiteral("The record does not decipher with the document's key.")));
-        return nullptr;
-    }
-    orv::Error readError;
-    ORVCSyncEntityRef entity = ORVCSyncEntity::syncEntityFromData(*plain, &readError);
-    if (!entity) {
-        orv::setError(error, readError ? readError : engineUnreadableRecordError(QStringLiteral("The record holds no entity.")));
-        return nullptr;
-    }
-    if (record)
-        *record = *plain;
-    return entity;
+    return ORVCSyncChangeFileReader::decodeRecord(*cipher, data, error, record);
 }
 
 std::optional<QByteArray> ORVCSyncEngine::encryptSyncEntity(const ORVCSyncEntity& entity, orv::Error* error)

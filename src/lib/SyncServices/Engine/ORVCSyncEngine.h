@@ -16,6 +16,7 @@
 // entity as received, and after a push what was sent. Replaying a batch after an interruption
 // therefore merges against the same base again and keeps every local edit.
 
+#include "SyncServices/Engine/ORVCSyncChangeFileReader.h"
 #include "SyncServices/Engine/ORVCSyncEngineDataSource.h"
 #include "SyncServices/Engine/ORVCSyncEngineState.h"
 #include "SyncServices/ORVSyncServicesExport.h"
@@ -40,6 +41,12 @@ inline const QString kORVCSyncDataSourceCacheDirectoryPath = QStringLiteral("Hos
 inline constexpr int kORVCSyncEngineMaxPushEntityCount = 50;
 inline constexpr int kORVCSyncEngineMaxPullEntityCount = 500;
 inline constexpr int kORVCSyncEngineProcessBatchCount = 50;
+// Change files read ahead of the one being applied: the reading of the next file overlaps the
+// applying of this one, and each file waiting read holds its 500 entities.
+inline constexpr int kORVCSyncEngineChangeFilesReadAhead = 1;
+// Change files applied between two writes of the state in the processing: a stopped pull applies
+// at most these again.
+inline constexpr int kORVCSyncEngineChangeFilesPerStateWrite = 4;
 inline constexpr int kORVCSyncEngineReprocessBatchSize = 100;
 // Wrong passwords after which the password request gives up.
 inline constexpr quint64 kORVCSyncEngineMaxPasswordAttempts = 6;
@@ -169,8 +176,17 @@ private:
 
     // Pull helpers.
     bool prepareDataDirectory(ORVCSyncEngineState& state, quint64* nextFileIndex, orv::Error* error);
-    bool processChangeFile(ORVCSyncEngineState& state, const QString& file, const QHash<QString, QSet<QString>>& locallyDeleted,
-                           orv::Error* error);
+    // Applies the change files in order, read ahead by a reader of their own.
+    bool processChangeFiles(ORVCSyncEngineState& state, const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error);
+    bool processChangeFile(ORVCSyncEngineState& state, ORVCSyncChangeFileReader::File& file, ORVCSyncChangeFileReader& reader,
+                           const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error);
+    // Stores the state and then removes the files it counts as applied (kept when the state could
+    // not be stored).
+    bool storeStateAndRemoveAppliedFiles(ORVCSyncEngineState& state, QStringList& applied, orv::Error* error);
+    // The entity of an added or modified entry: as the reader read it, or deciphered here (which
+    // unlocks the cipher and hands it to the reader).
+    ORVCSyncEntityRef entityOfChangeEntry(ORVCSyncChangeFileReader::Entry& item, ORVCSyncChangeFileReader& reader, orv::Error* error,
+                                          QByteArray* record);
     bool finishProcessing(ORVCSyncEngineState& state, orv::Error* error);
 
     // Push helpers.

@@ -3,6 +3,8 @@
 
 #include "SyncServices/Engine/ORVCSyncEngine.h"
 
+#include "SyncServices/Engine/ORVCSyncChangeFileReader.h"
+
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "Foundation/Network/ORVFURLSessionTask.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,13 +59,6 @@ struct PullBatch {
     QStringList toDelete;
     // The deciphered records the entities were read from, by id.
     ORVCSyncEngineDataSource::RecordMap received;
-    void clear()
-    {
-        toAdd.clear();
-        toModify.clear();
-        toDelete.clear();
-        received.clear();
-    }
 };
 
 } // namespace
@@ -299,8 +295,26 @@ void ORVCSyncEngine::pullChangeDataChunk(const QList<CatalogueEntry>& entries, q
 // ---------------------------------------------------------------------------------------------
 // Stage 4.
 
-bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, const QString& file, const QHash<QString, QSet<QString>>& locallyDeleted,
-                                       orv::Error* error)
+ORVCSyncEntityRef ORVCSyncEngine::entityOfChangeEntry(ORVCSyncChangeFileReader::Entry& item, ORVCSyncChangeFileReader& reader,
+                                                      orv::Error* error, QByteArray* record)
+{
+    const ORVCSyncServiceEntityRef& entry = item.entry;
+    if (item.decoded) {
+        orv::setError(error, item.decodeError);
+        *record = std::move(item.record);
+        return std::move(item.entity);
+    }
+    if (!entry->entityData())
+        return nullptr;
+    ORVCSyncEntityRef entity = decryptEntityData(*entry->entityData(), error, record);
+    // Once the cipher is unlocked here, the reader deciphers the records it reads from now on.
+    if (m_unlockedCipher)
+        reader.setCipher(m_unlockedCipher.get());
+    return entity;
+}
+
+bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, ORVCSyncChangeFileReader::File& file, ORVCSyncChangeFileReader& reader,
+                                       const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error)
 {
     const bool mergeData = state.syncType != ORVCSyncEngineSyncTypeResetLocalFromServer;
     PullBatch batch;
@@ -314,85 +328,115 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, const QString
             return false;
         return true;
     };
-    std::optional<QByteArray> token;
-    orv::Error readError;
-    const bool read = ORVCSyncServiceSession::enumerateEntitiesAtURL(
-        QUrl::fromLocalFile(file), &token, &readError, [&](const ORVCSyncServiceEntityRef& entry, bool& stop) {
-            ++count;
-            if (!checkContinue(&stopError)) {
-                stop = true;
-                return;
+    for (ORVCSyncChangeFileReader::Entry& item : file.entries) {
+        const ORVCSyncServiceEntityRef entry = item.entry;
+        ++count;
+        if (!checkContinue(&stopError))
+            break;
+        const QString type = entry->entityType();
+        if (currentType.isEmpty())
+            currentType = type;
+        if (count > quint64(kORVCSyncEngineProcessBatchCount) || type != currentType) {
+            if (!flush())
+                break;
+            state.entitiesToProcessLastIndex = state.entitiesToProcessLastIndex.value_or(0) + count;
+            updateProgressIndicator(state);
+            count = 0;
+            currentType = type;
+            reader.release(std::exchange(batch, PullBatch()));
+        }
+        const QString entityID = entry->entityID();
+        if (state.localEntitiesToDelete && state.localEntitiesToDelete->contains(type))
+            (*state.localEntitiesToDelete)[type].remove(entityID);
+        const qint64 change = entry->currentState();
+        if (change == ORVCSyncServiceEntityStateAdded || change == ORVCSyncServiceEntityStateModified) {
+            if (locallyDeleted.value(type).contains(entityID))
+                continue;
+            orv::Error decodeError;
+            QByteArray record;
+            ORVCSyncEntityRef entity = entityOfChangeEntry(item, reader, &decodeError, &record);
+            // A record without an id, or naming another entity than its entry, would make the
+            // model create a stranger: it is set aside like an unreadable one.
+            if (entity && entity->uniqueID() != entityID) {
+                entity.reset();
+                decodeError = orv::Error::make(NSXMLParserErrorDomain, 86, QStringLiteral("The record names another entity."));
             }
-            const QString type = entry->entityType();
-            if (currentType.isEmpty())
-                currentType = type;
-            if (count > quint64(kORVCSyncEngineProcessBatchCount) || type != currentType) {
-                if (!flush()) {
-                    stop = true;
-                    return;
+            if (!entity && !entry->entityData())
+                decodeError = orv::Error::make(NSXMLParserErrorDomain, 86, QStringLiteral("The entry carries no record."));
+            if (!entity) {
+                if (decodeError.domain() == NSXMLParserErrorDomain) {
+                    state.corruptServiceEntities.append(entry);
+                    ORVFLog(QStringLiteral("Could not reconsititute entity, %1, %2"), type, entityID);
+                    continue;
                 }
-                state.entitiesToProcessLastIndex = state.entitiesToProcessLastIndex.value_or(0) + count;
-                updateProgressIndicator(state);
-                count = 0;
-                currentType = type;
-                batch.clear();
+                stopError = decodeError ? decodeError : orvcErrorForSyncServiceStatusCode(ORVCSyncServiceStatusUnexpected);
+                break;
             }
-            const QString entityID = entry->entityID();
-            if (state.localEntitiesToDelete && state.localEntitiesToDelete->contains(type))
-                (*state.localEntitiesToDelete)[type].remove(entityID);
-            const qint64 change = entry->currentState();
-            if (change == ORVCSyncServiceEntityStateAdded || change == ORVCSyncServiceEntityStateModified) {
-                if (locallyDeleted.value(type).contains(entityID))
-                    return;
-                orv::Error decodeError;
-                QByteArray record;
-                ORVCSyncEntityRef entity = entry->entityData() ? decryptEntityData(*entry->entityData(), &decodeError, &record) : nullptr;
-                // A record without an id, or naming another entity than its entry, would make the
-                // model create a stranger: it is set aside like an unreadable one.
-                if (entity && entity->uniqueID() != entityID) {
-                    entity.reset();
-                    decodeError = orv::Error::make(NSXMLParserErrorDomain, 86, QStringLiteral("The record names another entity."));
-                }
-                if (!entity && !entry->entityData())
-                    decodeError = orv::Error::make(NSXMLParserErrorDomain, 86, QStringLiteral("The entry carries no record."));
-                if (!entity) {
-                    if (decodeError.domain() == NSXMLParserErrorDomain) {
-                        state.corruptServiceEntities.append(entry);
-                        ORVFLog(QStringLiteral("Could not reconsititute entity, %1, %2"), type, entityID);
-                        return;
-                    }
-                    stopError = decodeError ? decodeError : orvcErrorForSyncServiceStatusCode(ORVCSyncServiceStatusUnexpected);
-                    stop = true;
-                    return;
-                }
-                (change == ORVCSyncServiceEntityStateModified ? batch.toModify : batch.toAdd).append(entity);
-                batch.received.insert(entityID, record);
-            } else {
-                batch.toDelete.append(entityID);
-            }
-        });
-    if (!read)
+            (change == ORVCSyncServiceEntityStateModified ? batch.toModify : batch.toAdd).append(entity);
+            batch.received.insert(entityID, record);
+        } else {
+            batch.toDelete.append(entityID);
+        }
+    }
+    if (!file.read)
         m_purgeCachedState = true;
     if (stopError) {
         orv::setError(error, stopError);
         return false;
     }
-    if (!read) {
-        orv::setError(error, readError);
+    if (!file.read) {
+        orv::setError(error, file.readError);
         return false;
     }
     if (!flush()) {
         orv::setError(error, stopError);
         return false;
     }
-    if (!pullRemoveItem(file, error))
-        return false;
+    reader.release(std::exchange(batch, PullBatch()));
     state.entitiesToProcessLastIndex = state.entitiesToProcessLastIndex.value_or(0) + count;
     updateProgressIndicator(state);
-    orv::Error storeError;
-    if (!storeSyncState(state, &storeError))
-        ORVFLog(QStringLiteral("Could Not Store Sync State After Updating Last Pull Index: %1"), storeError.debugDescription());
     return true;
+}
+
+bool ORVCSyncEngine::storeStateAndRemoveAppliedFiles(ORVCSyncEngineState& state, QStringList& applied, orv::Error* error)
+{
+    orv::Error storeError;
+    if (!storeSyncState(state, &storeError)) {
+        // The files stay: a pull stopped from here applies them again, which is harmless.
+        ORVFLog(QStringLiteral("Could Not Store Sync State After Updating Last Pull Index: %1"), storeError.debugDescription());
+        return true;
+    }
+    for (const QString& path : std::as_const(applied)) {
+        if (!pullRemoveItem(path, error))
+            return false;
+    }
+    applied.clear();
+    return true;
+}
+
+bool ORVCSyncEngine::processChangeFiles(ORVCSyncEngineState& state, const QHash<QString, QSet<QString>>& locallyDeleted, orv::Error* error)
+{
+    QStringList names;
+    pullIsDataFolderListable(cacheDataDirectoryURL(), &names);
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : std::as_const(names))
+        paths.append(QDir(cacheDataDirectoryURL()).filePath(name));
+    // The reader stops and is gone before this returns: the cipher it borrows lives for the run.
+    ORVCSyncChangeFileReader reader(paths, locallyDeleted, m_unlockedCipher.get(), kORVCSyncEngineChangeFilesReadAhead);
+    // A file is removed only once a stored state counts it, so a pull stopped at any point finds
+    // every file the stored state does not count and applies it (again). The state is written once
+    // per few files: each write waits for the disk twice.
+    QStringList applied;
+    while (std::optional<ORVCSyncChangeFileReader::File> file = reader.next()) {
+        if (!processChangeFile(state, *file, reader, locallyDeleted, error))
+            return false;
+        applied.append(file->path);
+        reader.release(std::move(*file));
+        if (applied.size() >= kORVCSyncEngineChangeFilesPerStateWrite && !storeStateAndRemoveAppliedFiles(state, applied, error))
+            return false;
+    }
+    return applied.isEmpty() || storeStateAndRemoveAppliedFiles(state, applied, error);
 }
 
 bool ORVCSyncEngine::finishProcessing(ORVCSyncEngineState& state, orv::Error* error)
@@ -453,12 +497,8 @@ void ORVCSyncEngine::processChangeData(const ORVCSyncEngineStateRef& state)
         state->localEntitiesToDelete.emplace();
     if (!m_dataSource->willApplySyncChanges(*this, &error))
         return failSyncEngine(error);
-    QStringList files;
-    pullIsDataFolderListable(cacheDataDirectoryURL(), &files);
-    for (const QString& name : std::as_const(files)) {
-        if (!processChangeFile(*state, QDir(cacheDataDirectoryURL()).filePath(name), locallyDeleted, &error))
-            return failSyncEngine(error);
-    }
+    if (!processChangeFiles(*state, locallyDeleted, &error))
+        return failSyncEngine(error);
     if (!finishProcessing(*state, &error))
         return failSyncEngine(error);
     state->syncStage = ORVCSyncEngineSyncStagePushChangeData;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 using namespace synctest;
@@ -124,6 +126,96 @@ TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
     // 1,000 skipped plus the 234 of the new file.
     EXPECT_EQ(firstIndex, std::optional<quint64>(1234));
     EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, AnUnreadableFileStopsThePullAfterTheFilesBeforeIt)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    // The three files are downloaded; the middle one is spoilt before the processing starts, while
+    // the last one is read ahead of it.
+    reader->model->setInterruption([&](const QString& point) {
+        if (point == QLatin1String("willApplySyncChanges")) {
+            QFile file(data.filePath(QStringLiteral("sync1.dat")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<html>");
+        }
+        return false;
+    });
+    const SyncResult failed = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    EXPECT_TRUE(failed.error.is(orv::NSCocoaErrorDomain, 3840)) << failed.error.debugDescription().toStdString();
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 500) << "the first file is applied, nothing after the unreadable one";
+    EXPECT_FALSE(data.exists()) << "the cache is purged: the next run downloads again";
+
+    reader->model->setInterruption(nullptr);
+    const SyncResult again = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(again.error.isNull()) << again.error.debugDescription().toStdString();
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, ACancelWhileFilesAreReadAheadStopsAtTheNextEntryAndTheNextRunResumes)
+{
+    seed(1234);
+    auto reader = makeDevice();
+    int commits = 0;
+    reader->model->setInterruption([&](const QString& point) {
+        if (point == QLatin1String("commitSyncChanges") && ++commits == 3)
+            reader->engine->cancelSync();
+        return false;
+    });
+    const SyncResult cancelled = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    EXPECT_TRUE(cancelled.error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled)) << cancelled.error.debugDescription().toStdString();
+    // Batches of 50, 51 and 51 were committed; the entry after them found the run cancelled.
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 152);
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    EXPECT_EQ(data.entryList(QDir::Files),
+              (QStringList{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat"), QStringLiteral("sync2.dat")}));
+
+    reader->model->setInterruption(nullptr);
+    const qsizetype before = requestsTo(service, QStringLiteral("entities"), "POST").size();
+    const SyncResult resumed = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(resumed.error.isNull()) << resumed.error.debugDescription().toStdString();
+    EXPECT_EQ(requestsTo(service, QStringLiteral("entities"), "POST").size(), before) << "the files are applied, not downloaded again";
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 1234);
+    EXPECT_EQ(reader->model->modelXML(ppTxType).size(), 1234);
+}
+
+TEST_F(SyncEnginePullPushTest, AppliedFilesStayUntilAStoredStateCountsThem)
+{
+    const auto writer = seed(2100);
+    auto reader = makeDevice();
+    const QDir data(QDir(reader->cache).filePath(QStringLiteral("data")));
+    QList<QStringList> filesAtStateWrites;
+    int commits = 0;
+    int stopAtCommit = 25; // in the third file: ten batches a file
+    reader->model->setInterruption([&](const QString& point) {
+        const ORVCSyncEngineStateRef state = reader->engine->state();
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStageProcessChangeData)
+            filesAtStateWrites.append(data.entryList(QDir::Files));
+        return point == QLatin1String("commitSyncChanges") && ++commits == stopAtCommit;
+    });
+    ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    const QStringList allFiles{QStringLiteral("sync0.dat"), QStringLiteral("sync1.dat"), QStringLiteral("sync2.dat"),
+                               QStringLiteral("sync3.dat"), QStringLiteral("sync4.dat")};
+    // The stage's first write and the copy of the stopped run: the first two files were applied,
+    // no state counts them yet, so both are still there.
+    EXPECT_EQ(filesAtStateWrites, (QList<QStringList>{allFiles, allFiles}));
+
+    // Stopped there, the pull applies the two files again, and the rest, without harm.
+    reader->model->restoreDurable();
+    reader->model->clearCalls();
+    filesAtStateWrites.clear();
+    stopAtCommit = 0;
+    const qsizetype batchesBefore = reader->model->appliedBatchSizes().size();
+    const SyncResult resumed = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(resumed.error.isNull()) << resumed.error.debugDescription().toStdString();
+    const QList<qsizetype> batches = reader->model->appliedBatchSizes().mid(batchesBefore);
+    EXPECT_EQ(std::accumulate(batches.cbegin(), batches.cend(), qsizetype(0)), 2100);
+    // The state is written after four files, before they are removed, and after the last one.
+    EXPECT_EQ(filesAtStateWrites, (QList<QStringList>{allFiles, {QStringLiteral("sync4.dat")}}));
+    EXPECT_EQ(reader->model->modelXML(ppTxType), writer->model->modelXML(ppTxType));
+    EXPECT_EQ(reader->model->recordXML(ppTxType), writer->model->recordXML(ppTxType));
 }
 
 TEST_F(SyncEnginePullPushTest, AGapInTheDataFilesDownloadsEverythingAgain)
