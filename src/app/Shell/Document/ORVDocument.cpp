@@ -61,12 +61,12 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
-#include <QPointer>
-#include <QPrinter>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>

@@ -51,7 +51,8 @@ void ORVDocumentOpenRegistry::noteOpen(const QUrl& packageURL)
     const QByteArray text = QFile::encodeName(path);
     const bool written = note.open(QIODevice::WriteOnly | QIODevice::Truncate) && note.write(text) == text.size() && note.flush();
     note.close();
-    if (!written || note.error() != QFileDevice::NoError || std::rename(QFile::encodeName(writing).constData(), QFile::encodeName(folder.filePath(name)).constData()) != 0) {
+    if (!written || note.error() != QFileDevice::NoError
+        || std::rename(QFile::encodeName(writing).constData(), QFile::encodeName(folder.filePath(name)).constData()) != 0) {
         QFile::remove(writing);
         qCWarning(orvApplicationLog, "The open document %s could not be noted for other instances.", qPrintable(path));
     }

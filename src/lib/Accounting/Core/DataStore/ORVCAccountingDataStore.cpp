@@ -223,8 +223,8 @@ QStringList ORVCAccountingDataStore::modelSources() const
 {
     QStringList sources;
     for (const auto& extension : orderedDataStoreExtensions())
-        sources.append(extension->extensionIdentifier() + QLatin1Char('\n') + extension->bundlePath() + QLatin1Char('\n') +
-                       extension->modelFileName());
+        sources.append(extension->extensionIdentifier() + QLatin1Char('\n') + extension->bundlePath() + QLatin1Char('\n')
+                       + extension->modelFileName());
     return sources;
 }
 

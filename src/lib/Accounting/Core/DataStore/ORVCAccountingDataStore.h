@@ -272,7 +272,7 @@ private:
     // The archives are synced to disk unless the database is a working copy's (syncArchives false).
     using DatabaseWriter = std::function<bool(const QUrl& target, orv::Error* error)>;
     [[nodiscard]] static bool writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
-                              orv::Error* error, const DatabaseWriter& write, bool syncArchives = true);
+                                            orv::Error* error, const DatabaseWriter& write, bool syncArchives = true);
 
     // The package in use (working copy or document) copied to the URL, under both package locks.
     [[nodiscard]] bool copyDocumentToURL(const QUrl& url, StoreIdentity identity, orv::Error* error);

@@ -59,8 +59,9 @@ bool copyFile(const QString& from, const QString& to, orv::Error* error, bool sy
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return setError(error, ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, from,
-                                                           QStringLiteral("The file %1 could not be read.").arg(from)));
+        return setError(
+            error,
+            ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, from, QStringLiteral("The file %1 could not be read.").arg(from)));
     const auto writeError = [&] {
         return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to,
                                                            QStringLiteral("The file %1 could not be written.").arg(to)));

@@ -107,9 +107,11 @@ std::shared_ptr<TestExtension> makeExtensionIn(const QString& bundle, const QStr
     QStringList declared;
     for (const QString& attribute : attributes)
         declared.append(QStringLiteral(R"({"name": "%1", "type": "string"})").arg(attribute));
-    writeFile(QDir(bundle).filePath(entity + QStringLiteral(".mom")),
-              QStringLiteral(R"({"entities": [{"name": "%1", "attributes": [%2]}]})").arg(entity, declared.join(QLatin1Char(','))).toUtf8());
-    auto extension = std::make_shared<TestExtension>(entity + QStringLiteral("ExtensionId"), entity, entity.toLower() + QStringLiteral(".sql"), 1);
+    writeFile(
+        QDir(bundle).filePath(entity + QStringLiteral(".mom")),
+        QStringLiteral(R"({"entities": [{"name": "%1", "attributes": [%2]}]})").arg(entity, declared.join(QLatin1Char(','))).toUtf8());
+    auto extension =
+        std::make_shared<TestExtension>(entity + QStringLiteral("ExtensionId"), entity, entity.toLower() + QStringLiteral(".sql"), 1);
     extension->setBundlePath(bundle);
     return extension;
 }

@@ -80,7 +80,8 @@ TEST(ORVCPackageFiles, CopiesTheSameTreeWithAndWithoutSyncingToDisk)
         EXPECT_EQ(readAll(copy + QStringLiteral("/model.json")), QByteArray("{}"));
         EXPECT_EQ(readAll(copy + QStringLiteral("/parts/large")), large);
         EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/model.json")).permissions() & QFileDevice::WriteOwner);
-        EXPECT_EQ(QFileInfo(copy + QStringLiteral("/parts/large")).lastModified(), QFileInfo(source + QStringLiteral("/parts/large")).lastModified());
+        EXPECT_EQ(QFileInfo(copy + QStringLiteral("/parts/large")).lastModified(),
+                  QFileInfo(source + QStringLiteral("/parts/large")).lastModified());
         // A file in the way is never written over.
         const QString taken = folder.filePath(synced ? QStringLiteral("taken-synced") : QStringLiteral("taken-unsynced"));
         writeFile(taken, "mine");
