@@ -351,6 +351,15 @@ std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
     if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error) ||
         !createEmptyTables(*reader, error))
         return nullptr;
+    // The schema is read here rather than by the connection's first statement: a reader opened
+    // ahead then comes ready for its first read. A connection that cannot read it fails as its
+    // first statement would.
+    Error failure;
+    (void)reader->queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"), &failure);
+    if (failure) {
+        setError(error, failure);
+        return nullptr;
+    }
     return reader;
 }
 

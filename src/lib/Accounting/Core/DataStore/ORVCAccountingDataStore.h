@@ -248,7 +248,8 @@ public:
                             StoreIdentity identity = StoreIdentity::KeepSource, DatabaseCopy copy = DatabaseCopy::Whole);
     // A fresh copy of the database with the archived models beside it; over an existing database
     // the copy is made in "Temporary StoreContent" and the folder swapped whole. A non-empty
-    // storeUUID replaces the source's store UUID in the copy.
+    // storeUUID replaces the source's store UUID in the copy. A copy that reads through (the open's
+    // working copy) comes without the archives: the open writes them while the store opens.
     [[nodiscard]] static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
                                   const QString& storeUUID = {}, DatabaseCopy copy = DatabaseCopy::Whole);

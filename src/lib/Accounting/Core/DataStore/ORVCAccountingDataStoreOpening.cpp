@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <future>
+
 #include <sys/stat.h>
 
 namespace {
@@ -188,10 +190,29 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
             return setError(error, failure);
     }
     const QUrl database = databaseURLForPackageAtURL(working);
+    // A copy that reads through comes without its model archives: they are written beside the
+    // database on a thread of their own while the store opens (what a migration wrote already is
+    // kept), and the open goes on only once they are there.
+    orv::Error archiveFailure;
+    std::future<bool> archived;
+    if (ORVCPackageFiles::isReachable(orvcPath(database)))
+        archived = std::async(std::launch::async, [extensions = orderedDataStoreExtensions(), storeContent = orvcParentURL(database),
+                                                   &archiveFailure] {
+            for (const auto& extension : extensions) {
+                if (!extension->archiveModelToBaseURL(storeContent, &archiveFailure, false))
+                    return false;
+            }
+            return true;
+        });
     ORVCPackageLock::performWithPaths({orvcPath(working)}, [&] {
         if (ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
             state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, persistentStoreOptions(), &failure);
     });
+    if (archived.valid() && !archived.get() && state.store) {
+        removeStoreFromCoordinator(coordinator, state.store);
+        state.store.reset();
+        failure = archiveFailure;
+    }
     if (!state.store) {
         removeWorkingCopy(working);
         return setError(error, failure);

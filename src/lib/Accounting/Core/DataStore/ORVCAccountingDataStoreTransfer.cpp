@@ -130,10 +130,10 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
                                                 QStringLiteral("The document's model could not be built.")));
     // Both sides have the same model, so the pages are copied as they are: rows keep their keys.
     // A database that reads through is a working copy's, which never outlives the process: its
-    // model archives need not wait for the disk.
+    // model archives are written by the open, while the store opens, without waiting for the disk.
     const bool readThrough = copy == DatabaseCopy::ReadThrough;
     return writeDatabase(
-        destinationURL, extensions, error,
+        destinationURL, readThrough ? QList<ORVCAccountingDataStoreExtensionRef>() : extensions, error,
         [&](const QUrl& target, orv::Error* failure) {
             const bool copied = readThrough ? ORVCDatabaseBackup::readThroughDatabase(orvcPath(sourceURL), orvcPath(target), failure)
                                             : ORVCDatabaseBackup::backUpDatabase(orvcPath(sourceURL), orvcPath(target), failure);

@@ -388,11 +388,39 @@ TEST(ORVCAccountingDataStoreConfiguration, OpensAnExistingDocumentInAWorkingCopy
     coordinator->removeStoresWillChangeObserver(observer);
     EXPECT_EQ(coordinator->persistentStores().size(), 1);
     EXPECT_EQ(removedStores, 0) << "the document's own database is not opened beside its working copy";
+    const QDir storeContent(QDir(pathOf(store->workingDocumentURL())).filePath(QStringLiteral("StoreContent")));
+    EXPECT_TRUE(QFileInfo::exists(storeContent.filePath(QStringLiteral("core.momd/model.json"))));
+    EXPECT_TRUE(QFileInfo::exists(storeContent.filePath(QStringLiteral("notes.momd/model.json"))));
     EXPECT_EQ(pathOf(store->persistentStore()->url()), pathOf(ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL())));
     EXPECT_FALSE(store->persistentStore()->isReadOnly());
     EXPECT_EQ(entryNames(makeContext(coordinator)), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
     EXPECT_EQ(snapshotOf(package), before) << "opening never writes into the document";
     EXPECT_EQ(store->uniqueID().size(), 36);
+    store->discardConfiguration();
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, AWorkingCopyWhoseModelsCannotBeArchivedFailsTheOpenAndIsRemoved)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Doc.tallora"));
+    makeDocument(package, {QStringLiteral("rent")}, folder.filePath(QStringLiteral("w1")));
+    const QStringList before = snapshotOf(package);
+
+    // The memo extension's bundle holds its model as a plain file only: there is no archive to copy.
+    auto store = makeDataStore();
+    auto memo = std::make_shared<TestExtension>(QStringLiteral("MemoExtensionId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1);
+    store->addDataStoreExtension(memo);
+    const QString working = folder.filePath(QStringLiteral("w2"));
+    ASSERT_TRUE(store->configureWithURL(urlOf(package), urlOf(working), {}));
+    ASSERT_TRUE(store->unlockWithPasscode(std::nullopt));
+    auto coordinator = makeCoordinator(*store);
+    orv::Error error;
+    EXPECT_FALSE(store->openPersistentStore(coordinator, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(coordinator->persistentStores().isEmpty());
+    EXPECT_FALSE(store->persistentStore());
+    EXPECT_EQ(treeOf(working).filter(QStringLiteral(".datastore")), QStringList()) << "no working copy is left behind";
+    EXPECT_EQ(snapshotOf(package), before);
     store->discardConfiguration();
 }
 
