@@ -196,14 +196,14 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
     orv::Error archiveFailure;
     std::future<bool> archived;
     if (ORVCPackageFiles::isReachable(orvcPath(database)))
-        archived = std::async(std::launch::async, [extensions = orderedDataStoreExtensions(), storeContent = orvcParentURL(database),
-                                                   &archiveFailure] {
-            for (const auto& extension : extensions) {
-                if (!extension->archiveModelToBaseURL(storeContent, &archiveFailure, false))
-                    return false;
-            }
-            return true;
-        });
+        archived = std::async(std::launch::async,
+                              [extensions = orderedDataStoreExtensions(), storeContent = orvcParentURL(database), &archiveFailure] {
+                                  for (const auto& extension : extensions) {
+                                      if (!extension->archiveModelToBaseURL(storeContent, &archiveFailure, false))
+                                          return false;
+                                  }
+                                  return true;
+                              });
     ORVCPackageLock::performWithPaths({orvcPath(working)}, [&] {
         if (ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
             state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, persistentStoreOptions(), &failure);
