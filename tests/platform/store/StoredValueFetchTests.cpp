@@ -5,6 +5,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoredValueFetch.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
+#include "support/SqlStatementTrace.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -429,9 +430,11 @@ TEST(StoredValueFetch, DeletedRowsAreLeftToObjectsUntilSaved)
 
 namespace {
 
-// The ledger with its statements traced, and one more account that has no line items.
+// The ledger with its statements traced, and one more account that has no line items. Tracing
+// starts before the ledger's store opens: the store opens its first readers as it opens.
 struct StoredValueLastLedger {
-    StoredValueLastLedger() { storetest::traceNewConnections(); }
+    StoredValueLastLedger() { EXPECT_TRUE(traced); }
+    const bool traced = orvtest::traceNewSqlConnections();
     std::unique_ptr<ValueLedger> ledger = std::make_unique<ValueLedger>();
     QList<ManagedObjectID> owners;
 

@@ -53,6 +53,7 @@
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include "platform/Calendar.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Guarded.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
@@ -60,11 +61,13 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
-#include <QPointer>
-#include <QPrinter>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -158,13 +161,21 @@ ORVDocumentMigrationDestination& ORVDocument::migrationDestination()
 
 QVariant ORVDocument::readResourcePropertyList(const QString& name, orv::Error* error)
 {
+    // The lists are resources of the program, the same for every document: each is read once.
+    static orv::Guarded<QHash<QString, QVariant>> read;
+    if (const QVariant kept = read.with([&](const QHash<QString, QVariant>& lists) { return lists.value(name); }); kept.isValid())
+        return kept;
     QFile file(QStringLiteral(":/Tallora/Shell/%1.plist").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     orv::Error readError;
     const QVariant propertyList = orv::PropertyList::fromData(file.readAll(), nullptr, &readError);
-    if (!propertyList.isValid() && error)
-        *error = readError;
+    if (!propertyList.isValid()) {
+        if (error)
+            *error = readError;
+        return propertyList;
+    }
+    read.with([&](QHash<QString, QVariant>& lists) { lists.insert(name, propertyList); });
     return propertyList;
 }
 
@@ -254,6 +265,9 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
                                  : orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadNoSuchFileError,
                                                     QStringLiteral("The document %1 does not exist.").arg(url.toLocalFile())));
     const auto store = accountingDataStore();
+    // The engine's model is built meanwhile on a thread of its own: the lock, the configuration and
+    // the validating unlock do not need it.
+    store->prepareManagedObjectModel();
     const QString path = url.toLocalFile();
     bool result = false;
     orv::Error failure;
@@ -312,15 +326,17 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
 
 bool ORVDocument::openWithPasscode(const std::optional<QString>& passcode, orv::Error* error)
 {
+    // A new engine comes with its key store; without it the document is open all the same (the
+    // error says why): credentials are asked every time. An engine open already tries again here.
+    const bool engineWasOpen = m_accountingContext != nullptr;
     if (!openAccountingEngineWithPasscode(passcode, error))
         return false;
     orv::Error keyStoreError;
-    if (!keyStore())
+    if (engineWasOpen && !keyStore())
         (void)m_credentials->openKeyStore(m_accountingDataStore, &keyStoreError);
-    updateSupportedServices();
-    // Without its key store the document is open all the same: credentials are asked every time.
     if (!keyStoreError.isNull())
         (void)orv::setError(error, keyStoreError);
+    updateSupportedServices();
     return true;
 }
 
@@ -349,13 +365,23 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
         engine->closeAccountingEngineCompletion({});
         return false;
     }
-    context->performBlockAndWait([&] {
+    // The default transaction types are checked on the context's queue while this thread opens the
+    // key store: both need only the opened store, and the engine is handed out once both are done.
+    const auto typesChecked = std::make_shared<QSemaphore>();
+    context->performBlock([context, typesChecked] {
+        const auto done = qScopeGuard([&] { typesChecked->release(); });
         const auto& managedObjectContext = context->managedObjectContext();
         (void)ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(managedObjectContext);
         // The outcome is not looked at: a read-only document keeps the types in memory only.
         if (managedObjectContext->hasChanges())
             (void)context->commitChanges();
     });
+    orv::Error keyStoreError;
+    if (!keyStore())
+        (void)m_credentials->openKeyStore(store, &keyStoreError);
+    typesChecked->acquire();
+    if (!keyStoreError.isNull())
+        (void)orv::setError(error, keyStoreError);
     m_accountingEngine = engine;
     m_accountingContext = context;
     m_accountingInputQueue = engine->makeNewInputQueue();

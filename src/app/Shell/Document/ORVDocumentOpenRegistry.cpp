@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 namespace {
 
 const QString ORVDocumentOpenRegistryPrefix = QStringLiteral(".open-");
+// A note being written: read by nobody.
+const QString ORVDocumentOpenRegistryWritingPrefix = QStringLiteral(".writing");
 
 // The package's path as every instance spells it (links and "." resolved where it exists).
 QString ORVDocumentOpenRegistryPath(const QUrl& packageURL)
@@ -38,10 +41,21 @@ void ORVDocumentOpenRegistry::noteOpen(const QUrl& packageURL)
         return;
     }
     const QString path = ORVDocumentOpenRegistryPath(packageURL);
-    const QString folder = ORVApplicationDelegate::instanceWorkingDirectory(true).toLocalFile();
-    QSaveFile note(QDir(folder).filePath(ORVDocumentOpenRegistryNoteName(path)));
-    if (!note.open(QIODevice::WriteOnly) || note.write(QFile::encodeName(path)) < 0 || !note.commit())
+    const QDir folder(ORVApplicationDelegate::instanceWorkingDirectory(true).toLocalFile());
+    // Written whole under a name of its own, then renamed, so that other instances read the whole
+    // path or no note. It is not synced to disk: after a crash the instance's lock is gone, and
+    // with it what its notes say.
+    const QString name = ORVDocumentOpenRegistryNoteName(path);
+    const QString writing = folder.filePath(ORVDocumentOpenRegistryWritingPrefix + name);
+    QFile note(writing);
+    const QByteArray text = QFile::encodeName(path);
+    const bool written = note.open(QIODevice::WriteOnly | QIODevice::Truncate) && note.write(text) == text.size() && note.flush();
+    note.close();
+    if (!written || note.error() != QFileDevice::NoError
+        || std::rename(QFile::encodeName(writing).constData(), QFile::encodeName(folder.filePath(name)).constData()) != 0) {
+        QFile::remove(writing);
         qCWarning(orvApplicationLog, "The open document %s could not be noted for other instances.", qPrintable(path));
+    }
 }
 
 void ORVDocumentOpenRegistry::noteClosed(const QUrl& packageURL)

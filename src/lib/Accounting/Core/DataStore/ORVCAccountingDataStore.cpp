@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <thread>
+
 std::shared_ptr<ORVCAccountingDataStore> ORVCAccountingDataStore::create(const ORVCAccountingDataStoreExtensionRef& coreExtension)
 {
     std::shared_ptr<ORVCAccountingDataStore> store(new ORVCAccountingDataStore());
@@ -30,6 +32,9 @@ ORVCAccountingDataStore::ORVCAccountingDataStore() = default;
 
 ORVCAccountingDataStore::~ORVCAccountingDataStore()
 {
+    // A model still being built on its own thread is waited for: it reads the extensions.
+    if (const auto building = m_keptModel.get().building; building.valid())
+        building.wait();
     tearDownConfiguration();
     for (const auto& extension : dataStoreExtensions())
         extension->setDataStore({});
@@ -214,20 +219,74 @@ void ORVCAccountingDataStore::addDataStoreExtension(const ORVCAccountingDataStor
     });
 }
 
-orv::ManagedObjectModelRef ORVCAccountingDataStore::managedObjectModel(orv::Error* error) const
+QStringList ORVCAccountingDataStore::modelSources() const
+{
+    QStringList sources;
+    for (const auto& extension : orderedDataStoreExtensions())
+        sources.append(extension->extensionIdentifier() + QLatin1Char('\n') + extension->bundlePath() + QLatin1Char('\n')
+                       + extension->modelFileName());
+    return sources;
+}
+
+ORVCAccountingDataStore::ModelBuild ORVCAccountingDataStore::buildMergedModel(const QList<ORVCAccountingDataStoreExtensionRef>& extensions)
 {
     QList<orv::ManagedObjectModelRef> models;
-    for (const auto& extension : orderedDataStoreExtensions()) {
+    for (const auto& extension : extensions) {
         // Extensions without a model are skipped; one whose model does not load fails the whole.
         orv::Error failure;
         if (auto model = extension->managedObjectModel(&failure))
             models.append(model);
-        else if (failure.code() != 0) {
-            setError(error, failure);
+        else if (failure.code() != 0)
+            return {nullptr, failure};
+    }
+    ModelBuild build;
+    build.model = orv::ManagedObjectModel::merged(models, &build.error);
+    return build;
+}
+
+orv::ManagedObjectModelRef ORVCAccountingDataStore::managedObjectModel(orv::Error* error) const
+{
+    const QStringList sources = modelSources();
+    orv::ManagedObjectModelRef kept;
+    std::shared_future<ModelBuild> building;
+    m_keptModel.with([&](const KeptModel& held) {
+        if (held.sources == sources) {
+            kept = held.model;
+            building = held.building;
+        }
+    });
+    if (kept)
+        return kept;
+    const ModelBuild build = building.valid() ? building.get() : buildMergedModel(orderedDataStoreExtensions());
+    // Two threads asking at once may both build it; the first kept is the one every caller gets,
+    // unless the extensions changed meanwhile. A failed build is not kept: the next call tries again.
+    return m_keptModel.with([&](KeptModel& held) -> orv::ManagedObjectModelRef {
+        if (held.sources == sources && held.model)
+            return held.model;
+        if (!build.model) {
+            if (held.sources == sources)
+                held.building = {};
+            setError(error, build.error);
             return nullptr;
         }
-    }
-    return orv::ManagedObjectModel::merged(models, error);
+        held = {build.model, sources, {}};
+        return build.model;
+    });
+}
+
+void ORVCAccountingDataStore::prepareManagedObjectModel() const
+{
+    const QStringList sources = modelSources();
+    std::packaged_task<ModelBuild()> task([extensions = orderedDataStoreExtensions()] { return buildMergedModel(extensions); });
+    const std::shared_future<ModelBuild> building = task.get_future().share();
+    const bool start = m_keptModel.with([&](KeptModel& held) {
+        if (held.sources == sources && (held.model || held.building.valid()))
+            return false;
+        held = {nullptr, sources, building};
+        return true;
+    });
+    if (start)
+        std::thread(std::move(task)).detach();
 }
 
 // ---- Configuration ----

@@ -24,12 +24,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,8 +111,15 @@ public:
     // Replaces an extension of the same identifier, records its version in the defaults and
     // drops the cached attributes.
     void addDataStoreExtension(const ORVCAccountingDataStoreExtensionRef& extension);
-    // The merge of every extension's model (extensions without one are skipped).
+    // The merge of every extension's model (extensions without one are skipped). Built once and
+    // then handed out as the same immutable model to every step of an open and to the engine, until
+    // an extension is added or one's model resource (bundle, file name) changes. A model that
+    // cannot be built is not kept: the next call tries again and reports its error.
     [[nodiscard]] orv::ManagedObjectModelRef managedObjectModel(orv::Error* error = nullptr) const;
+    // Starts building that model on a thread of its own, so that what an open does before it needs
+    // the model (configuring, the validating unlock) runs meanwhile: managedObjectModel() then
+    // waits for this build instead of making one of its own. Nothing happens when it is built.
+    void prepareManagedObjectModel() const;
 
     // ---- Configuration and object store ----
     [[nodiscard]] bool configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options,
@@ -239,7 +248,8 @@ public:
                             StoreIdentity identity = StoreIdentity::KeepSource, DatabaseCopy copy = DatabaseCopy::Whole);
     // A fresh copy of the database with the archived models beside it; over an existing database
     // the copy is made in "Temporary StoreContent" and the folder swapped whole. A non-empty
-    // storeUUID replaces the source's store UUID in the copy.
+    // storeUUID replaces the source's store UUID in the copy. A copy that reads through (the open's
+    // working copy) comes without the archives: the open writes them while the store opens.
     [[nodiscard]] static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
                                   const QString& storeUUID = {}, DatabaseCopy copy = DatabaseCopy::Whole);
@@ -260,9 +270,10 @@ private:
                                     const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
     // Writes a new database for the destination with `write` (given the file to write), archives
     // the extensions' models beside it and, over an existing database, swaps the folder whole.
+    // The archives are synced to disk unless the database is a working copy's (syncArchives false).
     using DatabaseWriter = std::function<bool(const QUrl& target, orv::Error* error)>;
     [[nodiscard]] static bool writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
-                              orv::Error* error, const DatabaseWriter& write);
+                                            orv::Error* error, const DatabaseWriter& write, bool syncArchives = true);
 
     // The package in use (working copy or document) copied to the URL, under both package locks.
     [[nodiscard]] bool copyDocumentToURL(const QUrl& url, StoreIdentity identity, orv::Error* error);
@@ -278,6 +289,10 @@ private:
     [[nodiscard]] bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
     [[nodiscard]] bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
                            orv::Error* error);
+    // The document's own database added to the coordinator with the options (its extensions'
+    // new tables added first when it is opened in place and writable).
+    [[nodiscard]] bool addDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, const QVariantMap& options,
+                                        OpeningState& state, orv::Error* error);
     [[nodiscard]] bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
                               orv::Error* error);
     [[nodiscard]] bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
@@ -290,6 +305,8 @@ private:
     void removeStoreFromCoordinator(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                                     const std::shared_ptr<orv::PersistentStore>& store);
     QVariantMap loadAttributes() const;
+    // Where each extension's model comes from, in order: what the merged model is built of.
+    QStringList modelSources() const;
     [[nodiscard]] bool attributesFileIsReadable(const QUrl& packageURL, orv::Error* error) const;
 
     // Held while the object store opens or closes and while the cached attributes load or change.
@@ -314,6 +331,36 @@ private:
         QVariantMap attachedValues;
     };
     orv::Guarded<Fields> m_fields;
+    // The merged model and the extensions' model resources it was built from, or the build of it
+    // under way on a thread of its own.
+    struct ModelBuild {
+        orv::ManagedObjectModelRef model;
+        orv::Error error;
+    };
+    static ModelBuild buildMergedModel(const QList<ORVCAccountingDataStoreExtensionRef>& extensions);
+    struct KeptModel {
+        orv::ManagedObjectModelRef model;
+        QStringList sources;
+        std::shared_future<ModelBuild> building;
+    };
+    mutable orv::Guarded<KeptModel> m_keptModel;
+    // The document database's metadata while the object store opens: the steps that ask for it
+    // (whether it needs migrating, whether it only lacks new extensions' tables) share one read
+    // of a file the open does not write.
+    // The validating unlock's read serves the open that follows it while the file is unchanged
+    // (the same file, size and modification time, and the same journals beside it).
+    struct OpeningMetadata {
+        QString path;
+        std::optional<QVariantMap> metadata;
+        QString fileState;
+    };
+    mutable orv::Guarded<OpeningMetadata> m_openingMetadata;
+    [[nodiscard]] std::optional<QVariantMap> databaseMetadata(const QString& path, orv::Error* error) const;
+    // The document database validated as the unlock validates it (validateStoreAtURL), its
+    // metadata kept for the open.
+    [[nodiscard]] bool validateDocumentStoreAtURL(const QUrl& databaseURL, orv::Error* error);
+    // What tells whether a database changed: its file's and journals' identity, size and time.
+    static QString databaseFileState(const QString& path);
     std::weak_ptr<void> m_filePresenter;
     orv::Guarded<std::shared_ptr<orv::MigrationManager>> m_migrationManager;
 };

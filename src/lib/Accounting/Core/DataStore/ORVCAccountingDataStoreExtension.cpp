@@ -117,14 +117,14 @@ QUrl ORVCAccountingDataStoreExtension::storeURLForBaseURL(const QUrl& baseURL) c
     return baseURL.resolved(relative);
 }
 
-bool ORVCAccountingDataStoreExtension::archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error) const
+bool ORVCAccountingDataStoreExtension::archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error, bool syncToDisk) const
 {
     const QString target = archiveModelURLForBaseURL(baseURL).toLocalFile();
     if (ORVCPackageFiles::isReachable(target))
         return true;
     const QString source = QDir(bundlePath()).filePath(modelFileName() + QLatin1Char('.') + ORVCAccountingArchivedModelFileExtension);
     orv::Error failure;
-    if (ORVCPackageFiles::copyItem(source, target, &failure))
+    if (ORVCPackageFiles::copyItem(source, target, &failure, syncToDisk))
         return true;
     ORVFLog("Error %1 copying model from %2 to %3", failure.debugDescription(), source, target);
     ORVCPackageFiles::removeLeftover(target);

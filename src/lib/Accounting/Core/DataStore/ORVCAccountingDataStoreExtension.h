@@ -73,7 +73,8 @@ public:
 
     // Copies the model archive of the bundle into the folder unless an archive is there already:
     // an archive keeps the model the store was written with until a new store folder is written.
-    [[nodiscard]] bool archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error = nullptr) const;
+    // syncToDisk false leaves the copy to the system's cache (a working copy's folder).
+    [[nodiscard]] bool archiveModelToBaseURL(const QUrl& baseURL, orv::Error* error = nullptr, bool syncToDisk = true) const;
     // The model archived in the folder, or null when there is none.
     orv::ManagedObjectModelRef archivedManagedObjectModelForSourceModelAtURL(const QUrl& baseURL) const;
 

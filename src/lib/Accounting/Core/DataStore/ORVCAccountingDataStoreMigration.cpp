@@ -71,7 +71,7 @@ bool ORVCAccountingDataStore::isCompatibleWithDatabaseAtURL(const QUrl& database
     const QString path = orvcPath(databaseURL);
     if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
         return true;
-    const auto metadata = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, {}, error);
+    const auto metadata = databaseMetadata(path, error);
     if (!metadata)
         return false;
     const auto model = managedObjectModel();

@@ -37,7 +37,7 @@ bool ORVCAccountingDataStore::canAddNewExtensionsToPackageAtURL(const QUrl& pack
     const auto model = managedObjectModel();
     if (!model || !ORVCPackageFiles::isReachable(orvcPath(database)))
         return false;
-    const auto metadata = orv::sqlite::SQLiteStore::readMetadata(orvcPath(database), nullptr);
+    const auto metadata = databaseMetadata(orvcPath(database), nullptr);
     if (!metadata || !orv::sqlite::SQLiteStore::canAddEntitiesOfModel(*model, *metadata))
         return false;
     const QVariantMap attributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(packageURL)).toMap();
@@ -53,6 +53,11 @@ bool ORVCAccountingDataStore::canAddNewExtensionsToPackageAtURL(const QUrl& pack
 
 bool ORVCAccountingDataStore::addNewExtensionsToPackageAtURL(const QUrl& packageURL, orv::Error* error)
 {
+    // The database is written: what an open in progress read of it no longer holds.
+    m_openingMetadata.with([&](OpeningMetadata& held) {
+        if (held.path == orvcPath(databaseURLForPackageAtURL(packageURL)))
+            held.metadata.reset();
+    });
     const auto model = managedObjectModel(error);
     if (!model)
         return false;

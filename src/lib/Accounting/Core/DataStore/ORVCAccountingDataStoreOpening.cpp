@@ -11,9 +11,17 @@
 #include "platform/store/PersistentStore.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/sqlite/SQLiteStore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QUuid>
+
+#include <future>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +91,15 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
                                                        orv::Error* error)
 {
     OpeningState state;
+    if (!documentURL().isEmpty()) {
+        const QString path = orvcPath(databaseURLForPackageAtURL(documentURL()));
+        m_openingMetadata.with([&](OpeningMetadata& held) {
+            // What the validating unlock read serves while the file is as it was then.
+            if (held.path != path || !held.metadata || held.fileState != databaseFileState(path))
+                held = {path, std::nullopt, {}};
+        });
+    }
+    const auto forgetMetadata = qScopeGuard([this] { m_openingMetadata.set({}); });
     if (!documentURL().isEmpty() && !openDocumentStore(coordinator, state, error))
         return false;
     if (usesWorkingDocument() && !openWorkingCopyStore(coordinator, state, error))
@@ -104,28 +121,32 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
     return true;
 }
 
-// The document package: the store itself, or a read-only probe when a working copy is used.
-// A database that needs migration gets no probe; the working copy is migrated instead.
+// The document package: the store itself, or, when a working copy is used, whether the document
+// needs migrating into it. The working copy's open reads the document itself; the document's own
+// store is opened read-only only when no working copy can be made (openWorkingCopyStore).
 bool ORVCAccountingDataStore::openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                                                 OpeningState& state, orv::Error* error)
+{
+    const QUrl database = databaseURLForPackageAtURL(documentURL());
+    state.exists = ORVCPackageFiles::isReachable(orvcPath(database));
+    if (!usesWorkingDocument())
+        return addDocumentStore(coordinator, persistentStoreOptions(), state, error);
+    if (state.exists) {
+        orv::Error failure;
+        state.compatible = isCompatibleWithDatabaseAtURL(database, dataStoreAttributes(), &failure);
+        if (!state.compatible && !failure.isNull())
+            return setError(error, failure);
+    }
+    return true;
+}
+
+bool ORVCAccountingDataStore::addDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+                                               const QVariantMap& options, OpeningState& state, orv::Error* error)
 {
     const QUrl document = documentURL();
     const QUrl database = databaseURLForPackageAtURL(document);
     const bool working = usesWorkingDocument();
-    QVariantMap options = persistentStoreOptions();
     orv::Error failure;
-    state.exists = ORVCPackageFiles::isReachable(orvcPath(database));
-    if (working) {
-        options.insert(orv::NSReadOnlyPersistentStoreOption, true);
-        if (state.exists) {
-            state.compatible = isCompatibleWithDatabaseAtURL(database, dataStoreAttributes(), &failure);
-            if (!state.compatible && !failure.isNull())
-                return setError(error, failure);
-        }
-    }
-    if ((working && !state.compatible) || (working && !state.exists))
-        return true;
-
     const CreatedForDatabase created = CreatedForDatabase::before(document);
     ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
         // An in-place document lacking only extensions without data takes them where it is.
@@ -143,13 +164,19 @@ bool ORVCAccountingDataStore::openDocumentStore(const std::shared_ptr<orv::Persi
 }
 
 // The working copy: made from the document (migrated when it must be) and opened. When the
-// working folder cannot be made, a read-only store of the document, if there is one, serves.
+// working folder cannot be made, a read-only store of the document, if there is one that needs
+// no migration, serves.
 bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                                                    OpeningState& state, orv::Error* error)
 {
     orv::Error failure;
-    if (!ORVCPackageFiles::createDirectory(orvcPath(workingDirectoryURL()), true, &failure))
-        return state.store || setError(error, failure);
+    if (!ORVCPackageFiles::createDirectory(orvcPath(workingDirectoryURL()), true, &failure)) {
+        if (!state.exists || !state.compatible)
+            return setError(error, failure);
+        QVariantMap options = persistentStoreOptions();
+        options.insert(orv::NSReadOnlyPersistentStoreOption, true);
+        return addDocumentStore(coordinator, options, state, error);
+    }
 
     const QUrl working = workingDocumentURL().isEmpty() ? makeUniqueWorkingURLInDirectoryAtURL(workingDirectoryURL())
                                                         : workingDocumentURL();
@@ -159,22 +186,80 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
         // at any size of document.
         const bool copied = copyDataStoreAtURL(documentURL(), working, true, !state.compatible, &failure, StoreIdentity::KeepSource,
                                                DatabaseCopy::ReadThrough);
-        removeStoreFromCoordinator(coordinator, state.store);
-        state.store.reset();
         if (!copied && !failure.isNull())
             return setError(error, failure);
     }
     const QUrl database = databaseURLForPackageAtURL(working);
+    // A copy that reads through comes without its model archives: they are written beside the
+    // database on a thread of their own while the store opens (what a migration wrote already is
+    // kept), and the open goes on only once they are there.
+    orv::Error archiveFailure;
+    std::future<bool> archived;
+    if (ORVCPackageFiles::isReachable(orvcPath(database)))
+        archived = std::async(std::launch::async,
+                              [extensions = orderedDataStoreExtensions(), storeContent = orvcParentURL(database), &archiveFailure] {
+                                  for (const auto& extension : extensions) {
+                                      if (!extension->archiveModelToBaseURL(storeContent, &archiveFailure, false))
+                                          return false;
+                                  }
+                                  return true;
+                              });
     ORVCPackageLock::performWithPaths({orvcPath(working)}, [&] {
         if (ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
             state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, persistentStoreOptions(), &failure);
     });
+    if (archived.valid() && !archived.get() && state.store) {
+        removeStoreFromCoordinator(coordinator, state.store);
+        state.store.reset();
+        failure = archiveFailure;
+    }
     if (!state.store) {
         removeWorkingCopy(working);
         return setError(error, failure);
     }
     state.working = working;
     return true;
+}
+
+QString ORVCAccountingDataStore::databaseFileState(const QString& path)
+{
+    QStringList state;
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path + suffix).constData(), &info) != 0) {
+            state.append(QStringLiteral("-"));
+            continue;
+        }
+        state.append(QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+                         .arg(info.st_dev)
+                         .arg(info.st_ino)
+                         .arg(info.st_size)
+                         .arg(info.st_mtim.tv_sec)
+                         .arg(info.st_mtim.tv_nsec)
+                         .arg(info.st_ctim.tv_sec)
+                         .arg(info.st_ctim.tv_nsec));
+    }
+    return state.join(QLatin1Char('/'));
+}
+
+std::optional<QVariantMap> ORVCAccountingDataStore::databaseMetadata(const QString& path, orv::Error* error) const
+{
+    bool opening = false;
+    std::optional<QVariantMap> metadata;
+    m_openingMetadata.with([&](const OpeningMetadata& held) {
+        opening = !held.path.isEmpty() && held.path == path;
+        if (opening)
+            metadata = held.metadata;
+    });
+    if (metadata)
+        return metadata;
+    metadata = orv::sqlite::SQLiteStore::readMetadata(path, error);
+    if (opening && metadata)
+        m_openingMetadata.with([&](OpeningMetadata& held) {
+            if (held.path == path)
+                held.metadata = metadata;
+        });
+    return metadata;
 }
 
 void ORVCAccountingDataStore::removeWorkingCopy(const QUrl& working)

@@ -169,7 +169,7 @@ bool ORVCAccountingDataStore::unlockWithPasscode(const std::optional<QString>& p
         return setError(error, orvMakeErrorInvalidPasswordForPackageAtURL(package));
     if (state != ORVCAccountingDataStoreConfigurationLocked && state != ORVCAccountingDataStoreConfigurationNeedsValidation)
         return false;
-    if (!validateStoreAtURL(databaseURLForPackageAtURL(package), error))
+    if (!validateDocumentStoreAtURL(databaseURLForPackageAtURL(package), error))
         return false;
     m_configuration = ORVCAccountingDataStoreConfigurationUnlocked;
     if (state == ORVCAccountingDataStoreConfigurationLocked && !readonly())
@@ -194,23 +194,52 @@ bool ORVCAccountingDataStore::updateWithPasscode(const std::optional<QString>& p
     return writePropertyList(*lock, lockURL, error);
 }
 
-bool ORVCAccountingDataStore::validateStoreAtURL(const QUrl& databaseURL, orv::Error* error)
+namespace {
+
+// What a validation found: whether the file may be opened, and the metadata it read of a
+// database that has some.
+struct StoreValidation {
+    bool valid = false;
+    std::optional<QVariantMap> metadata;
+};
+
+StoreValidation validateStoreFile(const QUrl& databaseURL, orv::Error* error)
 {
     const QString path = orvcPath(databaseURL);
     // SQLite would wait forever on a FIFO and read a device without end: the database and its
     // journals are opened only as regular files of their own (not links).
     for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (!ORVCPackageFiles::isRegularFileOrAbsent(path + suffix, error))
-            return false;
+            return {};
     }
     const QFileInfo info(path);
     if (!info.exists())
-        return true;
+        return {true, std::nullopt};
     const auto size = ORVCPackageFiles::fileSize(path, error);
     if (!size)
-        return false;
+        return {};
     if (*size == 0)
-        return true;
+        return {true, std::nullopt};
     // The foundation library's metadata read makes the one repair attempt on a damaged file.
-    return orvfMetadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, error).has_value();
+    auto metadata = orvfMetadataForPersistentStoreOfType(orv::NSSQLiteStoreType, databaseURL, error);
+    const bool valid = metadata.has_value();
+    return {valid, std::move(metadata)};
+}
+
+} // namespace
+
+bool ORVCAccountingDataStore::validateStoreAtURL(const QUrl& databaseURL, orv::Error* error)
+{
+    return validateStoreFile(databaseURL, error).valid;
+}
+
+bool ORVCAccountingDataStore::validateDocumentStoreAtURL(const QUrl& databaseURL, orv::Error* error)
+{
+    const QString path = orvcPath(databaseURL);
+    const QString before = databaseFileState(path);
+    const StoreValidation validation = validateStoreFile(databaseURL, error);
+    // A file that changed while it was read (or was repaired) is read again by the open.
+    if (validation.metadata && databaseFileState(path) == before)
+        m_openingMetadata.set({path, validation.metadata, before});
+    return validation.valid;
 }

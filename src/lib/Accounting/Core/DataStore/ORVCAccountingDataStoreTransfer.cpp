@@ -77,7 +77,7 @@ QString storeUUIDForCopy(ORVCAccountingDataStore::StoreIdentity identity, const 
 } // namespace
 
 bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
-                                            orv::Error* error, const DatabaseWriter& write)
+                                            orv::Error* error, const DatabaseWriter& write, bool syncArchives)
 {
     // Over an existing database the new one is written beside it and swapped in whole.
     const QUrl destinationFolder = orvcParentURL(destinationURL);
@@ -93,7 +93,7 @@ bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QL
     for (const auto& extension : extensions) {
         if (!result)
             break;
-        result = extension->archiveModelToBaseURL(targetFolder, error);
+        result = extension->archiveModelToBaseURL(targetFolder, error, syncArchives);
     }
     if (result && replacing)
         result = ORVCPackageFiles::replaceItem(orvcPath(destinationFolder), orvcPath(targetFolder), error);
@@ -129,13 +129,17 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
         return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
                                                 QStringLiteral("The document's model could not be built.")));
     // Both sides have the same model, so the pages are copied as they are: rows keep their keys.
-    return writeDatabase(destinationURL, extensions, error, [&](const QUrl& target, orv::Error* failure) {
-        const bool copied = copy == DatabaseCopy::ReadThrough
-            ? ORVCDatabaseBackup::readThroughDatabase(orvcPath(sourceURL), orvcPath(target), failure)
-            : ORVCDatabaseBackup::backUpDatabase(orvcPath(sourceURL), orvcPath(target), failure);
-        return copied &&
-            (storeUUID.isEmpty() || ORVCDatabaseBackup::setStoreUUID(orvcPath(target), model, storeUUID, failure));
-    });
+    // A database that reads through is a working copy's, which never outlives the process: its
+    // model archives are written by the open, while the store opens, without waiting for the disk.
+    const bool readThrough = copy == DatabaseCopy::ReadThrough;
+    return writeDatabase(
+        destinationURL, readThrough ? QList<ORVCAccountingDataStoreExtensionRef>() : extensions, error,
+        [&](const QUrl& target, orv::Error* failure) {
+            const bool copied = readThrough ? ORVCDatabaseBackup::readThroughDatabase(orvcPath(sourceURL), orvcPath(target), failure)
+                                            : ORVCDatabaseBackup::backUpDatabase(orvcPath(sourceURL), orvcPath(target), failure);
+            return copied && (storeUUID.isEmpty() || ORVCDatabaseBackup::setStoreUUID(orvcPath(target), model, storeUUID, failure));
+        },
+        !readThrough);
 }
 
 bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,

@@ -42,26 +42,44 @@ void copyModificationTime(const QString& from, const QString& to)
     ::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0);
 }
 
-bool copyFile(const QString& from, const QString& to, orv::Error* error)
+// Writes the source's bytes into the open target; false when reading or writing failed.
+bool copyContents(QFile& source, QIODevice& target)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return setError(error, ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, from,
-                                                           QStringLiteral("The file %1 could not be read.").arg(from)));
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to,
-                                                           QStringLiteral("The file %1 could not be written.").arg(to)));
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            break;
+            return false;
         if (target.write(chunk) != chunk.size())
-            break;
+            return false;
     }
-    if (source.error() != QFileDevice::NoError || !target.commit())
+    return source.error() == QFileDevice::NoError;
+}
+
+bool copyFile(const QString& from, const QString& to, orv::Error* error, bool syncToDisk)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return setError(
+            error,
+            ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, from, QStringLiteral("The file %1 could not be read.").arg(from)));
+    const auto writeError = [&] {
         return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to,
                                                            QStringLiteral("The file %1 could not be written.").arg(to)));
+    };
+    if (syncToDisk) {
+        // The file takes its name only once it is on disk.
+        QSaveFile target(to);
+        if (!target.open(QIODevice::WriteOnly) || !copyContents(source, target) || !target.commit())
+            return writeError();
+    } else {
+        // Written where it goes; a failed copy is removed by its caller.
+        QFile target(to);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !copyContents(source, target) || !target.flush())
+            return writeError();
+        target.close();
+        if (target.error() != QFileDevice::NoError)
+            return writeError();
+    }
     QFile::setPermissions(to, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     copyModificationTime(from, to);
     return true;
@@ -252,7 +270,7 @@ bool ORVCPackageFiles::removeItem(const QString& path, orv::Error* error)
     return orvfRemoveItemAtURL(QUrl::fromLocalFile(path), error);
 }
 
-bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Error* error)
+bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Error* error, bool syncToDisk)
 {
     const QFileInfo source(from);
     if (!source.exists() && !source.isSymLink())
@@ -273,13 +291,13 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
         // Qt resources are files; on disk anything but a regular file (FIFO, device) is refused.
         if (!isResourcePath(from) && !ORVCPackageFiles::isRegularFile(from))
             return setError(error, notARegularFileError(from));
-        return copyFile(from, to, error);
+        return copyFile(from, to, error, syncToDisk);
     }
     if (!QDir().mkdir(to))
         return setError(error, fileError(orv::NSFileWriteUnknownError, to,
                                          QStringLiteral("The folder %1 could not be created.").arg(to)));
     for (const QFileInfo& item : QDir(from).entryInfoList(kAllEntries)) {
-        if (!copyItem(item.filePath(), QDir(to).filePath(item.fileName()), error))
+        if (!copyItem(item.filePath(), QDir(to).filePath(item.fileName()), error, syncToDisk))
             return false;
     }
     return true;

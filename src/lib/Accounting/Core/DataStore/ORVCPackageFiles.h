@@ -63,8 +63,10 @@ public:
     // caller has already succeeded or failed for its own reason and a stray item harms nothing.
     static void removeLeftover(const QString& path);
     // Copies a file or folder tree to a place where nothing exists yet. Works on Qt resource
-    // paths too; copied files are writable by their owner.
-    [[nodiscard]] static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr);
+    // paths too; copied files are writable by their owner. Each file is synced to disk before it
+    // takes its name, unless syncToDisk is false: for copies that never outlive the process (a
+    // working copy), where the wait for the disk buys nothing.
+    [[nodiscard]] static bool copyItem(const QString& from, const QString& to, orv::Error* error = nullptr, bool syncToDisk = true);
 
     // Puts `replacement` where `original` is in one atomic step (an exchange) and removes the old
     // item. Where the file system cannot exchange folders, the old folder is first renamed to

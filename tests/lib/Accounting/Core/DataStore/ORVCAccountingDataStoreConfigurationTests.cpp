@@ -100,6 +100,120 @@ TEST(ORVCAccountingDataStoreConfiguration, ReplacesAnExtensionOfTheSameIdentifie
     EXPECT_TRUE(model->entityNamed(QStringLiteral("Note")));
 }
 
+// An extension of one entity whose model is the JSON file "<entity>.mom" in the given folder, with
+// the attributes named.
+std::shared_ptr<TestExtension> makeExtensionIn(const QString& bundle, const QString& entity, const QStringList& attributes)
+{
+    QStringList declared;
+    for (const QString& attribute : attributes)
+        declared.append(QStringLiteral(R"({"name": "%1", "type": "string"})").arg(attribute));
+    writeFile(
+        QDir(bundle).filePath(entity + QStringLiteral(".mom")),
+        QStringLiteral(R"({"entities": [{"name": "%1", "attributes": [%2]}]})").arg(entity, declared.join(QLatin1Char(','))).toUtf8());
+    auto extension =
+        std::make_shared<TestExtension>(entity + QStringLiteral("ExtensionId"), entity, entity.toLower() + QStringLiteral(".sql"), 1);
+    extension->setBundlePath(bundle);
+    return extension;
+}
+
+std::shared_ptr<TestExtension> makeMemoExtensionIn(const QString& bundle, const QStringList& attributes)
+{
+    return makeExtensionIn(bundle, QStringLiteral("Memo"), attributes);
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, HandsOutOneMergedModelUntilAnExtensionOrItsModelChanges)
+{
+    auto store = makeDataStore();
+    const auto first = store->managedObjectModel();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(store->managedObjectModel(), first) << "every step of an open gets the same model";
+    EXPECT_FALSE(first->entityNamed(QStringLiteral("Memo")));
+
+    QTemporaryDir bundle;
+    const auto memo = makeMemoExtensionIn(bundle.path(), {QStringLiteral("pText")});
+    store->addDataStoreExtension(memo);
+    const auto withMemo = store->managedObjectModel();
+    ASSERT_TRUE(withMemo);
+    EXPECT_NE(withMemo, first);
+    ASSERT_TRUE(withMemo->entityNamed(QStringLiteral("Memo")));
+    EXPECT_TRUE(withMemo->entityNamed(QStringLiteral("Entry"))) << "the model is still the merge of every extension";
+    EXPECT_EQ(store->managedObjectModel(), withMemo);
+
+    // The extension's model now comes from another bundle.
+    QTemporaryDir other;
+    (void)makeMemoExtensionIn(other.path(), {QStringLiteral("pText"), QStringLiteral("pTitle")});
+    memo->setBundlePath(other.path());
+    const auto fromOther = store->managedObjectModel();
+    ASSERT_TRUE(fromOther);
+    EXPECT_NE(fromOther, withMemo);
+    ASSERT_TRUE(fromOther->entityNamed(QStringLiteral("Memo")));
+    EXPECT_TRUE(fromOther->entityNamed(QStringLiteral("Memo"))->attributeNamed(QStringLiteral("pTitle")));
+
+    // An extension put in the place of one of the same identifier brings its own model.
+    store->addDataStoreExtension(makeMemoExtensionIn(bundle.path(), {QStringLiteral("pText")}));
+    const auto replaced = store->managedObjectModel();
+    ASSERT_TRUE(replaced && replaced->entityNamed(QStringLiteral("Memo")));
+    EXPECT_FALSE(replaced->entityNamed(QStringLiteral("Memo"))->attributeNamed(QStringLiteral("pTitle")));
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, AModelThatCannotBeBuiltIsNotKeptAndIsTriedAgain)
+{
+    auto store = makeDataStore();
+    QTemporaryDir bundle;
+    const QString file = bundle.filePath(QStringLiteral("Memo.mom"));
+    auto memo = std::make_shared<TestExtension>(QStringLiteral("MemoExtensionId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1);
+    memo->setBundlePath(bundle.path());
+    writeFile(file, "{ not a model");
+    store->addDataStoreExtension(memo);
+    orv::Error error;
+    EXPECT_FALSE(store->managedObjectModel(&error));
+    EXPECT_FALSE(error.isNull());
+    orv::Error again;
+    EXPECT_FALSE(store->managedObjectModel(&again)) << "the failure is reported to every caller";
+    EXPECT_EQ(again.code(), error.code());
+
+    (void)makeMemoExtensionIn(bundle.path(), {QStringLiteral("pText")}); // the same file, now readable
+    const auto model = store->managedObjectModel();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->entityNamed(QStringLiteral("Memo")));
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, AModelPreparedAheadIsTheOneHandedOut)
+{
+    auto store = makeDataStore();
+    store->prepareManagedObjectModel();
+    const auto prepared = store->managedObjectModel();
+    ASSERT_TRUE(prepared);
+    EXPECT_TRUE(prepared->entityNamed(QStringLiteral("Entry")));
+    EXPECT_TRUE(prepared->entityNamed(QStringLiteral("Note")));
+    store->prepareManagedObjectModel(); // built already: nothing to do
+    EXPECT_EQ(store->managedObjectModel(), prepared);
+
+    // Prepared for extensions that change before it is asked for: the model asked for is theirs.
+    QTemporaryDir bundle;
+    store->addDataStoreExtension(makeMemoExtensionIn(bundle.path(), {QStringLiteral("pText")}));
+    store->prepareManagedObjectModel();
+    store->addDataStoreExtension(makeExtensionIn(bundle.path(), QStringLiteral("Tag"), {QStringLiteral("pLabel")}));
+    const auto withTag = store->managedObjectModel();
+    ASSERT_TRUE(withTag);
+    EXPECT_TRUE(withTag->entityNamed(QStringLiteral("Memo")));
+    EXPECT_TRUE(withTag->entityNamed(QStringLiteral("Tag")));
+    EXPECT_NE(withTag, prepared);
+
+    // A prepared build that fails reports its error and is not kept.
+    QTemporaryDir broken;
+    writeFile(broken.filePath(QStringLiteral("Memo.mom")), "{ not a model");
+    auto memo = std::make_shared<TestExtension>(QStringLiteral("MemoExtensionId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1);
+    memo->setBundlePath(broken.path());
+    store->addDataStoreExtension(memo);
+    store->prepareManagedObjectModel();
+    orv::Error error;
+    EXPECT_FALSE(store->managedObjectModel(&error));
+    EXPECT_FALSE(error.isNull());
+    (void)makeMemoExtensionIn(broken.path(), {QStringLiteral("pText")});
+    EXPECT_TRUE(store->managedObjectModel());
+}
+
 TEST(ORVCAccountingDataStoreConfiguration, LaysOutThePackage)
 {
     const QUrl package = urlOf(QStringLiteral("/docs/Money.tallora"));
@@ -266,14 +380,47 @@ TEST(ORVCAccountingDataStoreConfiguration, OpensAnExistingDocumentInAWorkingCopy
     EXPECT_EQ(store->configuration(), ORVCAccountingDataStoreConfigurationNeedsValidation);
     ASSERT_TRUE(store->unlockWithPasscode(std::nullopt));
     auto coordinator = makeCoordinator(*store);
+    int removedStores = 0;
+    const int observer = coordinator->addStoresWillChangeObserver(
+        [&](const orv::StoresWillChangeNotification& notification) { removedStores += int(notification.removed.size()); });
     orv::Error error;
     ASSERT_TRUE(store->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
-    EXPECT_EQ(coordinator->persistentStores().size(), 1) << "the read-only probe of the document is removed again";
+    coordinator->removeStoresWillChangeObserver(observer);
+    EXPECT_EQ(coordinator->persistentStores().size(), 1);
+    EXPECT_EQ(removedStores, 0) << "the document's own database is not opened beside its working copy";
+    const QDir storeContent(QDir(pathOf(store->workingDocumentURL())).filePath(QStringLiteral("StoreContent")));
+    EXPECT_TRUE(QFileInfo::exists(storeContent.filePath(QStringLiteral("core.momd/model.json"))));
+    EXPECT_TRUE(QFileInfo::exists(storeContent.filePath(QStringLiteral("notes.momd/model.json"))));
     EXPECT_EQ(pathOf(store->persistentStore()->url()), pathOf(ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL())));
     EXPECT_FALSE(store->persistentStore()->isReadOnly());
     EXPECT_EQ(entryNames(makeContext(coordinator)), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
     EXPECT_EQ(snapshotOf(package), before) << "opening never writes into the document";
     EXPECT_EQ(store->uniqueID().size(), 36);
+    store->discardConfiguration();
+}
+
+TEST(ORVCAccountingDataStoreConfiguration, AWorkingCopyWhoseModelsCannotBeArchivedFailsTheOpenAndIsRemoved)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Doc.tallora"));
+    makeDocument(package, {QStringLiteral("rent")}, folder.filePath(QStringLiteral("w1")));
+    const QStringList before = snapshotOf(package);
+
+    // The memo extension's bundle holds its model as a plain file only: there is no archive to copy.
+    auto store = makeDataStore();
+    auto memo = std::make_shared<TestExtension>(QStringLiteral("MemoExtensionId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1);
+    store->addDataStoreExtension(memo);
+    const QString working = folder.filePath(QStringLiteral("w2"));
+    ASSERT_TRUE(store->configureWithURL(urlOf(package), urlOf(working), {}));
+    ASSERT_TRUE(store->unlockWithPasscode(std::nullopt));
+    auto coordinator = makeCoordinator(*store);
+    orv::Error error;
+    EXPECT_FALSE(store->openPersistentStore(coordinator, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(coordinator->persistentStores().isEmpty());
+    EXPECT_FALSE(store->persistentStore());
+    EXPECT_EQ(treeOf(working).filter(QStringLiteral(".datastore")), QStringList()) << "no working copy is left behind";
+    EXPECT_EQ(snapshotOf(package), before);
     store->discardConfiguration();
 }
 

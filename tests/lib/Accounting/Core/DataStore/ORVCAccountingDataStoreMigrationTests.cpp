@@ -1,4 +1,5 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
+#include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
 #include "platform/store/FetchRequest.h"
@@ -195,6 +196,40 @@ TEST(ORVCAccountingDataStoreMigration, OpeningAnOlderDocumentMigratesItsWorkingC
     store->discardConfiguration();
     EXPECT_EQ(entryNamesOfDocument(urlOf(package), urlOf(folder.filePath(QStringLiteral("w-check")))),
               (QStringList{QStringLiteral("RENT"), QStringLiteral("SALARY")}));
+}
+
+TEST(ORVCAccountingDataStoreMigration, ADatabaseReplacedBetweenTheUnlockAndTheOpenIsLookedAtAgain)
+{
+    QTemporaryDir folder;
+    const QString old = makeOldDocument(folder);
+    const QString package = folder.filePath(QStringLiteral("Current.tallora"));
+    {
+        auto maker = makeDataStore();
+        ASSERT_TRUE(maker->configureWithURL({}, urlOf(folder.filePath(QStringLiteral("w-make"))), {}));
+        auto coordinator = makeCoordinator(*maker);
+        ASSERT_TRUE(maker->openPersistentStore(coordinator));
+        ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("groceries")}));
+        ASSERT_TRUE(maker->saveAsURL(urlOf(package)));
+        maker->discardConfiguration();
+    }
+
+    auto store = makeDataStore();
+    ASSERT_TRUE(store->configureWithURL(urlOf(package), urlOf(folder.filePath(QStringLiteral("w-open"))), {}));
+    ASSERT_TRUE(store->unlockWithPasscode(std::nullopt)) << "validates the database of the current versions";
+    // Another program puts the older document's database in its place before the store opens.
+    const QString storeContent = QDir(package).filePath(QStringLiteral("StoreContent"));
+    ASSERT_TRUE(ORVCPackageFiles::removeItem(storeContent));
+    ASSERT_TRUE(ORVCPackageFiles::copyItem(QDir(old).filePath(QStringLiteral("StoreContent")), storeContent));
+
+    auto coordinator = makeCoordinator(*store);
+    orv::Error error;
+    ASSERT_TRUE(store->openPersistentStore(coordinator, &error))
+        << "the database is migrated as the one now there: " << error.debugDescription().toStdString();
+    QStringList names = entryNames(makeContext(coordinator));
+    for (QString& name : names)
+        name = name.toLower(); // another test's policy may have capitalised them
+    EXPECT_EQ(names, (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
+    store->discardConfiguration();
 }
 
 TEST(ORVCAccountingDataStoreMigration, MigratesAnInPlaceDocumentOntoItself)

@@ -63,6 +63,34 @@ TEST(ORVCPackageFiles, CreatesRemovesAndCopiesWithClearAnswers)
     EXPECT_EQ(error.userInfo().value(orv::NSFilePathErrorKey).toString(), folder.filePath(QStringLiteral("a")));
 }
 
+TEST(ORVCPackageFiles, CopiesTheSameTreeWithAndWithoutSyncingToDisk)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Ledger.momd"));
+    const QByteArray large(3 << 20, 'm'); // more than one chunk of the copy
+    writeFile(source + QStringLiteral("/model.json"), "{}");
+    writeFile(source + QStringLiteral("/parts/large"), large);
+    ::chmod(QFile::encodeName(source + QStringLiteral("/model.json")).constData(), 0444);
+    for (const bool synced : {true, false}) {
+        SCOPED_TRACE(synced ? "synced" : "unsynced");
+        const QString copy = folder.filePath(synced ? QStringLiteral("synced.momd") : QStringLiteral("unsynced.momd"));
+        orv::Error error;
+        ASSERT_TRUE(ORVCPackageFiles::copyItem(source, copy, &error, synced)) << error.debugDescription().toStdString();
+        EXPECT_EQ(treeOf(copy), treeOf(source)) << "nothing but the copied items is left beside them";
+        EXPECT_EQ(readAll(copy + QStringLiteral("/model.json")), QByteArray("{}"));
+        EXPECT_EQ(readAll(copy + QStringLiteral("/parts/large")), large);
+        EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/model.json")).permissions() & QFileDevice::WriteOwner);
+        EXPECT_EQ(QFileInfo(copy + QStringLiteral("/parts/large")).lastModified(),
+                  QFileInfo(source + QStringLiteral("/parts/large")).lastModified());
+        // A file in the way is never written over.
+        const QString taken = folder.filePath(synced ? QStringLiteral("taken-synced") : QStringLiteral("taken-unsynced"));
+        writeFile(taken, "mine");
+        EXPECT_FALSE(ORVCPackageFiles::copyItem(source + QStringLiteral("/model.json"), taken, &error, synced));
+        EXPECT_EQ(error.code(), 516);
+        EXPECT_EQ(readAll(taken), QByteArray("mine"));
+    }
+}
+
 TEST(ORVCPackageFiles, CopiesLinksAsLinks)
 {
     QTemporaryDir folder;
