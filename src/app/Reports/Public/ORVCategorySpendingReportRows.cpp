@@ -182,3 +182,14 @@ bool ORVCategorySpendingReportDestinationAccountSummary::isEquivalentForLayoutTo
     return isEquivalentForLayoutTo(
         std::dynamic_pointer_cast<ORVCategorySpendingReportDestinationAccountSummary>(orv::objectFromVariant(other)).get());
 }
+
+void ORVCategorySpendingReportDestinationAccountSummary::setShowChildren(bool shown)
+{
+    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                  QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
+    for (const auto& key : changing)
+        willChangeValueForKey(key);
+    showChildren = shown;
+    for (const auto& key : changing)
+        didChangeValueForKey(key);
+}

@@ -67,6 +67,8 @@ public:
     QVariant valueForUndefinedKey(const QString&) const override { return {}; }
 
     bool showChildren = false;
+    // Opens or closes the row, with the notices of the values that follow it.
+    void setShowChildren(bool shown);
     QString parentAccountID; // null at the top
     QString accountID; // null for an uncategorised row
     bool expense = false;

@@ -229,16 +229,7 @@ void ORVCategorySettingsViewController::deleteSelectedCategories()
     if (ids.isEmpty() || !owner)
         return;
     const qsizetype firstRow = rows.first();
-    const QPointer<ORVCategorySettingsViewController> self(this);
-    owner->deletions().deleteCategories(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(),
-                                        [self, firstRow](const orv::Error& error) {
-                                            if (!self)
-                                                return;
-                                            if (!error.isNull())
-                                                self->presentError(error);
-                                            else
-                                                self->selectRowAfterRefresh(firstRow);
-                                        });
+    owner->deletions().deleteCategories(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), afterDeletingFromRow(firstRow));
 }
 
 // ---- Drops ----

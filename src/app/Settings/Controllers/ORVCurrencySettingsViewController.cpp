@@ -245,16 +245,7 @@ void ORVCurrencySettingsViewController::deleteSelectedCurrencies()
         return;
     const QStringList ids = m_presenter.currencyIDsOfRows(rows);
     const qsizetype firstRow = *std::min_element(rows.begin(), rows.end());
-    const QPointer<ORVCurrencySettingsViewController> self(this);
-    owner->deletions().deleteCurrencies(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(),
-                                        [self, firstRow](const orv::Error& error) {
-                                            if (!self)
-                                                return;
-                                            if (!error.isNull())
-                                                self->presentError(error);
-                                            else
-                                                self->selectRowAfterRefresh(firstRow);
-                                        });
+    owner->deletions().deleteCurrencies(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), afterDeletingFromRow(firstRow));
 }
 
 void ORVCurrencySettingsViewController::updateExchangeRates()

@@ -275,6 +275,18 @@ void ORVSettingsSelectionPage::selectRowAfterRefresh(qsizetype firstDeletedRow)
     });
 }
 
+std::function<void(const orv::Error&)> ORVSettingsSelectionPage::afterDeletingFromRow(qsizetype firstDeletedRow)
+{
+    return [self = QPointer<ORVSettingsSelectionPage>(this), firstDeletedRow](const orv::Error& error) {
+        if (!self)
+            return;
+        if (!error.isNull())
+            self->presentError(error);
+        else
+            self->selectRowAfterRefresh(firstDeletedRow);
+    };
+}
+
 std::optional<qsizetype> ORVSettingsSelectionPage::rowToSelectAfterDeleting(qsizetype firstDeletedRow) const
 {
     const qsizetype count = rowCount();

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -134,6 +135,8 @@ protected:
     void selectItemsAfterRefresh(const QStringList& itemIDs);
     // After a deletion: refreshes and then selects `rowToSelectAfterDeleting`.
     void selectRowAfterRefresh(qsizetype firstDeletedRow);
+    // The document's deletion's completion: its error shown, else `selectRowAfterRefresh`.
+    std::function<void(const orv::Error&)> afterDeletingFromRow(qsizetype firstDeletedRow);
     // The row that took the first deleted row's place, else the last row (none when no row is left).
     virtual std::optional<qsizetype> rowToSelectAfterDeleting(qsizetype firstDeletedRow) const;
     void updateBarItems();

@@ -120,16 +120,7 @@ void ORVTagSettingsViewController::deleteSelectedTags()
     if (ids.isEmpty() || !owner)
         return;
     const qsizetype firstRow = rows.first();
-    const QPointer<ORVTagSettingsViewController> self(this);
-    owner->deletions().deleteTags(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(),
-                                  [self, firstRow](const orv::Error& error) {
-                                      if (!self)
-                                          return;
-                                      if (!error.isNull())
-                                          self->presentError(error);
-                                      else
-                                          self->selectRowAfterRefresh(firstRow);
-                                  });
+    owner->deletions().deleteTags(QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), afterDeletingFromRow(firstRow));
 }
 
 QStringList ORVTagSettingsViewController::snapshotLines() const

@@ -532,15 +532,7 @@ void ORVCategorySpendingDetailsReportViewController::toggleSubAccountsOfRow(cons
 {
     if (!row)
         return;
-    const auto show = [](const RowRef& shown, bool opened) {
-        const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
-                                      QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
-        for (const auto& key : changing)
-            shown->willChangeValueForKey(key);
-        shown->showChildren = opened;
-        for (const auto& key : changing)
-            shown->didChangeValueForKey(key);
-    };
+    const auto show = [](const RowRef& shown, bool opened) { shown->setShowChildren(opened); };
     if (ORVReportCategoryExpansion::toggle(m_expandedAccountIDs, row, row->showChildren, optionKey,
                                            topLevelExpenseAccounts() + topLevelIncomeAccounts(), show))
         rebuildVisibleRows();

@@ -485,15 +485,7 @@ void ORVCategorySpendingReportViewController::toggleSubAccountsOfRow(const RowRe
 {
     if (!row)
         return;
-    const auto show = [](const RowRef& shown, bool opened) {
-        const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
-                                      QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
-        for (const auto& key : changing)
-            shown->willChangeValueForKey(key);
-        shown->showChildren = opened;
-        for (const auto& key : changing)
-            shown->didChangeValueForKey(key);
-    };
+    const auto show = [](const RowRef& shown, bool opened) { shown->setShowChildren(opened); };
     if (ORVReportCategoryExpansion::toggle(m_expandedAccountIDs, row, row->showChildren, optionKey,
                                            topLevelExpenseAccounts() + topLevelIncomeAccounts(), show))
         rebuildVisibleRows();
