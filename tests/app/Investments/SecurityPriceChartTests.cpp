@@ -296,6 +296,13 @@ TEST(SecurityPriceChart, APaintDrawsTheTicksBarsAndMonthsOfTheExposedColumns)
         EXPECT_NE(image.pixelColor(aprX, 100), base) << "April is";
         EXPECT_EQ(image.pixelColor(0, 100), base) << "no separator at the first month's left edge";
         EXPECT_NE(image.pixelColor(12, 100), image.pixelColor(febX, 100)) << "a separator where February begins";
+        // January's two columns are too narrow for its label: no cut fragment of it is drawn.
+        const int stripTop = image.height() - ORVSecurityPriceChartView::MonthLabelHeight;
+        int januaryLabelPixels = 0;
+        for (int x = 1; x < 12; ++x)
+            for (int y = stripTop; y < image.height(); ++y)
+                januaryLabelPixels += image.pixelColor(x, y) != base;
+        EXPECT_EQ(januaryLabelPixels, 0) << "a month too narrow for its label shows none of it";
         // A repaint of a stretch inside April finds the month's start before it.
         const QImage april = paint(chart.view, QRect(aprX + 30, 0, 60, 200));
         EXPECT_EQ(april.pixelColor(10, 100), image.pixelColor(aprX, 100)) << "shaded as April";

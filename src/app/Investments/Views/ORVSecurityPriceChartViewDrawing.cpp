@@ -5,6 +5,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
@@ -128,8 +129,16 @@ void ORVSecurityPriceChartView::drawMonthRun(QPainter& painter, const QRect& are
         painter.setPen(QPen(orvmSeparatorColor(), 1));
         painter.drawLine(QPointF(startX + 0.5, 0), QPointF(startX + 0.5, height()));
     }
-    const QString label = QLocale().standaloneMonthName(month.month) + QStringLiteral(" %1").arg(month.year);
-    painter.setFont(monthLabelFont(font()));
+    // A label wider than its month would run into the next month's and be cut at the chart's
+    // edge: a short month has its short name, a month of a few days none.
+    const QFont labelFont = monthLabelFont(font());
+    const QFontMetricsF metrics(labelFont);
+    QString label = QLocale().standaloneMonthName(month.month) + QStringLiteral(" %1").arg(month.year);
+    if (metrics.horizontalAdvance(label) > width)
+        label = QLocale().standaloneMonthName(month.month, QLocale::ShortFormat);
+    if (metrics.horizontalAdvance(label) > width)
+        return;
+    painter.setFont(labelFont);
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(QRectF(startX, height() - MonthLabelHeight, width, MonthLabelHeight), Qt::AlignCenter, label);
 }
