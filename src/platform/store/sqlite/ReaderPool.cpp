@@ -2,8 +2,6 @@
 
 #include "platform/store/StoreConstants.h"
 
-#include <thread>
-
 namespace orv::sqlite {
 
 ReaderPool::Lease& ReaderPool::Lease::operator=(Lease&& other) noexcept
@@ -29,38 +27,6 @@ void ReaderPool::open(Opener opener)
     m_opener = std::move(opener);
     m_open = true;
     m_suspended = false;
-}
-
-void ReaderPool::openIdleConnectionsInBackground(size_t count)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_open || m_suspended || count == 0)
-            return;
-        // The thread holds a lease for its whole life, so close and suspend wait for it.
-        ++m_leased;
-    }
-    std::thread([this, count] {
-        for (size_t opened = 0; opened < count; ++opened) {
-            Opener opener;
-            {
-                std::lock_guard lock(m_mutex);
-                if (!m_open || m_suspended || m_idle.size() >= kIdleConnections)
-                    break;
-                opener = m_opener;
-            }
-            std::unique_ptr<Connection> connection = opener(nullptr);
-            if (!connection)
-                break;
-            std::lock_guard lock(m_mutex);
-            if (m_open && !m_suspended && m_idle.size() < kIdleConnections)
-                m_idle.push_back(std::move(connection));
-        }
-        // The last use of the pool: close may destroy it as soon as the lock is let go.
-        std::lock_guard lock(m_mutex);
-        --m_leased;
-        m_changed.notify_all();
-    }).detach();
 }
 
 ReaderPool::Lease ReaderPool::acquire(Error* error)

@@ -37,11 +37,6 @@ public:
     ~ReaderPool() { close(); }
 
     void open(Opener opener);
-    // Opens up to `count` idle connections on a thread of its own, one after another, so that the
-    // first reads after an open find them ready instead of each reading the schema on its own
-    // thread. Stops once the pool closes or suspends (both wait for the connection being opened);
-    // a connection that cannot be opened ends it, and a read opens its own as before.
-    void openIdleConnectionsInBackground(size_t count);
     // Fails only when the pool is closed or a connection cannot be opened; waits only while the
     // store moves to another file.
     [[nodiscard]] Lease acquire(Error* error);

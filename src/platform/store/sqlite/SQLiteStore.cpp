@@ -60,9 +60,6 @@ Error corruptStoreError(const QString& path)
 // write of another connection to finish, short enough that a store held for longer is reported
 // as in use at once instead of after a silence.
 constexpr int kFirstReadBusyTimeoutMs = 750;
-// Reader connections opened ahead when a store opens: a document's first reads come from its
-// window and its sidebar at once.
-constexpr size_t kReadersOpenedAhead = 2;
 constexpr int kBusyTimeoutMs = 5000;
 
 // A failed first read of a store: in use when SQLite answered busy or locked (the file is
@@ -202,10 +199,6 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     m_storeNumber = StoreRegistry::registerStore(identifier());
     if (!m_inMemory) {
         m_readers.open([this](Error* failure) { return openReader(failure); });
-        // Every new connection reads the whole schema first (most of what opening one costs): the
-        // first readers are opened meanwhile on a thread of their own, so that the first reads
-        // after the open (a document's window and its sidebar) find them ready.
-        m_readers.openIdleConnectionsInBackground(kReadersOpenedAhead);
     }
     return true;
 }
@@ -351,15 +344,6 @@ std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
     if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error) ||
         !createEmptyTables(*reader, error))
         return nullptr;
-    // The schema is read here rather than by the connection's first statement: a reader opened
-    // ahead then comes ready for its first read. A connection that cannot read it fails as its
-    // first statement would.
-    Error failure;
-    (void)reader->queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"), &failure);
-    if (failure) {
-        setError(error, failure);
-        return nullptr;
-    }
     return reader;
 }
 
