@@ -431,7 +431,7 @@ TEST(StoredValueFetch, DeletedRowsAreLeftToObjectsUntilSaved)
 namespace {
 
 // The ledger with its statements traced, and one more account that has no line items. Tracing
-// starts before the ledger's store opens: the store opens its first readers as it opens.
+// starts before the ledger's store opens, so every connection the store makes is traced.
 struct StoredValueLastLedger {
     StoredValueLastLedger() { EXPECT_TRUE(traced); }
     const bool traced = orvtest::traceNewSqlConnections();
