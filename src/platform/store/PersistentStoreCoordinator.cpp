@@ -517,14 +517,18 @@ bool PersistentStoreCoordinator::checkRelationshipsStayInTheirStores(const Chang
     return true;
 }
 
-// With several stores every store's part is written in its own open transaction first; only
-// when all writes succeeded are the transactions committed, in the order the stores were added.
 void PersistentStoreCoordinator::releaseCachedMemory()
 {
     std::lock_guard lock(m_mutex);
     std::lock_guard stores(m_storesMutex);
     for (const auto& store : std::as_const(m_stores))
         store->releaseCachedMemory();
+}
+
+void PersistentStoreCoordinator::prepareReaders(size_t count)
+{
+    for (const auto& store : storeList())
+        store->prepareReaders(count);
 }
 
 void PersistentStoreCoordinator::beginBulkWriting()
@@ -551,6 +555,8 @@ bool PersistentStoreCoordinator::isBulkWriting() const
     return m_bulkWriters > 0;
 }
 
+// With several stores every store's part is written in its own open transaction first; only
+// when all writes succeeded are the transactions committed, in the order the stores were added.
 bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const void* /*origin*/,
                                              QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
 {

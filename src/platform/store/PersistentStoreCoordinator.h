@@ -127,6 +127,10 @@ public:
     [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
     // Gives back the page caches of every store (between the saves of a long bulk run).
     void releaseCachedMemory();
+    // Opens reader connections until each store keeps `count` idle, each with the whole schema
+    // read (most of what a connection's first read costs), in parallel, and returns once they are
+    // ready: for a document about to read from several threads at once (its first window).
+    void prepareReaders(size_t count);
     // Held (counted) by a writer of many small saves in a row, a sync's pull: meanwhile each
     // store's write-ahead log is checkpointed once it holds SQLite::bulkCheckpointPages pages
     // instead of 1,000. Each checkpoint copies the pages written since the last one into the file

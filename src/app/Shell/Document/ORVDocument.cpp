@@ -71,6 +71,8 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +80,9 @@ namespace {
 
 const QString ORVDocumentCreationDateKey = QStringLiteral("creationDate");
 constexpr qint64 ORVDocumentFileWriteUnknownError = 256;
+// The first window reads from two threads at once: its page on the main thread, its sidebar on
+// a queue.
+constexpr size_t ORVDocumentFirstWindowReaders = 2;
 
 orv::Error documentCocoaError(qint64 code)
 {
@@ -366,7 +371,13 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
         return false;
     }
     // The default transaction types are checked on the context's queue while this thread opens the
-    // key store: both need only the opened store, and the engine is handed out once both are done.
+    // key store and another opens the readers of the first window, so that its first reads do not
+    // each read the whole schema first: all need only the opened store, and the engine is handed
+    // out once all are done.
+    std::thread readers([coordinator = store->persistentStoreCoordinator()] {
+        if (coordinator)
+            coordinator->prepareReaders(ORVDocumentFirstWindowReaders);
+    });
     const auto typesChecked = std::make_shared<QSemaphore>();
     context->performBlock([context, typesChecked] {
         const auto done = qScopeGuard([&] { typesChecked->release(); });
@@ -380,6 +391,7 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
     if (!keyStore())
         (void)m_credentials->openKeyStore(store, &keyStoreError);
     typesChecked->acquire();
+    readers.join();
     if (!keyStoreError.isNull())
         (void)orv::setError(error, keyStoreError);
     m_accountingEngine = engine;

@@ -64,7 +64,10 @@ std::optional<ORVDocumentLockOwner> ORVDocumentPackageLockRead(const QString& pa
 }
 
 // Writes this process's lock text whole into a file of its own beside the lock; its path, or
-// empty when the folder takes no file.
+// empty when the folder takes no file. The file is closed, not synced, before it is linked to the
+// lock's name: other programs see it whole from then on (a network file system writes a file out
+// when it is closed), and only a power cut could leave the lock short, when no holder of it is
+// left and a lock that cannot be read is taken over as stale anyway.
 QString ORVDocumentPackageLockWriteOwn(const QString& lockPath)
 {
     const QString own = QStringLiteral("%1.%2").arg(lockPath).arg(QCoreApplication::applicationPid());
@@ -73,7 +76,7 @@ QString ORVDocumentPackageLockWriteOwn(const QString& lockPath)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return {};
     const QByteArray text = ORVDocumentLockOwner::currentProcess().toText();
-    const bool written = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
+    const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     if (!written) {
         QFile::remove(own);

@@ -2,6 +2,9 @@
 
 #include "platform/store/StoreConstants.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace orv::sqlite {
 
 ReaderPool::Lease& ReaderPool::Lease::operator=(Lease&& other) noexcept
@@ -55,11 +58,39 @@ ReaderPool::Lease ReaderPool::acquire(Error* error)
     return Lease(this, std::move(connection));
 }
 
+void ReaderPool::prepareIdleConnections(size_t count, const std::function<bool(Connection&)>& warm)
+{
+    Opener opener;
+    size_t missing = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_open || m_suspended)
+            return;
+        const size_t wanted = std::min(count, kIdleConnections);
+        missing = wanted > m_idle.size() ? wanted - m_idle.size() : 0;
+        opener = m_opener;
+        m_leased += int(missing); // close and suspend wait for the connections being opened
+    }
+    const auto prepare = [&] {
+        std::unique_ptr<Connection> connection = opener(nullptr);
+        if (connection && !warm(*connection))
+            connection.reset();
+        giveBack(std::move(connection)); // a failed one only ends its lease
+    };
+    std::vector<std::thread> threads;
+    for (size_t opened = 1; opened < missing; ++opened)
+        threads.emplace_back(prepare);
+    if (missing > 0)
+        prepare(); // the last one on the caller's thread
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 void ReaderPool::giveBack(std::unique_ptr<Connection> connection)
 {
     std::lock_guard lock(m_mutex);
     --m_leased;
-    if (m_open && !m_suspended && m_idle.size() < kIdleConnections)
+    if (connection && m_open && !m_suspended && m_idle.size() < kIdleConnections)
         m_idle.push_back(std::move(connection));
     m_changed.notify_all();
 }

@@ -13,7 +13,7 @@
 
 namespace orv::sqlite {
 
-class ReaderPool {
+class ORV_PLATFORM_TESTS_EXPORT ReaderPool {
 public:
     using Opener = std::function<std::unique_ptr<Connection>(Error*)>;
 
@@ -40,6 +40,11 @@ public:
     // Fails only when the pool is closed or a connection cannot be opened; waits only while the
     // store moves to another file.
     [[nodiscard]] Lease acquire(Error* error);
+    // Opens connections, each on a thread of its own, until `count` are idle, and hands each to
+    // `warm` before it joins the idle ones; returns once all are done (no thread outlives the call,
+    // so a process may fork after it). A connection that cannot be opened or warmed is dropped:
+    // a read then opens its own, as always.
+    void prepareIdleConnections(size_t count, const std::function<bool(Connection&)>& warm);
     // Waits for every lease to end and drops the idle connections; acquire waits until resume.
     void suspend();
     void resume(Opener opener);

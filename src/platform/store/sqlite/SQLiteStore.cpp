@@ -1778,6 +1778,18 @@ void SQLiteStore::releaseCachedMemory()
     m_readers.releaseIdleMemory();
 }
 
+void SQLiteStore::prepareReaders(size_t count)
+{
+    if (m_inMemory)
+        return; // its reads use the writer's connection
+    m_readers.prepareIdleConnections(count, [](Connection& reader) {
+        // A connection reads the whole schema before its first statement; this one is read now.
+        Error failure;
+        (void)reader.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"), &failure);
+        return failure.isNull();
+    });
+}
+
 void SQLiteStore::setBulkWriting(bool bulk)
 {
     if (bulk == m_bulkWriting)

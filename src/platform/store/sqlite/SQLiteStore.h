@@ -142,6 +142,9 @@ public:
     // may grow large for one big save; a long run of small saves (a sync's batches) would
     // otherwise keep every page it ever touched.
     void releaseCachedMemory();
+    // Keeps `count` reader connections open and idle with the schema read (see
+    // PersistentStoreCoordinator::prepareReaders).
+    void prepareReaders(size_t count);
     // A run of many small saves in a row (see PersistentStoreCoordinator::beginBulkWriting): the
     // log is checkpointed on a thread of the store's own every bulkCheckpointPages pages, and by
     // the writer only once the log reaches bulkLogLimitPages (so that it starts again from its
