@@ -5,10 +5,17 @@
 // open of the same package with the same extensions (configure into a working copy, unlock, open
 // the object store) in the same run.
 //
+// A second row sets the launch beside a floor made by hand: the data store's open followed by a
+// window of plain Qt widgets with the same menus, tool bar items, visible widgets, texts and
+// sidebar rows as the program's first window, built, shown, painted and grabbed
+// (PlainWindowSketch.h). It has no target: it says how near to the store's open any window with
+// that content can come.
+//
 // The shared bench document holds the core model only; the program's documents hold every
 // extension. It is opened once by the program and saved as a package of its own before anything
 // is timed (that first open adds the other extensions' empty tables: its time is printed).
 #include "AccountingBenchDocument.h"
+#include "PlainWindowSketch.h"
 #include "RatioReporter.h"
 
 #include "ORVApplicationModules.h"
@@ -20,6 +27,7 @@
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentController.h"
 #include "Shell/Public/ORVDocumentWindowController.h"
+#include "Shell/Views/ORVKeptBackgroundToolBar.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -90,26 +98,55 @@ void appLaunchWaitForFirstTree(ORVDocument* document)
         requireSuccess(loop.exec() == 0, "the sidebar's first tree arrived");
 }
 
+// The program opens the document and shows its first window with the sidebar's tree, painted;
+// the delegate holds the document until it is let go (closing it without asking).
+std::unique_ptr<ORVApplicationDelegate> launchOnce()
+{
+    auto delegate = std::make_unique<ORVApplicationDelegate>(appLaunchEnvironment());
+    delegate->setQuitHandler([] {});
+    orv::Error error;
+    requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(appLaunchDocument(), true, &error), "open", error);
+    ORVDocument* document = delegate->documentController()->documents().value(0);
+    requireSuccess(document && !document->windowControllers().isEmpty(), "window");
+    QMainWindow* window = document->windowControllers().first()->window();
+    appLaunchWaitForFirstTree(document);
+    const QPixmap painted = window->grab(); // the first paint of the whole window with its tree
+    benchmark::DoNotOptimize(painted.cacheKey());
+    return delegate;
+}
+
+QMainWindow* launchedWindow(ORVApplicationDelegate& delegate)
+{
+    return delegate.documentController()->documents().value(0)->windowControllers().first()->window();
+}
+
+void closeLaunched(std::unique_ptr<ORVApplicationDelegate> delegate)
+{
+    delegate.reset();
+    QApplication::processEvents();
+    QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively();
+}
+
 void AppLaunch(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto delegate = std::make_unique<ORVApplicationDelegate>(appLaunchEnvironment());
-        delegate->setQuitHandler([] {});
-        orv::Error error;
-        requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(appLaunchDocument(), true, &error),
-                       "open", error);
-        ORVDocument* document = delegate->documentController()->documents().value(0);
-        requireSuccess(document && !document->windowControllers().isEmpty(), "window");
-        QMainWindow* window = document->windowControllers().first()->window();
-        appLaunchWaitForFirstTree(document);
-        const QPixmap painted = window->grab(); // the first paint of the whole window with its tree
-        benchmark::DoNotOptimize(painted.cacheKey());
+        auto delegate = launchOnce();
         state.PauseTiming();
-        delegate.reset(); // closes the document without asking
-        QApplication::processEvents();
-        QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively();
+        closeLaunched(std::move(delegate));
         state.ResumeTiming();
     }
+}
+
+// The program's first window as it is once shown, sketched once.
+const orvbench::WindowSketch& appLaunchWindowSketch()
+{
+    static const orvbench::WindowSketch sketch = [] {
+        auto delegate = launchOnce();
+        orvbench::WindowSketch made = orvbench::sketchWindow(launchedWindow(*delegate));
+        closeLaunched(std::move(delegate));
+        return made;
+    }();
+    return sketch;
 }
 
 void AppLaunch_baseline(benchmark::State& state)
@@ -118,6 +155,27 @@ void AppLaunch_baseline(benchmark::State& state)
     for (auto _ : state) {
         ORVDocument holder; // only for its data store with the program's extensions
         orvbench::openDocumentPackageOnce(state, holder.accountingDataStore(), appLaunchDocument(), working);
+    }
+}
+
+void AppLaunchBesidePlainWindow_baseline(benchmark::State& state)
+{
+    const QUrl working = accountingBenchDocument().working();
+    const orvbench::WindowSketch& sketch = appLaunchWindowSketch();
+    for (auto _ : state) {
+        ORVDocument holder;
+        orvbench::openDocumentPackageOnce(state, holder.accountingDataStore(), appLaunchDocument(), working);
+        // The tool bar paints its background as the program's does: a bar as wide as the window
+        // drawn line by line by the style wakes Qt's painting threads at every paint.
+        auto window = orvbench::buildPlainWindow(sketch, new ORVKeptBackgroundToolBar(QString()));
+        window->show();
+        QApplication::processEvents();
+        const QPixmap painted = window->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 
@@ -140,5 +198,12 @@ int main(int argc, char** argv)
     };
     add("AppLaunch", AppLaunch);
     add("AppLaunch_baseline", AppLaunch_baseline);
+    const orvbench::WindowSketch& sketch = appLaunchWindowSketch();
+    orvbench::describePath(
+        "AppLaunchBesidePlainWindow",
+        "the same launch vs the data store's open and then the same window's widgets, menus and rows made by hand of plain Qt widgets", 0);
+    orvbench::notePath("AppLaunchBesidePlainWindow", std::to_string(sketch.widgets) + " widgets");
+    add("AppLaunchBesidePlainWindow", AppLaunch);
+    add("AppLaunchBesidePlainWindow_baseline", AppLaunchBesidePlainWindow_baseline);
     return orvbench::runWithRatios(argc, argv);
 }
