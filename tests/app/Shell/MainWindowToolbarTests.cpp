@@ -10,6 +10,7 @@
 #include "Shell/ORVShellActions.h"
 #include "Shell/Views/ORVBadgedButtonView.h"
 #include "Shell/Views/ORVKeptBackgroundToolBar.h"
+#include "Shell/Views/ORVToolbarImages.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 
@@ -390,4 +391,31 @@ TEST(MainWindowToolbarTests, BarsThatLookTheSameShareTheirPicture)
     second.resize(300, 200);
     QApplication::sendPostedEvents();
     EXPECT_NE(one->barPicture(one->option()).size(), two->barPicture(two->option()).size());
+}
+
+// A tool bar picture is tinted once a colour: the same picture in the same colour is the one kept,
+// another colour gets pixels of its own, and the kept one stays as it was drawn.
+TEST(MainWindowToolbarTests, TintedPicturesAreKeptByPictureAndColour)
+{
+    const QIcon image = ORVToolbarImages::image(ORVToolbarImages::addIcon);
+    ASSERT_FALSE(image.availableSizes().isEmpty());
+    const QSize size = image.availableSizes().constFirst();
+    // The colour of the picture's most opaque pixel.
+    const auto opaqueColour = [&](const QIcon& icon) {
+        const QImage pixels = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QRgb most = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (qAlpha(pixels.pixel(x, y)) > qAlpha(most))
+                    most = pixels.pixel(x, y);
+        return qAlpha(most) > 128 ? QColor(qRed(most), qGreen(most), qBlue(most)) : QColor();
+    };
+    const QIcon red = ORVToolbarImages::tinted(image, QColor(200, 0, 0));
+    const QIcon redAgain = ORVToolbarImages::tinted(image, QColor(200, 0, 0));
+    const QIcon blue = ORVToolbarImages::tinted(image, QColor(0, 0, 200));
+    EXPECT_EQ(red.cacheKey(), redAgain.cacheKey()) << "tinted once";
+    EXPECT_NE(red.cacheKey(), blue.cacheKey());
+    EXPECT_EQ(opaqueColour(red), QColor(200, 0, 0));
+    EXPECT_EQ(opaqueColour(blue), QColor(0, 0, 200));
+    EXPECT_EQ(opaqueColour(redAgain), QColor(200, 0, 0)) << "the kept picture keeps its colour";
 }

@@ -2,9 +2,12 @@
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QThread>
 
 #include <functional>
 
@@ -163,6 +166,15 @@ QIcon image(const QString& name)
 
 QIcon tinted(const QIcon& templateImage, const QColor& color)
 {
+    // Every window's tool bar asks for its items' pictures: each image is tinted once a colour and
+    // kept (on the main thread, where the bars are made; anywhere else it is tinted each time).
+    static QHash<std::pair<qint64, QRgb>, QIcon> kept;
+    const bool keep = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const std::pair<qint64, QRgb> key{templateImage.cacheKey(), color.rgba()};
+    if (keep) {
+        if (const auto found = kept.constFind(key); found != kept.constEnd())
+            return found.value();
+    }
     QIcon result;
     for (const QSize& size : templateImage.availableSizes()) {
         QPixmap pixmap = templateImage.pixmap(size);
@@ -172,6 +184,8 @@ QIcon tinted(const QIcon& templateImage, const QColor& color)
         painter.end();
         result.addPixmap(pixmap);
     }
+    if (keep)
+        kept.insert(key, result);
     return result;
 }
 
