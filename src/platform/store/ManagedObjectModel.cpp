@@ -8,8 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -22,11 +23,18 @@ Error modelError(const QString& description)
     return Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError, description);
 }
 
-// Names become SQL identifiers (always quoted) and key-path components; keep them plain.
+// Names become SQL identifiers (always quoted) and key-path components; keep them plain: an ASCII
+// letter, then ASCII letters, digits and underscores. (Checked by hand: every name of every model
+// is checked at each open, where a regular expression's match was a tenth of building a model.)
 bool isValidName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-    return pattern.match(name).hasMatch();
+    const auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (name.isEmpty() || !isLetter(name.front().unicode()))
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [&](QChar c) {
+        const char16_t u = c.unicode();
+        return isLetter(u) || (u >= u'0' && u <= u'9') || u == u'_';
+    });
 }
 
 bool readAttribute(const QJsonObject& json, EntityDescription& entity, Error* error)

@@ -84,6 +84,12 @@ TEST(ManagedObjectModel, RefusesBrokenModels)
         {"parent cycle", QStringLiteral("{\"name\": \"A\", \"parent\": \"B\"}, {\"name\": \"B\", \"parent\": \"A\"}")},
         {"repeated entity", QStringLiteral("{\"name\": \"A\"}, {\"name\": \"A\"}")},
         {"name that is no identifier", QStringLiteral("{\"name\": \"A; DROP TABLE x\"}")},
+        {"name starting with a digit", QStringLiteral("{\"name\": \"1A\"}")},
+        {"name starting with an underscore", QStringLiteral("{\"name\": \"_A\"}")},
+        {"empty name", QStringLiteral("{\"name\": \"\"}")},
+        {"name ending in a line break", QStringLiteral("{\"name\": \"A\\n\"}")},
+        {"name with a letter outside ASCII", QStringLiteral("{\"name\": \"Caf\u00e9\"}")},
+        {"property name with a space", QStringLiteral("{\"name\": \"A\", \"attributes\": [{\"name\": \"p q\", \"type\": \"string\"}]}")},
         {"property repeated in a sub-entity",
          QStringLiteral("{\"name\": \"A\", \"attributes\": [{\"name\": \"p\", \"type\": \"string\"}]},"
                         "{\"name\": \"B\", \"parent\": \"A\", \"attributes\": [{\"name\": \"p\", \"type\": \"string\"}]}")},
