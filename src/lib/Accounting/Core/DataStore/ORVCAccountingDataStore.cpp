@@ -18,7 +18,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 std::shared_ptr<ORVCAccountingDataStore> ORVCAccountingDataStore::create(const ORVCAccountingDataStoreExtensionRef& coreExtension)
 {
@@ -230,15 +233,32 @@ QStringList ORVCAccountingDataStore::modelSources() const
 
 ORVCAccountingDataStore::ModelBuild ORVCAccountingDataStore::buildMergedModel(const QList<ORVCAccountingDataStoreExtensionRef>& extensions)
 {
-    QList<orv::ManagedObjectModelRef> models;
-    for (const auto& extension : extensions) {
-        // Extensions without a model are skipped; one whose model does not load fails the whole.
+    // Each extension's model is read and finished on a thread of its own (reading them is nearly
+    // all of the build an open waits for); all are waited for before the merge.
+    struct ExtensionModel {
+        orv::ManagedObjectModelRef model;
         orv::Error failure;
-        if (auto model = extension->managedObjectModel(&failure))
-            models.append(model);
-        else if (failure.code() != 0)
-            return {nullptr, failure};
+    };
+    std::vector<std::future<ExtensionModel>> reads;
+    reads.reserve(size_t(extensions.size()));
+    for (const auto& extension : extensions)
+        reads.push_back(std::async(std::launch::async, [extension] {
+            ExtensionModel read;
+            read.model = extension->managedObjectModel(&read.failure);
+            return read;
+        }));
+    QList<orv::ManagedObjectModelRef> models;
+    std::optional<orv::Error> failure;
+    for (auto& pending : reads) {
+        // Extensions without a model are skipped; the first whose model does not load fails the whole.
+        ExtensionModel read = pending.get();
+        if (read.model)
+            models.append(read.model);
+        else if (read.failure.code() != 0 && !failure)
+            failure = read.failure;
     }
+    if (failure)
+        return {nullptr, *failure};
     ModelBuild build;
     build.model = orv::ManagedObjectModel::merged(models, &build.error);
     return build;

@@ -152,3 +152,37 @@ TEST(ORVCAccountingDataStoreExtension, PostsItsChangeWithTheDataStoreAsSender)
     EXPECT_EQ(seen.first().userInfo().value(ORVCAccountingDataStoreExtensionDidChangeKey).value<ORVCAccountingDataStoreExtensionRef>(),
               extension);
 }
+
+// The store's model joins every extension's model (each read on a thread of its own) in the
+// extensions' order; an extension without a model is skipped, and one whose model does not load
+// fails the whole with that model's error, wherever it stands among the others.
+TEST(ORVCAccountingDataStoreExtension, TheStoreJoinsItsExtensionsModelsAndABrokenOneFailsTheWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeFile(folder.filePath(QStringLiteral("Broken.mom")), "{ not a model");
+
+    auto store = makeDataStore();
+    store->addDataStoreExtension(
+        std::make_shared<TestExtension>(QStringLiteral("AbsentId"), QStringLiteral("Absent"), QStringLiteral("absent.sql"), 1));
+    store->addDataStoreExtension(
+        std::make_shared<TestExtension>(QStringLiteral("MemoId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1));
+    orv::Error error;
+    const auto joined = store->managedObjectModel(&error);
+    ASSERT_TRUE(joined) << error.debugDescription().toStdString();
+    for (const char* entity : {"Entry", "Memo"})
+        EXPECT_TRUE(joined->entityNamed(QString::fromLatin1(entity))) << entity;
+
+    auto broken = makeDataStore();
+    auto brokenExtension =
+        std::make_shared<TestExtension>(QStringLiteral("BrokenId"), QStringLiteral("Broken"), QStringLiteral("broken.sql"), 1);
+    brokenExtension->setBundlePath(folder.path());
+    broken->addDataStoreExtension(brokenExtension);
+    broken->addDataStoreExtension(
+        std::make_shared<TestExtension>(QStringLiteral("MemoId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1));
+    orvtest::LogCapture log; // the broken model is logged
+    orv::Error failure;
+    EXPECT_FALSE(broken->managedObjectModel(&failure));
+    EXPECT_TRUE(failure.is(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError)) << failure.debugDescription().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Broken"))) << "the model that failed is named in the log";
+}
