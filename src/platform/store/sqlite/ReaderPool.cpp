@@ -3,6 +3,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace orv::sqlite {
@@ -78,8 +79,13 @@ void ReaderPool::prepareIdleConnections(size_t count, const std::function<bool(C
         giveBack(std::move(connection)); // a failed one only ends its lease
     };
     std::vector<std::thread> threads;
-    for (size_t opened = 1; opened < missing; ++opened)
-        threads.emplace_back(prepare);
+    for (size_t opened = 1; opened < missing; ++opened) {
+        try {
+            threads.emplace_back(prepare);
+        } catch (const std::system_error&) {
+            prepare(); // no thread to be had: opened here instead
+        }
+    }
     if (missing > 0)
         prepare(); // the last one on the caller's thread
     for (std::thread& thread : threads)

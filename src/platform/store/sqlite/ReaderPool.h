@@ -40,10 +40,10 @@ public:
     // Fails only when the pool is closed or a connection cannot be opened; waits only while the
     // store moves to another file.
     [[nodiscard]] Lease acquire(Error* error);
-    // Opens connections, each on a thread of its own, until `count` are idle, and hands each to
-    // `warm` before it joins the idle ones; returns once all are done (no thread outlives the call,
-    // so a process may fork after it). A connection that cannot be opened or warmed is dropped:
-    // a read then opens its own, as always.
+    // Opens connections side by side (the last on the caller's thread) until `count` are idle, and
+    // hands each to `warm` before it joins the idle ones; returns once all are done (no thread
+    // outlives the call, so a process may fork after it). A connection that cannot be opened or
+    // warmed is dropped: a read then opens its own, as always.
     void prepareIdleConnections(size_t count, const std::function<bool(Connection&)>& warm);
     // Waits for every lease to end and drops the idle connections; acquire waits until resume.
     void suspend();

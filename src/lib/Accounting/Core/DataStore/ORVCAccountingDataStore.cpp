@@ -242,7 +242,8 @@ ORVCAccountingDataStore::ModelBuild ORVCAccountingDataStore::buildMergedModel(co
     std::vector<std::future<ExtensionModel>> reads;
     reads.reserve(size_t(extensions.size()));
     for (const auto& extension : extensions)
-        reads.push_back(std::async(std::launch::async, [extension] {
+        // Where no thread can be started, the read runs when it is waited for (this policy's fallback).
+        reads.push_back(std::async(std::launch::async | std::launch::deferred, [extension] {
             ExtensionModel read;
             read.model = extension->managedObjectModel(&read.failure);
             return read;
