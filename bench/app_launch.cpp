@@ -98,6 +98,11 @@ void appLaunchWaitForFirstTree(ORVDocument* document)
         requireSuccess(loop.exec() == 0, "the sidebar's first tree arrived");
 }
 
+QMainWindow* launchedWindow(ORVApplicationDelegate& delegate)
+{
+    return delegate.documentController()->documents().value(0)->windowControllers().first()->window();
+}
+
 // The program opens the document and shows its first window with the sidebar's tree, painted;
 // the delegate holds the document until it is let go (closing it without asking).
 std::unique_ptr<ORVApplicationDelegate> launchOnce()
@@ -108,16 +113,10 @@ std::unique_ptr<ORVApplicationDelegate> launchOnce()
     requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(appLaunchDocument(), true, &error), "open", error);
     ORVDocument* document = delegate->documentController()->documents().value(0);
     requireSuccess(document && !document->windowControllers().isEmpty(), "window");
-    QMainWindow* window = document->windowControllers().first()->window();
     appLaunchWaitForFirstTree(document);
-    const QPixmap painted = window->grab(); // the first paint of the whole window with its tree
+    const QPixmap painted = launchedWindow(*delegate)->grab(); // the first paint of the whole window with its tree
     benchmark::DoNotOptimize(painted.cacheKey());
     return delegate;
-}
-
-QMainWindow* launchedWindow(ORVApplicationDelegate& delegate)
-{
-    return delegate.documentController()->documents().value(0)->windowControllers().first()->window();
 }
 
 void closeLaunched(std::unique_ptr<ORVApplicationDelegate> delegate)
