@@ -17,6 +17,12 @@ namespace orv::sqlite {
 
 namespace {
 
+// Unless told otherwise before its first use, SQLite counts every allocation under one lock of
+// the whole process, so connections working on several threads at once wait on each other at each
+// allocation (a document's open reads the schema on three at once). Nothing here reads the counts.
+// Set while the program loads, before anything can have started SQLite.
+const bool allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 std::function<void()>& writeHook()
 {
     static std::function<void()> hook;
