@@ -5,7 +5,8 @@
 // open of the same package with the same extensions (configure into a working copy, unlock, open
 // the object store) in the same run.
 //
-// A second row sets the launch beside a floor made by hand: the data store's open followed by a
+// A second row times the program's read of the document alone against the same open: what the
+// window, its first tree and its paint have left. A third sets the launch beside a floor made by hand: the data store's open followed by a
 // window of plain Qt widgets with the same menus, tool bar items, visible widgets, texts and
 // sidebar rows as the program's first window, built, shown, painted and grabbed
 // (PlainWindowSketch.h). It has no target: it says how near to the store's open any window with
@@ -136,6 +137,25 @@ void AppLaunch(benchmark::State& state)
     }
 }
 
+// The program's read of the document alone, as the launch reads it before any window: the open
+// lock, the working copy, the engine with its contexts, the key store, the default transaction
+// types and the first window's readers.
+void AppLaunchDocumentRead(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto document = std::make_unique<ORVDocument>();
+        document->setEnvironment(appLaunchEnvironment());
+        orv::Error error;
+        requireSuccess(document->readFromURL(appLaunchDocument(), ORVDocumentTypeName, &error), "read", error);
+        state.PauseTiming();
+        document->close();
+        document.reset();
+        QApplication::processEvents();
+        QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
 // The program's first window as it is once shown, sketched once.
 const orvbench::WindowSketch& appLaunchWindowSketch()
 {
@@ -197,6 +217,12 @@ int main(int argc, char** argv)
     };
     add("AppLaunch", AppLaunch);
     add("AppLaunch_baseline", AppLaunch_baseline);
+    orvbench::describePath("AppLaunchDocumentRead",
+                           "the document's read alone, before any window (lock, working copy, engine, key store, default types, readers) "
+                           "vs the data store's open",
+                           0);
+    add("AppLaunchDocumentRead", AppLaunchDocumentRead);
+    add("AppLaunchDocumentRead_baseline", AppLaunch_baseline);
     const orvbench::WindowSketch& sketch = appLaunchWindowSketch();
     orvbench::describePath(
         "AppLaunchBesidePlainWindow",
