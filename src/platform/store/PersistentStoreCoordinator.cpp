@@ -525,6 +525,16 @@ void PersistentStoreCoordinator::releaseCachedMemory()
         store->releaseCachedMemory();
 }
 
+qint64 PersistentStoreCoordinator::cachedMemory() const
+{
+    std::lock_guard lock(m_mutex);
+    std::lock_guard stores(m_storesMutex);
+    qint64 bytes = 0;
+    for (const auto& store : std::as_const(m_stores))
+        bytes += store->cachedMemory();
+    return bytes;
+}
+
 void PersistentStoreCoordinator::prepareReaders(size_t count)
 {
     for (const auto& store : storeList())

@@ -127,6 +127,8 @@ public:
     [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
     // Gives back the page caches of every store (between the saves of a long bulk run).
     void releaseCachedMemory();
+    // The bytes those page caches hold now.
+    [[nodiscard]] qint64 cachedMemory() const;
     // Opens reader connections until each store keeps `count` idle, each with the whole schema
     // read (most of what a connection's first read costs), in parallel, and returns once they are
     // ready: for a document about to read from several threads at once (its first window).

@@ -134,4 +134,13 @@ void ReaderPool::releaseIdleMemory()
         connection->releaseMemory();
 }
 
+qint64 ReaderPool::idleCachedMemory() const
+{
+    std::lock_guard lock(m_mutex);
+    qint64 bytes = 0;
+    for (const auto& connection : m_idle)
+        bytes += connection->cachedMemory();
+    return bytes;
+}
+
 } // namespace orv::sqlite

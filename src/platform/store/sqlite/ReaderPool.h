@@ -52,12 +52,14 @@ public:
     void close();
     // Gives the page caches of the idle connections back (leased ones keep theirs).
     void releaseIdleMemory();
+    // The bytes the idle connections' page caches hold.
+    [[nodiscard]] qint64 idleCachedMemory() const;
 
 private:
     static constexpr size_t kIdleConnections = 4;
     void giveBack(std::unique_ptr<Connection> connection);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Connection>> m_idle;
     Opener m_opener;

@@ -381,4 +381,13 @@ void Connection::releaseMemory()
         sqlite3_db_release_memory(m_db);
 }
 
+qint64 Connection::cachedMemory() const
+{
+    int current = 0;
+    int highest = 0;
+    if (!m_db || sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
+}
+
 } // namespace orv::sqlite

@@ -128,6 +128,8 @@ public:
     // Frees the clean pages of the connection's page cache (the pages a transaction under way
     // has changed stay).
     void releaseMemory();
+    // The bytes the connection's page cache holds.
+    [[nodiscard]] qint64 cachedMemory() const;
 
     // How many statements SQLite has compiled in this process (prepares the cache did not
     // answer): tests check that repeated reads reuse their statements.

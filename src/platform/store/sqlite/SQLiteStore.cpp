@@ -1778,6 +1778,11 @@ void SQLiteStore::releaseCachedMemory()
     m_readers.releaseIdleMemory();
 }
 
+qint64 SQLiteStore::cachedMemory() const
+{
+    return m_connection.cachedMemory() + m_readers.idleCachedMemory();
+}
+
 void SQLiteStore::prepareReaders(size_t count)
 {
     if (m_inMemory)

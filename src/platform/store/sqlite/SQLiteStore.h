@@ -142,6 +142,8 @@ public:
     // may grow large for one big save; a long run of small saves (a sync's batches) would
     // otherwise keep every page it ever touched.
     void releaseCachedMemory();
+    // The bytes the writer's and the idle readers' page caches hold.
+    [[nodiscard]] qint64 cachedMemory() const;
     // Keeps `count` reader connections open and idle with the schema read (see
     // PersistentStoreCoordinator::prepareReaders).
     void prepareReaders(size_t count);

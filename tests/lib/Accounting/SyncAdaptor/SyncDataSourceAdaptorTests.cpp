@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -318,7 +316,10 @@ TEST_F(SyncDataSourceAdaptor, StoredDataOfAPushGivesBackTheStoresCachedPages)
             made.insert(prefix + QString::number(i), QByteArray(4096, char('a' + i % 26)));
         return made;
     };
-    const qint64 before = sqlite3_memory_used();
+    const auto coordinator = book.coordinator;
+    ASSERT_TRUE(coordinator);
+    const auto cached = [&] { return coordinator->cachedMemory(); };
+    const qint64 before = cached();
     // Written and committed as any other change: the pages written stay in the cache.
     book.perform([&] {
         const auto written = records(QStringLiteral("W"));
@@ -326,12 +327,12 @@ TEST_F(SyncDataSourceAdaptor, StoredDataOfAPushGivesBackTheStoresCachedPages)
             book.document->insertNewSyncedHostedEntity(Plain, it.key(), it.key())->setRemoteEntityData(it.value());
         ASSERT_TRUE(book.context->commitChanges());
     });
-    const qint64 afterCommit = sqlite3_memory_used();
+    const qint64 afterCommit = cached();
     ASSERT_GT(afterCommit - before, 4 * 1024 * 1024) << "the pages written stay cached";
 
     // What the service accepted, stored by the push: committed, and the cached pages go with it.
     ASSERT_TRUE(adaptor.storeData(book.engine, records(QStringLiteral("P")), Plain, nullptr));
-    EXPECT_LT(sqlite3_memory_used(), afterCommit - 4 * 1024 * 1024);
+    EXPECT_LT(cached(), afterCommit - 4 * 1024 * 1024);
     EXPECT_EQ(rows(Plain).size(), 4000);
 }
 
