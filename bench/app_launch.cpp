@@ -120,11 +120,27 @@ std::unique_ptr<ORVApplicationDelegate> launchOnce()
     return delegate;
 }
 
+// What a launch left in this process's working folder goes, all but the instance's lock. A
+// launched program finds its lock in place; removed, the next launch would find it gone and close
+// the old lock's file (the file system then frees it) inside its timing.
+void removeWorkingCopies()
+{
+    const QDir instance(ORVApplicationDelegate::instanceWorkingDirectory(false).toLocalFile());
+    for (const QFileInfo& entry : instance.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == ORVInstanceLockFileName)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
 void closeLaunched(std::unique_ptr<ORVApplicationDelegate> delegate)
 {
     delegate.reset();
     QApplication::processEvents();
-    QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively();
+    removeWorkingCopies();
 }
 
 void AppLaunch(benchmark::State& state)
@@ -151,7 +167,7 @@ void AppLaunchDocumentRead(benchmark::State& state)
         document->close();
         document.reset();
         QApplication::processEvents();
-        QDir(ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(false).toLocalFile()).removeRecursively();
+        removeWorkingCopies();
         state.ResumeTiming();
     }
 }
