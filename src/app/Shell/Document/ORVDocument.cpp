@@ -71,7 +71,7 @@
 #include <QSemaphore>
 #include <QThread>
 
-#include <thread>
+#include <future>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -374,7 +374,8 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
     // key store and another opens the readers of the first window, so that its first reads do not
     // each read the whole schema first: all need only the opened store, and the engine is handed
     // out once all are done.
-    std::thread readers([coordinator = store->persistentStoreCoordinator()] {
+    // Where no thread can be started, they are opened when they are waited for (this policy's fallback).
+    std::future<void> readers = std::async(std::launch::async | std::launch::deferred, [coordinator = store->persistentStoreCoordinator()] {
         if (coordinator)
             coordinator->prepareReaders(ORVDocumentFirstWindowReaders);
     });
@@ -391,7 +392,7 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
     if (!keyStore())
         (void)m_credentials->openKeyStore(store, &keyStoreError);
     typesChecked->acquire();
-    readers.join();
+    readers.wait();
     if (!keyStoreError.isNull())
         (void)orv::setError(error, keyStoreError);
     m_accountingEngine = engine;
