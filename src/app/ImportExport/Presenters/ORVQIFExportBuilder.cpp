@@ -405,14 +405,17 @@ bool ORVQIFExportBuilder::writeAccountTransactions(const AccountRef& account, OR
     if (lineItems.isEmpty())
         return true;
     // Every record reads its transaction, the transaction's other line items and the tags: read
-    // them for the whole account at once rather than one query per line item. Held while writing.
+    // them for the whole account at once rather than one query per line item. Held while writing,
+    // the transaction types too: a three-line transaction reads its type to tell whether it is a
+    // split, and a type nothing holds is read again for every one of them.
     QList<orv::ManagedObjectRef> held;
     if (const auto context = account->managedObjectContext()) {
         QList<orv::ManagedObjectRef> objects;
         objects.reserve(lineItems.size());
         for (const auto& lineItem : lineItems)
             objects.append(lineItem);
-        held = context->prefetchRelationships(objects, {QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTags")});
+        held = context->prefetchRelationships(
+            objects, {QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pTags")});
     }
     if (!writer.beginTransactionListAccountName(exportedName(*account), qifTypeForAccount(*account), error))
         return false;

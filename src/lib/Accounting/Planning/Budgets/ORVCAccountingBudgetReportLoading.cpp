@@ -52,10 +52,13 @@ std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineIt
 
     // The transactions that touch a source account, in one read by their date index: they decide
     // which line items count, and the line items then find them loaded instead of faulting each.
+    // The subquery's count is tested per transaction of the range; "ANY lineItems.pAccount IN"
+    // would list every source line item of the document first (a plan for an account's
+    // transactions, where no other index narrows the read).
     QStringList conditions;
     QVariantList arguments;
     budgetReportLoadingRange(QStringLiteral("pDate"), start, end, conditions, arguments);
-    conditions.append(QStringLiteral("ANY lineItems.pAccount IN %@"));
+    conditions.append(QStringLiteral("SUBQUERY(lineItems, $item, $item.pAccount IN %@).@count > 0"));
     arguments.append(QVariant(sources));
     orv::FetchRequest transactions(ORVCAccountingTransaction::EntityName);
     transactions.setPredicate(*orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
