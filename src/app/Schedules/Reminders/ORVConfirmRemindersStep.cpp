@@ -375,9 +375,13 @@ QSet<QString> ORVConfirmRemindersStep::editedTransactionIDs(const ORVCAccounting
     changed.append(objects->insertedObjects());
     for (const auto& object : std::as_const(changed)) {
         if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)) {
-            QVariantMap values = lineItem->isInserted() ? QVariantMap{{QString(), true}} : lineItem->changedValues();
-            values.remove(runningBalanceKey);
-            if (const auto transaction = lineItem->transaction(); transaction && !values.isEmpty())
+            bool edited = lineItem->isInserted();
+            if (!edited) {
+                QVariantMap values = lineItem->changedValues();
+                values.remove(runningBalanceKey);
+                edited = !values.isEmpty();
+            }
+            if (const auto transaction = lineItem->transaction(); transaction && edited)
                 ids.insert(transaction->uniqueID());
         } else if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object)) {
             if (transaction->isInserted() || !transaction->changedValues().isEmpty())

@@ -4,10 +4,10 @@
 // the sections Overdue, Upcoming and Later. The user selects rows and posts them, skips them,
 // prints checks for them or pays them online (once a payment assistant is offered), may edit a row
 // in place (an edited row is entered: Done posts it as edited unless it was skipped), and finishes
-// with Done: every provisional transaction not posted is deleted and the session's context is committed through the
-// document's write bracket. A skip deletes its provisional transaction at once, so the balances of
-// the rows after it follow. Cancel drops the session's context
-// with everything in it. The table reads the session's reminders data through its filter of the
+// with Done: every provisional transaction not posted is deleted and the session's context is
+// committed through the document's write bracket. A skip deletes its provisional transaction at
+// once, so the balances of the rows after it follow. Cancel drops the session's context with
+// everything in it. The table reads the session's reminders data through its filter of the
 // register model (ORVConfirmRemindersTableSource). Main thread only.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
