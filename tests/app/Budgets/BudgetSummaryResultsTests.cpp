@@ -8,8 +8,16 @@
 #include "Budgets/Presenters/ORVBudgetSummarySections.h"
 #include "Budgets/Public/ORVBudgetedCategoriesOperation.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 
 namespace budgettest {
 
@@ -120,6 +128,59 @@ TEST_F(BudgetSummaryResultsTests, HouseholdInMarchSortsItsRowsIntoSectionsWithTh
     for (const auto& point : published.actualLineGraphItems)
         points.append(text(point->amount));
     EXPECT_EQ(points.join(QLatin1Char(' ')).toStdString(), "1365 1582.5 1582.5");
+}
+
+// A paycheck of 1,600 every Friday from 6 March with an overtime split (Salary 1,500 and its
+// child Overtime 100), its 13 March occurrence skipped in the reminders: the collapsed Salary row
+// lists the overtime lines as money coming in, like its own; the skipped occurrence reads
+// "Skipped", those neither posted nor skipped nor matched "Due".
+TEST_F(BudgetSummaryResultsTests, AnIncomeSplitShowsOnItsSideAndASkippedOccurrenceIsNotDue)
+{
+    AccountRef overtime;
+    perform([&] { overtime = account(ORVCAccountClassIncomeCategory, "Overtime", nullptr, salary); });
+    perform([&] {
+        orv::Error error;
+        ORVCAccountingScheduleVersions versions(*templateContextExtension(*context));
+        const auto set = versions.insertNewRecurringTransaction(usdID, march(6), &error);
+        ASSERT_TRUE(set) << error.debugDescription().toStdString();
+        ASSERT_TRUE(set->setAccount(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking), &error));
+        const auto made = set->transactionTemplate();
+        ASSERT_TRUE(made && made->setTitle(QStringLiteral("Paycheck"), &error));
+        const auto lines = made->orderedLineItems();
+        const auto first = lines.isEmpty() ? made->insertNewLineItemTemplate() : lines.first();
+        const auto second = made->insertNewLineItemTemplate();
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->setAccountID(salary->uniqueID(), &error) && first->setTransactionAmount(dec("-1500"), &error));
+        ASSERT_TRUE(second->setAccountID(overtime->uniqueID(), &error) && second->setTransactionAmount(dec("-100"), &error));
+        ASSERT_TRUE(made->setAmount(dec("1600"), &error));
+        ASSERT_TRUE(set->orderedSchedules().first()->setRepeatInterval(ORVCAccountingRepeatIntervalWeek, &error));
+        ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
+        ORVCAccountingRecurringEvents events(set->recurringTransaction());
+        const auto skipped = events.unprocessedScheduledEventsFromDate(march(13), march(14), &error);
+        ASSERT_TRUE(skipped && skipped->size() == 1);
+        ASSERT_TRUE(events.processScheduledEvent(skipped->first(), &error)) << error.debugDescription().toStdString();
+    });
+    save();
+
+    const auto results = collect(householdID);
+    ASSERT_TRUE(results->published());
+    ORVBudgetDestinationAccountSummaryRef salaryRow;
+    for (const auto& row : results->published()->allRows)
+        if (row->name == QLatin1String("Salary"))
+            salaryRow = row;
+    ASSERT_TRUE(salaryRow);
+    QStringList overtimeBills;
+    for (const auto& bill : salaryRow->childrenBillInfos)
+        overtimeBills << QStringLiteral("%1 %2 %3")
+                             .arg(dayText(bill->dueDate), bill->formattedAmountString,
+                                  bill->valueForKey(QStringLiteral("statusText")).toString());
+    EXPECT_EQ(overtimeBills.join(QStringLiteral("; ")).toStdString(),
+              "2026-03-06 $100.00 Due; 2026-03-13 $100.00 Skipped; 2026-03-20 $100.00 Due; 2026-03-27 $100.00 Due");
+    QStringList ownStatuses;
+    for (const auto& bill : salaryRow->billInfos)
+        ownStatuses << bill->valueForKey(QStringLiteral("statusText")).toString();
+    // The Employer's 3,000 of 25 March is the nearest line item of Salary to the 27 March paycheck.
+    EXPECT_EQ(ownStatuses.join(QStringLiteral(", ")).toStdString(), "Due, Skipped, Due, Paid");
 }
 
 TEST_F(BudgetSummaryResultsTests, DetailsOfGroceriesCountOnlyGroceriesAndListItsPurchases)

@@ -67,7 +67,7 @@ void RemindersBook::SetUp()
 {
     previousLocale = QLocale();
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    harness.environment.setClock(noon);
+    harness.environment.setClock([this] { return bookNow(); });
     ORVSchedulesModule::registerModule(harness.environment);
     remindersBookPreviousBeep = ORVMSetBeepHook([this] { ++beeps; });
     // The assistant window's alerts go to the shared presenter: the harness's answers them.
@@ -77,6 +77,29 @@ void RemindersBook::SetUp()
     ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
     ASSERT_TRUE(apptest::SampleBook::fill(document, &error)) << error.debugDescription().toStdString();
     const auto context = document.accountingContext();
+    bool made = false;
+    context->performBlockAndWait([&] {
+        const auto checking = context->primaryAccountForName(apptest::SampleBook::checking);
+        const auto mortgage = context->primaryAccountForName(apptest::SampleBook::mortgage);
+        ASSERT_TRUE(checking && mortgage);
+        checkingID = checking->uniqueId();
+        mortgageID = mortgage->uniqueId();
+        addSchedules(*context, error);
+        if (!HasFatalFailure())
+            made = context->commitChanges(&error);
+    });
+    ASSERT_TRUE(made) << error.debugDescription().toStdString();
+    context->performBlockAndWait([&] {
+        orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+        for (const auto& object : context->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>()))
+            if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
+                bookTransactionIDs.insert(transaction->uniqueID());
+    });
+    queue = document.accountingEngine()->makeNewCalculationQueue();
+}
+
+void RemindersBook::addSchedules(ORVCAccountingContext& context, orv::Error& error)
+{
     const QList<Schedule> schedules = {
         {QStringLiteral("Rent"),
          apptest::SampleBook::rent,
@@ -126,68 +149,54 @@ void RemindersBook::SetUp()
          true},
         {QStringLiteral("Mortgage Payment"), QString(), "1000.00", day(2026, 6, 1), ORVCAccountingRepeatIntervalMonth, true, 0, 1, false},
     };
-    bool made = false;
-    context->performBlockAndWait([&] {
-        const auto checking = context->primaryAccountForName(apptest::SampleBook::checking);
-        const auto mortgage = context->primaryAccountForName(apptest::SampleBook::mortgage);
-        const auto extension = templateContextExtension(*context);
-        ASSERT_TRUE(checking && mortgage && extension);
-        checkingID = checking->uniqueId();
-        mortgageID = mortgage->uniqueId();
-        const auto category = [&](const QString& name) -> std::shared_ptr<ORVCAccountingAccountBase> {
-            if (const auto found = context->categoryForFullName(name))
-                return found;
-            return context->insertNewCategoryWithName(name, true, nullptr, false, QString(), &error);
-        };
-        const auto interest = category(QStringLiteral("Mortgage Interest"));
-        ORVCAccountingScheduleVersions versions(*extension);
-        for (const Schedule& item : schedules) {
-            const bool loan = item.category.isEmpty();
-            const auto set = versions.insertNewRecurringTransaction(checking->currency()->uniqueId(), item.start, &error);
-            ASSERT_TRUE(set) << error.debugDescription().toStdString();
-            ASSERT_TRUE(set->setAccount(loan ? mortgage : checking, &error));
-            const auto made = set->transactionTemplate();
-            ASSERT_TRUE(made && made->setTitle(item.title, &error));
-            const orv::Decimal amount = orv::Decimal::fromString(QString::fromLatin1(item.amount));
-            const auto lines = made->orderedLineItems();
-            const auto first = lines.isEmpty() ? made->insertNewLineItemTemplate() : lines.first();
-            ASSERT_TRUE(first);
-            if (loan) {
-                // The payment: 1,500.00 from checking, 1,000.00 off the loan, 500.00 of interest.
-                ASSERT_TRUE(first->setAccountID(checkingID, &error));
-                ASSERT_TRUE(first->setTransactionAmount(orv::Decimal::fromString(u"-1500.00"), &error));
-                const auto second = made->insertNewLineItemTemplate();
-                ASSERT_TRUE(second && second->setAccountID(interest->uniqueId(), &error));
-                ASSERT_TRUE(second->setTransactionAmount(orv::Decimal::fromString(u"500.00"), &error));
-            } else {
-                ASSERT_TRUE(first->setAccountID(category(item.category)->uniqueId(), &error));
-                ASSERT_TRUE(first->setTransactionAmount(amount.negated(), &error));
-            }
-            ASSERT_TRUE(made->setAmount(amount, &error));
-            for (const auto& schedule : set->orderedSchedules()) {
-                ASSERT_TRUE(schedule->setRepeatInterval(item.interval, &error));
-                if (item.reminderFlagOff) {
-                    ASSERT_TRUE(schedule->setValueForKey(false, QStringLiteral("pHasReminderNotification"), &error));
-                }
-            }
-            if (item.posts) {
-                ASSERT_TRUE(set->setNumberOfPosts(item.posts, &error));
-            }
-            const auto recurring = set->recurringTransaction();
-            ASSERT_TRUE(recurring->setIncludeInReminders(item.inReminders, &error));
-            ASSERT_TRUE(recurring->setValueForKey(item.daysInAdvance, QStringLiteral("pRemindDaysInAdvance"), &error));
-            ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
+    const auto checking = context.primaryAccountForName(apptest::SampleBook::checking);
+    const auto mortgage = context.primaryAccountForName(apptest::SampleBook::mortgage);
+    const auto extension = templateContextExtension(context);
+    ASSERT_TRUE(checking && mortgage && extension);
+    const auto category = [&](const QString& name) -> std::shared_ptr<ORVCAccountingAccountBase> {
+        if (const auto found = context.categoryForFullName(name))
+            return found;
+        return context.insertNewCategoryWithName(name, true, nullptr, false, QString(), &error);
+    };
+    const auto interest = category(QStringLiteral("Mortgage Interest"));
+    ORVCAccountingScheduleVersions versions(*extension);
+    for (const Schedule& item : schedules) {
+        const bool loan = item.category.isEmpty();
+        const auto set = versions.insertNewRecurringTransaction(checking->currency()->uniqueId(), item.start, &error);
+        ASSERT_TRUE(set) << error.debugDescription().toStdString();
+        ASSERT_TRUE(set->setAccount(loan ? mortgage : checking, &error));
+        const auto made = set->transactionTemplate();
+        ASSERT_TRUE(made && made->setTitle(item.title, &error));
+        const orv::Decimal amount = orv::Decimal::fromString(QString::fromLatin1(item.amount));
+        const auto lines = made->orderedLineItems();
+        const auto first = lines.isEmpty() ? made->insertNewLineItemTemplate() : lines.first();
+        ASSERT_TRUE(first);
+        if (loan) {
+            // The payment: 1,500.00 from checking, 1,000.00 off the loan, 500.00 of interest.
+            ASSERT_TRUE(first->setAccountID(checkingID, &error));
+            ASSERT_TRUE(first->setTransactionAmount(orv::Decimal::fromString(u"-1500.00"), &error));
+            const auto second = made->insertNewLineItemTemplate();
+            ASSERT_TRUE(second && second->setAccountID(interest->uniqueId(), &error));
+            ASSERT_TRUE(second->setTransactionAmount(orv::Decimal::fromString(u"500.00"), &error));
+        } else {
+            ASSERT_TRUE(first->setAccountID(category(item.category)->uniqueId(), &error));
+            ASSERT_TRUE(first->setTransactionAmount(amount.negated(), &error));
         }
-        made = context->commitChanges(&error);
-    });
-    ASSERT_TRUE(made) << error.debugDescription().toStdString();
-    context->performBlockAndWait([&] {
-        orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
-        for (const auto& object : context->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>()))
-            if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
-                bookTransactionIDs.insert(transaction->uniqueID());
-    });
-    queue = document.accountingEngine()->makeNewCalculationQueue();
+        ASSERT_TRUE(made->setAmount(amount, &error));
+        for (const auto& schedule : set->orderedSchedules()) {
+            ASSERT_TRUE(schedule->setRepeatInterval(item.interval, &error));
+            if (item.reminderFlagOff) {
+                ASSERT_TRUE(schedule->setValueForKey(false, QStringLiteral("pHasReminderNotification"), &error));
+            }
+        }
+        if (item.posts) {
+            ASSERT_TRUE(set->setNumberOfPosts(item.posts, &error));
+        }
+        const auto recurring = set->recurringTransaction();
+        ASSERT_TRUE(recurring->setIncludeInReminders(item.inReminders, &error));
+        ASSERT_TRUE(recurring->setValueForKey(item.daysInAdvance, QStringLiteral("pRemindDaysInAdvance"), &error));
+        ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
+    }
 }
 
 void RemindersBook::TearDown()

@@ -53,6 +53,11 @@ public:
     std::optional<orv::Date> storedNextDueDate(const QString& title);
     QVariantMap storedAttributes();
 
+    // The book's "now" and its scheduled transactions, which a fixture of another book replaces;
+    // the schedules are made in the document's context, which SetUp then commits.
+    virtual orv::Date bookNow() const { return noon(); }
+    virtual void addSchedules(ORVCAccountingContext& context, orv::Error& error);
+
     apptest::AppHarness harness;
     ORVDocument document;
     QLocale previousLocale;

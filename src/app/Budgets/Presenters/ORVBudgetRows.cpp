@@ -102,7 +102,8 @@ QVariant ORVBudgetBillInfo::valueForKey(const QString& key) const
             : QString();
     if (key == QLatin1String("statusText")) {
         if (!m_paid)
-            return QCoreApplication::translate("ORVBudgetBillInfo", "Due");
+            return m_due ? QCoreApplication::translate("ORVBudgetBillInfo", "Due")
+                         : QCoreApplication::translate("ORVBudgetBillInfo", "Skipped");
         return m_overBudget ? QCoreApplication::translate("ORVBudgetBillInfo", "Paid, over budget")
                             : QCoreApplication::translate("ORVBudgetBillInfo", "Paid");
     }

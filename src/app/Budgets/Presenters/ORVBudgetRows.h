@@ -61,6 +61,9 @@ public:
     bool overBudget() const override { return m_overBudget; }
     double fractionalDate() const override { return m_fractionalDate; }
     void setPaid(bool paid) { m_paid = paid; }
+    // Still to be posted or skipped: an unpaid bill reads "Due" only then, "Skipped" otherwise.
+    bool due() const { return m_due; }
+    void setDue(bool due) { m_due = due; }
     void setOverBudget(bool overBudget) { m_overBudget = overBudget; }
     void setFractionalDate(double fraction) { m_fractionalDate = fraction; }
 
@@ -78,6 +81,7 @@ public:
 
 private:
     bool m_paid = false;
+    bool m_due = true;
     bool m_overBudget = false;
     double m_fractionalDate = 0;
 };

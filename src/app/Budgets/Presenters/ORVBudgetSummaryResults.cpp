@@ -3,6 +3,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetScheduledEventMatching.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
@@ -106,7 +107,8 @@ void ORVBudgetSummaryResults::linkToParent(const ORVBudgetDestinationAccountSumm
     parent->children.append(row);
 }
 
-QList<ORVBudgetBillInfoRef> ORVBudgetSummaryResults::bills(const ORVBudgetScheduledEvents& events, bool own, bool withOverBudget) const
+QList<ORVBudgetBillInfoRef> ORVBudgetSummaryResults::bills(const ORVBudgetScheduledEvents& events, bool own, bool withOverBudget,
+                                                          bool expense) const
 {
     const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
     QList<ORVBudgetBillInfoRef> made;
@@ -120,11 +122,16 @@ QList<ORVBudgetBillInfoRef> ORVBudgetSummaryResults::bills(const ORVBudgetSchedu
         const auto billCurrency = event->currency();
         const bool inPageCurrency = m_currencyInfo && (!billCurrency || billCurrency->code() == m_currencyInfo->code());
         bill->amount = inPageCurrency ? event->expectedAmount() : std::nullopt;
-        const auto shown = own ? bill->displayAmount() : bill->amount;
+        // A row's own bill shows its display amount; a child's shows in the sign of its side, as
+        // the row's figures do (an income split's line as money coming in, not with its
+        // category's negative sign).
+        const auto shown = own ? bill->displayAmount() : budgetResultsNegated(bill->amount, expense);
         if (formatter && shown)
             bill->formattedAmountString = formatter->stringFromNumber(*shown);
         bill->title = event->templateTitle();
-        bill->setPaid(event->matchedLineItems() && !event->matchedLineItems()->isEmpty());
+        const bool paid = event->matchedLineItems() && !event->matchedLineItems()->isEmpty();
+        bill->setPaid(paid);
+        bill->setDue(!paid && orvcBudgetScheduledEventIsUnprocessed(*event));
         bill->setFractionalDate(m_fraction ? m_fraction(event->date()) : 0.0);
         bill->dueDate = event->date();
         if (const auto schedule = std::dynamic_pointer_cast<ORVCAccountingStampedObject>(event->schedule()))
@@ -152,8 +159,8 @@ void ORVBudgetSummaryResults::processDestinationAccountIDTotalExpectedScheduled(
     row->childrenExpectedScheduledAmount = budgetResultsNegated(totalChildrenExpectedScheduled, expense);
     row->unmatchedAmount = unmatchedAmount;
     row->childrenUnmatchedAmount = childrenUnmatchedAmount;
-    row->billInfos = bills(scheduledEvents, true, true);
-    row->childrenBillInfos = bills(childrenScheduledEvents, false, true);
+    row->billInfos = bills(scheduledEvents, true, true, expense);
+    row->childrenBillInfos = bills(childrenScheduledEvents, false, true, expense);
 }
 
 void ORVBudgetSummaryResults::processDestinationAccountIDTotalExpectedUnscheduled(
@@ -185,8 +192,8 @@ void ORVBudgetSummaryResults::processDestinationAccountIDExpectedFutureUnschedul
     row->futureActivityDate = futureDate;
     row->futureActivityDateForChildren = futureDateForChildren;
     linkToParent(row, parentAccountID);
-    row->futureBillInfos = bills(expectedFutureScheduledEvents.value_or(ORVBudgetScheduledEvents()), true, false);
-    row->futureChildrenBillInfos = bills(childrenFutureScheduledEvents, false, false);
+    row->futureBillInfos = bills(expectedFutureScheduledEvents.value_or(ORVBudgetScheduledEvents()), true, false, expense);
+    row->futureChildrenBillInfos = bills(childrenFutureScheduledEvents, false, false, expense);
 }
 
 void ORVBudgetSummaryResults::processDestinationAccountIDCashFlowBalance(ORVBudgetedCategoriesOperation*, const QString& accountID,

@@ -100,7 +100,7 @@ public:
 private:
     ORVBudgetDestinationAccountSummaryRef rowFor(const QString& accountID, bool expense) const;
     void linkToParent(const ORVBudgetDestinationAccountSummaryRef& row, const QString& parentAccountID);
-    QList<ORVBudgetBillInfoRef> bills(const ORVBudgetScheduledEvents& events, bool own, bool withOverBudget) const;
+    QList<ORVBudgetBillInfoRef> bills(const ORVBudgetScheduledEvents& events, bool own, bool withOverBudget, bool expense) const;
     void appendGraphPoint(QList<ORVBudgetComparisonLineGraphItemRef>& points, const orv::Decimal& amount, orv::Date date);
     QList<ORVBudgetCashFlowDetailsSummaryRef> historyWithRunningBalances() const;
     void fillSections(ORVBudgetSummaryPublished& published) const;

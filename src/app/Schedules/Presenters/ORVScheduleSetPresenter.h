@@ -93,8 +93,8 @@ public:
     void setNoEnd(bool noEnd);
     void setTotalPosts(const std::optional<qint64>& posts);
     bool shouldRemind() const;
-    // On: a past first unprocessed date moves to now and the missed events are dropped. Off: the
-    // days in advance are cleared.
+    // On: a stored recurring transaction's past first unprocessed date moves to now and the missed
+    // events are dropped (one being made keeps its dates). Off: the days in advance are cleared.
     void setShouldRemind(bool remind);
     std::optional<qint64> remindDaysInAdvance() const;
     void setRemindDaysInAdvance(const std::optional<qint64>& days);

@@ -1,6 +1,7 @@
 // The detail step's reads and writes of the schedule set: what its pop-ups offer, the main line,
 // the splits sentence, writing the screen back and committing the schedules.
 #include "Schedules/Presenters/ORVScheduleSetPresenter.h"
+#include "Schedules/Presenters/ORVScheduledTemplateEditorPresenter.h"
 
 #include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
 
@@ -223,5 +224,7 @@ bool ORVScheduleSetPresenter::commitSchedules(orv::Error* error)
     if (!templates)
         return orv::setError(
             error, orv::Error::make(QStringLiteral("ORVScheduleSet"), 1, scheduleDetailText("The schedules could not be saved.")));
+    if (!ORVScheduledTemplateEditorPresenter::startNewRecurringTransactionAtFirstOccurrence(m_scheduleSet, error))
+        return false;
     return ORVCAccountingScheduleVersions(*templates).commitSchedules(m_scheduleSet, error).has_value();
 }

@@ -247,7 +247,9 @@ bool ORVScheduledTemplateEditorPresenter::setRemindersOfRecurringTransaction(
     templateEditorModelReport(recurring->setIncludeInReminders(remind, &error), error, "set the reminders");
     if (!remind) {
         templateEditorModelReport(recurring->setRemindDaysInAdvance(std::nullopt, &error), error, "clear the days in advance");
-    } else if (firstUnprocessed && !(current < *firstUnprocessed)) {
+    } else if (firstUnprocessed && !(current < *firstUnprocessed) && !recurring->isInserted()) {
+        // Only a stored scheduled transaction's backlog is forgotten: one being made keeps the
+        // occurrences of a first date before today.
         ORVCAccountingRecurringEvents events(recurring);
         templateEditorModelReport(events.setFirstUnprocessedEventDate(current, &error) && events.setUnprocessedEvents({}, &error), error,
                                   "move the next due date");
@@ -277,12 +279,45 @@ qint64 ORVScheduledTemplateEditorPresenter::validateRemindDaysInAdvance(const st
     return days && *days > 0 ? *days : 0;
 }
 
+bool ORVScheduledTemplateEditorPresenter::startNewRecurringTransactionAtFirstOccurrence(
+    const std::shared_ptr<ORVCAccountingScheduleSet>& set, orv::Error* error)
+{
+    const auto recurring = set ? set->recurringTransaction() : nullptr;
+    if (!recurring || !recurring->isInserted() || set->markedForDeletion())
+        return true;
+    std::optional<orv::Date> first;
+    for (const auto& schedule : set->orderedSchedules())
+        if (const auto start = schedule ? schedule->startDate() : std::nullopt; start && (!first || *start < *first))
+            first = start;
+    if (!first || first == recurring->firstUnprocessedEventDate())
+        return true;
+    return set->setFirstUnprocessedEventDate(first, error);
+}
+
+std::optional<orv::Date> ORVScheduledTemplateEditorPresenter::effectiveFromDate(const ORVCAccountingScheduleSet& set)
+{
+    const auto effective = set.effectiveDateStart();
+    const auto recurring = set.recurringTransaction();
+    bool laterVersion = false;
+    if (recurring && effective)
+        for (const auto& schedule : recurring->scheduledTemplateSelectors())
+            if (const auto start = schedule ? schedule->effectiveDateStart() : std::nullopt; start && *start < *effective)
+                laterVersion = true;
+    if (laterVersion)
+        return effective;
+    std::optional<orv::Date> first;
+    for (const auto& schedule : set.orderedSchedules())
+        if (const auto start = schedule ? schedule->startDate() : std::nullopt; start && (!first || *start < *first))
+            first = start;
+    return first ? first : effective;
+}
+
 QString ORVScheduledTemplateEditorPresenter::effectiveDatesDescription()
 {
     const auto& set = scheduleSet();
     if (!set)
         return QString();
-    const QString start = templateEditorModelShortDate(set->effectiveDateStart());
+    const QString start = templateEditorModelShortDate(effectiveFromDate(*set));
     if (set->lastPostDate())
         return templateEditorModelText("Effective %1 last post on %2").arg(start, templateEditorModelShortDate(set->lastPostDate()));
     if (set->effectiveDateEnd())
@@ -373,6 +408,8 @@ bool ORVScheduledTemplateEditorPresenter::saveChanges(const std::optional<orv::D
             set->markForDeletion();
             set->setEffectiveDateEnd(std::nullopt);
         }
+        if (!startNewRecurringTransactionAtFirstOccurrence(set, error))
+            return false;
         const auto commit = [extension, set](orv::Error* failure) {
             return ORVCAccountingScheduleVersions(*extension).commitSchedules(set, failure).has_value();
         };

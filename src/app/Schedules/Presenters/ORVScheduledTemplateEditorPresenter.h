@@ -79,14 +79,22 @@ public:
 
     // ---- Reminders ----
     bool shouldRemind();
-    // On: a first unprocessed date not later than now moves to the first occurrence from now and
-    // the missed events are forgotten, so turning reminders on never brings back a backlog. Off:
+    // On: a stored recurring transaction's first unprocessed date not later than now moves to the
+    // first occurrence from now and the missed events are forgotten, so turning reminders on never
+    // brings back a backlog (one being made keeps its dates). Off:
     // the days in advance are cleared.
     void setShouldRemind(bool remind);
     // The same rule for any recurring transaction (the scheduled-transaction assistant's too); false
     // when the switch was already so.
     static bool setRemindersOfRecurringTransaction(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring, bool remind,
                                                    orv::Date now);
+    // A scheduled transaction being made (never stored yet) starts at its first occurrence, even
+    // one before today, so those are offered as overdue. Nothing changes for one already stored.
+    [[nodiscard]] static bool startNewRecurringTransactionAtFirstOccurrence(const std::shared_ptr<ORVCAccountingScheduleSet>& set,
+                                                                            orv::Error* error = nullptr);
+    // The first date the set's version posts on: the earliest start of its schedules for the first
+    // version (its posts count from there), the version's effective start for a later one.
+    static std::optional<orv::Date> effectiveFromDate(const ORVCAccountingScheduleSet& set);
     std::optional<qint64> remindDaysInAdvance();
     void setRemindDaysInAdvance(const std::optional<qint64>& days);
     // None or below 0 becomes 0.

@@ -27,6 +27,7 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
 #include <QLocale>
@@ -297,14 +298,15 @@ void ORVConfirmRemindersStep::reloadAndClearSelection()
         m_lineItemPrimitive->selectLineItems({}, false);
 }
 
-void ORVConfirmRemindersStep::markPosted(const ORVLineItemTableLineItems& lineItems)
+bool ORVConfirmRemindersStep::markPosted(const ORVLineItemTableLineItems& lineItems)
 {
     const auto data = remindersData();
     for (const LineItemRef& lineItem : lineItems) {
         if (!processEventOfLineItem(lineItem))
-            break;
+            return false;
         data->processPostedLineItem(lineItem);
     }
+    return true;
 }
 
 // ---- Actions ----
@@ -314,7 +316,7 @@ void ORVConfirmRemindersStep::postTransaction()
     const auto selected = selectionOrBeep();
     if (!selected)
         return;
-    markPosted(*selected);
+    (void)markPosted(*selected);
     reloadAndClearSelection();
 }
 
@@ -324,12 +326,89 @@ void ORVConfirmRemindersStep::skipTransaction()
     if (!selected)
         return;
     const auto data = remindersData();
+    ORVLineItemTableLineItems skipped;
     for (const LineItemRef& lineItem : *selected) {
         if (!processEventOfLineItem(lineItem))
             break;
         data->processSkippedLineItem(lineItem);
+        skipped.append(lineItem);
     }
+    (void)deleteSkippedTransactions(skipped);
     reloadAndClearSelection();
+}
+
+bool ORVConfirmRemindersStep::deleteSkippedTransactions(const ORVLineItemTableLineItems& lineItems)
+{
+    const auto data = remindersData();
+    const auto context = sessionContext();
+    if (!data || !context)
+        return false;
+    const auto accounts = confirmRemindersAccounts(lineItems);
+    for (const auto& account : accounts)
+        account->beginEditingLineItems();
+    orv::Error error;
+    bool deleted = true;
+    for (const LineItemRef& lineItem : lineItems) {
+        const TransactionRef transaction = data->provisionalTransactionForLineItem(lineItem);
+        if (!transaction || transaction->isDeleted() || !transaction->managedObjectContext())
+            continue;
+        if (!deleteTransaction(*context, transaction, &error)) {
+            deleted = false;
+            break;
+        }
+    }
+    for (const auto& account : accounts)
+        account->endEditingLineItems();
+    if (!deleted)
+        presentError(error);
+    return deleted;
+}
+
+QSet<QString> ORVConfirmRemindersStep::editedTransactionIDs(const ORVCAccountingContext& editing)
+{
+    static const QString runningBalanceKey = QStringLiteral("pRunningBalance");
+    QSet<QString> ids;
+    const auto objects = editing.managedObjectContext();
+    if (!objects)
+        return ids;
+    QList<orv::ManagedObjectRef> changed = objects->updatedObjects();
+    changed.append(objects->insertedObjects());
+    for (const auto& object : std::as_const(changed)) {
+        if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)) {
+            bool edited = lineItem->isInserted();
+            if (!edited) {
+                QVariantMap values = lineItem->changedValues();
+                values.remove(runningBalanceKey);
+                edited = !values.isEmpty();
+            }
+            if (const auto transaction = lineItem->transaction(); transaction && edited)
+                ids.insert(transaction->uniqueID());
+        } else if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object)) {
+            if (transaction->isInserted() || !transaction->changedValues().isEmpty())
+                ids.insert(transaction->uniqueID());
+        }
+    }
+    return ids;
+}
+
+void ORVConfirmRemindersStep::noteEditedTransactions(const QSet<QString>& transactionIDs)
+{
+    m_editedTransactionIDs.unite(transactionIDs);
+}
+
+bool ORVConfirmRemindersStep::postEditedRows()
+{
+    const auto data = remindersData();
+    if (!data || m_editedTransactionIDs.isEmpty())
+        return true;
+    ORVLineItemTableLineItems edited;
+    for (const LineItemRef& lineItem : data->lineItemsInSections()) {
+        const TransactionRef transaction = data->provisionalTransactionForLineItem(lineItem);
+        if (transaction && !transaction->isDeleted() && m_editedTransactionIDs.contains(transaction->uniqueID())
+            && !edited.contains(lineItem))
+            edited.append(lineItem);
+    }
+    return markPosted(edited);
 }
 
 void ORVConfirmRemindersStep::printCheckForTranscation()
@@ -385,7 +464,7 @@ void ORVConfirmRemindersStep::billPayTransaction()
         for (const LineItemRef& lineItem : lineItems)
             if (lineItem && pending.contains(lineItem->uniqueID()))
                 paid.append(lineItem);
-        self->markPosted(paid);
+        (void)self->markPosted(paid);
         self->reloadAndClearSelection();
         if (self->m_paymentWindow)
             self->m_paymentWindow.release()->deleteLater();
@@ -450,6 +529,11 @@ void ORVConfirmRemindersStep::performDone()
     const auto session = this->session();
     if (!data || !context || !session)
         return;
+    // Rows edited in place are kept as the user wrote them.
+    if (!postEditedRows()) {
+        reloadAllSections();
+        return;
+    }
     const auto cleanupAccounts = confirmRemindersAccounts(data->cleanupLineItems());
     for (const auto& account : cleanupAccounts)
         account->beginEditingLineItems();

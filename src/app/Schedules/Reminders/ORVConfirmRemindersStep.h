@@ -3,9 +3,11 @@
 // register table ("confirm-reminders-line-item-table", in the reminder style, oldest first) with
 // the sections Overdue, Upcoming and Later. The user selects rows and posts them, skips them,
 // prints checks for them or pays them online (once a payment assistant is offered), may edit a row
-// in place first, and finishes with Done: every provisional transaction not posted is deleted and
-// the session's context is committed to the document's store. Cancel drops the session's context
-// with everything in it. The table reads the session's reminders data through its filter of the
+// in place (an edited row is entered: Done posts it as edited unless it was skipped), and finishes
+// with Done: every provisional transaction not posted is deleted and the session's context is
+// committed through the document's write bracket. A skip deletes its provisional transaction at
+// once, so the balances of the rows after it follow. Cancel drops the session's context with
+// everything in it. The table reads the session's reminders data through its filter of the
 // register model (ORVConfirmRemindersTableSource). Main thread only.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
@@ -13,6 +15,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -66,6 +69,12 @@ public:
 
     // Drops line items no longer in the session's context, then reloads every section.
     void reloadAllSections();
+    // Notes the provisional transactions an edit in place changed: a row edited as the user wrote
+    // it is entered, so Done posts it (its event processed) unless it was skipped meanwhile.
+    void noteEditedTransactions(const QSet<QString>& transactionIDs);
+    // The ids of the provisional transactions an editing context changed (a line's running
+    // balance, a cache, is no change).
+    static QSet<QString> editedTransactionIDs(const ORVCAccountingContext& editing);
 
     // What the table's filter reads: the session's context and its reminders data; none without a session.
     std::shared_ptr<ORVCAccountingContext> sessionContext() const;
@@ -78,7 +87,13 @@ private:
     std::optional<ORVLineItemTableLineItems> selectionOrBeep();
     // Moves the line item's schedule past its event (posted or skipped); false after showing why not.
     bool processEventOfLineItem(const LineItemRef& lineItem);
-    void markPosted(const ORVLineItemTableLineItems& lineItems);
+    // False when an event could not be processed (after showing why).
+    bool markPosted(const ORVLineItemTableLineItems& lineItems);
+    // Posts the rows edited in place that are still shown; false after showing why not.
+    bool postEditedRows();
+    // Deletes the skipped rows' provisional transactions at once, their accounts' balances held
+    // meanwhile, so the later rows' balances leave them out; false after showing why not.
+    bool deleteSkippedTransactions(const ORVLineItemTableLineItems& lineItems);
     void reloadAndClearSelection();
     void updateSnapshotLines();
     QWidget* stepWindow() const;
@@ -92,4 +107,5 @@ private:
     ORVLineItemTablePrimitivePtr m_lineItemPrimitive;
     ORVCLayoutPrimitivePtr m_tableRoot;
     std::unique_ptr<ORVMAssistantWindowController> m_paymentWindow;
+    QSet<QString> m_editedTransactionIDs;
 };

@@ -19,9 +19,13 @@ public:
     {
         if (answeredWithoutCommit(context, commit, completion))
             return;
-        // Into the session's context only: the edit stays inside the assistant until Done.
+        // Into the session's context, which Done commits through the document's write bracket.
+        // The edited row is entered as written: Done posts it.
         const QPointer<ORVConfirmRemindersStep> step = m_step;
-        context->commitChangesAndContinue([step, committed, completion](bool success, const orv::Error& error) {
+        const QSet<QString> edited = ORVConfirmRemindersStep::editedTransactionIDs(*context);
+        context->commitChangesAndContinue([step, edited, committed, completion](bool success, const orv::Error& error) {
+            if (success && step)
+                step->noteEditedTransactions(edited);
             if (success && committed)
                 committed();
             else if (!success && step)

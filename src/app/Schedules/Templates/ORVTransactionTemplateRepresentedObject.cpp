@@ -58,7 +58,7 @@ QString ORVTransactionTemplateRepresentedObject::amountText(const std::optional<
 
 QString ORVTransactionTemplateRepresentedObject::nextDateText() const
 {
-    const auto next = m_recurringTransaction ? m_recurringTransaction->firstUnprocessedEventDate() : std::nullopt;
+    const auto next = m_recurringTransaction ? ORVCAccountingRecurringEvents(m_recurringTransaction).firstDueEventDate() : std::nullopt;
     if (!next)
         return {};
     return QLocale().toString(next->toQDateTime().toLocalTime().date(), QLocale::ShortFormat);

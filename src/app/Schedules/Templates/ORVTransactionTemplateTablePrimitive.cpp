@@ -13,6 +13,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
@@ -715,7 +716,7 @@ ORVTransactionTemplateList ORVTransactionTemplateTablePrimitive::sortedTransacti
         }
         if (byNextDate)
             if (const auto recurring = made->recurringTransaction())
-                one.nextDate = recurring->firstUnprocessedEventDate();
+                one.nextDate = ORVCAccountingRecurringEvents(recurring).firstDueEventDate();
         keys.append(std::move(one));
     }
     std::stable_sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {

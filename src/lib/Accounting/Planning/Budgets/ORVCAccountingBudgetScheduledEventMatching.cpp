@@ -1,10 +1,16 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetScheduledEventMatching.h"
 
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -34,6 +40,15 @@ std::optional<orv::Decimal> scheduledEventMatchingTotal(const ORVCAccountingLine
         return sum;
     }
     return totalForLineItems(lineItems, totals.currency, ORVCAccountingSumAll, totals.exchangeRateHandler);
+}
+
+double scheduledEventMatchingProximity(const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
+                                       const ORVCAccountingBudgetReportScheduledEvent& event)
+{
+    const orv::Decimal expected = event.templateAmount().value_or(orv::Decimal()).negated();
+    const auto date = scheduledEventMatchingDate(lineItem);
+    return date ? orvcProximityOfLineItemWithAmount(lineItem->accountAmount(), *date, expected, event.date())
+                : double(std::numeric_limits<float>::max());
 }
 
 // The index of the closest candidate; of equal proximities the first in order wins.
@@ -144,16 +159,53 @@ std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduled
             take(event, chosen);
         }
     }
-    // Second pass: every event still open takes the closest line item left.
-    for (const auto& [title, groupEvents] : groups) {
-        for (const auto& event : groupEvents) {
-            if (matchedEvents.contains(event.get()) || remaining.isEmpty())
+    // Second pass: every event still open takes the closest line item left, the open events
+    // visited closest pair first. (Visited in the groups' order, an early event took a line item
+    // far nearer a later one: a salary paid on the 25th marked the paycheck of the 6th paid and
+    // left the paycheck of the 27th due.) Of equal proximities the event first in the groups'
+    // order and the line item first in order win.
+    QList<ORVCAccountingBudgetReportScheduledEventRef> open;
+    for (const auto& [title, groupEvents] : groups)
+        for (const auto& event : groupEvents)
+            if (!matchedEvents.contains(event.get()))
+                open.append(event);
+    while (!open.isEmpty() && !remaining.isEmpty()) {
+        double best = double(std::numeric_limits<float>::max());
+        qsizetype bestEvent = -1;
+        qsizetype bestLineItem = -1;
+        for (qsizetype e = 0; e < open.size(); ++e) {
+            const qsizetype candidate = scheduledEventMatchingBest(remaining, *open[e]);
+            if (candidate < 0)
                 continue;
-            const qsizetype best = scheduledEventMatchingBest(remaining, *event);
-            if (best >= 0)
-                take(event, remaining[best]);
+            const double proximity = scheduledEventMatchingProximity(remaining[candidate], *open[e]);
+            if (proximity < best) {
+                best = proximity;
+                bestEvent = e;
+                bestLineItem = candidate;
+            }
         }
+        if (bestEvent < 0)
+            break; // no line item left has a date
+        take(open.takeAt(bestEvent), remaining[bestLineItem]);
     }
     *unmatchedAmount = scheduledEventMatchingTotal(remaining, totals);
     return scheduledEventMatchingTotal(matched, totals);
+}
+
+bool orvcBudgetScheduledEventIsUnprocessed(const ORVCAccountingBudgetReportScheduledEvent& event)
+{
+    const auto schedule = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(event.schedule());
+    const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
+    if (!recurring)
+        return false;
+    const auto context = accountingContext(*recurring);
+    const orv::Calendar calendar = context ? context->contextCalendar() : orv::Calendar();
+    // The event's date is its day; the occurrence may fall at any time of it.
+    const orv::Date day = orvfDateByRoundingDateDownToCalendarUnit(calendar, event.date(), orv::CalendarUnitDay).value_or(event.date());
+    const orv::Date nextDay = calendar.dateByAddingUnit(orv::CalendarUnitDay, 1, day).value_or(day);
+    const auto due = ORVCAccountingRecurringEvents(recurring).unprocessedScheduledEventsFromDate(day, nextDay);
+    if (!due)
+        return false;
+    const QString scheduleID = schedule->uniqueID();
+    return std::any_of(due->cbegin(), due->cend(), [&](const ORVCAccountingScheduledEvent& one) { return one.scheduleID() == scheduleID; });
 }

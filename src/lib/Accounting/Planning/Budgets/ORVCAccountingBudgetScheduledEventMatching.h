@@ -19,7 +19,8 @@ struct ORVCAccountingBudgetMatchingTotals {
 };
 
 // With `unmatchedAmount`: events are matched one line item each (by title within the window,
-// then by proximity), the unmatched total is written and the matched total answered. Without it:
+// then by proximity, the closest pair of open event and line item left first), the unmatched
+// total is written and the matched total answered. Without it:
 // every line item goes to the nearest event date and the total of all is answered. None with no
 // events (the unmatched total is then that of all line items) or no line items. Title groups and
 // event dates are visited in ascending order, so the pairing is reproducible.
@@ -28,3 +29,9 @@ orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(const ORVCAccountingL
                                                            const QList<ORVCAccountingBudgetReportScheduledEventRef>& events,
                                                            const orv::Calendar& calendar, const ORVCAccountingBudgetMatchingTotals& totals,
                                                            std::optional<std::optional<orv::Decimal>>* unmatchedAmount);
+
+// Whether the event's occurrence is still due: its recurring transaction has neither posted nor
+// skipped the occurrence of its schedule on the event's day (a missed one or one from the first
+// unprocessed date on). False for an event without a schedule or recurring transaction, and when
+// the missed events cannot be read. On the queue of the schedule's context.
+ORV_ACCOUNTING_EXPORT bool orvcBudgetScheduledEventIsUnprocessed(const ORVCAccountingBudgetReportScheduledEvent& event);

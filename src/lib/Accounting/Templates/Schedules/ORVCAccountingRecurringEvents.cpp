@@ -302,6 +302,12 @@ std::optional<orv::Date> ORVCAccountingRecurringEvents::nextUnprocessedEventDate
     return event ? std::optional<orv::Date>(event->date()) : std::nullopt;
 }
 
+std::optional<orv::Date> ORVCAccountingRecurringEvents::firstDueEventDate() const
+{
+    const auto event = firstUnprocessedEventOnOrAfterDate(std::nullopt);
+    return event ? std::optional<orv::Date>(event->date()) : std::nullopt;
+}
+
 bool ORVCAccountingRecurringEvents::isActiveOnDate(const std::optional<orv::Date>& date) const
 {
     return firstScheduledEventOnOrAfterDate(date).has_value()

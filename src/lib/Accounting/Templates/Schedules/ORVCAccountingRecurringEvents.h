@@ -62,6 +62,10 @@ public:
                                                              orv::Error* error = nullptr) const;
     std::optional<Event> firstUnprocessedEventOnOrAfterDate(const std::optional<orv::Date>& date, orv::Error* error = nullptr) const;
     std::optional<orv::Date> nextUnprocessedEventDate() const;
+    // The date of the first occurrence neither posted nor skipped: the earliest missed event, else
+    // the first event on or after the first unprocessed date. (The stored first unprocessed date
+    // alone passes over missed events, which a skip of a later occurrence leaves behind.)
+    std::optional<orv::Date> firstDueEventDate() const;
     bool isActiveOnDate(const std::optional<orv::Date>& date) const;
     ScheduleRef activeScheduledTemplateSelectorForDate(const std::optional<orv::Date>& date) const;
     TemplateRef activeTransactionTemplateForDate(const std::optional<orv::Date>& date) const;

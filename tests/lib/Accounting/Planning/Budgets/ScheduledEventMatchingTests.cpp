@@ -92,12 +92,12 @@ TEST_F(ScheduledEventMatching, TitleWindowFirstThenNearestOfTheRest)
         const QList<std::pair<std::shared_ptr<ORVCAccountingLineItem>, const char*>> names{
             {rentPaid, "rentPaid"}, {powerEarly, "powerEarly"}, {powerLate, "powerLate"}, {other, "other"}};
         EXPECT_EQ(matchOf(power, names), "powerEarly ");
-        // Second pass, title groups in order (Gym, Phone, Power, Rent): the gym event (25 April)
-        // takes the nearest left, the rent paid on 2 May; phone (20 April) the late power bill
-        // (12 April) over the shop (9 April); rent what remains.
-        EXPECT_EQ(matchOf(extra, names), "rentPaid ");
+        // Second pass, closest pair first: the rent (30 April) takes the rent paid on 2 May, though
+        // the gym event (25 April) comes first in the groups' order; phone (20 April) the late
+        // power bill (12 April) over the shop (9 April); the gym what remains.
+        EXPECT_EQ(matchOf(rent, names), "rentPaid ");
         EXPECT_EQ(matchOf(phone, names), "powerLate ");
-        EXPECT_EQ(matchOf(rent, names), "other ");
+        EXPECT_EQ(matchOf(extra, names), "other ");
         EXPECT_EQ(text(total), "-1120");
         ASSERT_TRUE(unmatched);
         EXPECT_EQ(text(*unmatched), "none");

@@ -216,4 +216,24 @@ TEST(RecurringTransaction, PostingTheLastEventFirstKeepsTheEarlierOnesDue)
     });
 }
 
+TEST(RecurringTransaction, TheFirstDueDateIsTheEarliestOccurrenceNeitherPostedNorSkipped)
+{
+    ScheduleBook book;
+    book.perform([&] {
+        const auto recurring = book.recurringFrom(day(2027, 1, 15));
+        const auto schedule = book.onlySchedule(recurring);
+        ORVCAccountingRecurringEvents events(recurring);
+        EXPECT_EQ(text(events.firstDueEventDate()), "2027-01-15");
+        orv::Error error;
+        // Skipping 15 March leaves January and February missed: they come first.
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 3, 15), 0), &error));
+        EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "2027-04-15");
+        EXPECT_EQ(text(events.firstDueEventDate()), "2027-01-15");
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 1, 15), 0), &error));
+        EXPECT_EQ(text(events.firstDueEventDate()), "2027-02-15");
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 2, 15), 0), &error));
+        EXPECT_EQ(text(events.firstDueEventDate()), "2027-04-15");
+    });
+}
+
 } // namespace
