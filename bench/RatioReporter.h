@@ -23,6 +23,9 @@ struct PathDescription {
     std::string name;
     std::string path;
     double target = 0;
+    // A limit on the measured time itself (nanoseconds; 0: none), judged instead of the ratio,
+    // which is still printed beside it.
+    double timeLimit = 0;
     std::string note;    // shown in the path's row
     std::string details; // shown under the table
 };
@@ -42,7 +45,13 @@ inline std::string& measuredColumnName()
 
 inline void describePath(std::string name, std::string path, double target)
 {
-    describedPaths().push_back({std::move(name), std::move(path), target, {}, {}});
+    describedPaths().push_back({std::move(name), std::move(path), target, 0, {}, {}});
+}
+
+// A path whose target is a time the measured run must stay within, whatever its baseline takes.
+inline void describeTimedPath(std::string name, std::string path, double limitMilliseconds)
+{
+    describedPaths().push_back({std::move(name), std::move(path), 0, limitMilliseconds * 1e6, {}, {}});
 }
 
 // Adds what the run found out about a path (a count, a query plan) to its summary row, and
@@ -150,10 +159,14 @@ private:
             if (ratio > 0)
                 std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
             char targetText[32] = "report";
-            if (described.target > 0)
+            if (described.timeLimit > 0)
+                std::snprintf(targetText, sizeof targetText, "<= %s", formatTime(described.timeLimit).c_str());
+            else if (described.target > 0)
                 std::snprintf(targetText, sizeof targetText, "<= %gx", described.target);
             std::string verdict;
-            if (described.target > 0 && ratio > 0)
+            if (described.timeLimit > 0 && measured > 0)
+                verdict = measured <= described.timeLimit ? "met" : "MISSED";
+            else if (described.target > 0 && ratio > 0)
                 verdict = ratio <= described.target ? "met" : "MISSED";
             if (!described.note.empty())
                 verdict += (verdict.empty() ? "" : "  ") + described.note;

@@ -1,9 +1,10 @@
 // Launch to first window: the program's document controller, with the application's modules
 // registered as the program registers them, opens the 100,000-transaction document (working copy,
 // default transaction types, engine, context) and shows its main window; the time runs until the
-// window is painted with its source list showing its first tree. Beside it, the data store's own
-// open of the same package with the same extensions (configure into a working copy, unlock, open
-// the object store) in the same run.
+// window is painted with its source list showing its first tree. Its target is a time: the first
+// painted window within 100 ms, at 100,000 and at 1,000,000 transactions. Beside each, the data
+// store's own open of the same package with the same extensions (configure into a working copy,
+// unlock, open the object store) in the same run, whose ratio is reported.
 //
 // A second row times the program's read of the document alone against the same open: what the
 // window, its first tree and its paint have left. A third sets the launch beside a floor made by hand: the data store's open followed by a
@@ -40,27 +41,35 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
 
 using orvbench::accountingBenchDocument;
 
-// The bench document as the program saves it.
-QUrl appLaunchDocument()
+constexpr int kLargeLaunchTransactions = 1000000;
+constexpr double kFirstWindowMilliseconds = 100;
+
+// The bench document of that size as the program saves it, made once.
+QUrl appLaunchDocument(int transactions = orvbench::AccountingBenchDocument::kTransactions)
 {
-    static const QUrl url = [] {
-        const QUrl saved = QUrl::fromLocalFile(accountingBenchDocument().scratch(QStringLiteral("Launch.tallora")));
-        QElapsedTimer timer;
-        timer.start();
-        ORVDocument document;
-        orv::Error error;
-        requireSuccess(document.readFromURL(accountingBenchDocument().document(), ORVDocumentTypeName, &error), "first open", error);
-        const qint64 opened = timer.elapsed();
-        requireSuccess(document.writeSafelyToURL(saved, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error), "save as", error);
-        document.close();
-        std::printf("First open of the core-only bench document by the program: %lld ms (then saved as a package of its own in %lld ms)\n",
-                    static_cast<long long>(opened), static_cast<long long>(timer.elapsed() - opened));
-        return saved;
-    }();
+    static std::map<int, QUrl> saved;
+    if (const auto found = saved.find(transactions); found != saved.end())
+        return found->second;
+    const orvbench::AccountingBenchDocument& bench = orvbench::accountingBenchDocumentOfSize(transactions);
+    const QUrl url = QUrl::fromLocalFile(bench.scratch(QStringLiteral("Launch.tallora")));
+    QElapsedTimer timer;
+    timer.start();
+    ORVDocument document;
+    orv::Error error;
+    requireSuccess(document.readFromURL(bench.document(), ORVDocumentTypeName, &error), "first open", error);
+    const qint64 opened = timer.elapsed();
+    requireSuccess(document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error), "save as", error);
+    document.close();
+    std::printf("First open of the core-only %d-transaction bench document by the program: %lld ms (then saved as a package of its "
+                "own in %lld ms)\n",
+                transactions, static_cast<long long>(opened), static_cast<long long>(timer.elapsed() - opened));
+    saved.emplace(transactions, url);
     return url;
 }
 
@@ -106,12 +115,12 @@ QMainWindow* launchedWindow(ORVApplicationDelegate& delegate)
 
 // The program opens the document and shows its first window with the sidebar's tree, painted;
 // the delegate holds the document until it is let go (closing it without asking).
-std::unique_ptr<ORVApplicationDelegate> launchOnce()
+std::unique_ptr<ORVApplicationDelegate> launchOnce(const QUrl& url = appLaunchDocument())
 {
     auto delegate = std::make_unique<ORVApplicationDelegate>(appLaunchEnvironment());
     delegate->setQuitHandler([] {});
     orv::Error error;
-    requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(appLaunchDocument(), true, &error), "open", error);
+    requireSuccess(delegate->documentController()->openDocumentWithContentsOfURL(url, true, &error), "open", error);
     ORVDocument* document = delegate->documentController()->documents().value(0);
     requireSuccess(document && !document->windowControllers().isEmpty(), "window");
     appLaunchWaitForFirstTree(document);
@@ -143,15 +152,19 @@ void closeLaunched(std::unique_ptr<ORVApplicationDelegate> delegate)
     removeWorkingCopies();
 }
 
-void AppLaunch(benchmark::State& state)
+void timeLaunches(benchmark::State& state, const QUrl& url)
 {
     for (auto _ : state) {
-        auto delegate = launchOnce();
+        auto delegate = launchOnce(url);
         state.PauseTiming();
         closeLaunched(std::move(delegate));
         state.ResumeTiming();
     }
 }
+
+void AppLaunch(benchmark::State& state) { timeLaunches(state, appLaunchDocument()); }
+
+void AppLaunchLarge(benchmark::State& state) { timeLaunches(state, appLaunchDocument(kLargeLaunchTransactions)); }
 
 // The program's read of the document alone, as the launch reads it before any window: the open
 // lock, the working copy, the engine with its contexts, the key store, the default transaction
@@ -184,14 +197,19 @@ const orvbench::WindowSketch& appLaunchWindowSketch()
     return sketch;
 }
 
-void AppLaunch_baseline(benchmark::State& state)
+void timeStoreOpens(benchmark::State& state, int transactions)
 {
-    const QUrl working = accountingBenchDocument().working();
+    const QUrl working = orvbench::accountingBenchDocumentOfSize(transactions).working();
+    const QUrl url = appLaunchDocument(transactions);
     for (auto _ : state) {
         ORVDocument holder; // only for its data store with the program's extensions
-        orvbench::openDocumentPackageOnce(state, holder.accountingDataStore(), appLaunchDocument(), working);
+        orvbench::openDocumentPackageOnce(state, holder.accountingDataStore(), url, working);
     }
 }
+
+void AppLaunch_baseline(benchmark::State& state) { timeStoreOpens(state, orvbench::AccountingBenchDocument::kTransactions); }
+
+void AppLaunchLarge_baseline(benchmark::State& state) { timeStoreOpens(state, kLargeLaunchTransactions); }
 
 void AppLaunchBesidePlainWindow_baseline(benchmark::State& state)
 {
@@ -227,12 +245,19 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     appLaunchDocument(); // made before anything is timed
-    orvbench::describePath("AppLaunch", "open the 100,000-transaction document to its first painted window with the sidebar's first tree vs the data store's open", 1.5);
+    appLaunchDocument(kLargeLaunchTransactions);
+    orvbench::describeTimedPath(
+        "AppLaunch", "open the 100,000-transaction document to its first painted window with the sidebar's first tree (vs the data store's open)",
+        kFirstWindowMilliseconds);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };
     add("AppLaunch", AppLaunch);
     add("AppLaunch_baseline", AppLaunch_baseline);
+    orvbench::describeTimedPath("AppLaunchLarge", "the same with the 1,000,000-transaction document (vs the data store's open)",
+                                kFirstWindowMilliseconds);
+    add("AppLaunchLarge", AppLaunchLarge);
+    add("AppLaunchLarge_baseline", AppLaunchLarge_baseline);
     orvbench::describePath("AppLaunchDocumentRead",
                            "the document's read alone, before any window (lock, working copy, engine, key store, default types, readers) "
                            "vs the data store's open",
