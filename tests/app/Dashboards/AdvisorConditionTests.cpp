@@ -2,6 +2,7 @@
 // activity, uncategorized transactions of the last 30 days, the budget tests and their flags.
 #include "app/Dashboards/AdvisorTestBook.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
@@ -61,6 +62,26 @@ TEST_F(AdvisorConditionTests, TheDaysSinceTheNewestTransactionGiveThePriority)
         EXPECT_EQ(result->priority, item.priority) << (item.daysOld ? *item.daysOld : -999);
         EXPECT_EQ(result->spendingAccountIDs(), ids({checking}));
     }
+}
+
+// A paycheck posted early (dated ahead) is not activity yet: an account used three days ago is up
+// to date whatever it holds for next week, and one whose only transactions lie ahead has seen none.
+TEST_F(AdvisorConditionTests, TransactionsDatedAheadAreNotActivityYet)
+{
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    const auto tested = recommendation(ORVAdvisorCondition::AddNewTransaction);
+    book(ORVCAccountingBaseTypeDeposit, now.addingTimeInterval(8 * day), {{checking, "1600"}, {salary, "-1600"}});
+    book(ORVCAccountingBaseTypeDeposit, now.addingTimeInterval(15 * day), {{checking, "1600"}, {salary, "-1600"}});
+    EXPECT_EQ(run(tested)->priority, 5) << "nothing has happened in the account yet";
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-3 * day), {{checking, "-42"}, {food, "42"}});
+    EXPECT_EQ(run(tested)->priority, 0) << "used three days ago";
+    perform([&] {
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking);
+        ASSERT_TRUE(account);
+        EXPECT_EQ(ORVAdvisorRecommendation::lastActivityDate(*context, *account, now), now.addingTimeInterval(-3 * day));
+    });
+    lastImported(checking, now.addingTimeInterval(-day));
+    EXPECT_EQ(run(tested)->priority, 0) << "a later import counts as before";
 }
 
 TEST_F(AdvisorConditionTests, ALaterImportCountsAndTheLeastRecentlyUsedAccountDecides)

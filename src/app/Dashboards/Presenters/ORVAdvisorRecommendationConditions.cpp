@@ -47,6 +47,9 @@ QStringList advisorAccountIDs(const AccountList& accounts)
     return ids;
 }
 
+// Activity older than this many days has the highest value.
+constexpr qint64 advisorOldestActivityDays = 30;
+
 // The value of an account's last activity `days` ago.
 qint64 advisorActivityValue(qint64 days)
 {
@@ -58,7 +61,7 @@ qint64 advisorActivityValue(qint64 days)
         return 2;
     if (days <= 21)
         return 3;
-    if (days <= 30)
+    if (days <= advisorOldestActivityDays)
         return 4;
     return 5;
 }
@@ -141,23 +144,42 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendAddSpendi
     return resultWithPriority(hasSpending ? 0 : 5);
 }
 
+std::optional<orv::Date> ORVAdvisorRecommendation::lastActivityDate(ORVCAccountingContext& context,
+                                                                    const ORVCAccountingPrimaryAccount& account, orv::Date now)
+{
+    const std::optional<orv::Date> newest = newestTransactionDate(account);
+    if (!newest)
+        return std::nullopt;
+    std::optional<orv::Date> latest = newest;
+    if (*newest > now) {
+        // A transaction dated ahead (a paycheck or bill posted early) has not happened yet: the
+        // account's activity is its newest transaction up to now. Only the last month is read, as
+        // anything older has the highest value anyway.
+        const orv::Calendar calendar = context.contextCalendar();
+        const orv::Date since = orvfDateByAddingInterval(calendar, -(advisorOldestActivityDays + 1), orv::CalendarUnitDay, now).value_or(now);
+        const auto lineItems = orderedLineItemsBetweenStartDate(account, since, now.addingTimeInterval(1), std::nullopt, false);
+        const auto transaction = lineItems.isEmpty() || !lineItems.last() ? nullptr : lineItems.last()->transaction();
+        latest = transaction ? transaction->date() : std::nullopt;
+    }
+    const auto imports = importContextExtension(context);
+    const auto info = imports ? imports->importBankServiceInfoForPrimaryAccountID(account.uniqueID()) : nullptr;
+    const std::optional<orv::Date> imported = info ? info->lastSuccessfulImportDate() : std::nullopt;
+    if (imported && (!latest || *imported > *latest))
+        latest = imported;
+    return latest;
+}
+
 ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendAddNewTransaction(ORVCAccountingContext& context, ORVMProgress*)
 {
     const orv::Calendar calendar = context.contextCalendar();
     const orv::Date current = now();
-    const auto imports = importContextExtension(context);
     qint64 priority = -1;
     const AccountList accounts = advisorSpendingAccounts(context);
     for (const auto& account : accounts) {
-        std::optional<orv::Date> latest = newestTransactionDate(*account);
+        const std::optional<orv::Date> latest = lastActivityDate(context, *account, current);
         qint64 value = 5;
-        if (latest) {
-            const auto info = imports ? imports->importBankServiceInfoForPrimaryAccountID(account->uniqueID()) : nullptr;
-            const std::optional<orv::Date> imported = info ? info->lastSuccessfulImportDate() : std::nullopt;
-            if (imported && *imported > *latest)
-                latest = imported;
+        if (latest)
             value = advisorActivityValue(orvfIntervalInCalendarUnit(calendar, orv::CalendarUnitDay, *latest, current));
-        }
         // The least recently used account decides.
         priority = std::max(priority, value);
     }
