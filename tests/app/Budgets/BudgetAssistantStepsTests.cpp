@@ -35,6 +35,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportDestinationAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
@@ -1080,6 +1082,14 @@ TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAc
     shown->doneWithEnvelopes();
     EXPECT_EQ(transactionsOf(household),
               QStringList{QStringLiteral("2026-03-01: Dining 0, Electricity 0, Groceries 100, Rent 0, Salary 0, Vacation 0")});
+    // So the month's income stays in its envelope for Fill Envelopes to distribute.
+    perform([&] {
+        ORVCAccountingBudgetReport report(household);
+        report.loadBudgetDataFromDate(march(1), day(2026, 4, 1));
+        const auto node = report.nodeForAccountID(salary->uniqueID());
+        ASSERT_TRUE(node);
+        EXPECT_EQ(text(node->cashFlowBalanceByDate(day(2026, 4, 1), usd)), QStringLiteral("3000"));
+    });
 }
 
 TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheChangedEnvelopes)
