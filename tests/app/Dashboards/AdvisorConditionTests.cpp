@@ -4,7 +4,9 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 
 namespace advisortest {
@@ -218,6 +220,50 @@ TEST_F(AdvisorBudgetConditionTests, AnUnbudgetedCategoryOfTheThreePreviousMonths
     EXPECT_EQ(orv::Date::fromQDateTime(result->properties.value(flag + "EndDate").toDateTime()), local(2024, 3, 1));
     EXPECT_FALSE(result->properties.contains(ORVAdvisorResultKeys::spendingCategories2XOverBudget));
     EXPECT_FALSE(result->properties.contains(ORVAdvisorResultKeys::totalIncomeUnderBudget));
+}
+
+// A budget made today for this month (items from 1 December) plans nothing before December: last
+// month's income is not under it and November's spending not unbudgeted, though the budget engine
+// prices the time before a first item at its amount. December's own figures still count.
+TEST_F(AdvisorConditionTests, TheBudgetReviewLooksOnlyAtTheTimeTheBudgetPlans)
+{
+    now = local(2026, 12, 31, 10);
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    const AccountRef clothing = account(ORVCAccountClassExpenseCategory, "Clothing");
+    save();
+    perform([&] {
+        orv::Error error;
+        const auto made =
+            ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("December"), false, usd, std::nullopt, QString(), moc(), &error);
+        ASSERT_TRUE(made) << error.debugDescription().toStdString();
+        made->setIncludedSourceAccountIDs({checking->uniqueID()});
+        made->setIncludedDestinationAccountIDs({food->uniqueID(), salary->uniqueID(), clothing->uniqueID()});
+        for (const auto& [category, amount] : QList<std::pair<AccountRef, const char*>>{{food, "-400"}, {salary, "6400"}}) {
+            const auto item = made->insertNewBudgetItemForAccount(category->uniqueID(), local(2026, 12, 1), QString(), &error);
+            ASSERT_TRUE(item) << error.debugDescription().toStdString();
+            item->setAmountAndInterval(orv::Decimal::fromString(QString::fromLatin1(amount)), ORVCAccountingBudgetIntervalMonth);
+        }
+        dataSource->budgetID = made->uniqueID();
+    });
+    save();
+    book(ORVCAccountingBaseTypeDeposit, local(2026, 12, 25, 12), {{checking, "1600"}, {salary, "-1600"}});
+    book(ORVCAccountingBaseTypeWithdrawal, local(2026, 12, 20, 12), {{checking, "-182.09"}, {food, "182.09"}});
+    const auto tested = recommendation(ORVAdvisorCondition::ReviewBudget);
+    const auto quiet = run(tested);
+    EXPECT_EQ(quiet->priority, 0) << quiet->properties.keys().join(',').toStdString();
+    EXPECT_TRUE(quiet->properties.isEmpty());
+
+    // Clothing, without a budget, spent in December; Food went over twice its plan.
+    book(ORVCAccountingBaseTypeWithdrawal, local(2026, 12, 21, 12), {{checking, "-241.39"}, {clothing, "241.39"}});
+    book(ORVCAccountingBaseTypeWithdrawal, local(2026, 12, 22, 12), {{checking, "-650"}, {food, "650"}});
+    const auto over = run(tested);
+    EXPECT_EQ(over->priority, 3);
+    const QString flag = ORVAdvisorResultKeys::spendingCategories2XOverBudget;
+    EXPECT_TRUE(over->properties.value(flag).toBool()) << over->properties.keys().join(',').toStdString();
+    EXPECT_EQ(orv::Date::fromQDateTime(over->properties.value(flag + "StartDate").toDateTime()), local(2026, 12, 1))
+        << "the range starts where the budget does";
+    EXPECT_FALSE(over->properties.contains(ORVAdvisorResultKeys::totalIncomeUnderBudget));
+    EXPECT_FALSE(over->properties.contains(ORVAdvisorResultKeys::spendingCategoriesOverBudget)) << "December is not a previous month";
 }
 
 TEST_F(AdvisorConditionTests, ReviewingExpensesNeverApplies)

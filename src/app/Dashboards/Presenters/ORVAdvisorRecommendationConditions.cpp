@@ -18,11 +18,14 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "MacOSSupport/Progress/ORVMProgress.h"
 
 #include <QSet>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -93,6 +96,19 @@ bool advisorGreater(const orv::Decimal& actual, const orv::Decimal& expected)
 std::shared_ptr<ORVCAccountingCurrency> advisorBudgetCurrency(const ORVCAccountingBudgetReport& report)
 {
     return report.budget() ? report.budget()->currency() : nullptr;
+}
+
+// The first day the budget plans: the earliest effective day of its items; none for a budget
+// without items (one of schedules alone), whose ranges are taken as they stand.
+std::optional<orv::Date> advisorBudgetPlanStart(const ORVCAccountingBudget& budget, const orv::Calendar& calendar)
+{
+    std::optional<orv::Date> earliest;
+    for (const auto& item : budget.budgetItems())
+        if (item && (!earliest || item->effectiveDate() < *earliest))
+            earliest = item->effectiveDate();
+    if (!earliest)
+        return std::nullopt;
+    return orvfDateByRoundingDateDownToCalendarUnit(calendar, *earliest, orv::CalendarUnitDay).value_or(*earliest);
 }
 
 void advisorAddFlag(QVariantMap& properties, const QString& flag, const orv::Date& start, const orv::Date& end)
@@ -260,20 +276,30 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendReviewBud
         return resultWithPriority(-1);
     qint64 priority = 0;
     QVariantMap properties;
-    const auto hold = [&](bool holds, const QString& flag, const orv::Date& start, const orv::Date& end) {
-        if (!holds)
+    // Each test looks only at the time the budget plans. The budget engine prices the time before
+    // an account's first item at that item's amount, so a budget made today for this month would
+    // otherwise be found "under budget" for last month's income it never planned, and its
+    // categories "unbudgeted" in months it did not exist.
+    const std::optional<orv::Date> planStart = advisorBudgetPlanStart(*budget, context.contextCalendar());
+    using Test = std::function<bool(const orv::Date&, const orv::Date&)>;
+    const auto hold = [&](const Test& test, const QString& flag, const orv::Date& start, const orv::Date& end) {
+        const orv::Date from = planStart && *planStart > start ? *planStart : start;
+        if (!(from < end) || !test(from, end))
             return;
         priority = 3;
-        advisorAddFlag(properties, flag, start, end);
+        advisorAddFlag(properties, flag, from, end);
     };
-    hold(isSpendingOverBudget(report, dates.previousMonthStart, dates.today), ORVAdvisorResultKeys::totalSpendingOverBudget,
-         dates.previousMonthStart, dates.today);
-    hold(isIncomeUnderBudget(report, dates.previousMonthStart, dates.monthStart), ORVAdvisorResultKeys::totalIncomeUnderBudget,
-         dates.previousMonthStart, dates.monthStart);
-    hold(!spendingCategoriesOverBudget(report, true, std::nullopt, dates.threeMonthsBack, dates.monthStart).isEmpty(),
+    hold([&](const orv::Date& from, const orv::Date& to) { return isSpendingOverBudget(report, from, to); },
+         ORVAdvisorResultKeys::totalSpendingOverBudget, dates.previousMonthStart, dates.today);
+    hold([&](const orv::Date& from, const orv::Date& to) { return isIncomeUnderBudget(report, from, to); },
+         ORVAdvisorResultKeys::totalIncomeUnderBudget, dates.previousMonthStart, dates.monthStart);
+    hold([&](const orv::Date& from, const orv::Date& to) { return !spendingCategoriesOverBudget(report, true, std::nullopt, from, to).isEmpty(); },
          ORVAdvisorResultKeys::spendingCategoriesOverBudget, dates.threeMonthsBack, dates.monthStart);
-    hold(!spendingCategoriesOverBudget(report, false, orv::Decimal::fromString(u"2.00"), dates.previousMonthStart, dates.today).isEmpty(),
-         ORVAdvisorResultKeys::spendingCategories2XOverBudget, dates.previousMonthStart, dates.today);
+    hold(
+        [&](const orv::Date& from, const orv::Date& to) {
+            return !spendingCategoriesOverBudget(report, false, orv::Decimal::fromString(u"2.00"), from, to).isEmpty();
+        },
+        ORVAdvisorResultKeys::spendingCategories2XOverBudget, dates.previousMonthStart, dates.today);
     return resultWithPriority(priority, properties);
 }
 
