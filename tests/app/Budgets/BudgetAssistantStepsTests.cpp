@@ -35,6 +35,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportDestinationAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
@@ -1031,15 +1033,13 @@ protected:
 
 TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAccountsCashAndWritesTheStartingCash)
 {
-    // Coffee: spent in March with nothing expected, so no row, but its envelope starts even.
+    // Coffee: spent in March with nothing expected, so no row and no envelope.
     perform([&] {
         const AccountRef coffee = account(ORVCAccountClassExpenseCategory, "Coffee", nullptr);
         book(march(4, 12), "Cafe", {{visa, "-12.00"}, {coffee, "12.00"}});
     });
     ORVBudgetCashFlowExpensesStep* shown = load(householdID);
     EXPECT_FALSE(shown->editingExistingCashFlow());
-    ASSERT_EQ(shown->cashFlowInfosToFixUp().size(), 1);
-    EXPECT_EQ(shown->cashFlowInfosToFixUp().first().title, QStringLiteral("Coffee"));
     EXPECT_EQ(text(shown->cashSummary().allCash), QStringLiteral("3500"));
     EXPECT_EQ(text(shown->cashSummary().allDebt), QStringLiteral("-312")) << "Visa with the coffee";
     EXPECT_EQ(text(shown->cashSummary().totalCashAvailable), QStringLiteral("3188"));
@@ -1065,13 +1065,31 @@ TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAc
     // Looking makes no envelope budget.
     perform([&] { EXPECT_FALSE(household->findOrCreateCashFlowBudget(false)); });
 
-    // Groceries typed 100: its envelope starts with that plus what was spent.
+    // The starting cash is as of the budget's first day, the day it is written on.
+    QString amountColumnTitle;
+    QTableWidget* table = shown->cashFlowView()->table();
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (table->horizontalHeaderItem(column)->data(Qt::UserRole).toString() == QStringLiteral("CashFlowAmount"))
+            amountColumnTitle = table->horizontalHeaderItem(column)->toolTip();
+    EXPECT_EQ(amountColumnTitle,
+              QStringLiteral("Cash In Envelope as of %1").arg(QLocale().toString(QDate(2026, 3, 1), QLocale::ShortFormat)));
+
+    // Groceries typed 100: its envelope starts with just that. Nothing is made up from what was
+    // spent: no cash for Coffee, none added to the typed amount, and the income envelope keeps the
+    // month's income to distribute.
     shown->setEnvelopeAmount(rowOf(QStringLiteral("Groceries")), dec("100"));
     EXPECT_EQ(shown->amountToDistribute().toString(), QStringLiteral("100"));
     shown->doneWithEnvelopes();
     EXPECT_EQ(transactionsOf(household),
-              QStringList{QStringLiteral(
-                  "2026-03-01: Coffee 12, Dining 45, Electricity 92, Groceries 315.5, Rent 1200, Salary -3000, Vacation 0")});
+              QStringList{QStringLiteral("2026-03-01: Dining 0, Electricity 0, Groceries 100, Rent 0, Salary 0, Vacation 0")});
+    // So the month's income stays in its envelope for Fill Envelopes to distribute.
+    perform([&] {
+        ORVCAccountingBudgetReport report(household);
+        report.loadBudgetDataFromDate(march(1), day(2026, 4, 1));
+        const auto node = report.nodeForAccountID(salary->uniqueID());
+        ASSERT_TRUE(node);
+        EXPECT_EQ(text(node->cashFlowBalanceByDate(day(2026, 4, 1), usd)), QStringLiteral("3000"));
+    });
 }
 
 TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheChangedEnvelopes)
@@ -1106,7 +1124,7 @@ TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheCh
     shown->setEnvelopeAmount(groceriesRow, *balance + dec("40"));
     load(envelopesID);
     EXPECT_EQ(text(shown->cashFlowLineItems().at(rowOf(QStringLiteral("Groceries"))).envelopeAmount), text(*balance + dec("40")));
-    // An envelope that held nothing starts even with what was spent, plus what is typed.
+    // An envelope is moved by the typed amount minus the balance it showed, nothing more.
     const int electricityRow = rowOf(QStringLiteral("Home:Electricity"));
     ASSERT_GE(electricityRow, 0);
     ASSERT_EQ(text(shown->cashFlowLineItems().at(electricityRow).originalEnvelopeAmount), QStringLiteral("0"));
@@ -1115,7 +1133,7 @@ TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheCh
     QStringList after = transactionsOf(envelopes);
     for (const QString& kept : before)
         after.removeOne(kept);
-    EXPECT_EQ(after, QStringList{QStringLiteral("2026-03-16: Electricity 122, Groceries 40")}) << "untouched envelopes are not written";
+    EXPECT_EQ(after, QStringList{QStringLiteral("2026-03-16: Electricity 30, Groceries 40")}) << "untouched envelopes are not written";
 }
 
 TEST_F(BudgetEnvelopeCashStepTests, TheRemovalChoiceDeletesTheEnvelopeBudgetAndWritesNothingElse)

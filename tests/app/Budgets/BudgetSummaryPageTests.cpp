@@ -238,7 +238,7 @@ TEST_F(BudgetSummaryPageTests, HouseholdInMarchShowsItsSectionsTotalsAndBills)
     ASSERT_EQ(page->trailingBarItems().size(), 2);
     EXPECT_EQ(page->trailingBarItems().at(0), page->exportBudgetBarItem());
     EXPECT_EQ(page->trailingBarItems().at(1), page->editBudgetBarItem());
-    EXPECT_FALSE(page->exportBudgetBarItem()->view()->isEnabled()) << "off until the export arrives";
+    EXPECT_TRUE(page->exportBudgetBarItem()->view()->isEnabled()) << "on, as File > Export Selection is";
 
     const QStringList lines = snapshotLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("period: Month - March 2026"))) << lines.join(QLatin1Char('\n')).toStdString();
@@ -288,11 +288,37 @@ TEST_F(BudgetSummaryPageTests, EnvelopesShowTheirBalancesAndAllFiveBarItems)
     picture("envelopes-march");
 }
 
+// A category that never got an envelope or a budget holds no envelope cash: its spending lists it
+// among the unbudgeted expenses, not as budgeted with a balance worked back from what it spent.
+TEST_F(BudgetSummaryPageTests, ACategoryWithoutAnEnvelopeOrABudgetIsUnbudgetedWhatItSpent)
+{
+    perform([&] { book(march(10, 12), "Tyres", {{visa, "-120.00"}, {car, "120.00"}}); });
+    save();
+    open(itemOf(envelopesID));
+    ASSERT_TRUE(page->page().showEnvelopes());
+    EXPECT_FALSE(names(ORVBudgetSummaryPage::BudgetedExpenses).split(QStringLiteral(", ")).contains(QStringLiteral("Car")))
+        << names(ORVBudgetSummaryPage::BudgetedExpenses).toStdString();
+    EXPECT_TRUE(names(ORVBudgetSummaryPage::UnbudgetedExpenses).split(QStringLiteral(", ")).contains(QStringLiteral("Car")))
+        << names(ORVBudgetSummaryPage::UnbudgetedExpenses).toStdString();
+    ASSERT_TRUE(row("Car"));
+    EXPECT_FALSE(row("Car")->envelopeAmount && !row("Car")->envelopeAmount->isZero()) << text(row("Car")->envelopeAmount).toStdString();
+    // Groceries, funded, keeps its balance: 400 in February and March less what it spent.
+    ASSERT_TRUE(row("Groceries"));
+    EXPECT_EQ(text(row("Groceries")->envelopeAmount), QStringLiteral("584.5"));
+    // The same holds a week at a time.
+    page->setDisplayIntervalIndex(0);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_FALSE(names(ORVBudgetSummaryPage::BudgetedExpenses).split(QStringLiteral(", ")).contains(QStringLiteral("Car")))
+        << names(ORVBudgetSummaryPage::BudgetedExpenses).toStdString();
+    picture("envelopes-week");
+}
+
 TEST_F(BudgetSummaryPageTests, ThePeriodMenuSwitchesToTheQuarterAndTheArrowsStep)
 {
     open(itemOf(householdID));
     EXPECT_EQ(page->page().dateIntervalTitles(),
-              (QStringList{"Week - 3/1/26 to 3/7/26", "Month - March 2026", "1st Quarter - Jan to Mar", "Year - Jan to Dec 2026"}));
+              (QStringList{"Week - 3/15/26 to 3/21/26", "Month - March 2026", "1st Quarter - Jan to Mar", "Year - Jan to Dec 2026"}))
+        << "the week holding today, not the one holding the first of the month";
     page->showPeriodMenu(button("period-menu"));
     ASSERT_TRUE(page->periodMenuPopover());
     QCoreApplication::processEvents();
@@ -306,7 +332,7 @@ TEST_F(BudgetSummaryPageTests, ThePeriodMenuSwitchesToTheQuarterAndTheArrowsStep
     EXPECT_EQ(page->displayIntervalIndex(), 2);
     EXPECT_EQ(page->page().state().startDate, day(2026, 1, 1));
     EXPECT_EQ(page->page().endDate(), day(2026, 4, 1));
-    EXPECT_EQ(page->page().state().referenceDate, march(1)) << "the reference date is kept";
+    EXPECT_EQ(page->page().state().referenceDate, bookNow) << "the reference date (today) is kept";
     EXPECT_EQ(value("periodTitle"), QStringLiteral("1st Quarter - Jan to Mar"));
     EXPECT_EQ(page->page().spendingGraphCalendarUnit(), orv::CalendarUnitMonth);
     EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$5,340.00")) << "three months of items and schedules";
@@ -332,6 +358,16 @@ TEST_F(BudgetSummaryPageTests, ThePeriodMenuSwitchesToTheQuarterAndTheArrowsStep
     EXPECT_EQ(page->page().state().startDate, day(2025, 10, 1));
 }
 
+TEST_F(BudgetSummaryPageTests, TheWeekOfAPageOpenedOnNoDateIsThisWeek)
+{
+    open(itemOf(householdID));
+    page->setDisplayIntervalIndex(0);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(page->page().state().startDate, march(15)) << "the week holding 16 March";
+    EXPECT_EQ(page->page().endDate(), march(22));
+    EXPECT_EQ(value("periodTitle"), QStringLiteral("Week - 3/15/26 to 3/21/26"));
+}
+
 TEST_F(BudgetSummaryPageTests, GroceriesDetailsCountOnlyGroceriesAndListItsHistory)
 {
     ORVFDateRecurrenceRule rule(orv::CalendarUnitMonth, 1);
@@ -352,6 +388,13 @@ TEST_F(BudgetSummaryPageTests, GroceriesDetailsCountOnlyGroceriesAndListItsHisto
     ASSERT_TRUE(page->historyTable());
     EXPECT_GE(page->page().results().availableEnvelopeExpenses.size(), 5) << "every top-level row is still offered";
     EXPECT_TRUE(page->page().results().billInfos.isEmpty()) << "Groceries has no bill";
+    // The graph draws Groceries' own month: a point a day, ending at its plan and its spending.
+    const auto& graph = page->page().results();
+    ASSERT_EQ(graph.expectedLineGraphItems.size(), 31);
+    ASSERT_EQ(graph.actualLineGraphItems.size(), 31);
+    ASSERT_TRUE(graph.expectedLineGraphItems.last()->amount);
+    EXPECT_NEAR(graph.expectedLineGraphItems.last()->amount->toDouble(), 400, 0.5) << "the month's plan, spread by day";
+    EXPECT_EQ(text(graph.actualLineGraphItems.last()->amount), QStringLiteral("215.5"));
     // Toggling here is not saved.
     page->toggleSubAccounts(row("Groceries"));
     EXPECT_TRUE(presenter->errors.isEmpty());
@@ -538,9 +581,14 @@ TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday
     EXPECT_EQ(graph.label1ForSeries(nullptr, 0), QStringLiteral("BUDGETED"));
     EXPECT_EQ(graph.label2ForSeries(nullptr, 0), QStringLiteral("$1,780.00"));
     EXPECT_EQ(graph.label1ForSeries(nullptr, 1), QStringLiteral("ACTUAL"));
-    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$1,582.50"));
+    // What the budgeted categories spent, as the Budgeted Expenses section totals it: the
+    // uncategorized $30.00 cash is not spending over any budget.
+    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), value("totalActualExpensesText"));
+    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$1,552.50"));
     EXPECT_EQ(graph.summaryLabel1(nullptr), QStringLiteral("UNDER BUDGET"));
-    EXPECT_EQ(graph.summaryLabel2(nullptr), QStringLiteral("$197.50"));
+    EXPECT_EQ(graph.summaryLabel2(nullptr), QStringLiteral("$227.50"));
+    EXPECT_EQ(text(page->page().results().actualLineGraphItems.last()->amount), QStringLiteral("1552.5"))
+        << "the actual line adds up to the same";
     picture("household-graph-march");
 
     // A past month: both lines whole, no marker.
@@ -789,8 +837,8 @@ TEST_F(BudgetSummaryPageTests, TheGraphShowsOverspendingAndStaysWithinWhatWasDel
     save();
     ASSERT_TRUE(refreshed());
     EXPECT_EQ(graph.summaryLabel1(nullptr), QStringLiteral("OVER BUDGET"));
-    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$3,582.50"));
-    EXPECT_TRUE(graph.summaryLabel2(nullptr).contains(QStringLiteral("1,802.50"))) << graph.summaryLabel2(nullptr).toStdString();
+    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$3,552.50"));
+    EXPECT_TRUE(graph.summaryLabel2(nullptr).contains(QStringLiteral("1,772.50"))) << graph.summaryLabel2(nullptr).toStdString();
     picture("household-graph-over-budget");
 }
 

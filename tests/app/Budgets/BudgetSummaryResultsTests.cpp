@@ -123,11 +123,13 @@ TEST_F(BudgetSummaryResultsTests, HouseholdInMarchSortsItsRowsIntoSectionsWithTh
     EXPECT_TRUE(orvBudgetSectionShowsTotal(orvBudgetFlattenedRows(published.budgetedExpenses, 0, false)));
     EXPECT_TRUE(orvBudgetSectionShowsTotal({home})) << "one row with children";
 
-    // Graph: running totals of the three intervals' actual spending.
+    // Graph: running totals of the three intervals' actual spending of the budgeted categories
+    // (the uncategorized cash is not among them), ending at the budgeted section's actual total.
     QStringList points;
     for (const auto& point : published.actualLineGraphItems)
         points.append(text(point->amount));
-    EXPECT_EQ(points.join(QLatin1Char(' ')).toStdString(), "1365 1582.5 1582.5");
+    EXPECT_EQ(points.join(QLatin1Char(' ')).toStdString(), "1365 1552.5 1552.5");
+    EXPECT_EQ(text(published.totalActualExpenses).toStdString(), "1552.5");
 }
 
 // A paycheck of 1,600 every Friday from 6 March with an overtime split (Salary 1,500 and its

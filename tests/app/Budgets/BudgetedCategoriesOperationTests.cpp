@@ -146,10 +146,11 @@ TEST_F(BudgetedCategoriesOperationTests, FiguresOfHouseholdInMarch)
     EXPECT_TRUE(isAmount(consumer->category(QStringLiteral("(uncategorized expense)")).actual, "30"));
     EXPECT_FALSE(consumer->category(QStringLiteral("Salary")).expense);
 
-    // Each interval counts the expense categories' line items once (a parent's own only).
+    // Each interval counts the budgeted expense categories' line items once (a parent's own only);
+    // the uncategorized cash has no budget and is no spending against one.
     ASSERT_EQ(consumer->intervals.size(), 3);
     EXPECT_TRUE(isAmount(consumer->intervals.at(0).actual, "1365.00")) << "Rent, Groceries, Dining";
-    EXPECT_TRUE(isAmount(consumer->intervals.at(1).actual, "217.50")) << "Cash, Electricity, Groceries";
+    EXPECT_TRUE(isAmount(consumer->intervals.at(1).actual, "187.50")) << "Electricity, Groceries";
     EXPECT_TRUE(isAmount(consumer->intervals.at(2).actual, "0")) << "Salary is income";
 
     ASSERT_EQ(consumer->goals.size(), 1);
@@ -352,7 +353,7 @@ TEST_F(BudgetedCategoriesOperationTests, AnAmountWithoutARateIsNoneNeverAddedAsI
     EXPECT_FALSE(consumer->category(QStringLiteral("Dining")).actual) << "45 dollars and 60 euros have no sum";
     ASSERT_EQ(consumer->intervals.size(), 3);
     EXPECT_FALSE(consumer->intervals.at(0).actual) << "the interval of the euro purchase";
-    EXPECT_TRUE(isAmount(consumer->intervals.at(1).actual, "217.50")) << "the other intervals are whole";
+    EXPECT_TRUE(isAmount(consumer->intervals.at(1).actual, "187.50")) << "the other intervals are whole";
     bool found = false;
     for (const auto& lineItem : consumer->lineItems)
         if (lineItem.title == QStringLiteral("Trattoria")) {

@@ -2,8 +2,11 @@
 // activity, uncategorized transactions of the last 30 days, the budget tests and their flags.
 #include "app/Dashboards/AdvisorTestBook.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 
 namespace advisortest {
@@ -61,6 +64,26 @@ TEST_F(AdvisorConditionTests, TheDaysSinceTheNewestTransactionGiveThePriority)
         EXPECT_EQ(result->priority, item.priority) << (item.daysOld ? *item.daysOld : -999);
         EXPECT_EQ(result->spendingAccountIDs(), ids({checking}));
     }
+}
+
+// A paycheck posted early (dated ahead) is not activity yet: an account used three days ago is up
+// to date whatever it holds for next week, and one whose only transactions lie ahead has seen none.
+TEST_F(AdvisorConditionTests, TransactionsDatedAheadAreNotActivityYet)
+{
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    const auto tested = recommendation(ORVAdvisorCondition::AddNewTransaction);
+    book(ORVCAccountingBaseTypeDeposit, now.addingTimeInterval(8 * day), {{checking, "1600"}, {salary, "-1600"}});
+    book(ORVCAccountingBaseTypeDeposit, now.addingTimeInterval(15 * day), {{checking, "1600"}, {salary, "-1600"}});
+    EXPECT_EQ(run(tested)->priority, 5) << "nothing has happened in the account yet";
+    book(ORVCAccountingBaseTypeWithdrawal, now.addingTimeInterval(-3 * day), {{checking, "-42"}, {food, "42"}});
+    EXPECT_EQ(run(tested)->priority, 0) << "used three days ago";
+    perform([&] {
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking);
+        ASSERT_TRUE(account);
+        EXPECT_EQ(ORVAdvisorRecommendation::lastActivityDate(*context, *account, now), now.addingTimeInterval(-3 * day));
+    });
+    lastImported(checking, now.addingTimeInterval(-day));
+    EXPECT_EQ(run(tested)->priority, 0) << "a later import counts as before";
 }
 
 TEST_F(AdvisorConditionTests, ALaterImportCountsAndTheLeastRecentlyUsedAccountDecides)
@@ -197,6 +220,50 @@ TEST_F(AdvisorBudgetConditionTests, AnUnbudgetedCategoryOfTheThreePreviousMonths
     EXPECT_EQ(orv::Date::fromQDateTime(result->properties.value(flag + "EndDate").toDateTime()), local(2024, 3, 1));
     EXPECT_FALSE(result->properties.contains(ORVAdvisorResultKeys::spendingCategories2XOverBudget));
     EXPECT_FALSE(result->properties.contains(ORVAdvisorResultKeys::totalIncomeUnderBudget));
+}
+
+// A budget made today for this month (items from 1 December) plans nothing before December: last
+// month's income is not under it and November's spending not unbudgeted, though the budget engine
+// prices the time before a first item at its amount. December's own figures still count.
+TEST_F(AdvisorConditionTests, TheBudgetReviewLooksOnlyAtTheTimeTheBudgetPlans)
+{
+    now = local(2026, 12, 31, 10);
+    const AccountRef checking = account(ORVCAccountClassChecking, "Checking");
+    const AccountRef clothing = account(ORVCAccountClassExpenseCategory, "Clothing");
+    save();
+    perform([&] {
+        orv::Error error;
+        const auto made =
+            ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("December"), false, usd, std::nullopt, QString(), moc(), &error);
+        ASSERT_TRUE(made) << error.debugDescription().toStdString();
+        made->setIncludedSourceAccountIDs({checking->uniqueID()});
+        made->setIncludedDestinationAccountIDs({food->uniqueID(), salary->uniqueID(), clothing->uniqueID()});
+        for (const auto& [category, amount] : QList<std::pair<AccountRef, const char*>>{{food, "-400"}, {salary, "6400"}}) {
+            const auto item = made->insertNewBudgetItemForAccount(category->uniqueID(), local(2026, 12, 1), QString(), &error);
+            ASSERT_TRUE(item) << error.debugDescription().toStdString();
+            item->setAmountAndInterval(orv::Decimal::fromString(QString::fromLatin1(amount)), ORVCAccountingBudgetIntervalMonth);
+        }
+        dataSource->budgetID = made->uniqueID();
+    });
+    save();
+    book(ORVCAccountingBaseTypeDeposit, local(2026, 12, 25, 12), {{checking, "1600"}, {salary, "-1600"}});
+    book(ORVCAccountingBaseTypeWithdrawal, local(2026, 12, 20, 12), {{checking, "-182.09"}, {food, "182.09"}});
+    const auto tested = recommendation(ORVAdvisorCondition::ReviewBudget);
+    const auto quiet = run(tested);
+    EXPECT_EQ(quiet->priority, 0) << quiet->properties.keys().join(',').toStdString();
+    EXPECT_TRUE(quiet->properties.isEmpty());
+
+    // Clothing, without a budget, spent in December; Food went over twice its plan.
+    book(ORVCAccountingBaseTypeWithdrawal, local(2026, 12, 21, 12), {{checking, "-241.39"}, {clothing, "241.39"}});
+    book(ORVCAccountingBaseTypeWithdrawal, local(2026, 12, 22, 12), {{checking, "-650"}, {food, "650"}});
+    const auto over = run(tested);
+    EXPECT_EQ(over->priority, 3);
+    const QString flag = ORVAdvisorResultKeys::spendingCategories2XOverBudget;
+    EXPECT_TRUE(over->properties.value(flag).toBool()) << over->properties.keys().join(',').toStdString();
+    EXPECT_EQ(orv::Date::fromQDateTime(over->properties.value(flag + "StartDate").toDateTime()), local(2026, 12, 1))
+        << "the range starts where the budget does";
+    EXPECT_FALSE(over->properties.contains(ORVAdvisorResultKeys::totalIncomeUnderBudget));
+    EXPECT_FALSE(over->properties.contains(ORVAdvisorResultKeys::spendingCategoriesOverBudget)) << "December is not a previous month";
 }
 
 TEST_F(AdvisorConditionTests, ReviewingExpensesNeverApplies)

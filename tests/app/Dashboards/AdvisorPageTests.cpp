@@ -31,6 +31,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -167,6 +168,17 @@ protected:
                 return found;
         return nullptr;
     }
+    // The texts the panel's labels show, in layout order (only those its conditions let in).
+    static QStringList textsOf(ORVCLayoutPrimitive* primitive)
+    {
+        QStringList texts;
+        if (auto* label = dynamic_cast<ORVMLayoutLabelPrimitive*>(primitive))
+            texts << label->displayedText();
+        if (auto* container = dynamic_cast<ORVCLayoutContainerPrimitive*>(primitive))
+            for (const ORVCLayoutPrimitivePtr& child : container->includedPrimitives())
+                texts << textsOf(child.get());
+        return texts;
+    }
     QVariant storedState()
     {
         const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
@@ -299,7 +311,9 @@ TEST_F(AdvisorPageTests, ReviewSpendingEndedWithDoneStampsTheDate)
     ASSERT_EQ(window->modals.size(), 1);
     ASSERT_TRUE(window->modals.first());
     EXPECT_EQ(window->modals.first()->title(), "Advisor > Review Spending");
-    EXPECT_EQ(window->modals.first()->message(), "It has been more than 30 days since you last reviewed your spending.");
+    // Never reviewed: no claim about the last review.
+    EXPECT_EQ(window->modals.first()->message(),
+              "Here is where your money went this month, category by category. Select Done once you have looked it over.");
     ASSERT_EQ(window->modals.first()->buttons().size(), 1);
     EXPECT_EQ(window->modals.first()->buttons().first()->text(), "Done");
     EXPECT_FALSE(window->items.first().isNull());
@@ -307,6 +321,15 @@ TEST_F(AdvisorPageTests, ReviewSpendingEndedWithDoneStampsTheDate)
     window->completions.first()(1);
     EXPECT_EQ(recommendation("review-spending")->lastEventDate, now);
     EXPECT_TRUE(recommendation("review-spending")->waiting());
+
+    // Thirty days and a minute after that review it is due again, and the message says so.
+    now = now.addingTimeInterval(30 * day + 60);
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(panelOf("review-spending"));
+    press("review-spending", "Review Spending");
+    ASSERT_EQ(window->modals.size(), 2);
+    ASSERT_TRUE(window->modals.last());
+    EXPECT_EQ(window->modals.last()->message(), "It has been more than 30 days since you last reviewed your spending.");
 }
 
 TEST_F(AdvisorPageTests, ThePopoverListsTheSpendingAccountsAndCancelStampsToo)
@@ -400,6 +423,41 @@ TEST_F(AdvisorPageTests, OnlyTheLatestOfTwoQuickRefreshesBuildsThePanels)
     EXPECT_EQ(rebuilds, before + 1);
     EXPECT_EQ(page->page()->runNumber(), latest);
     EXPECT_TRUE(panelOf("review-spending"));
+}
+
+// The review's panel says which of its tests held, never that spending went over the plan when
+// only a category without a budget had spending.
+TEST_F(AdvisorPageTests, TheBudgetReviewSaysWhatHeld)
+{
+    const QString budgetID = budget("Household", checking, {{food, "100"}}, {rent});
+    perform([&] {
+        ORVAccountingContextUIState::setActiveBudget(*context, budgetContextExtension(*context)->budgetWithId(budgetID));
+        orv::Error error;
+        EXPECT_TRUE(context->commitStoreAttributes(&error)) << error.debugDescription().toStdString();
+    });
+    now = local(2024, 3, 1, 10);
+    // Rent, which has no budget, spent 50 in February; Food stayed within its plan.
+    book(ORVCAccountingBaseTypeWithdrawal, local(2024, 2, 10, 12), {{checking, "-50"}, {rent, "50"}});
+    book(ORVCAccountingBaseTypeWithdrawal, local(2024, 2, 12, 12), {{checking, "-20"}, {food, "20"}});
+    ASSERT_TRUE(show());
+    ORVCLayoutPrimitive* panel = panelOf("review-budget");
+    ASSERT_TRUE(panel);
+    const QStringList texts = textsOf(panel);
+    const std::string shown = texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("In the last three months some categories spent more than their budget, or had spending and no budget."))
+        << shown;
+    for (const char* untrue : {"Since the start of last month you have spent more than your budget planned for that time.",
+                               "Last month's income came to less than your budget planned.",
+                               "Since the start of last month some categories have spent more than twice their budget.",
+                               "Some of your spending went over what your budget planned. Have a look and adjust the plan or the spending."})
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(untrue))) << untrue << " in " << shown;
+    apptest::renderWidget(window->window(), QStringLiteral("Dashboards/advisor-budget-review"));
+
+    // Made minutes ago and never reviewed: the review does not claim a month has passed.
+    press("review-budget", "Review Budget");
+    ASSERT_EQ(window->modals.size(), 1);
+    ASSERT_TRUE(window->modals.first());
+    EXPECT_EQ(window->modals.first()->message(), "Here is your budget. Adjust the plan or the spending where it needs it, then select Done.");
 }
 
 TEST_F(AdvisorPageTests, ReviewBudgetOpensTheActiveBudget)

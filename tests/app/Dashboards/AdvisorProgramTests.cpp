@@ -65,7 +65,7 @@ TEST(AdvisorProgramTests, ReviewSpendingShowsTheReportInThePane)
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_TRUE(run.text.contains(QStringLiteral("Advisor > Review Spending"))) << run.text.toStdString();
-    EXPECT_TRUE(run.text.contains(QStringLiteral("It has been more than 30 days since you last reviewed your spending.")))
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Here is where your money went this month, category by category.")))
         << run.text.toStdString();
     EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-advisor-review-spending")));

@@ -49,6 +49,11 @@ struct SearchOperationRun {
         auto specification = std::make_shared<ORVCAccountingTransactionSearchSpecification>();
         specification->setText(text);
         specification->setAccountIDs(accountIDs);
+        return run(specification);
+    }
+
+    bool run(const std::shared_ptr<ORVCAccountingTransactionSearchSpecification>& specification)
+    {
         operation = std::make_shared<ORVSearchOperation>(specification);
         operation->setDelegate(&delegate, &delegate);
         window->addCalculationOperation(operation, owner, [this](const auto&, bool) { ended = true; });
@@ -172,6 +177,52 @@ TEST(SearchOperationTests, TheLineItemShownFollowsTheTransactionsDirection)
         EXPECT_EQ(withdrawalBank->account(), book.euros) << "of the two bank lines (60, 40) the smaller";
         EXPECT_FALSE(ORVSearchOperation::lineItemToDisplayForTransaction(*deposit->transaction(), categories)) << "no candidate";
     });
+}
+
+// The ids found in every delivery for the account, newest first.
+QList<orv::ManagedObjectID> searchOperationFoundIDs(const SearchOperationRun& search, const QString& accountID)
+{
+    QList<orv::ManagedObjectID> ids;
+    for (const auto& delivery : search.delegate.deliveries)
+        ids += delivery.idsFor(accountID);
+    return ids;
+}
+
+TEST(SearchOperationTests, AnAmountRangeMatchesTheTransactionsAmountNotASplitLine)
+{
+    SearchBook fixture;
+    auto& book = fixture.book;
+    // A paycheck of 1,600 with a 100 line of its split: its amount is 1,600.
+    const auto paycheck = book.book(book.checking, {book.salary, book.groceries}, {"1500", "100"}, day(3, 25), QStringLiteral("Paycheck"),
+                                    book.deposit);
+    ASSERT_TRUE(book.save());
+    const auto rangeSearch = [&](const char* minimum, const char* maximum) {
+        auto specification = std::make_shared<ORVCAccountingTransactionSearchSpecification>();
+        if (minimum)
+            specification->setMinimumAmount(orv::Decimal::fromString(QString::fromLatin1(minimum)));
+        if (maximum)
+            specification->setMaximumAmount(orv::Decimal::fromString(QString::fromLatin1(maximum)));
+        auto search = std::make_unique<SearchOperationRun>(book);
+        EXPECT_TRUE(search->run(specification));
+        return search;
+    };
+    {
+        const auto search = rangeSearch("100", "300");
+        const auto found = searchOperationFoundIDs(*search, book.checkingID);
+        EXPECT_FALSE(found.contains(paycheck->objectID())) << "the paycheck's 100 line does not make its 1,600 fall in 100 to 300";
+        EXPECT_EQ(found, (QList<orv::ManagedObjectID>{fixture.transfer->objectID(), fixture.februaryRent->objectID()}))
+            << "the transactions of 100 to 300, withdrawals by their magnitude";
+        EXPECT_EQ(searchOperationFoundIDs(*search, book.savingsID), QList<orv::ManagedObjectID>{fixture.refund->objectID()});
+    }
+    EXPECT_TRUE(searchOperationFoundIDs(*rangeSearch("1000", nullptr), book.checkingID).contains(paycheck->objectID()))
+        << "a minimum of 1,000 finds the paycheck by its own amount";
+    EXPECT_FALSE(searchOperationFoundIDs(*rangeSearch(nullptr, "200"), book.checkingID).contains(paycheck->objectID()));
+    EXPECT_TRUE(searchOperationFoundIDs(*rangeSearch("-2000", "2000"), book.checkingID).contains(paycheck->objectID()))
+        << "a range across zero holds up to its larger magnitude";
+    // A number typed into the search asks for any line of that amount, a split line's too.
+    SearchOperationRun typed(book);
+    ASSERT_TRUE(typed.run(QStringLiteral("100")));
+    EXPECT_TRUE(searchOperationFoundIDs(typed, book.checkingID).contains(paycheck->objectID()));
 }
 
 TEST(SearchOperationTests, ADocumentWithoutTransactionsEndsWithoutADelivery)

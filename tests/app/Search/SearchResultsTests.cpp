@@ -171,4 +171,20 @@ TEST(SearchResultsTests, TheStatusLineCountsResultsAndAccounts)
     EXPECT_EQ(ORVSearchResults::summaryText(true, 12, 3), QStringLiteral("Searching… 12 results in 3 accounts"));
     EXPECT_EQ(ORVSearchResults::summaryText(false, 12, 3), QStringLiteral("Found 12 results in 3 accounts"));
     EXPECT_EQ(ORVSearchResults(nullptr).summaryText(false), QStringLiteral("Found 0 results in 0 accounts"));
+    // One result or one account reads in the singular.
+    struct Case {
+        bool searching;
+        qint64 results;
+        qint64 accounts;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 1, 1, "Found 1 result in 1 account"},
+        {false, 2, 1, "Found 2 results in 1 account"},
+        {false, 1, 2, "Found 1 result in 2 accounts"},
+        {true, 1, 1, "Searching… 1 result in 1 account"},
+        {true, 3, 1, "Searching… 3 results in 1 account"},
+    };
+    for (const Case& one : cases)
+        EXPECT_EQ(ORVSearchResults::summaryText(one.searching, one.results, one.accounts), QString::fromUtf8(one.text));
 }

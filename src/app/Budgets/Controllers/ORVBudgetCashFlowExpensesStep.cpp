@@ -63,7 +63,10 @@ void ORVBudgetCashFlowExpensesStep::didLoadScreen()
     const bool editing = m_setup.editingExistingCashFlow;
     m_view->setInfoText(editing ? cashFlowStepText("Edit the Cash In Envelope column to make any necessary adjustments.")
                                 : cashFlowStepText("Add starting cash to your envelopes."));
-    const QString nowText = QLocale().toString(m_setup.now.toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    // New envelopes get their starting cash on the budget's first day, so that is the day their
+    // cash is as of; an existing envelope budget is adjusted as of now.
+    const orv::Date asOf = editing ? m_setup.now : m_setup.effectiveDate;
+    const QString nowText = QLocale().toString(asOf.toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
     m_view->setAmountColumnTitle(cashFlowStepText("Cash In Envelope as of %1").arg(nowText), nowText);
     m_view->setDeleteChoiceShown(editing);
     m_summary =

@@ -26,7 +26,6 @@ public:
     void didLoadScreen() override;
 
     const QList<ORVCashFlowInfo>& cashFlowLineItems() const { return m_rows.rows; }
-    const QList<ORVCashFlowInfo>& cashFlowInfosToFixUp() const { return m_rows.fixUps; }
     const orv::Decimal& amountToDistribute() const { return m_amountToDistribute; }
     const ORVBudgetEnvelopePresenter::CashSummary& cashSummary() const { return m_summary; }
     bool editingExistingCashFlow() const { return m_setup.editingExistingCashFlow; }

@@ -13,10 +13,12 @@ QString budgetGraphText(const char* text)
     return QCoreApplication::translate("ORVBudgetSummaryViewController", text);
 }
 
+// The graph sets what the budgeted categories spent against their budget, the figures of the
+// Budgeted Expenses section; spending of categories without a budget is not over any budget.
 std::optional<orv::Decimal> budgetGraphDifference(const ORVBudgetSummaryPage& page)
 {
     const auto budgeted = page.totalBudgetedExpenses();
-    const auto actual = page.grandTotalActualExpenses();
+    const auto actual = page.graphedActualExpenses();
     if (!budgeted || !actual)
         return std::nullopt;
     return *budgeted - *actual;
@@ -114,7 +116,7 @@ QString ORVBudgetSummaryGraphDataSource::label2ForSeries(ORVBudgetComparisonLine
 {
     if (!m_page.hasResults())
         return {};
-    return m_page.totalText(series == 0 ? m_page.totalBudgetedExpenses() : m_page.grandTotalActualExpenses());
+    return m_page.totalText(series == 0 ? m_page.totalBudgetedExpenses() : m_page.graphedActualExpenses());
 }
 
 QString ORVBudgetSummaryGraphDataSource::summaryLabel1(ORVBudgetComparisonLineGraphView*)

@@ -381,6 +381,8 @@ void ORVBudgetSummaryViewController::updateEnvelopeBarItems()
     enableBarItem(adjustEnvelopeCashBarItem(), envelopes);
     enableBarItem(fillEnvelopesBarItem(), canFillEnvelopes());
     enableBarItem(editBudgetBarItem(), canEditBudget());
+    // The page exports whatever it shows, as File > Export Selection does.
+    enableBarItem(exportBudgetBarItem(), true);
     for (ORVDisplayableItemBarItem* item : envelopeItems) {
         if (envelopes && !items.contains(item))
             items.append(item);

@@ -58,7 +58,7 @@ orv::Decimal envelopeValue(const std::optional<orv::Decimal>& amount)
 
 // What the operation hands back: the lists it built, read on the main thread once it has ended.
 struct EnvelopeLists {
-    QList<ORVCashFlowInfo> goals, expenses, income, fixUps;
+    QList<ORVCashFlowInfo> goals, expenses, income;
 };
 
 void envelopeBuildGoalRows(const ORVCAccountingBudgetReport& report, const Envelopes::Setup& setup,
@@ -101,11 +101,9 @@ void envelopeBuildAccountRows(const ORVCAccountingBudgetReport& report, const En
         row.title = account->fullName();
         row.accountId = account->uniqueID();
         row.spentAmount = actual;
-        if (expected.isZero()) {
-            if (actual && !actual->isZero())
-                lists.fixUps.append(row);
+        // A category that expects nothing gets no envelope, whatever it spent.
+        if (expected.isZero())
             continue;
-        }
         if (!expense)
             expected = -expected;
         const orv::Decimal balance = envelopeValue(node->cashFlowBalanceByDate(setup.now, currency));
@@ -251,7 +249,6 @@ Envelopes::Rows Envelopes::rowsFromOperation(const std::shared_ptr<orv::Operatio
             if (!row.separatorRow && row.accountId == typed.accountId)
                 row.envelopeAmount = typed.envelopeAmount;
     }
-    made.fixUps = found.fixUps;
     return made;
 }
 
@@ -324,11 +321,9 @@ bool Envelopes::doneWithEnvelopes(ORVMAssistantSession& session, const Setup& se
                 transaction = cashFlow->cashFlowTransactionOnDate(day, true);
             return transaction;
         };
-        if (!setup.editingExistingCashFlow)
-            for (const ORVCashFlowInfo& row : rows.fixUps)
-                if (const auto envelope = envelopeForRow(*cashFlow, row); envelope && dayTransaction())
-                    if (const auto line = transaction->findCashFlowLineItemForCashFlowCategory(envelope, true))
-                        line->setAmount(envelopeValue(row.spentAmount));
+        // Only what the user typed is written: no cash for categories that expect nothing, and no
+        // spending added to a typed amount. An envelope's balance is then its recorded cash minus
+        // what was spent since envelopes started, never a figure worked back from the spending.
         for (const ORVCashFlowInfo& row : rows.rows) {
             if (row.separatorRow || !row.envelopeAmount)
                 continue;
@@ -339,9 +334,7 @@ bool Envelopes::doneWithEnvelopes(ORVMAssistantSession& session, const Setup& se
             const auto line = envelope && dayTransaction() ? transaction->findCashFlowLineItemForCashFlowCategory(envelope, true) : nullptr;
             if (!line)
                 continue;
-            orv::Decimal delta = *row.envelopeAmount - envelopeValue(row.originalEnvelopeAmount);
-            if (envelopeValue(row.originalEnvelopeAmount).isZero())
-                delta = delta + envelopeValue(row.spentAmount);
+            const orv::Decimal delta = *row.envelopeAmount - envelopeValue(row.originalEnvelopeAmount);
             line->setAmount(envelopeValue(line->amount()) + delta);
         }
     });

@@ -67,7 +67,6 @@ CashSummary cashSummary(ORVMAssistantSession& session, const Setup& setup);
 
 struct Rows {
     QList<ORVCashFlowInfo> rows; // goals, expenses, income, each under its heading
-    QList<ORVCashFlowInfo> fixUps; // spent in the month with nothing expected; not shown
 };
 // The operation building the rows, for the session's queue (its parent context the session's).
 std::shared_ptr<orv::Operation> rowsOperation(ORVMAssistantSession& session, const Setup& setup);

@@ -248,8 +248,14 @@ std::shared_ptr<orv::Operation> ORVBudgetSummaryPage::refresh(ORVCalculationEnvi
     const ORVCAccountingFiscalBoundary boundary = m_snapshot->fiscalBoundary.value_or(ORVCAccountingFiscalBoundary());
     const orv::CalendarUnit unit = dateInterval();
     const orv::Date moment = now();
-    if (!m_state.startDate)
-        m_state.startDate = ORVBudgetPeriods::spanHoldingDate(calendar, m_state.referenceDate.value_or(moment), unit, boundary).start;
+    if (!m_state.startDate) {
+        const orv::Date base = m_state.referenceDate.value_or(moment);
+        m_state.startDate = ORVBudgetPeriods::spanHoldingDate(calendar, base, unit, boundary).start;
+        // A page opened on no date is about today: the period menu's week, quarter and year are
+        // those holding today, not those holding the first of the month.
+        if (!m_state.referenceDate)
+            m_state.referenceDate = base;
+    }
     m_state.recurrenceRule = ORVBudgetPeriods::ruleForUnit(unit, boundary, calendar);
     m_spendingGraphCalendarUnit =
         unit == orv::CalendarUnitYear || unit == orv::CalendarUnitQuarter ? orv::CalendarUnitMonth : orv::CalendarUnitDay;
@@ -270,12 +276,11 @@ std::shared_ptr<orv::Operation> ORVBudgetSummaryPage::refresh(ORVCalculationEnvi
     const auto operation = std::make_shared<ORVBudgetedCategoriesOperation>(m_state.budgetID, m_state.accountID, start, end,
                                                                             m_snapshot->displayCurrencyID, m_run);
     operation->setCashFlowConsumer(m_run);
-    if (m_state.isDetails()) {
+    if (m_state.isDetails())
         operation->setLineItemConsumer(m_run);
-    } else {
-        operation->incrementalDates = orvfDatesAtInterval(calendar, 1, true, m_spendingGraphCalendarUnit, start, end, true, true);
-        operation->setIncrementalConsumer(m_run);
-    }
+    // The details page draws the graph too, of the category shown.
+    operation->incrementalDates = orvfDatesAtInterval(calendar, 1, true, m_spendingGraphCalendarUnit, start, end, true, true);
+    operation->setIncrementalConsumer(m_run);
     m_refreshInProgress = true;
     m_activeOperation = operation;
     return operation;
@@ -395,6 +400,13 @@ ORVBudgetSummaryPage::Amount ORVBudgetSummaryPage::totalBudgetedExpenses() const
 ORVBudgetSummaryPage::Amount ORVBudgetSummaryPage::grandTotalActualExpenses() const
 {
     return m_hasResults ? m_sections->grandTotalActualExpenses() : Amount();
+}
+
+ORVBudgetSummaryPage::Amount ORVBudgetSummaryPage::graphedActualExpenses() const
+{
+    if (!m_hasResults)
+        return Amount();
+    return m_state.isDetails() ? m_sections->grandTotalActualExpenses() : results().totalActualExpenses;
 }
 
 void ORVBudgetSummaryPage::writeExport(ORVFTabularDataWriter& writer) const

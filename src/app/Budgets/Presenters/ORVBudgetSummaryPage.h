@@ -145,6 +145,10 @@ public:
     QList<ORVBudgetComparisonLineGraphItemRef> actualLineGraphItems() const;
     Amount totalBudgetedExpenses() const;
     Amount grandTotalActualExpenses() const;
+    // What the graph's actual line adds up to: what the budgeted expense categories spent (the
+    // Budgeted Expenses section's actual total), or on a details page what the category shown
+    // spent, budgeted or not.
+    Amount graphedActualExpenses() const;
 
     // ---- Export ----
     // The budget's rows as a table: "Name", "Budgeted", "Actual" (and "Envelope" with envelopes),

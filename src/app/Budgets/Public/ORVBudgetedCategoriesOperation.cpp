@@ -10,6 +10,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
@@ -57,6 +59,8 @@ struct ORVBudgetedCategoriesOperation::Run {
     std::shared_ptr<ORVCAccountingContext> context;
     std::shared_ptr<ORVCAccountingCurrency> currency;
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
+    // The budget's envelopes; none without envelopes.
+    std::shared_ptr<ORVCAccountingCashFlowBudget> cashFlow;
     // The month starts from the end date's month to the horizon (thirteen dates).
     QList<orv::Date> futureMonths;
 };
@@ -102,7 +106,8 @@ QVariant ORVBudgetedCategoriesOperation::performOperationWithAccountingContext(c
     const orv::Date horizon = orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitYear, endMonth).value_or(endMonth);
     ORVCAccountingBudgetReport report(budget);
     report.loadBudgetDataFromDate(m_startDate, horizon, [this] { return isCancelled(); });
-    m_calculateEnvelopeBalances = budget->cashFlowBudget() != nullptr;
+    run.cashFlow = budget->cashFlowBudget();
+    m_calculateEnvelopeBalances = run.cashFlow != nullptr;
     if (const auto consumer = m_consumer.lock())
         consumer->willStartWithDate(this, m_startDate, m_endDate, run.currencyInfo);
     run.futureMonths = orvfDatesAtInterval(calendar, 1, true, orv::CalendarUnitMonth, endMonth, horizon, true, true);
@@ -155,6 +160,24 @@ void ORVBudgetedCategoriesOperation::sendLineItems(Run& run, const ORVCAccountin
     }
 }
 
+std::optional<orv::Decimal> ORVBudgetedCategoriesOperation::envelopeBalance(const Run& run, const Node& node, orv::Date date,
+                                                                           const Upcoming& upcoming) const
+{
+    // A spending category that was never given an envelope and of which nothing is expected holds
+    // no envelope cash: what it spent is unbudgeted spending, not an envelope overdrawn by it (so
+    // it is never listed as budgeted for a balance worked back from its spending).
+    const auto& account = node.account();
+    const bool hasEnvelope = account && run.cashFlow && run.cashFlow->findOrCreateCashFlowCategory(account->uniqueID(), false);
+    if (account && !hasEnvelope && node.shouldReportAsExpenseFromStartDate(m_startDate, m_endDate, run.currency)) {
+        const auto expected = budgetedCategoriesSum(node.totalExpectedUnscheduledAmountFromStartDate(m_startDate, m_endDate, run.currency),
+                                                    node.totalExpectedScheduledAmountFromStartDate(m_startDate, m_endDate, run.currency));
+        const bool planned = (expected && !expected->isZero()) || (upcoming.amount && !upcoming.amount->isZero());
+        if (!planned)
+            return orv::Decimal();
+    }
+    return node.cashFlowBalanceByDate(date, run.currency);
+}
+
 void ORVBudgetedCategoriesOperation::reportOnDestinationAccount(Run& run, const Node& node)
 {
     const auto& currency = run.currency;
@@ -196,8 +219,8 @@ void ORVBudgetedCategoriesOperation::reportOnDestinationAccount(Run& run, const 
         const auto childActual = ORVReportCurrencyConversion::totalForLineItems(childLineItems, currency).amount;
         childrenActual = childrenActual && childActual ? std::optional(childrenActual->adding(*childActual)) : std::nullopt;
         if (m_calculateEnvelopeBalances) {
-            budgetedCategoriesAdd(childrenStartBalance, child->cashFlowBalanceByDate(m_startDate, currency));
-            budgetedCategoriesAdd(childrenEndBalance, child->cashFlowBalanceByDate(m_endDate, currency));
+            budgetedCategoriesAdd(childrenStartBalance, envelopeBalance(run, *child, m_startDate, childUpcoming));
+            budgetedCategoriesAdd(childrenEndBalance, envelopeBalance(run, *child, m_endDate, childUpcoming));
         }
         const auto childEvents = child->expectedScheduledEventsFromStartDate(m_startDate, m_endDate);
         std::optional<std::optional<orv::Decimal>> childUnmatched;
@@ -212,7 +235,7 @@ void ORVBudgetedCategoriesOperation::reportOnDestinationAccount(Run& run, const 
 
     if (m_calculateEnvelopeBalances) {
         if (const auto consumer = m_cashFlowConsumer.lock())
-            consumer->processDestinationAccountIDCashFlowBalance(this, accountID, node.cashFlowBalanceByDate(m_startDate, currency),
+            consumer->processDestinationAccountIDCashFlowBalance(this, accountID, envelopeBalance(run, node, m_startDate, own),
                                                                  childrenStartBalance, parentID, m_startDate, expense);
         for (const auto& envelopeLineItem : node.cashFlowLineItemsFromStartDate(m_startDate, m_endDate)) {
             if (!envelopeLineItem || m_cashFlowConsumer.expired())
@@ -222,7 +245,7 @@ void ORVBudgetedCategoriesOperation::reportOnDestinationAccount(Run& run, const 
                 consumer->processCashFlowLineItem(this, envelopeLineItem, accountID, description);
         }
         if (const auto consumer = m_cashFlowConsumer.lock()) {
-            consumer->processDestinationAccountIDCashFlowBalance(this, accountID, node.cashFlowBalanceByDate(m_endDate, currency),
+            consumer->processDestinationAccountIDCashFlowBalance(this, accountID, envelopeBalance(run, node, m_endDate, own),
                                                                  childrenEndBalance, parentID, m_endDate, expense);
             consumer->processDestinationAccountIDExpectedCashFlowTargetAmount(this, accountID, target, childrenTarget, parentID, expense);
         }
@@ -254,15 +277,59 @@ void ORVBudgetedCategoriesOperation::reportOnDestinationAccount(Run& run, const 
             reportOnDestinationAccount(run, *child);
 }
 
+bool ORVBudgetedCategoriesOperation::isBudgetedInPeriod(const Run& run, const Node& node) const
+{
+    // As the page sorts a top-level row: something expected of it or its sub-categories in the
+    // period, or cash in their envelopes at its end.
+    orv::Decimal expected;
+    orv::Decimal envelope;
+    const auto addFigures = [&](const Node& member) {
+        budgetedCategoriesAdd(expected, member.totalExpectedUnscheduledAmountFromStartDate(m_startDate, m_endDate, run.currency));
+        budgetedCategoriesAdd(expected, member.totalExpectedScheduledAmountFromStartDate(m_startDate, m_endDate, run.currency));
+        if (m_calculateEnvelopeBalances)
+            budgetedCategoriesAdd(envelope, envelopeBalance(run, member, m_endDate, upcoming(run, member)));
+    };
+    addFigures(node);
+    for (const auto& child : node.deepChildReportDestinationAccounts())
+        if (child)
+            addFigures(*child);
+    return !expected.isZero() || !envelope.isZero();
+}
+
+QList<std::shared_ptr<ORVBudgetedCategoriesOperation::Node>>
+ORVBudgetedCategoriesOperation::graphedNodes(const Run& run, const ORVCAccountingBudgetReport& report) const
+{
+    QList<std::shared_ptr<Node>> graphed;
+    const auto addFamily = [&](const std::shared_ptr<Node>& node) {
+        graphed.append(node);
+        for (const auto& child : node->deepChildReportDestinationAccounts())
+            if (child)
+                graphed.append(child);
+    };
+    if (!m_destinationAccountID.isEmpty()) {
+        for (const auto& node : report.deepDestinationAccountReports())
+            if (node && node->account() && node->account()->uniqueID() == m_destinationAccountID)
+                addFamily(node);
+        return graphed;
+    }
+    for (const auto& node : report.destinationAccountReports())
+        if (node && isBudgetedInPeriod(run, *node))
+            addFamily(node);
+    return graphed;
+}
+
 void ORVBudgetedCategoriesOperation::sendIntervalTotals(Run& run, const ORVCAccountingBudgetReport& report)
 {
+    if (incrementalDates.size() < 2 || m_incrementalConsumer.expired())
+        return;
+    const QList<std::shared_ptr<Node>> graphed = graphedNodes(run, report);
     for (qsizetype index = 1; index < incrementalDates.size(); ++index) {
         const orv::Date from = incrementalDates.at(index - 1);
         const orv::Date to = incrementalDates.at(index);
         ORVReportAmount actual{orv::Decimal(), {}};
         orv::Decimal expected;
         bool cancelled = false;
-        for (const auto& node : report.deepDestinationAccountReports()) {
+        for (const auto& node : graphed) {
             if (!node || !node->shouldReportAsExpenseFromStartDate(from, to, run.currency))
                 continue;
             actual = actual.adding(ORVReportCurrencyConversion::totalForLineItems(node->lineItemsFromStartDate(from, to), run.currency));

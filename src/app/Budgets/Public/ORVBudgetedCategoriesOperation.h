@@ -65,6 +65,14 @@ private:
                         const std::optional<orv::Decimal>& target);
     void sendLineItems(Run& run, const ORVCAccountingLineItemList& lineItems);
     Upcoming upcoming(const Run& run, const Node& node) const;
+    // The category's envelope balance on the date; zero for a spending category without an
+    // envelope of which nothing is expected now (or in `upcoming`).
+    std::optional<orv::Decimal> envelopeBalance(const Run& run, const Node& node, orv::Date date, const Upcoming& upcoming) const;
+    // The categories whose figures the graph draws: in details mode the category shown with its
+    // sub-categories, else every top-level category budgeted in the period, with its
+    // sub-categories (those the Budgeted Expenses section counts).
+    QList<std::shared_ptr<Node>> graphedNodes(const Run& run, const ORVCAccountingBudgetReport& report) const;
+    bool isBudgetedInPeriod(const Run& run, const Node& node) const;
     void sendIntervalTotals(Run& run, const ORVCAccountingBudgetReport& report);
     void sendGoals(Run& run, const ORVCAccountingBudgetReport& report);
 

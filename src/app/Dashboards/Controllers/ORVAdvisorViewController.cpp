@@ -364,7 +364,7 @@ void ORVAdvisorViewController::reviewSpending(const ORVMCommand& command)
     const auto result = resultForSender(command);
     const ORVAdvisorRecommendationRef recommendation = result ? result->recommendation : nullptr;
     presentModally(m_page->reviewSpendingItem(result.get()), QStringLiteral("Advisor > Review Spending"),
-                   QStringLiteral("It has been more than 30 days since you last reviewed your spending."), {doneTitle},
+                   ORVAdvisorPage::reviewSpendingMessage(recommendation.get(), advisorNow()), {doneTitle},
                    [self = QPointer<ORVAdvisorViewController>(this), recommendation](qint64 ended) {
                        if (ended == 1 && recommendation && self)
                            self->noteEvent(recommendation);
@@ -394,7 +394,7 @@ void ORVAdvisorViewController::editBudget(const ORVMCommand& command)
     const auto result = resultForSender(command);
     const ORVAdvisorRecommendationRef recommendation = result ? result->recommendation : nullptr;
     presentModally(m_page->activeBudgetItem(), QStringLiteral("Advisor > Review Budget"),
-                   QStringLiteral("It has been more than 30 days since you last reviewed your budget."), {doneTitle},
+                   ORVAdvisorPage::reviewBudgetMessage(recommendation.get(), advisorNow()), {doneTitle},
                    [self = QPointer<ORVAdvisorViewController>(this), recommendation](qint64 ended) {
                        if (ended == 1 && recommendation && self)
                            self->noteEvent(recommendation);
@@ -451,10 +451,7 @@ void ORVAdvisorViewController::addNewTransactionToSelectedAccount(const ORVMComm
     if (m_accountPopover)
         m_accountPopover->close();
     presentModally(m_page->accountRegisterItem(accountID), QStringLiteral("Advisor > Add New Transaction"),
-                   QStringLiteral("It has been more than 30 days since a transaction was last posted to this account. You can easily "
-                                  "add a new transaction by selecting the '+' button, and entering the requisite information into the "
-                                  "editor. When finished, save the transaction and select Done."),
-                   {doneTitle, cancelTitle}, [self = QPointer<ORVAdvisorViewController>(this), recommendation](qint64) {
+                   m_page->addNewTransactionMessage(accountID, advisorNow()), {doneTitle, cancelTitle}, [self = QPointer<ORVAdvisorViewController>(this), recommendation](qint64) {
                        if (recommendation && self)
                            self->noteEvent(recommendation);
                    });

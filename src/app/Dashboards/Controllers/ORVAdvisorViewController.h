@@ -90,6 +90,8 @@ protected:
     void viewDidDisappear() override;
 
 private:
+    // The advisor's "now": its clock when set, else the system's.
+    orv::Date advisorNow() const { return m_clock ? m_clock() : orv::Date::now(); }
     void addActions();
     void rebuildPanels(const ORVAdvisorResultsByTrack& results);
     void emptyContainer();

@@ -34,6 +34,7 @@ class ORVCAccountingBudgetReport;
 class ORVCAccountingBudgetReportDestinationAccount;
 class ORVCAccountingContext;
 class ORVCAccountingOperationQueue;
+class ORVCAccountingPrimaryAccount;
 class ORVMProgress;
 
 // The conditions a recommendation can name in the tracks file (a fixed table).
@@ -154,6 +155,12 @@ public:
     ORVAdvisorRecommendationResult::Ref performInContext(ORVCAccountingContext& context, ORVMProgress* progress);
     ORVAdvisorRecommendationResult::Ref recommendAddSpendingAccounts(ORVCAccountingContext& context, ORVMProgress* progress);
     ORVAdvisorRecommendationResult::Ref recommendAddNewTransaction(ORVCAccountingContext& context, ORVMProgress* progress);
+    // When the account last saw activity by `now`: its newest transaction dated up to now (one
+    // dated ahead has not happened yet), or its last successful import when that is later; none
+    // without a transaction (or with nothing in the last month but transactions dated ahead and
+    // no import).
+    static std::optional<orv::Date> lastActivityDate(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
+                                                     orv::Date now);
     ORVAdvisorRecommendationResult::Ref recommendCategorizeTransactions(ORVCAccountingContext& context, ORVMProgress* progress);
     ORVAdvisorRecommendationResult::Ref recommendReviewSpending(ORVCAccountingContext& context, ORVMProgress* progress);
     ORVAdvisorRecommendationResult::Ref recommendAddBudget(ORVCAccountingContext& context, ORVMProgress* progress);

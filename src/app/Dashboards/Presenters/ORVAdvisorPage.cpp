@@ -198,6 +198,49 @@ QList<std::pair<QString, QString>> ORVAdvisorPage::spendingAccountChoices(const 
     return choices;
 }
 
+namespace {
+
+constexpr double advisorPageReviewAge = 30 * 24 * 60 * 60;
+
+bool advisorPageLongerAgoThanThirtyDays(const std::optional<orv::Date>& date, orv::Date now)
+{
+    return date && now.timeIntervalSince(*date) > advisorPageReviewAge;
+}
+
+} // namespace
+
+QString ORVAdvisorPage::reviewSpendingMessage(const ORVAdvisorRecommendation* recommendation, orv::Date now)
+{
+    if (recommendation && advisorPageLongerAgoThanThirtyDays(recommendation->lastEventDate, now))
+        return QStringLiteral("It has been more than 30 days since you last reviewed your spending.");
+    return QStringLiteral("Here is where your money went this month, category by category. Select Done once you have looked it over.");
+}
+
+QString ORVAdvisorPage::reviewBudgetMessage(const ORVAdvisorRecommendation* recommendation, orv::Date now)
+{
+    if (recommendation && advisorPageLongerAgoThanThirtyDays(recommendation->lastEventDate, now))
+        return QStringLiteral("It has been more than 30 days since you last reviewed your budget.");
+    return QStringLiteral("Here is your budget. Adjust the plan or the spending where it needs it, then select Done.");
+}
+
+QString ORVAdvisorPage::addNewTransactionMessage(const QString& accountID, orv::Date now) const
+{
+    const QString howTo = QStringLiteral("You can easily add a new transaction by selecting the '+' button, and entering the requisite "
+                                         "information into the editor. When finished, save the transaction and select Done.");
+    bool stale = false;
+    if (m_context && !accountID.isEmpty())
+        m_context->performBlockAndWait([&] {
+            const auto account = m_context->primaryAccountForId(accountID);
+            if (!account)
+                return;
+            const auto latest = ORVAdvisorRecommendation::lastActivityDate(*m_context, *account, now);
+            stale = !latest || advisorPageLongerAgoThanThirtyDays(latest, now);
+        });
+    if (!stale)
+        return howTo;
+    return QStringLiteral("It has been more than 30 days since a transaction was last posted to this account. ") + howTo;
+}
+
 ORVDisplayableItem ORVAdvisorPage::reviewSpendingItem(const ORVAdvisorRecommendationResult* result) const
 {
     auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();

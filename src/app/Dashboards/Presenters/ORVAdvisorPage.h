@@ -69,6 +69,16 @@ public:
     // The result's spending accounts as id and name, in the document's order.
     QList<std::pair<QString, QString>> spendingAccountChoices(const ORVAdvisorRecommendationResult* result) const;
 
+    // ---- What the buttons' windows say ----
+    // The review's message. It says it has been more than 30 days since the last review only when
+    // the recommendation was last completed that long ago; a review never made, or made lately,
+    // is asked for without that claim.
+    static QString reviewSpendingMessage(const ORVAdvisorRecommendation* recommendation, orv::Date now);
+    static QString reviewBudgetMessage(const ORVAdvisorRecommendation* recommendation, orv::Date now);
+    // The message over the account's register: that no transaction was posted for more than 30
+    // days only when the account's last activity is that old.
+    QString addNewTransactionMessage(const QString& accountID, orv::Date now) const;
+
     // ---- The pages the buttons open ----
     // This month's category spending over the result's accounts, uncategorized expense included.
     ORVDisplayableItem reviewSpendingItem(const ORVAdvisorRecommendationResult* result) const;

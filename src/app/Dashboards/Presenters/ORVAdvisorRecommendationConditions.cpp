@@ -18,11 +18,14 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "MacOSSupport/Progress/ORVMProgress.h"
 
 #include <QSet>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -47,6 +50,9 @@ QStringList advisorAccountIDs(const AccountList& accounts)
     return ids;
 }
 
+// Activity older than this many days has the highest value.
+constexpr qint64 advisorOldestActivityDays = 30;
+
 // The value of an account's last activity `days` ago.
 qint64 advisorActivityValue(qint64 days)
 {
@@ -58,7 +64,7 @@ qint64 advisorActivityValue(qint64 days)
         return 2;
     if (days <= 21)
         return 3;
-    if (days <= 30)
+    if (days <= advisorOldestActivityDays)
         return 4;
     return 5;
 }
@@ -90,6 +96,19 @@ bool advisorGreater(const orv::Decimal& actual, const orv::Decimal& expected)
 std::shared_ptr<ORVCAccountingCurrency> advisorBudgetCurrency(const ORVCAccountingBudgetReport& report)
 {
     return report.budget() ? report.budget()->currency() : nullptr;
+}
+
+// The first day the budget plans: the earliest effective day of its items; none for a budget
+// without items (one of schedules alone), whose ranges are taken as they stand.
+std::optional<orv::Date> advisorBudgetPlanStart(const ORVCAccountingBudget& budget, const orv::Calendar& calendar)
+{
+    std::optional<orv::Date> earliest;
+    for (const auto& item : budget.budgetItems())
+        if (item && (!earliest || item->effectiveDate() < *earliest))
+            earliest = item->effectiveDate();
+    if (!earliest)
+        return std::nullopt;
+    return orvfDateByRoundingDateDownToCalendarUnit(calendar, *earliest, orv::CalendarUnitDay).value_or(*earliest);
 }
 
 void advisorAddFlag(QVariantMap& properties, const QString& flag, const orv::Date& start, const orv::Date& end)
@@ -141,23 +160,42 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendAddSpendi
     return resultWithPriority(hasSpending ? 0 : 5);
 }
 
+std::optional<orv::Date> ORVAdvisorRecommendation::lastActivityDate(ORVCAccountingContext& context,
+                                                                    const ORVCAccountingPrimaryAccount& account, orv::Date now)
+{
+    const std::optional<orv::Date> newest = newestTransactionDate(account);
+    if (!newest)
+        return std::nullopt;
+    std::optional<orv::Date> latest = newest;
+    if (*newest > now) {
+        // A transaction dated ahead (a paycheck or bill posted early) has not happened yet: the
+        // account's activity is its newest transaction up to now. Only the last month is read, as
+        // anything older has the highest value anyway.
+        const orv::Calendar calendar = context.contextCalendar();
+        const orv::Date since = orvfDateByAddingInterval(calendar, -(advisorOldestActivityDays + 1), orv::CalendarUnitDay, now).value_or(now);
+        const auto lineItems = orderedLineItemsBetweenStartDate(account, since, now.addingTimeInterval(1), std::nullopt, false);
+        const auto transaction = lineItems.isEmpty() || !lineItems.last() ? nullptr : lineItems.last()->transaction();
+        latest = transaction ? transaction->date() : std::nullopt;
+    }
+    const auto imports = importContextExtension(context);
+    const auto info = imports ? imports->importBankServiceInfoForPrimaryAccountID(account.uniqueID()) : nullptr;
+    const std::optional<orv::Date> imported = info ? info->lastSuccessfulImportDate() : std::nullopt;
+    if (imported && (!latest || *imported > *latest))
+        latest = imported;
+    return latest;
+}
+
 ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendAddNewTransaction(ORVCAccountingContext& context, ORVMProgress*)
 {
     const orv::Calendar calendar = context.contextCalendar();
     const orv::Date current = now();
-    const auto imports = importContextExtension(context);
     qint64 priority = -1;
     const AccountList accounts = advisorSpendingAccounts(context);
     for (const auto& account : accounts) {
-        std::optional<orv::Date> latest = newestTransactionDate(*account);
+        const std::optional<orv::Date> latest = lastActivityDate(context, *account, current);
         qint64 value = 5;
-        if (latest) {
-            const auto info = imports ? imports->importBankServiceInfoForPrimaryAccountID(account->uniqueID()) : nullptr;
-            const std::optional<orv::Date> imported = info ? info->lastSuccessfulImportDate() : std::nullopt;
-            if (imported && *imported > *latest)
-                latest = imported;
+        if (latest)
             value = advisorActivityValue(orvfIntervalInCalendarUnit(calendar, orv::CalendarUnitDay, *latest, current));
-        }
         // The least recently used account decides.
         priority = std::max(priority, value);
     }
@@ -238,20 +276,30 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendReviewBud
         return resultWithPriority(-1);
     qint64 priority = 0;
     QVariantMap properties;
-    const auto hold = [&](bool holds, const QString& flag, const orv::Date& start, const orv::Date& end) {
-        if (!holds)
+    // Each test looks only at the time the budget plans. The budget engine prices the time before
+    // an account's first item at that item's amount, so a budget made today for this month would
+    // otherwise be found "under budget" for last month's income it never planned, and its
+    // categories "unbudgeted" in months it did not exist.
+    const std::optional<orv::Date> planStart = advisorBudgetPlanStart(*budget, context.contextCalendar());
+    using Test = std::function<bool(const orv::Date&, const orv::Date&)>;
+    const auto hold = [&](const Test& test, const QString& flag, const orv::Date& start, const orv::Date& end) {
+        const orv::Date from = planStart && *planStart > start ? *planStart : start;
+        if (!(from < end) || !test(from, end))
             return;
         priority = 3;
-        advisorAddFlag(properties, flag, start, end);
+        advisorAddFlag(properties, flag, from, end);
     };
-    hold(isSpendingOverBudget(report, dates.previousMonthStart, dates.today), ORVAdvisorResultKeys::totalSpendingOverBudget,
-         dates.previousMonthStart, dates.today);
-    hold(isIncomeUnderBudget(report, dates.previousMonthStart, dates.monthStart), ORVAdvisorResultKeys::totalIncomeUnderBudget,
-         dates.previousMonthStart, dates.monthStart);
-    hold(!spendingCategoriesOverBudget(report, true, std::nullopt, dates.threeMonthsBack, dates.monthStart).isEmpty(),
+    hold([&](const orv::Date& from, const orv::Date& to) { return isSpendingOverBudget(report, from, to); },
+         ORVAdvisorResultKeys::totalSpendingOverBudget, dates.previousMonthStart, dates.today);
+    hold([&](const orv::Date& from, const orv::Date& to) { return isIncomeUnderBudget(report, from, to); },
+         ORVAdvisorResultKeys::totalIncomeUnderBudget, dates.previousMonthStart, dates.monthStart);
+    hold([&](const orv::Date& from, const orv::Date& to) { return !spendingCategoriesOverBudget(report, true, std::nullopt, from, to).isEmpty(); },
          ORVAdvisorResultKeys::spendingCategoriesOverBudget, dates.threeMonthsBack, dates.monthStart);
-    hold(!spendingCategoriesOverBudget(report, false, orv::Decimal::fromString(u"2.00"), dates.previousMonthStart, dates.today).isEmpty(),
-         ORVAdvisorResultKeys::spendingCategories2XOverBudget, dates.previousMonthStart, dates.today);
+    hold(
+        [&](const orv::Date& from, const orv::Date& to) {
+            return !spendingCategoriesOverBudget(report, false, orv::Decimal::fromString(u"2.00"), from, to).isEmpty();
+        },
+        ORVAdvisorResultKeys::spendingCategories2XOverBudget, dates.previousMonthStart, dates.today);
     return resultWithPriority(priority, properties);
 }
 

@@ -107,7 +107,43 @@ QList<std::shared_ptr<ORVCAccountingAccountBase>> searchOperationAccounts(const 
     return accounts;
 }
 
+// Whether the bounds the user gave both stand on the same side of zero (or are both zero).
+bool searchBoundsOnOneSide(const orv::Decimal& minimum, const orv::Decimal& maximum)
+{
+    return orv::Decimal::zero().compare(minimum) == orv::Decimal::zero().compare(maximum);
+}
+
 } // namespace
+
+bool ORVSearchOperation::amountIsInSearchRange(const orv::Decimal& amount, const std::optional<orv::Decimal>& minimum,
+                                               const std::optional<orv::Decimal>& maximum)
+{
+    // Ranges are taken by magnitude, so a range finds deposits and withdrawals alike.
+    const orv::Decimal magnitude = amount.absolute();
+    if (minimum && maximum) {
+        const orv::Decimal low = std::min(minimum->absolute(), maximum->absolute());
+        const orv::Decimal high = std::max(minimum->absolute(), maximum->absolute());
+        if (!searchBoundsOnOneSide(*minimum, *maximum))
+            return magnitude <= high;
+        return low <= magnitude && magnitude <= high;
+    }
+    if (minimum)
+        return minimum->absolute() <= magnitude;
+    if (maximum)
+        return magnitude <= maximum->absolute();
+    return true;
+}
+
+bool ORVSearchOperation::transactionAmountMatches(const ORVCAccountingLineItem& shown) const
+{
+    if (!m_specification || (!m_specification->minimumAmount() && !m_specification->maximumAmount()))
+        return true;
+    // An investment line matched by its shares, price or commission, which the search looks at.
+    if (shown.securityLineItem())
+        return true;
+    const std::optional<orv::Decimal> amount = shown.transactionAmount();
+    return amount && amountIsInSearchRange(*amount, m_specification->minimumAmount(), m_specification->maximumAmount());
+}
 
 QVariant ORVSearchOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
 {
@@ -145,7 +181,11 @@ QVariant ORVSearchOperation::performOperationWithAccountingContext(const std::sh
         for (const auto& object : transactions) {
             const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
             const auto lineItem = transaction ? lineItemToDisplayForTransaction(*transaction, accountSet) : nullptr;
-            if (!lineItem || lineItem->objectID().isNull())
+            // The store's amount range holds when any line of the transaction is in it, a split's
+            // category line too; the transaction's own amount (its line in the account it stands
+            // under) is what an amount range asks about. A number typed into the text still finds a
+            // split line by its amount.
+            if (!lineItem || lineItem->objectID().isNull() || !transactionAmountMatches(*lineItem))
                 continue;
             if (const auto found = resultIndex.constFind(lineItem->account().get()); found != resultIndex.constEnd())
                 results[*found].resultIDs.append(lineItem->objectID());

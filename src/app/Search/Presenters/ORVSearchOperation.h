@@ -55,11 +55,19 @@ public:
     static std::shared_ptr<ORVCAccountingLineItem> lineItemToDisplayForTransaction(const ORVCAccountingTransaction& transaction,
                                                                                    const QSet<const ORVCAccountingAccountBase*>& accounts);
 
+    // Whether the amount lies in the range by magnitude: between the two bounds' magnitudes, up to
+    // the larger one for a range that crosses zero, at least the minimum's or at most the maximum's.
+    static bool amountIsInSearchRange(const orv::Decimal& amount, const std::optional<orv::Decimal>& minimum,
+                                      const std::optional<orv::Decimal>& maximum);
+
 protected:
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:
     struct Delivery;
+    // Whether the line that stands for a transaction meets the specification's amount range (none
+    // given: yes). On the context's queue.
+    bool transactionAmountMatches(const ORVCAccountingLineItem& shown) const;
     // Queues the interval's results for the delegate on the main thread.
     void deliver(QList<ORVSearchOperationAccountResult> results, const orv::Date& startDate, const orv::Date& endDate,
                  const std::shared_ptr<Delivery>& delivery);

@@ -52,7 +52,18 @@ QString ORVSearchResults::summaryText(bool searching) const
 
 QString ORVSearchResults::summaryText(bool searching, qint64 results, qint64 accounts)
 {
-    const char* format = searching ? "Searching… %1 results in %2 accounts" : "Found %1 results in %2 accounts";
+    // One format per number of each, so that one result or one account reads in the singular and
+    // a translation can word each case on its own.
+    static const char* const searchingFormats[2][2] = {
+        {"Searching… %1 results in %2 accounts", "Searching… %1 results in %2 account"},
+        {"Searching… %1 result in %2 accounts", "Searching… %1 result in %2 account"},
+    };
+    static const char* const foundFormats[2][2] = {
+        {"Found %1 results in %2 accounts", "Found %1 results in %2 account"},
+        {"Found %1 result in %2 accounts", "Found %1 result in %2 account"},
+    };
+    const char* const(&formats)[2][2] = searching ? searchingFormats : foundFormats;
+    const char* format = formats[results == 1 ? 1 : 0][accounts == 1 ? 1 : 0];
     return QCoreApplication::translate("ORVSearchViewController", format).arg(results).arg(accounts);
 }
 
