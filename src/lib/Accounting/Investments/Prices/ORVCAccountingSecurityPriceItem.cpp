@@ -226,7 +226,9 @@ ORVFAmount ORVCAccountingSecurityPriceItem::dailyChangeForDate(orv::Date date, O
         }
     }
     if (!found) {
-        const auto latest = securityPriceForDate(date, false);
+        // The close in effect on that day: the latest on or before it, never one of `date` itself
+        // (a period's end is the first moment after it, and its own price belongs to the next one).
+        const auto latest = securityPriceForDate(previousDay, false);
         effective = latest ? latest->closePrice() : std::nullopt;
         previous = std::nullopt;
     }

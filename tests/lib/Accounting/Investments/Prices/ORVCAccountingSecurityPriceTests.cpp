@@ -313,6 +313,11 @@ TEST_F(SecurityPrices, DailyChangeAgainstThePreviousTradingDay)
         EXPECT_EQ(*effective, dec("10"));
         EXPECT_FALSE(previous);
         EXPECT_FALSE(matches);
+        // Tuesday's own close is of the day after the one asked about: Friday's stays in effect.
+        priceClose(history, 8, "14", 2);
+        EXPECT_FALSE(history->dailyChangeForDate(tuesday, &effective, &previous, &matches));
+        EXPECT_EQ(*effective, dec("10"));
+        EXPECT_FALSE(matches);
 
         priceClose(history, 7, "12", 2);
         EXPECT_EQ(*history->dailyChangeForDate(tuesday, &effective, &previous, &matches), dec("2")); // against Friday
