@@ -50,8 +50,15 @@ struct WatchCaseWindow {
         QCoreApplication::processEvents();
         window.reset();
     }
-    bool show(const orv::Date& clock)
+    // Shows the day with the accounts' groups open, so that their rows are pictured.
+    bool show(const orv::Date& clock, const QStringList& expandedAccountIDs)
     {
+        auto& book = investments.book;
+        book.perform([&] {
+            book.context->addStoreAttributes({{QStringLiteral("ORVPortfolioSourceListItemExpandedContainerIDs"), expandedAccountIDs}});
+            orv::Error error;
+            EXPECT_TRUE(book.context->commitStoreAttributes(&error)) << error.debugDescription().toStdString();
+        });
         now = clock;
         page = new ORVWatchListSummaryViewController;
         page->setClock([this] { return now; });
@@ -153,7 +160,7 @@ TEST(WatchListFigureCases, ADaysGainsTakeItsTrades)
          [](InvestmentReportBook& investments, const ORVCAccountingAccountBaseRef& account, const ORVCAccountingSecurityRef& first,
             const ORVCAccountingSecurityRef& second) {
              investments.trade(account, first, ORVCAccountingBaseTypeSell, noon(2025, 9, 17), "-4", "15");
-             investments.trade(account, second, ORVCAccountingBaseTypeBuy, noon(2025, 9, 17), "5", "15", nullptr, "5");
+             investments.trade(account, second, ORVCAccountingBaseTypeBuy, noon(2025, 9, 17), "5", "15", nullptr, "-5");
          },
          "6 90 60 0 30", "5 75 80 -5 0", "WatchListFigureCaseTheDaysTrades"},
         {"2 more of the first bought",
@@ -169,8 +176,10 @@ TEST(WatchListFigureCases, ADaysGainsTakeItsTrades)
         auto& investments = watch.investments;
         ORVCAccountingAccountBaseRef account;
         ORVCAccountingSecurityRef first, second;
+        QString accountID;
         investments.book.perform([&] {
             account = investments.investmentAccount("Day Brokerage", investments.book.usd);
+            accountID = account->uniqueID();
             first = investments.security("Day One", "DONE", investments.book.usd, ORVCAccountingSecurity::StockType,
                                          ORVCAccountingSecurity::GrowthRisk);
             second = investments.security("Day Two", "DTWO", investments.book.usd, ORVCAccountingSecurity::StockType,
@@ -182,7 +191,7 @@ TEST(WatchListFigureCases, ADaysGainsTakeItsTrades)
         investments.price(first, noon(2025, 9, 17), "15");
         investments.price(second, noon(2025, 9, 17), "15");
         ASSERT_TRUE(investments.book.save());
-        ASSERT_TRUE(watch.show(watchCaseAfternoon(2025, 9, 17)));
+        ASSERT_TRUE(watch.show(watchCaseAfternoon(2025, 9, 17), {accountID}));
         EXPECT_EQ(watchCaseRowFigures(watch.row("Day Brokerage", "DONE")), QString::fromLatin1(c.first));
         EXPECT_EQ(watchCaseRowFigures(watch.row("Day Brokerage", "DTWO")), QString::fromLatin1(c.second));
         watchCaseExpectPageAddsUp(*watch.page);
@@ -198,15 +207,17 @@ TEST(WatchListFigureCases, APastDayIsPricedAtItsOwnClose)
     auto& investments = watch.investments;
     ORVCAccountingAccountBaseRef account;
     ORVCAccountingSecurityRef held;
+    QString accountID;
     investments.book.perform([&] {
         account = investments.investmentAccount("Past Brokerage", investments.book.usd);
+        accountID = account->uniqueID();
         held = investments.security("Past Fund", "PAST", investments.book.usd, ORVCAccountingSecurity::StockType,
                                     ORVCAccountingSecurity::GrowthRisk);
     });
     investments.trade(account, held, ORVCAccountingBaseTypeBuy, noon(2026, 12, 1), "100", "50");
     investments.price(held, noon(2026, 12, 30), "49.50");
     ASSERT_TRUE(investments.book.save());
-    ASSERT_TRUE(watch.show(watchCaseAfternoon(2026, 12, 31)));
+    ASSERT_TRUE(watch.show(watchCaseAfternoon(2026, 12, 31), {accountID}));
     auto row = watch.row("Past Brokerage", "PAST");
     ASSERT_TRUE(row);
     EXPECT_EQ(watchCaseAmount(row->currentPrice()), QStringLiteral("none")) << "no close of today yet";

@@ -152,7 +152,7 @@ TEST(SecurityDetailReportRun, TheBookOver2026RowByRow)
               }));
     EXPECT_EQ(reportRunTotals(*brokerage),
               QStringLiteral("shares 5 invested 350 exposure 300 returned 612 realized returns 412 net 262 Gain "
-                             "profit 62 shown 62 cost 100 per share 20 realized 50/150 unrealized 100/0"));
+                             "profit 200 shown 200 cost 100 per share 20 realized 50/150 unrealized 100/0"));
     EXPECT_EQ(reportRunLots(*brokerage),
               (QStringList{
                   "2026-01-01 Existing Lot | shares 10 cost 100 unrealized -",

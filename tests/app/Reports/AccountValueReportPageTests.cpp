@@ -202,6 +202,7 @@ TEST(AccountValueReportPageTests, AnAccountWithoutARateIsLeftOutWithANoteNeverAd
     EXPECT_EQ(report.text(QStringLiteral("totalCashAssetsText")), page->textForAmount(reporttest::dec("302300")));
     EXPECT_EQ(report.text(QStringLiteral("netAmountText")), page->textForAmount(reporttest::dec("306950")));
     EXPECT_EQ(report.text(QStringLiteral("totalsFootnote")), QStringLiteral("No exchange rate from GBP to USD"));
+    report.window->window()->resize(900, 860);
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/net-worth-without-a-rate"));
     EXPECT_FALSE(picture.picture.isEmpty());
 }
