@@ -199,49 +199,66 @@ TEST(WatchListFigureCases, ADaysGainsTakeItsTrades)
     }
 }
 
-TEST(WatchListFigureCases, APastDayIsPricedAtItsOwnClose)
+TEST(WatchListFigureCases, APastDayIsPricedAtItsOwnCloseAndTodayChangesAgainstTheLastOne)
 {
-    // 100 shares at 50 on 1 December 2026; closes 49.50 on 30 December and 51.25 on 31 December
-    // (today), the latter entered after the page first showed today.
-    WatchCaseWindow watch;
-    auto& investments = watch.investments;
-    ORVCAccountingAccountBaseRef account;
-    ORVCAccountingSecurityRef held;
-    QString accountID;
-    investments.book.perform([&] {
-        account = investments.investmentAccount("Past Brokerage", investments.book.usd);
-        accountID = account->uniqueID();
-        held = investments.security("Past Fund", "PAST", investments.book.usd, ORVCAccountingSecurity::StockType,
-                                    ORVCAccountingSecurity::GrowthRisk);
-    });
-    investments.trade(account, held, ORVCAccountingBaseTypeBuy, noon(2026, 12, 1), "100", "50");
-    investments.price(held, noon(2026, 12, 30), "49.50");
-    ASSERT_TRUE(investments.book.save());
-    ASSERT_TRUE(watch.show(watchCaseAfternoon(2026, 12, 31), {accountID}));
-    auto row = watch.row("Past Brokerage", "PAST");
-    ASSERT_TRUE(row);
-    EXPECT_EQ(watchCaseAmount(row->currentPrice()), QStringLiteral("none")) << "no close of today yet";
-    EXPECT_EQ(watchCaseAmount(row->historicalPrice), QStringLiteral("49.5"));
+    struct PastDayCase {
+        const char* name;
+        int earlierDay; // of December 2026: the close of 49.50
+        const char* yesterdayPrice;      // the row's price on 30 December, its own close
+        const char* yesterdayHistorical; // or an earlier day's
+        const char* picture;
+    };
+    // 100 shares at 50 on 1 December 2026; a close of 49.50, then 51.25 on 31 December (today),
+    // entered after the page first showed today.
+    const PastDayCase cases[] = {
+        {"a close on 30 December", 30, "49.5", "none", "WatchListFigureCaseYesterday"},
+        // No close on 29 or 30 December: yesterday is at the 28th's, today changes against it.
+        {"the last close on 28 December", 28, "none", "49.5", "WatchListFigureCaseYesterdayWithoutItsOwnClose"},
+    };
+    for (const PastDayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchCaseWindow watch;
+        auto& investments = watch.investments;
+        ORVCAccountingAccountBaseRef account;
+        ORVCAccountingSecurityRef held;
+        QString accountID;
+        investments.book.perform([&] {
+            account = investments.investmentAccount("Past Brokerage", investments.book.usd);
+            accountID = account->uniqueID();
+            held = investments.security("Past Fund", "PAST", investments.book.usd, ORVCAccountingSecurity::StockType,
+                                        ORVCAccountingSecurity::GrowthRisk);
+        });
+        investments.trade(account, held, ORVCAccountingBaseTypeBuy, noon(2026, 12, 1), "100", "50");
+        investments.price(held, noon(2026, 12, c.earlierDay), "49.50");
+        ASSERT_TRUE(investments.book.save());
+        ASSERT_TRUE(watch.show(watchCaseAfternoon(2026, 12, 31), {accountID}));
+        auto row = watch.row("Past Brokerage", "PAST");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(watchCaseAmount(row->currentPrice()), QStringLiteral("none")) << "no close of today yet";
+        EXPECT_EQ(watchCaseAmount(row->historicalPrice), QStringLiteral("49.5"));
 
-    investments.price(held, noon(2026, 12, 31), "51.25");
-    ASSERT_TRUE(investments.book.save());
-    ASSERT_TRUE(watch.refresh());
-    row = watch.row("Past Brokerage", "PAST");
-    ASSERT_TRUE(row);
-    EXPECT_EQ(watchCaseAmount(row->currentPrice()), QStringLiteral("51.25"));
-    EXPECT_EQ(watchCaseAmount(row->priceChange), QStringLiteral("1.75")) << "today's change after the new price";
-    EXPECT_EQ(watchCaseAmount(row->value), QStringLiteral("5125"));
-    EXPECT_EQ(watchCaseAmount(row->previousValue), QStringLiteral("4950"));
-    watchCaseExpectPageAddsUp(*watch.page);
-    watch.picture("WatchListFigureCaseTodayWithItsNewPrice");
+        investments.price(held, noon(2026, 12, 31), "51.25");
+        ASSERT_TRUE(investments.book.save());
+        ASSERT_TRUE(watch.refresh());
+        row = watch.row("Past Brokerage", "PAST");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(watchCaseAmount(row->currentPrice()), QStringLiteral("51.25"));
+        EXPECT_EQ(watchCaseAmount(row->priceChange), QStringLiteral("1.75")) << "today's change after the new price";
+        EXPECT_EQ(watchCaseAmount(row->value), QStringLiteral("5125"));
+        EXPECT_EQ(watchCaseAmount(row->previousValue), QStringLiteral("4950"));
+        watchCaseExpectPageAddsUp(*watch.page);
+        if (c.earlierDay == 30)
+            watch.picture("WatchListFigureCaseTodayWithItsNewPrice");
 
-    ASSERT_TRUE(watch.stepBack());
-    row = watch.row("Past Brokerage", "PAST");
-    ASSERT_TRUE(row);
-    EXPECT_EQ(watchCaseAmount(row->currentPrice()), QStringLiteral("49.5")) << "yesterday's own close, not today's";
-    EXPECT_EQ(watchCaseAmount(row->value), QStringLiteral("4950"));
-    EXPECT_EQ(watchCaseAmount(row->longGain), QStringLiteral("0"));
-    EXPECT_EQ(watchCaseAmount(row->shortGain), QStringLiteral("-50"));
-    watchCaseExpectPageAddsUp(*watch.page);
-    watch.picture("WatchListFigureCaseYesterday");
+        ASSERT_TRUE(watch.stepBack());
+        row = watch.row("Past Brokerage", "PAST");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(watchCaseAmount(row->currentPrice()), QString::fromLatin1(c.yesterdayPrice)) << "never today's close";
+        EXPECT_EQ(watchCaseAmount(row->historicalPrice), QString::fromLatin1(c.yesterdayHistorical));
+        EXPECT_EQ(watchCaseAmount(row->value), QStringLiteral("4950"));
+        EXPECT_EQ(watchCaseAmount(row->longGain), QStringLiteral("0"));
+        EXPECT_EQ(watchCaseAmount(row->shortGain), QStringLiteral("-50"));
+        watchCaseExpectPageAddsUp(*watch.page);
+        watch.picture(c.picture);
+    }
 }

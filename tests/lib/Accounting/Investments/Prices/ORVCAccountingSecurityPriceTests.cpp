@@ -318,6 +318,11 @@ TEST_F(SecurityPrices, DailyChangeAgainstThePreviousTradingDay)
         EXPECT_FALSE(history->dailyChangeForDate(tuesday, &effective, &previous, &matches));
         EXPECT_EQ(*effective, dec("10"));
         EXPECT_FALSE(matches);
+        // Wednesday asks Tuesday's change: with no close on Monday, it is against the latest close
+        // before Tuesday (Friday's), not none.
+        EXPECT_EQ(history->dailyChangeForDate(priceDay(9), &effective, &previous, &matches), ORVFAmount(dec("4")));
+        EXPECT_EQ(previous, ORVFAmount(dec("10")));
+        EXPECT_TRUE(matches);
 
         priceClose(history, 7, "12", 2);
         EXPECT_EQ(*history->dailyChangeForDate(tuesday, &effective, &previous, &matches), dec("2")); // against Friday
