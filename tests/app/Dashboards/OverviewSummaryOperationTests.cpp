@@ -373,6 +373,38 @@ TEST_F(OverviewSummaryOperationTests, ASecurityInAnotherCurrencyIsValuedInItsAcc
     EXPECT_EQ(amountText(recorder->periods.last().securityAsset), QStringLiteral("132"));
 }
 
+TEST_F(OverviewSummaryOperationTests, ASecurityInACurrencyWithoutARateIntoItsAccountsIsNeverValuedAtOne)
+{
+    // BRIO is priced in euros and held in the dollar brokerage; no rate from euros to dollars.
+    std::shared_ptr<ORVCAccountingSecurity> brio;
+    perform([&] {
+        orv::Error error;
+        brio = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Brio Fund"), QStringLiteral("BRIO"), QString(), eur, false,
+                                                         QString(), moc(), &error);
+        ASSERT_TRUE(brio) << error.debugDescription().toStdString();
+        book(ORVCAccountingBaseTypeDeposit, local(2024, 1, 5, 12), "Cash in", {{brokerage, "100"}, {salary, "-100"}});
+        trade(ORVCAccountingBaseTypeBuy, local(2024, 1, 10, 12), "Buy", {brokerage, brio, "10", "10"});
+    });
+    price(brio, local(2024, 2, 14, 12), "10");
+    price(brio, local(2024, 3, 14, 12), "11");
+    price(brio, local(2024, 3, 15, 12), "12");
+    save();
+    const auto recorder = std::make_shared<OverviewRecorder>();
+    EXPECT_EQ(run(operation(recorder, accounts({brokerage}))), QVariant(true));
+    ASSERT_TRUE(recorder->investment);
+    // Taken at 1 the changes read 10 and 20: they are none, the pair named.
+    EXPECT_EQ(amountText(recorder->investment->todayInvestmentAmountChange), QStringLiteral("none"));
+    EXPECT_EQ(amountText(recorder->investment->recentAmountChange), QStringLiteral("none"));
+    EXPECT_EQ(recorder->investment->missingCurrencyPairs, QStringList{QStringLiteral("EUR → USD")});
+    EXPECT_EQ(amountText(recorder->totals.investmentsAtRisk), QStringLiteral("none"));
+    EXPECT_EQ(recorder->totals.missingCurrencyPairs, QStringList{QStringLiteral("EUR → USD")});
+    // The account's cash needs no rate.
+    EXPECT_EQ(amountText(recorder->totals.investmentCash), QStringLiteral("0"));
+    ASSERT_FALSE(recorder->periods.isEmpty());
+    EXPECT_EQ(amountText(recorder->periods.last().securityAsset), QStringLiteral("none"));
+    EXPECT_EQ(recorder->periods.last().missingCurrencyPairs, QStringList{QStringLiteral("EUR → USD")});
+}
+
 TEST_F(OverviewSummaryOperationTests, CancellingInTheTagStepClosesEveryLaterSectionWithNo)
 {
     const auto a = tag("A");

@@ -106,7 +106,8 @@ void InvestmentReportBook::price(const ORVCAccountingSecurityRef& security, cons
 }
 
 QString InvestmentReportBook::trade(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingSecurityRef& security, qint64 baseType,
-                                    const orv::Date& date, const char* shares, const char* price, const char* income)
+                                    const orv::Date& date, const char* shares, const char* price, const char* income,
+                                    const char* commission)
 {
     QString lineItemID;
     book.perform([&] {
@@ -128,7 +129,7 @@ QString InvestmentReportBook::trade(const ORVCAccountingAccountBaseRef& account,
         if (income)
             data->setIncome(amount(income));
         if (shares || price)
-            data->setShares(amount(shares), amount(price), ORVFAmount(security->perSharePriceMultipler()), std::nullopt, std::nullopt);
+            data->setShares(amount(shares), amount(price), ORVFAmount(security->perSharePriceMultipler()), amount(commission), std::nullopt);
         EXPECT_TRUE(transaction->endEditing());
         data->updateFromTransaction();
         lineItemID = lineItem->uniqueID();

@@ -28,7 +28,8 @@ public:
 
     // One security transaction in the account, in the account's currency; the line item's unique id.
     QString trade(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingSecurityRef& security, qint64 baseType,
-                  const orv::Date& date, const char* shares, const char* price, const char* income = nullptr);
+                  const orv::Date& date, const char* shares, const char* price, const char* income = nullptr,
+                  const char* commission = nullptr);
     // A recorded close (and previous close) of the security on the day.
     void price(const ORVCAccountingSecurityRef& security, const orv::Date& date, const char* close, const char* previousClose = nullptr);
     ORVCAccountingAccountBaseRef investmentAccount(const char* name, const ORVCAccountingCurrencyRef& currency);

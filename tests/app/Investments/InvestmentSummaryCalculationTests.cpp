@@ -52,7 +52,12 @@ public:
         if (afterAccount)
             afterAccount(operation);
     }
+    void cashFlowOperationMissingExchangeRates(ORVAccountReportCashFlowOperation*, const QString&, const QStringList& pairs) override
+    {
+        missingPairs += pairs;
+    }
     void cashFlowOperationDidFinishProcessing(ORVAccountReportCashFlowOperation*, bool done) override { finished = done; }
+    QStringList missingPairs;
 };
 
 std::shared_ptr<ORVCAccountingContext> summaryPrivateContext(InvestmentReportBook& investments)
@@ -196,7 +201,7 @@ TEST(AccountReportCashFlowOperation, EachAccountsValuesAndMoneyMovedOver2026)
         << "euros at the stored 1.1";
 }
 
-TEST(AccountReportCashFlowOperation, ACurrencyWithoutAStoredRateCountsAtOne)
+TEST(AccountReportCashFlowOperation, ACurrencyWithoutAStoredRateIsNeverCountedAtOne)
 {
     InvestmentReportBook investments;
     auto& book = investments.book;
@@ -204,7 +209,9 @@ TEST(AccountReportCashFlowOperation, ACurrencyWithoutAStoredRateCountsAtOne)
     book.book(book.pounds, {nullptr}, {"-20"}, noon(2026, 4, 3), QStringLiteral("Withdrawal"), book.withdrawal);
     ASSERT_TRUE(book.save());
     const auto run = runCashFlows(investments, {book.poundsID});
-    EXPECT_EQ(run.recorder->accounts, QStringList{"Pound Account 0 50 -20 30"});
+    // Nothing at the start needs no rate; the rest has none and is no figure, its pair named.
+    EXPECT_EQ(run.recorder->accounts, QStringList{"Pound Account 0 - - -"});
+    EXPECT_EQ(run.recorder->missingPairs, QStringList{QStringLiteral("GBP → USD")});
 }
 
 TEST(AccountReportCashFlowOperation, WithoutARangeThePeriodRunsInWholeYears)

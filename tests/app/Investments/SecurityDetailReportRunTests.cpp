@@ -152,7 +152,7 @@ TEST(SecurityDetailReportRun, TheBookOver2026RowByRow)
               }));
     EXPECT_EQ(reportRunTotals(*brokerage),
               QStringLiteral("shares 5 invested 350 exposure 300 returned 612 realized returns 412 net 262 Gain "
-                             "profit 62 shown 62 cost 100 per share 20 realized 50/150 unrealized 100/0"));
+                             "profit 200 shown 200 cost 100 per share 20 realized 50/150 unrealized 100/0"));
     EXPECT_EQ(reportRunLots(*brokerage),
               (QStringList{
                   "2026-01-01 Existing Lot | shares 10 cost 100 unrealized -",
@@ -170,8 +170,9 @@ TEST(SecurityDetailReportRun, TheBookOver2026RowByRow)
                   "2026-12-31 End Market Value | shares - running 2 invested - shown - returned 80",
               }));
     EXPECT_EQ(reportRunLots(*retirement), QStringList{"2026-07-01 Initial Purchase (Short Gain) | shares 2 cost 60 unrealized 20"});
-    EXPECT_EQ(reportRunAmount(retirement->realizedProfit()), QStringLiteral("-60"));
-    EXPECT_EQ(reportRunAmount(retirement->displayRealizedProfit()), QStringLiteral("60"));
+    // Nothing sold: nothing realised, neither profit nor loss.
+    EXPECT_EQ(reportRunAmount(retirement->realizedProfit()), QStringLiteral("0"));
+    EXPECT_EQ(reportRunAmount(retirement->displayRealizedProfit()), QStringLiteral("0"));
     EXPECT_FALSE(retirement->hasRealizedProfit());
 
     const auto& euro = *brio.accountSummaries().first();

@@ -59,17 +59,24 @@ TEST(SecurityDetailRows, DerivedValuesOfTheAccountAndSecurityRows)
          "none"},
         {"a change", [](Account&, Security& s) { s.setPriceChange(rowsAmount("-1")); }, false, "hasNonZeroPriceChange", "true"},
         {"a zero change", [](Account&, Security& s) { s.setPriceChange(rowsAmount("0")); }, false, "hasNonZeroPriceChange", "false"},
-        {"realized profit", [](Account& a, Security&) { a.setRealizedReturns(rowsAmount("412")), a.setInvested(rowsAmount("350")); }, true,
+        {"realized profit: the sales' gains",
+         [](Account& a, Security&) { a.setRealizedShortGain(rowsAmount("50")), a.setRealizedLongGain(rowsAmount("12")); }, true,
          "realizedProfit", "62"},
+        {"nothing sold: no realized loss, whatever was invested",
+         [](Account& a, Security&) {
+             a.setRealizedShortGain(rowsAmount("0")), a.setRealizedLongGain(rowsAmount("0")), a.setRealizedReturns(rowsAmount("0")),
+                 a.setInvested(rowsAmount("5025"));
+         },
+         true, "displayRealizedProfit", "0"},
         {"a realized loss shown as its magnitude",
-         [](Account& a, Security&) { a.setRealizedReturns(rowsAmount("0")), a.setInvested(rowsAmount("60")); }, true,
+         [](Account& a, Security&) { a.setRealizedShortGain(rowsAmount("-60")), a.setRealizedLongGain(rowsAmount("0")); }, true,
          "displayRealizedProfit", "60"},
         {"a realized loss is no profit",
-         [](Account& a, Security&) { a.setRealizedReturns(rowsAmount("0")), a.setInvested(rowsAmount("60")); }, true, "hasRealizedProfit",
-         "false"},
+         [](Account& a, Security&) { a.setRealizedShortGain(rowsAmount("-60")), a.setRealizedLongGain(rowsAmount("0")); }, true,
+         "hasRealizedProfit", "false"},
         {"a realized profit of exactly 0 is none",
-         [](Account& a, Security&) { a.setRealizedReturns(rowsAmount("60")), a.setInvested(rowsAmount("60")); }, true, "hasRealizedProfit",
-         "false"},
+         [](Account& a, Security&) { a.setRealizedShortGain(rowsAmount("0")), a.setRealizedLongGain(rowsAmount("0")); }, true,
+         "hasRealizedProfit", "false"},
         {"a net return of 0 is a gain", [](Account& a, Security&) { a.setNetReturned(rowsAmount("0")); }, true, "netReturnedTitle", "Gain"},
         {"a negative net return is a loss", [](Account& a, Security&) { a.setNetReturned(rowsAmount("-1")); }, true, "netReturnedTitle",
          "Loss"},
@@ -123,7 +130,7 @@ TEST(SecurityDetailRows, ChangingAPartNotifiesTheValuesThatFollowIt)
     EXPECT_EQ(observer.heard, QStringList{QStringLiteral("costPerShare")});
     observer.heard.clear();
     // Through the realized profit it follows.
-    account.setRealizedReturns(rowsAmount("412"));
+    account.setRealizedShortGain(rowsAmount("412"));
     EXPECT_EQ(observer.heard, QStringList{QStringLiteral("hasRealizedProfit")});
     account.removeObserver(&observer, QStringLiteral("totalUnrealizedGain"));
     account.removeObserver(&observer, QStringLiteral("costPerShare"));

@@ -71,6 +71,12 @@ public:
         if (cancelAtFirstAccount)
             operation->cancel();
     }
+    void accountValueOperationMissingExchangeRates(ORVAccountValueReportOperation*, const QString&, const QString& name,
+                                                   const QStringList& pairs, bool comparison) override
+    {
+        calls << QStringLiteral("no rate %1 %2 %3").arg(comparison ? QStringLiteral("comparison") : QStringLiteral("main"), name,
+                                                       pairs.join(QLatin1Char(',')));
+    }
     void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool processed) override
     {
         calls << QStringLiteral("accounts done %1").arg(processed ? QStringLiteral("YES") : QStringLiteral("NO"));
@@ -166,6 +172,28 @@ TEST(AccountValueReportOperationTests, BarPeriodsSumFiveTotalsAtTheirEndBoundari
         "vs 2025-12-01..2026-01-01: 400 300000 0 0 0",
     };
     EXPECT_EQ(recorder->bars.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+}
+
+TEST(AccountValueReportOperationTests, AnAccountWithoutARateIsLeftOutAndNamedNeverAddedAtOne)
+{
+    AccountValueBook fixture;
+    // 75 pounds on 12 February, no rate from pounds to dollars.
+    const auto pounds = fixture.account(ORVCAccountClassSavings, "Pound Savings", fixture.book.gbp);
+    fixture.book.book(pounds, fixture.book.salary, "75", reporttest::noon(2026, 2, 12), QStringLiteral("Bonus"));
+    ASSERT_TRUE(fixture.book.save());
+    const auto recorder = std::make_shared<AccountValueRecorder>();
+    ASSERT_EQ(fixture.run(fixture.operation(fixture.configuration(true), recorder)), QVariant(true));
+    EXPECT_TRUE(recorder->calls.contains(QStringLiteral("no rate main Pound Savings GBP → USD")));
+    EXPECT_FALSE(recorder->accounts.join(QLatin1Char('\n')).contains(QStringLiteral("Pound Savings: 75")));
+    // Before February it held nothing and needed no rate.
+    EXPECT_TRUE(recorder->accounts.contains(QStringLiteral("vs Pound Savings: 0 / none class 1002 asset at 2026-01-01")));
+    // The bars as without it (taken at 1 they read 1275 and 2375).
+    const QStringList expected = {
+        "2026-01-01..2026-02-01: 1000 300000 -300 4000 0",
+        "2026-02-01..2026-03-01: 1200 299950 -300 4000 0",
+        "2026-03-01..2026-04-01: 2300 299950 -300 5000 0",
+    };
+    EXPECT_EQ(recorder->bars.mid(0, 3).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 }
 
 TEST(AccountValueReportOperationTests, WithoutAComparisonPeriodTheSecondPassCarriesNoDatesAndNoBars)

@@ -186,6 +186,27 @@ TEST(AccountValueReportPageTests, TheFourTablesTheirTotalsAndThePieOfTheQuarter)
     }
 }
 
+TEST(AccountValueReportPageTests, AnAccountWithoutARateIsLeftOutWithANoteNeverAddedAtOne)
+{
+    NetWorthWindow report;
+    auto& fixture = report.fixture;
+    // 75 pounds, and no rate from pounds to dollars.
+    const auto pounds = fixture.account(ORVCAccountClassSavings, "Pound Savings", fixture.book.gbp);
+    fixture.book.book(pounds, fixture.book.salary, "75", reporttest::noon(2026, 2, 12), QStringLiteral("Bonus"));
+    ASSERT_TRUE(fixture.book.save());
+    ASSERT_TRUE(report.show(report.definition(false)));
+    auto* page = report.page;
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("House, Euro Savings, First Checking, Second Checking, Brokerage"))
+        << "no pound card among the dollars";
+    // The totals of the other accounts, as without it; taken at 1 the net worth read 307,025.
+    EXPECT_EQ(report.text(QStringLiteral("totalCashAssetsText")), page->textForAmount(reporttest::dec("302300")));
+    EXPECT_EQ(report.text(QStringLiteral("netAmountText")), page->textForAmount(reporttest::dec("306950")));
+    EXPECT_EQ(report.text(QStringLiteral("totalsFootnote")), QStringLiteral("No exchange rate from GBP to USD"));
+    report.window->window()->resize(900, 860);
+    const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/net-worth-without-a-rate"));
+    EXPECT_FALSE(picture.picture.isEmpty());
+}
+
 TEST(AccountValueReportPageTests, InASmallWindowThePageScrollsSidewaysAndKeepsItsLegendInside)
 {
     NetWorthWindow report;

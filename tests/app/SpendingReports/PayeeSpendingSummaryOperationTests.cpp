@@ -304,3 +304,21 @@ TEST(PayeeSpendingSummaryOperationTests, PayeeRowsAnswerTheirNameAndMatchInTheLa
     EXPECT_FALSE(summary->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(item))) << "another row class";
     EXPECT_FALSE(item->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(summary)));
 }
+
+TEST(PayeeSpendingSummaryOperationTests, AForeignPurchaseWithoutARateIsUnavailableNeverCountedAtOne)
+{
+    PayeeBook fixture;
+    auto& b = fixture.spending.book;
+    // 10 euros at "Euro Bistro" from the euro account, no rate from euros to dollars.
+    b.book(b.euros, b.groceries, "-10", noon(2026, 2, 3), QStringLiteral("Euro Bistro"));
+    ASSERT_TRUE(b.save());
+    auto configuration = fixture.configuration(fixture.food(), false);
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(QSet<QString>{b.checkingID, fixture.spending.visaID, b.eurosID});
+    configuration->setSourceAccounts(sources);
+    const auto consumer = fixture.consumer();
+    EXPECT_EQ(fixture.run(std::make_shared<ORVPayeeSpendingSummaryOperation>(configuration, b.usdID, consumer)), QVariant(true));
+    EXPECT_EQ(consumer->starting(QStringLiteral("payee Euro")),
+              QStringList{"payee Euro Bistro [eurobistro] unavailable x1 {Euro Bistro Euro Account}"})
+        << consumer->calls.join(QLatin1Char('\n')).toStdString();
+}

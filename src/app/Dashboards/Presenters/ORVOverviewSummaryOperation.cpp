@@ -96,6 +96,29 @@ struct ORVOverviewSummaryOperation::Run {
     QList<AccountRef> netWorthAccounts;
     QList<AccountRef> spendingDestinations;
 
+    // The pairs from a security's currency into its account's that had no rate, by account id:
+    // such a holding's value is none, never converted at 1.
+    QHash<QString, std::shared_ptr<QStringList>> holdingPairs;
+
+    // A portfolio that converts its holdings by the reports' currency rule, noting what it misses.
+    void convertHoldingsByTheReportRule(ORVCAccountingAccountPortfolio& portfolio, const QString& accountID)
+    {
+        const auto pairs = std::make_shared<QStringList>();
+        holdingPairs.insert(accountID, pairs);
+        portfolio.setExchangeRateHandler([pairs](const auto& from, const auto& to) -> ORVFAmount {
+            return ORVReportCurrencyConversion::exchangeRateHandler(pairs)(from, to, std::nullopt);
+        });
+    }
+    // Notes the account's holding pairs into the list; true when there were any.
+    bool noteHoldingPairs(const QString& accountID, QStringList& missingPairs) const
+    {
+        const auto pairs = holdingPairs.value(accountID);
+        if (!pairs || pairs->isEmpty())
+            return false;
+        overviewSummaryNotePairs(missingPairs, *pairs);
+        return true;
+    }
+
     // The rate from the account's currency into the report's: 1 for the same currency, the stored
     // rate otherwise; none (the pair noted) without one.
     std::optional<orv::Decimal> rateForAccount(const ORVCAccountingAccountBase& account, QStringList& missingPairs) const
@@ -162,16 +185,13 @@ QVariant ORVOverviewSummaryOperation::performOperationWithAccountingContext(cons
         if (!account || !account->supportsSecurityLineItems())
             continue;
         const auto portfolio = portfolios.value(account->uniqueID());
-        securityAssets.insert(
-            account->uniqueID(),
-            portfolio
-                ? portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::LongHoldings).value_or(QList<orv::Decimal>())
-                : QList<orv::Decimal>());
-        securityLiabilities.insert(
-            account->uniqueID(),
-            portfolio
-                ? portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::ShortHoldings).value_or(QList<orv::Decimal>())
-                : QList<orv::Decimal>());
+        // A series that could not be converted stays out (none), so its periods are unavailable.
+        if (const auto longs = portfolio ? portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::LongHoldings)
+                                         : std::optional<QList<orv::Decimal>>(QList<orv::Decimal>()))
+            securityAssets.insert(account->uniqueID(), *longs);
+        if (const auto shorts = portfolio ? portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::ShortHoldings)
+                                          : std::optional<QList<orv::Decimal>>(QList<orv::Decimal>()))
+            securityLiabilities.insert(account->uniqueID(), *shorts);
     }
     sendInvestmentChange(run, portfolios);
     if (!isCancelled())
@@ -232,8 +252,12 @@ void ORVOverviewSummaryOperation::sendBalanceSheetTotals(Run& run, PortfolioLook
         const ORVCAccountSubType subtype = ORVCAccountingAccountBaseClassTables::accountSubTypeForClass(account->accountClass());
         const orv::Decimal balance = balanceByDate(*account, orv::Date::distantFuture());
         const auto portfolio = subtype == ORVCAccountSubTypeInvestment ? ORVCAccountingAccountPortfolio::makeWithAccount(account) : nullptr;
+        if (portfolio)
+            run.convertHoldingsByTheReportRule(*portfolio, account->uniqueID());
         const ORVFAmount holdings =
             portfolio ? portfolio->portfolioValueForDate(valuation, ORVCAccountingAccountPortfolio::AllHoldings) : std::nullopt;
+        // Holdings whose security's currency has no rate into the account's have no value.
+        const bool holdingsUnconverted = portfolio && !holdings && run.noteHoldingPairs(account->uniqueID(), totals.missingCurrencyPairs);
         // Nothing to convert needs no rate.
         const bool needsRate = !balance.isZero() || (holdings && !holdings->isZero());
         const auto rate =
@@ -252,7 +276,7 @@ void ORVOverviewSummaryOperation::sendBalanceSheetTotals(Run& run, PortfolioLook
         case ORVCAccountSubTypeInvestment: {
             into = &investmentCash;
             portfolios.insert(account->uniqueID(), portfolio);
-            if (!rate)
+            if (!rate || holdingsUnconverted)
                 investmentsAtRisk.available = false;
             else if (holdings)
                 investmentsAtRisk.add(holdings->multiplying(*rate, rounding), rounding);
@@ -469,13 +493,23 @@ void ORVOverviewSummaryOperation::sendInvestmentChange(Run& run, PortfolioLookup
             const ORVFAmount starting = previousClose ? previousClose : close;
             // Prices are in the security's currency: each value is taken into the account's
             // before the account's rate takes the sums into the report's.
-            const auto value = [&](const ORVFAmount& price, orv::Date date) {
-                return price ? item->accountValueOfHoldingValue(item->holdingValueWithSecurityPrice(price, date).value_or(orv::Decimal()))
-                             : orv::Decimal();
+            const auto securityValue = [&](const ORVFAmount& price, orv::Date date) {
+                return price ? item->holdingValueWithSecurityPrice(price, date).value_or(orv::Decimal()) : orv::Decimal();
             };
-            accountCurrent = accountCurrent.adding(value(close, startOfTomorrow));
-            accountOpening = accountOpening.adding(value(starting, startOfToday));
-            accountAtCutoff = accountAtCutoff.adding(value(cutoffClose, investmentCutoffDate));
+            const orv::Decimal atClose = securityValue(close, startOfTomorrow);
+            const orv::Decimal atOpening = securityValue(starting, startOfToday);
+            const orv::Decimal atCutoffDay = securityValue(cutoffClose, investmentCutoffDate);
+            // A holding worth something in a currency without a rate into the account's has no
+            // value there (never one at a rate of 1).
+            const bool worthSomething = !atClose.isZero() || !atOpening.isZero() || !atCutoffDay.isZero();
+            if (worthSomething && portfolio && !portfolio->knownAccountRateOfHolding(*item)) {
+                run.noteHoldingPairs(account->uniqueID(), change.missingCurrencyPairs);
+                current.available = opening.available = atCutoff.available = false;
+                continue;
+            }
+            accountCurrent = accountCurrent.adding(item->accountValueOfHoldingValue(atClose));
+            accountOpening = accountOpening.adding(item->accountValueOfHoldingValue(atOpening));
+            accountAtCutoff = accountAtCutoff.adding(item->accountValueOfHoldingValue(atCutoffDay));
         }
         const bool needsRate = !accountCurrent.isZero() || !accountOpening.isZero() || !accountAtCutoff.isZero();
         const auto rate =
@@ -522,6 +556,11 @@ void ORVOverviewSummaryOperation::sendNetWorthPeriods(Run& run, const QList<orv:
             const auto shorts = securityLiabilities.value(account->uniqueID());
             const bool needsRate = !balance.isZero() || (index < longs.size() && !longs.at(index).isZero())
                 || (index < shorts.size() && !shorts.at(index).isZero());
+            if (account->supportsSecurityLineItems()
+                && (!securityAssets.contains(account->uniqueID()) || !securityLiabilities.contains(account->uniqueID()))) {
+                run.noteHoldingPairs(account->uniqueID(), period.missingCurrencyPairs);
+                securityAsset.available = securityLiability.available = false;
+            }
             const auto rate =
                 needsRate ? run.rateForAccount(*account, period.missingCurrencyPairs) : std::optional<orv::Decimal>(orv::Decimal::one());
             OverviewSummarySum& into = account->accountClass() == ORVCAccountClassRealEstate ? realEstate

@@ -291,9 +291,15 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass,
     own.value = item->accountValueOfHoldingValue(item->holdingValueWithSecurityPrice(securityPrice, run.nextDay).value_or(orv::Decimal()));
     own.previousValue =
         item->accountValueOfHoldingValue(item->holdingValueWithSecurityPrice(securityPreviousPrice, m_date).value_or(orv::Decimal()));
-    own.longGain = item->unrealizedCapitalGainsOnDate(m_date, price, run.oneYearBack, std::nullopt, &run.calendar).value_or(orv::Decimal());
-    own.shortGain =
-        item->unrealizedCapitalGainsOnDate(m_date, price, std::nullopt, run.oneYearBack, &run.calendar).value_or(orv::Decimal());
+    // The gains at the end of the day, as the value, the shares and the cost basis: the day's own
+    // trades count (a row's gain is its value plus its cost basis), while the holding period is
+    // counted from the selected day.
+    own.longGain = item->unrealizedCapitalGainsBeforeDate(
+                           run.nextDay, price, ORVCAccountingHoldingPeriodWindow::around(m_date, run.oneYearBack, std::nullopt, &run.calendar))
+                       .value_or(orv::Decimal());
+    own.shortGain = item->unrealizedCapitalGainsBeforeDate(
+                            run.nextDay, price, ORVCAccountingHoldingPeriodWindow::around(m_date, std::nullopt, run.oneYearBack, &run.calendar))
+                        .value_or(orv::Decimal());
     own.costBasis = item->costBasisOnDate(run.nextDay, false);
     const PortfolioAmounts converted = pass.rate ? own.converted(*pass.rate, run.rounding) : PortfolioAmounts();
     if (pass.rate)

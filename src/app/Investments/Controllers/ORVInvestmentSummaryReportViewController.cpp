@@ -7,6 +7,7 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportDrillDowns.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportExport.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
+#include "Reports/Public/ORVReportAmount.h"
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Reports/Public/ORVReportTimelineController.h"
@@ -160,6 +161,7 @@ QStringList summaryPageFigureKeys()
                             "grandTotalChange"}) {
         keys << QString::fromLatin1(key) << QString::fromLatin1(key) + QStringLiteral("Text");
     }
+    keys << QStringLiteral("totalsFootnote");
     return keys;
 }
 
@@ -606,6 +608,29 @@ orv::Decimal ORVInvestmentSummaryReportViewController::grandTotalChange() const
     return summaryPageAdd(m_cash.change, m_figures.totalSecuritiesChange);
 }
 
+bool ORVInvestmentSummaryReportViewController::cashFigureUnavailable(const QString& totalKey) const
+{
+    if (m_cash.missingCurrencyPairs.isEmpty())
+        return false;
+    const QHash<QString, Amount> parts = {
+        {QStringLiteral("Open"), m_cash.open},   {QStringLiteral("In"), m_cash.in},         {QStringLiteral("Out"), m_cash.out},
+        {QStringLiteral("Close"), m_cash.close}, {QStringLiteral("Change"), m_cash.change},
+    };
+    for (const QString& prefix : {QStringLiteral("totalCash"), QStringLiteral("grandTotal")})
+        if (totalKey.startsWith(prefix)) {
+            const QString part = totalKey.mid(prefix.size());
+            return parts.contains(part) && !parts.value(part);
+        }
+    return false;
+}
+
+QString ORVInvestmentSummaryReportViewController::totalsFootnote() const
+{
+    ORVReportAmount unavailable;
+    unavailable.missingCurrencyPairs = m_cash.missingCurrencyPairs;
+    return m_cash.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
+}
+
 QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QString& key) const
 {
     const ORVInvestmentSummaryFigures& f = m_figures;
@@ -636,9 +661,14 @@ QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QStrin
         {QStringLiteral("grandTotalChange"), [&] { return Amount(grandTotalChange()); }},
     };
     const bool text = key.endsWith(QLatin1String("Text"));
-    const auto total = totals.value(text ? key.chopped(4) : key);
+    const QString totalKey = text ? key.chopped(4) : key;
+    const auto total = totals.value(totalKey);
     if (!total)
         return {};
+    // A cash figure that could not be converted, and the total it belongs to, are unavailable:
+    // never a sum that leaves the account out.
+    if (cashFigureUnavailable(totalKey))
+        return text ? QVariant(summaryPageText("Unavailable")) : QVariant();
     const Amount amount = total();
     if (!text)
         return summaryPageAmount(amount);
@@ -664,6 +694,8 @@ QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QStrin
         return list(m_figures.riskContainersForChart);
     if (key == QLatin1String("timelineItems"))
         return orv::variantListFromObjects(m_timelineItems);
+    if (key == QLatin1String("totalsFootnote"))
+        return totalsFootnote();
     if (key == QLatin1String("hasGroups"))
         return !m_roiContainers.isEmpty();
     if (key == QLatin1String("groupByOption"))

@@ -94,6 +94,8 @@ public:
     orv::Decimal grandTotalOut() const;
     orv::Decimal grandTotalClose() const;
     orv::Decimal grandTotalChange() const;
+    // "No exchange rate from EUR to USD" under the totals when a cash figure could not be converted.
+    QString totalsFootnote() const;
     bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     QVariant ownerValueForKey(const QString& key) const override;
@@ -172,6 +174,8 @@ private:
     void setGroupShowsChildren(ORVInvestmentSummaryReportROIContainer& group, bool show);
     void queueSecurities(const std::shared_ptr<ORVInvestmentSummaryReportRun>& run, const std::shared_ptr<orv::Operation>& securities);
     QVariant totalValueForKey(const QString& key) const;
+    // A cash total (or the grand total it enters) that is none for want of an exchange rate.
+    bool cashFigureUnavailable(const QString& totalKey) const;
     void announceFigures();
     // The groups table follows its texts and the page's width: once the texts just published are
     // laid out, or the page was resized, every column fits its widest cell, the gaps between the

@@ -5,6 +5,7 @@
 #include "platform/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,14 @@ public:
                                                  const QString& accountID, const std::optional<orv::Decimal>& openValue,
                                                  const std::optional<orv::Decimal>& inTotal, const std::optional<orv::Decimal>& outTotal,
                                                  const std::optional<orv::Decimal>& closeValue) = 0;
+    // Before an account whose amounts could not all be converted into the report currency: the
+    // currency pairs without a rate ("EUR → USD", sorted); its figures that needed them are none.
+    virtual void cashFlowOperationMissingExchangeRates(ORVAccountReportCashFlowOperation*, const QString& accountID,
+                                                       const QStringList& missingCurrencyPairs)
+    {
+        Q_UNUSED(accountID);
+        Q_UNUSED(missingCurrencyPairs);
+    }
     // Last: false when the operation was cancelled.
     virtual void cashFlowOperationDidFinishProcessing(ORVAccountReportCashFlowOperation* operation, bool finished) = 0;
 };

@@ -1,9 +1,10 @@
 #include "Investments/Presenters/ORVAccountReportCashFlowOperation.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
@@ -15,20 +16,8 @@ namespace {
 
 // Asset reporting: the balance-sheet accounts a report values.
 constexpr qint64 cashFlowAccountsType = 1;
-// Line items not yet cleared.
-constexpr qint64 cashFlowLineItemState = 0;
 
-// The stored rate between two currencies; none or zero counts as 1.
-orv::Decimal cashFlowRate(ORVCAccountingContext& context, const QString& fromID, const QString& toID)
-{
-    if (fromID.isEmpty() || toID.isEmpty() || fromID == toID)
-        return orv::Decimal(1);
-    const auto rates = orvcExchangeRateContextExtension(context);
-    const orv::Decimal rate = rates ? rates->effectiveRateForSourceCurrency(fromID, toID) : orv::Decimal();
-    return rate.isZero() ? orv::Decimal(1) : rate;
-}
-
-// The account's line items of the period (state 0, adjustments left out) in register order,
+// The account's line items of the period (every state, adjustments left out) in register order,
 // with everything their account amounts read loaded in a few reads: the transactions (the rows
 // hold them), their types and the security data. Read one by one as each amount followed its
 // relationships, they cost a read per line item and relationship. The context holds its objects
@@ -47,7 +36,7 @@ CashFlowLineItems cashFlowLineItems(const ORVCAccountingAccountBase& account, co
     ORVCAccountingRegisterQuery query;
     query.startDate = start;
     query.endDate = end;
-    query.reconciledState = cashFlowLineItemState;
+    // Money put in or taken out counts whether or not it is cleared.
     query.excludingAdjustments = true;
     if (auto rows = orvcFetchRegisterRows(account, *objects, query))
         read.rows = std::move(*rows);
@@ -102,32 +91,41 @@ QVariant ORVAccountReportCashFlowOperation::performOperationWithAccountingContex
         ? m_sourceAccounts->workingSourceAccountsForAccountingContext(*context, cashFlowAccountsType)
         : ORVCAccountingReportAccountList();
     const Period period = reportPeriod(*context, accounts);
-    // Line items in other currencies take the stored rate of their currency, as the balances do
-    // (none or zero: 1; the date is not used).
-    ORVCAccountingContext* reading = context.get();
-    const ORVCAccountingExchangeRateHandler rateHandler = [reading](const std::shared_ptr<ORVCAccountingCurrency>& from,
-                                                                    const std::shared_ptr<ORVCAccountingCurrency>& to,
-                                                                    const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
-        if (!from || !to)
-            return std::nullopt;
-        return cashFlowRate(*reading, from->uniqueId(), to->uniqueId());
-    };
     for (const auto& account : accounts) {
         if (isCancelled())
             break;
         if (!account)
             continue;
+        // The reports' currency rule: the balances at the stored rate, the line items at their own
+        // rate or the stored one, never at 1; what cannot be converted is none and its pair named.
+        const auto missingPairs = std::make_shared<QStringList>();
         const auto accountCurrency = account->currency();
-        const orv::Decimal rate = cashFlowRate(*context, accountCurrency ? accountCurrency->uniqueId() : QString(), m_currencyID);
+        const std::optional<orv::Decimal> rate = !currency || !accountCurrency
+            ? std::optional<orv::Decimal>(orv::Decimal(1))
+            : ORVReportCurrencyConversion::exchangeRateHandler(missingPairs)(accountCurrency, currency, std::nullopt);
         const QList<orv::Decimal> balances = balanceByDates(*account, {period.start, period.end});
-        const orv::Decimal openValue = balances.value(0).multiplying(rate);
-        const orv::Decimal closeValue = balances.value(1).multiplying(rate);
+        const auto converted = [&rate](const orv::Decimal& balance) -> std::optional<orv::Decimal> {
+            if (balance.isZero())
+                return orv::Decimal();
+            return rate ? std::optional<orv::Decimal>(balance.multiplying(*rate)) : std::nullopt;
+        };
+        const std::optional<orv::Decimal> openValue = converted(balances.value(0));
+        const std::optional<orv::Decimal> closeValue = converted(balances.value(1));
+        if (openValue && closeValue)
+            missingPairs->clear();
         const CashFlowLineItems read = cashFlowLineItems(*account, period.start, period.end);
         const ORVCAccountingLineItemList& lineItems = read.rows.lineItems;
-        const auto outTotal = totalForLineItems(lineItems, currency, ORVCAccountingSumDecreases, rateHandler);
-        const auto inTotal = totalForLineItems(lineItems, currency, ORVCAccountingSumIncreases, rateHandler);
-        if (const auto consumer = m_consumer.lock())
-            consumer->cashFlowOperationProcessAccount(this, account->name(), account->uniqueID(), openValue, inTotal, outTotal, closeValue);
+        const ORVReportAmount outTotal = ORVReportCurrencyConversion::totalForLineItems(lineItems, currency, ORVCAccountingSumDecreases);
+        const ORVReportAmount inTotal = ORVReportCurrencyConversion::totalForLineItems(lineItems, currency, ORVCAccountingSumIncreases);
+        QStringList pairs = *missingPairs + outTotal.missingCurrencyPairs + inTotal.missingCurrencyPairs;
+        pairs.removeDuplicates();
+        pairs.sort();
+        if (const auto consumer = m_consumer.lock()) {
+            if (!pairs.isEmpty())
+                consumer->cashFlowOperationMissingExchangeRates(this, account->uniqueID(), pairs);
+            consumer->cashFlowOperationProcessAccount(this, account->name(), account->uniqueID(), openValue, inTotal.amount,
+                                                      outTotal.amount, closeValue);
+        }
     }
     const bool finished = !isCancelled();
     if (const auto consumer = m_consumer.lock())

@@ -5,11 +5,12 @@
 //
 // The period is the date range's period at the index; without a range, from the start of the year
 // of the accounts' earliest transaction (or of this year) to the next year boundary after now.
-// Per account, in order (stopping between accounts once cancelled): the stored rate from the
-// account's currency into the report's (none or zero: 1), its balances at the period's two ends
-// times that rate, and the totals of its decreasing and increasing line items of the period (not
-// cleared, adjustments left out) converted into the report currency. Calls reach the consumer on
-// the operation's thread.
+// Per account, in order (stopping between accounts once cancelled): its balances at the period's
+// two ends at the stored rate from the account's currency into the report's, and the totals of its
+// decreasing and increasing line items of the period (in every reconcile state, adjustments left
+// out) converted by the reports' currency rule. Nothing is converted at a rate nobody gave: a
+// figure that needs a missing rate is none, and the pairs are told first. Calls reach the consumer
+// on the operation's thread.
 #include "Investments/Presenters/ORVAccountReportCashFlowConsumer.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"

@@ -20,13 +20,6 @@ Amount securityDetailRowsAdd(const Amount& a, const Amount& b)
     return a->adding(*b);
 }
 
-Amount securityDetailRowsSubtract(const Amount& a, const Amount& b)
-{
-    if (!a || !b)
-        return std::nullopt;
-    return a->subtracting(*b);
-}
-
 // None for a missing operand or a zero divisor.
 Amount securityDetailRowsDivide(const Amount& a, const Amount& b)
 {
@@ -250,9 +243,11 @@ Amount ORVInvestmentSecurityDetailAccountSummary::totalUnrealizedGain() const
     return securityDetailRowsAdd(m_unrealizedLongGain, m_unrealizedShortGain);
 }
 
+// What the sales realised: their short- and long-term gains. Taken as the money returned less all
+// the money invested, a holding never sold showed its whole cost as a realised loss.
 Amount ORVInvestmentSecurityDetailAccountSummary::realizedProfit() const
 {
-    return securityDetailRowsSubtract(m_realizedReturns, m_invested);
+    return totalRealizedGain();
 }
 
 bool ORVInvestmentSecurityDetailAccountSummary::hasRealizedProfit() const
@@ -332,7 +327,7 @@ QStringList ORVInvestmentSecurityDetailAccountSummary::keyPathsForValuesAffectin
     if (key == QLatin1String("totalUnrealizedGain"))
         return {QStringLiteral("unrealizedLongGain"), QStringLiteral("unrealizedShortGain")};
     if (key == QLatin1String("realizedProfit"))
-        return {QStringLiteral("realizedReturns"), QStringLiteral("invested")};
+        return {QStringLiteral("realizedLongGain"), QStringLiteral("realizedShortGain")};
     if (key == QLatin1String("hasRealizedProfit") || key == QLatin1String("displayRealizedProfit"))
         return {QStringLiteral("realizedProfit")};
     if (key == QLatin1String("netReturnedTitle"))

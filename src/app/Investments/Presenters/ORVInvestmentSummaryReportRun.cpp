@@ -121,14 +121,18 @@ GroupList summaryRunChartList(GroupList groups, const Group::Ref& cash)
 
 // ---- Finishing ----
 
-ORVInvestmentSummaryCashTotals ORVInvestmentSummaryReportRun::cashTotals(const QHash<QString, orv::Decimal>& cash)
+ORVInvestmentSummaryCashTotals ORVInvestmentSummaryReportRun::cashTotals(const QHash<QString, orv::Decimal>& cash,
+                                                                         const QSet<QString>& unavailable, const QStringList& missingPairs)
 {
     const auto value = [&](const char* key) {
-        return cash.contains(QLatin1String(key)) ? Amount(cash.value(QLatin1String(key))) : std::nullopt;
+        const QString name = QLatin1String(key);
+        return cash.contains(name) && !unavailable.contains(name) ? Amount(cash.value(name)) : std::nullopt;
     };
-    ORVInvestmentSummaryCashTotals totals{value("openValue"), value("inValue"), value("outValue"), value("closeValue"), std::nullopt};
+    ORVInvestmentSummaryCashTotals totals{value("openValue"), value("inValue"), value("outValue"), value("closeValue"), std::nullopt, {}};
     if (totals.in && totals.out)
         totals.change = totals.in->subtracting(*totals.out);
+    if (!unavailable.isEmpty())
+        totals.missingCurrencyPairs = missingPairs;
     return totals;
 }
 
@@ -167,7 +171,7 @@ ORVInvestmentSummaryFigures ORVInvestmentSummaryReportRun::finishedFigures(const
     figures.totalSecuritiesChange = figures.totalSecuritiesClose.subtracting(figures.totalSecuritiesOpen);
     auto cash =
         std::make_shared<Group>(QCoreApplication::translate("ORVInvestmentSummaryReport", "Cash"), QString(), Group::AccountContainer);
-    cash->setCloseValue(cashTotals(collected.cash).close);
+    cash->setCloseValue(cashTotals(collected.cash, collected.unavailableCash).close);
     figures.typeContainersForChart = summaryRunChartList(figures.typeContainers, cash);
     figures.riskContainersForChart = summaryRunChartList(figures.riskContainers, cash);
     return figures;
@@ -221,10 +225,26 @@ void ORVInvestmentSummaryReportRun::cashFlowOperationProcessAccount(ORVAccountRe
                                                                     const Amount& closeValue)
 {
     collect([&](ORVInvestmentSummaryInProgress& collected) {
-        summaryRunAddTotal(collected.cash, QStringLiteral("openValue"), openValue);
-        summaryRunAddTotal(collected.cash, QStringLiteral("inValue"), inTotal);
-        summaryRunAddTotal(collected.cash, QStringLiteral("outValue"), summaryRunNegated(outTotal));
-        summaryRunAddTotal(collected.cash, QStringLiteral("closeValue"), closeValue);
+        // A figure the account could not convert leaves its total unavailable, never a sum without it.
+        const auto add = [&collected](const QString& key, const Amount& amount) {
+            if (!amount)
+                collected.unavailableCash.insert(key);
+            summaryRunAddTotal(collected.cash, key, amount);
+        };
+        add(QStringLiteral("openValue"), openValue);
+        add(QStringLiteral("inValue"), inTotal);
+        add(QStringLiteral("outValue"), summaryRunNegated(outTotal));
+        add(QStringLiteral("closeValue"), closeValue);
+    });
+}
+
+void ORVInvestmentSummaryReportRun::cashFlowOperationMissingExchangeRates(ORVAccountReportCashFlowOperation*, const QString&,
+                                                                          const QStringList& missingCurrencyPairs)
+{
+    collect([&](ORVInvestmentSummaryInProgress& collected) {
+        collected.cashMissingPairs += missingCurrencyPairs;
+        collected.cashMissingPairs.removeDuplicates();
+        collected.cashMissingPairs.sort();
     });
 }
 
@@ -232,7 +252,8 @@ void ORVInvestmentSummaryReportRun::cashFlowOperationDidFinishProcessing(ORVAcco
 {
     if (!finished)
         return;
-    const auto totals = cashTotals(collected().cash);
+    const auto& collectedCash = collected();
+    const auto totals = cashTotals(collectedCash.cash, collectedCash.unavailableCash, collectedCash.cashMissingPairs);
     publish([this, totals] {
         if (didPublishCash)
             didPublishCash(totals);

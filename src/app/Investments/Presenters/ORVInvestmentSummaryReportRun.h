@@ -14,14 +14,19 @@
 #include "Reports/Public/ORVInvestmentSecurityDetailConsumer.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <functional>
 
 class ORVCAccountingCurrencyInfo;
 
 // The cash row of the totals: the accounts' values and money moved, summed (none before the first
-// account); change = in − out.
+// account, and none where an account's figure could not be converted); change = in − out.
 struct ORVInvestmentSummaryCashTotals {
     ORVInvestmentSummaryAmount open, in, out, close, change;
+    // The currency pairs without a rate behind the figures that are none ("EUR → USD", sorted).
+    QStringList missingCurrencyPairs;
 };
 
 // What the security detail calculation's finish publishes.
@@ -49,8 +54,11 @@ struct ORVInvestmentSummaryInProgress {
     QHash<QString, orv::Decimal> figureTotals;
     // Performance pairs by security id, account id, "TYPE <n>" and "RISK <n>".
     QHash<QString, ORVInvestmentSummaryReportPerformanceMetrics::Ref> performance;
-    // "openValue", "inValue", "outValue", "closeValue".
+    // "openValue", "inValue", "outValue", "closeValue"; the keys an account could not convert, and
+    // the pairs it missed.
     QHash<QString, orv::Decimal> cash;
+    QSet<QString> unavailableCash;
+    QStringList cashMissingPairs;
     QList<ORVInvestmentSummaryAccountValueReportTimelineItem::Ref> bars;
 };
 
@@ -72,7 +80,8 @@ public:
 
     // The finishing work over collected values (any thread).
     static ORVInvestmentSummaryFigures finishedFigures(const ORVInvestmentSummaryInProgress& collected);
-    static ORVInvestmentSummaryCashTotals cashTotals(const QHash<QString, orv::Decimal>& cash);
+    static ORVInvestmentSummaryCashTotals cashTotals(const QHash<QString, orv::Decimal>& cash,
+                                                     const QSet<QString>& unavailable = {}, const QStringList& missingPairs = {});
 
     // ---- Account values ----
     void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation*, const std::optional<orv::Date>& startDate,
@@ -94,6 +103,8 @@ public:
     void cashFlowOperationProcessAccount(ORVAccountReportCashFlowOperation*, const QString& name, const QString& accountID,
                                          const Amount& openValue, const Amount& inTotal, const Amount& outTotal,
                                          const Amount& closeValue) override;
+    void cashFlowOperationMissingExchangeRates(ORVAccountReportCashFlowOperation*, const QString& accountID,
+                                               const QStringList& missingCurrencyPairs) override;
     void cashFlowOperationDidFinishProcessing(ORVAccountReportCashFlowOperation*, bool finished) override;
 
     // ---- Securities ----

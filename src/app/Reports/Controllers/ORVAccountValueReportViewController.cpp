@@ -8,6 +8,7 @@
 #include "Reports/Presenters/ORVAccountValueReportExport.h"
 #include "Reports/Presenters/ORVAccountValueReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
+#include "Reports/Public/ORVReportAmount.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -51,6 +52,11 @@ public:
         collect([&](ORVAccountValueReportCollection& collection) {
             collection.processAccount(accountID, name, cashAmount, marketValue, accountClass, asset, supportsSecurities, comparison);
         });
+    }
+    void accountValueOperationMissingExchangeRates(ORVAccountValueReportOperation*, const QString&, const QString&,
+                                                   const QStringList& missingCurrencyPairs, bool) override
+    {
+        collect([&](ORVAccountValueReportCollection& collection) { collection.processMissingExchangeRates(missingCurrencyPairs); });
     }
     void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool processed) override
     {
@@ -424,7 +430,7 @@ void ORVAccountValueReportViewController::takeAccountData(const ORVAccountValueR
 {
     m_tables = collected.tables(m_sorts);
     QStringList keys = {QStringLiteral("legendAssets1"), QStringLiteral("legendAssets2"), QStringLiteral("pieChartLiabilities"),
-                        QStringLiteral("hasSecurities"), QStringLiteral("hasAccounts")};
+                        QStringLiteral("hasSecurities"), QStringLiteral("hasAccounts"), QStringLiteral("totalsFootnote")};
     for (const QString& total : {QStringLiteral("totalCashAssets"), QStringLiteral("totalCashLiabilities"), QStringLiteral("totalSecurityAssets"),
                                  QStringLiteral("totalSecurityLiabilities"), QStringLiteral("totalAssets"), QStringLiteral("totalLiabilities"),
                                  QStringLiteral("netAmount")}) {
@@ -552,6 +558,12 @@ QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& ke
     }
     if (key == QLatin1String("hasSecurities"))
         return !m_tables.securityAssetAccounts.isEmpty() || !m_tables.securityLiabilityAccounts.isEmpty();
+    // The accounts left out for want of a rate, named under the totals.
+    if (key == QLatin1String("totalsFootnote")) {
+        ORVReportAmount leftOut;
+        leftOut.missingCurrencyPairs = m_tables.missingCurrencyPairs;
+        return m_tables.missingCurrencyPairs.isEmpty() ? QString() : leftOut.unavailableReason();
+    }
     if (key == QLatin1String("hasAccounts"))
         return !m_tables.cashAssetAccounts.isEmpty() || !m_tables.cashLiabilityAccounts.isEmpty();
     // Legends: the asset items in two columns (the second holds one more for an odd count), then

@@ -129,9 +129,17 @@ QList<ORVAccountValueReportSourceAccountSummary> ORVAccountValueReportCollection
     return accounts;
 }
 
+void ORVAccountValueReportCollection::processMissingExchangeRates(const QStringList& missingCurrencyPairs)
+{
+    m_missingCurrencyPairs += missingCurrencyPairs;
+    m_missingCurrencyPairs.removeDuplicates();
+    m_missingCurrencyPairs.sort();
+}
+
 ORVAccountValueReportTables ORVAccountValueReportCollection::tables(const ORVAccountValueReportSorts& sorts) const
 {
     ORVAccountValueReportTables shown;
+    shown.missingCurrencyPairs = m_missingCurrencyPairs;
     shown.comparisonTotalCashAssets = shown.comparisonTotalCashLiabilities = orv::Decimal();
     shown.comparisonTotalSecurityAssets = shown.comparisonTotalSecurityLiabilities = orv::Decimal();
     for (const auto& summary : summaries()) {

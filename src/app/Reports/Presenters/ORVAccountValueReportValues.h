@@ -99,6 +99,9 @@ struct ORVAccountValueReportTables {
     std::optional<orv::Decimal> comparisonTotalAssets, comparisonTotalLiabilities, comparisonNetAmount;
     QList<ORVAccountValueReportPieChartItem> pieChartAssets;      // the inner ring
     QList<ORVAccountValueReportPieChartItem> pieChartLiabilities; // the outer ring
+    // The accounts left out for want of an exchange rate into the report currency: their pairs
+    // ("AUD → USD", sorted), which the page names under the totals.
+    QStringList missingCurrencyPairs;
 };
 
 // What one run collects.
@@ -110,6 +113,8 @@ public:
                         const std::optional<orv::Decimal>& marketValue, quint64 accountClass, bool asset, bool supportsSecurities,
                         bool comparison);
     void processBarPeriod(const ORVAccountValueReportTimelineItem& item, bool comparison);
+    // An account left out of a pass because its currency has no rate into the report's.
+    void processMissingExchangeRates(const QStringList& missingCurrencyPairs);
 
     // The tables, totals and pie rings of what is collected, each table in its order.
     ORVAccountValueReportTables tables(const ORVAccountValueReportSorts& sorts) const;
@@ -140,4 +145,5 @@ private:
     PieSide m_liabilities;
     QList<ORVAccountValueReportTimelineItem> m_timelineItems;
     QList<ORVAccountValueReportTimelineItem> m_comparisonTimelineItems;
+    QStringList m_missingCurrencyPairs;
 };

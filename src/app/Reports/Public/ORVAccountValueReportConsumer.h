@@ -6,6 +6,7 @@
 #include "platform/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,16 @@ public:
                                                      const QString& name, const orv::Decimal& cashAmount,
                                                      const std::optional<orv::Decimal>& marketValue, quint64 accountClass, bool asset,
                                                      bool supportsSecurities, const std::optional<orv::Date>& date, bool comparison) = 0;
+    // An account of the pass whose currency has no rate into the report currency: it is left out
+    // of the pass and of the bars (never added at a rate of 1); the pairs ("AUD → USD") say why.
+    virtual void accountValueOperationMissingExchangeRates(ORVAccountValueReportOperation*, const QString& accountID, const QString& name,
+                                                           const QStringList& missingCurrencyPairs, bool comparison)
+    {
+        Q_UNUSED(accountID);
+        Q_UNUSED(name);
+        Q_UNUSED(missingCurrencyPairs);
+        Q_UNUSED(comparison);
+    }
     // Both passes over the accounts are over (always true).
     virtual void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation* operation, bool processed) = 0;
     // The totals of one bar period from its start boundary to its end boundary (exclusive); not

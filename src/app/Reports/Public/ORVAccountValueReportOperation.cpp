@@ -1,5 +1,6 @@
 #include "Reports/Public/ORVAccountValueReportOperation.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Reports/Public/ORVReportSharedPortfolios.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -33,15 +34,18 @@ std::shared_ptr<ORVCAccountingCurrency> accountValueCurrency(ORVCAccountingConte
     return active.isEmpty() ? nullptr : active.last();
 }
 
-// Today's stored rate from the account's currency into the report's (1 when none is known).
-orv::Decimal accountValueRate(ORVCAccountingContext& context, const ORVCAccountingAccountBase& account,
-                              const std::shared_ptr<ORVCAccountingCurrency>& currency)
+// The stored rate from the account's currency into the report's by the reports' currency rule: 1
+// for the same currency, none (the pair noted) without a stored rate, never 1 in its place.
+std::optional<orv::Decimal> accountValueRate(const ORVCAccountingAccountBase& account, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                             QStringList& missingPairs)
 {
     const auto from = account.currency();
     if (!from || !currency || from == currency)
         return orv::Decimal(1);
-    const auto rates = orvcExchangeRateContextExtension(context);
-    return rates ? rates->effectiveRateForSourceCurrency(from->uniqueId(), currency->uniqueId()) : orv::Decimal(1);
+    const auto pairs = std::make_shared<QStringList>();
+    const auto rate = ORVReportCurrencyConversion::exchangeRateHandler(pairs)(from, currency, std::nullopt);
+    missingPairs = *pairs;
+    return rate;
 }
 
 // The rule's boundaries from start to end, both included; the two ends alone without a rule.
@@ -124,8 +128,7 @@ ORVAccountValueReportOperation::Period ORVAccountValueReportOperation::reportPer
 
 void ORVAccountValueReportOperation::processAccounts(const ORVCAccountingReportAccountList& accounts, const std::optional<orv::Date>& endDate,
                                                      const PortfolioValues& portfolioValues,
-                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context,
-                                                     bool comparison)
+                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency, bool comparison)
 {
     const auto rounding = orvcRoundingBehavior(currency);
     for (const auto& account : accounts) {
@@ -141,10 +144,18 @@ void ORVAccountValueReportOperation::processAccounts(const ORVCAccountingReportA
             if (values && !values->isEmpty())
                 marketValue = values->last();
         }
-        const orv::Decimal rate = accountValueRate(context, *account, currency);
-        const orv::Decimal cashAmount = balance.multiplying(rate, rounding.get());
+        QStringList missingPairs;
+        const bool needsRate = !balance.isZero() || (marketValue && !marketValue->isZero());
+        const std::optional<orv::Decimal> rate = needsRate ? accountValueRate(*account, currency, missingPairs) : orv::Decimal(1);
+        if (!rate) {
+            // Left out of every figure, and named, rather than added at a rate of 1.
+            if (const auto heard = consumer())
+                heard->accountValueOperationMissingExchangeRates(this, account->uniqueID(), account->name(), missingPairs, comparison);
+            continue;
+        }
+        const orv::Decimal cashAmount = balance.multiplying(*rate, rounding.get());
         if (marketValue)
-            marketValue = marketValue->multiplying(rate, rounding.get());
+            marketValue = marketValue->multiplying(*rate, rounding.get());
         const bool asset = comparison ? cashAmount.sign() >= 0 : balance.sign() >= 0;
         if (const auto heard = consumer())
             heard->accountValueOperationProcessAccount(this, account->uniqueID(), account->name(), cashAmount, marketValue,
@@ -162,11 +173,10 @@ void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv
     // One read per account for every date, and today's rate for every period.
     struct AccountDates {
         QList<orv::Decimal> balances;
-        orv::Decimal rate;
+        std::optional<orv::Decimal> rate;
         bool realEstate = false;
         std::optional<QList<orv::Decimal>> marketValues;
     };
-    ORVCAccountingContext* context = m_runContext;
     QList<AccountDates> columns;
     for (const auto& account : accounts) {
         if (isCancelled())
@@ -175,7 +185,8 @@ void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv
             continue;
         AccountDates column;
         column.balances = balanceByDates(*account, dates);
-        column.rate = context ? accountValueRate(*context, *account, currency) : orv::Decimal(1);
+        QStringList missingPairs;
+        column.rate = accountValueRate(*account, currency, missingPairs);
         column.realEstate = account->accountClass() == ORVCAccountClassRealEstate;
         if (account->supportsSecurityLineItems())
             column.marketValues = portfolioValues.value(account->uniqueID());
@@ -184,7 +195,10 @@ void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv
     for (qsizetype position = 1; position < dates.size(); ++position) {
         orv::Decimal cashAsset, realEstateAsset, cashLiability, securityAsset, securityLiability;
         for (const auto& column : columns) {
-            const orv::Decimal balance = column.balances.value(position).multiplying(column.rate);
+            // An account without a rate is left out (the accounts' pass named it).
+            if (!column.rate)
+                continue;
+            const orv::Decimal balance = column.balances.value(position).multiplying(*column.rate);
             if (column.realEstate)
                 realEstateAsset = realEstateAsset.adding(balance);
             else if (balance.sign() < 0)
@@ -193,7 +207,7 @@ void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv
                 cashAsset = cashAsset.adding(balance);
             if (!column.marketValues || position >= column.marketValues->size())
                 continue;
-            const orv::Decimal marketValue = column.marketValues->at(position).multiplying(column.rate);
+            const orv::Decimal marketValue = column.marketValues->at(position).multiplying(*column.rate);
             if (marketValue.sign() > 0)
                 securityAsset = securityAsset.adding(marketValue);
             else if (marketValue.sign() < 0)
@@ -262,11 +276,11 @@ QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(c
         comparisonValues.insert(account->uniqueID(), values ? std::optional(values->first(split)) : std::nullopt);
     }
 
-    processAccounts(accounts, period.end, mainValues, currency, *context, false);
+    processAccounts(accounts, period.end, mainValues, currency, false);
     heard([&](ORVAccountValueReportOperationConsumer& c) {
         c.accountValueOperationWillProcessAccountData(this, period.comparisonStart, period.comparisonEnd, true, currencyInfo);
     });
-    processAccounts(accounts, period.comparisonEnd, comparisonValues, currency, *context, true);
+    processAccounts(accounts, period.comparisonEnd, comparisonValues, currency, true);
     heard([&](ORVAccountValueReportOperationConsumer& c) { c.accountValueOperationDidProcessAccountData(this, true); });
 
     if (!isCancelled())

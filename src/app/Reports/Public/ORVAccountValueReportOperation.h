@@ -81,7 +81,7 @@ private:
     Period reportPeriod(ORVCAccountingContext& context, const ORVCAccountingReportAccountList& accounts);
     void processAccounts(const ORVCAccountingReportAccountList& accounts, const std::optional<orv::Date>& endDate,
                          const PortfolioValues& portfolioValues, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                         ORVCAccountingContext& context, bool comparison);
+                         bool comparison);
 
     ORVCAccountingReportAccountConfigurationRef m_sourceAccounts;
     ORVCAccountingReportSecurityConfigurationRef m_securityConfiguration;

@@ -236,10 +236,12 @@ public:
                                           m_typeGroups[security->securityType()],
                                           m_riskGroups[security->securityRiskType()]};
         SecurityDetailAmount priceChange;
-        if (history && m_period.start) {
-            const auto found = history->orderedSecurityPricesForDates({*m_period.start}, false);
-            state.startPrice = found.isEmpty() ? nullptr : found.first();
-        }
+        // The last close before the period begins: the price the value at the start is read at
+        // (a holding's value on a day is its shares at the close of the day before).
+        if (history && m_period.start)
+            state.startPrice =
+                history->securityPriceForDate(m_calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, *m_period.start).value_or(*m_period.start),
+                                              false);
         if (history) {
             SecurityDetailAmount previousClose;
             bool matchesDate = false;
@@ -415,8 +417,8 @@ private:
             m_heard->securityDetailOperationProcessEndLot(
                 &m_operation, security.securityID, account.accountID, m_lastDay, lot.numberOfSharesOnDate(m_period.end, false),
                 account.convert(lot.costBasisOnDate(m_period.end, false)),
-                account.convert(lot.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.shortTerm)),
-                account.convert(lot.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm)));
+                account.convert(lot.unrealizedCapitalGainsBeforeDate(m_period.end, holding.accountCurrentPrice, m_endWindows.shortTerm)),
+                account.convert(lot.unrealizedCapitalGainsBeforeDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm)));
     }
 
     // The lot's sales, splits and returns of capital in the period.
@@ -483,9 +485,9 @@ private:
                                                               income->incomeType(), income->distributionType());
         }
         const SecurityDetailAmount unrealizedShort =
-            item.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.shortTerm);
+            item.unrealizedCapitalGainsBeforeDate(m_period.end, holding.accountCurrentPrice, m_endWindows.shortTerm);
         const SecurityDetailAmount unrealizedLong =
-            item.unrealizedCapitalGainsOnDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm);
+            item.unrealizedCapitalGainsBeforeDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm);
         const orv::Decimal costBasis = item.costBasisOnDate(m_period.end, false);
         const orv::Decimal holdingValue = item.accountValueOfHoldingValue(item.holdingValueForDate(m_period.end));
         holding.flows.append(securityDetailReturned(m_priceDate, holdingValue));

@@ -1,5 +1,6 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
@@ -263,11 +264,16 @@ TEST_F(PayeeReports, GroupTotalsAreTheLineItemsTotals)
         ASSERT_TRUE(euros->setDate(dayAt("2024-03-04").addingTimeInterval(12 * 3600)));
         ASSERT_TRUE(euros->setTitle(QStringLiteral("Train")));
 
-        const auto handler = [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
-                                const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
+        // The document's stored rate, none without one (never a rate of 1 in its place).
+        const auto handler = [&](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
+                                 const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
             if (!from || !to)
                 return std::nullopt;
-            return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
+            if (from->uniqueId() == to->uniqueId())
+                return orv::Decimal::one();
+            const auto rates = orvcExchangeRateContextExtension(*book.context);
+            const auto stored = rates ? rates->exchangeRateForSourceCurrency(from->uniqueId(), to->uniqueId()) : nullptr;
+            return stored ? stored->exchangeRate() : std::nullopt;
         };
         const auto check = [&](const QList<ORVCAccountingPayeeReportTransactionTitleRef>& groups, const char* path) {
             ASSERT_EQ(groups.size(), 3) << path;
@@ -279,6 +285,11 @@ TEST_F(PayeeReports, GroupTotalsAreTheLineItemsTotals)
             EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
                                     [](const auto& group) { return group->canonicalTitle() == QStringLiteral("Train"); }))
                 << path << ": a line item of another currency without a rate of its own";
+            for (const auto& group : groups) {
+                if (group->canonicalTitle() == QStringLiteral("Train")) {
+                    EXPECT_FALSE(group->amount()) << path << ": no rate of its own and none stored: no amount, never one at 1";
+                }
+            }
             ASSERT_TRUE(groups.first()->amount()) << path << ": the line item's own rate converts it";
             EXPECT_GT(*groups.first()->amount(), dec("100")) << path;
         };

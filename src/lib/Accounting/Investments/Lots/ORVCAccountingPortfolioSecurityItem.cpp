@@ -120,6 +120,15 @@ ORVFAmount ORVCAccountingPortfolioSecurityItem::unrealizedCapitalGainsOnDate(orv
     return gains;
 }
 
+ORVFAmount ORVCAccountingPortfolioSecurityItem::unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price,
+                                                                                 const ORVCAccountingHoldingPeriodWindow& window) const
+{
+    ORVFAmount gains = orv::Decimal();
+    for (const auto& lot : m_lots)
+        gains = orvfDecimalNumberByAdding(gains, lot->unrealizedCapitalGainsBeforeDate(date, price, window));
+    return gains;
+}
+
 orv::Decimal ORVCAccountingPortfolioSecurityItem::securityIncomeType(qint32 incomeType, qint64 distributionType, const OptionalDate& from,
                                                                      const OptionalDate& to) const
 {

@@ -58,6 +58,8 @@ public:
                                             const orv::Calendar* calendar) const;
     // The same inside a holding-period window around the date, worked out once for many holdings.
     ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
+    // The same with the shares and cost basis held just before the date (its own events left out).
+    ORVFAmount unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
     // The income of the records dated in [from, to) of that type and distribution (0 matches
     // any) that have an amount.
     orv::Decimal securityIncomeType(qint32 incomeType, qint64 distributionType, const OptionalDate& from, const OptionalDate& to) const;

@@ -198,6 +198,19 @@ ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsOnDate(orv:
     return value + costBasisOnDate(date, true);
 }
 
+ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price,
+                                                                                const ORVCAccountingHoldingPeriodWindow& window) const
+{
+    if (!window.contains(m_purchaseDate))
+        return orv::Decimal();
+    if (!price)
+        return std::nullopt;
+    const auto item = secuirtyItem();
+    const orv::Decimal multiplier = item ? item->perSharePriceMultiplier() : orv::Decimal(1);
+    const orv::Decimal value = numberOfSharesOnDate(date, false) * (*price * multiplier);
+    return value + costBasisOnDate(date, false);
+}
+
 void ORVCAccountingPortfolioSecurityLot::addItem(const ORVCAccountingPortfolioSecurityLotItemRef& item)
 {
     if (!item)

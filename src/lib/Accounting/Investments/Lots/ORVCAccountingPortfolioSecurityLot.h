@@ -66,6 +66,9 @@ public:
                                             const Offset& after, const orv::Calendar* calendar) const;
     // The same inside a holding-period window around the date, worked out once for many lots.
     ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
+    // The same with the shares and cost basis held just before the date (its own events left
+    // out), as the value at a period's end reads them: the gain is that value plus that cost.
+    ORVFAmount unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
 
     // Inserts after the last item dated on or before the new one.
     void addItem(const ORVCAccountingPortfolioSecurityLotItemRef& item);

@@ -357,6 +357,11 @@ void ORVCAccountingAccountPortfolio::reloadData()
 
 orv::Decimal ORVCAccountingAccountPortfolio::accountRateOfHolding(const ORVCAccountingPortfolioSecurityItem& item) const
 {
+    return knownAccountRateOfHolding(item).value_or(orv::Decimal(1));
+}
+
+std::optional<orv::Decimal> ORVCAccountingAccountPortfolio::knownAccountRateOfHolding(const ORVCAccountingPortfolioSecurityItem& item) const
+{
     const auto& security = item.security();
     const CurrencyRef from = security ? security->currency() : nullptr;
     const CurrencyRef to = m_account ? m_account->currency() : nullptr;
@@ -364,12 +369,9 @@ orv::Decimal ORVCAccountingAccountPortfolio::accountRateOfHolding(const ORVCAcco
         return orv::Decimal(1);
     // The document's stored rate unless a handler was given; the exchange-rate model answers 1
     // for a pair it has no rate for.
-    ORVFAmount rate;
     if (m_exchangeRateHandler)
-        rate = m_exchangeRateHandler(from, to);
-    else
-        rate = ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
-    return rate.value_or(orv::Decimal(1));
+        return m_exchangeRateHandler(from, to);
+    return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
 }
 
 orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::Decimal& value,
@@ -392,7 +394,10 @@ std::optional<QList<orv::Decimal>> ORVCAccountingAccountPortfolio::portfolioValu
         const QList<orv::Decimal> values = item->holdingValuesForDates(dates);
         if (values.size() != dates.size())
             return std::nullopt;
+        const bool convertible = knownAccountRateOfHolding(*item).has_value();
         for (qsizetype i = 0; i < values.size(); ++i) {
+            if (!convertible && !values[i].isZero())
+                return std::nullopt;
             const orv::Decimal value = accountValueOfHolding(values[i], *item);
             const bool counts = valueType == AllHoldings || (valueType == LongHoldings && value.sign() > 0)
                 || (valueType == ShortHoldings && value.sign() < 0);

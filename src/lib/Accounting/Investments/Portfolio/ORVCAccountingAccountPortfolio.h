@@ -56,7 +56,8 @@ public:
     QList<ORVCAccountingPortfolioSecurityItemRef> orderedSecurityItems();
     void reloadData();
     // One value per date in the account's currency; nothing when an item answers a list of
-    // another length.
+    // another length, or when a holding worth something has no rate into the account's currency
+    // (a handler that answers none: its value is never converted at 1).
     std::optional<QList<orv::Decimal>> portfolioValuesForDates(const QList<orv::Date>& dates, qint64 valueType);
     ORVFAmount portfolioValueForDate(orv::Date date, qint64 valueType);
 
@@ -69,6 +70,8 @@ public:
     // The rate that takes the item's security's currency into the account's (1 for the same
     // currency or a missing one), as the totals above use it.
     orv::Decimal accountRateOfHolding(const ORVCAccountingPortfolioSecurityItem& item) const;
+    // The same, none when the handler knows no rate for the pair.
+    std::optional<orv::Decimal> knownAccountRateOfHolding(const ORVCAccountingPortfolioSecurityItem& item) const;
     // A value of the item's security in the account's currency, rounded by the account's currency.
     orv::Decimal accountValueOfHolding(const orv::Decimal& value, const ORVCAccountingPortfolioSecurityItem& item) const;
 

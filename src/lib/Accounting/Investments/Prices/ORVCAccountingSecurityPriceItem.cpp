@@ -225,8 +225,19 @@ ORVFAmount ORVCAccountingSecurityPriceItem::dailyChangeForDate(orv::Date date, O
             bestSource = price->dataSource();
         }
     }
+    if (found && !previous) {
+        // No close in the days just before (a gap in the history): the change is against the
+        // latest close before the day, not none (which read as no change at all).
+        const orv::Date dayBefore = calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, previousDay).value_or(previousDay);
+        if (const auto earlier = securityPriceForDate(dayBefore, false)) {
+            const auto close = earlier->closePrice();
+            previous = close && !close->isZero() ? close : std::nullopt;
+        }
+    }
     if (!found) {
-        const auto latest = securityPriceForDate(date, false);
+        // The close in effect on that day: the latest on or before it, never one of `date` itself
+        // (a period's end is the first moment after it, and its own price belongs to the next one).
+        const auto latest = securityPriceForDate(previousDay, false);
         effective = latest ? latest->closePrice() : std::nullopt;
         previous = std::nullopt;
     }

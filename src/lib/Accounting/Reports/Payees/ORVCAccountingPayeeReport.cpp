@@ -1,8 +1,10 @@
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeReport.h"
 
+#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
@@ -51,14 +53,20 @@ struct CurrencyRounding {
     std::shared_ptr<const orv::DecimalBehavior> rounding;
 };
 
-// The rate between two currencies through the shared exchange-rate block.
+// The document's stored rate between two currencies, none without one: an amount is never
+// converted at a rate of 1 nobody gave (the shared block answers 1 for a pair it does not know).
 ORVCAccountingExchangeRateHandler exchangeRateHandler()
 {
     return [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
               const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
         if (!from || !to)
             return std::nullopt;
-        return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
+        if (from->uniqueId() == to->uniqueId())
+            return orv::Decimal::one();
+        const auto context = accountingContext(*to);
+        const auto rates = context ? orvcExchangeRateContextExtension(*context) : nullptr;
+        const auto stored = rates ? rates->exchangeRateForSourceCurrency(from->uniqueId(), to->uniqueId()) : nullptr;
+        return stored ? stored->exchangeRate() : std::nullopt;
     };
 }
 

@@ -313,6 +313,16 @@ TEST_F(SecurityPrices, DailyChangeAgainstThePreviousTradingDay)
         EXPECT_EQ(*effective, dec("10"));
         EXPECT_FALSE(previous);
         EXPECT_FALSE(matches);
+        // Tuesday's own close is of the day after the one asked about: Friday's stays in effect.
+        priceClose(history, 8, "14", 2);
+        EXPECT_FALSE(history->dailyChangeForDate(tuesday, &effective, &previous, &matches));
+        EXPECT_EQ(*effective, dec("10"));
+        EXPECT_FALSE(matches);
+        // Wednesday asks Tuesday's change: with no close on Monday, it is against the latest close
+        // before Tuesday (Friday's), not none.
+        EXPECT_EQ(history->dailyChangeForDate(priceDay(9), &effective, &previous, &matches), ORVFAmount(dec("4")));
+        EXPECT_EQ(previous, ORVFAmount(dec("10")));
+        EXPECT_TRUE(matches);
 
         priceClose(history, 7, "12", 2);
         EXPECT_EQ(*history->dailyChangeForDate(tuesday, &effective, &previous, &matches), dec("2")); // against Friday
