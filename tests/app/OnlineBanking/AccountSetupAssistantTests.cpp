@@ -325,7 +325,7 @@ TEST_F(AccountSetupAssistant, AnAccountDescribedByHandIsCreatedWithItsBalanceAnd
 }
 
 // An investment account by hand with its first holding: the holdings list (empty at first), a
-// lot of the document's Acme added in the lot entry with its date typed, the list again with the
+// lot of the document's Northwind added in the lot entry with its date typed, the list again with the
 // lot, Continue, the balance, and the account made with the purchase of the lot.
 TEST_F(AccountSetupAssistant, AnInvestmentAccountIsMadeWithTheHoldingsEnteredOnTheWay)
 {
@@ -333,7 +333,7 @@ TEST_F(AccountSetupAssistant, AnInvestmentAccountIsMadeWithTheHoldingsEnteredOnT
     root->performBlockAndWait([&] {
         orv::Error error;
         const auto usd = root->currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const auto acme = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd, false,
+        const auto acme = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Northwind"), QStringLiteral("NWD"), QString(), usd, false,
                                                                     QString(), root->managedObjectContext(), &error);
         acmeID = acme ? acme->uniqueID() : QString();
         EXPECT_TRUE(acme && root->commitChanges(&error)) << accountSetupText(error.localizedDescription());
@@ -398,7 +398,7 @@ TEST_F(AccountSetupAssistant, AnInvestmentAccountIsMadeWithTheHoldingsEnteredOnT
                                       bought->security() ? bought->security()->symbol() : QStringLiteral("<none>"),
                                       bought->shares() ? bought->shares()->toString() : QStringLiteral("<none>"));
     });
-    EXPECT_EQ(purchases, QStringList{QStringLiteral("2023-11-15 ACME 10")});
+    EXPECT_EQ(purchases, QStringList{QStringLiteral("2023-11-15 NWD 10")});
 }
 
 TEST_F(AccountSetupAssistant, TheKindsOfferedAreThoseTheCallerAllows)
@@ -1594,6 +1594,26 @@ TEST_F(AccountSetupFlow, PartnersAlreadyTiedUpAreOfferedOnlyForALoan)
     EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), QSet<QString>{cabin});
 }
 
+// A house's partners are every debt it may secure: a liability or a loan kept before is offered
+// beside the mortgage, so it can be linked as it is.
+TEST_F(AccountSetupFlow, AHousesPartnersIncludeLiabilitiesAndLoansKeptBefore)
+{
+    const QString owed = newAccount(3000, QStringLiteral("Owed To Builder"));
+    const QString loan = newAccount(4000, QStringLiteral("Family Loan"));
+    const QString card = newAccount(5001, QStringLiteral("Store Card"));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runAssociateAccountSession,
+                                        [&](ORVAccountSetupSessionData& data) { data.setCurrentAccountIDToAssociate(houseID); }));
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    QStringList offered;
+    for (const ORVAccountSelection& row : step->accounts())
+        offered << row.accountID();
+    EXPECT_TRUE(offered.contains(mortgageID));
+    EXPECT_TRUE(offered.contains(owed));
+    EXPECT_TRUE(offered.contains(loan));
+    EXPECT_FALSE(offered.contains(card)) << "a card secures no house";
+}
+
 TEST_F(AccountSetupFlow, APartnerMadeInTheNestedSetupIsTickedBesideTheEarlierOnes)
 {
     const QString heloc = newAccount(5003, QStringLiteral("Cabin Credit Line"));
@@ -1610,7 +1630,8 @@ TEST_F(AccountSetupFlow, APartnerMadeInTheNestedSetupIsTickedBesideTheEarlierOne
     const auto nested = controller->currentAssistantStep()->session();
     ASSERT_TRUE(nested && nested != session);
     ORVAccountSetupSessionData nestedData(*nested);
-    EXPECT_EQ(nestedData.allowedAccountClasses(), (QSet<quint64>{4001, 5003}));
+    // Every debt a house may secure, a mortgage first.
+    EXPECT_EQ(nestedData.allowedAccountClasses(), (QSet<quint64>{4001, 5003, 3000, 4000, 4002, 4003}));
     EXPECT_EQ(nestedData.accountConfiguration()->accountClass(), 4001u);
     // The nested setup made a mortgage, and an account of a class it does not allow.
     const QString newLoan = newAccount(4001, QStringLiteral("New Cabin Loan"));
