@@ -206,7 +206,7 @@ apptest::ProgramSnapshot accountSetupOfflineRun(const QTemporaryDir& folder, con
 {
     {
         orv::UserDefaults defaults(QDir(folder.path()).filePath(QStringLiteral("config/Tallora.defaults")));
-        defaults.setObject(QStringLiteral("http://127.0.0.1:1/catalog/"), ORVSBankServicesCatalogURLEndpointDefault);
+        defaults.setObject(QStringLiteral("https://127.0.0.1:1/catalog/"), ORVSBankServicesCatalogURLEndpointDefault);
     }
     const QUrl package = accountSetupProgramPackage(folder.path());
     if (package.isEmpty())
@@ -254,8 +254,8 @@ TEST(AccountSetupProgramTests, OfflineTheBankListSaysWhyItIsEmptyAndWhatElseToDo
     const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-offline-bank-list"), {});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     accountSetupExpectNoUnknowns(run);
-    for (const char* line : {"could not be fetched from the bank catalogue service", "need that service",
-                             "statement file downloaded from your bank's web site", "Use a Statement File from the Bank's Web Site",
+    for (const char* line : {"could not be fetched from the bank catalogue service", "Connection refused", "needs that service",
+                             "statement file from your bank's web site", "Use a Statement File from the Bank's Web Site",
                              "My Bank Isn't Listed"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("No institutions are listed."))) << run.text.toStdString();
@@ -277,7 +277,9 @@ TEST(AccountSetupProgramTests, AnInvestmentAccountByHandReachesItsHoldingsAndThe
     EXPECT_TRUE(apptest::keepProgramSnapshot(list, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-holdings-list")));
 
     QTemporaryDir again;
-    keys << QStringLiteral("addLot:") << QStringLiteral("focus:ORVMLayoutDateTextField");
+    // Add Lot by the keyboard: from the list, Tab to the button, then Space.
+    keys << QStringLiteral("focus:QListWidget") << QStringLiteral("key:Tab") << QStringLiteral("key:Space")
+         << QStringLiteral("focus:QLineEdit") << QStringLiteral("key:Tab"); // from the security to the date
     const apptest::ProgramSnapshot lot = accountSetupOfflineRun(again, QStringLiteral("tallora-holdings-lot"), keys);
     ASSERT_EQ(lot.exitCode, 0) << lot.standardError.toStdString();
     accountSetupExpectNoUnknowns(lot);

@@ -732,7 +732,7 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysWhyAndOffersTheOthe
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_TRUE(said->text().startsWith(QStringLiteral("The list of banks could not be fetched from the bank catalogue service: ") + failure))
         << said->text().toStdString();
-    for (const char* words : {"need that service", "statement file downloaded from your bank's web site", "set up the account by hand"})
+    for (const char* words : {"needs that service", "statement file from your bank's web site", "set up the account by hand"})
         EXPECT_TRUE(said->text().contains(QString::fromUtf8(words))) << words;
     EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
     QPushButton* statementFile = search->selectionView()->statementFileButton();

@@ -126,7 +126,7 @@ void ORVCostBasisAddLotStep::willBuildScreenWithInfo(const ORVMAssistantScreenIn
     m_securityField = new QLineEdit(view);
     m_securityField->setObjectName(QStringLiteral("securityField"));
     m_securityField->setPlaceholderText(addLotText("Name or symbol"));
-    m_securityField->setMinimumWidth(300);
+    m_securityField->setMinimumWidth(260);
     form->addRow(addLotText("Security:"), m_securityField);
     m_dateField = new ORVMLayoutDateTextField(view);
     m_dateField->setObjectName(QStringLiteral("purchaseDateField"));

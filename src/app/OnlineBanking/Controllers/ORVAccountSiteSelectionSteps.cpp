@@ -293,13 +293,11 @@ QString ORVAccountSiteSelectionStep::noCatalogueText() const
     const QString why = failure.isEmpty()
         ? siteStepText("The list of banks is empty: it has not been fetched from the bank catalogue service yet.")
         : siteStepText("The list of banks could not be fetched from the bank catalogue service: %1").arg(failure);
-    const QString needs = siteStepText("The list, and the connections to banks it offers, need that service; try again when you are "
-                                       "online.");
+    const QString needs = siteStepText("The list needs that service; try again when you are online.");
     const QString ways = offersStatementFile()
-        ? siteStepText("Meanwhile you can import a statement file downloaded from your bank's web site, or choose \u201cMy Bank Isn't "
-                       "Listed\u201d to type your bank's web address and set up the account by hand.")
-        : siteStepText("Meanwhile you can choose \u201cMy Bank Isn't Listed\u201d to type your bank's web address and set up the "
-                       "account by hand.");
+        ? siteStepText("Meanwhile, import a statement file from your bank's web site, or choose \u201cMy Bank Isn't Listed\u201d to "
+                       "set up the account by hand.")
+        : siteStepText("Meanwhile, choose \u201cMy Bank Isn't Listed\u201d to set up the account by hand.");
     return why + u' ' + needs + QStringLiteral("\n") + ways;
 }
 

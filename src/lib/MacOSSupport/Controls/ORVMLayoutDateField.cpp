@@ -127,7 +127,10 @@ std::optional<orv::Date> ORVMLayoutDateFormatter::readISOForm(const QString& tex
 // ---- calendar window ----
 
 ORVMLayoutDateCalendarPopup::ORVMLayoutDateCalendarPopup(QWidget* window)
-    : QFrame(window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_calendar(new QCalendarWidget(this))
+    // A tool tip's kind of window: shown, it never becomes the active window, so the field's window
+    // keeps the keyboard and the typed keys stay in the field (a tool window was made active on
+    // some platforms, and the keys then went elsewhere).
+    : QFrame(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_calendar(new QCalendarWidget(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::StyledPanel);

@@ -6,7 +6,7 @@
 //   are QDateTime. Its calendar (the document's) writes the text and steps the dates. It writes
 //   the short style and reads, besides what the short style reads, the locale's medium and long
 //   dates, a day before its month's name ("15 Nov 2026") and the ISO form ("2026-11-15").
-// - `ORVMLayoutDateTextField` is the widget. The calendar is a frameless tool window of the field's
+// - `ORVMLayoutDateTextField` is the widget. The calendar is a frameless window of the field's
 //   window that never takes the focus, so the keys stay with the field while it is shown; it is
 //   shown and hidden like any window, never run in an event loop of its own. Outside a layout
 //   (a form of widgets) the field is given a formatter of its own; its owner hears the date

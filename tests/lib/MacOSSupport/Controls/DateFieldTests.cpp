@@ -6,6 +6,7 @@
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -601,6 +602,10 @@ TEST(DateField, TheCalendarOpensOnTheFieldsDateOrOnToday)
     field->clearFocus();
     field->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(field->isPopupDatePickerShowing());
+    // The calendar takes neither the window's place nor the keyboard.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_EQ(QApplication::focusWidget(), field);
     const QDate today = QDateTime::currentDateTimeUtc().date();
     EXPECT_EQ(field->popupWindow()->calendarWidget()->selectedDate(), today);
     field->hidePopupDatePicker();
