@@ -274,6 +274,8 @@ void ORVAccountSiteSelectionStep::showSites()
     // Without a catalogue to search the step says why and offers the ways that need none.
     const bool noCatalogue = !m_sites.hasCatalogue() || m_sites.siteCount() == 0;
     view->statementFileButton()->setVisible(noCatalogue && offersStatementFile());
+    // An empty table says nothing more than the words above it.
+    view->sitesTable()->setVisible(!noCatalogue);
     if (!rows.isEmpty())
         view->setEmptyText({});
     else if (noCatalogue)
@@ -292,7 +294,8 @@ QString ORVAccountSiteSelectionStep::noCatalogueText() const
     const QString failure = owner ? ORVAccountSetupSessionData(*owner).bankCatalogRefreshFailure() : QString();
     const QString why = failure.isEmpty()
         ? siteStepText("The list of banks is empty: it has not been fetched from the bank catalogue service yet.")
-        : siteStepText("The list of banks could not be fetched from the bank catalogue service: %1").arg(failure);
+        : siteStepText("The list of banks could not be fetched from the bank catalogue service: %1")
+              .arg(failure.endsWith(u'.') ? failure : failure + u'.');
     const QString needs = siteStepText("The list needs that service; try again when you are online.");
     const QString ways = offersStatementFile()
         ? siteStepText("Meanwhile, import a statement file from your bank's web site, or choose \u201cMy Bank Isn't Listed\u201d to "
