@@ -274,8 +274,6 @@ void ORVAccountSiteSelectionStep::showSites()
     // Without a catalogue to search the step says why and offers the ways that need none.
     const bool noCatalogue = !m_sites.hasCatalogue() || m_sites.siteCount() == 0;
     view->statementFileButton()->setVisible(noCatalogue && offersStatementFile());
-    // An empty table says nothing more than the words above it.
-    view->sitesTable()->setVisible(!noCatalogue);
     if (!rows.isEmpty())
         view->setEmptyText({});
     else if (noCatalogue)
