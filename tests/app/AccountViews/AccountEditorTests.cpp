@@ -300,10 +300,11 @@ TEST(AccountEditor, ADirectDownloadConnectionShowsItsNumbersReadOnly)
     EXPECT_TRUE(shown.editor->model().setAccountNumber(QStringLiteral("5")));
     EXPECT_TRUE(shown.save());
     EXPECT_EQ(book.checking->bankAccountNumber(), QStringLiteral("1111"));
-    // Until connections land every other account is unconnected.
+    // Every other account is unconnected, and is offered a connection.
     ShownEditor other(book, book.savings);
     EXPECT_EQ(other.editor->connectionTypeLabel()->text(), QStringLiteral("Not connected"));
-    EXPECT_TRUE(other.editor->connectionButton()->isHidden());
+    EXPECT_FALSE(other.editor->connectionButton()->isHidden());
+    EXPECT_EQ(other.editor->connectionButton()->text(), QStringLiteral("Set Up Online Connection..."));
     EXPECT_FALSE(other.editor->accountNumberField()->isReadOnly());
 }
 
@@ -338,6 +339,12 @@ TEST(AccountEditor, TheConnectionButtonSendsTheAccountToWhoeverStartsTheConnecti
     ASSERT_TRUE(shown.editor->connectionButton()->isEnabled());
     shown.editor->connectionButton()->click();
     EXPECT_EQ(recorder.accountIDs, QStringList{connected});
+    // "Not connected" offers to connect, through the same assistant.
+    ShownEditor unconnected(book, book.card);
+    ASSERT_FALSE(unconnected.editor->connectionButton()->isHidden());
+    ASSERT_TRUE(unconnected.editor->connectionButton()->isEnabled());
+    unconnected.editor->connectionButton()->click();
+    EXPECT_EQ(recorder.accountIDs, (QStringList{connected, book.card->uniqueID()}));
 }
 
 TEST(AccountEditor, Pictures)

@@ -143,7 +143,7 @@ protected:
     {
         auto* step = current<ORVCostBasisAddLotStep>();
         ASSERT_TRUE(step);
-        step->dateField()->setDate(date);
+        step->dateField()->setDateValue(orv::Date::fromQDateTime(QDateTime(date, QTime(12, 0))));
         type(step->sharesField(), shares);
         type(step->costPerShareField(), costPerShare);
     }
@@ -412,6 +412,12 @@ TEST_F(CostBasisAssistantTests, TheHoldingsEntryFilesALotOfASecurityMadeInTheFie
     const auto work = ORVDocumentAccess(&book.book.document).makeWritingContext();
     ASSERT_TRUE(work);
     run(factory.sessionForAddingSecurityPositions(QVariant::fromValue(dollars), work, queue));
+    // The holdings open on their list of lots, empty at first.
+    auto* lots = current<ORVCostBasisAddedLotsSummaryStep>();
+    ASSERT_TRUE(lots) << controller->screenTitle().toStdString();
+    EXPECT_TRUE(lots->securityLots().isEmpty());
+    render(QStringLiteral("holdings-list"));
+    EXPECT_TRUE(click(QStringLiteral("Add Lot")));
     auto* entry = current<ORVCostBasisAddLotStep>();
     ASSERT_TRUE(entry) << controller->screenTitle().toStdString();
     EXPECT_FALSE(entry->fixUpLotMode());
@@ -434,7 +440,12 @@ TEST_F(CostBasisAssistantTests, TheHoldingsEntryFilesALotOfASecurityMadeInTheFie
     enterLot(QDate(2021, 5, 3), QStringLiteral("25"), QStringLiteral("8"));
     EXPECT_TRUE(entry->infoMessage().isEmpty());
     EXPECT_TRUE(click(QStringLiteral("Done")));
-    EXPECT_EQ(result, 1) << "the lot entry was the session's first step";
+    lots = current<ORVCostBasisAddedLotsSummaryStep>();
+    ASSERT_TRUE(lots) << "Done returns to the list";
+    EXPECT_EQ(lots->securityLots(), QList<ORVSecurityFixupLotRef>{lot});
+    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(click(QStringLiteral("Continue")));
+    EXPECT_EQ(result, 2) << "the holdings end finished, for the account setup to book them";
 
     const ORVSecurityFixupList fixups = orvSessionSecurityFixups(*session);
     ASSERT_EQ(fixups.size(), 1);

@@ -555,8 +555,9 @@ TEST_F(CostBasisLotEntryTests, ASecurityOfAnotherCurrencyIsRefusedNamingBoth)
         {"a security in euros", choice(b().euroID),
          QStringLiteral("The currency of the security (EUR) must match currency of the account (USD)."),
          QStringLiteral("Please choose or create a security that has a currency in USD.")},
-        {"no security chosen", std::nullopt, QStringLiteral("The currency of the security () must match currency of the account (USD)."),
-         QStringLiteral("Please choose or create a security that has a currency in USD.")},
+        // Said as what is missing, not as a mismatch with an empty currency.
+        {"no security chosen", std::nullopt, QStringLiteral("Choose the security of this lot."),
+         QStringLiteral("Type the name or symbol of a security you hold, or of a new one to create it.")},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);

@@ -70,13 +70,13 @@
 #include <QTest>
 #include <QThread>
 
+#include "platform/KeyValueCoding.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-
-Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingLoanConfigurationEditor>)
 
 namespace {
 
@@ -838,8 +838,9 @@ protected:
         const QList<ORVMAssistantSessionPtr>& stack = controller->sessionStack();
         if (stack.size() < 2)
             return {};
-        const auto editor =
-            stack.last()->data().value(QStringLiteral("loanConfiguration")).value<std::shared_ptr<ORVCAccountingLoanConfigurationEditor>>();
+        // Read as the loan details' steps read it.
+        const auto editor = std::dynamic_pointer_cast<ORVCAccountingLoanConfigurationEditor>(
+            orv::objectFromVariant(stack.last()->data().value(QStringLiteral("loanConfiguration"))));
         return editor ? editor->primaryAccountID() : QString();
     }
 };
@@ -869,6 +870,19 @@ TEST_F(CreatedAccountsProcessing, BackFromTheFirstLoanTakesTheParentBackAndNoOth
     ASSERT_TRUE(apptest::processEventsUntil([&] { return controller->sessionStack().size() == 1 && button(QStringLiteral("Go On")); }));
     EXPECT_TRUE(shownLoan().isEmpty());
     EXPECT_FALSE(result.has_value());
+}
+
+TEST_F(CreatedAccountsProcessing, CancelOnALoansTermsKeepsTheAccountsAndTheParentGoesOn)
+{
+    const QString mortgage = addAccountOfClass(QStringLiteral("Mortgage"), ORVCAccountClassMortgage);
+    const QString autoLoan = addAccountOfClass(QStringLiteral("Car Loan"), ORVCAccountClassAutoLoan);
+    ASSERT_NO_FATAL_FAILURE(startWith({mortgage, autoLoan}));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shownLoan() == mortgage; }));
+    controller->attemptCancel(nullptr);
+    // Not cancelled with it: the parent ends as after the last loan, so its caller keeps the accounts.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2);
+    EXPECT_TRUE(shownLoan().isEmpty()) << "no other loan's terms follow a cancel";
 }
 
 TEST_F(CreatedAccountsProcessing, WithoutALoanOrWithoutTheLoanResourcesItIsDoneAtOnce)

@@ -2,6 +2,9 @@
 // household book (clock at 15 March 2024, 10:30, UTC calendar, locale en_US): the kind, name and
 // currency screen, the balance screen and the creation; a refused commit; the link-to-asset
 // question; the property address screen; and the session's data as its steps read it.
+#include "Investments/Controllers/ORVCostBasisAddLotStep.h"
+#include "Investments/Controllers/ORVCostBasisAddedLotsSummaryStep.h"
+#include "Investments/Controllers/ORVSecurityEditorController.h"
 #include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
@@ -39,6 +42,11 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "platform/KeyValueCoding.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -314,6 +322,83 @@ TEST_F(AccountSetupAssistant, AnAccountDescribedByHandIsCreatedWithItsBalanceAnd
     });
     EXPECT_EQ(startingTitle.toStdString(), "STARTING BALANCE");
     EXPECT_EQ(startingAmount.toStdString(), "250.5");
+}
+
+// An investment account by hand with its first holding: the holdings list (empty at first), a
+// lot of the document's Northwind added in the lot entry with its date typed, the list again with the
+// lot, Continue, the balance, and the account made with the purchase of the lot.
+TEST_F(AccountSetupAssistant, AnInvestmentAccountIsMadeWithTheHoldingsEnteredOnTheWay)
+{
+    QString acmeID;
+    root->performBlockAndWait([&] {
+        orv::Error error;
+        const auto usd = root->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const auto acme = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Northwind"), QStringLiteral("NWD"), QString(), usd, false,
+                                                                    QString(), root->managedObjectContext(), &error);
+        acmeID = acme ? acme->uniqueID() : QString();
+        EXPECT_TRUE(acme && root->commitChanges(&error)) << accountSetupText(error.localizedDescription());
+    });
+    ASSERT_FALSE(acmeID.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSetup());
+    ASSERT_NO_FATAL_FAILURE(reachManualInformation());
+    ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
+    ASSERT_TRUE(info);
+    const int investment = info->accountClassesPopup()->findData(quint64(ORVCAccountClassInvestment));
+    ASSERT_GE(investment, 0);
+    info->accountClassesPopup()->setCurrentIndex(investment);
+    const QString accountName = info->nameField()->text();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+
+    // The holdings start on their list, so that the lot entry's Done has a step to return to.
+    auto* holdings = waitFor<ORVCostBasisAddedLotsSummaryStep>();
+    ASSERT_TRUE(holdings) << accountSetupText(screenTitle());
+    EXPECT_TRUE(holdings->securityLots().isEmpty());
+    render(QStringLiteral("account-setup-holdings-empty"));
+    ASSERT_TRUE(click(QStringLiteral("Add Lot")));
+    auto* entry = waitFor<ORVCostBasisAddLotStep>();
+    ASSERT_TRUE(entry);
+    // Done without a security says what is missing and stays.
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_EQ(presenter->alerts.size(), 1);
+    EXPECT_EQ(accountSetupText(presenter->alerts.first()), "Choose the security of this lot.");
+    ASSERT_EQ(current<ORVCostBasisAddLotStep>(), entry);
+    const auto child = orvSessionAccountingContext(*entry->session());
+    ASSERT_TRUE(child);
+    QVariant acme;
+    child->performBlockAndWait([&] { acme = orv::variantFromObject(securityForId(*child, acmeID)); });
+    entry->editorDidSelectObject(entry->securityEditorController(), acme, entry->securityField());
+    entry->dateField()->setFocus();
+    QTest::keyClicks(entry->dateField(), QStringLiteral("11/15/2023"));
+    entry->sharesField()->setText(QStringLiteral("10"));
+    entry->costPerShareField()->setText(QStringLiteral("20"));
+    render(QStringLiteral("account-setup-holdings-lot"));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    holdings = waitFor<ORVCostBasisAddedLotsSummaryStep>();
+    ASSERT_TRUE(holdings) << "Done goes back to the list, not out of the holdings";
+    ASSERT_EQ(holdings->securityLots().size(), 1);
+    render(QStringLiteral("account-setup-holdings-list"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVAccountManualBalanceStep>());
+    ASSERT_TRUE(click(QStringLiteral("Create Account")));
+    ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2);
+
+    // Saved on into the document's context: the purchase of the lot on its day.
+    const QStringList created = orvSessionCreatedAccounts(*session);
+    ASSERT_EQ(created.size(), 1);
+    QStringList purchases;
+    root->performBlockAndWait([&] {
+        const auto account = root->primaryAccountForId(created.first());
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->name(), accountName);
+        for (const auto& lineItem : orderedLineItems(*account))
+            if (const auto bought = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem()))
+                purchases << QStringLiteral("%1 %2 %3")
+                                 .arg(lineItem->transaction()->date()->toQDateTime().toLocalTime().date().toString(Qt::ISODate),
+                                      bought->security() ? bought->security()->symbol() : QStringLiteral("<none>"),
+                                      bought->shares() ? bought->shares()->toString() : QStringLiteral("<none>"));
+    });
+    EXPECT_EQ(purchases, QStringList{QStringLiteral("2023-11-15 NWD 10")});
 }
 
 TEST_F(AccountSetupAssistant, TheKindsOfferedAreThoseTheCallerAllows)
@@ -1181,7 +1266,7 @@ protected:
     }
 
     // On the holdings screen: a fix-up entered, and an account made in the holdings' context.
-    ORVSecurityFixupList enterHoldings(const QString& securityName)
+    ORVSecurityFixupList enterHoldings(const QString& securityName, bool withLots = true)
     {
         EXPECT_TRUE(processEventsUntil([this] { return stepIdentifier().endsWith(QStringLiteral("entry")); }));
         ORVMAssistantStep* step = controller->currentAssistantStep();
@@ -1191,14 +1276,15 @@ protected:
             return {};
         const auto fixup = std::make_shared<ORVSecurityFixup>();
         fixup->setDisplayName(securityName);
-        orvSetSessionSecurityFixups(*holdings, {fixup});
+        if (withLots)
+            orvSetSessionSecurityFixups(*holdings, {fixup});
         const auto child = orvSessionAccountingContext(*holdings);
         EXPECT_TRUE(child && child != context);
         child->performBlockAndWait([&] {
             const auto currency = child->currencyForCurrencyCode(QStringLiteral("USD"), true);
             EXPECT_TRUE(child->insertNewPrimaryAccountOfClass(1001, securityName, currency, true, {}));
         });
-        return {fixup};
+        return withLots ? ORVSecurityFixupList{fixup} : ORVSecurityFixupList();
     }
 };
 
@@ -1211,6 +1297,17 @@ TEST_F(AccountSetupHoldings, HoldingsFinishedAreCommittedAndKept)
     EXPECT_EQ(said().toStdString(), "finished");
     EXPECT_EQ(ORVAccountSetupSessionData(*session).securityFixups(), entered);
     EXPECT_EQ(accountsNamed(context, QStringLiteral("Entered Lots")), 1);
+}
+
+TEST_F(AccountSetupHoldings, HoldingsFinishedWithoutLotsKeepWhatWasMadeInThem)
+{
+    // A security made in the lot entry and then left without a lot is the user's all the same.
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runEnterSecurityHoldingsSession));
+    EXPECT_TRUE(enterHoldings(QStringLiteral("Made On The Way"), false).isEmpty());
+    ASSERT_TRUE(click(QStringLiteral("Finish")));
+    EXPECT_EQ(said().toStdString(), "finished");
+    EXPECT_TRUE(ORVAccountSetupSessionData(*session).securityFixups().isEmpty());
+    EXPECT_EQ(accountsNamed(context, QStringLiteral("Made On The Way")), 1);
 }
 
 TEST_F(AccountSetupHoldings, HoldingsBackedOrCancelledOutOfLeaveTheEarlierOnes)
@@ -1497,6 +1594,26 @@ TEST_F(AccountSetupFlow, PartnersAlreadyTiedUpAreOfferedOnlyForALoan)
     EXPECT_EQ(ORVAccountSetupSessionData(*session).selectedAccountIDs(), QSet<QString>{cabin});
 }
 
+// A house's partners are every debt it may secure: a liability or a loan kept before is offered
+// beside the mortgage, so it can be linked as it is.
+TEST_F(AccountSetupFlow, AHousesPartnersIncludeLiabilitiesAndLoansKeptBefore)
+{
+    const QString owed = newAccount(3000, QStringLiteral("Owed To Builder"));
+    const QString loan = newAccount(4000, QStringLiteral("Family Loan"));
+    const QString card = newAccount(5001, QStringLiteral("Store Card"));
+    ASSERT_NO_FATAL_FAILURE(startAction(ORVOnlineBankingActions::runAssociateAccountSession,
+                                        [&](ORVAccountSetupSessionData& data) { data.setCurrentAccountIDToAssociate(houseID); }));
+    ORVAccountSelectExistingAccountStep* step = waitFor<ORVAccountSelectExistingAccountStep>();
+    ASSERT_TRUE(step);
+    QStringList offered;
+    for (const ORVAccountSelection& row : step->accounts())
+        offered << row.accountID();
+    EXPECT_TRUE(offered.contains(mortgageID));
+    EXPECT_TRUE(offered.contains(owed));
+    EXPECT_TRUE(offered.contains(loan));
+    EXPECT_FALSE(offered.contains(card)) << "a card secures no house";
+}
+
 TEST_F(AccountSetupFlow, APartnerMadeInTheNestedSetupIsTickedBesideTheEarlierOnes)
 {
     const QString heloc = newAccount(5003, QStringLiteral("Cabin Credit Line"));
@@ -1513,7 +1630,8 @@ TEST_F(AccountSetupFlow, APartnerMadeInTheNestedSetupIsTickedBesideTheEarlierOne
     const auto nested = controller->currentAssistantStep()->session();
     ASSERT_TRUE(nested && nested != session);
     ORVAccountSetupSessionData nestedData(*nested);
-    EXPECT_EQ(nestedData.allowedAccountClasses(), (QSet<quint64>{4001, 5003}));
+    // Every debt a house may secure, a mortgage first.
+    EXPECT_EQ(nestedData.allowedAccountClasses(), (QSet<quint64>{4001, 5003, 3000, 4000, 4002, 4003}));
     EXPECT_EQ(nestedData.accountConfiguration()->accountClass(), 4001u);
     // The nested setup made a mortgage, and an account of a class it does not allow.
     const QString newLoan = newAccount(4001, QStringLiteral("New Cabin Loan"));

@@ -4,6 +4,7 @@
 // screen; an account connected over OFX chosen and its page's connection command sent pictures
 // the connection's status. The pictures and dumps are kept for review.
 #include "AccountViews/ORVAccountViewsActions.h"
+#include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
@@ -196,6 +197,113 @@ TEST(AccountSetupProgramTests, TheNewDocumentsAccountAddedScreenOffersOnlyDoneAn
     EXPECT_TRUE(run.text.contains(QStringLiteral("row:   Asset"))) << "the account is in the sidebar already";
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-account-added")));
+}
+
+// Add Account... offline, as a new user would walk it with the keyboard: the program's catalogue
+// address leads where nothing listens and its caches hold no catalogue. `keys` follow the first
+// Continue (the account at a bank); the run's folder is `folder`.
+apptest::ProgramSnapshot accountSetupOfflineRun(const QTemporaryDir& folder, const QString& name, const QStringList& keys)
+{
+    {
+        orv::UserDefaults defaults(QDir(folder.path()).filePath(QStringLiteral("config/Tallora.defaults")));
+        defaults.setObject(QStringLiteral("https://127.0.0.1:1/catalog/"), ORVSBankServicesCatalogURLEndpointDefault);
+    }
+    const QUrl package = accountSetupProgramPackage(folder.path());
+    if (package.isEmpty())
+        return {};
+    const QByteArray previousCaches = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("empty-caches")).toUtf8());
+    const QStringList commands = QStringList{ORVShellActions::createNewAccount, QStringLiteral("focus:QRadioButton"),
+                                             QStringLiteral("key:Return")}
+        + keys;
+    const apptest::ProgramSnapshot run =
+        accountSetupProgramRun(folder.path(), name, package.toLocalFile(), commands.join(QLatin1Char('\n')));
+    if (previousCaches.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", previousCaches);
+    return run;
+}
+
+// From the manual information's kind pop-up (on Checking) down to the kind of `accountClass`.
+QStringList accountSetupKindKeys(quint64 accountClass)
+{
+    const QList<ORVAccountSetupChoice> kinds = ORVAccountSetupForms::accountClassChoices();
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (qsizetype index = 0; index < kinds.size(); ++index) {
+        from = kinds.at(index).code.toULongLong() == 1001 ? index : from;
+        to = kinds.at(index).code.toULongLong() == accountClass ? index : to;
+    }
+    EXPECT_TRUE(from >= 0 && to > from);
+    QStringList keys{QStringLiteral("focus:QComboBox")};
+    for (qsizetype step = from; step < to; ++step)
+        keys << QStringLiteral("key:Down");
+    return keys;
+}
+
+void accountSetupExpectNoUnknowns(const apptest::ProgramSnapshot& run)
+{
+    for (const char* unknown : {"nobody took", "Class not found", "has no action", "could not be pressed", "takes the focus"})
+        EXPECT_FALSE(run.standardError.contains(QString::fromUtf8(unknown))) << run.standardError.toStdString();
+}
+
+TEST(AccountSetupProgramTests, OfflineTheBankListSaysWhyItIsEmptyAndWhatElseToDo)
+{
+    QTemporaryDir folder;
+    const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-offline-bank-list"), {});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    accountSetupExpectNoUnknowns(run);
+    for (const char* line : {"could not be fetched from the bank catalogue service", "Connection refused", "needs that service",
+                             "statement file from your bank's web site", "Use a Statement File from the Bank's Web Site",
+                             "My Bank Isn't Listed"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("No institutions are listed."))) << run.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-offline-bank-list")));
+}
+
+// An investment account by hand: the institution not listed, the kind Investment, then the
+// holdings list and its Add Lot page (the date field among its fields).
+TEST(AccountSetupProgramTests, AnInvestmentAccountByHandReachesItsHoldingsAndTheirLotEntry)
+{
+    QTemporaryDir folder;
+    QStringList keys{QStringLiteral("key:Return"), QStringLiteral("key:Return")}; // My Bank Isn't Listed, no address
+    keys << accountSetupKindKeys(2000) << QStringLiteral("key:Return");
+    const apptest::ProgramSnapshot list = accountSetupOfflineRun(folder, QStringLiteral("tallora-holdings-list"), keys);
+    ASSERT_EQ(list.exitCode, 0) << list.standardError.toStdString();
+    accountSetupExpectNoUnknowns(list);
+    for (const char* line : {"Holdings", "one purchase lot at a time", "Add Lot", "Continue"})
+        EXPECT_TRUE(list.text.contains(QString::fromUtf8(line))) << line << " in " << list.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(list, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-holdings-list")));
+
+    QTemporaryDir again;
+    // Add Lot by the keyboard: from the list, Tab to the button, then Space.
+    keys << QStringLiteral("focus:QListWidget") << QStringLiteral("key:Tab") << QStringLiteral("key:Space");
+    const apptest::ProgramSnapshot lot = accountSetupOfflineRun(again, QStringLiteral("tallora-holdings-lot"), keys);
+    ASSERT_EQ(lot.exitCode, 0) << lot.standardError.toStdString();
+    accountSetupExpectNoUnknowns(lot);
+    for (const char* line : {"Add Lot", "Security:", "Purchase date:", "Shares:", "Done"})
+        EXPECT_TRUE(lot.text.contains(QString::fromUtf8(line))) << line << " in " << lot.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(lot, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-holdings-lot")));
+}
+
+// A mortgage by hand, linked to the document's house: after the creation the link question, the
+// house chosen, then the loan's terms open with their frequency shown.
+TEST(AccountSetupProgramTests, AMortgageByHandIsLinkedToTheHouseAndReachesItsTerms)
+{
+    QTemporaryDir folder;
+    QStringList keys{QStringLiteral("key:Return"), QStringLiteral("key:Return")};
+    keys << accountSetupKindKeys(4001) << QStringLiteral("key:Return") // the kind
+         << QStringLiteral("key:Return")                                // Create Account without a balance
+         << QStringLiteral("key:Return")                                // Link Accounts
+         << QStringLiteral("key:Return");                               // the house, linked
+    const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-mortgage-terms"), keys);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    accountSetupExpectNoUnknowns(run);
+    // The screen's labels are drawn by its layout (the picture shows them); its controls are widgets.
+    for (const char* line : {"Loan Terms", "pop-up: Monthly", "field: Rate", "field: Amount", "Continue"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-mortgage-terms")));
 }
 
 } // namespace

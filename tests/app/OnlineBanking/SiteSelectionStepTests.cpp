@@ -715,18 +715,36 @@ TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
     EXPECT_EQ(data().accountConfiguration()->organizationName().toStdString(), "Western Group");
 }
 
-// Without a catalogue the search says so, and the institution can still be entered by hand.
-TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
+// Without a catalogue the search says why, that the list needs the catalogue service, and offers
+// the ways that need none: a statement file from the bank's web site, or the institution entered
+// by hand.
+TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysWhyAndOffersTheOtherWays)
 {
     ORVOnlineBankingModule::setCatalogueContextMaker([] { return std::shared_ptr<ORVCBankServicesObjectContext>(); });
     ASSERT_NO_FATAL_FAILURE(start());
     ORVAccountSiteSelectionStep* search = toSiteSearch();
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->arrangedSites().isEmpty());
-    EXPECT_TRUE(search->selectionView()->emptyLabel()->isVisible());
-    EXPECT_TRUE(search->selectionView()->emptyLabel()->text().startsWith(QStringLiteral("The list of institutions is not available")));
+    const QLabel* said = search->selectionView()->emptyLabel();
+    EXPECT_TRUE(said->isVisible());
+    // The refresh before the list could not reach the catalogue's server: its reason is said.
+    const QString failure = data().bankCatalogRefreshFailure();
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_TRUE(said->text().startsWith(QStringLiteral("The list of banks could not be fetched from the bank catalogue service: ") + failure))
+        << said->text().toStdString();
+    for (const char* words : {"needs that service", "statement file from your bank's web site", "set up the account by hand"})
+        EXPECT_TRUE(said->text().contains(QString::fromUtf8(words))) << words;
     EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
+    QPushButton* statementFile = search->selectionView()->statementFileButton();
+    EXPECT_TRUE(statementFile->isVisible());
     render(QStringLiteral("site-search-no-catalogue"));
+    statementFile->click();
+    ASSERT_TRUE(waitFor<ORVAccountWebConnectFileSelectionStep>());
+    EXPECT_TRUE(data().selectedSiteId().isEmpty());
+    // Back, and the institution by hand.
+    controller->attemptBack(nullptr);
+    search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
     ASSERT_TRUE(click(QStringLiteral("My Bank Isn't Listed")));
     EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
 }

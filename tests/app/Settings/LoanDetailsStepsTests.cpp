@@ -879,6 +879,47 @@ bool typeInTable(QTableView* table, const QString& text)
 // The category screen's table in the shipped assistant, by keyboard and mouse: two fees added
 // (the first by keyboard alone), an amount changed, one removed with Delete; Done stores exactly
 // the fee that is left. The amount column shows amounts in the loan's currency.
+// On the terms screen each field takes the keys typed after a click into it, with the mouse as a
+// person works: the rate, then the next payment date (whose calendar opens), then the rate again.
+TEST_F(LoanDetailsStepsTests, EachTermsFieldTakesTheKeysTypedIntoIt)
+{
+    ASSERT_TRUE(configuration);
+    orvRegisterLoanDetailsAssistant();
+    const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanID, context);
+    ORVAssistantSessionFactory factory;
+    const auto running = factory.sessionForLoanConfiguration(orv::variantFromObject(editor), context);
+    ASSERT_TRUE(running);
+    ORVMAssistantWindowController assistant(running);
+    std::optional<int> ended;
+    assistant.beginSheetForWindow(nullptr, [&](int code) { ended = code; });
+    assistant.window()->show();
+    assistant.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(assistant.window()));
+    const LoanScreenWidgets screen{assistant.window()};
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return screen.field("loan-rate") && screen.field("loan-next-payment-date"); }));
+    ORVMLayoutTextField* rate = screen.field("loan-rate");
+    ORVMLayoutTextField* date = screen.field("loan-next-payment-date");
+    const QString dateBefore = date->text();
+    const auto typeAfterClick = [](ORVMLayoutTextField* into, const QString& text) {
+        QTest::mouseClick(into, Qt::LeftButton, {}, into->rect().center());
+        QCoreApplication::processEvents();
+        into->selectAll();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus ? focus : into, text);
+        QCoreApplication::processEvents();
+        return focus;
+    };
+    EXPECT_EQ(typeAfterClick(rate, QStringLiteral("4.5")), rate);
+    EXPECT_EQ(rate->text(), QStringLiteral("4.5"));
+    EXPECT_EQ(date->text(), dateBefore);
+    EXPECT_EQ(typeAfterClick(date, QStringLiteral("11/15/26")), date);
+    EXPECT_EQ(date->text(), QStringLiteral("11/15/26"));
+    EXPECT_EQ(rate->text().remove(u'%').trimmed(), QStringLiteral("4.5"));
+    EXPECT_EQ(typeAfterClick(rate, QStringLiteral("5")), rate);
+    EXPECT_EQ(rate->text(), QStringLiteral("5"));
+    EXPECT_EQ(date->text(), QStringLiteral("11/15/26"));
+}
+
 TEST_F(LoanDetailsStepsTests, TheFeesEditedInTheCategoryScreensTableAreStoredWithTheLoan)
 {
     ASSERT_TRUE(configuration);

@@ -158,7 +158,14 @@ QString ORVPrimaryAccountEditorModel::connectionTypeString()
 
 QString ORVPrimaryAccountEditorModel::connectionButtonTitle()
 {
-    return connectionInfo() ? QObject::tr("Check Status...") : QString();
+    if (connectionInfo())
+        return QObject::tr("Check Status...");
+    // An account a bank can keep (not a property or other asset) is offered its connection.
+    const auto account = primaryAccount();
+    const auto subType = account ? account->accountSubType() : ORVCAccountSubTypeNone;
+    const bool connectable = subType == ORVCAccountSubTypeCashAndBank || subType == ORVCAccountSubTypeInvestment
+        || subType == ORVCAccountSubTypeLoan || subType == ORVCAccountSubTypeRevolvingDebt;
+    return connectable ? QObject::tr("Set Up Online Connection...") : QString();
 }
 
 std::optional<orv::Decimal> ORVPrimaryAccountEditorModel::thresholdBalance()

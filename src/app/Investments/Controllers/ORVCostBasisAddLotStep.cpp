@@ -23,9 +23,6 @@ QString addLotText(const char* text)
     return QCoreApplication::translate("Localizable", text);
 }
 
-// The date field shows no date at its minimum.
-const QDate addLotNoDate(1900, 1, 1);
-
 using Amount = std::optional<orv::Decimal>;
 
 QString addLotAmountText(const Amount& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter)
@@ -129,13 +126,14 @@ void ORVCostBasisAddLotStep::willBuildScreenWithInfo(const ORVMAssistantScreenIn
     m_securityField = new QLineEdit(view);
     m_securityField->setObjectName(QStringLiteral("securityField"));
     m_securityField->setPlaceholderText(addLotText("Name or symbol"));
-    m_securityField->setMinimumWidth(300);
+    m_securityField->setMinimumWidth(260);
     form->addRow(addLotText("Security:"), m_securityField);
-    m_dateField = new QDateEdit(view);
+    m_dateField = new ORVMLayoutDateTextField(view);
     m_dateField->setObjectName(QStringLiteral("purchaseDateField"));
-    m_dateField->setCalendarPopup(true);
-    m_dateField->setMinimumDate(addLotNoDate);
-    m_dateField->setSpecialValueText(QStringLiteral(" "));
+    auto dateFormatter = std::make_shared<ORVMLayoutDateFormatter>();
+    dateFormatter->dateFormatter().setAllowNilDates(true);
+    m_dateField->setDateFormatter(dateFormatter);
+    m_dateField->calendarPosition = ORVMLayoutDateTextField::BelowLeftAligned;
     m_dateField->setMinimumWidth(160);
     form->addRow(addLotText("Purchase date:"), m_dateField);
     m_sharesField = addLotAmountField(QStringLiteral("sharesField"), view);
@@ -158,10 +156,12 @@ void ORVCostBasisAddLotStep::willBuildScreenWithInfo(const ORVMAssistantScreenIn
             if (!commitFields())
                 QApplication::beep();
         });
-    connect(m_dateField, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (const auto lot = fixupLot())
-            lot->setDate(date <= addLotNoDate ? std::nullopt
-                                              : std::optional<orv::Date>(orv::Date::fromQDateTime(QDateTime(date, QTime(12, 0)))));
+    // Each date the text reads as (typed, stepped or picked) is the lot's at once; text that reads
+    // as none leaves the lot's date until Done says why.
+    connect(m_dateField, &QLineEdit::textChanged, this, [this] {
+        std::optional<orv::Date> date;
+        if (const auto lot = fixupLot(); lot && readDateField(&date, nullptr))
+            lot->setDate(date);
     });
     connect(m_shortBox, &QCheckBox::toggled, this, [this](bool shortLot) {
         if (const auto lot = fixupLot())
@@ -268,9 +268,32 @@ void ORVCostBasisAddLotStep::showLot()
     m_costPerShareField->setText(addLotAmountText(lot->costPerShare(), m_amountFormatter));
     m_commissionField->setText(addLotAmountText(lot->commission(), m_amountFormatter));
     const QSignalBlocker dateBlocker(m_dateField);
-    m_dateField->setDate(lot->date() ? lot->date()->toQDateTime().toLocalTime().date() : addLotNoDate);
+    if (const auto date = lot->date())
+        m_dateField->setDateValue(*date);
+    else
+        m_dateField->clear();
     const QSignalBlocker shortBlocker(m_shortBox);
     m_shortBox->setChecked(lot->isShortLot());
+}
+
+bool ORVCostBasisAddLotStep::readDateField(std::optional<orv::Date>* date, orv::Error* error) const
+{
+    date->reset();
+    if (!m_dateField || m_dateField->text().trimmed().isEmpty())
+        return true;
+    const auto formatter = m_dateField->dateFormatter();
+    QVariant value;
+    orv::Error refusal;
+    if (!formatter || !formatter->getObjectValue(&value, m_dateField->text(), &refusal)) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    const std::optional<orv::Date> read = ORVMLayoutDateFormatter::dateFromValue(value);
+    // The lot's day, at noon, as the account's transactions are dated.
+    if (read)
+        *date = orv::Date::fromQDateTime(QDateTime(read->toQDateTime().toLocalTime().date(), QTime(12, 0)));
+    return true;
 }
 
 bool ORVCostBasisAddLotStep::commitFields()
@@ -278,6 +301,10 @@ bool ORVCostBasisAddLotStep::commitFields()
     const auto lot = fixupLot();
     if (!lot || !m_sharesField)
         return true;
+    std::optional<orv::Date> date;
+    if (!readDateField(&date, nullptr))
+        return false;
+    lot->setDate(date);
     // Each field writes only when its text differs from what the lot shows, in the order that
     // lets the cost per share and the commission compute the total from the shares.
     struct Field {
@@ -338,6 +365,22 @@ void ORVCostBasisAddLotStep::editorDidSelectObject(QObject*, const QVariant& obj
 
 void ORVCostBasisAddLotStep::doneEditingLot()
 {
+    // A date the field cannot read is said in words, and the step stays.
+    std::optional<orv::Date> typedDate;
+    orv::Error unreadDate;
+    if (!readDateField(&typedDate, &unreadDate)) {
+        if (ORVMAssistantWindowController* controller = windowController()) {
+            orv::Error said = orv::Error::make(unreadDate.domain(), unreadDate.code(),
+                                               addLotText("The purchase date \u201c%1\u201d cannot be read.").arg(m_dateField->text()));
+            said.setUserInfoValue(orv::NSLocalizedRecoverySuggestionErrorKey,
+                                  addLotText("Type a date such as %1, or choose one in the calendar.")
+                                      .arg(m_dateField->dateFormatter()->stringForObjectValue(QDateTime::currentDateTime())));
+            controller->displayError(said, {});
+        }
+        if (m_dateField)
+            m_dateField->setFocus();
+        return;
+    }
     if (!commitEditing()) {
         QApplication::beep();
         return;

@@ -11,9 +11,9 @@
 #include "TransactionEntry/Public/ORVTextEditingControllerDelegate.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+#include "MacOSSupport/Controls/ORVMLayoutDateField.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -53,7 +53,7 @@ public:
     void doneEditingLot();
     void deleteLot();
     // Writes the fields whose text changed into the lot; false (nothing more written) when one of
-    // them does not read as a number.
+    // them does not read as a number, or the date field as a date.
     bool commitFields();
     // Empties the security field and the controller's choice.
     void discardLotEditing();
@@ -63,7 +63,8 @@ public:
 
     ORVSecurityEditorController* securityEditorController() const { return m_securityEditor; }
     QLineEdit* securityField() const { return m_securityField; }
-    QDateEdit* dateField() const { return m_dateField; }
+    // The shared date field: typed dates, the calendar under it, the stepping keys.
+    ORVMLayoutDateTextField* dateField() const { return m_dateField; }
     QLineEdit* sharesField() const { return m_sharesField; }
     QLineEdit* totalCostField() const { return m_totalCostField; }
     QLineEdit* costPerShareField() const { return m_costPerShareField; }
@@ -79,6 +80,8 @@ private:
     // The lot, its security and the title, before the screen is built.
     void prepareLot();
     void showLot();
+    // The date field's text as the lot's date (noon of that day); false when it reads as none.
+    bool readDateField(std::optional<orv::Date>* date, orv::Error* error) const;
     void enableDeleteButton();
     std::optional<ORVCostBasisLotEntry> lotEntry() const;
 
@@ -93,7 +96,7 @@ private:
     std::unique_ptr<FieldsEditor> m_fieldsEditor;
     QPointer<ORVSecurityEditorController> m_securityEditor;
     QPointer<QLineEdit> m_securityField;
-    QPointer<QDateEdit> m_dateField;
+    QPointer<ORVMLayoutDateTextField> m_dateField;
     QPointer<QLineEdit> m_sharesField;
     QPointer<QLineEdit> m_totalCostField;
     QPointer<QLineEdit> m_costPerShareField;

@@ -17,7 +17,8 @@ const char* const summaryLotProperty = "costBasisLot";
 
 } // namespace
 
-ORVCostBasisAddedLotsSummaryStep::ORVCostBasisAddedLotsSummaryStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVCostBasisAddedLotsSummaryStep::ORVCostBasisAddedLotsSummaryStep(const QVariantMap& params)
+    : ORVMAssistantStep(params), m_introduction(params.value(QStringLiteral("introduction")).toString())
 {
     addAction(ORVInvestmentsActions::addLot, [this](QObject*) { addLot(); });
     addAction(ORVInvestmentsActions::clickedContinue, [this](QObject*) { clickedContinue(); });
@@ -30,7 +31,9 @@ void ORVCostBasisAddedLotsSummaryStep::willBuildScreenWithInfo(const ORVMAssista
     view->setObjectName(QStringLiteral("costBasisSummaryView"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(12, 8, 12, 8);
-    auto* intro = new QLabel(QCoreApplication::translate("Localizable", "These are the lots you entered:"));
+    const QByteArray introduction = m_introduction.isEmpty() ? QByteArrayLiteral("These are the lots you entered:") : m_introduction.toUtf8();
+    auto* intro = new QLabel(QCoreApplication::translate("Localizable", introduction.constData()));
+    intro->setWordWrap(true);
     layout->addWidget(intro);
     m_list = new QListWidget(view);
     m_list->setObjectName(QStringLiteral("addedLotsList"));
@@ -68,7 +71,10 @@ void ORVCostBasisAddedLotsSummaryStep::showLots()
         row->setProperty(summaryLotProperty, QVariant::fromValue(lot));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 2, 8, 2);
-        auto* text = new QLabel(lot->sharesAndCostSummary(), row);
+        // The lot's security first, so that the lots of several securities tell apart.
+        const auto fixup = lot->securityFixup();
+        const QString security = fixup ? fixup->displayName() : QString();
+        auto* text = new QLabel(security.isEmpty() ? lot->sharesAndCostSummary() : security + QStringLiteral(": ") + lot->sharesAndCostSummary(), row);
         auto* edit = new QPushButton(QCoreApplication::translate("Localizable", "Edit"), row);
         edit->setProperty("tag", editButtonTag);
         connect(edit, &QPushButton::clicked, this, [this, edit] { editButtonClicked(edit); });

@@ -2,7 +2,9 @@
 // The summary of the lots entered in the cost-basis assistant: every lot of the session's fix-ups
 // once, as "<date> <shares> SHARES @ <cost>/SHARE" with an Edit button that opens it in the lot
 // entry; Add Lot opens the lot entry with a lot of no security yet; Continue goes on when the
-// current fix-up is covered, else opens the lot entry with a new lot of it. Main thread only.
+// current fix-up is covered, else opens the lot entry with a new lot of it. The step parameter
+// "introduction" replaces the line above the list (the holdings of a new account explain
+// themselves). Main thread only.
 #include "Shell/Public/ORVSecurityFixup.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
@@ -37,4 +39,5 @@ private:
 
     QList<ORVSecurityFixupLotRef> m_securityLots;
     QPointer<QListWidget> m_list;
+    QString m_introduction;
 };

@@ -176,14 +176,25 @@ orv::Error ORVCostBasisLotEntry::currencyMismatchError(const QString& securityCu
     return error;
 }
 
+orv::Error ORVCostBasisLotEntry::noSecurityError()
+{
+    orv::Error error = orv::Error::make(kORVAccountModelErrorsDomain, 5, lotEntryText("Choose the security of this lot."));
+    error.setUserInfoValue(orv::NSLocalizedRecoverySuggestionErrorKey,
+                           lotEntryText("Type the name or symbol of a security you hold, or of a new one to create it."));
+    return error;
+}
+
 bool ORVCostBasisLotEntry::fileLot(const ORVSecurityFixupLotRef& lot, const std::optional<ORVCostBasisSecurityChoice>& security,
                                    orv::Error* error)
 {
     if (!lot)
         return false;
     const QString sessionCurrency = lotEntryCurrencyCode(m_session);
-    const QString securityCurrency = security ? security->currencyCode : QString();
-    if (!security || securityCurrency != sessionCurrency)
+    // Without a security there is no currency to compare: the lot needs one first.
+    if (!security)
+        return orv::setError(error, noSecurityError());
+    const QString securityCurrency = security->currencyCode;
+    if (securityCurrency != sessionCurrency)
         return orv::setError(error, currencyMismatchError(securityCurrency, sessionCurrency));
     if (!lot->validateForRemainingShares(sharesBound(*lot, security->securityId), error))
         return false;

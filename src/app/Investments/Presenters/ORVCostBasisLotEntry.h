@@ -56,13 +56,15 @@ public:
     // security has no fix-up yet, or one without shares to fix (or no security is chosen).
     Amount sharesBound(const ORVSecurityFixupLot& lot, const QString& securityId) const;
 
-    // Checks the lot (the security's currency against the session's, code 5 of the model's
-    // domain; then the lot's own checks against the bound) and files it under the fix-up of the
+    // Checks the lot (a security is chosen, and its currency is the session's, code 5 of the
+    // model's domain either way; then the lot's own checks against the bound) and files it under the fix-up of the
     // chosen security, made at the end of the session's list when missing, taking it out of any
     // other. False with the refusal; nothing changes then.
     bool fileLot(const ORVSecurityFixupLotRef& lot, const std::optional<ORVCostBasisSecurityChoice>& security, orv::Error* error);
 
     static orv::Error currencyMismatchError(const QString& securityCurrency, const QString& sessionCurrency);
+    // No security chosen: said as such rather than as a mismatch with an empty currency.
+    static orv::Error noSecurityError();
 
 private:
     ORVSecurityFixupRef fixupOfSecurity(const QString& securityId) const;

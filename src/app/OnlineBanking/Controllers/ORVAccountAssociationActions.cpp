@@ -92,7 +92,8 @@ void ORVAccountAssociationActions::runEnterSecurityHoldingsSession(ORVMAssistant
     holdings->addTerminationBlock([setup, self, parent, child](ORVMAssistantSessionEndCode endCode, ORVMAssistantSession* ended) {
         const ORVSecurityFixupList fixups = ended ? orvSessionSecurityFixups(*ended) : ORVSecurityFixupList();
         // Only entries the user finished with count: a back or a cancel drops them with the child.
-        if (endCode == ORVMAssistantSessionEndCodeFinished && !fixups.isEmpty()) {
+        // A finished entry keeps the securities made in it even without lots.
+        if (endCode == ORVMAssistantSessionEndCodeFinished) {
             orv::Error failure;
             if (!Association::commitContext(child, &failure))
                 associationShowError(self, failure);

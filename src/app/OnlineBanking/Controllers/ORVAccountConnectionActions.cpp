@@ -8,6 +8,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -209,14 +210,17 @@ void ORVAccountConnectionActions::performRefreshBankCatalog(ORVMAssistantActionS
     connectionActionShowProgress(step, QStringLiteral("Gathering List of Supported Financial Institutions..."));
     const QPointer<ORVMAssistantActionStep> self(&step);
     const std::weak_ptr<ORVMAssistantSession> weakSession = session;
-    // A failed refresh is only noted: the site list works with the catalogue as it is.
+    // A failed refresh does not stop the assistant: the site list works with the catalogue as it
+    // is, and says why it is empty when it is.
     ORVAccountConnection::refreshCatalogue([self, weakSession](const orv::Error& error) {
         if (!error.isNull())
-            qDebug().noquote()
+            qCWarning(orvApplicationLog).noquote()
                 << QStringLiteral("An error occurred refreshing bank services catalog: %1").arg(error.localizedDescription());
         if (self)
             self->progressItem()->removeFromIndicator();
-        if (const auto refreshed = weakSession.lock())
+        if (const auto refreshed = weakSession.lock()) {
+            ORVAccountSetupSessionData(*refreshed).setBankCatalogRefreshFailure(error.isNull() ? QString() : error.localizedDescription());
             connectionActionAdvance(*refreshed, Transitions::done);
+        }
     });
 }

@@ -172,7 +172,14 @@ bool ORVAccountSetupActions::processCreatedAccounts(ORVMAssistantActionStep& ste
     const QPointer<ORVMAssistantActionStep> self(&step);
     return step.pushSession(details, QVariant(),
                             [self, remaining](ORVMAssistantSessionEndCode endCode, const std::optional<QString>&, const QVariant&) {
-                                // Back or cancel: the parent goes back or cancels with it.
+                                // The accounts are made by now: a cancelled loan's terms leave that
+                                // loan (and any after it) without terms, and the parent goes on as
+                                // after the last one, rather than throwing away every account it
+                                // made. Back takes the parent back with it.
+                                if (endCode == ORVMAssistantSessionEndCodeCancelled && self) {
+                                    self->resumeStep(ORVMAssistantSessionEndCodeFinished, QStringLiteral("done"), QVariant());
+                                    return false;
+                                }
                                 if (endCode != ORVMAssistantSessionEndCodeFinished || !self)
                                     return true;
                                 // The next loan's assistant follows; the parent waits for the last one.

@@ -10,6 +10,8 @@ inline const QString linkedAccount = QStringLiteral("linked-account");
 inline const QString assetAccount = QStringLiteral("asset-account");
 // The site search: an institution that is not in the catalogue.
 inline const QString create = QStringLiteral("create");
+// The site search without a catalogue: a statement file downloaded from the bank's web site.
+inline const QString statementFile = QStringLiteral("statement-file");
 // The ways to connect, named as the provider step sends them.
 inline const QString directAccess = QStringLiteral("direct-access");
 inline const QString ofx = QStringLiteral("ofx");

@@ -245,6 +245,7 @@ void ORVAccountSiteSelectionStep::didLoadScreen()
         if (QPushButton* next = shown ? shown->buttonForResponse(ORVAccountSetupTransitions::next) : nullptr; next && next->isEnabled())
             next->click();
     });
+    connect(view->statementFileButton(), &QPushButton::clicked, view, [this] { useStatementFile(); });
     view->searchField()->installEventFilter(this);
     siteStepFocusLater(view->searchField());
     updateScreen();
@@ -270,17 +271,48 @@ void ORVAccountSiteSelectionStep::showSites()
     ORVAccountSiteSelectionView* view = selectionView();
     const QList<ORVAccountSiteRow>& rows = arrangedSites();
     view->sitesModel()->setSites(rows);
+    // Without a catalogue to search the step says why and offers the ways that need none.
+    const bool noCatalogue = !m_sites.hasCatalogue() || m_sites.siteCount() == 0;
+    view->statementFileButton()->setVisible(noCatalogue && offersStatementFile());
     if (!rows.isEmpty())
         view->setEmptyText({});
-    else if (!m_sites.hasCatalogue())
-        view->setEmptyText(siteStepText("The list of institutions is not available yet. Choose \u201cMy Bank Isn't Listed\u201d to enter "
-                                        "your bank's web address."));
+    else if (noCatalogue)
+        view->setEmptyText(noCatalogueText());
     else if (m_searchString.trimmed().isEmpty())
         view->setEmptyText(siteStepText("No institutions are listed."));
     else
         view->setEmptyText(siteStepText("No institution matches \u201c%1\u201d. Check the spelling, or choose \u201cMy Bank Isn't "
                                         "Listed\u201d to enter its web address.")
                                .arg(m_searchString.trimmed()));
+}
+
+QString ORVAccountSiteSelectionStep::noCatalogueText() const
+{
+    const auto owner = session();
+    const QString failure = owner ? ORVAccountSetupSessionData(*owner).bankCatalogRefreshFailure() : QString();
+    const QString why = failure.isEmpty()
+        ? siteStepText("The list of banks is empty: it has not been fetched from the bank catalogue service yet.")
+        : siteStepText("The list of banks could not be fetched from the bank catalogue service: %1")
+              .arg(failure.endsWith(u'.') ? failure : failure + u'.');
+    const QString needs = siteStepText("The list needs that service; try again when you are online.");
+    const QString ways = offersStatementFile()
+        ? siteStepText("Meanwhile, import a statement file from your bank's web site, or choose \u201cMy Bank Isn't Listed\u201d to "
+                       "set up the account by hand.")
+        : siteStepText("Meanwhile, choose \u201cMy Bank Isn't Listed\u201d to set up the account by hand.");
+    return why + u' ' + needs + QStringLiteral("\n") + ways;
+}
+
+bool ORVAccountSiteSelectionStep::offersStatementFile() const
+{
+    // Only where the assistant has the statement file step (not in the connection assistant).
+    return transitions().contains(ORVAccountSetupTransitions::statementFile);
+}
+
+void ORVAccountSiteSelectionStep::useStatementFile()
+{
+    setSelectedSiteID(QString());
+    if (const auto owner = session(); owner && owner->process())
+        owner->process()->advanceWithTransition(ORVAccountSetupTransitions::statementFile);
 }
 
 void ORVAccountSiteSelectionStep::selectRow(int row)

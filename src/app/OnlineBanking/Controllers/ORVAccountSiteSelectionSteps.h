@@ -105,6 +105,8 @@ public:
     void searchDidChange();
     // An institution that is not in the catalogue: its name from the text, then "create".
     void createNewSite();
+    // The way of a statement file, which needs no catalogue: "statement-file" with no site chosen.
+    void useStatementFile();
     // Stores the chosen row's site (or none) as the selected site.
     void setSessionSelectionFromTable();
     // What the search field's editor asks; true when the step handled it. Only the step's own
@@ -117,6 +119,9 @@ protected:
 private:
     void showSites();
     void selectRow(int row);
+    // Why the list is empty when the catalogue lists nothing, and what can be done without it.
+    QString noCatalogueText() const;
+    bool offersStatementFile() const;
 
     ORVAccountSetupFormHolder<ORVAccountSiteSelectionView> m_form;
     ORVAccountSiteSearch m_sites;

@@ -85,7 +85,7 @@ QStringList ORVAccountAssociation::properties(const ContextRef& context, const Q
 ORVAccountAssociation::PartnerChoice ORVAccountAssociation::partnerChoiceForClass(quint64 accountClass)
 {
     if (accountClass == realEstateClass)
-        return {{mortgageClass, homeEquityLineOfCreditClass}, true, true};
+        return {securedDebtClasses, true, true};
     if (associationIsLoanClass(accountClass))
         return {{realEstateClass}, false, true};
     return {};

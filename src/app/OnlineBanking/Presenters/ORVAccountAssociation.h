@@ -26,6 +26,10 @@ using ContextRef = std::shared_ptr<ORVCAccountingContext>;
 inline constexpr quint64 realEstateClass = 2;
 inline constexpr quint64 mortgageClass = 4001;
 inline constexpr quint64 homeEquityLineOfCreditClass = 5003;
+// The debts a property may secure, offered when a property's partners are chosen or made: a
+// mortgage or home equity line, and also any other loan or liability the user keeps (a loan or a
+// liability account set up before is then linked as it is).
+inline const QList<quint64> securedDebtClasses{4001, 5003, 3000, 4000, 4002, 4003};
 
 // The class of the account (0 when there is none of that id).
 quint64 accountClass(const ContextRef& context, const QString& accountID);
@@ -35,8 +39,8 @@ QStringList accountsNeedingPartner(const ContextRef& context, const QStringList&
 // Of the ids, in their order (unknown ids left out): the properties.
 QStringList properties(const ContextRef& context, const QStringList& accountIDs);
 
-// The partners a choice for the account may have ({4001, 5003} for a property, {2} for a loan,
-// none for another class) and whether several may be chosen (a property's loans).
+// The partners a choice for the account may have (the secured debts for a property, {2} for a
+// mortgage or home equity line, none for another class) and whether several may be chosen (a property's loans).
 struct PartnerChoice {
     QList<quint64> allowedClasses;
     bool allowsMultipleSelection = false;

@@ -1,5 +1,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSelectExistingAccounts.h"
 
+#include "OnlineBanking/Presenters/ORVAccountAssociation.h"
+
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
@@ -60,7 +62,7 @@ QList<ORVAccountSelection> ORVAccountSelectExistingAccounts::rows(const std::sha
 std::optional<ORVAccountSelectExistingAccounts::Partner> ORVAccountSelectExistingAccounts::partnerForClass(quint64 targetClass)
 {
     if (targetClass == realEstateClass)
-        return Partner{{mortgageClass, homeEquityLineOfCreditClass}, mortgageClass};
+        return Partner{ORVAccountAssociation::securedDebtClasses, mortgageClass};
     if (targetClass == mortgageClass || targetClass == homeEquityLineOfCreditClass)
         return Partner{{realEstateClass}, realEstateClass};
     return std::nullopt;

@@ -17,9 +17,11 @@ ORVAccountSiteSearch::~ORVAccountSiteSearch() = default;
 void ORVAccountSiteSearch::loadSites(const QString& organizationId, bool hideBetaOnlySites)
 {
     m_catalogue->context = ORVOnlineBankingModule::makeCatalogueContext();
-    m_catalogue->controller.setContent(
+    const QList<ORVCBankServicesSiteRecord> sites =
         m_catalogue->context ? ORVAccountSiteSelectionArrayController::sitesToShow(*m_catalogue->context, organizationId, hideBetaOnlySites)
-                             : QList<ORVCBankServicesSiteRecord>());
+                             : QList<ORVCBankServicesSiteRecord>();
+    m_siteCount = sites.size();
+    m_catalogue->controller.setContent(sites);
     rebuildRows();
 }
 
@@ -28,6 +30,7 @@ void ORVAccountSiteSearch::clear()
     m_catalogue->context.reset();
     m_catalogue->controller.setContent({});
     m_rows.clear();
+    m_siteCount = 0;
 }
 
 bool ORVAccountSiteSearch::hasCatalogue() const

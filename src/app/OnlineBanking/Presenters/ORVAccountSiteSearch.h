@@ -33,6 +33,8 @@ public:
     // Drops the catalogue context and the sites.
     void clear();
     bool hasCatalogue() const;
+    // The sites loaded, before the search text filters them (none for an empty catalogue).
+    qsizetype siteCount() const { return m_siteCount; }
 
     void setSeachForOFX(bool search);
     void setSeachForBeta(bool search);
@@ -49,6 +51,7 @@ private:
     struct Catalogue;
     std::unique_ptr<Catalogue> m_catalogue;
     QList<ORVAccountSiteRow> m_rows;
+    qsizetype m_siteCount = 0;
 };
 
 // How a catalogue site can be connected, by the outlets it offers.

@@ -8,8 +8,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
-
-Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingLoanConfigurationEditor>)
+#include "platform/KeyValueCoding.h"
 
 namespace ORVCreatedAccountsProcessing {
 
@@ -43,7 +42,8 @@ ORVMAssistantSessionPtr loanDetailsSession(const ORVMAssistantSession& session, 
     std::shared_ptr<ORVCAccountingLoanConfigurationEditor> editor;
     context->performBlockAndWait([&] { editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanAccountID, context); });
     ORVAssistantSessionFactory factory(ORVOnlineBankingModule::environment());
-    return factory.sessionForLoanConfiguration(QVariant::fromValue(editor), context);
+    // Stored as every maker of the loan details stores it, so that its steps and tests find it.
+    return factory.sessionForLoanConfiguration(orv::variantFromObject(editor), context);
 }
 
 } // namespace ORVCreatedAccountsProcessing

@@ -133,8 +133,14 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::makeAcco
                                       orvManualAccountCreationText("An account of this kind cannot be set up here."));
         return nullptr;
     }
+    const std::optional<QUrl> siteURL = configuration.siteURL().isEmpty() ? std::nullopt : std::optional<QUrl>(configuration.siteURL());
+    // An institution known only by its web address is named by the address's host, so that the
+    // site stays with the account (its inspector and the sidebar's web sites show it).
+    QString organizationName = configuration.organizationName().trimmed();
+    if (organizationName.isEmpty() && siteURL)
+        organizationName = siteURL->host().startsWith(QLatin1String("www.")) ? siteURL->host().mid(4) : siteURL->host();
     // Looked up before anything else is inserted.
-    auto organization = scratch.organizationForName(configuration.organizationName());
+    auto organization = scratch.organizationForName(organizationName);
 
     const orv::Date balanceDate = configuration.accountBalanceDate().value_or(now());
     orv::Date openingDate =
@@ -146,10 +152,9 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::makeAcco
     insertLots(*account, fixups, scratch, openingDate);
     adjustBalanceForAccount(*account, balanceDate, balance, openingDate);
 
-    const std::optional<QUrl> siteURL = configuration.siteURL().isEmpty() ? std::nullopt : std::optional<QUrl>(configuration.siteURL());
     orv::Error ignored;
     if (!organization)
-        organization = scratch.insertNewOrganization(configuration.organizationName(), siteURL, &ignored);
+        organization = scratch.insertNewOrganization(organizationName, siteURL, &ignored);
     // An institution's stored home site stays unless the configuration names one.
     else if (siteURL && !organization->setHomeSiteURL(siteURL, &ignored))
         ORVFLog("Could not set an organization's home site: %1", ignored.debugDescription());

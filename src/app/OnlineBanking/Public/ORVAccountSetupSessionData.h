@@ -46,6 +46,7 @@ inline const QString selectedAccountIDs = QStringLiteral("selectedAccountIDs");
 inline const QString remainingAccountsThatNeedAddresses = QStringLiteral("remainingAccountsThatNeedAddresses");
 inline const QString likelyMoreScreens = QStringLiteral("likelyMoreScreens");
 inline const QString debugSelectedSiteID = QStringLiteral("debugSelectedSiteID");
+inline const QString bankCatalogRefreshFailure = QStringLiteral("bankCatalogRefreshFailure");
 inline const QString& securityFixups = ORVAssistantSessionDataKeys::costBasisSecurityFixups;
 } // namespace ORVAccountSetupSessionKey
 
@@ -141,6 +142,11 @@ public:
     }
     bool likelyMoreScreens() const { return boolean(ORVAccountSetupSessionKey::likelyMoreScreens); }
     void setLikelyMoreScreens(bool more) { setBoolean(ORVAccountSetupSessionKey::likelyMoreScreens, more); }
+
+    // Why the catalogue could not be brought up to date, in words; empty after a refresh that
+    // worked (the site list says why it is empty).
+    QString bankCatalogRefreshFailure() const { return string(ORVAccountSetupSessionKey::bankCatalogRefreshFailure); }
+    void setBankCatalogRefreshFailure(const QString& failure) { setString(ORVAccountSetupSessionKey::bankCatalogRefreshFailure, failure); }
 
     // ---- The debug site path ----
     QString debugSelectedSiteID() const { return string(ORVAccountSetupSessionKey::debugSelectedSiteID); }

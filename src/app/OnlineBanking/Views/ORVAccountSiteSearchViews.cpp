@@ -87,7 +87,8 @@ QVariant ORVAccountSiteTableModel::headerData(int section, Qt::Orientation orien
 
 ORVAccountSiteSelectionView::ORVAccountSiteSelectionView(QWidget* parent)
     : QWidget(parent), m_searchField(new QLineEdit), m_sitesTable(new QTableView), m_model(new ORVAccountSiteTableModel(this)),
-      m_emptyLabel(siteSearchWrappedLabel(QString(), QStringLiteral("noSitesText")))
+      m_emptyLabel(siteSearchWrappedLabel(QString(), QStringLiteral("noSitesText"))),
+      m_statementFileButton(new QPushButton(tr("Use a Statement File from the Bank's Web Site\u2026")))
 {
     QVBoxLayout* column = siteSearchColumn(this);
     m_searchField->setObjectName(QStringLiteral("siteSearchField"));
@@ -112,8 +113,12 @@ ORVAccountSiteSelectionView::ORVAccountSiteSelectionView(QWidget* parent)
     // Says why the table is empty, between the field and the table.
     m_emptyLabel->hide();
     column->addWidget(m_emptyLabel);
+    m_statementFileButton->setObjectName(QStringLiteral("statementFileButton"));
+    m_statementFileButton->hide();
+    column->addWidget(m_statementFileButton, 0, Qt::AlignLeft);
     column->addWidget(m_sitesTable, 1);
-    setTabOrder(m_searchField, m_sitesTable);
+    setTabOrder(m_searchField, m_statementFileButton);
+    setTabOrder(m_statementFileButton, m_sitesTable);
 }
 
 void ORVAccountSiteSelectionView::setEmptyText(const QString& text)

@@ -55,12 +55,16 @@ public:
     // Shown instead of nothing when the table is empty.
     QLabel* emptyLabel() const { return m_emptyLabel; }
     void setEmptyText(const QString& text);
+    // A way that needs no catalogue, offered while the catalogue lists no institution: a statement
+    // file downloaded from the bank's web site.
+    QPushButton* statementFileButton() const { return m_statementFileButton; }
 
 private:
     QLineEdit* m_searchField;
     QTableView* m_sitesTable;
     ORVAccountSiteTableModel* m_model;
     QLabel* m_emptyLabel;
+    QPushButton* m_statementFileButton;
 };
 
 // One way to connect: its radio button and what it means.

@@ -3,11 +3,15 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // How long a picked date stays visible in the calendar before it closes.
@@ -54,17 +58,79 @@ QString ORVMLayoutDateFormatter::stringForObjectValue(const QVariant& value) con
 
 bool ORVMLayoutDateFormatter::getObjectValue(QVariant* value, const QString& text, orv::Error* error) const
 {
+    const QString trimmed = text.trimmed();
     std::optional<orv::Date> date;
-    if (!m_formatter.getObjectValue(&date, text, nullptr, error))
+    orv::Error refusal;
+    // The ISO form and the forms with a month's name are read before the short style, whose
+    // completion of partial dates would take their digits for a month and a day.
+    std::optional<orv::Date> other;
+    static const QRegularExpression isoShape(QStringLiteral("^\\d{4}-\\d{1,2}-\\d{1,2}$"));
+    const bool iso = isoShape.match(trimmed).hasMatch();
+    if (iso)
+        other = readISOForm(trimmed);
+    else if (std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar character) { return character.isLetter(); }))
+        other = readOtherForms(trimmed);
+    if (!other && iso) {
+        if (error)
+            *error = orv::Error::make(orv::NSCocoaErrorDomain, orv::DateFormatter::FormattingError,
+                                      QCoreApplication::translate("Localizable", "\u201c%1\u201d is not a date.").arg(trimmed));
         return false;
+    }
+    // Every form is read again in the short one, so that the minimum date holds for all of them.
+    const QString shortText = other ? m_formatter.stringFromDate(*other) : text;
+    if (!m_formatter.getObjectValue(&date, shortText, nullptr, &refusal)) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    if (other)
+        date = other;
     *value = date ? QVariant(date->toQDateTime()) : QVariant();
     return true;
+}
+
+std::optional<orv::Date> ORVMLayoutDateFormatter::readOtherForms(const QString& text) const
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    // A plain formatter of the same locale, calendar and time zone.
+    orv::DateFormatter reader = m_formatter;
+    reader.setTimeStyle(orv::DateFormatter::Style::None);
+    reader.setLenient(true);
+    orv::Date date;
+    for (const auto style : {orv::DateFormatter::Style::Medium, orv::DateFormatter::Style::Long}) {
+        reader.setDateStyle(style);
+        if (reader.getObjectValue(&date, text))
+            return date;
+    }
+    for (const char* pattern : {"d MMM y", "d MMMM y"}) {
+        reader.setDateFormat(QString::fromLatin1(pattern));
+        if (reader.getObjectValue(&date, text))
+            return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<orv::Date> ORVMLayoutDateFormatter::readISOForm(const QString& text) const
+{
+    // Read strictly: the year, the month and the day.
+    orv::DateFormatter reader = m_formatter;
+    reader.setTimeStyle(orv::DateFormatter::Style::None);
+    reader.setLenient(false);
+    reader.setDateFormat(QStringLiteral("y-M-d"));
+    orv::Date date;
+    if (reader.getObjectValue(&date, text))
+        return date;
+    return std::nullopt;
 }
 
 // ---- calendar window ----
 
 ORVMLayoutDateCalendarPopup::ORVMLayoutDateCalendarPopup(QWidget* window)
-    : QFrame(window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_calendar(new QCalendarWidget(this))
+    // A tool tip's kind of window: shown, it never becomes the active window, so the field's window
+    // keeps the keyboard and the typed keys stay in the field (a tool window was made active on
+    // some platforms, and the keys then went elsewhere).
+    : QFrame(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_calendar(new QCalendarWidget(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::StyledPanel);
@@ -94,30 +160,54 @@ ORVMLayoutDateTextField::~ORVMLayoutDateTextField()
     delete m_popup.data(); // a child of the window, which may outlive the field
 }
 
+void ORVMLayoutDateTextField::setDateFormatter(const std::shared_ptr<ORVMLayoutDateFormatter>& formatter)
+{
+    m_ownFormatter = formatter;
+}
+
+std::shared_ptr<ORVMLayoutDateFormatter> ORVMLayoutDateTextField::dateFormatter() const
+{
+    if (textFieldPrimitive)
+        return std::dynamic_pointer_cast<ORVMLayoutDateFormatter>(textFieldPrimitive->formatter());
+    return m_ownFormatter;
+}
+
+const ORVCLayoutFormatter* ORVMLayoutDateTextField::textFormatter() const
+{
+    if (textFieldPrimitive)
+        return textFieldPrimitive->formatter().get();
+    return m_ownFormatter.get();
+}
+
 orv::Calendar ORVMLayoutDateTextField::calendar() const
 {
-    const auto formatter = textFieldPrimitive ? std::dynamic_pointer_cast<ORVMLayoutDateFormatter>(textFieldPrimitive->formatter()) : nullptr;
+    const auto formatter = dateFormatter();
     return formatter ? formatter->calendar() : orv::Calendar();
 }
 
 std::optional<orv::Date> ORVMLayoutDateTextField::dateValue() const
 {
-    if (!textFieldPrimitive || !textFieldPrimitive->formatter())
+    const ORVCLayoutFormatter* formatter = textFormatter();
+    if (!formatter)
         return std::nullopt;
     QVariant value;
     orv::Error error;
-    if (text().trimmed().isEmpty() || !textFieldPrimitive->formatter()->getObjectValue(&value, text(), &error))
+    if (text().trimmed().isEmpty() || !formatter->getObjectValue(&value, text(), &error))
         return std::nullopt;
     return ORVMLayoutDateFormatter::dateFromValue(value);
 }
 
 void ORVMLayoutDateTextField::setDateValue(orv::Date date)
 {
-    if (!textFieldPrimitive || !textFieldPrimitive->formatter())
+    const ORVCLayoutFormatter* formatter = textFormatter();
+    if (!formatter)
         return;
-    setText(textFieldPrimitive->formatter()->stringForObjectValue(date.toQDateTime()));
+    setText(formatter->stringForObjectValue(date.toQDateTime()));
     selectAll();
     syncPopup();
+    // Outside a layout the owner hears the change of text.
+    if (!textFieldPrimitive)
+        return;
     // The road of typing (the formatter, then the binding), but always written, and a model that
     // refuses the date says why: it stays unchanged and its error is shown.
     orv::Error error;
@@ -343,9 +433,17 @@ void ORVMLayoutDateTextField::focusInEvent(QFocusEvent* event)
 
 void ORVMLayoutDateTextField::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    const bool passing = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (!passing)
         hidePopupDatePicker();
     ORVMLayoutTextField::focusOutEvent(event);
+    // Outside a layout, a date typed in another form shows in the formatter's once it is left.
+    if (!passing && !textFieldPrimitive && m_ownFormatter)
+        if (const std::optional<orv::Date> date = dateValue()) {
+            const QString shown = m_ownFormatter->stringForObjectValue(date->toQDateTime());
+            if (shown != text())
+                setText(shown);
+        }
 }
 
 // ---- primitive ----

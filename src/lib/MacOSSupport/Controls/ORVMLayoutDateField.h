@@ -3,10 +3,15 @@
 // while it is edited, and keys that step the date ("[" and "]" a day, the arrows a day or a week).
 //
 // - `ORVMLayoutDateFormatter` is the application's date formatter as a layout formatter; values
-//   are QDateTime. Its calendar (the document's) writes the text and steps the dates.
-// - `ORVMLayoutDateTextField` is the widget. The calendar is a frameless tool window of the field's
+//   are QDateTime. Its calendar (the document's) writes the text and steps the dates. It writes
+//   the short style and reads, besides what the short style reads, the locale's medium and long
+//   dates, a day before its month's name ("15 Nov 2026") and the ISO form ("2026-11-15").
+// - `ORVMLayoutDateTextField` is the widget. The calendar is a frameless window of the field's
 //   window that never takes the focus, so the keys stay with the field while it is shown; it is
-//   shown and hidden like any window, never run in an event loop of its own.
+//   shown and hidden like any window, never run in an event loop of its own. Outside a layout
+//   (a form of widgets) the field is given a formatter of its own; its owner hears the date
+//   through `textChanged` and reads it with `dateValue`, and leaving the field shows a date
+//   typed in another form in the formatter's.
 // - `ORVMLayoutDatePrimitive` ("datefield") is a text field with a date formatter and the calendar's
 //   position. Any text field primitive given a date formatter gets the date widget.
 
@@ -38,6 +43,10 @@ public:
     static std::optional<orv::Date> dateFromValue(const QVariant& value);
 
 private:
+    // The other forms a person types: medium and long dates, day and month name.
+    std::optional<orv::Date> readOtherForms(const QString& text) const;
+    std::optional<orv::Date> readISOForm(const QString& text) const;
+
     ORVFDateFormatter m_formatter;
 };
 
@@ -61,6 +70,10 @@ public:
     ~ORVMLayoutDateTextField() override;
 
     int calendarPosition = BelowCentered;
+    // The formatter of a field outside a layout; a field of a layout uses its primitive's.
+    void setDateFormatter(const std::shared_ptr<ORVMLayoutDateFormatter>& formatter);
+    // The primitive's date formatter, else the field's own (null when it has neither).
+    std::shared_ptr<ORVMLayoutDateFormatter> dateFormatter() const;
     // The formatter's calendar, else the system's.
     orv::Calendar calendar() const;
     // The date the text reads as, empty when it reads as none.
@@ -110,8 +123,12 @@ private:
     void placePopup();
     void syncPopup();
 
+    // The text's formatter: the primitive's, else the field's own.
+    const ORVCLayoutFormatter* textFormatter() const;
+
     QPointer<ORVMLayoutDateCalendarPopup> m_popup;
     QTimer m_closeTimer;
+    std::shared_ptr<ORVMLayoutDateFormatter> m_ownFormatter;
 };
 
 class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutDatePrimitive : public ORVMLayoutTextFieldPrimitive {

@@ -6,6 +6,7 @@
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -485,4 +486,134 @@ TEST(DateField, AStepPickOrTypedDateTheModelMovesShowsTheDateTheModelTook)
         EXPECT_TRUE(presenter->alerts.isEmpty()) << "a moved date is no refusal";
     }
     ORVMSheetPresenter::setShared(previous);
+}
+
+namespace {
+
+// The formatter of the application's date fields in United States English and UTC: the short
+// style written, the other forms a person types read as well.
+std::shared_ptr<ORVMLayoutDateFormatter> DateFieldTestsUSFormatter()
+{
+    auto formatter = std::make_shared<ORVMLayoutDateFormatter>();
+    formatter->dateFormatter().setLocaleId(QStringLiteral("en_US"));
+    formatter->setCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));
+    return formatter;
+}
+
+QString DateFieldTestsDayOf(const QVariant& value)
+{
+    return value.toDateTime().isValid() ? value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+} // namespace
+
+TEST(DateField, TypedDatesInTheShortMediumLongAndISOFormsAreRead)
+{
+    const auto formatter = DateFieldTestsUSFormatter();
+    struct Case {
+        const char* typed;
+        const char* day; // empty: refused
+    };
+    const Case cases[] = {
+        {"11/15/2026", "2026-11-15"},   {"11/15/26", "2026-11-15"},        {"Nov 15, 2026", "2026-11-15"},
+        {"November 15, 2026", "2026-11-15"}, {"15 Nov 2026", "2026-11-15"}, {"15 November 2026", "2026-11-15"},
+        {"2026-11-15", "2026-11-15"},   {"2026-3-5", "2026-03-05"},        {" 2026-11-15 ", "2026-11-15"},
+        {"2026-13-40", ""},              {"soon", ""},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.typed);
+        QVariant value;
+        orv::Error error;
+        const bool read = formatter->getObjectValue(&value, QString::fromLatin1(item.typed), &error);
+        EXPECT_EQ(read, *item.day != 0);
+        EXPECT_EQ(DateFieldTestsDayOf(value), QString::fromLatin1(item.day));
+        if (!read) {
+            EXPECT_FALSE(error.isNull());
+        }
+    }
+    // The short style is what the field writes.
+    EXPECT_EQ(formatter->stringForObjectValue(QDateTime(QDate(2026, 11, 15), QTime(0, 0), QTimeZone::utc())), QStringLiteral("11/15/26"));
+    // Every form keeps the formatter's minimum date.
+    formatter->dateFormatter().setMinimunDate(orv::Date::fromQDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc())));
+    for (const char* early : {"1999-12-31", "Dec 31, 1999", "31 Dec 1999"}) {
+        SCOPED_TRACE(early);
+        QVariant value;
+        orv::Error error;
+        EXPECT_FALSE(formatter->getObjectValue(&value, QString::fromLatin1(early), &error));
+        EXPECT_EQ(error.localizedDescription(), QStringLiteral("Invalid date"));
+    }
+}
+
+// A date field of a layout and one of a form of widgets: a date typed in another form is taken, Tab
+// leaves the field for the next one, and the text then shows the date in the short form.
+TEST(DateField, TabLeavesTheFieldWithADateTypedInAnyForm)
+{
+    for (const char* typed : {"15 Nov 2026", "Nov 15, 2026", "2026-11-15", "11/15/2026"}) {
+        SCOPED_TRACE(typed);
+        // In a layout, bound to the record's "date".
+        DateFieldTestsScene scene({MacOSSupportTest::FieldBox::make(QStringLiteral("next"), QSizeF(100, 22), true)});
+        scene.field->setFormatter(DateFieldTestsUSFormatter());
+        scene.view.updatePrimitiveLayoutIfNeeded();
+        ORVMLayoutDateTextField* widget = scene.widget();
+        ASSERT_TRUE(widget);
+        scene.view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.view));
+        widget->setFocus(Qt::TabFocusReason);
+        widget->selectAll();
+        QTest::keyClicks(widget, QString::fromLatin1(typed));
+        QTest::keyClick(widget, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(widget->hasFocus()) << "the typed date was refused";
+        EXPECT_EQ(scene.modelDay(), QStringLiteral("2026-11-15"));
+        EXPECT_EQ(widget->text(), QStringLiteral("11/15/26"));
+
+        // In a form of widgets, with a formatter of its own.
+        QWidget form;
+        auto* standalone = new ORVMLayoutDateTextField(&form);
+        standalone->setDateFormatter(DateFieldTestsUSFormatter());
+        auto* next = new QLineEdit(&form);
+        next->move(0, 40);
+        QSignalSpy changes(standalone, &QLineEdit::textChanged);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        standalone->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(standalone, QString::fromLatin1(typed));
+        EXPECT_FALSE(changes.isEmpty()) << "the owner hears the typing";
+        ASSERT_TRUE(standalone->dateValue());
+        EXPECT_EQ(DateFieldTestsDayOf(standalone->dateValue()->toQDateTime()), QStringLiteral("2026-11-15"));
+        QTest::keyClick(standalone, Qt::Key_Tab);
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_EQ(standalone->text(), QStringLiteral("11/15/26"));
+    }
+}
+
+TEST(DateField, TheCalendarOpensOnTheFieldsDateOrOnToday)
+{
+    QWidget form;
+    auto* field = new ORVMLayoutDateTextField(&form);
+    const auto formatter = DateFieldTestsUSFormatter();
+    field->setDateFormatter(formatter);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // An empty field: today, in the formatter's calendar. (The window's activation may have
+    // given the field the focus already, which opens no calendar.)
+    field->clearFocus();
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->isPopupDatePickerShowing());
+    // The calendar takes neither the window's place nor the keyboard.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    EXPECT_EQ(field->popupWindow()->calendarWidget()->selectedDate(), today);
+    field->hidePopupDatePicker();
+    // A typed date: that day, and the calendar follows the typing.
+    field->setText(QStringLiteral("15 Nov 2026"));
+    field->showPopupDatePicker();
+    EXPECT_EQ(field->popupWindow()->calendarWidget()->selectedDate(), QDate(2026, 11, 15));
+    // A day picked in the calendar is the field's.
+    field->calendarPickedDate(QDate(2026, 11, 20));
+    EXPECT_EQ(field->text(), QStringLiteral("11/20/26"));
 }
