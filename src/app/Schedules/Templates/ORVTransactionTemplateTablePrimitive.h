@@ -237,7 +237,7 @@ public:
     // The import-rules popover of the row's template.
     void editRules(const ORVMCommand& command);
     ORVImportSourceTemplateEditorViewController* rulesEditor() const { return m_rulesEditor; }
-    // Opens the schedules popover of a template that has a schedule (none yet: the item is off).
+    // Opens the schedules popover of a template that has a schedule (the module lends it; none: the item is off).
     using SchedulesEditorOpener =
         std::function<bool(ORVTransactionTemplateTablePrimitive* table, const QString& templateID, const orv::Date& effectiveDate,
                            const std::shared_ptr<ORVCAccountingContext>& context, QWidget* anchor)>;
