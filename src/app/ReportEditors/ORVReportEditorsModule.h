@@ -1,8 +1,8 @@
 #pragma once
 // The door of the report editors: the report period stepper, the contract every report editor
 // keeps with the report frame, the editors' account panes and their contract (Public/), and the
-// makers of those panes. The editors themselves register their makers with the
-// report presenter factory here when they arrive. Other modules include this header, the actions
+// makers of those panes. The door registers the editors' makers, one per report editor class,
+// with the report presenter factory. Other modules include this header, the actions
 // and Public/ only.
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 

@@ -195,9 +195,8 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     imports->setImportCategoryMap(orvcImportCategoryMapWithPropertyList(readResourcePropertyList(QStringLiteral("orv-categories"))));
     m_accountingDataStore->addDataStoreExtension(imports);
     setCategoryDescriptorDatabase(*m_accountingDataStore, readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap());
-    // The extensions that exist so far, in the document's fixed order; the ones still to come take
-    // their places between them. A document written without some of them gains their tables when
-    // it opens.
+    // Every extension of the accounting library, in the document's fixed order. A document written
+    // without some of them gains their tables when it opens.
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingExchangeRateExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingLoanExtension>());

@@ -273,8 +273,8 @@ public:
 
     // ---- Commands and printing (main thread) ----
     // Whether the document's command of that name is on: every one is off while the document is
-    // locked; otherwise the command's own validator decides (the refresh commands stay off until
-    // the document refresh exists, the sync command while the document is not set up for sync).
+    // locked; otherwise the command's own validator decides (the refresh commands while the document
+    // is open, the sync command while the document is not set up for sync).
     bool validateAction(const QString& action, const ORVMValidationItem& item) const;
     // The document's print settings, kept while it is open.
     QPrinter* printInfo();

@@ -1,7 +1,7 @@
 #pragma once
 // The application's bundled help: one page an anchor ("<anchor>.html" in the help folder,
-// ":/help" in the application's resources; pages are added as the features that need them
-// arrive), shown in the desktop's browser. Every part of the application opens help through
+// ":/help" in the application's resources, from the modules' Layouts/Help/ folders), shown in
+// the desktop's browser. Every part of the application opens help through
 // `orvOpenHelpAnchor`, which goes through the application delegate's one help opener.
 #include <QString>
 #include <QUrl>

@@ -4,9 +4,9 @@
 // search and the settings pages of securities, tags and transaction templates.
 //
 // Each answers what the sidebar needs (its registered types, the items of its pages, display names
-// from the model objects and icon base names) and shows the placeholder page until its feature's
-// own pages arrive; the module that brings those pages fills in the class's page and editor
-// operations. The item makers here are the ones every module uses.
+// from the model objects and icon base names); the module that brings its feature's pages fills
+// in the class's page and editor operations (the placeholder page shows only where none did). The
+// item makers here are the ones every module uses.
 //
 // Display names and icon base names read model objects: they are asked on the context's queue.
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
