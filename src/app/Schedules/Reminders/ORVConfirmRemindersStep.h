@@ -2,7 +2,9 @@
 // The confirm screen of the reminders assistant: the provisional transactions the fetch made, in a
 // register table ("confirm-reminders-line-item-table", in the reminder style, oldest first) with
 // the sections Overdue, Upcoming and Later. The user selects rows and posts them, skips them,
-// prints checks for them or pays them online (once a payment assistant is offered), may edit a row
+// prints checks for them or pays them online (on while a reminder's account pays bills and money
+// leaves it; selected rows of which none can be paid are refused in words; the payment assistant
+// runs over the screen and the rows it scheduled a payment for are posted), may edit a row
 // in place first, and finishes with Done: every provisional transaction not posted is deleted and
 // the session's context is committed to the document's store. Cancel drops the session's context
 // with everything in it. The table reads the session's reminders data through its filter of the
@@ -29,8 +31,8 @@ class ORVConfirmRemindersStep : public ORVMAssistantStep {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     using TransactionRef = std::shared_ptr<ORVCAccountingTransaction>;
-    // The bill-payment assistant for line items of the document; none while no payment assistant is
-    // offered (Pay Online is off then). Its session lists the payments it scheduled under
+    // The bill-payment assistant for line items of the document: the application's session
+    // factory's unless a test sets its own. Its session lists the payments it scheduled under
     // "pendingPaymentIdsForLineItems" (line item id to payment id).
     using PaymentSessionMaker = std::function<ORVMAssistantSessionPtr(ORVDocument* document, const ORVLineItemTableLineItems& lineItems)>;
     // Deletes one provisional transaction at Done (tests make it fail).
@@ -45,7 +47,10 @@ public:
     QString className() const override { return QStringLiteral("ORVConfirmRemindersStep"); }
 
     static void setPaymentSessionMaker(PaymentSessionMaker maker);
-    static bool hasPaymentSessionMaker();
+    static ORVMAssistantSessionPtr makePaymentSession(ORVDocument* document, const ORVLineItemTableLineItems& lineItems);
+    // Whether Pay Online is on: a document's session, no payment running, and a reminder that can
+    // be paid online.
+    bool canPayOnline() const;
     static void setTransactionDeleter(TransactionDeleter deleter);
 
     // ---- Screen ----
