@@ -5,6 +5,7 @@
 // connection.
 #include "app/Shell/RefreshTestSupport.h"
 #include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
@@ -15,12 +16,16 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 
+#include "Shell/Application/ORVApplication.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -33,6 +38,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -187,6 +193,37 @@ TEST(AccountPageOnlineCommands, AccountStatusOpensTheConnectionAssistantOnTheAcc
     })) << "the connection assistant shows the account's status";
     apptest::renderWidget(sheet, QStringLiteral("AccountViews/account-page-account-status"));
     sheet->reject();
+}
+
+// The built program on a package whose checking account downloads over OFX: its page's bar leads
+// with "Account", and Account Status brings the connection assistant over the window.
+TEST(AccountPageOnlineCommands, TheProgramShowsTheAccountsStatusFromItsPage)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Connected.tallora"),
+        [](ORVCAccountingContext& context, orv::Error* failure) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto checking = ORVCAccountingAccountBase::insertNewAccountOfClass(
+                ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), context.managedObjectContext(), failure);
+            return checking
+                && importContextExtension(context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+                    checking->uniqueID(), 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {}, QStringLiteral("bank"),
+                    QString());
+        },
+        &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, (ORVAccountViewsActions::showAccountStatus + QStringLiteral("\nwait:sheet")).toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("program-account-status"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Checking"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("no sheet came"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("This account is connected"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-status")));
 }
 
 } // namespace
