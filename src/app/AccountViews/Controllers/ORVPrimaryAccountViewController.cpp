@@ -1280,8 +1280,12 @@ bool ORVPrimaryAccountViewController::showAccountStatus()
 
 QMenu* ORVPrimaryAccountViewController::accountActionMenu() const
 {
-    if (!m_accountActionMenu)
-        m_accountActionMenu = ORVPrimaryAccountActionMenu::make(const_cast<ORVPrimaryAccountViewController*>(this));
+    if (!m_accountActionMenu) {
+        auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
+        m_accountActionMenu = ORVPrimaryAccountActionMenu::make(self);
+        // A menu has no page to belong to (it is no widget's child): it goes with the page.
+        QObject::connect(self, &QObject::destroyed, m_accountActionMenu.data(), &QObject::deleteLater);
+    }
     return m_accountActionMenu;
 }
 

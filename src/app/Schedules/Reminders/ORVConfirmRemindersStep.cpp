@@ -24,6 +24,7 @@
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
@@ -135,6 +136,10 @@ void ORVConfirmRemindersStep::didLoadScreen()
             ORVFLog(QStringLiteral("The reminders table could not be read: %1"), error.debugDescription());
         }
     }
+    // The screen's commands (Pay Online among them) answer along the focus chain of its widgets,
+    // as the window's review commands and menus send them, not only from the screen's buttons.
+    if (mainView())
+        ORVMActionRouter::setResponderForWidget(mainView(), this);
     // Return does not finish the assistant.
     if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr)
         for (QPushButton* button : shown->buttons())
@@ -161,6 +166,8 @@ void ORVConfirmRemindersStep::fillFloatingColumnHeader(ORVLineItemTablePrimitive
 
 void ORVConfirmRemindersStep::willUnloadScreen()
 {
+    if (mainView())
+        ORVMActionRouter::setResponderForWidget(mainView(), nullptr);
     if (ORVMLayoutRootView* root = primitiveRootView()) {
         root->setPrimitiveOwner(nullptr);
         root->setRootPrimitive(nullptr);
