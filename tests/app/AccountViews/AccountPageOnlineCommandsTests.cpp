@@ -167,6 +167,18 @@ TEST(AccountPageOnlineCommands, DownloadTransactionsDownloadsThatAccountAloneUnd
     EXPECT_TRUE(processEventsUntil([&] { return factory->log->entries().contains(QStringLiteral("ofx")); })) << "on the input queue";
     EXPECT_TRUE(processEventsUntil([&] { return window.document->progressIndicator()->progressItems().isEmpty(); }))
         << "the progress item goes when the download ended";
+    EXPECT_TRUE(shownInStatusArea) << "while it ran, the window's status area showed it";
+    const auto said = [&] { return (window.shell.presenter->alerts + window.shell.presenter->errors).join(QLatin1Char('\n')); };
+    EXPECT_TRUE(said().isEmpty()) << said().toStdString();
+
+    // A download the bank refuses is said in words on the window.
+    refreshtest::Script refused;
+    refused.accountIDs = std::nullopt;
+    refused.error = orv::Error::make(QStringLiteral("ORVCOFXServiceErrorDomain"), 15500, QStringLiteral("The bank refused the sign-on."));
+    factory->scripts[QStringLiteral("ofx")] = refused;
+    download->trigger();
+    ASSERT_TRUE(processEventsUntil([&] { return !said().isEmpty(); }));
+    EXPECT_TRUE(said().contains(QStringLiteral("The bank refused the sign-on."))) << said().toStdString();
     window.document->refresher().setRefreshOperationFactory(nullptr);
 }
 

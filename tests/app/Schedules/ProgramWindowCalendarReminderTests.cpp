@@ -321,6 +321,29 @@ TEST(ProgramWindowCalendarReminders, PayOnlineOpensThePaymentAssistantOnTheRemin
     EXPECT_TRUE(fixture.presenter->shown.isEmpty()) << fixture.presenter->shown.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST(ProgramWindowCalendarReminders, ACancelledPaymentSavesNothingAndLeavesTheReminderDue)
+{
+    ProgramWindowCalendar fixture;
+    ASSERT_TRUE(fixture.open([&](ORVCAccountingContext& context, const QString& checkingID) {
+        (void)reminderpaytest::offerBillPayment(context, checkingID, QUrl(QStringLiteral("https://127.0.0.1:1/ofx")), reminderProgramRent);
+    }));
+    auto* inspector = fixture.openReminder();
+    ASSERT_TRUE(inspector && reminderProgramPayOnline(inspector));
+    reminderProgramPayOnline(inspector)->click();
+    const QPointer<ORVMAssistantWindowController> assistant = inspector->paymentAssistant();
+    ASSERT_TRUE(assistant);
+    QPushButton* cancel = nullptr;
+    const bool shown = processEventsUntil([&] {
+        return reminderProgramButton(QStringLiteral("Send Payment")) && (cancel = reminderProgramButton(QStringLiteral("Cancel")));
+    });
+    ASSERT_TRUE(shown);
+    cancel->click();
+    EXPECT_TRUE(processEventsUntil([&] { return !assistant || !assistant->window()->isVisible(); })) << "the assistant ended";
+    EXPECT_EQ(fixture.storedRentPayments(), 0) << "the drafted transaction is dropped";
+    EXPECT_TRUE(fixture.storedRentDueToday());
+    EXPECT_FALSE(fixture.document->accountingEngine()->mainQueueContext()->hasChanges());
+}
+
 TEST(ProgramWindowCalendarReminders, PayOnlineIsOffForAReminderOfAnAccountWithoutBillPayment)
 {
     struct Case {
