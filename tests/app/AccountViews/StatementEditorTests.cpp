@@ -709,6 +709,23 @@ TEST(StatementEditor, Pictures)
         << shown.session().beginningBalance().value_or(orv::Decimal()).toString().toStdString() << " "
         << shown.session().endingBalance().value_or(orv::Decimal()).toString().toStdString() << " "
         << shown.session().totalInStatement().toString().toStdString();
+
+    // The question a statement that does not balance asks on Save, as a person sees it; Cancel
+    // keeps the sheet.
+    data.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    shown.sheet->save();
+    QMessageBox* unbalanced = nullptr;
+    for (QMessageBox* box : shown.sheet->findChildren<QMessageBox*>())
+        if (box->isVisible() && box->text() == QStringLiteral("This statement doesn't balance."))
+            unbalanced = box;
+    ASSERT_TRUE(unbalanced);
+    ASSERT_EQ(unbalanced->buttons().size(), 3);
+    EXPECT_FALSE(apptest::renderWidget(unbalanced, QStringLiteral("AccountViews/statement-sheet-does-not-balance")).picture.isEmpty());
+    for (QAbstractButton* button : unbalanced->buttons())
+        if (button->text() == QStringLiteral("Cancel"))
+            button->click();
+    data.presenter->showWith.reset();
+    EXPECT_FALSE(shown.endCode);
 }
 
 } // namespace

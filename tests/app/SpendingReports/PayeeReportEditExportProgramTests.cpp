@@ -162,6 +162,7 @@ TEST(PayeeReportEditExportProgram, EditSaveThenExportToCSVThroughTheShownPanelKe
     // The window goes on: the page answers, and a second export opens a new panel.
     ASSERT_TRUE(page);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(processEventsUntil([&] { return !page->shortDateRangeString().isEmpty(); })) << "the page shows its period again";
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("SpendingReports/payee-report-after-export")).picture.isEmpty());
     page->exportData(nullptr);
     ASSERT_TRUE(processEventsUntil([&] {
