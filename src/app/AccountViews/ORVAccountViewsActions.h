@@ -34,6 +34,8 @@ inline const QString performShowConnectionSettings = QStringLiteral("performShow
 inline const QString downloadTransactions = QStringLiteral("downloadTransactions:");
 inline const QString editLoanConfiguration = QStringLiteral("editLoanConfiguration:");
 inline const QString showAccountStatus = QStringLiteral("showAccountStatus:");
+// Pops the page's action menu up under the bar's "Account" button (the sender).
+inline const QString showAccountActionMenu = QStringLiteral("showAccountActionMenu:");
 inline const QString configureCheckPrinting = QStringLiteral("configureCheckPrinting:");
 // The category spending report of the line item the command stands for (its represented object:
 // a line item or its managed-object id); all source accounts with Shift.

@@ -37,6 +37,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +100,10 @@ TEST(AccountPageSheets, ReconcileStartsTheNextStatementWhereTheLastOneEnded)
         << "one sheet at a time";
     sheet->beginReconcile();
     ASSERT_TRUE(sheet->toggleReconciledStatementForLineItems(session.lineItems()));
+    // What is checked off does not reach the ending balance: the statement is left unfinished.
+    const auto shownBefore = ORVMSheetPresenter::setShared(fixture.window.services.presenter);
+    const auto restore = qScopeGuard([&] { ORVMSheetPresenter::setShared(shownBefore); });
+    fixture.window.services.presenter->alertAnswers = {NSAlertSecondButtonReturn};
     sheet->save();
     ASSERT_TRUE(processEventsUntil([&] { return !fixture.page->statementSheet(); }));
     // Committed to the document: two statements, the new one holding both line items.

@@ -670,7 +670,8 @@ TEST(RegisterRefresh, TheSearchFieldTakesTheFocusByClickTabAndFind)
 
     tableView->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(tableView->hasFocus());
-    for (int press = 0; press < 12 && !search->hasFocus(); ++press)
+    // Past the page's bar (Account, +, Reconcile), the sidebar, the toolbar and the header's buttons.
+    for (int press = 0; press < 16 && !search->hasFocus(); ++press)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(search->hasFocus()) << "Tab from the register reaches it";
     QTest::keyClick(search, Qt::Key_Tab);

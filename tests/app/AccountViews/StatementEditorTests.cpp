@@ -4,6 +4,7 @@
 #include "AccountViews/Controllers/ORVStatementEditorListSource.h"
 #include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
 #include "AccountViews/Presenters/ORVPersistedStatementEditorSettings.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountStatementListReads.h"
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
@@ -176,6 +177,8 @@ TEST(StatementEditor, SizesAndDatesComeFromTheSettingsAndTheStoredEndIsTheDayAft
         shown.fill(QStringLiteral("0"), QStringLiteral("100"));
         shown.sheet->beginReconcile();
         ASSERT_TRUE(shown.sheet->isShowingFullView());
+        // Nothing checked off: the statement is saved unfinished.
+        data.presenter->alertAnswers = {NSAlertSecondButtonReturn};
         shown.sheet->save();
         EXPECT_EQ(shown.endCode, ORVStatementEditorSaveCode);
     }
@@ -218,6 +221,7 @@ TEST(StatementEditor, SettingsReadStrictlyAndTravelOnlyWithASavedSheet)
     saved.fill(QStringLiteral("0"), QStringLiteral("10"));
     saved.sheet->beginReconcile();
     saved.sheet->lineItemTablePrimitive()->setSortedColumns({2}, false);
+    data.presenter->alertAnswers = {NSAlertSecondButtonReturn}; // saved unfinished
     saved.sheet->save();
     const auto settings = persistedStatementEditorSettings(*data.book.context);
     EXPECT_EQ(settings->lastWindowWidth(), 616);
@@ -413,6 +417,7 @@ TEST(StatementEditor, DeletionsAreHiddenAtOnceAndMadeOnlyBySave)
         EXPECT_TRUE(transactionForId(*data.book.context, splitID));
         EXPECT_TRUE(transactionForId(*data.book.context, groceriesID));
         EXPECT_FALSE(data.book.context->hasChanges());
+        data.presenter->alertAnswers = {NSAlertSecondButtonReturn}; // saved unfinished
         shown.sheet->save();
         EXPECT_EQ(shown.endCode, ORVStatementEditorSaveCode);
     }
@@ -704,6 +709,72 @@ TEST(StatementEditor, Pictures)
         << shown.session().beginningBalance().value_or(orv::Decimal()).toString().toStdString() << " "
         << shown.session().endingBalance().value_or(orv::Decimal()).toString().toStdString() << " "
         << shown.session().totalInStatement().toString().toStdString();
+
+    // The question a statement that does not balance asks on Save, as a person sees it; Cancel
+    // keeps the sheet.
+    data.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    shown.sheet->save();
+    QMessageBox* unbalanced = nullptr;
+    for (QMessageBox* box : shown.sheet->findChildren<QMessageBox*>())
+        if (box->isVisible() && box->text() == QStringLiteral("This statement doesn't balance."))
+            unbalanced = box;
+    ASSERT_TRUE(unbalanced);
+    ASSERT_EQ(unbalanced->buttons().size(), 3);
+    EXPECT_FALSE(apptest::renderWidget(unbalanced, QStringLiteral("AccountViews/statement-sheet-does-not-balance")).picture.isEmpty());
+    for (QAbstractButton* button : unbalanced->buttons())
+        if (button->text() == QStringLiteral("Cancel"))
+            button->click();
+    data.presenter->showWith.reset();
+    EXPECT_FALSE(shown.endCode);
 }
 
 } // namespace
+
+TEST(StatementEditor, AStatementThatDoesNotBalanceAsksBeforeItIsSaved)
+{
+    // Ending at 1,010 with only the salary of 1,000 checked off: 10.00 is missing.
+    struct Case {
+        const char* what;
+        int answer;
+        bool ended;
+        bool balanced;
+        bool adjusted;
+    };
+    const Case cases[] = {
+        {"Cancel goes back to checking off", NSAlertThirdButtonReturn, false, false, false},
+        {"Leave Unfinished saves the statement as it is", NSAlertSecondButtonReturn, true, false, false},
+        {"Adjust Balance adds the missing amount, checked off", NSAlertFirstButtonReturn, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatementBook data;
+        StatementSheet shown(data);
+        ASSERT_TRUE(shown.open());
+        shown.fill(QStringLiteral("0"), QStringLiteral("1010"));
+        shown.sheet->beginReconcile();
+        ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.salary)}));
+        data.presenter->alertAnswers = {c.answer};
+        shown.sheet->save();
+        ASSERT_EQ(data.presenter->alerts, QStringList{QStringLiteral("This statement doesn't balance.")}) << "the sheet says so";
+        EXPECT_EQ(shown.endCode.has_value(), c.ended);
+        EXPECT_EQ(data.salary->statement() == data.statement, c.ended) << "nothing reaches the document before Save";
+        if (!c.ended) {
+            EXPECT_TRUE(shown.sheet->isVisible());
+            EXPECT_EQ(shown.sheet->totalText(QStringLiteral("missingAmountField")).remove(QChar(0x00A0)), QStringLiteral("$10.00"));
+            continue;
+        }
+        EXPECT_EQ(data.statement->endingBalance(), dec("1010"));
+        EXPECT_EQ(data.statement->difference().isZero(), c.balanced);
+        QStringList checkedOff;
+        for (const auto& lineItem : data.statement->orderedReconciledLineItems())
+            checkedOff << lineItem->transaction()->title() + QLatin1Char(' ') + lineItem->accountAmount().toString()
+                              + (lineItem->transaction()->adjustment() ? QStringLiteral(" adjustment") : QString());
+        EXPECT_EQ(checkedOff, c.adjusted ? (QStringList{QStringLiteral("Salary 1000"), QStringLiteral("ADJUSTMENT 10 adjustment")})
+                                         : QStringList{QStringLiteral("Salary 1000")});
+        const auto listed = ORVPrimaryAccountStatementListReads::readStatements(data.book.context, data.book.checking->uniqueID());
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_EQ(QString(listed.first().balancesText).remove(QChar(0x00A0)),
+                  c.balanced ? QStringLiteral("$0.00 to $1,010.00") : QStringLiteral("$0.00 to $1,010.00 · unfinished, $10.00 missing"))
+            << "the statement list says a statement is unfinished";
+    }
+}

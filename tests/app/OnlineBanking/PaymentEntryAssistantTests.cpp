@@ -11,6 +11,7 @@
 #include "OnlineBanking/Presenters/ORVPaymentPayeeInfo.h"
 #include "OnlineBanking/Presenters/ORVPaymentPreparation.h"
 #include "Shell/Application/ORVApplication.h"
+#include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/ORVShellActions.h"
 #include "app/Support/AppTestProgramRun.h"
 
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeView>
 
 namespace {
@@ -318,6 +320,28 @@ TEST_F(PaymentAssistant, WithoutAnAccountThatCanPayTheAssistantSaysSoAndEnds)
     EXPECT_TRUE(step->form()->mainText()->text().contains(QStringLiteral("pay bills online")));
     EXPECT_TRUE(button(QStringLiteral("Learn More")));
     render(QStringLiteral("payment-unsupported"));
+    {
+        // Learn More opens the help's page on paying bills (the bundled page, as the browser gets it).
+        ORVApplicationDelegate delegate(environment);
+        QTemporaryDir cache;
+        QList<QUrl> opened;
+        delegate.setHelpCacheFolder(cache.path());
+        delegate.setURLOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        QTest::mouseClick(button(QStringLiteral("Learn More")), Qt::LeftButton);
+        ASSERT_EQ(opened.size(), 1) << "the help has the page";
+        QFile page(opened.first().toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        for (const char* part : {"<h1>Paying bills online</h1>", "No Account Can Pay Bills", "When a payment fails"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+        QTextBrowser shown;
+        shown.setHtml(text);
+        shown.resize(760, 1000);
+        apptest::renderWidget(&shown, QStringLiteral("OnlineBanking/help-add-bill-pay-account"));
+    }
     QTest::mouseClick(button(QStringLiteral("Done")), Qt::LeftButton);
     EXPECT_TRUE(apptest::processEventsUntil([this] { return ended.has_value(); }));
     EXPECT_TRUE(postedBillPaymentRequests(server).isEmpty());

@@ -373,3 +373,47 @@ TEST(ReportDateRangeEditorPresenterTests, TheComparisonOpensAsStoredAndCommitsIt
     EXPECT_FALSE(dates.periodIndex->hasComparisonPeriod());
     EXPECT_TRUE(comparison.edited());
 }
+
+TEST(ReportDateRangeEditorPresenterTests, LastThreeYearsCountBackFromTodayUnderAFiscalYearFromTheSixthOfApril)
+{
+    // Today is 18 March 2026; the fiscal year starts on 6 April, so this fiscal year began on
+    // 6 April 2025.
+    const ORVCAccountingFiscalBoundary april6(4, 6);
+    struct Case {
+        const char* what;
+        qint64 namedPeriod;
+        std::optional<qint64> anchor;
+        QList<orv::Date> expected;
+    };
+    const Case cases[] = {
+        {"from the past 12 months: the last three years end today", ORVReportSemanticDateType::YearToToday, std::nullopt,
+         {day(2023, 3, 19), day(2026, 3, 19)}},
+        {"counted back from today: they end today", ORVReportSemanticDateType::CurrentYear, Summary::CountedBackFromToday,
+         {day(2023, 3, 19), day(2026, 3, 19)}},
+        {"from this fiscal year: the three fiscal years ending with this one", ORVReportSemanticDateType::CurrentYear, std::nullopt,
+         {day(2023, 4, 6), day(2026, 4, 6)}},
+        {"aligned on the fiscal year, ending this year's start: the three whole fiscal years before it",
+         ORVReportSemanticDateType::YearToToday, Summary::AlignedOnUnitStart, {day(2022, 4, 6), day(2025, 4, 6)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        daterangetest::DateConfigurations dates;
+        ORVReportSemanticDateRanges::applySemanticDateType(c.namedPeriod, *dates.dateRange, *dates.periodIndex, april6);
+        Presenter presenter(dates.dateRange, dates.periodIndex, nullptr, pinnedCalendar(), april6);
+        presenter.load();
+        presenter.chooseSemanticDateType(ORVReportSemanticDateType::CustomInterval);
+        presenter.setFrequency(Summary::Year);
+        if (c.anchor)
+            presenter.setAnchorOption(*c.anchor);
+        ASSERT_TRUE(presenter.setIntervalValue(QStringLiteral("3"), nullptr));
+        ASSERT_TRUE(presenter.commitChanges(nullptr));
+        EXPECT_EQ(describe(dates.period()), describe(c.expected));
+        EXPECT_EQ(presenter.currentRange(), Editing::rangeText(c.expected, pinnedCalendar()));
+        // Reopened, the same interval and offset show again.
+        const qint64 offset = presenter.offsetIndex();
+        Presenter reopened(dates.dateRange, dates.periodIndex, nullptr, pinnedCalendar(), april6);
+        reopened.load();
+        EXPECT_EQ(reopened.offsetIndex(), offset);
+        EXPECT_EQ(describe(dates.period()), describe(c.expected));
+    }
+}

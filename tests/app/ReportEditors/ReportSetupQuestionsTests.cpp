@@ -122,6 +122,33 @@ TEST(ReportSetupDatesTests, TheFirstCustomDatesAndPeriodsByKind)
     EXPECT_EQ(Dates::defaultDateTypeForReportType(ORVCAccountingCategorySpendingReportType), 15);
 }
 
+TEST(ReportSetupDatesTests, TheUSTaxSummaryCoversCalendarYearsUnderAnyFiscalYear)
+{
+    // Under a fiscal year from 6 April, the tax summary's last year is 2025 from 1 January, while
+    // another report's last year is the last fiscal year.
+    const ORVCAccountingFiscalBoundary april6(4, 6);
+    const Dates::DateSettings settings{pinnedCalendar(), std::make_shared<const ORVCAccountingFiscalBoundary>(april6)};
+    const struct {
+        QString reportType;
+        qint64 type;
+        orv::Date start;
+        orv::Date end;
+    } cases[] = {
+        {ORVCAccountingTaxUSSummaryReportType, 13, daterangetest::day(2025, 1, 1), daterangetest::day(2026, 1, 1)},
+        {ORVCAccountingTaxUSSummaryReportType, 15, daterangetest::day(2026, 1, 1), daterangetest::day(2027, 1, 1)},
+        {ORVCAccountingCategorySpendingReportType, 13, daterangetest::day(2024, 4, 6), daterangetest::day(2025, 4, 6)},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(testing::Message() << expected.reportType.toStdString() << " type " << expected.type);
+        ORVReportConfigurationSessionData data;
+        data.reportType = expected.reportType;
+        EXPECT_FALSE(Dates::writeDateType(expected.type, {}, {}, data, settings));
+        EXPECT_EQ(describe(periodOf(data)), describe({expected.start, expected.end}));
+    }
+    EXPECT_TRUE(Dates::reportsOnCalendarYears(ORVCAccountingTaxUSSummaryReportType));
+    EXPECT_FALSE(Dates::reportsOnCalendarYears(ORVCAccountingForecastReportType));
+}
+
 TEST(ReportSetupAccountsTests, TheCountTheHintAndTheWrite)
 {
     EXPECT_EQ(ORVReportSetupAccounts::selectionMessage(0), QStringLiteral("None selected"));

@@ -479,3 +479,37 @@ TEST(CategorySpendingReportRowsTests, TagRowsColoursAndLayoutEquivalence)
     EXPECT_EQ(parent->valueForKey(QStringLiteral("name")), QVariant(QString()));
     EXPECT_EQ(ORVCategorySpendingReportUncategorizedExpenseKey, QString::fromUtf8("\xe2\x80\xa2:_NIL_EXPENSE"));
 }
+
+TEST(CategorySpendingReportOperationTests, ATransferToAnotherOfTheUsersAccountsIsNeverSpending)
+{
+    // The checking account alone, as an account summary's Details report asks, with the
+    // destinations left to their default: 60 moved to savings in March is a transfer.
+    SpendingBook fixture;
+    fixture.book.book(fixture.book.checking, fixture.book.savings, "-60", day(3, 9), QStringLiteral("To savings"));
+    ASSERT_TRUE(fixture.book.save());
+    const auto consumer = fixture.consumer();
+    consumer->names.insert(fixture.book.savingsID, QStringLiteral("Savings"));
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(QSet<QString>{fixture.book.checkingID});
+    ORVCAccountingReportTaxConfiguration dates;
+    auto quarters = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    quarters->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 3));
+    quarters->setReferenceDate(spendingTestsDate(2026, 1));
+    dates.setReportDateRange(quarters);
+    auto period = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
+    period->setPeriodIndex(0);
+    dates.setDatePeriodIndexConfiguration(period);
+    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    bars->setReferenceDate(spendingTestsDate(2026, 1));
+    const auto operation = std::make_shared<ORVCategorySpendingReportOperation>(
+        sources, std::make_shared<ORVCAccountingReportAccountConfiguration>(), nullptr, &dates, bars, fixture.book.usdID, consumer);
+    fixture.run(operation);
+    const QStringList calls = consumer->calls;
+    for (const auto& call : calls)
+        EXPECT_FALSE(call.contains(QStringLiteral("Savings"))) << call.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("row Water Water own 30 children 0 expense parent Utilities")))
+        << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("bar 2026-03 income -107 expense 65"))) << "March spends 30, 20, 10 and 5 uncategorised, not the 60 moved"
+                                                                                      << calls.join(QLatin1Char('\n')).toStdString();
+}

@@ -210,7 +210,7 @@ QString forecastTestText(const QStringList& calls)
 
 } // namespace
 
-TEST(ForecastReportOperationTests, PeriodsAroundTodayFoldTheirFirstDaysIntoTheOpeningBalance)
+TEST(ForecastReportOperationTests, AForecastStartsTodayAndPastPeriodsFoldTheirFirstDayIntoTheOpeningBalance)
 {
     ForecastBook fixture;
     const QString checking = fixture.book.checkingID;
@@ -226,10 +226,11 @@ TEST(ForecastReportOperationTests, PeriodsAroundTodayFoldTheirFirstDaysIntoTheOp
          0,
          {"begin 03-10..03-15", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]", "03-13 -40 [Move -40]",
           "03-14 0", "finish YES", "result 1"}},
-        {"a future period is projected from today and folds every day through its first",
+        {"a future period starts today and runs to its end, hiding nothing in its opening balance",
          5,
          1,
-         {"begin 03-15..03-20", "account Checking -220", "03-16 0", "03-17 0", "03-18 0", "03-19 0", "finish YES", "result 1"}},
+         {"begin 03-10..03-20", "account Checking -250", "03-11 100 [Pay 100 posted]", "03-12 -30 [Phone -30]", "03-13 -40 [Move -40]",
+          "03-14 0", "03-15 0", "03-16 0", "03-17 0", "03-18 0", "03-19 0", "finish YES", "result 1"}},
         {"a past period has its recorded line items and the overdue occurrences",
          5,
          -2,

@@ -866,7 +866,7 @@ TEST(CalendarReminderTests, SkippingMovesTheScheduleOnWithoutATransaction)
     inspector->resizeToFitSummaries();
     apptest::renderWidget(inspector->view(), QStringLiteral("Schedules/calendar-reminder-popover-one-row"));
     EXPECT_FALSE(inspector->view()->findChild<QWidget*>(QStringLiteral("payOnline:"))->isEnabled())
-        << "Pay Online is off without a bill-payment assistant";
+        << "Pay Online is off: no account of the book pays bills (and the page is in no document's window)";
     inspector->skipTransaction(0);
     EXPECT_TRUE(calendar.stored(QStringLiteral("Rent")).isEmpty());
     EXPECT_EQ(calendar.dueDays(QStringLiteral("Rent")), QStringList{QStringLiteral("1 May")});

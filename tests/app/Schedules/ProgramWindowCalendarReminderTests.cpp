@@ -2,6 +2,12 @@
 // bracket: a posted reminder is a transaction in the store and one named step of the document's
 // undo manager (undone, the transaction is gone and the reminder due again), a skip one step too,
 // and a store that refuses the write shows its reason in words and keeps nothing half-written.
+// Pay Online, for an account that pays bills, runs the payment assistant over the window on the
+// reminder's transaction and posts the reminder once the bank (a fake one on 127.0.0.1) scheduled
+// the payment.
+#include "app/Schedules/ReminderBillPayment.h"
+
+#include "OnlineBanking/Public/ORVPaymentSessionData.h"
 #include "Schedules/Controllers/Calendar/ORVCalendarReminderPopoverViewController.h"
 #include "Schedules/Controllers/Calendar/ORVCalendarSummaryViewController.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
@@ -32,13 +38,20 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "BankServices/OFX/ORVCOFXUserCredentials.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "app/Support/AppTestRender.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestPaths.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -96,11 +109,20 @@ struct ProgramWindowCalendar {
 
     ~ProgramWindowCalendar() { ORVMSheetPresenter::setShared(previousPresenter); }
 
-    bool open()
+    // `extra` adds to the book once the rent is in (the checking account's id handed in).
+    bool open(const std::function<void(ORVCAccountingContext& context, const QString& checkingID)>& extra = {})
     {
         orv::Error error;
-        const QUrl package =
-            apptest::writeProgramPackage(shell.folder.path(), QStringLiteral("Reminders.tallora"), reminderProgramFill, &error);
+        const auto fill = [&extra](ORVCAccountingContext& context, orv::Error* failure) {
+            if (!reminderProgramFill(context, failure))
+                return false;
+            if (extra)
+                for (const auto& account : context.orderedActiveSourceAccounts())
+                    if (account->name() == reminderProgramChecking)
+                        extra(context, account->uniqueID());
+            return true;
+        };
+        const QUrl package = apptest::writeProgramPackage(shell.folder.path(), QStringLiteral("Reminders.tallora"), fill, &error);
         if (package.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(package, true, &error))
             return false;
         document = shell.controller().documents().first();
@@ -235,4 +257,112 @@ TEST(ProgramWindowCalendarReminders, AWriteTheStoreRefusesIsShownWithTheStoresRe
     }
     EXPECT_EQ(fixture.storedRentPayments(), 0);
     EXPECT_TRUE(fixture.storedRentDueToday());
+}
+
+namespace {
+
+// The visible, enabled button of a top-level window with the text (none until one shows).
+QPushButton* reminderProgramButton(const QString& text, QWidget* notIn = nullptr)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        for (QPushButton* button : widget->findChildren<QPushButton*>())
+            if (button->text() == text && button->isVisible() && button->isEnabled() && button->window() != notIn)
+                return button;
+    return nullptr;
+}
+
+QPushButton* reminderProgramPayOnline(ORVCalendarReminderInspectorViewController* inspector)
+{
+    return inspector ? inspector->view()->findChild<QPushButton*>(QStringLiteral("payOnline:")) : nullptr;
+}
+
+} // namespace
+
+TEST(ProgramWindowCalendarReminders, PayOnlineOpensThePaymentAssistantOnTheReminderAndPostsItOnceTheBankScheduledIt)
+{
+    orvtest::FakeHttpServer::trustTestAuthority();
+    orvtest::FakeOfxServer server{orvtest::sharedTestDataDir() + QStringLiteral("/ofx")};
+    ASSERT_TRUE(server.start());
+    server.queueBillPaymentAnswer(
+        reminderpaytest::scheduledPaymentAnswer("T1", "P1", "1200.00", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1()));
+    ProgramWindowCalendar fixture;
+    QString serviceID;
+    ASSERT_TRUE(fixture.open([&](ORVCAccountingContext& context, const QString& checkingID) {
+        serviceID = reminderpaytest::offerBillPayment(context, checkingID, server.url(), reminderProgramRent);
+    }));
+    auto* inspector = fixture.openReminder();
+    ASSERT_TRUE(inspector);
+    QPushButton* pay = reminderProgramPayOnline(inspector);
+    ASSERT_TRUE(pay);
+    EXPECT_TRUE(pay->isEnabled()) << "checking pays bills and the rent takes money out of it";
+    inspector->resizeToFitSummaries();
+    apptest::renderWidget(inspector->view(), QStringLiteral("Schedules/calendar-reminder-popover-pay-online"));
+
+    pay->click();
+    const QPointer<ORVMAssistantWindowController> assistant = inspector->paymentAssistant();
+    ASSERT_TRUE(assistant) << "the payment assistant runs over the window";
+    ORVPaymentSessionData payment(*assistant->rootSession());
+    ASSERT_EQ(payment.selectedPaymentLineItems().size(), 1);
+    EXPECT_EQ(payment.selectedPaymentLineItems().first()->accountAmount(), orv::Decimal(-1200)) << "the rent's transaction";
+    payment.setCredentialsForPaymentServiceId(std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("pw")),
+                                              serviceID);
+    EXPECT_TRUE(fixture.storedRentDueToday()) << "nothing is saved while the assistant runs";
+    QPushButton* send = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (send = reminderProgramButton(QStringLiteral("Send Payment"))) != nullptr; }));
+    apptest::renderWidget(send->window(), QStringLiteral("Schedules/calendar-pay-online-assistant"));
+    send->click();
+    QPushButton* done = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (done = reminderProgramButton(QStringLiteral("Done"))) != nullptr; }));
+    EXPECT_EQ(orvtest::postedBillPaymentRequests(server).size(), 1);
+    done->click();
+    EXPECT_TRUE(processEventsUntil([&] { return fixture.storedRentPayments() == 1 && !fixture.storedRentDueToday(); }))
+        << "the paid reminder is posted with the payment's transaction";
+    EXPECT_EQ(fixture.document->undoManager()->undoActionName(), QStringLiteral("Pay Online"));
+    EXPECT_TRUE(fixture.presenter->shown.isEmpty()) << fixture.presenter->shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ProgramWindowCalendarReminders, ACancelledPaymentSavesNothingAndLeavesTheReminderDue)
+{
+    ProgramWindowCalendar fixture;
+    ASSERT_TRUE(fixture.open([&](ORVCAccountingContext& context, const QString& checkingID) {
+        (void)reminderpaytest::offerBillPayment(context, checkingID, QUrl(QStringLiteral("https://127.0.0.1:1/ofx")), reminderProgramRent);
+    }));
+    auto* inspector = fixture.openReminder();
+    ASSERT_TRUE(inspector && reminderProgramPayOnline(inspector));
+    reminderProgramPayOnline(inspector)->click();
+    const QPointer<ORVMAssistantWindowController> assistant = inspector->paymentAssistant();
+    ASSERT_TRUE(assistant);
+    QPushButton* cancel = nullptr;
+    const bool shown = processEventsUntil([&] {
+        return reminderProgramButton(QStringLiteral("Send Payment")) && (cancel = reminderProgramButton(QStringLiteral("Cancel")));
+    });
+    ASSERT_TRUE(shown);
+    cancel->click();
+    EXPECT_TRUE(processEventsUntil([&] { return !assistant || !assistant->window()->isVisible(); })) << "the assistant ended";
+    EXPECT_EQ(fixture.storedRentPayments(), 0) << "the drafted transaction is dropped";
+    EXPECT_TRUE(fixture.storedRentDueToday());
+    EXPECT_FALSE(fixture.document->accountingEngine()->mainQueueContext()->hasChanges());
+}
+
+TEST(ProgramWindowCalendarReminders, PayOnlineIsOffForAReminderOfAnAccountWithoutBillPayment)
+{
+    struct Case {
+        const char* name;
+        bool service;
+        qint64 status;
+    };
+    for (const Case& each : {Case{"no bill payment", false, 0}, Case{"bill payment pending", true, 3}}) {
+        SCOPED_TRACE(each.name);
+        ProgramWindowCalendar fixture;
+        ASSERT_TRUE(fixture.open([&](ORVCAccountingContext& context, const QString& checkingID) {
+            if (each.service)
+                (void)reminderpaytest::offerBillPayment(context, checkingID, QUrl(QStringLiteral("https://127.0.0.1:1/ofx")),
+                                                        reminderProgramRent, each.status);
+        }));
+        auto* inspector = fixture.openReminder();
+        ASSERT_TRUE(inspector);
+        ASSERT_TRUE(reminderProgramPayOnline(inspector));
+        EXPECT_FALSE(reminderProgramPayOnline(inspector)->isEnabled());
+        EXPECT_FALSE(inspector->canPayOnline(0));
+    }
 }

@@ -25,6 +25,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"

@@ -1,5 +1,6 @@
 // Printing checks and paying online from the confirm screen, and the window's Post item with its
 // badge over the same book.
+#include "app/Schedules/ReminderBillPayment.h"
 #include "app/Schedules/RemindersAssistantTestBook.h"
 
 #include "app/Support/AppTestEvents.h"
@@ -8,16 +9,22 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStoredSettings.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
 #include "ImportExport/Public/ORVCheckPrintingController.h"
+#include "OnlineBanking/Public/ORVPaymentSessionData.h"
+#include "Schedules/Presenters/ORVReminderPayments.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocumentWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "BankServices/OFX/ORVCOFXUserCredentials.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +38,30 @@ namespace reminderstest {
 namespace {
 
 using RemindersPrintPayTests = RemindersBook;
+
+// Checking pays bills (with the account status given) through the fake bank at the URL, which
+// lists the payee "Rent"; committed to the store. Answers the service's id.
+QString remindersOfferBillPayment(ORVDocument& document, const QString& checkingID, const QUrl& url, qint64 status = 1)
+{
+    const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true);
+    QString serviceID;
+    context->performBlockAndWait([&] {
+        serviceID = reminderpaytest::offerBillPayment(*context, checkingID, url, QStringLiteral("Rent"), status);
+        orv::Error error;
+        EXPECT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    return serviceID;
+}
+
+// The visible, enabled button with the text of a window other than `notIn` (none until one shows).
+QPushButton* remindersVisibleButton(const QString& text, QWidget* notIn = nullptr)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        for (QPushButton* button : widget->findChildren<QPushButton*>())
+            if (button->text() == text && button->isVisible() && button->isEnabled() && button->window() != notIn)
+                return button;
+    return nullptr;
+}
 
 // Accepts the question of a first setup (and keeps its picture), commits the setup sheet.
 class RemindersPrintPresenter : public apptest::ScriptedPresenter {
@@ -192,7 +223,10 @@ const char* const remindersPaymentScreens = R"(<?xml version="1.0" encoding="UTF
 TEST_F(RemindersPrintPayTests, PayingOnlinePostsExactlyTheRemindersWithAPendingPayment)
 {
     start();
-    ASSERT_FALSE(click(QStringLiteral("Pay Online"))) << "off while no payment assistant is offered";
+    ASSERT_FALSE(click(QStringLiteral("Pay Online"))) << "off: no account of the book pays bills";
+    // Checking pays bills once its bank offers it: the reminders of checking can be paid.
+    (void)remindersOfferBillPayment(document, checkingID, QUrl(QStringLiteral("https://127.0.0.1:1/ofx")));
+    confirmStep()->updateScreen();
 
     QTemporaryDir folder;
     const auto write = [&](const QString& name, const char* text) {
@@ -233,6 +267,67 @@ TEST_F(RemindersPrintPayTests, PayingOnlinePostsExactlyTheRemindersWithAPendingP
     EXPECT_EQ(storedReminderTransactions(), QStringList{QStringLiteral("Rent 6/1/2026 -1200")});
     EXPECT_EQ(storedNextDueDate(QStringLiteral("Rent")), day(2026, 7, 1)) << "June was paid (May stays among the missed events)";
     EXPECT_EQ(storedNextDueDate(QStringLiteral("Phone")), day(2026, 6, 20));
+    ORVConfirmRemindersStep::setPaymentSessionMaker({});
+}
+
+TEST_F(RemindersPrintPayTests, PayOnlineIsOffForAnAccountWhoseBankHoldsItsBillPaymentPending)
+{
+    (void)remindersOfferBillPayment(document, checkingID, QUrl(QStringLiteral("https://127.0.0.1:1/ofx")), 3);
+    start();
+    ASSERT_TRUE(select({QStringLiteral("Rent 6/1/2026")}));
+    EXPECT_FALSE(confirmStep()->canPayOnline());
+    EXPECT_FALSE(click(QStringLiteral("Pay Online")));
+}
+
+TEST_F(RemindersPrintPayTests, PayOnlineOpensThePaymentAssistantOnTheSelectedRemindersAndPostsWhatTheBankScheduled)
+{
+    orvtest::FakeHttpServer::trustTestAuthority();
+    orvtest::FakeOfxServer server{orvtest::sharedTestDataDir() + QStringLiteral("/ofx")};
+    ASSERT_TRUE(server.start());
+    server.queueBillPaymentAnswer(reminderpaytest::scheduledPaymentAnswer("T1", "P1", "1200.00", "20260616"));
+    const QString serviceID = remindersOfferBillPayment(document, checkingID, server.url());
+    // The application's maker, as the step asks for it; the test signs in for the user.
+    ORVMAssistantSessionPtr payment;
+    QStringList handedIn;
+    ORVConfirmRemindersStep::setPaymentSessionMaker([&](ORVDocument* paying, const ORVLineItemTableLineItems& lineItems) {
+        for (const auto& lineItem : lineItems)
+            handedIn << rowText(lineItem);
+        payment = ORVReminderPayments::makePaymentSession(paying, lineItems);
+        if (payment)
+            ORVPaymentSessionData(*payment).setCredentialsForPaymentServiceId(
+                std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("pw")), serviceID);
+        return payment;
+    });
+    start();
+    const int beepsBefore = beeps;
+    ASSERT_TRUE(click(QStringLiteral("Pay Online"))) << "on: the rent of checking can be paid";
+    EXPECT_EQ(beeps, beepsBefore + 1) << "nothing selected: a beep";
+    EXPECT_FALSE(payment) << "and no assistant";
+    ASSERT_TRUE(select({QStringLiteral("Rent 6/1/2026")}));
+    render(QStringLiteral("pay-online-on"));
+    ASSERT_TRUE(click(QStringLiteral("Pay Online")));
+    ASSERT_TRUE(payment) << "the factory made the payment assistant";
+    EXPECT_EQ(handedIn, QStringList{QStringLiteral("Rent 6/1/2026")});
+    ASSERT_EQ(ORVPaymentSessionData(*payment).selectedPaymentLineItems().size(), 1);
+    EXPECT_EQ(ORVPaymentSessionData(*payment).selectedPaymentLineItems().first()->accountAmount(), orv::Decimal(-1200));
+    QPushButton* send = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (send = remindersVisibleButton(QStringLiteral("Send Payment"))) != nullptr; }))
+        << "the listed payee: straight to the summary";
+    apptest::renderWidget(send->window(), QStringLiteral("Schedules/reminders-pay-online-assistant"));
+    send->click();
+    QPushButton* done = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil(
+        [&] { return (done = remindersVisibleButton(QStringLiteral("Done"), controller->window())) != nullptr; }))
+        << "the payment's results";
+    EXPECT_EQ(orvtest::postedBillPaymentRequests(server).size(), 1);
+    done->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !data()->postedLineItems().isEmpty(); }));
+    ASSERT_EQ(data()->postedLineItems().size(), 1);
+    EXPECT_EQ(data()->postedLineItems().first()->accountAmount(), orv::Decimal(-1200));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(storedReminderTransactions(), QStringList{QStringLiteral("Rent 6/16/2026 -1200")}) << "on the bank's processing day";
+    EXPECT_EQ(storedNextDueDate(QStringLiteral("Rent")), day(2026, 7, 1)) << "June was paid";
     ORVConfirmRemindersStep::setPaymentSessionMaker({});
 }
 

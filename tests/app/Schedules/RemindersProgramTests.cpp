@@ -1,7 +1,11 @@
 // The built program on a package made here (checking, rent and a phone bill due), headless with
 // the review switch: the window's Post command sent as its toolbar item sends it pictures the
-// reminders assistant's confirm screen on the window, with its sections and rows. The picture and
-// dump are kept for review.
+// reminders assistant's confirm screen on the window, with its sections and rows; with checking set
+// up for bill payment, Pay Online on the first reminder brings the payment assistant over it. The
+// pictures and dumps are kept for review.
+#include "app/Schedules/ReminderBillPayment.h"
+
+#include "Schedules/ORVSchedulesActions.h"
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
 
@@ -69,6 +73,36 @@ TEST(RemindersProgramTests, ThePostCommandShowsTheConfirmScreenWithItsSections)
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Schedules"), QStringLiteral("program-post-reminders")));
+}
+
+TEST(RemindersProgramTests, PayOnlineOnAReminderBringsThePaymentAssistantOverTheConfirmScreen)
+{
+    QTemporaryDir folder;
+    const QDate today = QDate::currentDate();
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Reminders.tallora"), [&](ORVCAccountingContext& context, orv::Error* error) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto checking = context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Everyday Checking"), usd, true, {}, error);
+            if (!checking || !remindersProgramSchedule(context, checking, QStringLiteral("Rent"), "-1200.00", today.addDays(-20), error))
+                return false;
+            // No payment is sent: the run ends on the payment's summary.
+            return !reminderpaytest::offerBillPayment(context, checking->uniqueID(), QUrl(QStringLiteral("https://127.0.0.1:1/ofx")),
+                                                      QStringLiteral("Rent"))
+                        .isEmpty();
+        });
+    ASSERT_FALSE(package.isEmpty());
+    const QString commands = ORVShellActions::postScheduledTransaction + QStringLiteral("\nfocus:ORVMLayoutTableView\nkey:Home\n")
+        + ORVSchedulesActions::billPayTransaction;
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, commands.toUtf8());
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-post-pay-online"), {package.toLocalFile()});
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    for (const char* line : {"Review Your Payment", "Pay $1,200.00 to Rent", "From: Everyday Checking", "Send Payment"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Schedules"), QStringLiteral("program-post-pay-online")));
 }
 
 } // namespace

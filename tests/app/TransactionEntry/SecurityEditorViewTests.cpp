@@ -18,6 +18,7 @@
 #include "TransactionEntry/Views/ORVTransactionSecuirtyPriceEditField.h"
 #include "TransactionEntry/Views/ORVTransactionSecurityEditorLines.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
@@ -581,4 +582,36 @@ TEST(SecurityEditorView, ASecurityTypedIntoTheFieldIsCreatedWithTheTransaction)
     ASSERT_TRUE(host.book.save());
     EXPECT_EQ(securitytest::Book::dataOf(buy)->security(), made);
     EXPECT_TRUE(host.alerts->errors.isEmpty());
+}
+
+TEST(SecurityEditorView, ANewDividendKeepsTheAmountAndCategoryTyped)
+{
+    // A new row of the Dividend type in the brokerage register, as the register starts it: no
+    // amount and no security data yet. 25.00 and Dividends typed into the income line and saved.
+    SecurityEditorHost host;
+    auto* account = dynamic_cast<ORVCAccountingPrimaryAccount*>(host.book.brokerage.get());
+    ASSERT_TRUE(account);
+    const ORVCAccountingLineItemRef lineItem = account->insertNewTransactionOfType(host.book.type(301), day(9), std::nullopt, nullptr);
+    ASSERT_TRUE(lineItem);
+    host.open(lineItem, false);
+    ORVTransactionSecurityIncomeCategoryEditorView* line = host.editor->securityIncomeCategoryLine();
+    ASSERT_FALSE(line->isHidden());
+    SecurityEditorHost::type(host.editor->securitySelectionLine()->securityField(), QStringLiteral("Acme"));
+    SecurityEditorHost::type(line->increasedBalanceAmountField(), QStringLiteral("25.00"));
+    SecurityEditorHost::type(line->categoryField(), QStringLiteral("Dividends"));
+    ASSERT_TRUE(host.editor->commitEditing()) << host.editor->messageText().toStdString();
+    ASSERT_TRUE(host.book.save());
+
+    const auto transaction = lineItem->transaction();
+    ASSERT_TRUE(transaction);
+    QStringList lines;
+    for (const auto& each : transaction->orderedLineItems())
+        lines << QStringLiteral("%1 %2").arg(each->account() ? each->account()->name() : QStringLiteral("-"), each->accountAmount().toString());
+    EXPECT_EQ(lines.size(), 2) << lines.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Brokerage 25"))) << lines.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Dividends -25"))) << lines.join(QStringLiteral("; ")).toStdString();
+    // Edited again, the editor shows what was saved.
+    host.presenter.endEditing();
+    host.open(lineItem);
+    EXPECT_EQ(host.presenter.splitCategoryText(ORVTransactionEditorPresenter::incomeCategoryLine), QStringLiteral("Dividends"));
 }

@@ -1,4 +1,6 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+
+#include "AccountViews/Controllers/ORVPrimaryAccountActionMenu.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection.h"
@@ -39,6 +41,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -1021,11 +1024,18 @@ void ORVPrimaryAccountViewController::registerCommands()
         [this](const ORVMValidationItem&) {
             return summaryKindForAccountClass(m_header.accountClass) == ORVPrimaryAccountSummaryKind::Loan;
         });
-    // Their collaborators (document refresh, connection status) have not landed: off until they do.
-    const auto notYet = [](const ORVMValidationItem&) { return false; };
-    addAction(
-        A::downloadTransactions, [](QObject*) {}, notYet);
-    addAction(A::showAccountStatus, [](QObject*) {}, notYet);
+    // The account's online connection: its download and its status screen.
+    addAction(A::downloadTransactions, [this](QObject*) { (void)this->downloadTransactions(); },
+              [this](const ORVMValidationItem&) { return m_header.accountFound && m_header.connectedAccount && document(); });
+    addAction(A::showAccountStatus, [this](QObject*) { (void)this->showAccountStatus(); },
+              [this, chainTakes](const ORVMValidationItem& item) {
+                  return m_header.connectedAccount && chainTakes(A::connectExistingAccount)(item);
+              });
+    addAction(A::showAccountActionMenu, [this](const ORVMCommand& command) {
+        auto* button = qobject_cast<QWidget*>(command.source());
+        if (QMenu* menu = accountActionMenu())
+            menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    }, always);
     addAction(
         A::reportOnCategoryTakeLineItemFromSender,
         [this](const ORVMCommand& command) {
@@ -1243,7 +1253,57 @@ bool ORVPrimaryAccountViewController::importFiles()
                                         view()->parentWidget());
 }
 
+bool ORVPrimaryAccountViewController::downloadTransactions()
+{
+    ORVDocument* document = this->document();
+    if (!document || !m_header.connectedAccount)
+        return false;
+    const QPointer<ORVPrimaryAccountViewController> self(this);
+    document->refresher().refreshAccounts(QStringList{accountID()}, [self](const QStringList&, const orv::Error& error) {
+        if (self && !error.isNull())
+            self->presentError(ORVDocumentAccess::worded(error));
+    });
+    return true;
+}
+
+bool ORVPrimaryAccountViewController::showAccountStatus()
+{
+    // The window's connection command: for a connected account its assistant opens on the
+    // connection's status; it makes the work context and commits it when the assistant ends.
+    return m_header.connectedAccount && isViewLoaded()
+        && ORVMActionRouter::sendAction(ORVAccountViewsActions::connectExistingAccount, nullptr,
+                                        ORVMCommand::carrying(ORVAccountViewsActions::ConnectExistingAccountCommand{accountID()}),
+                                        view()->parentWidget());
+}
+
 // ---- Bar ----
+
+QMenu* ORVPrimaryAccountViewController::accountActionMenu() const
+{
+    if (!m_accountActionMenu) {
+        auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
+        m_accountActionMenu = ORVPrimaryAccountActionMenu::make(self);
+        // A menu has no page to belong to (it is no widget's child): it goes with the page.
+        QObject::connect(self, &QObject::destroyed, m_accountActionMenu.data(), &QObject::deleteLater);
+    }
+    return m_accountActionMenu;
+}
+
+QList<ORVDisplayableItemBarItem*> ORVPrimaryAccountViewController::leadingBarItems() const
+{
+    if (m_leadingBarItems.isEmpty()) {
+        auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
+        auto* actions = ORVDisplayableItemBarItem::buttonBarItemWithTitle(primaryAccountPageText("Account"), QIcon(), self,
+                                                                          ORVAccountViewsActions::showAccountActionMenu);
+        actions->view()->setObjectName(QStringLiteral("account-actions"));
+        actions->view()->setToolTip(primaryAccountPageText("Commands for this account"));
+        // In the bar's overflow menu the same commands show as a submenu.
+        for (QAction* menuItem : actions->menuItems())
+            menuItem->setMenu(accountActionMenu());
+        m_leadingBarItems.append(actions);
+    }
+    return m_leadingBarItems;
+}
 
 QList<ORVDisplayableItemBarItem*> ORVPrimaryAccountViewController::trailingBarItems() const
 {

@@ -176,6 +176,12 @@ public:
     std::shared_ptr<ORVCAccountingLineItem> lineItemOfCommand(const ORVMCommand& command);
     bool performFixUpCostBasis();
     bool importFiles();
+    // Downloads the account's transactions through the document's refresh (this account alone),
+    // under a progress item of the window's status area; a failure is shown in words. False
+    // without a document or an online connection.
+    bool downloadTransactions();
+    // The account's connection status in the account-connection assistant (the window's).
+    bool showAccountStatus();
     ORVStatementEditorWindowController* statementSheet() const { return m_statementSheet; }
     ORVPrimaryAccountAdjustBalanceWindowController* adjustBalanceController() const { return m_adjustBalanceController; }
     // Held while the account's check setup runs.
@@ -192,6 +198,9 @@ public:
 
     // ---- Bar ----
     QList<ORVDisplayableItemBarItem*> trailingBarItems() const override;
+    // "Account": the page's action menu.
+    QList<ORVDisplayableItemBarItem*> leadingBarItems() const override;
+    QMenu* accountActionMenu() const;
 
     // ---- Window snapshot ----
     void updateSnapshotLines();
@@ -249,4 +258,6 @@ private:
     QPointer<ORVCheckPrintingController> m_checkPrintingController;
     QList<ORVPrimaryAccountViewControllerAspect*> m_printAspects;
     mutable QList<ORVDisplayableItemBarItem*> m_trailingBarItems;
+    mutable QList<ORVDisplayableItemBarItem*> m_leadingBarItems;
+    mutable QPointer<QMenu> m_accountActionMenu;
 };

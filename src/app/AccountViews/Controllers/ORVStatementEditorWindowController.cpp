@@ -604,6 +604,47 @@ void ORVStatementEditorWindowController::save()
         presentAlert(tr("Invalid Value"), failure);
         return;
     }
+    if (!m_session->difference().isZero()) {
+        askHowToFinishUnbalancedStatement();
+        return;
+    }
+    saveStatement();
+}
+
+// A statement whose checked-off total does not reach its ending balance is not finished without a
+// word: the sheet says what is missing and offers an adjustment for it, or to keep the statement
+// as it is (unfinished, to be taken up again), or to go back to checking off.
+void ORVStatementEditorWindowController::askHowToFinishUnbalancedStatement()
+{
+    const ORVStatementEditorSession::Totals figures = m_session->totals();
+    ORVMAlert alert = ORVMAlert::make(tr("This statement doesn't balance."),
+                                      {tr("Adjust Balance"), tr("Leave Unfinished"), tr("Cancel")});
+    alert.informativeText = tr("The transactions checked off come to %1, and the statement's balances differ by %2: %3 is missing. "
+                               "Adjust Balance adds an adjustment of %3 on the statement's last day, so that it balances. "
+                               "Leave Unfinished saves the statement as it is; it stays unfinished until you check off the rest.")
+                                .arg(m_session->amountText(figures.totalInStatement), m_session->amountText(figures.total),
+                                     m_session->amountText(figures.difference));
+    QPointer<ORVStatementEditorWindowController> self(this);
+    ORVMSheetPresenter::shared().presentAlert(this, alert, [self](int answer) {
+        if (!self || self->m_ended || !self->m_session)
+            return;
+        if (answer == NSAlertFirstButtonReturn) {
+            orv::Error error;
+            if (!self->m_session->adjustToEndingBalance(&error)) {
+                self->presentError(error);
+                return;
+            }
+            self->rebuildAndReload();
+            self->updateTotals();
+            self->saveStatement();
+        } else if (answer == NSAlertSecondButtonReturn) {
+            self->saveStatement();
+        }
+    });
+}
+
+void ORVStatementEditorWindowController::saveStatement()
+{
     if (m_table)
         m_lineItemSortingState = m_table->sortingState();
     orv::Error error;

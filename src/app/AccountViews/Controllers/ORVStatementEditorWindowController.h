@@ -93,6 +93,8 @@ public:
     void beginReconcile();
     void editDetails();
     void toggleFullView();
+    // Saves the statement; one that does not balance asks first whether to adjust the balance,
+    // leave it unfinished or keep checking off.
     void save();
     void cancel();
     bool insertLineItem();
@@ -119,6 +121,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void askHowToFinishUnbalancedStatement();
+    void saveStatement();
     void buildWidgets();
     void buildDetailFields(QVBoxLayout* column);
     void buildDetailsBox(QVBoxLayout* column);

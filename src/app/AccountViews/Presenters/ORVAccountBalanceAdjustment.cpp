@@ -19,6 +19,13 @@ namespace {
 constexpr qint64 ORVAccountBalanceAdjustmentDepositBaseType = 1;
 constexpr qint64 ORVAccountBalanceAdjustmentWithdrawalBaseType = 2;
 
+orv::Error accountGoneError()
+{
+    return orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                      {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document any more.")},
+                       {orv::NSLocalizedRecoverySuggestionErrorKey, QObject::tr("Cancel and open the account again.")}});
+}
+
 } // namespace
 
 ORVAccountBalanceAdjustment::ORVAccountBalanceAdjustment(std::shared_ptr<ORVCAccountingContext> context, QString accountID)
@@ -57,9 +64,7 @@ ORVAccountBalanceAdjustment::Outcome ORVAccountBalanceAdjustment::adjust(const s
     m_difference = orv::Decimal();
     const auto account = m_context ? m_context->primaryAccountForId(m_accountID) : nullptr;
     if (!account || account->isDeleted()) {
-        orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
-                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document any more.")},
-                                         {orv::NSLocalizedRecoverySuggestionErrorKey, QObject::tr("Cancel and open the account again.")}}));
+        orv::setError(error, accountGoneError());
         return Outcome::Failed;
     }
     // Measured at the end of the chosen day, whatever time of day the date holds.
@@ -71,18 +76,29 @@ ORVAccountBalanceAdjustment::Outcome ORVAccountBalanceAdjustment::adjust(const s
     m_difference = target.value_or(orv::Decimal()).subtracting(existing, nullptr, &failure);
     if (m_difference.isZero())
         return Outcome::ZeroDifference;
-    const qint64 baseType = m_difference.sign() > 0 ? ORVAccountBalanceAdjustmentDepositBaseType : ORVAccountBalanceAdjustmentWithdrawalBaseType;
+    return insertAdjustment(m_difference, date, markAsAdjustment, error) ? Outcome::Inserted : Outcome::Failed;
+}
+
+std::shared_ptr<ORVCAccountingLineItem> ORVAccountBalanceAdjustment::insertAdjustment(const orv::Decimal& amount, const orv::Date& date,
+                                                                                      bool markAsAdjustment, orv::Error* error)
+{
+    const auto account = m_context ? m_context->primaryAccountForId(m_accountID) : nullptr;
+    if (!account || account->isDeleted()) {
+        orv::setError(error, accountGoneError());
+        return nullptr;
+    }
+    const qint64 baseType = amount.sign() > 0 ? ORVAccountBalanceAdjustmentDepositBaseType : ORVAccountBalanceAdjustmentWithdrawalBaseType;
     const auto type = transactionTypeForBaseType(*m_context, baseType);
-    const auto lineItem = account->insertNewTransactionOfType(type, date, m_difference, error);
+    const auto lineItem = account->insertNewTransactionOfType(type, date, amount, error);
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
-        return Outcome::Failed;
+        return nullptr;
     if ((markAsAdjustment && !transaction->setAdjustment(true, error)) || !transaction->setTitle(QObject::tr("ADJUSTMENT"), error)) {
         // Nothing half made stays behind.
         orv::Error ignored;
         if (!deleteTransaction(*m_context, transaction, &ignored))
             qCWarning(orvApplicationLog, "An unfinished adjustment could not be removed: %s", qPrintable(ignored.localizedDescription()));
-        return Outcome::Failed;
+        return nullptr;
     }
-    return Outcome::Inserted;
+    return lineItem;
 }

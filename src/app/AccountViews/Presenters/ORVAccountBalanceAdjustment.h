@@ -13,6 +13,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingLineItem;
 class ORVFNumberFormatter;
 
 class ORVAccountBalanceAdjustment {
@@ -36,6 +37,11 @@ public:
     // `markAsAdjustment`, flagged as one. A zero difference inserts nothing. Failed: the error tells
     // (also for an account that is gone), and nothing stays inserted.
     Outcome adjust(const std::optional<orv::Decimal>& target, const orv::Date& date, bool markAsAdjustment, orv::Error* error = nullptr);
+    // Inserts one adjustment of `amount` (not zero) on `date`: a deposit or a withdrawal by its
+    // sign, titled "ADJUSTMENT" and, when `markAsAdjustment`, flagged as one. Answers the line item
+    // of the account; none with the error, and nothing stays inserted.
+    std::shared_ptr<ORVCAccountingLineItem> insertAdjustment(const orv::Decimal& amount, const orv::Date& date, bool markAsAdjustment,
+                                                             orv::Error* error = nullptr);
     // The difference the last adjust measured.
     const orv::Decimal& difference() const { return m_difference; }
 

@@ -25,6 +25,10 @@ Statement statementAsShown(const std::shared_ptr<ORVCAccountingStatement>& state
     shown.balancesText = QCoreApplication::translate("ORVPrimaryAccountViewControllerStatementListAspect", "%1 to %2")
                              .arg(orvAccountAmountText(formatter, statement->beginningBalance().value_or(orv::Decimal())),
                                   orvAccountAmountText(formatter, statement->endingBalance().value_or(orv::Decimal())));
+    // A statement saved without balancing says so, with what is missing.
+    if (const orv::Decimal missing = statement->difference(); !missing.isZero())
+        shown.balancesText += QCoreApplication::translate("ORVPrimaryAccountViewControllerStatementListAspect", " · unfinished, %1 missing")
+                                  .arg(orvAccountAmountText(formatter, missing));
     return shown;
 }
 } // namespace

@@ -22,7 +22,8 @@ struct Statement {
     qint64 reconciledCount = 0;
     // The period as the statement sheet shows it (the stored end less a day).
     QString periodText;
-    // "<beginning balance> to <ending balance>" in the account's currency.
+    // "<beginning balance> to <ending balance>" in the account's currency; a statement that does not
+    // balance adds " · unfinished, <missing amount> missing".
     QString balancesText;
 };
 // The account's statements, newest first; none without the account.

@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVAccountBalanceAdjustment.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
@@ -471,6 +472,29 @@ bool ORVStatementEditorSession::save(orv::Error* error)
     if (committed)
         m_statementContext->managedObjectContext()->processPendingChanges();
     return committed;
+}
+
+bool ORVStatementEditorSession::adjustToEndingBalance(orv::Error* error)
+{
+    const orv::Decimal missing = difference();
+    if (missing.isZero() || !m_editingStatement)
+        return true;
+    // On the statement's last day (today without one), checked off at once, so the statement
+    // balances with it.
+    const orv::Calendar calendar = m_editingContext->contextCalendar();
+    const orv::Date day = calendar.startOfDay(m_endDate.value_or(orv::Date::now()));
+    ORVAccountBalanceAdjustment adjustment(m_editingContext, accountID());
+    const auto lineItem = adjustment.insertAdjustment(missing, day, true, error);
+    if (!lineItem)
+        return false;
+    if (!lineItem->setStatement(m_editingStatement, error) || !lineItem->setCleared(true, error)) {
+        orv::Error ignored;
+        if (!deleteTransaction(*m_editingContext, lineItem->transaction(), &ignored))
+            qCWarning(orvApplicationLog, "An unfinished adjustment could not be removed: %s", qPrintable(ignored.localizedDescription()));
+        return false;
+    }
+    rebuildLineItems();
+    return true;
 }
 
 QSet<QString> ORVStatementEditorSession::lineItemIDs(const ORVStatementEditorLineItems& lineItems)

@@ -130,6 +130,11 @@ public:
     // was saved (true for a drop).
     bool finishEdit(const std::shared_ptr<ORVCAccountingContext>& context, bool commit);
 
+    // Balances the statement: one adjustment for the missing amount, dated the statement's last
+    // day, flagged and titled as an adjustment and checked off. Nothing happens when nothing is
+    // missing; on failure the error tells and nothing stays inserted.
+    [[nodiscard]] bool adjustToEndingBalance(orv::Error* error = nullptr);
+
     // ---- Save ----
     void setCommitter(Committer committer) { m_committer = std::move(committer); }
     // Makes the chosen deletions, writes the dates and commits the editing context into the

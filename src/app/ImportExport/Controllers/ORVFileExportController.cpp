@@ -34,9 +34,13 @@ std::shared_ptr<ORVFileExportController> ORVFileExportController::make(ORVFileEx
 
 ORVFileExportController::ORVFileExportController(ORVFileExportControllerDelegate* delegate) : m_delegate(delegate) {}
 
+// The controller's last owner is the sheet's completion, which goes while the panel is still
+// inside its own accept (the file dialog goes on using itself after telling it is finished, and its
+// button is still handling the click): the panel is deleted once that is over, never here.
 ORVFileExportController::~ORVFileExportController()
 {
-    delete m_savePanel;
+    if (m_savePanel)
+        m_savePanel->deleteLater();
 }
 
 QVariantList ORVFileExportController::selectedSectionIDs() const
@@ -85,7 +89,8 @@ void ORVFileExportController::beginExportWithSavePanelForWindow(QWidget* window,
                                                                 Completion completion)
 {
     m_supportedExportTypes = m_delegate ? m_delegate->fileExportControllerSupportedExportTypes(this) : QList<qint64>();
-    delete m_savePanel;
+    if (m_savePanel)
+        m_savePanel->deleteLater();
     m_savePanel = new ORVExportSavePanel(window);
     if (const std::optional<QString> plain = fileName ? plainFileName(*fileName) : std::nullopt)
         m_savePanel->selectFile(*plain);

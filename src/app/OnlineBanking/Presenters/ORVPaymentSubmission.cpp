@@ -270,6 +270,9 @@ ORVPaymentAssistantSupport ORVPaymentSubmission::assistantSupport()
             return std::nullopt;
         return orvPaymentEarliestReceivedDate(context->contextCalendar(), ORVOnlineBankingModule::environment().now(), service.get());
     };
+    support.accountPaysBills = [](ORVCAccountingContext& context, const QString& accountID) {
+        return !accountID.isEmpty() && primaryAccountIDsForPayment(context).contains(accountID);
+    };
     support.cleanUp = [](ORVMAssistantSessionEndCode, ORVMAssistantSession* session) {
         if (session)
             cleanUpSession(*session);
@@ -290,22 +293,26 @@ constexpr qint64 submissionActiveAccount = 1;
 
 } // namespace
 
+QStringList ORVPaymentSubmission::primaryAccountIDsForPayment(ORVCAccountingContext& context)
+{
+    QStringList ids;
+    const auto extension = paymentContextExtension(context);
+    for (const auto& service : extension ? extension->OFXPaymentServices() : QList<ORVCAccountingOFXPaymentServiceRef>())
+        if (service->serviceActive())
+            for (const auto& info : service->paymentAccounts())
+                if (info->paymentAccountStatus() != 3 && info->paymentAccountStatus() != 4)
+                    if (const auto account = context.primaryAccountForId(info->primaryAccountId());
+                        account && !ids.contains(account->uniqueId()))
+                        ids.append(account->uniqueId());
+    return ids;
+}
+
 QStringList ORVPaymentSubmission::primaryAccountIDsForPayment(ORVMAssistantSession& session)
 {
     QStringList ids;
     const auto context = orvSessionAccountingContext(session);
-    if (!context)
-        return ids;
-    context->performBlockAndWait([&] {
-        const auto extension = paymentContextExtension(*context);
-        for (const auto& service : extension ? extension->OFXPaymentServices() : QList<ORVCAccountingOFXPaymentServiceRef>())
-            if (service->serviceActive())
-                for (const auto& info : service->paymentAccounts())
-                    if (info->paymentAccountStatus() != 3 && info->paymentAccountStatus() != 4)
-                        if (const auto account = context->primaryAccountForId(info->primaryAccountId());
-                            account && !ids.contains(account->uniqueId()))
-                            ids.append(account->uniqueId());
-    });
+    if (context)
+        context->performBlockAndWait([&] { ids = primaryAccountIDsForPayment(*context); });
     return ids;
 }
 

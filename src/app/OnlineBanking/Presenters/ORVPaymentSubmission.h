@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class ORVCAccountingContext;
 class ORVPaymentSessionRecord;
 
 namespace ORVPaymentSubmission {
@@ -51,6 +52,8 @@ Outcome recordAddOutcome(ORVMAssistantSession& session, const std::shared_ptr<OR
 // The unique ids of the accounts that can be chosen to pay: the payment accounts of the active
 // services that are neither pending (3) nor 4, whose register account still exists.
 QStringList primaryAccountIDsForPayment(ORVMAssistantSession& session);
+// The same in a context, on its queue.
+QStringList primaryAccountIDsForPayment(ORVCAccountingContext& context);
 // A new payment from an account: "present-no-accounts" when none can pay; "collect-info" when the
 // chosen account (kept only while it can pay and is active) or the only account, active, pays;
 // else "change-account".
@@ -60,7 +63,8 @@ QString testPaymentsEnabled(ORVMAssistantSession& session);
 // answer is "present-warning" when there were such, else "continue".
 QString testPaymentsEnabledForSelectedLineItems(ORVMAssistantSession& session);
 
-// What the module lends the session factory: the earliest arrival of a payment sent now from the
+// What the module lends the session factory: whether an account can pay bills (one of the
+// accounts above), the earliest arrival of a payment sent now from the
 // line item's account (its service's processing days, weekends skipped), and the clean-up at the
 // end of a payment session. The clean-up undoes what was not paid: a transaction the session made
 // itself goes whole; a line item the caller handed in is never deleted, it only gets back the date

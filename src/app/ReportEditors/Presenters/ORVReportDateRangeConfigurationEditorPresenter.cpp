@@ -177,8 +177,13 @@ bool Presenter::setIntervalValue(const QVariant& value, orv::Error* error)
 {
     if (!m_summary)
         return true;
+    // "Last N units" counts back: a longer or shorter interval keeps the day it ends on (today,
+    // or the end of the unit shown) and moves its start, so the last three years end where the
+    // last year did instead of starting there.
+    const qint64 end = m_offsetIndex + m_summary->interval();
     if (!m_summary->setIntervalValue(value, error))
         return false;
+    m_offsetIndex = end - m_summary->interval();
     m_customIntervalEdited = true;
     refreshDateRange();
     rebuildBarChartInterval();
@@ -196,7 +201,8 @@ void Presenter::setAnchorOption(qint64 option)
         // Ending on the last day of the period shown so far (the boundary is its exclusive end).
         m_summary->setReferenceDate(m_reportDates.constLast());
     else if (option == Summary::CountedBackFromToday)
-        m_offsetIndex = -1;
+        // Ending today: the interval starts its length before.
+        m_offsetIndex = -m_summary->interval();
     refreshDateRange();
     rebuildBarChartInterval();
     markEdited();

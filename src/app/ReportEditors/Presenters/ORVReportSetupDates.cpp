@@ -53,6 +53,11 @@ qint64 defaultDateTypeForReportType(const QString& reportType)
     return ORVReportSemanticDateType::CurrentYear;
 }
 
+bool reportsOnCalendarYears(const QString& reportType)
+{
+    return reportType == ORVCAccountingTaxUSSummaryReportType;
+}
+
 CustomDates currentCalendarYear(const orv::Calendar& calendar)
 {
     orv::DateComponents firstDay;
@@ -145,7 +150,8 @@ std::optional<orv::Error> writeDateType(qint64 type, const std::optional<orv::Da
                                         ORVReportConfigurationSessionData& data, const DateSettings& settings)
 {
     const ORVCAccountingFiscalBoundary fallback;
-    return writeDateType(type, start, end, data, settings.calendar, settings.fiscalBoundary ? *settings.fiscalBoundary : fallback);
+    return writeDateType(type, start, end, data, settings.calendar,
+                         settings.fiscalBoundary && !reportsOnCalendarYears(data.reportType) ? *settings.fiscalBoundary : fallback);
 }
 
 bool hasComparisonPeriod(const ORVReportConfigurationSessionData& data)

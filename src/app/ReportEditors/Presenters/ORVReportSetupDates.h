@@ -28,9 +28,14 @@ enum ErrorCode : qint64 {
 inline constexpr qint64 customDatesType = 17;
 inline constexpr qint64 noTypeChosen = 18;
 
-// The period a kind of report starts on: next year for the forecast, last year for the US tax
-// summary, else the current year.
+// The period a kind of report starts on: next year for the forecast (whose calculation starts
+// today and runs to the period's end), last year for the US tax summary (a calendar year, see
+// `reportsOnCalendarYears`), else the current year.
 qint64 defaultDateTypeForReportType(const QString& reportType);
+
+// Whether a kind of report counts its years, quarters and months from 1 January whatever the
+// document's fiscal year: the US tax summary covers the calendar (tax) year its period names.
+bool reportsOnCalendarYears(const QString& reportType);
 
 struct CustomDates {
     orv::Date start;

@@ -5,6 +5,7 @@
 #include "ReportEditors/Controllers/ORVReportSecurityConfigurationEditorViewController.h"
 #include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
+#include "ReportEditors/Presenters/ORVReportSetupDates.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -217,6 +218,10 @@ ORVReportEditorConfigurationViewControllerProtocol* ORVPerReportEditorViewContro
             if (!m_fiscalBoundary)
                 fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
         });
+    // A report of calendar years (the US tax summary) names its years from 1 January, whatever the
+    // document's fiscal year.
+    if (reportDefinition() && ORVReportSetupDates::reportsOnCalendarYears(reportDefinition()->reportType()))
+        fiscalBoundary = ORVCAccountingFiscalBoundary();
     auto* pane =
         new ORVReportDateRangeEditorViewController(configuration(), m_row.barDateRange ? barDateRangeOfConfiguration(typed) : nullptr,
                                                    allowsDateComparison(), calendar, fiscalBoundary);

@@ -255,22 +255,23 @@ QVariant ORVForecastReportOperation::performOperationWithAccountingContext(const
         m_reportDateRange ? m_reportDateRange->reportDatesForStartIndex(m_periodIndex, 1, calendar) : QList<orv::Date>();
     if (period.size() < 2)
         return finish();
-    const orv::Date periodStart = period.first();
+    // A forecast starts today: a period that begins later (next month, next year) is reported from
+    // today to its end, so nothing between today and its first day is hidden in an opening balance.
     const orv::Date periodEnd = period.last();
-    orv::Date projectionStart = periodStart;
+    orv::Date periodStart = period.first();
     if (periodStart > calendar.now())
-        projectionStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, calendar.now(), orv::CalendarUnitDay).value_or(periodStart);
+        periodStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, calendar.now(), orv::CalendarUnitDay).value_or(periodStart);
 
     if (const auto heard = consumer())
         heard->forecastReportOperationBeginProcessing(this, periodStart, periodEnd);
 
     const QList<orv::Date> dates =
-        m_barDateRange ? m_barDateRange->reportDatesForStartDate(projectionStart, periodEnd, calendar, true) : QList<orv::Date>();
+        m_barDateRange ? m_barDateRange->reportDatesForStartDate(periodStart, periodEnd, calendar, true) : QList<orv::Date>();
 
     Events events;
     if (const auto templates = templateContextExtension(*context)) {
         for (const auto& recurring : templates->orderedRecurringTransactions())
-            events += ORVCAccountingRecurringEvents(recurring).unprocessedScheduledEventsFromDate(projectionStart, periodEnd).value_or(Events());
+            events += ORVCAccountingRecurringEvents(recurring).unprocessedScheduledEventsFromDate(periodStart, periodEnd).value_or(Events());
     }
 
     // Loans first, so that the accounts after them leave out what a paid-off loan would post.
@@ -295,7 +296,7 @@ QVariant ORVForecastReportOperation::performOperationWithAccountingContext(const
     }
 
     ORVCAccountingBudgetReport budgetReport(context, nullptr, {}, accounts);
-    budgetReport.loadBudgetDataFromDate(projectionStart, periodEnd, [this] { return isCancelled(); });
+    budgetReport.loadBudgetDataFromDate(periodStart, periodEnd, [this] { return isCancelled(); });
     for (const auto& node : budgetReport.destinationAccountReports()) {
         const auto account = node ? node->account() : nullptr;
         if (!account)

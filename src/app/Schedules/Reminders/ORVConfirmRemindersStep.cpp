@@ -3,6 +3,7 @@
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/ORVReminderCheckNumbers.h"
+#include "Schedules/Presenters/ORVReminderPayments.h"
 #include "Schedules/Public/ORVRemindersAssistantSessionData.h"
 #include "Schedules/Reminders/ORVConfirmRemindersTableSource.h"
 #include "Schedules/Reminders/ORVRemindersTransitions.h"
@@ -23,6 +24,7 @@
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
@@ -91,9 +93,18 @@ void ORVConfirmRemindersStep::setPaymentSessionMaker(PaymentSessionMaker maker)
     confirmRemindersPaymentMaker() = std::move(maker);
 }
 
-bool ORVConfirmRemindersStep::hasPaymentSessionMaker()
+ORVMAssistantSessionPtr ORVConfirmRemindersStep::makePaymentSession(ORVDocument* document, const ORVLineItemTableLineItems& lineItems)
 {
-    return static_cast<bool>(confirmRemindersPaymentMaker());
+    const auto& maker = confirmRemindersPaymentMaker();
+    return maker ? maker(document, lineItems) : ORVReminderPayments::makePaymentSession(document, lineItems);
+}
+
+bool ORVConfirmRemindersStep::canPayOnline() const
+{
+    const auto session = this->session();
+    const auto data = remindersData();
+    return session && data && orvSessionDocument(*session) && !m_paymentWindow
+        && ORVReminderPayments::canPayAnyLineItem(data->lineItemsInSections());
 }
 
 void ORVConfirmRemindersStep::setTransactionDeleter(TransactionDeleter deleter)
@@ -126,6 +137,10 @@ void ORVConfirmRemindersStep::didLoadScreen()
             ORVFLog(QStringLiteral("The reminders table could not be read: %1"), error.debugDescription());
         }
     }
+    // The screen's commands (Pay Online among them) answer along the focus chain of its widgets,
+    // as the window's review commands and menus send them, not only from the screen's buttons.
+    if (mainView())
+        ORVMActionRouter::setResponderForWidget(mainView(), this);
     // Return does not finish the assistant.
     if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr)
         for (QPushButton* button : shown->buttons())
@@ -152,6 +167,8 @@ void ORVConfirmRemindersStep::fillFloatingColumnHeader(ORVLineItemTablePrimitive
 
 void ORVConfirmRemindersStep::willUnloadScreen()
 {
+    if (mainView())
+        ORVMActionRouter::setResponderForWidget(mainView(), nullptr);
     if (ORVMLayoutRootView* root = primitiveRootView()) {
         root->setPrimitiveOwner(nullptr);
         root->setRootPrimitive(nullptr);
@@ -166,7 +183,7 @@ void ORVConfirmRemindersStep::updateScreen()
     if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr)
         for (QPushButton* button : shown->buttons())
             if (button->property("orvmButtonAction").toString() == ORVSchedulesActions::billPayTransaction)
-                button->setEnabled(hasPaymentSessionMaker());
+                button->setEnabled(canPayOnline());
 }
 
 void ORVConfirmRemindersStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -445,9 +462,18 @@ void ORVConfirmRemindersStep::billPayTransaction()
     const auto selected = selectionOrBeep();
     if (!selected)
         return;
-    const auto& maker = confirmRemindersPaymentMaker();
     const auto session = this->session();
-    const ORVMAssistantSessionPtr payment = maker && session ? maker(orvSessionDocument(*session), *selected) : nullptr;
+    if (!session || !canPayOnline()) {
+        ORVMBeep();
+        return;
+    }
+    if (!ORVReminderPayments::canPayAnyLineItem(*selected)) {
+        presentError(orv::Error::make(QStringLiteral("ORVRemindersErrorDomain"), 1,
+                                      tr("None of the selected reminders can be paid online: their accounts do not pay bills online, "
+                                         "or they bring money in. Select reminders of an account set up for online bill payment.")));
+        return;
+    }
+    const ORVMAssistantSessionPtr payment = makePaymentSession(orvSessionDocument(*session), *selected);
     if (!payment) {
         ORVMBeep();
         return;
@@ -459,15 +485,11 @@ void ORVConfirmRemindersStep::billPayTransaction()
         if (!self)
             return;
         // Exactly the line items the payment session holds a pending payment for are posted.
-        const QVariantMap pending = payment->data().value(pendingPaymentIdsForLineItemsKey).toMap();
-        ORVLineItemTableLineItems paid;
-        for (const LineItemRef& lineItem : lineItems)
-            if (lineItem && pending.contains(lineItem->uniqueID()))
-                paid.append(lineItem);
-        (void)self->markPosted(paid);
-        self->reloadAndClearSelection();
+        (void)self->markPosted(ORVReminderPayments::lineItemsWithScheduledPayment(*payment, lineItems));
         if (self->m_paymentWindow)
             self->m_paymentWindow.release()->deleteLater();
+        self->reloadAndClearSelection();
+        self->updateScreen();
     });
 }
 

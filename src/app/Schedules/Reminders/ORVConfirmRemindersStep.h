@@ -2,12 +2,14 @@
 // The confirm screen of the reminders assistant: the provisional transactions the fetch made, in a
 // register table ("confirm-reminders-line-item-table", in the reminder style, oldest first) with
 // the sections Overdue, Upcoming and Later. The user selects rows and posts them, skips them,
-// prints checks for them or pays them online (once a payment assistant is offered), may edit a row
-// in place (an edited row is entered: Done posts it as edited unless it was skipped), and finishes
-// with Done: every provisional transaction not posted is deleted and the session's context is
-// committed through the document's write bracket. A skip deletes its provisional transaction at
-// once, so the balances of the rows after it follow. Cancel drops the session's context with
-// everything in it. The table reads the session's reminders data through its filter of the
+// prints checks for them or pays them online (on while a reminder's account pays bills and money
+// leaves it; selected rows of which none can be paid are refused in words; the payment assistant
+// runs over the screen and the rows it scheduled a payment for are posted), may edit a row in place
+// (an edited row is entered: Done posts it as edited unless it was skipped), and finishes with
+// Done: every provisional transaction not posted is deleted and the session's context is committed
+// through the document's write bracket. A skip deletes its provisional transaction at once, so the
+// balances of the rows after it follow. Cancel drops the session's context with everything in it.
+// The table reads the session's reminders data through its filter of the
 // register model (ORVConfirmRemindersTableSource). Main thread only.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
@@ -32,8 +34,8 @@ class ORVConfirmRemindersStep : public ORVMAssistantStep {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     using TransactionRef = std::shared_ptr<ORVCAccountingTransaction>;
-    // The bill-payment assistant for line items of the document; none while no payment assistant is
-    // offered (Pay Online is off then). Its session lists the payments it scheduled under
+    // The bill-payment assistant for line items of the document: the application's session
+    // factory's unless a test sets its own. Its session lists the payments it scheduled under
     // "pendingPaymentIdsForLineItems" (line item id to payment id).
     using PaymentSessionMaker = std::function<ORVMAssistantSessionPtr(ORVDocument* document, const ORVLineItemTableLineItems& lineItems)>;
     // Deletes one provisional transaction at Done (tests make it fail).
@@ -48,7 +50,10 @@ public:
     QString className() const override { return QStringLiteral("ORVConfirmRemindersStep"); }
 
     static void setPaymentSessionMaker(PaymentSessionMaker maker);
-    static bool hasPaymentSessionMaker();
+    static ORVMAssistantSessionPtr makePaymentSession(ORVDocument* document, const ORVLineItemTableLineItems& lineItems);
+    // Whether Pay Online is on: a document's session, no payment running, and a reminder that can
+    // be paid online.
+    bool canPayOnline() const;
     static void setTransactionDeleter(TransactionDeleter deleter);
 
     // ---- Screen ----

@@ -461,6 +461,20 @@ void ORVDocumentRefresher::refreshAccounts(const std::optional<QStringList>& acc
     }
 }
 
+void ORVDocumentRefresher::refreshAccounts(const QStringList& accountIDs, AccountsCompletion completion)
+{
+    const auto progress = ORVFProgressItem::create();
+    progress->setMessage(documentRefreshText("Downloading Transactions..."));
+    progress->setIndeterminate(true);
+    m_document.progressIndicator()->displayProgressItem(progress);
+    refreshAccounts(std::optional<QStringList>(accountIDs), progress,
+                    [progress, completion](const QStringList& downloaded, const orv::Error& error) {
+                        progress->removeFromIndicator();
+                        if (completion)
+                            completion(downloaded, error);
+                    });
+}
+
 void ORVDocumentRefresher::refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs,
                                                       const std::shared_ptr<ORVFProgressItem>&, std::function<void()> completion)
 {

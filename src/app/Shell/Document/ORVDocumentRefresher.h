@@ -58,6 +58,9 @@ public:
     using SyncCompletion = std::function<void(bool succeeded, const orv::Error& error)>;
     void refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
                          AccountsCompletion completion);
+    // The same under a progress item of its own in the document's progress indicator (the
+    // window's status area), "Downloading Transactions...".
+    void refreshAccounts(const QStringList& accountIDs, AccountsCompletion completion);
     void refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
                                     std::function<void()> completion);
     void refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion);

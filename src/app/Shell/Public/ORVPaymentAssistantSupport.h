@@ -3,7 +3,7 @@
 // payment assistants ("payment-add", "payment-add-transaction"): the rule of the earliest date a
 // payment sent now can arrive (for a register line item to pay), and the clean-up that runs when
 // such a session ends (what was not paid is undone, the context committed when a payment was
-// scheduled). The factory exists before the modules register; without the support its payment
+// scheduled); and, for the places that offer Pay Online, whether an account pays bills. The factory exists before the modules register; without the support its payment
 // makers make no session. Main thread only.
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/Date.h"
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVDocument;
 
@@ -21,6 +22,9 @@ struct ORVPaymentAssistantSupport {
     std::function<std::optional<orv::Date>(const ORVCAccountingLineItem& lineItem)> earliestArrivalDate;
     // Runs when the session ends.
     ORVMAssistantSession::TerminationBlock cleanUp;
+    // Whether the account can pay bills online: an active bill-payment service offers it (its
+    // payment account neither pending nor withdrawn). Read in the context, on its queue.
+    std::function<bool(ORVCAccountingContext& context, const QString& accountID)> accountPaysBills;
 
     explicit operator bool() const { return earliestArrivalDate && cleanUp; }
 };

@@ -14,6 +14,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -286,6 +287,36 @@ std::shared_ptr<ORVCAccountingLineItemEditor> ORVTransactionEditorPresenter::spl
     if (!m_transactionEditor || index < 0 || index >= m_transactionEditor->orderedSplitLineItems().size())
         return nullptr;
     return m_transactionEditor->orderedSplitLineItems().at(index);
+}
+
+// The split a value is written into. A new security income transaction (a dividend just started in
+// the register) has no income split: its security data chooses one only when the transaction is
+// filed, so the income line had nothing to write to and the amount and category typed into it
+// were lost. Writing to it chooses it first: the empty split the new transaction came with, else
+// a new one. (A split the security data already holds without the editor having been told of it
+// is handed over again, so that the editor takes it.)
+std::shared_ptr<ORVCAccountingLineItemEditor> ORVTransactionEditorPresenter::writableSplit(int index)
+{
+    if (index != incomeCategoryLine || !m_transactionEditor || m_transactionEditor->securityIncomeCategoryLineItemEditor())
+        return split(index);
+    const auto lineItem = m_transactionEditor->primaryAccountLineItem();
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    const auto type = transaction ? transaction->transactionType() : nullptr;
+    const auto security = lineItem ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem()) : nullptr;
+    if (!type || !security || !ORVCAccountingBaseTypeFlags::securityIncomeTransactionType(type->baseType()))
+        return nullptr;
+    auto chosen = std::dynamic_pointer_cast<ORVCAccountingLineItem>(security->incomeCategoryLineItem());
+    if (chosen) {
+        security->setIncomeCategoryLineItem(nullptr);
+    } else {
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            if (!sibling->account() && sibling->accountAmount().isZero() && !chosen)
+                chosen = sibling;
+        if (!chosen)
+            chosen = transaction->insertNewLineItem();
+    }
+    security->setIncomeCategoryLineItem(chosen);
+    return split(index);
 }
 
 bool ORVTransactionEditorPresenter::hasIncomeCategoryLine() const
@@ -686,7 +717,7 @@ QString ORVTransactionEditorPresenter::splitCategoryText(int index) const
 
 bool ORVTransactionEditorPresenter::setSplitCategoryText(int index, const QString& text, QString* message)
 {
-    const auto editor = split(index);
+    const auto editor = writableSplit(index);
     if (!editor)
         return true;
     const QString name = text.trimmed();
@@ -716,7 +747,7 @@ QString ORVTransactionEditorPresenter::splitMemo(int index) const
 
 void ORVTransactionEditorPresenter::setSplitMemo(int index, const QString& memo)
 {
-    if (const auto editor = split(index); editor && editor->memo() != memo)
+    if (const auto editor = writableSplit(index); editor && editor->memo() != memo)
         editor->setMemo(memo);
 }
 
@@ -748,7 +779,7 @@ bool ORVTransactionEditorPresenter::setSplitIncreaseText(int index, const QStrin
 // split's account gains is a payment out of the edited account, so the sides are swapped.
 bool ORVTransactionEditorPresenter::setSplitAmountText(int index, const QString& text, bool decrease, QString* message)
 {
-    const auto editor = split(index);
+    const auto editor = writableSplit(index);
     if (!editor)
         return true;
     const std::optional<QString> normalized = typedAmount(text, message);
@@ -785,7 +816,7 @@ QString ORVTransactionEditorPresenter::splitTransactionAmountText(int index) con
 
 bool ORVTransactionEditorPresenter::setSplitExchangeRateText(int index, const QString& text, QString* message)
 {
-    const auto editor = split(index);
+    const auto editor = writableSplit(index);
     if (!editor)
         return true;
     const std::optional<QString> normalized = typedExchangeRate(text, message);
@@ -813,7 +844,7 @@ QVariantList ORVTransactionEditorPresenter::splitTags(int index) const
 
 void ORVTransactionEditorPresenter::setSplitTags(int index, const QVariantList& tags)
 {
-    const auto editor = split(index);
+    const auto editor = writableSplit(index);
     if (!editor)
         return;
     QList<orv::ManagedObjectRef> objects;

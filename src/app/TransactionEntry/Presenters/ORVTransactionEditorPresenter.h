@@ -216,6 +216,8 @@ private:
     };
     std::shared_ptr<ORVCAccountingLineItemEditor> singleSplit() const;
     std::shared_ptr<ORVCAccountingLineItemEditor> split(int index) const;
+    // The split to write to; the income split of a new security income transaction is made here.
+    std::shared_ptr<ORVCAccountingLineItemEditor> writableSplit(int index);
     [[nodiscard]] bool setAmountText(const QString& text, bool decrease, QString* message);
     [[nodiscard]] bool setSplitAmountText(int index, const QString& text, bool decrease, QString* message);
     // The typed text as an amount (empty when cleared) or a non-zero rate; nothing, with the

@@ -140,59 +140,60 @@ TEST_F(ReportSelections, TagsAndSecuritiesResolveTheirIds)
     });
 }
 
-TEST(ReportAmountRule, TheAmountConditionFollowsBoundsAndFlags)
+TEST(ReportAmountRule, TheAmountConditionComparesTheSizeOfAnAmountWithBoundsAndFlags)
 {
     struct Case {
         const char* minimum;
         const char* maximum;
         bool minimumEqual;
         bool maximumEqual;
-        const char* expected; // the predicate's format, or "" for none
+        const char* selected; // of the amounts below, those the rule takes; "all" without a condition
     };
+    const QStringList amounts{QStringLiteral("-120"), QStringLiteral("-90"), QStringLiteral("-20"), QStringLiteral("-10"),
+                              QStringLiteral("0"),    QStringLiteral("10"),  QStringLiteral("20"),  QStringLiteral("90"),
+                              QStringLiteral("120")};
     const std::vector<Case> cases{
-        {"10", nullptr, true, false, "accountAmount >= %@"},
-        {"10", nullptr, false, false, "accountAmount > %@"},
-        {nullptr, "20", false, true, "accountAmount <= %@"},
-        {nullptr, "20", false, false, "accountAmount < %@"},
-        {"10", "10", true, true, "accountAmount == %@"},
-        {"10", "20", true, true, "accountAmount >= %@ && accountAmount <= %@"},
-        {"10", "10", true, false, "accountAmount >= %@ && accountAmount < %@"},
-        {"10", "20", false, true, "accountAmount > %@ && accountAmount <= %@"},
-        {"10", "20", false, false, "accountAmount > %@ && accountAmount < %@"},
-        {nullptr, nullptr, true, true, ""},
+        {"90", nullptr, false, false, "-120 120"},
+        {"90", nullptr, true, false, "-120 -90 90 120"},
+        {nullptr, "20", false, true, "-20 -10 0 10 20"},
+        {nullptr, "20", false, false, "-10 0 10"},
+        {"10", "10", true, true, "-10 10"},
+        {"10", "20", true, true, "-20 -10 10 20"},
+        {"10", "10", true, false, ""},
+        {"10", "20", false, true, "-20 20"},
+        {"10", "20", false, false, ""},
+        {"0", nullptr, false, false, "-120 -90 -20 -10 10 20 90 120"},
+        // A bound is taken by its size, and bounds the wrong way round by size are exchanged.
+        {"-90", nullptr, false, false, "-120 120"},
+        {"-20", "-10", true, true, "-20 -10 10 20"},
+        {nullptr, nullptr, true, true, "all"},
     };
     for (const Case& c : cases) {
         ORVCAccountingReportAmountRuleConfiguration rule;
-        QVariantList bounds;
-        if (c.minimum) {
+        if (c.minimum)
             rule.setMinimumValue(dec(c.minimum));
-            bounds.append(QVariant::fromValue(dec(c.minimum)));
-        }
-        if (c.maximum) {
+        if (c.maximum)
             rule.setMaximumValue(dec(c.maximum));
-            if (QString::fromUtf8(c.expected).count(QStringLiteral("%@")) > bounds.size())
-                bounds.append(QVariant::fromValue(dec(c.maximum)));
-            else if (!c.minimum)
-                bounds = {QVariant::fromValue(dec(c.maximum))};
-        }
         rule.setMinimumValueCanBeEqual(c.minimumEqual);
         rule.setMaximumValueCanBeEqual(c.maximumEqual);
         const auto predicate = rule.amountPredicate();
-        const auto expected = *c.expected ? orv::Predicate::predicateWithFormat(QString::fromUtf8(c.expected), bounds) : std::nullopt;
-        ASSERT_EQ(predicate.has_value(), expected.has_value()) << c.expected;
-        if (predicate) {
-            EXPECT_EQ(predicate->predicateFormat(), expected->predicateFormat()) << c.expected;
+        const QString label = QStringLiteral("%1 %2 %3 %4").arg(QString::fromUtf8(c.minimum ? c.minimum : "-"),
+                                                                QString::fromUtf8(c.maximum ? c.maximum : "-"))
+                                  .arg(c.minimumEqual)
+                                  .arg(c.maximumEqual);
+        if (QByteArray(c.selected) == "all") {
+            EXPECT_FALSE(predicate.has_value()) << label.toStdString();
+            continue;
         }
+        ASSERT_TRUE(predicate.has_value()) << label.toStdString();
+        QStringList taken;
+        for (const QString& amount : amounts) {
+            const QVariantMap lineItem{{QStringLiteral("accountAmount"), QVariant::fromValue(dec(amount.toUtf8().constData()))}};
+            if (predicate->evaluateWithObject(lineItem))
+                taken.append(amount);
+        }
+        EXPECT_EQ(taken.join(QLatin1Char(' ')), QString::fromUtf8(c.selected)) << label.toStdString();
     }
-    // Minimum 10 and maximum 10 with the maximum exclusive selects nothing.
-    ORVCAccountingReportAmountRuleConfiguration empty;
-    empty.setMinimumValue(dec("10"));
-    empty.setMaximumValue(dec("10"));
-    empty.setMinimumValueCanBeEqual(true);
-    QVariantMap lineItem{{QStringLiteral("accountAmount"), QVariant::fromValue(dec("10"))}};
-    EXPECT_FALSE(empty.amountPredicate()->evaluateWithObject(lineItem));
-    empty.setMaximumValueCanBeEqual(true);
-    EXPECT_TRUE(empty.amountPredicate()->evaluateWithObject(lineItem));
 }
 
 class ReportLineItemRules : public ReportSelections {
@@ -236,12 +237,17 @@ TEST_F(ReportLineItemRules, LineItemRulesSelectByAmountTypeNoteMemoAndStatus)
             QStringList expected;
         };
         const std::vector<Case> cases{
-            {"amount of at least 10", [](auto& r) {
+            {"amount of at least 10, either way", [](auto& r) {
                  auto amount = std::make_shared<ORVCAccountingReportAmountRuleConfiguration>();
                  amount->setMinimumValue(dec("10"));
                  amount->setMinimumValueCanBeEqual(true);
                  r.setAmountConfiguration(amount);
-             }, {"10", "25"}},
+             }, {"-10", "10", "-25", "25"}},
+            {"amount over 10, either way", [](auto& r) {
+                 auto amount = std::make_shared<ORVCAccountingReportAmountRuleConfiguration>();
+                 amount->setMinimumValue(dec("10"));
+                 r.setAmountConfiguration(amount);
+             }, {"-25", "25"}},
             {"note, ignoring case", [](auto& r) { r.setTransactionNote(QStringLiteral("rent")); }, {"-10", "10"}},
             {"memo of a sibling", [](auto& r) { r.setLineItemMemo(QStringLiteral("landlord")); }, {"-10", "10"}},
             {"cleared, not reconciled", [](auto& r) { r.setReconcileStatus(1); }, {"-25"}},

@@ -3,7 +3,9 @@
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
+#include "Schedules/Presenters/ORVReminderPayments.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
@@ -92,7 +94,7 @@ QWidget* ORVCalendarReminderInspectorViewController::loadView()
             {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Post"), ORVSchedulesActions::postTransaction, true},
             {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Skip"), ORVSchedulesActions::skipTransaction, true},
             {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Print Check"), ORVSchedulesActions::printCheck, true},
-            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Pay Online"), ORVSchedulesActions::payOnline, canPayOnline()},
+            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Pay Online"), ORVSchedulesActions::payOnline, canPayOnline(index)},
         };
         for (const auto& control : controls) {
             auto* button = new QPushButton(reminderInspectorText(control.title));
@@ -248,16 +250,59 @@ void ORVCalendarReminderInspectorViewController::skipTransaction(int row)
         didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Skip, *summary);
 }
 
-bool ORVCalendarReminderInspectorViewController::canPayOnline()
+bool ORVCalendarReminderInspectorViewController::canPayOnline(int row) const
 {
-    // No bill-payment assistant is offered yet.
-    return false;
+    const auto summary = summaryAt(row);
+    return summary && summary->canTakeAction() && ORVCalendarReminderActions::canPayOnline(writeTarget(), *summary);
 }
 
-void ORVCalendarReminderInspectorViewController::payOnline(int)
+void ORVCalendarReminderInspectorViewController::payOnline(int row)
 {
-    // Off until a bill-payment assistant is offered (its button is disabled).
-    ORVMBeep();
+    using namespace ORVCalendarReminderActions;
+    const auto summary = summaryAt(row);
+    if (!summary || !summary->canTakeAction() || m_paymentAssistant || !canPayOnline(row)) {
+        ORVMBeep();
+        return;
+    }
+    const Target target = writeTarget();
+    std::optional<PaymentDraft> draft;
+    const Result drafted = draftPayment(target, *summary, &draft);
+    if (!draft) {
+        if (drafted.outcome == Outcome::NoTransaction || drafted.outcome == Outcome::Nothing)
+            ORVMBeep();
+        else
+            (void)showResult(row, drafted, QString());
+        return;
+    }
+    const ORVMAssistantSessionPtr session = ORVReminderPayments::makePaymentSession(target.document, {draft->lineItem});
+    if (!session) {
+        ORVMBeep();
+        return;
+    }
+    // The assistant outlives the popover, which closes while it runs: the sheet's end posts the
+    // occurrence when its payment was scheduled and lets go of the assistant.
+    auto* assistant = new ORVMAssistantWindowController(session);
+    m_paymentAssistant = assistant;
+    const QPointer<ORVCalendarReminderInspectorViewController> self(this);
+    QWidget* window = sheetWindow();
+    assistant->beginSheetForWindow(window, [self, assistant, session, target, draft = *draft, summary, row,
+                                            window = QPointer<QWidget>(window)](int) {
+        assistant->deleteLater();
+        if (ORVReminderPayments::lineItemsWithScheduledPayment(*session, {draft.lineItem}).isEmpty())
+            return; // nothing scheduled: the draft goes with its context, the reminder stays due
+        const Result posted = postPaidOccurrence(target, draft, *summary);
+        if (posted.outcome == Outcome::Done) {
+            if (self)
+                self->markRow(row, reminderInspectorText("Paid Online"));
+            else
+                summary->setActionTakenDescription(reminderInspectorText("Paid Online"));
+            return;
+        }
+        ORVMAlert alert = ORVMAlert::make(reminderInspectorText("The payment was scheduled, but the transaction could not be saved."));
+        alert.informativeText = posted.error.localizedDescription();
+        ORVMSheetPresenter::shared().presentAlert(window ? window->window() : nullptr, alert, {});
+    });
+    didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::PayOnline, *summary);
 }
 
 void ORVCalendarReminderInspectorViewController::printCheck(int row)

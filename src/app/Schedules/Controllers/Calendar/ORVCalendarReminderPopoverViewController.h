@@ -5,8 +5,11 @@
 // commit is shown on the window in words and the row stays as it was. Once a post or skip took,
 // the row says so and its buttons go. Print Check prints the occurrence's check through the check
 // printer, setting the account's checks up first when needed (then only those settings are
-// saved). Pay Online stays off until a bill-payment assistant is offered. The delegate hears of
-// every action and of Show; it is dropped as the popover begins to close. Main thread only.
+// saved). Pay Online, on for an occurrence whose account pays bills and whose transaction takes
+// money out, opens the payment assistant over the window on the occurrence's transaction (drafted,
+// not saved); once the bank scheduled the payment the occurrence is posted with it in one commit,
+// otherwise nothing is saved and the reminder stays due. The delegate hears of every action and
+// of Show; it is dropped as the popover begins to close. Main thread only.
 #include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarViewSummaries.h"
 
@@ -20,6 +23,7 @@
 
 class ORVCalculationEnvironment;
 class ORVCalendarReminderInspectorViewController;
+class ORVMAssistantWindowController;
 class QLabel;
 class QWidget;
 
@@ -67,8 +71,10 @@ public:
     void skipTransaction(int row);
     void payOnline(int row);
     void printCheck(int row);
-    // Whether Pay Online is offered (a bill-payment assistant is there).
-    static bool canPayOnline();
+    // Whether Pay Online is offered for the row (its account pays bills, money leaves it).
+    bool canPayOnline(int row) const;
+    // The payment assistant Pay Online opened, while it runs (none otherwise).
+    ORVMAssistantWindowController* paymentAssistant() const { return m_paymentAssistant; }
 
     // The rows still without an action taken.
     qint64 remainingReminders() const;
@@ -100,4 +106,5 @@ private:
     std::function<ORVCalculationEnvironment*()> m_environment;
     std::function<ORVDocument*()> m_document;
     QPointer<QWidget> m_sheetWindow;
+    QPointer<ORVMAssistantWindowController> m_paymentAssistant;
 };

@@ -1,6 +1,7 @@
 #include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
 
 #include "Schedules/Presenters/ORVReminderCheckNumbers.h"
+#include "Schedules/Presenters/ORVReminderPayments.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 
@@ -171,6 +172,69 @@ bool commitCheckSettings(const CheckDraft& draft, orv::Error* error)
     bool committed = false;
     draft.context->performBlockAndWait([&] { committed = draft.context->commitStoreAttributes(error); });
     return committed;
+}
+
+bool canPayOnline(const Target& target, const ORVCalendarViewTransactionSummary& summary)
+{
+    bool payable = false;
+    if (summary.identifier.isEmpty() || !summary.scheduledEvent())
+        return false;
+    (void)ORVDocumentAccess(target.document).read([&](ORVCAccountingContext& context) {
+        const auto schedule = scheduleOf(context, summary);
+        const auto account = schedule ? schedule->account() : nullptr;
+        const auto transactionTemplate = schedule ? schedule->transactionTemplate() : nullptr;
+        const std::optional<orv::Decimal> amount = transactionTemplate ? transactionTemplate->amount() : std::nullopt;
+        payable = account && amount && amount->isNegative() && ORVReminderPayments::accountPaysBills(context, account->uniqueID());
+    });
+    return payable;
+}
+
+Result draftPayment(const Target& target, const ORVCalendarViewTransactionSummary& summary, std::optional<PaymentDraft>* draft)
+{
+    draft->reset();
+    if (summary.identifier.isEmpty() || !ORVDocumentAccess(target.document).canRead())
+        return {};
+    orv::Error error;
+    const auto context = bracketContext(target, &error);
+    if (!context)
+        return error.isNull() ? Result{Outcome::NoTransaction, {}} : failed(ORVDocumentAccess::worded(error));
+    Result result{Outcome::NoTransaction, {}};
+    context->performBlockAndWait([&] {
+        const auto schedule = scheduleOf(*context, summary);
+        const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
+        if (!schedule)
+            return;
+        if (recurring && !isStillDue(*context, recurring, summary)) {
+            result = Result{Outcome::NotDue, {}};
+            return;
+        }
+        if (const auto lineItem = insertFromTemplate(*context, *schedule, summary)) {
+            *draft = PaymentDraft{context, lineItem};
+            result = Result{Outcome::Done, {}};
+        }
+    });
+    return result;
+}
+
+Result postPaidOccurrence(const Target& target, const PaymentDraft& draft, const ORVCalendarViewTransactionSummary& summary)
+{
+    if (!draft.context)
+        return {};
+    Result result{Outcome::Done, {}};
+    draft.context->performBlockAndWait([&] {
+        const auto schedule = scheduleOf(*draft.context, summary);
+        const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
+        orv::Error error;
+        if (recurring && summary.scheduledEvent()
+            && !ORVCAccountingRecurringEvents(recurring).processScheduledEvent(*summary.scheduledEvent(), &error))
+            result = failed(ORVDocumentAccess::worded(error));
+    });
+    if (result.outcome != Outcome::Done)
+        return result;
+    if (const orv::Error refused = commitBracket(target, draft.context, QCoreApplication::translate("ORVCalendarReminderActions", "Pay Online"));
+        !refused.isNull())
+        return failed(refused);
+    return result;
 }
 
 QString transactionTemplateIDForScheduleID(ORVCAccountingContext& context, const QString& scheduleID)

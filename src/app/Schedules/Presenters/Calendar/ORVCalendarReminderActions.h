@@ -14,6 +14,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingLineItem;
 class ORVCalculationEnvironment;
 class ORVDocument;
 
@@ -62,6 +63,23 @@ std::optional<CheckDraft> insertTransactionForCheck(ORVCalculationEnvironment* e
 // Writes only the check settings a first-time setup staged in the draft's context (never its
 // transaction); false with the error when the commit fails.
 bool commitCheckSettings(const CheckDraft& draft, orv::Error* error);
+
+// Whether the occurrence can be paid online, in a document's window: the schedule's account pays
+// bills and its template takes money out of it (a negative amount).
+bool canPayOnline(const Target& target, const ORVCalendarViewTransactionSummary& summary);
+
+// The occurrence's transaction drafted for paying it online, uncommitted, in a writing context of
+// the document; the payment assistant books into a child of that context.
+struct PaymentDraft {
+    std::shared_ptr<ORVCAccountingContext> context;
+    std::shared_ptr<ORVCAccountingLineItem> lineItem;
+};
+// Drafts the payment's transaction; the outcome says why none was drafted (NotDue, NoTransaction,
+// Failed with the reason in words).
+Result draftPayment(const Target& target, const ORVCalendarViewTransactionSummary& summary, std::optional<PaymentDraft>* draft);
+// Its payment was scheduled: the event processed and the draft, with what the assistant booked into
+// it, committed as one step.
+Result postPaidOccurrence(const Target& target, const PaymentDraft& draft, const ORVCalendarViewTransactionSummary& summary);
 
 // The unique id of the schedule's transaction template in the context; empty when gone.
 QString transactionTemplateIDForScheduleID(ORVCAccountingContext& context, const QString& scheduleID);

@@ -112,6 +112,18 @@ ORVCAccountingReportAccountList resolvedAccounts(ORVCAccountingContext& context,
     return context.accountBasesForIDs(sorted);
 }
 
+// The destinations a report takes when none are chosen. For expense reporting (type 0) they are the
+// categories alone: money moved to another of the user's accounts (a card, savings, a loan) is a
+// transfer, never income or spending, whether or not that account is among the sources.
+ORVCAccountingReportAccountList defaultDestinationAccounts(ORVCAccountingContext& context, const ORVCAccountingReportAccountList& sourceAccounts,
+                                                           qint64 accountsType)
+{
+    ORVCAccountingReportAccountList accounts = context.defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sourceAccounts);
+    if (accountsType == 0)
+        accounts.removeIf([](const auto& account) { return !account || account->accountKind() == ORVCAccountKindBalanceSheet; });
+    return accounts;
+}
+
 ORVCAccountingReportAccountList withoutAccounts(const ORVCAccountingReportAccountList& accounts, const ORVCAccountingReportAccountList& removed)
 {
     ORVCAccountingReportAccountList kept;
@@ -225,7 +237,7 @@ ORVCAccountingReportAccountList ORVCAccountingReportAccountRulePredicateConfigur
 {
     if (accountsType < 0 || accountsType > 2)
         return {};
-    return filtered(context.defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sourceAccounts));
+    return filtered(reportselections::defaultDestinationAccounts(context, sourceAccounts, accountsType));
 }
 
 // ---- Account configuration ----
@@ -285,7 +297,7 @@ ORVCAccountingReportAccountList ORVCAccountingReportAccountConfiguration::workin
         return m_accountPredicateConfiguration->workingDestinationAccountsForSourceAccounts(sourceAccounts, accountsType, context);
     const ORVCAccountingReportAccountList accounts = m_includedAccountIDs
         ? reportselections::withoutAccounts(reportselections::resolvedAccounts(context, *m_includedAccountIDs), sourceAccounts)
-        : context.defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sourceAccounts);
+        : reportselections::defaultDestinationAccounts(context, sourceAccounts, accountsType);
     return withoutExcludedAccounts(accounts, context);
 }
 
@@ -312,22 +324,38 @@ void ORVCAccountingReportAmountRuleConfiguration::encodeDataWithReportConfigurat
     writer.encodeBoolForKey(m_maximumValueCanBeEqual, reportselections::MaximumEqualKey);
 }
 
+// The rule compares the size of an amount, whichever way the money went: "> 90" takes a deposit
+// of 120 and a withdrawal of 120 alike, as the editor's words read. A bound is taken by its size
+// too. The condition is the bounds on the deposits' side (zero and above) or the same bounds
+// mirrored on the withdrawals' side (below zero): the line-item predicates have no absolute value.
 std::optional<orv::Predicate> ORVCAccountingReportAmountRuleConfiguration::amountPredicate() const
 {
-    const QVariant minimum = m_minimumValue ? QVariant::fromValue(*m_minimumValue) : QVariant();
-    const QVariant maximum = m_maximumValue ? QVariant::fromValue(*m_maximumValue) : QVariant();
-    if (m_minimumValue && !m_maximumValue)
-        return reportselections::predicate(m_minimumValueCanBeEqual ? "accountAmount >= %@" : "accountAmount > %@", {minimum});
-    if (!m_minimumValue && m_maximumValue)
-        return reportselections::predicate(m_maximumValueCanBeEqual ? "accountAmount <= %@" : "accountAmount < %@", {maximum});
-    if (!m_minimumValue)
+    std::optional<orv::Decimal> lower = m_minimumValue ? std::optional(m_minimumValue->absolute()) : std::nullopt;
+    std::optional<orv::Decimal> upper = m_maximumValue ? std::optional(m_maximumValue->absolute()) : std::nullopt;
+    bool lowerEqual = m_minimumValueCanBeEqual;
+    bool upperEqual = m_maximumValueCanBeEqual;
+    if (!lower && !upper)
         return std::nullopt;
-    if (m_minimumValueCanBeEqual && m_maximumValueCanBeEqual && *m_minimumValue == *m_maximumValue)
-        return reportselections::predicate("accountAmount == %@", {minimum});
-    const char* format = m_minimumValueCanBeEqual
-        ? (m_maximumValueCanBeEqual ? "accountAmount >= %@ && accountAmount <= %@" : "accountAmount >= %@ && accountAmount < %@")
-        : (m_maximumValueCanBeEqual ? "accountAmount > %@ && accountAmount <= %@" : "accountAmount > %@ && accountAmount < %@");
-    return reportselections::predicate(format, {minimum, maximum});
+    if (lower && upper && *upper < *lower) {
+        std::swap(lower, upper);
+        std::swap(lowerEqual, upperEqual);
+    }
+    const auto value = [](const orv::Decimal& amount) { return QVariant::fromValue(amount); };
+    if (lower && upper && lowerEqual && upperEqual && *lower == *upper)
+        return reportselections::predicate("accountAmount == %@ || accountAmount == %@", {value(*lower), value(-*lower)});
+    const orv::Decimal zero;
+    QList<orv::Predicate> deposits{reportselections::predicate("accountAmount >= %@", {value(zero)})};
+    QList<orv::Predicate> withdrawals{reportselections::predicate("accountAmount < %@", {value(zero)})};
+    if (lower) {
+        deposits.append(reportselections::predicate(lowerEqual ? "accountAmount >= %@" : "accountAmount > %@", {value(*lower)}));
+        withdrawals.append(reportselections::predicate(lowerEqual ? "accountAmount <= %@" : "accountAmount < %@", {value(-*lower)}));
+    }
+    if (upper) {
+        deposits.append(reportselections::predicate(upperEqual ? "accountAmount <= %@" : "accountAmount < %@", {value(*upper)}));
+        withdrawals.append(reportselections::predicate(upperEqual ? "accountAmount >= %@" : "accountAmount > %@", {value(-*upper)}));
+    }
+    return orv::Predicate::orPredicateWithSubpredicates(
+        {reportselections::compound(deposits, false), reportselections::compound(withdrawals, false)});
 }
 
 // ---- Line-item rule ----

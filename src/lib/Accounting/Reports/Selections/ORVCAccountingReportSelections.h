@@ -106,7 +106,9 @@ public:
     }
 
     ORVCAccountingReportAccountList workingSourceAccountsForAccountingContext(ORVCAccountingContext& context, qint64 accountsType) const;
-    // Never holds one of the source accounts when ids are fixed.
+    // Never holds one of the source accounts when ids are fixed. Without chosen ids, expense
+    // reporting (type 0) takes the categories only: a transfer to another of the user's accounts
+    // is never spending.
     ORVCAccountingReportAccountList workingDestinationAccountsForSourceAccounts(const ORVCAccountingReportAccountList& sourceAccounts,
                                                                                 qint64 accountsType, ORVCAccountingContext& context) const;
 
@@ -143,7 +145,8 @@ public:
     const std::optional<orv::Decimal>& maximumValue() const { return m_maximumValue; }
     void setMaximumValue(const std::optional<orv::Decimal>& value) { m_maximumValue = value; }
 
-    // The condition on "accountAmount"; none without bounds.
+    // The condition on "accountAmount", compared by its size (a withdrawal of 120 is "> 90", as a
+    // deposit of 120 is); none without bounds.
     std::optional<orv::Predicate> amountPredicate() const;
 
 private:
