@@ -83,8 +83,8 @@ public:
     std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
 };
 
-// The summary slot until the summaries arrive: an empty panel that stores nothing and inserts
-// nothing.
+// An empty summary slot (the layout's placeholder) that stores nothing and inserts nothing; no
+// page makes it since every summary kind has its aspect.
 class ORVPrimaryAccountViewControllerPlainSummaryAspect : public ORVPrimaryAccountViewControllerSummaryAspect {
     Q_OBJECT
 public:
