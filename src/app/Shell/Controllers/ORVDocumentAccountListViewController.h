@@ -1,6 +1,6 @@
 #pragma once
-// The document window's content for now: the document's accounts by name, as its presenter reads
-// them. The document's main view replaces it.
+// The document window's content when the environment lends no document view (the shell alone, as
+// in its tests): the document's accounts by name, as its presenter reads them.
 #include "Shell/Public/ORVRepresentingViewController.h"
 
 #include <QPointer>
