@@ -307,6 +307,45 @@ TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoCheck
     EXPECT_EQ(balance->toString(), QStringLiteral("984.3"));
 }
 
+// The same CSV file (date, payee, amount; month before day) into the same account a second time:
+// every row is recognised as one the first import wrote, nothing is added and the balance stays.
+TEST_F(FileImportAssistantTests, TheSameCSVFileImportedAgainAddsNothing)
+{
+    const QUrl csv = writeFile(QStringLiteral("Card.csv"),
+                               "Date,Payee,Amount\n"
+                               "3/28/26,Grocer,-54.10\n"
+                               "4/1/26,Employer,2000.00\n"
+                               "4/2/26,Power Company,-95.22\n"
+                               "4/3/26,Landlord,-3000.00\n");
+    const QList<RegisterRow> expected{{QDate(2026, 3, 28), QStringLiteral("Grocer"), QStringLiteral("-54.1")},
+                                      {QDate(2026, 4, 1), QStringLiteral("Employer"), QStringLiteral("2000")},
+                                      {QDate(2026, 4, 2), QStringLiteral("Power Company"), QStringLiteral("-95.22")},
+                                      {QDate(2026, 4, 3), QStringLiteral("Landlord"), QStringLiteral("-3000")}};
+    for (const char* counts : {"4 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.",
+                               "0 transactions added, 0 matched to ones already in the register, 4 skipped as duplicates."}) {
+        SCOPED_TRACE(counts);
+        result.reset();
+        start({csv}, checkingID);
+        ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>()) << controller->screenTitle().toStdString();
+        ORVTabularColumnSetupModel* model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+        ASSERT_EQ(model->columnCount(), 3);
+        const QList<int> codes{ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnAmount};
+        for (int column = 0; column < 3; ++column)
+            model->setCodeOfColumn(column, codes[column]);
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "03/28 reads one way only";
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(finishedCountLine.toStdString(), counts);
+        std::optional<orv::Decimal> balance;
+        EXPECT_EQ(registerOf(QStringLiteral("Checking"), &balance), expected);
+        ASSERT_TRUE(balance);
+        EXPECT_EQ(balance->toString(), QStringLiteral("-1149.32"));
+        controller->window()->close();
+        controller.reset();
+    }
+}
+
 TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMatchesATransfer)
 {
     const QUrl qif = writeFile(QStringLiteral("two.qif"),
