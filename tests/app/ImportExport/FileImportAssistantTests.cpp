@@ -11,6 +11,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 
+#include "Shell/ORVShellActions.h"
+#include "platform/UndoManager.h"
+
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
@@ -501,6 +504,54 @@ TEST_F(FileImportAssistantTests, OneFileIntoNewAccountsThroughTheSpecList)
     EXPECT_GE(rows.size(), 3);
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->toString(), QStringLiteral("100.99")) << "a new account ends at the statement's ledger balance";
+}
+
+// The import of a file into an account it makes is one undo step of the document, "Import": Undo
+// asks first, naming the account, and takes out the account with what the import added and
+// nothing else; Cancel leaves everything; Redo brings it back.
+TEST_F(FileImportAssistantTests, UndoingAnImportThatMadeAnAccountAsksAndTakesOutOnlyWhatItAdded)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\nD2021-02-21\nT-3.50\nPNews\n^\n");
+    const QList<RegisterRow> checkingBefore = registerOf(QStringLiteral("Checking"));
+    start({qif});
+    orvSetSessionDocument(*session, &document);
+    ORVFileImportSessionData(*session).setCreatesNewAccounts(true);
+    ASSERT_TRUE(waitFor<ORVFileImportSpecSelectionStep>()) << controller->screenTitle().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd());
+    bool made = false;
+    ASSERT_EQ(registerOf(QStringLiteral("kiosk"), nullptr, &made).size(), 2);
+    ASSERT_TRUE(made);
+
+    const auto undoManager = document.undoManager();
+    ASSERT_TRUE(undoManager && undoManager->canUndo());
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Import"));
+    EXPECT_EQ(document.importUndoQuestion().toStdString(),
+              "The import made the account \u201Ckiosk\u201D. Undoing the import removes that account with the 2 transactions the "
+              "import added.");
+
+    presenter->alerts.clear();
+    presenter->alertAnswers = {NSAlertSecondButtonReturn}; // Cancel
+    ASSERT_TRUE(document.performAction(ORVShellActions::undo));
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Undo the import?")});
+    EXPECT_EQ(registerOf(QStringLiteral("kiosk")).size(), 2) << "Cancel undoes nothing";
+
+    presenter->alertAnswers = {NSAlertFirstButtonReturn}; // Undo Import
+    ASSERT_TRUE(document.performAction(ORVShellActions::undo));
+    made = false;
+    ASSERT_TRUE(processEventsUntil([&] {
+        made = false;
+        (void)registerOf(QStringLiteral("kiosk"), nullptr, &made);
+        return !made;
+    })) << "the account the import made goes with the import";
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")), checkingBefore) << "what was there before stays";
+    ASSERT_TRUE(undoManager->canRedo());
+    EXPECT_EQ(undoManager->redoActionName(), QStringLiteral("Import"));
+
+    ASSERT_TRUE(document.performAction(ORVShellActions::redo));
+    EXPECT_TRUE(processEventsUntil([&] { return registerOf(QStringLiteral("kiosk")).size() == 2; })) << "Redo brings it back";
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Import"));
+    EXPECT_FALSE(document.importUndoQuestion().isEmpty()) << "the step on top is the import again";
 }
 
 } // namespace

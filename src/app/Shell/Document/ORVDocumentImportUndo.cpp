@@ -124,7 +124,9 @@ QString orvDocumentImportUndoQuestion(const ORVDocumentImportRecord& record)
     for (const QString& name : record.madeAccountNames)
         quoted << QStringLiteral("\u201C%1\u201D").arg(name);
     const QString accounts = QLocale().createSeparatedList(quoted);
-    const QString transactions = QCoreApplication::translate("ORVDocument", "%n transaction(s)", nullptr, int(record.addedTransactionCount));
+    const QString transactions = record.addedTransactionCount == 1
+        ? ORVDocumentImportUndoText("1 transaction")
+        : ORVDocumentImportUndoText("%1 transactions").arg(QLocale().toString(record.addedTransactionCount));
     const char* text = record.madeAccountNames.size() == 1
         ? "The import made the account %1. Undoing the import removes that account with the %2 the import added."
         : "The import made the accounts %1. Undoing the import removes those accounts with the %2 the import added.";
