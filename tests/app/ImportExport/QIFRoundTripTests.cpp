@@ -226,13 +226,26 @@ TEST_F(QIFExportBook, ClearedAndReconciledStatesAndCheckNumbersSurviveARoundTrip
     ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported));
     const auto freshContext = fresh.accountingContext();
 
-    // Reconciled comes back as cleared: without a statement that is as far as the model marks it.
-    const QStringList expected{QStringLiteral("Landlord | 101 | cleared"), QStringLiteral("Corner Market | - | cleared"),
+    // Reconciled comes back reconciled: on a statement the import makes for the file's reconciled
+    // records, from the first one's date to the last, its balances what they reconcile.
+    const QStringList expected{QStringLiteral("Landlord | 101 | reconciled"), QStringLiteral("Corner Market | - | cleared"),
                                QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")};
     EXPECT_EQ(QIFRoundTripStates(*context, QStringLiteral("Checking")),
               (QStringList{QStringLiteral("Landlord | 101 | reconciled"), QStringLiteral("Corner Market | - | cleared"),
                            QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")}));
     EXPECT_EQ(QIFRoundTripStates(*freshContext, QStringLiteral("Checking")).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    freshContext->performBlockAndWait([&] {
+        const auto account = freshContext->primaryAccountForName(QStringLiteral("Checking"));
+        ASSERT_TRUE(account);
+        QList<std::shared_ptr<ORVCAccountingStatement>> statements;
+        for (const auto& lineItem : orderedLineItems(*account))
+            if (const auto statement = std::dynamic_pointer_cast<ORVCAccountingStatement>(lineItem->statement());
+                statement && !statements.contains(statement))
+                statements.append(statement);
+        ASSERT_EQ(statements.size(), 1);
+        EXPECT_EQ(statements.first()->beginningBalance().value_or(orv::Decimal()).toString(), QStringLiteral("0"));
+        EXPECT_EQ(statements.first()->endingBalance().value_or(orv::Decimal()).toString(), QStringLiteral("-700"));
+    });
     fresh.close();
 }
 
