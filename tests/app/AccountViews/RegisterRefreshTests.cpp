@@ -472,6 +472,29 @@ const RegisterOperation registerOperations[] = {
                               {QStringLiteral("03/11/2026"), QStringLiteral("Book Shop"), QStringLiteral("-23.45")},
                               {QStringLiteral("03/25/2026"), QStringLiteral("Garage"), QStringLiteral("-80.00")}});
      }},
+    {"import its rows again under other names",
+     [](RegisterRefresh& f) {
+         // Rows on the days of rows already there, as a file imported twice leaves them.
+         return f.importRows({{QStringLiteral("03/03/2026"), QStringLiteral("CARD REFUND"), QStringLiteral("12.00")},
+                              {QStringLiteral("03/25/2026"), QStringLiteral("GARAGE"), QStringLiteral("-80.00")}});
+     }},
+    {"delete the rows imported again",
+     [](RegisterRefresh& f) {
+         const ORVLineItemTableLineItems rows = f.lineItemsTitled({QStringLiteral("CARD REFUND"), QStringLiteral("GARAGE")});
+         if (rows.size() != 2)
+             return false;
+         const QStringList ids = f.idsOf(rows);
+         std::optional<orv::Error> outcome;
+         f.document->deleteLineItems(QSet<QString>(ids.begin(), ids.end()), 1, false, f.window,
+                                     [&](const orv::Error& error) { outcome = error; });
+         const bool answered = processEventsUntil([&] { return outcome.has_value(); });
+         f.settle();
+         f.window->activateWindow();
+         (void)processEventsUntil([&] { return QApplication::activeWindow() == f.window; });
+         f.table().table()->tableView()->setFocus(Qt::MouseFocusReason);
+         return answered && outcome->isNull();
+     },
+     true, RegisterUndo::HistoryEmptied},
     {"paste one row", [](RegisterRefresh& f) { return f.paste(QStringLiteral("Corner Grocer")); }},
     {"paste a split", [](RegisterRefresh& f) { return f.paste(QStringLiteral("Split Market")); }},
     {"delete one",

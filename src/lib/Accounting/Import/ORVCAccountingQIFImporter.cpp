@@ -121,6 +121,35 @@ bool ORVCAccountingQIFImporter::reconcileRecordsOfSpec(const SpecRef& spec, ORVC
     return true;
 }
 
+bool ORVCAccountingQIFImporter::markOpeningBalanceOfSpec(const SpecRef& spec, ORVCAccountingContext& context, orv::Error* error)
+{
+    const ORVCQIFAccountRef qifAccount = qifAccountOfSpec(spec);
+    const auto account = qifAccount ? context.primaryAccountForId(spec->accountID()) : nullptr;
+    if (!account)
+        return true;
+    for (const ORVCQIFTransactionRef& record : qifAccount->transactions()) {
+        const ORVCQIFAccountRef named = record ? orvcQIFAccountOf(record->category()) : nullptr;
+        if (!named || record->payee().compare(QLatin1String("Opening Balance"), Qt::CaseInsensitive) != 0
+            || (named != qifAccount && named->name().compare(qifAccount->name(), Qt::CaseInsensitive) != 0))
+            continue;
+        const auto sources = lineItemSourcesForTypeSourceIdentifier(*account, lineItemSourceType(), record->uniqueIdentifier());
+        const auto lineItem = sources && !sources->isEmpty() ? sources->last()->lineItem() : nullptr;
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        if (!transaction || transaction->adjustment())
+            continue;
+        // A leg the transfer to itself left in the account goes; the other side stays uncategorised.
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            if (sibling->account() == account && !transaction->deleteLineItem(sibling, error))
+                return false;
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            if (sibling->account() && !sibling->setAccount(nullptr, false, error))
+                return false;
+        if (!transaction->setAdjustment(true, error))
+            return false;
+    }
+    return true;
+}
+
 ORVCQIFAccountRef ORVCAccountingQIFImporter::qifAccountOfSpec(const SpecRef& spec) const
 {
     return spec ? spec->importAccountData().get<ORVCQIFAccount>() : nullptr;
@@ -178,7 +207,8 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
         m_importCounts += importer.importCounts();
         if (progress)
             progress->updateValueByIncrement(0.5);
-        if (!imported || !reconcileRecordsOfSpec(spec, *context, error) || !context->commitChanges(error)) {
+        if (!imported || !markOpeningBalanceOfSpec(spec, *context, error) || !reconcileRecordsOfSpec(spec, *context, error)
+            || !context->commitChanges(error)) {
             failed = true;
             break;
         }
