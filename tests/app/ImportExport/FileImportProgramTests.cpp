@@ -96,9 +96,17 @@ TEST(FileImportProgram, UndoRightAfterAnImportTakesOutTheImportAndKeepsTheAccoun
     ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
                                 {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
               0);
+    // A QIF file of the user's own (the QIF import pauses the windows' change notices while it runs).
+    const QString statement = folder.filePath(QStringLiteral("statement.qif"));
+    {
+        QFile file(statement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Type:Bank\nD2013-05-20\nT-25.00\nPRETURNED CHECK FEE, CHECK # 319\n^\n"
+                   "D2013-05-21\nT0.01\nPDIVIDEND EARNED FOR PERIOD OF 03\n^\n");
+    }
     apptest::ProgramSnapshot run;
     {
-        const FileImportProgramSwitch importing(fileimporttest::ofxSample("checking.ofx"));
+        const FileImportProgramSwitch importing(statement);
         qputenv(ORVWindowSnapshotCommandEnvironmentVariable, "undo:");
         run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("import-undo"), {package});
         qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
