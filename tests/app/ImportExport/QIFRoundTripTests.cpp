@@ -214,6 +214,56 @@ TEST_F(QIFExportBook, OpeningBalancesSurviveARoundTripAsOpeningBalances)
     fresh.close();
 }
 
+// A split whose line is a transfer: the transfer's leg in the other account keeps its cleared
+// state and its memo, and the transaction's note stays as it was.
+TEST_F(QIFExportBook, ASplitsTransferLegKeepsItsStateAndMemoThroughARoundTrip)
+{
+    perform([&] {
+        orv::Error error;
+        const auto split = book(2, qifTestsDay(1, 5), "Market and savings",
+                                {{checking, "-100.00"}, {groceries, "75.00", QStringLiteral("fruit")}, {savings, "25.00", QStringLiteral("rest")}});
+        for (const auto& lineItem : split->orderedLineItems())
+            if (lineItem->account() == savings) {
+                ASSERT_TRUE(lineItem->setCleared(true, &error));
+            }
+    });
+    QByteArray exported;
+    {
+        QStringList accountIDs, categoryIDs;
+        perform([&] {
+            for (const auto& account : {checking, savings})
+                accountIDs.append(account->uniqueId());
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(accountIDs, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+    ORVDocument fresh;
+    ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported));
+    // The savings leg: its state, its memo, and the note of its transaction.
+    const auto leg = [](ORVCAccountingContext& from) {
+        QStringList lines;
+        from.performBlockAndWait([&] {
+            const auto account = from.primaryAccountForName(QStringLiteral("Savings"));
+            if (!account)
+                return;
+            for (const auto& lineItem : orderedLineItems(*account))
+                lines << QStringLiteral("%1 | %2 | memo %3 | note %4")
+                             .arg(lineItem->accountAmount().toString(), lineItem->cleared() ? QStringLiteral("cleared") : QStringLiteral("open"),
+                                  lineItem->memo(), lineItem->transaction()->note());
+        });
+        return lines;
+    };
+    EXPECT_EQ(leg(*fresh.accountingContext()).join(u'\n').toStdString(), leg(*context).join(u'\n').toStdString())
+        << QString::fromUtf8(exported).toStdString();
+    fresh.close();
+}
+
 // What the QIF states of a register's line items are, in order: the payee, the check number
 // and the state (open, cleared, reconciled).
 QStringList QIFRoundTripStates(ORVCAccountingContext& context, const QString& accountName)
