@@ -324,6 +324,7 @@ TEST_F(FileImportAssistantTests, TheSameCSVFileImportedAgainAddsNothing)
                                       {QDate(2026, 4, 1), QStringLiteral("Employer"), QStringLiteral("2000")},
                                       {QDate(2026, 4, 2), QStringLiteral("Power Company"), QStringLiteral("-95.22")},
                                       {QDate(2026, 4, 3), QStringLiteral("Landlord"), QStringLiteral("-3000")}};
+    int run = 0;
     for (const char* counts : {"4 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.",
                                "0 transactions added, 0 matched to ones already in the register, 4 skipped as duplicates."}) {
         SCOPED_TRACE(counts);
@@ -337,6 +338,18 @@ TEST_F(FileImportAssistantTests, TheSameCSVFileImportedAgainAddsNothing)
             model->setCodeOfColumn(column, codes[column]);
         ASSERT_TRUE(click(QStringLiteral("Continue")));
         ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "03/28 reads one way only";
+        if (run++ == 0) {
+            // Back to the columns and on again, as a person checking them would: the rows are
+            // built again, and must come out as the same rows.
+            controller->attemptBack(nullptr);
+            ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>()) << controller->screenTitle().toStdString();
+            model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+            ASSERT_EQ(model->columnCount(), 3);
+            for (int column = 0; column < 3; ++column)
+                model->setCodeOfColumn(column, codes[column]);
+            ASSERT_TRUE(click(QStringLiteral("Continue")));
+            ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << controller->screenTitle().toStdString();
+        }
         ASSERT_TRUE(click(QStringLiteral("Import")));
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(finishedCountLine.toStdString(), counts);

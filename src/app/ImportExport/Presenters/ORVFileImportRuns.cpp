@@ -210,6 +210,10 @@ ORVFileImportRun ORVFileImportRunTabularBuild(ORVMAssistantSession& session)
     const ORVTabularDataDocumentRef document = data.tabularDataDocument();
     if (!document)
         return {};
+    // Each build gives the file's rows their identifiers afresh: a generator that had already
+    // given them (the rows built once, then the user went back and on again) would prefix every
+    // one, and the file imported again later would find none of them and add every row twice.
+    document->setUniqueIDGenerator(std::make_shared<ORVCQIFTransactionUniqueIdentifierGenerator>());
     ORVFileImportRun run;
     run.operation = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(
         document->rows(), document->columnCodes(), data.chosenDateFormat().value_or(0), document->uniqueIDGenerator());
