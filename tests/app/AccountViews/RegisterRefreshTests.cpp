@@ -25,6 +25,7 @@
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentImportUndo.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -36,6 +37,10 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingTabularDataTransactionImportOperation.h"
+#include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
@@ -344,6 +349,37 @@ struct RegisterRefresh {
         settle();
         return edited && answered && *saved;
     }
+    // A statement of rows (day of March, payee, amount) imported into the account as the import
+    // assistant does: on an input queue of the document's engine, straight to the store, then
+    // made the document's undo step "Import".
+    bool importRows(const ORVCTabularRows& rows)
+    {
+        auto statement = std::make_shared<ORVCTabularDataDocument>();
+        statement->setRows(rows);
+        statement->setColumnCodes({ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnAmount});
+        auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(statement->rows(), statement->columnCodes(), 2,
+                                                                                  statement->uniqueIDGenerator());
+        build->start();
+        statement->setTabularDataTransactions(build->transactions());
+        auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, refreshAccountName, QStringLiteral("USD"),
+                                                                          ORVCAccountingImportObject::wrap(statement));
+        spec->setAccountID(accountID);
+        const auto queue = document->accountingEngine()->makeNewInputQueue();
+        if (!queue)
+            return false;
+        ORVDocumentImportRecorder recorder(queue->context()->managedObjectContext());
+        auto operation = std::make_shared<ORVCAccountingTabularDataTransactionImportOperation>(QList<ORVCAccountingImportAccountSpecRef>{spec},
+                                                                                                nullptr);
+        std::atomic<bool> finished = false;
+        operation->setCompletionBlock([&finished] { finished = true; });
+        queue->addOperation(operation);
+        const bool ended = processEventsUntil([&] { return finished.load(); });
+        if (!ended || !operation->operationError().isNull())
+            return false;
+        document->addImportUndoStep(recorder.record());
+        settle();
+        return true;
+    }
     bool paste(const QString& title)
     {
         const ORVLineItemTableLineItems lineItems = lineItemsTitled({title});
@@ -430,6 +466,35 @@ const RegisterOperation registerOperations[] = {
              return lineItemForId(context, ids.first())->transaction()->setTitle(QStringLiteral("Village Bakery"), nullptr);
          });
      }},
+    {"import a statement",
+     [](RegisterRefresh& f) {
+         return f.importRows({{QStringLiteral("03/03/2026"), QStringLiteral("Card Refund"), QStringLiteral("12.00")},
+                              {QStringLiteral("03/11/2026"), QStringLiteral("Book Shop"), QStringLiteral("-23.45")},
+                              {QStringLiteral("03/25/2026"), QStringLiteral("Garage"), QStringLiteral("-80.00")}});
+     }},
+    {"import its rows again under other names",
+     [](RegisterRefresh& f) {
+         // Rows on the days of rows already there, as a file imported twice leaves them.
+         return f.importRows({{QStringLiteral("03/03/2026"), QStringLiteral("CARD REFUND"), QStringLiteral("12.00")},
+                              {QStringLiteral("03/25/2026"), QStringLiteral("GARAGE"), QStringLiteral("-80.00")}});
+     }},
+    {"delete the rows imported again",
+     [](RegisterRefresh& f) {
+         const ORVLineItemTableLineItems rows = f.lineItemsTitled({QStringLiteral("CARD REFUND"), QStringLiteral("GARAGE")});
+         if (rows.size() != 2)
+             return false;
+         const QStringList ids = f.idsOf(rows);
+         std::optional<orv::Error> outcome;
+         f.document->deleteLineItems(QSet<QString>(ids.begin(), ids.end()), 1, false, f.window,
+                                     [&](const orv::Error& error) { outcome = error; });
+         const bool answered = processEventsUntil([&] { return outcome.has_value(); });
+         f.settle();
+         f.window->activateWindow();
+         (void)processEventsUntil([&] { return QApplication::activeWindow() == f.window; });
+         f.table().table()->tableView()->setFocus(Qt::MouseFocusReason);
+         return answered && outcome->isNull();
+     },
+     true, RegisterUndo::HistoryEmptied},
     {"paste one row", [](RegisterRefresh& f) { return f.paste(QStringLiteral("Corner Grocer")); }},
     {"paste a split", [](RegisterRefresh& f) { return f.paste(QStringLiteral("Split Market")); }},
     {"delete one",
@@ -501,6 +566,25 @@ const RegisterOperation registerOperations[] = {
          f.window->activateWindow();
          (void)processEventsUntil([&] { return QApplication::activeWindow() == f.window; });
          f.table().table()->tableView()->setFocus(Qt::MouseFocusReason);
+         return answered && outcome->isNull();
+     },
+     true, RegisterUndo::HistoryEmptied},
+    {"delete three by the document",
+     [](RegisterRefresh& f) {
+         // Several rows chosen and deleted at once: the rows left keep their places and their
+         // running balances follow at once.
+         const ORVLineItemTableLineItems rows =
+             f.lineItemsTitled({QStringLiteral("Hardware Store"), QStringLiteral("Split Market"), QStringLiteral("Pharmacy")});
+         if (rows.size() != 3)
+             return false;
+         const QStringList ids = f.idsOf(rows);
+         std::optional<orv::Error> outcome;
+         f.document->deleteLineItems(QSet<QString>(ids.begin(), ids.end()), 0, false, f.window,
+                                     [&](const orv::Error& error) { outcome = error; });
+         const bool answered = processEventsUntil([&] { return outcome.has_value(); });
+         f.settle();
+         f.window->activateWindow();
+         (void)processEventsUntil([&] { return QApplication::activeWindow() == f.window; });
          return answered && outcome->isNull();
      },
      true, RegisterUndo::HistoryEmptied},

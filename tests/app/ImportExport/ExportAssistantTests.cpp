@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -41,6 +42,12 @@ class ExportAssistantTestsPresenter : public apptest::ScriptedPresenter {
 public:
     std::function<void(ORVExportSavePanel&)> beforeAnswer;
     int panels = 0;
+    QStringList informativeTexts; // of the alerts that asked, in order
+    void presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion) override
+    {
+        informativeTexts << alert.informativeText;
+        apptest::ScriptedPresenter::presentAlert(window, alert, std::move(completion));
+    }
     void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
     {
         ++panels;
@@ -497,8 +504,15 @@ TEST_F(ExportAssistantTests, TwoCurrenciesWriteTwoFilesIntoTheNamedFolder)
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     if (auto* step = qobject_cast<ORVMAssistantActionStep*>(controller->currentAssistantStep()))
         progress = step->progressItem();
-    ASSERT_TRUE(processEventsUntil([&] { return title() == QStringLiteral("Export Complete") || !presenter->alerts.isEmpty(); }));
-    EXPECT_EQ(presenter->alerts, QStringList());
+    ASSERT_TRUE(processEventsUntil([&] { return title() == QStringLiteral("Export Complete"); }));
+    // The user is told that one file per currency was written, and where.
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("One File per Currency")});
+    EXPECT_EQ(presenter->informativeTexts.value(0).toStdString(),
+              QStringLiteral("The accounts are kept in 2 currencies, and a file holds one currency, so the export wrote a file for each "
+                             "into the folder \u201C%1\u201D: %2.")
+                  .arg(QDir::toNativeSeparators(path),
+                       QLocale().createSeparatedList({QStringLiteral("\u201CBudget.qif\u201D"), QStringLiteral("\u201CBudget 1.qif\u201D")}))
+                  .toStdString());
     EXPECT_FALSE(configuration->obfuscates);
     EXPECT_EQ(QDir(path).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("Budget 1.qif"), QStringLiteral("Budget.qif")}));
     // Currencies by name: euros first.

@@ -11,6 +11,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 
+#include "Shell/ORVShellActions.h"
+#include "platform/UndoManager.h"
+
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
@@ -307,6 +310,58 @@ TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoCheck
     EXPECT_EQ(balance->toString(), QStringLiteral("984.3"));
 }
 
+// The same CSV file (date, payee, amount; month before day) into the same account a second time:
+// every row is recognised as one the first import wrote, nothing is added and the balance stays.
+TEST_F(FileImportAssistantTests, TheSameCSVFileImportedAgainAddsNothing)
+{
+    const QUrl csv = writeFile(QStringLiteral("Card.csv"),
+                               "Date,Payee,Amount\n"
+                               "3/28/26,Grocer,-54.10\n"
+                               "4/1/26,Employer,2000.00\n"
+                               "4/2/26,Power Company,-95.22\n"
+                               "4/3/26,Landlord,-3000.00\n");
+    const QList<RegisterRow> expected{{QDate(2026, 3, 28), QStringLiteral("Grocer"), QStringLiteral("-54.1")},
+                                      {QDate(2026, 4, 1), QStringLiteral("Employer"), QStringLiteral("2000")},
+                                      {QDate(2026, 4, 2), QStringLiteral("Power Company"), QStringLiteral("-95.22")},
+                                      {QDate(2026, 4, 3), QStringLiteral("Landlord"), QStringLiteral("-3000")}};
+    int run = 0;
+    for (const char* counts : {"4 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.",
+                               "0 transactions added, 0 matched to ones already in the register, 4 skipped as duplicates."}) {
+        SCOPED_TRACE(counts);
+        result.reset();
+        start({csv}, checkingID);
+        ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>()) << controller->screenTitle().toStdString();
+        ORVTabularColumnSetupModel* model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+        ASSERT_EQ(model->columnCount(), 3);
+        const QList<int> codes{ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnAmount};
+        for (int column = 0; column < 3; ++column)
+            model->setCodeOfColumn(column, codes[column]);
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << "03/28 reads one way only";
+        if (run++ == 0) {
+            // Back to the columns and on again, as a person checking them would: the rows are
+            // built again, and must come out as the same rows.
+            controller->attemptBack(nullptr);
+            ASSERT_TRUE(waitFor<ORVFileImportTabularDataColumnPickerStep>()) << controller->screenTitle().toStdString();
+            model = current<ORVFileImportTabularDataColumnPickerStep>()->tableViewController()->model();
+            ASSERT_EQ(model->columnCount(), 3);
+            for (int column = 0; column < 3; ++column)
+                model->setCodeOfColumn(column, codes[column]);
+            ASSERT_TRUE(click(QStringLiteral("Continue")));
+            ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << controller->screenTitle().toStdString();
+        }
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(finishedCountLine.toStdString(), counts);
+        std::optional<orv::Decimal> balance;
+        EXPECT_EQ(registerOf(QStringLiteral("Checking"), &balance), expected);
+        ASSERT_TRUE(balance);
+        EXPECT_EQ(balance->toString(), QStringLiteral("-1149.32"));
+        controller->window()->close();
+        controller.reset();
+    }
+}
+
 TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMatchesATransfer)
 {
     const QUrl qif = writeFile(QStringLiteral("two.qif"),
@@ -462,6 +517,54 @@ TEST_F(FileImportAssistantTests, OneFileIntoNewAccountsThroughTheSpecList)
     EXPECT_GE(rows.size(), 3);
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->toString(), QStringLiteral("100.99")) << "a new account ends at the statement's ledger balance";
+}
+
+// The import of a file into an account it makes is one undo step of the document, "Import": Undo
+// asks first, naming the account, and takes out the account with what the import added and
+// nothing else; Cancel leaves everything; Redo brings it back.
+TEST_F(FileImportAssistantTests, UndoingAnImportThatMadeAnAccountAsksAndTakesOutOnlyWhatItAdded)
+{
+    const QUrl qif = writeFile(QStringLiteral("kiosk.qif"), "!Type:Bank\nD2021-02-20\nT-7.00\nPKiosk\n^\nD2021-02-21\nT-3.50\nPNews\n^\n");
+    const QList<RegisterRow> checkingBefore = registerOf(QStringLiteral("Checking"));
+    start({qif});
+    orvSetSessionDocument(*session, &document);
+    ORVFileImportSessionData(*session).setCreatesNewAccounts(true);
+    ASSERT_TRUE(waitFor<ORVFileImportSpecSelectionStep>()) << controller->screenTitle().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd());
+    bool made = false;
+    ASSERT_EQ(registerOf(QStringLiteral("kiosk"), nullptr, &made).size(), 2);
+    ASSERT_TRUE(made);
+
+    const auto undoManager = document.undoManager();
+    ASSERT_TRUE(undoManager && undoManager->canUndo());
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Import"));
+    EXPECT_EQ(document.importUndoQuestion().toStdString(),
+              "The import made the account \u201Ckiosk\u201D. Undoing the import removes that account with the 2 transactions the "
+              "import added.");
+
+    presenter->alerts.clear();
+    presenter->alertAnswers = {NSAlertSecondButtonReturn}; // Cancel
+    ASSERT_TRUE(document.performAction(ORVShellActions::undo));
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Undo the import?")});
+    EXPECT_EQ(registerOf(QStringLiteral("kiosk")).size(), 2) << "Cancel undoes nothing";
+
+    presenter->alertAnswers = {NSAlertFirstButtonReturn}; // Undo Import
+    ASSERT_TRUE(document.performAction(ORVShellActions::undo));
+    made = false;
+    ASSERT_TRUE(processEventsUntil([&] {
+        made = false;
+        (void)registerOf(QStringLiteral("kiosk"), nullptr, &made);
+        return !made;
+    })) << "the account the import made goes with the import";
+    EXPECT_EQ(registerOf(QStringLiteral("Checking")), checkingBefore) << "what was there before stays";
+    ASSERT_TRUE(undoManager->canRedo());
+    EXPECT_EQ(undoManager->redoActionName(), QStringLiteral("Import"));
+
+    ASSERT_TRUE(document.performAction(ORVShellActions::redo));
+    EXPECT_TRUE(processEventsUntil([&] { return registerOf(QStringLiteral("kiosk")).size() == 2; })) << "Redo brings it back";
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Import"));
+    EXPECT_FALSE(document.importUndoQuestion().isEmpty()) << "the step on top is the import again";
 }
 
 } // namespace

@@ -86,4 +86,52 @@ TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepTheLast
     EXPECT_TRUE(apptest::keepProgramSnapshot(registerRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-register")));
 }
 
+// Import, then the Edit menu's Undo on the window: the register is pictured after the import with
+// the statement's rows, then after Undo Import without them, the account and its rows before kept.
+TEST(FileImportProgram, UndoRightAfterAnImportTakesOutTheImportAndKeepsTheAccount)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
+    // A QIF file of the user's own (the QIF import pauses the windows' change notices while it runs).
+    const QString statement = folder.filePath(QStringLiteral("statement.qif"));
+    {
+        QFile file(statement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("!Type:Bank\nD2013-05-20\nT-25.00\nPRETURNED CHECK FEE, CHECK # 319\n^\n"
+                   "D2013-05-21\nT0.01\nPDIVIDEND EARNED FOR PERIOD OF 03\n^\n");
+    }
+    apptest::ProgramSnapshot run;
+    {
+        const FileImportProgramSwitch importing(statement);
+        qputenv(ORVWindowSnapshotCommandEnvironmentVariable, "undo:");
+        run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("import-undo"), {package});
+        qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const auto readRun = [&](const QString& suffix) {
+        apptest::ProgramSnapshot shown;
+        shown.prefix = run.prefix + suffix;
+        QFile dump(shown.prefix + QStringLiteral(".txt"));
+        EXPECT_TRUE(dump.open(QIODevice::ReadOnly)) << suffix.toStdString() << " was not pictured";
+        shown.text = QString::fromUtf8(dump.readAll());
+        shown.picture = QImage(shown.prefix + QStringLiteral(".png"));
+        return shown;
+    };
+    const apptest::ProgramSnapshot imported = readRun(QStringLiteral("-register"));
+    EXPECT_TRUE(imported.text.contains(QStringLiteral("RETURNED CHECK FEE, CHECK # 319"))) << imported.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(imported, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-undo-before")));
+
+    const apptest::ProgramSnapshot undone = readRun(QStringLiteral("-command"));
+    ASSERT_FALSE(undone.picture.isNull());
+    EXPECT_FALSE(undone.text.contains(QStringLiteral("RETURNED CHECK FEE, CHECK # 319"))) << undone.text.toStdString();
+    EXPECT_FALSE(undone.text.contains(QStringLiteral("DIVIDEND EARNED FOR PERIOD OF 03"))) << undone.text.toStdString();
+    EXPECT_FALSE(undone.text.contains(QStringLiteral("This account no longer exists"))) << undone.text.toStdString();
+    EXPECT_TRUE(undone.text.contains(QStringLiteral("Everyday Checking"))) << undone.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(undone, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-undo-after")));
+}
+
 } // namespace

@@ -145,6 +145,125 @@ TEST_F(QIFExportBook, BankAndCardAccountsSurviveARoundTripThroughTheQIFReader)
     fresh.close();
 }
 
+// An account's opening balance is written as QIF's opening-balance record ("Opening Balance", a
+// transfer naming the account) and read back as the account's opening balance: a balance
+// adjustment with its other side uncategorised, so a round trip neither adds income nor spending.
+TEST_F(QIFExportBook, OpeningBalancesSurviveARoundTripAsOpeningBalances)
+{
+    perform([&] {
+        orv::Error error;
+        const auto opening = book(1, qifTestsDay(1, 1), "STARTING BALANCE", {{checking, "2000.00"}, {AccountRef(), "-2000.00"}});
+        ASSERT_TRUE(opening->setAdjustment(true, &error));
+        const auto owed = book(2, qifTestsDay(1, 1), "STARTING BALANCE", {{card, "-120.00"}, {AccountRef(), "120.00"}});
+        ASSERT_TRUE(owed->setAdjustment(true, &error));
+        book(1, qifTestsDay(1, 2), "Employer", {{checking, "2500.00"}, {salary, "-2500.00"}});
+        book(2, qifTestsDay(1, 3), "Corner Market", {{checking, "-50.25"}, {groceries, "50.25"}});
+    });
+    QByteArray exported;
+    {
+        QStringList accountIDs, categoryIDs;
+        perform([&] {
+            for (const auto& account : {checking, card})
+                accountIDs.append(account->uniqueId());
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(accountIDs, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+    const QString text = QString::fromUtf8(exported);
+    EXPECT_TRUE(text.contains(QStringLiteral("POpening Balance\nL[Checking]\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("POpening Balance\nL[Visa]\n"))) << text.toStdString();
+
+    ORVDocument fresh;
+    ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported));
+    const auto freshContext = fresh.accountingContext();
+    // Per account: the opening balance (an adjustment, its other side uncategorised), then the
+    // account's balance; and the income and spending of the categories as before.
+    const auto openings = [](ORVCAccountingContext& from, const QString& name) {
+        QStringList lines;
+        from.performBlockAndWait([&] {
+            const auto account = from.primaryAccountForName(name);
+            if (!account)
+                return;
+            for (const auto& lineItem : orderedLineItems(*account)) {
+                const auto transaction = lineItem->transaction();
+                if (!transaction->adjustment())
+                    continue;
+                QStringList sides;
+                for (const auto& other : transaction->orderedLineItems())
+                    if (other != lineItem)
+                        sides << (other->account() ? other->account()->fullName() : QStringLiteral("uncategorised"));
+                lines << QStringLiteral("%1 %2").arg(lineItem->accountAmount().toString(), sides.join(u','));
+            }
+            lines << QStringLiteral("balance %1").arg(balanceByDate(*account, orv::Date::distantFuture()).toString());
+        });
+        return lines;
+    };
+    for (const QString& name : {QStringLiteral("Checking"), QStringLiteral("Visa")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(openings(*freshContext, name).join(u'\n').toStdString(), openings(*context, name).join(u'\n').toStdString());
+    }
+    EXPECT_EQ(QIFRoundTripRegister(*freshContext, QStringLiteral("Checking")).size(),
+              QIFRoundTripRegister(*context, QStringLiteral("Checking")).size())
+        << "no leg of the opening balance is left in the account";
+    fresh.close();
+}
+
+// A split whose line is a transfer: the transfer's leg in the other account keeps its cleared
+// state and its memo, and the transaction's note stays as it was.
+TEST_F(QIFExportBook, ASplitsTransferLegKeepsItsStateAndMemoThroughARoundTrip)
+{
+    perform([&] {
+        orv::Error error;
+        const auto split = book(2, qifTestsDay(1, 5), "Market and savings",
+                                {{checking, "-100.00"}, {groceries, "75.00", QStringLiteral("fruit")}, {savings, "25.00", QStringLiteral("rest")}});
+        for (const auto& lineItem : split->orderedLineItems())
+            if (lineItem->account() == savings) {
+                ASSERT_TRUE(lineItem->setCleared(true, &error));
+            }
+    });
+    QByteArray exported;
+    {
+        QStringList accountIDs, categoryIDs;
+        perform([&] {
+            for (const auto& account : {checking, savings})
+                accountIDs.append(account->uniqueId());
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(accountIDs, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+    ORVDocument fresh;
+    ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported));
+    // The savings leg: its state, its memo, and the note of its transaction.
+    const auto leg = [](ORVCAccountingContext& from) {
+        QStringList lines;
+        from.performBlockAndWait([&] {
+            const auto account = from.primaryAccountForName(QStringLiteral("Savings"));
+            if (!account)
+                return;
+            for (const auto& lineItem : orderedLineItems(*account))
+                lines << QStringLiteral("%1 | %2 | memo %3 | note %4")
+                             .arg(lineItem->accountAmount().toString(), lineItem->cleared() ? QStringLiteral("cleared") : QStringLiteral("open"),
+                                  lineItem->memo(), lineItem->transaction()->note());
+        });
+        return lines;
+    };
+    EXPECT_EQ(leg(*fresh.accountingContext()).join(u'\n').toStdString(), leg(*context).join(u'\n').toStdString())
+        << QString::fromUtf8(exported).toStdString();
+    fresh.close();
+}
+
 // What the QIF states of a register's line items are, in order: the payee, the check number
 // and the state (open, cleared, reconciled).
 QStringList QIFRoundTripStates(ORVCAccountingContext& context, const QString& accountName)
@@ -226,13 +345,26 @@ TEST_F(QIFExportBook, ClearedAndReconciledStatesAndCheckNumbersSurviveARoundTrip
     ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported));
     const auto freshContext = fresh.accountingContext();
 
-    // Reconciled comes back as cleared: without a statement that is as far as the model marks it.
-    const QStringList expected{QStringLiteral("Landlord | 101 | cleared"), QStringLiteral("Corner Market | - | cleared"),
+    // Reconciled comes back reconciled: on a statement the import makes for the file's reconciled
+    // records, from the first one's date to the last, its balances what they reconcile.
+    const QStringList expected{QStringLiteral("Landlord | 101 | reconciled"), QStringLiteral("Corner Market | - | cleared"),
                                QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")};
     EXPECT_EQ(QIFRoundTripStates(*context, QStringLiteral("Checking")),
               (QStringList{QStringLiteral("Landlord | 101 | reconciled"), QStringLiteral("Corner Market | - | cleared"),
                            QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")}));
     EXPECT_EQ(QIFRoundTripStates(*freshContext, QStringLiteral("Checking")).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    freshContext->performBlockAndWait([&] {
+        const auto account = freshContext->primaryAccountForName(QStringLiteral("Checking"));
+        ASSERT_TRUE(account);
+        QList<std::shared_ptr<ORVCAccountingStatement>> statements;
+        for (const auto& lineItem : orderedLineItems(*account))
+            if (const auto statement = std::dynamic_pointer_cast<ORVCAccountingStatement>(lineItem->statement());
+                statement && !statements.contains(statement))
+                statements.append(statement);
+        ASSERT_EQ(statements.size(), 1);
+        EXPECT_EQ(statements.first()->beginningBalance().value_or(orv::Decimal()).toString(), QStringLiteral("0"));
+        EXPECT_EQ(statements.first()->endingBalance().value_or(orv::Decimal()).toString(), QStringLiteral("-700"));
+    });
     fresh.close();
 }
 

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace {
@@ -52,6 +53,22 @@ struct ORVExportAssistantActionsRun {
     QString extension;
 };
 
+// The alert after an export of accounts in several currencies: a QIF file holds one currency, so
+// each has its own file, in the folder the user named.
+ORVMAlert ORVExportAssistantActionsSeveralFilesAlert(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName());
+    ORVMAlert alert = ORVMAlert::make(ORVExportAssistantActionsText("One File per Currency"));
+    alert.style = ORVMAlert::Style::Informational;
+    alert.informativeText = ORVExportAssistantActionsText("The accounts are kept in %1 currencies, and a file holds one currency, so the "
+                                                          "export wrote a file for each into the folder \u201C%2\u201D: %3.")
+                                .arg(QLocale().toString(paths.size()), QDir::toNativeSeparators(QFileInfo(paths.first()).absolutePath()),
+                                     QLocale().createSeparatedList(names));
+    return alert;
+}
+
 // Runs the export operation in the step's group; its documents are written when it finished
 // without an error. Any error is shown on the assistant and the step stays.
 void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExportRunKind kind, const ORVExportRunRequest& request,
@@ -70,6 +87,7 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
                             const auto session = owner->session();
                             std::optional<orv::Error> failure;
                             bool written = false;
+                            QStringList paths;
                             if (finished && session) {
                                 orv::Error error;
                                 const std::optional<QList<QByteArray>> documents = orvExportRunDocuments(finishedOperation, &error);
@@ -80,7 +98,7 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
                                                                                                              : run.creatingSeveralMessage));
                                     orv::Error writeError;
                                     written = ORVExportAssistantActions::writeData(*orvSessionExportConfiguration(*session), *documents,
-                                                                                   run.extension, &writeError);
+                                                                                   run.extension, &writeError, &paths);
                                     if (!written)
                                         failure = writeError;
                                 }
@@ -91,8 +109,19 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
                                     controller->displayError(*failure, {});
                                 return;
                             }
-                            if (written)
+                            if (!written)
+                                return;
+                            if (paths.size() < 2) {
                                 ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
+                                return;
+                            }
+                            // Several files where one was asked for: the user is told what went where.
+                            const auto keep = owner->shared_from_this();
+                            ORVMSheetPresenter::shared().presentAlert(
+                                owner->windowController() ? owner->windowController()->window() : nullptr,
+                                ORVExportAssistantActionsSeveralFilesAlert(paths), [keep](int) {
+                                    ORVExportAssistantActionsAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success"));
+                                });
                         });
 }
 
@@ -233,7 +262,8 @@ void exportTXFConfiguration(ORVMAssistantActionStep& step)
                                        {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
 }
 
-bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension, orv::Error* error)
+bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension, orv::Error* error,
+               QStringList* written)
 {
     const QString destination = configuration.destinationURL.toLocalFile();
     if (data.size() >= 2) {
@@ -255,6 +285,8 @@ bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArr
         }
         if (!ORVExportAssistantActionsWriteFile(path, document, error))
             return false;
+        if (written)
+            written->append(path);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentImportUndo.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
@@ -209,6 +210,10 @@ ORVFileImportRun ORVFileImportRunTabularBuild(ORVMAssistantSession& session)
     const ORVTabularDataDocumentRef document = data.tabularDataDocument();
     if (!document)
         return {};
+    // Each build gives the file's rows their identifiers afresh: a generator that had already
+    // given them (the rows built once, then the user went back and on again) would prefix every
+    // one, and the file imported again later would find none of them and add every row twice.
+    document->setUniqueIDGenerator(std::make_shared<ORVCQIFTransactionUniqueIdentifierGenerator>());
     ORVFileImportRun run;
     run.operation = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(
         document->rows(), document->columnCodes(), data.chosenDateFormat().value_or(0), document->uniqueIDGenerator());
@@ -231,12 +236,31 @@ struct ORVFileImportRunImported {
     ORVCAccountingImportBalanceDifferences balanceDifferences;
 };
 
+using ORVFileImportRunRecorderRef = std::shared_ptr<ORVDocumentImportRecorder>;
+
+// Notes what an import inserts on its way to the store: the saves of the queue's input context
+// (an accounting queue), else of the session's context, which the operation's context saves into.
+ORVFileImportRunRecorderRef ORVFileImportRunRecorder(ORVMAssistantSession& session)
+{
+    std::shared_ptr<ORVCAccountingContext> context;
+    if (auto* queue = dynamic_cast<ORVCAccountingOperationQueue*>(session.operationQueue().get()))
+        context = queue->context();
+    else
+        context = orvSessionAccountingContext(session);
+    return context ? std::make_shared<ORVDocumentImportRecorder>(context->managedObjectContext()) : nullptr;
+}
+
 // The end of an import: its error, or "success" with what it did (its counts, the transactions it
 // left out, the balances that disagree) kept for the last screen (a file none of whose
-// transactions read fails with its error, which names the first).
+// transactions read fails with its error, which names the first). What it inserted becomes one
+// undo step of the document ("Import"); a failed import's accounts before the failure stay
+// stored, so they make the step too.
 ORVFileImportRunOutcome ORVFileImportRunFinishImport(ORVMAssistantSession& session, const orv::Error& error,
-                                                     const ORVFileImportRunImported& imported)
+                                                     const ORVFileImportRunImported& imported,
+                                                     const ORVFileImportRunRecorderRef& recorder)
 {
+    if (ORVDocument* document = orvSessionDocument(session); document && recorder)
+        document->addImportUndoStep(recorder->record());
     if (!error.isNull())
         return {QString(), error};
     ORVFileImportSessionData data(session);
@@ -259,9 +283,10 @@ ORVFileImportRun ORVFileImportRunTabularImport(ORVMAssistantSession& session, co
     ORVFileImportRun run;
     run.operation = operation;
     run.message = ORVFileImportRunText("Importing Transactions...");
-    run.read = [](ORVMAssistantSession& session, const orv::Operation& finished) {
+    run.read = [recorder = ORVFileImportRunRecorder(session)](ORVMAssistantSession& session, const orv::Operation& finished) {
         const auto& import = static_cast<const ORVCAccountingTabularDataTransactionImportOperation&>(finished);
-        return ORVFileImportRunFinishImport(session, import.operationError(), {import.importCounts(), import.unreadableTransactions(), {}});
+        return ORVFileImportRunFinishImport(session, import.operationError(), {import.importCounts(), import.unreadableTransactions(), {}},
+                                            recorder);
     };
     return run;
 }
@@ -284,12 +309,12 @@ ORVFileImportRun ORVFileImportRunQIFImport(ORVMAssistantSession& session, const 
     ORVFileImportRun run;
     run.operation = operation;
     run.message = ORVFileImportRunText("Importing Transactions...");
-    run.read = [](ORVMAssistantSession& session, const orv::Operation& finished) {
+    run.read = [recorder = ORVFileImportRunRecorder(session)](ORVMAssistantSession& session, const orv::Operation& finished) {
         const auto& import = static_cast<const ORVCAccountingQIFImportOperation&>(finished);
         orv::Error error = import.operationError();
         if (error.isNull() && !import.operationResult().isValid())
             error = ORVFileImportParseOutcomes::fileReadError(ORVFileImportRunText("The transactions could not be imported."));
-        return ORVFileImportRunFinishImport(session, error, {import.importCounts(), import.unreadableTransactions(), {}});
+        return ORVFileImportRunFinishImport(session, error, {import.importCounts(), import.unreadableTransactions(), {}}, recorder);
     };
     run.always = [document] {
         if (document)
@@ -313,12 +338,12 @@ ORVFileImportRun ORVFileImportRunOFXImport(ORVMAssistantSession& session, const 
     // The operation says "Updating Accounts..." through a child of the step's item while it runs.
     ORVFileImportRun run;
     run.operation = operation;
-    run.read = [](ORVMAssistantSession& session, const orv::Operation& finished) {
+    run.read = [recorder = ORVFileImportRunRecorder(session)](ORVMAssistantSession& session, const orv::Operation& finished) {
         const auto& import = static_cast<const ORVSOFXImportOperation&>(finished);
         orv::Error error;
         (void)import.resultingAccountIDs(&error);
-        return ORVFileImportRunFinishImport(session, error,
-                                            {import.importCounts(), import.unreadableTransactions(), import.balanceDifferences()});
+        return ORVFileImportRunFinishImport(
+            session, error, {import.importCounts(), import.unreadableTransactions(), import.balanceDifferences()}, recorder);
     };
     return run;
 }

@@ -77,6 +77,20 @@ bool qifExportIsBalanceSheet(const ORVCAccountingAccountBase& account)
     return account.accountKind() == ORVCAccountKindBalanceSheet;
 }
 
+// The account's opening balance: the balance adjustment that is its first line item in register
+// order, its other side uncategorised (as the new-account assistant enters it).
+bool qifExportIsOpeningBalance(const ORVCAccountingLineItem& lineItem, const ORVCAccountingTransaction& transaction)
+{
+    if (!transaction.adjustment() || transaction.isSplit())
+        return false;
+    for (const auto& sibling : lineItem.orderedSiblingLineItems())
+        if (sibling->account())
+            return false;
+    const auto account = lineItem.account();
+    const auto lineItems = account ? orderedLineItems(*account) : ORVCAccountingLineItemRefs();
+    return !lineItems.isEmpty() && lineItems.first().get() == &lineItem;
+}
+
 // The shares held in the account just before the line item (register order).
 orv::Decimal qifExportSharesBefore(const ORVCAccountingLineItem& lineItem, const ORVCAccountingSecurityLineItem& data)
 {
@@ -542,6 +556,13 @@ bool ORVQIFExportBuilder::writeBankLineItem(const LineItemRef& lineItem, const O
         }
         return true;
     }
+
+    // An account's opening balance is QIF's opening-balance record: "Opening Balance", a transfer
+    // naming the account itself, which readers take for the account's starting balance rather
+    // than a deposit or a withdrawal.
+    if (const auto account = lineItem->account(); account && qifExportIsOpeningBalance(*lineItem, transaction))
+        return writer.writeNonInvestmentTransferAmount(amount, date, cleared, reference, QStringLiteral("Opening Balance"), memoText,
+                                                       std::nullopt, exportedName(*account), qifExportTagNames(*lineItem), error);
 
     const auto siblings = lineItem->orderedSiblingLineItems();
     const auto other = siblings.isEmpty() ? nullptr : siblings.last();

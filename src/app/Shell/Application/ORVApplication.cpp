@@ -448,13 +448,28 @@ void ORVApplicationSnapshotImportEnd(const QPointer<ORVDocumentWindowController>
                     }
                     if (!ORVApplication::chooseListRow(window, account))
                         std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(account));
-                    ORVApplication::whenWindowSettled(windowController, [window, pathPrefix] {
+                    ORVApplication::whenWindowSettled(windowController, [windowController, window, pathPrefix] {
                         QString failure;
-                        if (!window || !ORVApplication::writeWindowSnapshot(window, pathPrefix + QStringLiteral("-register"), &failure))
+                        if (!window || !ORVApplication::writeWindowSnapshot(window, pathPrefix + QStringLiteral("-register"), &failure)) {
                             ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: %1")
                                                               .arg(window ? failure : QStringLiteral("the window was closed")));
-                        else
+                            return;
+                        }
+                        // The commands given (Undo, say) then run on the window with the register,
+                        // which is pictured again after them ("<snapshot>-command").
+                        const QString command = qEnvironmentVariable(ORVWindowSnapshotCommandEnvironmentVariable);
+                        if (command.isEmpty()) {
                             QCoreApplication::exit(0);
+                            return;
+                        }
+                        ORVApplication::runSnapshotCommand(windowController, command, pathPrefix, [window, pathPrefix] {
+                            QString failure;
+                            if (!window || !ORVApplication::writeWindowSnapshot(window, pathPrefix + QStringLiteral("-command"), &failure))
+                                ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: %1")
+                                                                  .arg(window ? failure : QStringLiteral("the window was closed")));
+                            else
+                                QCoreApplication::exit(0);
+                        });
                     });
                 });
         });

@@ -181,7 +181,7 @@ void ORVDocumentWindowController::createNewAccount()
             return;
         if (!self || !self->m_document)
             return;
-        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
+        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work, tr("New Account"));
         if (!error.isNull()) {
             self->presentCommitError(error);
             return;

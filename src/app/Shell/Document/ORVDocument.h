@@ -44,6 +44,7 @@ class ORVDocumentCredentials;
 class ORVDocumentDeletions;
 class ORVDocumentMigration;
 class ORVDocumentMigrationDestination;
+struct ORVDocumentImportRecord;
 class ORVDocumentRefreshOperationFactory;
 class ORVDocumentRefresher;
 class ORVDocumentRefreshWork;
@@ -214,6 +215,12 @@ public:
     std::shared_ptr<ORVCAccountingContext> accountingContext() const { return m_accountingContext; }
     std::shared_ptr<ORVCAccountingOperationQueue> accountingInputQueue() const { return m_accountingInputQueue; }
     std::shared_ptr<orv::UndoManager> undoManager() const { return m_undoManager; }
+    // Makes what an import inserted one undo step of the document, "Import" (see
+    // Shell/Public/ORVDocumentImportUndo.h); main thread, after the import reached the store.
+    void addImportUndoStep(const ORVDocumentImportRecord& record);
+    // The question to ask before undoing the import on top of the undo history: empty when the
+    // step on top is no import or its import made no account.
+    QString importUndoQuestion() const;
     // Saves of this context are the program's own upkeep (the sidebar filing accounts into their
     // groups when it first shows them), not a person's edits: they do not mark the document edited,
     // and are written with the next real save. The context is held weakly.
@@ -336,6 +343,8 @@ private:
     void addDocumentActions();
     // The Edit menu's Undo and Redo on the document's undo manager.
     void undoOrRedo(bool undoing);
+    // Undo, after the question when the step is an import that made accounts.
+    void undoAfterAsking();
     bool isUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context) const;
     void checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer);
     void saveCheck(std::function<void(bool)> answer);
@@ -378,6 +387,13 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     std::shared_ptr<ORVCAccountingOperationQueue> m_accountingInputQueue;
     std::shared_ptr<orv::UndoManager> m_undoManager;
+    // The import steps added to the undo history, oldest first; a step undone and not redone is
+    // marked, so the one on top is the last unmarked.
+    struct ImportUndoStep {
+        QString question;
+        bool undone = false;
+    };
+    QList<std::shared_ptr<ImportUndoStep>> m_importUndoSteps;
     QList<std::weak_ptr<ORVCAccountingContext>> m_upkeepContexts;
     std::shared_ptr<ORVCStatusBoard> m_statusBoard;
     std::shared_ptr<ORVFProgressIndicator> m_progressIndicator;

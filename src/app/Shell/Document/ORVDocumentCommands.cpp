@@ -61,9 +61,10 @@ void ORVDocument::addDocumentActions()
         ORVShellActions::performUpdateSecurityPrices, [this] { m_refresher->refreshDocument(true, false, false, false, true, true); },
         open);
     // Undo and Redo take back or do again the last step of the document's undo manager (the one
-    // of the engine's main-queue context); the document commits what they changed.
+    // of the engine's main-queue context); the document commits what they changed. Undoing an
+    // import that made accounts asks first.
     add(
-        ORVShellActions::undo, [this] { undoOrRedo(true); },
+        ORVShellActions::undo, [this] { undoAfterAsking(); },
         [this, open](const ORVMValidationItem& item) {
             const bool can = open(item) && m_undoManager && m_undoManager->canUndo();
             if (item.item) {

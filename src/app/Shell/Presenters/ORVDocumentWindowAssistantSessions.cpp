@@ -69,12 +69,16 @@ const QHash<QString, Maker>& factoryMakers()
                  arguments.value(QStringLiteral("effectiveDate")).value<orv::Date>(), request.context, request.queue);
          }},
         {Makers::fileImport,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument*, const Request& request) {
+         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
              QList<QUrl> files;
              for (const QVariant& file : request.arguments.value(QStringLiteral("files")).toList())
                  files.append(file.toUrl());
-             return factory.sessionForFileImport(files, request.arguments.value(QStringLiteral("preferredAccountID")).toString(),
-                                                 request.context, request.queue);
+             ORVMAssistantSessionPtr session = factory.sessionForFileImport(
+                 files, request.arguments.value(QStringLiteral("preferredAccountID")).toString(), request.context, request.queue);
+             // The import's end makes its undo step in this document's history.
+             if (session)
+                 orvSetSessionDocument(*session, document);
+             return session;
          }},
         {remindersMaker,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {

@@ -6,7 +6,12 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Import/ORVCAccountingPrimaryAccount_ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
@@ -66,6 +71,85 @@ void ORVCAccountingQIFImporter::setProgressItem(const std::shared_ptr<ORVFProgre
     m_progressItem = item;
 }
 
+// A record marked reconciled ("CR", "CX") was on a statement of the program that wrote it, and a
+// reconciled line item here is one on a statement: the line items of such records that are on
+// none yet (new ones, and ones recognised again that were only cleared) go on one statement of the
+// import, from the first such record's date to the last. Its beginning balance is what the
+// account's earlier statements reconciled, its ending balance that plus these line items.
+bool ORVCAccountingQIFImporter::reconcileRecordsOfSpec(const SpecRef& spec, ORVCAccountingContext& context, orv::Error* error)
+{
+    const ORVCQIFAccountRef qifAccount = qifAccountOfSpec(spec);
+    const auto account = qifAccount ? context.primaryAccountForId(spec->accountID()) : nullptr;
+    if (!account)
+        return true;
+    QList<std::shared_ptr<ORVCAccountingLineItem>> reconciled;
+    std::optional<orv::Date> first;
+    std::optional<orv::Date> last;
+    for (const ORVCQIFTransactionRef& record : qifAccount->transactions()) {
+        if (!record || record->status() != ORVCQIFTransactionStatusReconciled)
+            continue;
+        const auto sources = lineItemSourcesForTypeSourceIdentifier(*account, lineItemSourceType(), record->uniqueIdentifier());
+        if (!sources || sources->isEmpty())
+            continue;
+        const auto lineItem = sources->last()->lineItem();
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        if (!transaction || lineItem->statement() || reconciled.contains(lineItem))
+            continue;
+        reconciled.append(lineItem);
+        const std::optional<orv::Date> date = transaction->date();
+        if (date && (!first || *date < *first))
+            first = date;
+        if (date && (!last || *last < *date))
+            last = date;
+    }
+    if (reconciled.isEmpty())
+        return true;
+    orv::Decimal before;
+    for (const auto& lineItem : orderedLineItems(*account))
+        if (lineItem && lineItem->statement() && !reconciled.contains(lineItem))
+            before = before + lineItem->accountAmount();
+    orv::Decimal after = before;
+    for (const auto& lineItem : std::as_const(reconciled))
+        after = after + lineItem->accountAmount();
+    const auto statement =
+        ORVCAccountingStatement::insertNewStatementForAccount(account, first, last, QString(), context.managedObjectContext(), error);
+    if (!statement || !statement->setBeginningBalance(before, error) || !statement->setEndingBalance(after, error))
+        return false;
+    for (const auto& lineItem : std::as_const(reconciled))
+        if (!lineItem->setCleared(true, error) || !lineItem->setStatement(statement, error))
+            return false;
+    return true;
+}
+
+bool ORVCAccountingQIFImporter::markOpeningBalanceOfSpec(const SpecRef& spec, ORVCAccountingContext& context, orv::Error* error)
+{
+    const ORVCQIFAccountRef qifAccount = qifAccountOfSpec(spec);
+    const auto account = qifAccount ? context.primaryAccountForId(spec->accountID()) : nullptr;
+    if (!account)
+        return true;
+    for (const ORVCQIFTransactionRef& record : qifAccount->transactions()) {
+        const ORVCQIFAccountRef named = record ? orvcQIFAccountOf(record->category()) : nullptr;
+        if (!named || record->payee().compare(QLatin1String("Opening Balance"), Qt::CaseInsensitive) != 0
+            || (named != qifAccount && named->name().compare(qifAccount->name(), Qt::CaseInsensitive) != 0))
+            continue;
+        const auto sources = lineItemSourcesForTypeSourceIdentifier(*account, lineItemSourceType(), record->uniqueIdentifier());
+        const auto lineItem = sources && !sources->isEmpty() ? sources->last()->lineItem() : nullptr;
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        if (!transaction || transaction->adjustment())
+            continue;
+        // A leg the transfer to itself left in the account goes; the other side stays uncategorised.
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            if (sibling->account() == account && !transaction->deleteLineItem(sibling, error))
+                return false;
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            if (sibling->account() && !sibling->setAccount(nullptr, false, error))
+                return false;
+        if (!transaction->setAdjustment(true, error))
+            return false;
+    }
+    return true;
+}
+
 ORVCQIFAccountRef ORVCAccountingQIFImporter::qifAccountOfSpec(const SpecRef& spec) const
 {
     return spec ? spec->importAccountData().get<ORVCQIFAccount>() : nullptr;
@@ -123,7 +207,8 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
         m_importCounts += importer.importCounts();
         if (progress)
             progress->updateValueByIncrement(0.5);
-        if (!imported || !context->commitChanges(error)) {
+        if (!imported || !markOpeningBalanceOfSpec(spec, *context, error) || !reconcileRecordsOfSpec(spec, *context, error)
+            || !context->commitChanges(error)) {
             failed = true;
             break;
         }

@@ -174,6 +174,13 @@ private:
     static ActionAnswer answerForInvestmentTransaction(const ORVCQIFInvestmentTransaction& transaction);
     static qint64 baseTypeForBankTransaction(const ORVCQIFBankTransaction& transaction);
     ORVCQIFAccountRef qifAccountOfSpec(const SpecRef& spec) const;
+    // Puts the account's line items of records the file marks reconciled that are on no statement
+    // yet on one statement of the import; false with the model's error when it cannot be made.
+    bool reconcileRecordsOfSpec(const SpecRef& spec, ORVCAccountingContext& context, orv::Error* error);
+    // Makes the line item of the account's opening-balance record (payee "Opening Balance", a
+    // transfer naming the account itself) the account's opening balance: a balance adjustment
+    // with its other side uncategorised, no income and no spending.
+    bool markOpeningBalanceOfSpec(const SpecRef& spec, ORVCAccountingContext& context, orv::Error* error);
     // The line items of the transaction amount dated within a week of the date: during a run from
     // the account's candidates read in one fetch (nothing an account's import writes qualifies
     // for either search later: each of its transactions has a side in the import account), else

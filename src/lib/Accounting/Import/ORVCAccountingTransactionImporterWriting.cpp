@@ -86,7 +86,9 @@ ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter
                 writingLogFailure(owner->setCheckNumber(QVariant::fromValue(*number), &failure), "transfer's check number", failure);
             if (owner->title().isEmpty())
                 writingLogFailure(owner->setTitle(titleForTransaction(transaction), &failure), "transfer's title", failure);
-            if (owner->note().isEmpty())
+            // The line of a split is a leg of its own: what the source says of it is that leg's
+            // memo, never the whole transaction's note.
+            if (owner->note().isEmpty() && !owner->isSplit())
                 writingLogFailure(owner->setNote(noteForTransaction(transaction), &failure), "transfer's note", failure);
             else if (partner->memo().isEmpty())
                 writingLogFailure(partner->setMemo(noteForTransaction(transaction), &failure), "transfer's memo", failure);

@@ -1,5 +1,7 @@
 #include "lib/Accounting/Import/ImportTestSupport.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
@@ -620,6 +622,38 @@ TEST(QIFImporter, TwoAccountsTransferringToEachOtherGiveOneTransactionPerTransfe
         EXPECT_EQ(checkingLines.at(0)->transaction(), savingsLines.at(0)->transaction());
         EXPECT_EQ(checkingLines.at(1)->transaction(), savingsLines.at(1)->transaction());
         EXPECT_EQ(savingsLines.at(0)->transactionAmount(), dec("500"));
+    });
+}
+
+// "CX" (and "CR") is reconciled: the records go on one statement of the import, from the first
+// such record's date to the last; "C*" is cleared only. The same file again makes no second
+// statement.
+TEST(QIFImporter, ReconciledRecordsGoOnAStatementOfTheImport)
+{
+    QIFBook book;
+    const char* text = "!Account\nNEveryday\nTBank\n^\n!Type:Bank\nD01/10/2021\nT-500\nCX\nPRent\n^\n"
+                       "D01/12/2021\nT-20\nC*\nPKiosk\n^\nD01/14/2021\nT-30\nCR\nPBakery\n^\nD01/16/2021\nT-5\nPNews\n^\n";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto document = qifDocument(text);
+        ASSERT_TRUE(book.run(document, qifSpecs(document))) << book.error.debugDescription().toStdString();
+    }
+    book.perform([&] {
+        const auto account = book.context->primaryAccountForName(QStringLiteral("Everyday"));
+        ASSERT_TRUE(account);
+        const auto lines = orderedLineItems(*account);
+        ASSERT_EQ(lines.size(), 4);
+        QStringList states;
+        for (const auto& lineItem : lines)
+            states << QString::number(lineItem->reconciledState());
+        EXPECT_EQ(states.join(u' ').toStdString(), "2 1 2 0");
+        const auto statement = std::dynamic_pointer_cast<ORVCAccountingStatement>(lines.at(0)->statement());
+        ASSERT_TRUE(statement);
+        EXPECT_EQ(lines.at(2)->statement(), lines.at(0)->statement()) << "one statement for both";
+        EXPECT_EQ(statement->startDate(), lines.at(0)->transaction()->date());
+        EXPECT_EQ(statement->endDate(), lines.at(2)->transaction()->date());
+        EXPECT_EQ(statement->beginningBalance(), dec("0"));
+        EXPECT_EQ(statement->endingBalance(), dec("-530"));
     });
 }
 
