@@ -5,7 +5,11 @@
 # finds something.
 #
 #   scripts/check-change.sh [--build DIR] [--all-lines] [--jobs N] BASE [-- PATH...]
+#   scripts/check-change.sh --format-tree
 #
+# --format-tree checks the formatting of every C++ file git tracks under src/ and tests/ instead
+# (the whole tree keeps .clang-format; the test command runs it), and exits non-zero when one
+# differs.
 # BASE is a commit (e.g. main). The change is everything in the working tree since BASE: commits,
 # staged and unstaged edits, and new files not yet added. DIR is the build folder whose
 # compile_commands.json gives each file its compile command (default: build); --all-lines reports
@@ -18,6 +22,26 @@
 # there is one, and through every changed .cpp that includes it.
 set -uo pipefail
 cd "$(git rev-parse --show-toplevel)" || exit 2
+
+# The whole tree's formatting: every tracked C++ file of src/ and tests/, clang-format's own verdict.
+format_tree() {
+  if ! command -v clang-format >/dev/null; then
+    echo "check-change: clang-format is not installed (Debian's clang-format package)" >&2
+    exit 2
+  fi
+  local differing
+  differing=$(git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
+    | xargs -0 -n 50 -P "$(nproc 2>/dev/null || echo 2)" clang-format --dry-run --Werror --style=file 2>&1 \
+    | grep -oE '^[^:]+\.(cpp|h):[0-9]+:[0-9]+: (error|warning)' | cut -d: -f1 | sort -u)
+  if [[ -n "$differing" ]]; then
+    echo "$differing"
+    echo "-> these files differ from .clang-format: 'clang-format -i FILE' formats one"
+    exit 1
+  fi
+  echo "check-change: every C++ file of src/ and tests/ keeps .clang-format"
+  exit 0
+}
+[[ "${1:-}" == "--format-tree" ]] && format_tree
 
 build=build
 all_lines=0
