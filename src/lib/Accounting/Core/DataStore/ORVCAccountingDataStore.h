@@ -88,6 +88,9 @@ public:
     // A different URL drops the cached attributes.
     void setDocumentURL(const QUrl& url);
     QUrl workingDocumentURL() const;
+    // Whether the last opening migrated the document's database into the working copy (the
+    // package itself keeps the earlier form until the working copy is saved).
+    bool workingCopyWasMigrated() const;
     void setWorkingDocumentURL(const QUrl& url);
     QUrl workingDirectoryURL() const;
     void setWorkingDirectoryURL(const QUrl& url);
@@ -329,6 +332,7 @@ private:
         QHash<QString, ORVCAccountingDataStoreExtensionRef> dataStoreExtensions;
         QList<QString> extensionOrder;
         QVariantMap attachedValues;
+        bool workingCopyMigrated = false;
     };
     orv::Guarded<Fields> m_fields;
     // The merged model and the extensions' model resources it was built from, or the build of it

@@ -117,8 +117,14 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
         fields.workingDocumentURL = state.working;
         fields.persistentStoreCoordinator = coordinator;
         fields.persistentStore = state.store;
+        fields.workingCopyMigrated = state.exists && !state.compatible && !state.working.isEmpty();
     });
     return true;
+}
+
+bool ORVCAccountingDataStore::workingCopyWasMigrated() const
+{
+    return m_fields.get(&Fields::workingCopyMigrated);
 }
 
 // The document package: the store itself, or, when a working copy is used, whether the document
