@@ -96,6 +96,7 @@ TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
     ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
     ASSERT_TRUE(document.isReady());
     const auto store = document.accountingDataStore();
+    EXPECT_FALSE(store->workingCopyWasMigrated()) << "new tables only: no migration, nothing saved";
     const QUrl workingDatabase = ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL());
     const auto working = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, workingDatabase, {});
     ASSERT_TRUE(working);

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -158,7 +159,17 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     auto* taxRow = new QHBoxLayout;
     taxRow->addWidget(m_taxCode, 1);
     taxRow->addWidget(m_taxCodes);
-    connect(m_taxCodes, &QPushButton::clicked, this, [] { ORVTaxCodesWindowController::shared().showWindow(); });
+    connect(m_taxCodes, &QPushButton::clicked, this, [this] {
+        const QPointer<QLineEdit> field(m_taxCode);
+        ORVTaxCodesWindowController::shared().showWindowChoosingWith(this, [field](const QString& code) {
+            if (!field || !field->isEnabled())
+                return;
+            field->setText(code);
+            field->setModified(true);
+            field->window()->activateWindow();
+            field->setFocus();
+        });
+    });
     connect(m_taxable, &QCheckBox::toggled, m_taxCode, &QWidget::setEnabled);
     connect(m_taxable, &QCheckBox::toggled, m_taxCodes, &QWidget::setEnabled);
 

@@ -117,7 +117,7 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
         fields.workingDocumentURL = state.working;
         fields.persistentStoreCoordinator = coordinator;
         fields.persistentStore = state.store;
-        fields.workingCopyMigrated = state.exists && !state.compatible && !state.working.isEmpty();
+        fields.workingCopyMigrated = state.migrated && !state.working.isEmpty();
     });
     return true;
 }
@@ -190,6 +190,7 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
         // A copy that fails without an error (an empty database) leaves a fresh store to be made.
         // The working copy reads through to the document until written: opening costs the same
         // at any size of document.
+        state.migrated = !state.compatible && !canAddNewExtensionsToPackageAtURL(documentURL());
         const bool copied = copyDataStoreAtURL(documentURL(), working, true, !state.compatible, &failure, StoreIdentity::KeepSource,
                                                DatabaseCopy::ReadThrough);
         if (!copied && !failure.isNull())
