@@ -201,6 +201,12 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     // The picture sits at the top right, beside the fields and the buttons, so that its browser
     // opens to the right of everything rather than over it.
     auto* fields = new QVBoxLayout;
+    if (!m_model.explanation.isEmpty()) {
+        auto* explanation = new QLabel(m_model.explanation, this);
+        explanation->setObjectName(QStringLiteral("explanation"));
+        explanation->setWordWrap(true);
+        fields->addWidget(explanation);
+    }
     fields->addLayout(form);
     fields->addWidget(buttons);
     auto* layout = new QHBoxLayout(this);
