@@ -55,6 +55,9 @@ inline const QString selectAll = QStringLiteral("selectAll:");
 inline const QString newTransaction = QStringLiteral("newTransaction:");
 inline const QString insertNewTransactionType = QStringLiteral("insertNewTransactionType:");
 inline const QString buildNewTransactionTypeMenu = QStringLiteral("buildNewTransactionTypeMenu:");
+// The Transaction menu's way to the shown investment account's cost-basis fix-up (the account page
+// answers it and sends `fixupCostBasis` with its account).
+inline const QString performFixUpCostBasis = QStringLiteral("performFixUpCostBasis:");
 
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the
 // application does not have yet is off through its validator.

@@ -5,6 +5,7 @@
 #include "app/Support/AppTestProgramRun.h"
 
 #include "AccountViews/ORVAccountViewsActions.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Application/ORVApplication.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -19,6 +20,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -75,4 +77,29 @@ TEST(CostBasisProgramTests, FixUpCostBasisOnTheBrokeragePageOpensTheListOfSecuri
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(shown))) << shown << " in: " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis")));
+}
+
+// The way in a new user finds: the Transaction menu of the Brokerage page offers Fix Up Cost Basis…,
+// and its command opens the assistant over the window.
+TEST(CostBasisProgramTests, TheTransactionMenuOffersFixUpCostBasisOnTheBrokeragePage)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(folder.path(), QStringLiteral("Cost Basis.tallora"), costBasisProgramFill, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable,
+            (QStringLiteral("menu:Transaction\n") + ORVShellActions::performFixUpCostBasis).toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-cost-basis-menu"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Brokerage"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("menu Transaction: New Transaction (Ctrl+T), New Transaction of Type, Fix Up Cost Basis…")))
+        << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("label: Fix Up Cost Basis"))) << run.text.toStdString();
+    apptest::ProgramSnapshot menu = run;
+    menu.prefix = run.prefix + QStringLiteral("-menu");
+    menu.picture = QImage(menu.prefix + QStringLiteral(".png"));
+    EXPECT_FALSE(menu.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(menu, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis-transaction-menu")));
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis-from-menu")));
 }

@@ -52,6 +52,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
@@ -793,6 +795,30 @@ TEST(SecuritySettingsPageTests, DownloadsAskTheQuoteServiceForTheSelectedSecurit
     EXPECT_TRUE(shown.until([&] { return shown.page->priceChartView()->numberOfDataPoints() == 3; }))
         << shown.page->priceChartView()->numberOfDataPoints();
     EXPECT_EQ(shown.storedClose("ACME", pageNoon(2026, 12, 28)), pageDec("36"));
+    orv::UserDefaults::standard().removeObjectForKey(ORVCQuoteServiceRequestToken::SecretDefaultsKey);
+}
+
+// Offline (a quote service nobody answers), Download > Today's Price says in the window that the
+// prices could not be downloaded, and why.
+TEST(SecuritySettingsPageTests, ADownloadThatFailsSaysSoInTheWindow)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ORVCQuoteServiceRequestToken::registerDefaults(orv::UserDefaults::standard());
+    QTemporaryDir folder;
+    orv::UserDefaults defaults(folder.filePath(QStringLiteral("settings.defaults")));
+    defaults.setObject(QStringLiteral("http://127.0.0.1:%1/").arg(port), ORVQuoteServicesURLEndpointDefault);
+    SecurityPage shown([&](ORVApplicationEnvironment& environment) { environment.setUserDefaults(defaults); });
+    ASSERT_TRUE(shown.page);
+    ASSERT_TRUE(shown.choose(QStringLiteral("ACME")));
+    ASSERT_TRUE(shown.page->performAction(ORVInvestmentsActions::downloadSecurityPricesSinceToday));
+    ASSERT_TRUE(shown.until([&] { return !shown.presenter->errors.isEmpty(); })) << "the failure is told";
+    ASSERT_EQ(shown.presenter->errors.size(), 1);
+    const QString told = shown.presenter->errors.constFirst();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The prices could not be downloaded. "))) << told.toStdString();
+    EXPECT_GT(told.size(), QStringLiteral("The prices could not be downloaded. ").size() + 5) << "with the reason";
     orv::UserDefaults::standard().removeObjectForKey(ORVCQuoteServiceRequestToken::SecretDefaultsKey);
 }
 

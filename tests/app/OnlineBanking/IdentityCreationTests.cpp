@@ -70,7 +70,9 @@ TEST_F(IdentityCreation, TheChecksRefuseWhatIsMissingInTheirOrder)
 {
     Step* step = start();
     ASSERT_TRUE(step);
-    EXPECT_TRUE(step->formView()->check(Step::subscribeField)->isChecked()) << "the opt-in starts on";
+    EXPECT_FALSE(step->formView()->check(Step::subscribeField)->isChecked()) << "the opt-in starts off";
+    EXPECT_EQ(step->formView()->field(Step::answerField)->echoMode(), QLineEdit::Normal) << "the answer is read as typed";
+    EXPECT_EQ(step->formView()->field(Step::passwordField)->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(step->formView()->text(Step::loginField).isEmpty()) << "no address book: the form starts empty";
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 #include "Settings/Public/ORVCategoryEditorController.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -299,7 +300,69 @@ TEST_F(ScheduleAssistantStepsTests, OptionsLeadToTheSchedulesAndBackShowsTheCust
     ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() != nullptr; }));
     EXPECT_EQ(detail()->detailView()->shownRepeatPattern(), int(ORVScheduleSetPresenter::Custom));
     EXPECT_EQ(detail()->detailView()->shownSchedulesPage(), ORVScheduledTemplateDetailView::customSchedulesPage);
+    // What was typed before Options… is still there.
+    EXPECT_EQ(detail()->detailView()->payeeField()->text(), QStringLiteral("Cafe"));
+    EXPECT_EQ(detail()->detailView()->categoryField()->text(), templatetest::TemplateBook::dining);
     render(QStringLiteral("detail-custom"));
+}
+
+// A payee and a category typed, then Options… or Split… and Back: both are still there, and the
+// controllers follow the new screen's fields (a category typed afterwards is taken).
+TEST_F(ScheduleAssistantStepsTests, PayeeAndCategoryStayAfterOptionsOrSplit)
+{
+    for (const QString& way : {QStringLiteral("options"), QStringLiteral("split")}) {
+        SCOPED_TRACE(way.toStdString());
+        makeSet({{templatetest::TemplateBook::dining, "45.00"}}, ORVCAccountingBaseTypeWithdrawal);
+        start(ORVScheduleSetPresenter::Bill);
+        ORVScheduledTemplateDetailView* view = detail()->detailView();
+        view->payeeField()->setText(QStringLiteral("Corner Bakery"));
+        view->categoryField()->clear();
+        QTest::keyClicks(view->categoryField(), apptest::SampleBook::groceries);
+        emit view->categoryField()->editingFinished();
+        if (way == QStringLiteral("options")) {
+            view->scheduleOptionsButton()->click();
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVBudgetTemplateSchedulesStep>() != nullptr; }));
+        } else {
+            view->splitsButton()->click();
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVBudgetTemplateLineItemsStep>() != nullptr; }));
+        }
+        ASSERT_TRUE(button(QStringLiteral("Back")));
+        button(QStringLiteral("Back"))->click();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() != nullptr && detail()->detailView() != nullptr; }));
+        view = detail()->detailView();
+        EXPECT_EQ(view->payeeField()->text(), QStringLiteral("Corner Bakery"));
+        EXPECT_EQ(view->categoryField()->text(), apptest::SampleBook::groceries);
+        ASSERT_EQ(detail()->categoryEditorController()->categoryTextField(), view->categoryField());
+        ASSERT_EQ(detail()->templatePickerController()->templateTextField(), view->payeeField());
+        assistant->window()->close();
+        assistant.reset();
+        (void)versions().discardSchedules(set);
+        set.reset();
+    }
+}
+
+// Until the type is chosen by hand, it follows the category: an income category makes a deposit.
+TEST_F(ScheduleAssistantStepsTests, TheTypeFollowsTheCategoryUntilTheUserChoosesOne)
+{
+    makeSet({{templatetest::TemplateBook::dining, "45.00"}}, ORVCAccountingBaseTypeWithdrawal);
+    start(ORVScheduleSetPresenter::AnyScheduledTransaction);
+    ORVScheduledTemplateDetailView* view = detail()->detailView();
+    const auto choose = [&](const QString& category) {
+        view->categoryField()->clear();
+        QTest::keyClicks(view->categoryField(), category);
+        emit view->categoryField()->editingFinished();
+    };
+    choose(apptest::SampleBook::salary);
+    EXPECT_EQ(view->transactionTypePopUp()->currentText(), QStringLiteral("Deposit"));
+    choose(apptest::SampleBook::groceries);
+    EXPECT_EQ(view->transactionTypePopUp()->currentText(), QStringLiteral("Withdrawal"));
+    // Chosen by hand, the type stays.
+    const int deposit = view->transactionTypePopUp()->findText(QStringLiteral("Deposit"));
+    ASSERT_GE(deposit, 0);
+    view->transactionTypePopUp()->setCurrentIndex(deposit);
+    emit view->transactionTypePopUp()->activated(deposit);
+    choose(templatetest::TemplateBook::dining);
+    EXPECT_EQ(view->transactionTypePopUp()->currentText(), QStringLiteral("Deposit"));
 }
 
 TEST_F(ScheduleAssistantStepsTests, TheSplitButtonLeadsToTheLinesAndBackShowsTheirSentence)

@@ -411,6 +411,7 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIs
     ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() && detail()->presenter(); }));
     ORVScheduledTemplateDetailView* view = detail()->detailView();
     ASSERT_TRUE(view);
+    EXPECT_EQ(view->dateField()->date(), shown.page->now().toQDateTime().date()) << "a new schedule starts today";
     view->payeeField()->setText(QStringLiteral("Water Bill"));
     const int checking = view->sourceAccountPopUp()->findText(apptest::SampleBook::checking);
     ASSERT_GE(checking, 0);
@@ -420,6 +421,7 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIs
     // Typed, then the field left: the category controller resolves the name.
     QTest::keyClicks(view->categoryField(), apptest::SampleBook::rent);
     emit view->categoryField()->editingFinished();
+    EXPECT_EQ(view->transactionTypePopUp()->currentText(), QStringLiteral("Withdrawal")) << "an expense category's type";
     QPushButton* done = nullptr;
     for (QPushButton* button : assistant->currentScreen()->buttons())
         if (button->text().startsWith(QStringLiteral("Done")))

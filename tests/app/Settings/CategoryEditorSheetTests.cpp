@@ -347,6 +347,49 @@ TEST(TaxCodesWindow, OneWindowReadsItsListOnce)
     controller.setResourcePath(ORVTaxCodesWindowController::defaultResourcePath());
 }
 
+// Tax Codes… on a taxable category's sheet: Return or a double-click on a row writes its code
+// into the sheet's field and closes the window.
+TEST(TaxCodesWindow, ReturnOrADoubleClickChoosesTheCodeForTheSheet)
+{
+    SheetBook fixture;
+    ORVCategoryEditorController controller;
+    Answer answer;
+    controller.presentEditorForCategoryWithName(QStringLiteral("Donations"), fixture.book.context, &fixture.window, answer.completion());
+    ORVCategoryEditorSheet* sheet = controller.categoryEditorWindow();
+    ASSERT_NE(sheet, nullptr);
+    QCheckBox* taxable = nullptr;
+    for (QCheckBox* box : sheet->findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Taxable"))
+            taxable = box;
+    auto* code = sheet->findChild<QLineEdit*>(QStringLiteral("taxCode"));
+    ASSERT_TRUE(taxable && code);
+    taxable->setChecked(true);
+    QPushButton* open = nullptr;
+    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Tax Codes\u2026"))
+            open = button;
+    ASSERT_TRUE(open);
+    ORVTaxCodesWindowController& codes = ORVTaxCodesWindowController::shared();
+    codes.setResourcePath(ORVTaxCodesWindowController::defaultResourcePath());
+    open->click();
+    ASSERT_TRUE(codes.window()->isVisible());
+    QTableWidget* table = codes.table();
+    ASSERT_GT(table->rowCount(), 3);
+    table->setFocus();
+    table->setCurrentCell(2, 1);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(code->text(), table->item(2, 0)->text()) << "Return takes the row's code";
+    EXPECT_FALSE(codes.window()->isVisible()) << "the window closes once a code is chosen";
+
+    open->click();
+    ASSERT_TRUE(codes.window()->isVisible());
+    // The table's double-click (its mouse handling is the table's own).
+    emit table->doubleClicked(table->model()->index(3, 1));
+    EXPECT_EQ(code->text(), table->item(3, 0)->text()) << "a double-click takes the row's code";
+    EXPECT_FALSE(codes.window()->isVisible());
+    sheet->reject();
+}
+
 TEST(CategoryEditorField, ArrowKeysOpenTheWholeListUnlessTheOwnerRefuses)
 {
     SheetBook fixture;

@@ -258,6 +258,31 @@ TEST(CurrencySettingsPageTests, AddingACurrencySelectsItAndDownloadsItsRates)
     EXPECT_EQ(shown.rates->rateRequests.size(), requests);
 }
 
+// Update Rates that fails (no network) says so in the window, with the network's reason.
+TEST(CurrencySettingsPageTests, UpdateRatesThatFailsSaysSoInTheWindow)
+{
+    CurrencySettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    refreshtest::Script offline;
+    offline.succeeded = false;
+    offline.error = orv::Error::make(QStringLiteral("NSURLErrorDomain"), -1009, QStringLiteral("The Internet connection appears to be offline."));
+    shown.rates->scripts[QStringLiteral("rates")] = offline;
+    ASSERT_TRUE(shown.page->performAction(ORVSettingsActions::updateExchangeRates));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.presenter->errors.isEmpty(); }));
+    ASSERT_EQ(shown.presenter->errors.size(), 1);
+    EXPECT_EQ(shown.presenter->errors.constFirst(),
+              QStringLiteral("The exchange rates could not be updated. The Internet connection appears to be offline."));
+    EXPECT_EQ(shown.rates->rateRequests.size(), 1);
+
+    // A download that went through says nothing.
+    shown.rates->scripts.erase(QStringLiteral("rates"));
+    shown.presenter->errors.clear();
+    ASSERT_TRUE(shown.page->performAction(ORVSettingsActions::updateExchangeRates));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.rates->rateRequests.size() == 2; }));
+    shown.settle();
+    EXPECT_TRUE(shown.presenter->errors.isEmpty());
+}
+
 TEST(CurrencySettingsPageTests, APairsRateIsTypedOrHandedBackToAutomaticUpdating)
 {
     CurrencySettingsWindow shown;

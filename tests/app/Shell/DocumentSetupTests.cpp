@@ -428,6 +428,44 @@ TEST(DocumentSetupTests, TheSetupSheetsEndIsTaken)
     }
 }
 
+// Cancelling the setup of the program's only document does not quit: the open panel offers a
+// document instead (one that fails tells why and asks again); only a cancelled panel quits.
+TEST(DocumentSetupTests, ACancelledSetupOfTheOnlyDocumentOffersTheOpenPanel)
+{
+    struct Case {
+        const char* name;
+        QStringList answers; // package names the panel is answered with, in turn; empty cancels
+        QStringList open;    // what is open afterwards
+        int quits;
+        qsizetype failures;
+    };
+    const QList<Case> cases{
+        {"a document chosen opens", {QStringLiteral("First")}, {QStringLiteral("First")}, 0, 0},
+        {"the panel cancelled quits", {QString()}, {}, 1, 0},
+        {"a document that fails, then Cancel", {QStringLiteral("Hollow"), QString()}, {}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentSetupTestsShell setup;
+        makePackage(setup.shell.folder.path(), QStringLiteral("First"), {QStringLiteral("Cash")});
+        ASSERT_TRUE(QDir().mkpath(setup.shell.folder.filePath(QStringLiteral("Hollow.tallora"))));
+        for (const QString& answer : c.answers)
+            setup.shell.presenter->panelAnswers.push_back(answer.isEmpty() ? QUrl() : setup.shell.packageURL(answer));
+        orv::Error error;
+        ASSERT_TRUE(setup.controller().openUntitledDocumentAndDisplay(true, &error));
+        ASSERT_EQ(setup.sheets.size(), 1);
+        setup.sheets.first().end(ORVMAssistantSessionEndCodeCancelled);
+        processEventsUntil([&] { return setup.shell.presenter->panelAnswers.empty() && (c.quits == 0 || setup.shell.quits > 0); });
+        EXPECT_TRUE(setup.shell.presenter->panelAnswers.empty()) << "the panel asked each time";
+        EXPECT_EQ(setup.shell.quits, c.quits);
+        EXPECT_EQ(setup.shell.presenter->errors.size(), c.failures);
+        QStringList open;
+        for (ORVDocument* document : setup.controller().documents())
+            open << QFileInfo(document->fileURL().toLocalFile()).completeBaseName();
+        EXPECT_EQ(open, c.open);
+    }
+}
+
 TEST(DocumentSetupTests, WithoutTheSetupAssistantANewDocumentOpensReady)
 {
     DocumentSetupTestsShell setup(false);

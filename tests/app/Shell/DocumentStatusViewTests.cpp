@@ -6,6 +6,7 @@
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentStatusViewController.h"
+#include "Shell/Controllers/ORVStatusBoardWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentRefresher.h"
 #include "Shell/ORVShellActions.h"
@@ -24,6 +25,7 @@
 
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -189,6 +191,32 @@ TEST(DocumentStatusViewTests, DismissMarksTheFirstUnreadMessageRead)
     EXPECT_FALSE(second->hasBeenRead());
     shown.status->statusBoardImportantMessagesDidChange();
     EXPECT_EQ(static_cast<QLabel*>(shown.messageControl(1))->text(), QStringLiteral("Second notice"));
+}
+
+// A click on the area's text opens the status board, on the information page and on a message
+// (whose buttons keep their own commands); a right click does not.
+TEST(DocumentStatusViewTests, AClickOnTheStatusAreaOpensTheStatusBoard)
+{
+    DocumentStatusViewTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    shown.status->connectivityDidChange(true);
+    int boards = 0;
+    QObject::connect(shown.window, &ORVDocumentMainWindowController::statusBoardPresented, shown.window,
+                     [&](ORVStatusBoardWindowController*) { ++boards; });
+    ASSERT_EQ(shown.pageName(), ORVDocumentInfoTabViewItem);
+    auto* info = shown.status->pageControl(ORVDocumentInfoTabViewItem, 1);
+    ASSERT_TRUE(info);
+    QTest::mouseClick(info, Qt::RightButton, {}, info->rect().center());
+    EXPECT_EQ(boards, 0);
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    EXPECT_EQ(boards, 1) << "the information line opens the board";
+
+    shown.setMessages({DocumentStatusViewTestsMessage(QStringLiteral("Service notice"), true, true, false)});
+    ASSERT_EQ(shown.pageName(), ORVDocumentMessagesTabViewItem);
+    QWidget* title = shown.messageControl(1);
+    ASSERT_TRUE(title);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    EXPECT_EQ(boards, 2) << "the message's title opens the board";
 }
 
 TEST(DocumentStatusViewTests, InformationPageArithmetic)

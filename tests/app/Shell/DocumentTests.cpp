@@ -96,6 +96,7 @@ TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
     ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
     ASSERT_TRUE(document.isReady());
     const auto store = document.accountingDataStore();
+    EXPECT_FALSE(store->workingCopyWasMigrated()) << "new tables only: no migration, nothing saved";
     const QUrl workingDatabase = ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL());
     const auto working = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, workingDatabase, {});
     ASSERT_TRUE(working);
@@ -532,4 +533,40 @@ TEST_F(DocumentReadinessTests, RevertingAnswersThePackagesDisplayCurrency)
     document.close();
     EXPECT_TRUE(document.displayCurrencyID().isEmpty());
     EXPECT_FALSE(document.isReady());
+}
+
+// A document whose payment model is at version 1, opened as File ▸ Open opens it: it is upgraded
+// in its package at once, stays so when closed unedited, and opens as it is the next time.
+TEST(DocumentTests, AnOlderPaymentDocumentIsUpgradedInItsPackageWhenItOpens)
+{
+    apptest::AppHarness shell;
+    const QString package = shell.folder.filePath(QStringLiteral("Bills.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"),
+                                                       orvtest::fixturePath(QStringLiteral("Accounting/Payment/PaymentModelVersion1.tallora")),
+                                                       package}),
+              0);
+    const auto paymentVersion = [&] {
+        const QVariantMap attributes = orv::PropertyList::fromFile(QDir(package).filePath(QStringLiteral("StoreAttributes.plist"))).toMap();
+        return attributes.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap().value(ORVCAccountingPaymentExtensionId).toLongLong();
+    };
+    ASSERT_EQ(paymentVersion(), 1) << "the fixture is of the earlier model";
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(QUrl::fromLocalFile(package), true, &error))
+        << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
+    ORVDocument* document = shell.controller().documents().first();
+    EXPECT_TRUE(document->accountingDataStore()->workingCopyWasMigrated());
+    EXPECT_EQ(paymentVersion(), 2) << "saved upgraded as it opened";
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(apptest::accountNames(*document), QStringList{QStringLiteral("Checking")});
+    shell.controller().closeAllDocuments([](bool) {});
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+    EXPECT_EQ(paymentVersion(), 2) << "still upgraded after closing";
+
+    // Opened again it needs nothing more.
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(QUrl::fromLocalFile(package), true, &error))
+        << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
+    EXPECT_FALSE(shell.controller().documents().first()->accountingDataStore()->workingCopyWasMigrated());
+    EXPECT_EQ(apptest::accountNames(*shell.controller().documents().first()), QStringList{QStringLiteral("Checking")});
 }

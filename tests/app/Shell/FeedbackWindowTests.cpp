@@ -88,6 +88,32 @@ TEST(FeedbackWindowTests, HelpOpensTheSupportPageAndMailClosesTheWindow)
     window->close();
 }
 
+// A desktop with no browser or mail program: the window stays and says where to go instead.
+TEST(FeedbackWindowTests, WithoutABrowserOrMailProgramTheWindowSaysWhereToGo)
+{
+    ORVFeedbackWindowController controller;
+    QList<QUrl> tried;
+    controller.setURLOpener([&](const QUrl& url) {
+        tried << url;
+        return false;
+    });
+    controller.showWindow();
+    QWidget* window = controller.window();
+    EXPECT_TRUE(controller.note().isEmpty()) << "nothing to say before a try";
+    controller.contentView()->currentWidget()->findChild<QPushButton*>(QStringLiteral("feedback-mail"))->click();
+    ASSERT_EQ(tried.size(), 1);
+    EXPECT_TRUE(window->isVisible()) << "the window stays when no mail could be written";
+    EXPECT_EQ(controller.note(), QStringLiteral("No mail program is set up on this computer. Write to us at feedback@tallora.app."));
+    apptest::renderWidget(window, QStringLiteral("Shell/feedback-window-no-mail-program"));
+
+    controller.contentView()->currentWidget()->findChild<QPushButton*>(QStringLiteral("feedback-help"))->click();
+    ASSERT_EQ(tried.size(), 2);
+    EXPECT_TRUE(controller.note().contains(QStringLiteral("https://www.tallora.app/support/"))) << controller.note().toStdString();
+    controller.setWindowStyle(1);
+    EXPECT_TRUE(controller.note().isEmpty()) << "another page starts without the note";
+    window->close();
+}
+
 TEST(FeedbackWindowTests, TheFeedbackCommandShowsTheSharedWindowOnItsFirstPage)
 {
     apptest::AppHarness harness;

@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -263,6 +265,37 @@ TEST_F(PreferencesWindowTests, TheLogFilesAreShownInTheirFolderAndDeleted)
     controller->showConnectionLogFiles();
     EXPECT_EQ(opened.size(), 1) << "no log path, nothing to show";
     controller->deleteLogFiles();
+}
+
+// Show Log Files says in the pane what it could not do: no log written yet, or no file manager.
+TEST_F(PreferencesWindowTests, ShowLogFilesSaysWhyItShowsNothing)
+{
+    controller->window();
+    auto* note = controller->window()->findChild<QLabel*>(QStringLiteral("logFilesNote"));
+    ASSERT_TRUE(note);
+    const QString folder = this->folder.filePath(QStringLiteral("logs"));
+    defaults->setObject(QDir(folder).filePath(QStringLiteral("DA-activity.txt")), ORVSDirectAccessLoggingFilePathDefault);
+    controller->showConnectionLogFiles();
+    EXPECT_TRUE(opened.isEmpty()) << "no folder to open";
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Tallora has written no log files yet."))) << note->text().toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    controller->setURLOpener([this](const QUrl& url) {
+        opened << url;
+        return false;
+    });
+    controller->showConnectionLogFiles();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(note->text(), QStringLiteral("No file manager is set up on this computer to show the folder. The log files are in %1.").arg(folder));
+    controller->showPane(ORVPreferencesWindowController::Advanced);
+    apptest::renderWidget(controller->window(), QStringLiteral("Shell/preferences-advanced-no-file-manager"));
+
+    controller->setURLOpener([this](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    controller->showConnectionLogFiles();
+    EXPECT_TRUE(note->text().isEmpty()) << "an opened folder needs no word";
 }
 
 TEST_F(PreferencesWindowTests, ResetForgetsEveryRememberedWarningAnswer)

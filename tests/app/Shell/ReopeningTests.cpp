@@ -172,6 +172,49 @@ TEST(ReopeningTests, ClosingTheOnlyDocumentThenQuittingStoresItsPath)
     EXPECT_EQ(storedList.read(), QStringList{QFileInfo(first.toLocalFile()).canonicalFilePath()});
 }
 
+// The list follows the documents while the program runs, so that a launch after a crash (no
+// quit stored it) reopens what was open.
+TEST(ReopeningTests, TheListFollowsTheDocumentsWhileTheProgramRuns)
+{
+    ReopeningTestsStoredList storedList;
+    AppHarness shell;
+    const QString canonicalFolder = QFileInfo(shell.folder.path()).canonicalFilePath();
+    const auto canonical = [&](const char* name) { return QDir(canonicalFolder).filePath(QString::fromUtf8(name) + QStringLiteral(".tallora")); };
+    const QUrl first = makePackage(shell.folder.path(), QStringLiteral("First"), {QStringLiteral("Cash")});
+    const QUrl second = makePackage(shell.folder.path(), QStringLiteral("Second"), {QStringLiteral("Visa")});
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(first, true, &error));
+    EXPECT_EQ(storedList.read(), QStringList{canonical("First")}) << "stored as it opened";
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(second, true, &error));
+    EXPECT_EQ(storedList.read(), (QStringList{canonical("First"), canonical("Second")}));
+
+    // A new document joins the list once it is saved.
+    ORVDocument* untitled = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(storedList.read().size(), 2) << "an untitled document has nothing to reopen";
+    const QUrl saved = QUrl::fromLocalFile(shell.folder.filePath(QStringLiteral("Third.tallora")));
+    ASSERT_TRUE(untitled->writeSafelyToURL(saved, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error));
+    untitled->setFileURL(saved);
+    EXPECT_EQ(storedList.read(), (QStringList{canonical("First"), canonical("Second"), canonical("Third")}));
+
+    // A document closed while others stay leaves the list.
+    ORVDocument* firstDocument = shell.controller().documentForURL(first);
+    ASSERT_TRUE(firstDocument);
+    bool closed = false;
+    firstDocument->performClose([&](bool done) { closed = done; });
+    ASSERT_TRUE(processEventsUntil([&] { return closed && shell.controller().documents().size() == 2; }));
+    EXPECT_EQ(storedList.read(), (QStringList{canonical("Second"), canonical("Third")}));
+    EXPECT_EQ(shell.quits, 0);
+
+    // What the crash left is what the next launch reopens.
+    const QStringList left = storedList.read();
+    shell.controller().closeAllDocuments([](bool) {});
+    ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+    storedList.write(left);
+    shell.delegate.applicationDidFinishLaunching({});
+    EXPECT_EQ(reopeningTestsOpenNames(shell.controller()), (QStringList{QStringLiteral("Second"), QStringLiteral("Third")}));
+}
+
 TEST(ReopeningTests, ACancelledCloseKeepsTheProgramRunningWithTheListStored)
 {
     ReopeningTestsStoredList storedList;

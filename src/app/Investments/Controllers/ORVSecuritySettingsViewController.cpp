@@ -40,6 +40,14 @@ QString securitySettingsText(const char* text)
     return QCoreApplication::translate("", text);
 }
 
+// A failed price download, said as what did not happen and why (the service's or the network's words).
+orv::Error priceDownloadFailure(const orv::Error& reason)
+{
+    const QString suggestion = reason.localizedRecoverySuggestion();
+    const QString why = reason.localizedDescription() + (suggestion.isEmpty() ? QString() : QLatin1Char(' ') + suggestion);
+    return orv::Error::make(reason.domain(), reason.code(), securitySettingsText("The prices could not be downloaded."), why, reason);
+}
+
 // A declined confirmation: shown to nobody.
 constexpr qint64 securitySettingsUserCancelledCode = 3072;
 // The price area's height: the chart and its month labels, then the day form.
@@ -653,8 +661,13 @@ void ORVSecuritySettingsViewController::downloadSecurityPrices(qint64 behavior)
     ORVDocument* owner = document();
     if (m_selectedSecurityID.isEmpty() || !owner)
         return;
-    // The document's status shows the download and its errors; its change notice refreshes the page.
-    owner->refresher().refreshSecurities(QStringList{m_selectedSecurityID}, behavior, ORVDocumentRefresher::ErrorCompletion());
+    // The document's progress shows the download and its change notice refreshes the page; a
+    // failure (no network, the price service's refusal) is told in the sheet's window.
+    const QPointer<ORVSecuritySettingsViewController> self(this);
+    owner->refresher().refreshSecurities(QStringList{m_selectedSecurityID}, behavior, [self](const orv::Error& error) {
+        if (self && !error.isNull())
+            self->presentError(priceDownloadFailure(error));
+    });
 }
 
 // ---- The chart ----

@@ -51,7 +51,9 @@ void ORVIdentityCreationStep::didLoadScreen()
 {
     orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
     ORVMAssistantStep::didLoadScreen();
-    // There is no address book to fill the form from: it starts empty, the opt-in on.
+    // There is no address book to fill the form from: it starts empty. The opt-in starts off (it
+    // is the user's own choice), and the answer is shown as typed: it is no password, and the user
+    // must be able to read back what later proves who they are.
     ORVIdentityFormView* view = formView();
     QWidget* previous = view->addTextRow(text("Login ID:"), loginField);
     const auto chain = [&previous](QWidget* next) {
@@ -64,7 +66,7 @@ void ORVIdentityCreationStep::didLoadScreen()
     chain(view->addTextRow(text("Password:"), passwordField, true));
     chain(view->addTextRow(text("Verify Password:"), passwordConfirmationField, true));
     chain(view->addPopupRow(text("Challenge Question:"), questionField, ORVIdentityService::challengeQuestions()));
-    chain(view->addTextRow(text("Answer:"), answerField, true));
+    chain(view->addTextRow(text("Answer:"), answerField));
     QCheckBox* subscribe = view->addCheckRow(text("Send me news and offers about Tallora"), subscribeField);
     subscribe->setChecked(m_subscribe);
     chain(subscribe);

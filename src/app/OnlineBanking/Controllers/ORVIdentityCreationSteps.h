@@ -66,7 +66,7 @@ private:
 
     ORVAccountSetupFormHolder<ORVIdentityFormView> m_view;
     QString m_errorMessage;
-    bool m_subscribe = true;
+    bool m_subscribe = false;
 };
 
 class ORVIdentityCreationSuccessfulStep : public ORVMAssistantStep {

@@ -141,6 +141,9 @@ public:
     // The type a new scheduled transaction starts with: the preferred one, else Withdrawal for a
     // bill and Deposit otherwise; none for an existing one or an unknown mode.
     TypeRef defaultTransactionType(int editingMode, const QString& preferredTypeID, bool existing) const;
+    // The type a category's money goes with: Deposit for an income category, Withdrawal for an
+    // expense; none for any other account.
+    TypeRef transactionTypeForCategory(const AccountRef& category) const;
     // The template's first line; a template without lines gets one.
     LineRef mainLine();
     qsizetype lineCount() const;

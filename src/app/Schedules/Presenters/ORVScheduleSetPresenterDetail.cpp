@@ -127,6 +127,21 @@ ORVScheduleSetPresenter::TypeRef ORVScheduleSetPresenter::defaultTransactionType
     }
 }
 
+ORVScheduleSetPresenter::TypeRef ORVScheduleSetPresenter::transactionTypeForCategory(const AccountRef& category) const
+{
+    const auto context = m_scheduleSet ? m_scheduleSet->accountingContext() : nullptr;
+    if (!context || !category)
+        return nullptr;
+    switch (category->accountClass()) {
+    case ORVCAccountClassIncomeCategory:
+        return transactionTypeForBaseType(*context, ORVCAccountingBaseTypeDeposit);
+    case ORVCAccountClassExpenseCategory:
+        return transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
+    default:
+        return nullptr;
+    }
+}
+
 ORVScheduleSetPresenter::LineRef ORVScheduleSetPresenter::mainLine()
 {
     const auto transactionTemplate = m_scheduleSet ? m_scheduleSet->transactionTemplate() : nullptr;

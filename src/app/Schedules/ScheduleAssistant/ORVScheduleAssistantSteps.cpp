@@ -185,27 +185,31 @@ void ORVBudgetScheduledTemplateDetailStep::didLoadScreen()
     if (m_transactionTypes.isEmpty())
         m_transactionTypes = m_presenter->offeredTransactionTypes();
 
-    if (!m_categoryEditor) {
+    // The screen is built anew each time the step shows (back from Options… or Split… too): the
+    // controllers follow its new fields.
+    if (!m_categoryEditor)
         m_categoryEditor = new ORVCategoryEditorController(this);
-        m_categoryEditor->setCategoryTextField(m_view->categoryField());
-        m_categoryEditor->setDidSelectObject([this](const ORVScheduleSetPresenter::AccountRef& category) {
-            orv::Error error;
-            if (m_presenter && !m_presenter->setMainLineCategory(category, &error))
-                presentError(error);
-        });
-    }
+    m_categoryEditor->setCategoryTextField(m_view->categoryField());
+    m_categoryEditor->setDidSelectObject([this](const ORVScheduleSetPresenter::AccountRef& category) {
+        orv::Error error;
+        if (m_presenter && !m_presenter->setMainLineCategory(category, &error))
+            presentError(error);
+        applyTypeOfCategory(category);
+    });
     m_categoryEditor->setAccountingContext(context);
     if (!m_templatePicker) {
         m_templatePicker = new ORVTransactionTemplateEditorController(this);
-        m_templatePicker->setTemplateTextField(m_view->payeeField());
         m_templatePicker->setIgnoreScheduledTransactionTemplates(true);
-        m_templatePicker->setDelegate(this);
     }
+    m_templatePicker->setTemplateTextField(m_view->payeeField());
+    m_templatePicker->setDelegate(this);
     m_templatePicker->setAccountingContext(context);
     if (const auto& clock = orvScheduleAssistantClock())
         m_templatePicker->setClock(clock);
     m_usedTemplateFromAutofill = false;
     m_templatePicker->setSelectedTransactionTemplate(set->transactionTemplate());
+    // The payee as the set holds it (the picker says nothing for the template it had already).
+    m_view->payeeField()->setText(set->transactionTemplate() ? set->transactionTemplate()->title() : QString());
 
     m_sourceAccounts = m_presenter->offeredSourceAccounts(owner->data().value(Keys::budgetID).toString());
     refreshCategories();
@@ -254,6 +258,7 @@ void ORVBudgetScheduledTemplateDetailStep::advanceIntoStepWithData(const QVarian
 {
     // A forward entry applies the default type once; coming back never does.
     m_attemptedToChooseDefaultTransactionType = false;
+    m_userChoseTransactionType = false;
     ORVMAssistantStep::advanceIntoStepWithData(data);
 }
 
@@ -407,7 +412,25 @@ void ORVBudgetScheduledTemplateDetailStep::transactionTypeChanged(int index)
 {
     if (!m_editor || index < 0 || index >= m_transactionTypes.size())
         return;
+    m_userChoseTransactionType = true;
     m_editor->setTransactionType(m_transactionTypes.at(index));
+}
+
+void ORVBudgetScheduledTemplateDetailStep::applyTypeOfCategory(const ORVScheduleSetPresenter::AccountRef& category)
+{
+    // Until the user chooses a type, a new schedule's type follows its category: money in for an
+    // income category, money out for an expense.
+    const auto owner = session();
+    if (!category || !m_editor || !m_presenter || m_userChoseTransactionType || !owner
+        || owner->data().value(Keys::editingExistingTemplate).toBool())
+        return;
+    const auto type = m_presenter->transactionTypeForCategory(category);
+    const auto transactionTemplate = m_presenter->scheduleSet()->transactionTemplate();
+    const auto current = transactionTemplate ? transactionTemplate->transactionType() : nullptr;
+    if (!type || (current && current->uniqueID() == type->uniqueID()))
+        return;
+    m_editor->setTransactionType(type);
+    fillTransactionTypes();
 }
 
 bool ORVBudgetScheduledTemplateDetailStep::updateScheduleSet()
@@ -479,6 +502,9 @@ void ORVBudgetScheduledTemplateDetailStep::autofillWithTransactionTemplate(const
     m_usedTemplateFromAutofill = true;
     updateUIFromTemplate();
     refreshCategories();
+    // The payee's category tells which way its money goes.
+    if (const auto line = m_presenter->mainLine(); line && m_presenter->lineCount() == 1)
+        applyTypeOfCategory(line->account());
 }
 
 QString ORVBudgetScheduledTemplateDetailStep::endEffectiveDateDescription() const

@@ -79,6 +79,7 @@ private:
     void fillSourceAccounts();
     void fillTransactionTypes();
     void applyDefaultTransactionType();
+    void applyTypeOfCategory(const ORVScheduleSetPresenter::AccountRef& category);
     void readAmountField();
     void showAmount();
     bool endFieldEditing();
@@ -98,6 +99,7 @@ private:
     std::optional<orv::Date> m_date;
     bool m_usedTemplateFromAutofill = false;
     bool m_attemptedToChooseDefaultTransactionType = false;
+    bool m_userChoseTransactionType = false;
     bool m_filling = false;
 };
 

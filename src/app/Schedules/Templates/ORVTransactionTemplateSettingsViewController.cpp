@@ -352,6 +352,12 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
         set = ORVCAccountingScheduleVersions(*templates).insertNewRecurringTransaction(currency->uniqueId(), start, &failure);
         if (set && !set->recurringTransaction()->setRemindDaysInAdvance(7, &failure))
             set = nullptr;
+        // The version starts with the listed month; its first occurrence is today unless the
+        // user picks another day.
+        const auto schedule = set ? set->orderedSchedules().value(0) : nullptr;
+        const auto today = orvfDateByRoundingDateDownToCalendarUnit(context->contextCalendar(), now(), orv::CalendarUnitDay);
+        if (schedule && today && !schedule->setStartDate(today, &failure))
+            set = nullptr;
     });
     if (!set) {
         presentError(ORVDocumentAccess::worded(failure));

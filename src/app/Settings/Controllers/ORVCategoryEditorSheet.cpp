@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -158,7 +159,17 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     auto* taxRow = new QHBoxLayout;
     taxRow->addWidget(m_taxCode, 1);
     taxRow->addWidget(m_taxCodes);
-    connect(m_taxCodes, &QPushButton::clicked, this, [] { ORVTaxCodesWindowController::shared().showWindow(); });
+    connect(m_taxCodes, &QPushButton::clicked, this, [this] {
+        const QPointer<QLineEdit> field(m_taxCode);
+        ORVTaxCodesWindowController::shared().showWindowChoosingWith(this, [field](const QString& code) {
+            if (!field || !field->isEnabled())
+                return;
+            field->setText(code);
+            field->setModified(true);
+            field->window()->activateWindow();
+            field->setFocus();
+        });
+    });
     connect(m_taxable, &QCheckBox::toggled, m_taxCode, &QWidget::setEnabled);
     connect(m_taxable, &QCheckBox::toggled, m_taxCodes, &QWidget::setEnabled);
 
@@ -190,6 +201,12 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     // The picture sits at the top right, beside the fields and the buttons, so that its browser
     // opens to the right of everything rather than over it.
     auto* fields = new QVBoxLayout;
+    if (!m_model.explanation.isEmpty()) {
+        auto* explanation = new QLabel(m_model.explanation, this);
+        explanation->setObjectName(QStringLiteral("explanation"));
+        explanation->setWordWrap(true);
+        fields->addWidget(explanation);
+    }
     fields->addLayout(form);
     fields->addWidget(buttons);
     auto* layout = new QHBoxLayout(this);

@@ -193,6 +193,7 @@ void ORVCategorySettingsViewController::mergeSelectedCategories()
     }
     ORVCategoryEditorController* editor = makeEditor();
     editor->setFilteredParentCategoryIDs(merged);
+    editor->setExplanation(m_presenter.mergeExplanation(survivorID, QStringList(ids.begin() + 1, ids.end())));
     const QPointer<ORVCategorySettingsViewController> self(this);
     editor->presentEditorForCategoryWithID(
         survivorID, mergeContext, presentationWindow(), [self, survivorID, merged, mergeContext](const auto&, bool applied) {

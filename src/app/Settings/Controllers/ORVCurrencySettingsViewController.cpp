@@ -255,8 +255,19 @@ void ORVCurrencySettingsViewController::updateExchangeRates()
 
 void ORVCurrencySettingsViewController::requestExchangeRates()
 {
-    if (ORVDocument* owner = document())
-        owner->refresher().refreshExchangeRates(ORVDocumentRefresher::ErrorCompletion());
+    ORVDocument* owner = document();
+    if (!owner)
+        return;
+    // A failure (no network, the rate service's refusal) is told in the page's window.
+    const QPointer<ORVCurrencySettingsViewController> self(this);
+    owner->refresher().refreshExchangeRates([self](const orv::Error& error) {
+        if (!self || error.isNull())
+            return;
+        const QString suggestion = error.localizedRecoverySuggestion();
+        self->presentError(orv::Error::make(error.domain(), error.code(), currencySettingsText("The exchange rates could not be updated."),
+                                            error.localizedDescription() + (suggestion.isEmpty() ? QString() : QLatin1Char(' ') + suggestion),
+                                            error));
+    });
 }
 
 void ORVCurrencySettingsViewController::updateExchangeRateForCurrencyTakenFromSender(const ORVMCommand& command)

@@ -3,11 +3,14 @@
 #include "platform/PropertyList.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -81,6 +84,9 @@ QWidget* ORVTaxCodesWindowController::window()
             table->setItem(row, column, new QTableWidgetItem(item.value(keys.at(column)).toString()));
     }
     table->resizeColumnsToContents();
+    // A double-click or Return on a row chooses its code.
+    QObject::connect(table, &QAbstractItemView::activated, window, [this](const QModelIndex& index) { chooseRow(index.row()); });
+    QObject::connect(table, &QAbstractItemView::doubleClicked, window, [this](const QModelIndex& index) { chooseRow(index.row()); });
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table);
@@ -90,8 +96,46 @@ QWidget* ORVTaxCodesWindowController::window()
     return window;
 }
 
+void ORVTaxCodesWindowController::showWindowChoosingWith(QDialog* sheet, Chooser chooser)
+{
+    m_chooser = std::move(chooser);
+    QWidget* shown = window();
+    if (sheet && shown->parentWidget() != sheet) {
+        const Qt::WindowFlags flags = shown->windowFlags();
+        shown->setParent(sheet, flags);
+        // Back on its own before the sheet goes, so that it outlives it.
+        const QPointer<QWidget> guarded(shown);
+        QObject::connect(
+            sheet, &QDialog::finished, shown,
+            [guarded, flags] {
+                if (!guarded)
+                    return;
+                guarded->hide();
+                guarded->setParent(nullptr, flags);
+            },
+            Qt::SingleShotConnection);
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void ORVTaxCodesWindowController::chooseRow(int row)
+{
+    const QVariantList items = m_taxItems.value_or(QVariantList());
+    if (row < 0 || row >= items.size() || !m_chooser)
+        return;
+    const QString code = items.at(row).toMap().value(columnKeys().constFirst()).toString();
+    // Once per showing: a double-click also activates the row.
+    const Chooser chooser = std::exchange(m_chooser, Chooser());
+    chooser(code);
+    if (m_window)
+        m_window->close();
+}
+
 void ORVTaxCodesWindowController::showWindow()
 {
+    m_chooser = {};
     QWidget* shown = window();
     shown->show();
     shown->raise();

@@ -2,15 +2,18 @@
 // The tax codes window: one small utility window for the whole process that lists the tax codes
 // the application knows, for the user to look up a code while editing a category. The list is a
 // property list shipped with the application (an array, one dictionary per tax item), read once
-// when the window is first made; a root that is not an array gives an empty list.
+// when the window is first made; a root that is not an array gives an empty list. Opened from a
+// category's editor, a double-click or Return on a row writes its code into the editor.
 
 #include <QPointer>
 #include <QString>
 #include <QTableWidget>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 class ORVTaxCodesWindowController {
@@ -22,6 +25,13 @@ public:
     QWidget* window();
     // Shows the window and brings it to the front as the active window.
     void showWindow();
+    // The same for choosing a code for a modal sheet: the window goes with the sheet while it is
+    // up (a window beside a modal sheet takes no clicks), and a double-click or Return on a row
+    // hands its code to `chooser` and closes the window.
+    using Chooser = std::function<void(const QString& code)>;
+    void showWindowChoosingWith(QDialog* sheet, Chooser chooser);
+    // Hands the code of the row to the chooser, if any, and closes the window.
+    void chooseRow(int row);
 
     // The items read from the resource; none until the window is made or when the resource's
     // root is not an array.
@@ -47,4 +57,5 @@ private:
     QPointer<QTableWidget> m_table;
     std::optional<QVariantList> m_taxItems;
     int m_resourceReads = 0;
+    Chooser m_chooser;
 };

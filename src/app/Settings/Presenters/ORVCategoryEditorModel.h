@@ -62,6 +62,8 @@ public:
     // Categories that may not become the parent (with everything below them), unless one is the
     // current parent.
     QSet<QString> filteredParentCategoryIDs;
+    // A line above the fields saying what saving will do besides (a merge into this category).
+    QString explanation;
 
     // "Apply Changes" while editing, "Add Category" while creating.
     QString titleForSaveButton() const;

@@ -4,6 +4,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
+
 void ORVCategorySettingsPresenter::setMainContext(const ContextRef& context)
 {
     if (m_mainContext == context)
@@ -76,6 +78,25 @@ QStringList ORVCategorySettingsPresenter::dropCategories(const QStringList& cate
 ORVCategorySettingsPresenter::ContextRef ORVCategorySettingsPresenter::makeMergeContext(orv::Error* error)
 {
     return m_mainContext ? m_mainContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, error) : nullptr;
+}
+
+QString ORVCategorySettingsPresenter::mergeExplanation(const QString& survivorID, const QStringList& mergedIDs) const
+{
+    const auto quoted = [this](const QString& id) {
+        const auto category = m_mainContext ? m_mainContext->categoryForId(id) : nullptr;
+        return QStringLiteral("“%1”").arg(category ? category->name() : QString());
+    };
+    QStringList names;
+    for (const QString& id : mergedIDs)
+        names << quoted(id);
+    QString merged = names.value(0);
+    if (names.size() > 1)
+        merged = QCoreApplication::translate("ORVCategorySettingsPresenter", "%1 and %2")
+                     .arg(QStringList(names.begin(), names.end() - 1).join(QStringLiteral(", ")), names.constLast());
+    return QCoreApplication::translate("ORVCategorySettingsPresenter",
+                                       "Saving merges %1 into %2: their transactions and budget amounts move to %2, and %1 "
+                                       "are deleted. This cannot be undone.")
+        .arg(merged, quoted(survivorID));
 }
 
 bool ORVCategorySettingsPresenter::commitMergeContext(const ContextRef& child, orv::Error* error)

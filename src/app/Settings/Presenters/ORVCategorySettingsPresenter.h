@@ -48,6 +48,9 @@ public:
     // A writable main-queue child of the main context, for a merge's survivor: its edits reach the
     // main context only through `commitMergeContext`.
     ContextRef makeMergeContext(orv::Error* error);
+    // What a merge of the categories into the survivor does, for its sheet: which categories go,
+    // where their transactions and budget amounts move, and that it cannot be taken back.
+    QString mergeExplanation(const QString& survivorID, const QStringList& mergedIDs) const;
     // Commits the child into the main context and the main context into the store.
     bool commitMergeContext(const ContextRef& child, orv::Error* error);
 

@@ -332,6 +332,7 @@ void ORVCategoryEditorController::presentEditorForCategoryWithID(const QString& 
     setAccountingContext(context);
     auto model = std::make_shared<ORVCategoryEditorModel>(context);
     model->filteredParentCategoryIDs = m_filteredParentCategoryIDs;
+    model->explanation = m_explanation;
     model->fillFromCategory(category);
     const QPointer<QWidget> parentWindow(window);
     presentSheet(model, window, [model, category, parentWindow, completion](int returnCode) {
@@ -368,6 +369,7 @@ void ORVCategoryEditorController::presentEditorForCategoryWithName(const QString
     }
     auto model = std::make_shared<ORVCategoryEditorModel>(context);
     model->filteredParentCategoryIDs = m_filteredParentCategoryIDs;
+    model->explanation = m_explanation;
     if (category)
         model->fillFromCategory(category);
     else

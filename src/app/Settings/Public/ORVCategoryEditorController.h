@@ -59,6 +59,8 @@ public:
     // category that is the current parent stays).
     const QSet<QString>& filteredParentCategoryIDs() const { return m_filteredParentCategoryIDs; }
     void setFilteredParentCategoryIDs(const QSet<QString>& ids) { m_filteredParentCategoryIDs = ids; }
+    // A line the next sheet shows above its fields (what saving will do besides).
+    void setExplanation(const QString& text) { m_explanation = text; }
 
     // Edits the category of that id. The flag is true when the user confirmed and the changes
     // were applied. An id no category has answers null and false at once and shows nothing.
@@ -148,5 +150,6 @@ private:
     bool m_supportsCreation = true;
     bool m_creationInProgress = false;
     QSet<QString> m_filteredParentCategoryIDs;
+    QString m_explanation;
     QPointer<QDialog> m_sheet;
 };

@@ -5,6 +5,7 @@
 #include "Shell/Application/ORVProductUpdateController.h"
 #include "Shell/Application/ORVUserNotificationCenter.h"
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
+#include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVFeedbackWindowController.h"
 #include "Shell/Controllers/ORVPreferencesWindowController.h"
@@ -136,6 +137,55 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
         // Quitting by closing the last document reopens that document next time.
         m_environment.userDefaults().setObject(QVariant(documentsToReopen()), ORVDocumentsOpenAtTerminationDefaultsKey);
         quit();
+    });
+    connect(m_documentController, &ORVDocumentController::setupCancelledLeavingNoDocument, this,
+            &ORVApplicationDelegate::offerDocumentAfterCancelledSetup);
+    // The list of documents to reopen follows the documents as they open, get a file and close,
+    // so that the launch after a crash reopens them too.
+    connect(m_documentController, &ORVDocumentController::documentAdded, this, [this](ORVDocument* document) {
+        storeDocumentsToReopen();
+        connect(document, &ORVDocument::fileURLChanged, this, &ORVApplicationDelegate::storeDocumentsToReopen);
+    });
+    connect(m_documentController, &ORVDocumentController::documentRemoved, this, &ORVApplicationDelegate::storeDocumentsToReopen);
+}
+
+void ORVApplicationDelegate::storeDocumentsToReopen()
+{
+    // Quitting stored the list of its start; the documents it then closes stay on it.
+    if (!m_terminating)
+        m_environment.userDefaults().setObject(QVariant(documentsToReopen()), ORVDocumentsOpenAtTerminationDefaultsKey);
+}
+
+void ORVApplicationDelegate::offerDocumentAfterCancelledSetup()
+{
+    // Cancelling the new document's setup leaves the program running: the open panel offers a
+    // document to work in, and cancelling that too quits.
+    if (m_terminating)
+        return;
+    const QPointer<ORVApplicationDelegate> self(this);
+    ORVDocumentPanels::beginOpenPanel(m_environment, nullptr, tr("Open a Tallora document, or cancel to quit Tallora."),
+                                      [self](const QUrl& url) {
+                                          if (self)
+                                              self->openChosenAfterCancelledSetup(url);
+                                      });
+}
+
+void ORVApplicationDelegate::openChosenAfterCancelledSetup(const QUrl& url)
+{
+    if (!m_documentController->documents().isEmpty())
+        return; // a document came meanwhile (a file handed over by a later start)
+    if (url.isEmpty()) {
+        storeDocumentsToReopen();
+        quit();
+        return;
+    }
+    orv::Error error;
+    if (m_documentController->openDocumentWithoutAlerts(url, true, &error))
+        return;
+    const QPointer<ORVApplicationDelegate> self(this);
+    m_documentController->presentOpeningError(url, error, [self] {
+        if (self)
+            self->offerDocumentAfterCancelledSetup();
     });
 }
 

@@ -230,6 +230,12 @@ private:
     void presentLaunchFailures(QList<std::pair<QUrl, orv::Error>> failures);
     // The stored path as a document URL: empty when it names nothing that exists (a stale entry).
     static QUrl resolveReopenPath(const QString& path);
+    // Stores the documents to reopen at the next launch (not while quitting closes them).
+    void storeDocumentsToReopen();
+    // After a cancelled setup left no document: the open panel, then the chosen document (its
+    // failure's alert, then the panel again); a cancelled panel quits.
+    void offerDocumentAfterCancelledSetup();
+    void openChosenAfterCancelledSetup(const QUrl& url);
 
     ORVApplicationEnvironment m_environment;
     ORVApplicationTimers* m_applicationTimers = nullptr;

@@ -179,5 +179,8 @@ void ORVDocumentMainWindowController::buildTransactionMenu(QMenuBar* bar)
     // The types the shown account allows, filled by its page when the menu shows.
     QMenu* types = transaction->addMenu(tr("New Transaction of Type"));
     types->menuAction()->setProperty(ORVMActionRouter::actionPropertyName, ORVShellActions::buildNewTransactionTypeMenu);
+    transaction->addSeparator();
+    // On while an investment account's page is shown.
+    transaction->addAction(ORVMActionRouter::makeAction(ORVShellActions::performFixUpCostBasis, tr("Fix Up Cost Basis…"), transaction));
     ORVMActionRouter::validateOnShow(transaction);
 }

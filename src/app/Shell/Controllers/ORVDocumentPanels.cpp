@@ -50,6 +50,14 @@ void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environm
                              new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Open, window), std::move(completion));
 }
 
+void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message,
+                                       std::function<void(const QUrl&)> completion)
+{
+    auto* panel = new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Open, window);
+    panel->setMessage(message);
+    ORVDocumentPanelsPresent(environment.sheetPresenter(), window, panel, std::move(completion));
+}
+
 void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window, const PackagePanel& packages,
                                        std::function<void(const QUrl&)> completion)
 {

@@ -22,6 +22,9 @@ public:
     // Asks for a package to open; empty when cancelled.
     static void beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window,
                                std::function<void(const QUrl& url)> completion);
+    // The same with a line saying why it asks (after a cancelled setup left no document open).
+    static void beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message,
+                               std::function<void(const QUrl& url)> completion);
     // An open panel for one package of other extensions (an earlier version's document, for an
     // upgrade): those packages listed as documents under the filter's name and chosen whole, the
     // title and the message line saying what it asks for, starting in the folder given (none: where

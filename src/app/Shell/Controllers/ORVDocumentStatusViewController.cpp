@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -177,12 +178,31 @@ QWidget* ORVDocumentStatusViewController::loadView()
             ORVMActionRouter::sendAction(m_infoAction, nullptr, ORVMCommand(m_infoButton), m_infoButton);
     });
 
+    // A click on the area itself (its text, not one of its buttons) opens the status board.
+    m_statusView->installEventFilter(this);
+    m_statusView->setCursor(Qt::PointingHandCursor);
+    m_statusView->setToolTip(tr("Click to see the status board"));
+
     m_statusView->addWidget(m_progressPage);
     m_statusView->addWidget(m_messagesPage);
     m_statusView->addWidget(m_infoPage);
     // What shows before the first fill: an empty information page.
     m_statusView->setCurrentWidget(m_infoPage);
     return m_statusView;
+}
+
+bool ORVDocumentStatusViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The presses and releases the pages' labels leave come up to the area; its buttons keep theirs.
+    if (watched == m_statusView && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease && m_statusView->rect().contains(mouse->position().toPoint()))
+            ORVMActionRouter::sendAction(ORVDocumentStatusViewActions::showStatusBoardWindow, this, ORVMCommand(m_statusView));
+        return true;
+    }
+    return ORVViewController::eventFilter(watched, event);
 }
 
 // ---- What is shown ----

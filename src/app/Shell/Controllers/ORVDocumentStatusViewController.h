@@ -4,7 +4,8 @@
 // first unread important message of the document's status board (with Dismiss for an optional
 // one, and Read More when it has content); the first document error the user can act on; else
 // "Last update", "Last opened" or "Welcome to Tallora", with the count of the board's important
-// messages on an image that opens the status board.
+// messages on an image that opens the status board. A click anywhere on the area but its buttons
+// opens the status board too.
 //
 // The view is a stack of three pages: progress, message and information. It observes the
 // document, its status, its status board, its progress and the network only while it is shown,
@@ -93,6 +94,7 @@ signals:
 
 protected:
     QWidget* loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
 

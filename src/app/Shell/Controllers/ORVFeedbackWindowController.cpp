@@ -117,6 +117,14 @@ void ORVFeedbackWindowController::loadWindow()
                                                          "wrong, and we will get back to you."),
                                       true));
     layout->addWidget(m_contentView);
+    // Where the window says what it could not open (a desktop without a browser or mail program).
+    m_note = new QLabel(m_window);
+    m_note->setObjectName(QStringLiteral("feedback-note"));
+    m_note->setWordWrap(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->setContentsMargins(20, 0, 20, 16);
+    m_note->hide();
+    layout->addWidget(m_note);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), m_window);
     connect(close, &QShortcut::activated, m_window, &QWidget::close);
     m_window->resize(480, 240);
@@ -137,6 +145,8 @@ void ORVFeedbackWindowController::selectPage()
     if (!m_contentView || m_windowStyle < 0 || m_windowStyle >= m_contentView->count())
         return;
     m_contentView->setCurrentIndex(m_windowStyle);
+    if (m_note)
+        m_note->hide();
     emit pageSelected(m_windowStyle);
 }
 
@@ -152,12 +162,31 @@ void ORVFeedbackWindowController::showWindow()
 
 void ORVFeedbackWindowController::showHelp()
 {
-    m_urlOpener(supportPageURL());
+    if (m_urlOpener(supportPageURL()))
+        return;
+    showNote(feedbackWindowText("No web browser is set up on this computer to open the support page. You find it at %1.")
+                 .arg(supportPageURL().toString()));
 }
 
 void ORVFeedbackWindowController::sendEmail()
 {
-    m_urlOpener(feedbackMailURL());
+    if (!m_urlOpener(feedbackMailURL())) {
+        // The window stays, with the address to write to from elsewhere.
+        showNote(feedbackWindowText("No mail program is set up on this computer. Write to us at %1.").arg(feedbackMailURL().path()));
+        return;
+    }
     if (m_window)
         m_window->close();
+}
+
+QString ORVFeedbackWindowController::note() const
+{
+    return m_note && !m_note->isHidden() ? m_note->text() : QString();
+}
+
+void ORVFeedbackWindowController::showNote(const QString& text)
+{
+    window();
+    m_note->setText(text);
+    m_note->show();
 }

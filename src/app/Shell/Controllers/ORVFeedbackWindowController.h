@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QLabel;
 class QStackedWidget;
 class QWidget;
 
@@ -39,10 +40,14 @@ public:
     // Brings the window to the front as the key window.
     void showWindow();
 
-    // Opens the maker's support page; the window stays.
+    // Opens the maker's support page; the window stays. A desktop that cannot open it gets the
+    // page's address in the window's note.
     void showHelp();
-    // Opens a new e-mail to the maker with the fixed subject, then closes the window.
+    // Opens a new e-mail to the maker with the fixed subject, then closes the window; a desktop
+    // without a mail program keeps the window and says where to write in its note.
     void sendEmail();
+    // What the window says it could not open (empty while it says nothing).
+    QString note() const;
 
     static QUrl supportPageURL();
     static QUrl feedbackMailURL();
@@ -57,9 +62,11 @@ private:
     void loadWindow();
     QWidget* makePage(const QString& heading, const QString& text, bool offersHelp);
     void selectPage();
+    void showNote(const QString& text);
 
     QPointer<QWidget> m_window;
     QStackedWidget* m_contentView = nullptr;
+    QLabel* m_note = nullptr;
     int m_windowStyle = 0;
     URLOpener m_urlOpener;
 };

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -375,7 +376,13 @@ QWidget* ORVPreferencesWindowController::makeAdvancedPane()
     logButtons->addWidget(deleteLogs);
     logButtons->addStretch(1);
     layout->addLayout(logButtons);
-    layout->addSpacing(12);
+    // Room for two lines of what Show Log Files could not do (the pane keeps one size).
+    m_logFilesNote = preferencesNote(QString(), pane);
+    m_logFilesNote->setObjectName(QStringLiteral("logFilesNote"));
+    m_logFilesNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_logFilesNote->setFixedHeight(2 * QFontMetrics(m_logFilesNote->font()).lineSpacing() + 4);
+    m_logFilesNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_logFilesNote);
 
     m_preserveItemsBox = new QCheckBox(preferencesText("Keep bank connections no account took up until the next launch"), pane);
     m_preserveItemsBox->setObjectName(QStringLiteral("preserveFailedDirectAccessAccounts"));
@@ -551,9 +558,14 @@ void ORVPreferencesWindowController::resetAlertDialogs()
 void ORVPreferencesWindowController::showConnectionLogFiles()
 {
     const QString path = orvDirectAccessLogFilePath(m_environment.userDefaults());
-    if (path.isEmpty())
-        return;
-    m_urlOpener(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    QString note;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        note = preferencesText("Tallora has written no log files yet. Turn on \"Log connections to banks\" and connect again.");
+    else if (!m_urlOpener(QUrl::fromLocalFile(folder)))
+        note = preferencesText("No file manager is set up on this computer to show the folder. The log files are in %1.").arg(folder);
+    if (m_logFilesNote)
+        m_logFilesNote->setText(note);
 }
 
 void ORVPreferencesWindowController::deleteLogFiles()

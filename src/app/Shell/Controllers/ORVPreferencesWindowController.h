@@ -93,6 +93,8 @@ public:
     // Stores the update-check setting; turning it on checks now.
     void checkForUpdate(bool on);
     void resetAlertDialogs();
+    // Opens the log files' folder in the desktop's file manager; the pane's note says why when there
+    // is no folder yet or nothing to open it with.
     void showConnectionLogFiles();
     void deleteLogFiles();
     void autosaveSliderDidChange(int minutes);
@@ -134,6 +136,7 @@ private:
     QLabel* m_autosaveLabel = nullptr;
     QCheckBox* m_logConnectivityBox = nullptr;
     QCheckBox* m_preserveItemsBox = nullptr;
+    QLabel* m_logFilesNote = nullptr;
     QCheckBox* m_updatesBox = nullptr;
     // Each switch box with the switch it shows and the master that must be on for it to change.
     struct SwitchBox {

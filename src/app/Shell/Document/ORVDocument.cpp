@@ -316,6 +316,7 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
         m_fileURL = url;
         recordDiskState();
         noteOpenAt(url);
+        saveUpgradedStoreInPlace();
     } else if (m_openLockURL == url && m_notedOpenURL != url) {
         ORVDocumentPackageLock::release(url); // taken for this read only
         m_openLockURL.clear();
@@ -341,7 +342,30 @@ bool ORVDocument::openWithPasscode(const std::optional<QString>& passcode, orv::
     if (!keyStoreError.isNull())
         (void)orv::setError(error, keyStoreError);
     updateSupportedServices();
+    // A passcode-protected document opens its store only now.
+    if (!engineWasOpen && !m_fileURL.isEmpty())
+        saveUpgradedStoreInPlace();
     return true;
+}
+
+void ORVDocument::saveUpgradedStoreInPlace()
+{
+    // A database of an earlier model version is migrated into the working copy as it opens; the
+    // package keeps the earlier form until it is saved, so it is saved at once: the document stays
+    // upgraded when it closes unedited, and no later program meets the earlier form again.
+    const auto store = accountingDataStore();
+    if (!m_accountingContext || !store->workingCopyWasMigrated() || store->readonly() || isReadOnly() || m_fileURL.isEmpty())
+        return;
+    orv::Error failure;
+    if (writeSafelyToURL(m_fileURL, fileType(), SaveOperation::Save, &failure)) {
+        qCInfo(orvApplicationLog, "%s was upgraded to this version of Tallora.", qPrintable(m_fileURL.toLocalFile()));
+        updateChangeCount(ChangeKind::Cleared);
+        return;
+    }
+    // Left edited: closing it saves again, or asks.
+    qCWarning(orvApplicationLog, "The upgraded %s could not be saved: %s", qPrintable(m_fileURL.toLocalFile()),
+              qPrintable(failure.localizedDescription()));
+    updateChangeCount(ChangeKind::Done);
 }
 
 bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error)

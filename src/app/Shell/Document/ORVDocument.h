@@ -336,6 +336,8 @@ signals:
     void progressDisplayChanged();
 
 private:
+    // Saves a document whose database was upgraded as it opened (see the .cpp).
+    void saveUpgradedStoreInPlace();
     friend class ORVDocumentMigration;
     friend class ORVDocumentCredentials;
 

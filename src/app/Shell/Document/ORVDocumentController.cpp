@@ -35,6 +35,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSemaphore>
 #include <QSysInfo>
 #include <QTimer>
@@ -232,6 +233,8 @@ void ORVDocumentController::closeDocumentWithoutAsking(ORVDocument* document)
     for (ORVDocumentWindowController* controller : document->windowControllers())
         controller->closeWindowAgreed();
     document->close();
+    // A cancelled setup is no request to quit: the application offers another way in instead.
+    const QScopedValueRollback cancelling(m_closingCancelledSetup, true);
     removeDocument(document);
 }
 
@@ -665,6 +668,11 @@ void ORVDocumentController::removeDocument(ORVDocument* document)
     for (ORVDocumentWindowController* controller : controllers)
         controller->deleteLater();
     document->deleteLater();
-    if (m_documents.isEmpty())
+    emit documentRemoved();
+    if (!m_documents.isEmpty())
+        return;
+    if (m_closingCancelledSetup)
+        emit setupCancelledLeavingNoDocument();
+    else
         emit lastDocumentClosed();
 }

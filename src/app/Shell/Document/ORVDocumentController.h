@@ -136,7 +136,13 @@ public:
 
 signals:
     void documentAdded(ORVDocument* document);
+    // A document left the list (closed, or its setup cancelled).
+    void documentRemoved();
+    // The last document closed through its close check (the program then quits).
     void lastDocumentClosed();
+    // The setup of the only document was cancelled before it got a file: no document is left, and
+    // no one asked to quit.
+    void setupCancelledLeavingNoDocument();
 
 private:
     void closeNextDocument(QList<ORVDocument*> remaining, std::function<void(bool)> completion);
@@ -159,6 +165,7 @@ private:
     ORVApplicationEnvironment m_environment;
     QList<ORVDocument*> m_documents;
     QUrl m_lastClosedDocumentURL;
+    bool m_closingCancelledSetup = false;
     int m_autosavingDelay = 60;
     int m_untitledCount = 0;
     std::shared_ptr<orv::OperationQueue> m_migrationQueue;

@@ -464,13 +464,15 @@ bool ORVCalendarSummaryViewController::showDueReminders()
 }
 
 void ORVCalendarSummaryViewController::calendarReminderInspectorViewControllerDidClickReminderWithID(
-    ORVCalendarReminderInspectorViewController*, const QString& scheduleID)
+    ORVCalendarReminderInspectorViewController* controller, const QString& scheduleID)
 {
     if (!m_snapshot.context || scheduleID.isEmpty())
         return;
     const QString templateID = ORVCalendarReminderActions::transactionTemplateIDForScheduleID(*m_snapshot.context, scheduleID);
     if (templateID.isEmpty())
         return;
+    // The popover goes before the page it belongs to: it would stand over the new page.
+    closeReminderInspector(controller);
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
         ORVDisplayableItemRequests::chainFrom(this),
         ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(QStringList{templateID}));

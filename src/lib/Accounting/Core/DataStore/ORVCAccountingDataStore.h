@@ -88,6 +88,10 @@ public:
     // A different URL drops the cached attributes.
     void setDocumentURL(const QUrl& url);
     QUrl workingDocumentURL() const;
+    // Whether the last opening migrated the document's database into the working copy (an earlier
+    // model version; a package lacking only the tables of new extensions is not migrated). The
+    // package itself keeps the earlier form until the working copy is saved.
+    bool workingCopyWasMigrated() const;
     void setWorkingDocumentURL(const QUrl& url);
     QUrl workingDirectoryURL() const;
     void setWorkingDirectoryURL(const QUrl& url);
@@ -285,6 +289,7 @@ private:
         QUrl working;
         bool exists = false;
         bool compatible = true;
+        bool migrated = false; // the working copy holds the document's database migrated
     };
     [[nodiscard]] bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
     [[nodiscard]] bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
@@ -329,6 +334,7 @@ private:
         QHash<QString, ORVCAccountingDataStoreExtensionRef> dataStoreExtensions;
         QList<QString> extensionOrder;
         QVariantMap attachedValues;
+        bool workingCopyMigrated = false;
     };
     orv::Guarded<Fields> m_fields;
     // The merged model and the extensions' model resources it was built from, or the build of it

@@ -117,8 +117,14 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
         fields.workingDocumentURL = state.working;
         fields.persistentStoreCoordinator = coordinator;
         fields.persistentStore = state.store;
+        fields.workingCopyMigrated = state.migrated && !state.working.isEmpty();
     });
     return true;
+}
+
+bool ORVCAccountingDataStore::workingCopyWasMigrated() const
+{
+    return m_fields.get(&Fields::workingCopyMigrated);
 }
 
 // The document package: the store itself, or, when a working copy is used, whether the document
@@ -184,6 +190,7 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
         // A copy that fails without an error (an empty database) leaves a fresh store to be made.
         // The working copy reads through to the document until written: opening costs the same
         // at any size of document.
+        state.migrated = !state.compatible && !canAddNewExtensionsToPackageAtURL(documentURL());
         const bool copied = copyDataStoreAtURL(documentURL(), working, true, !state.compatible, &failure, StoreIdentity::KeepSource,
                                                DatabaseCopy::ReadThrough);
         if (!copied && !failure.isNull())
