@@ -16,6 +16,7 @@
 //
 // The document is the same before and after every run (nothing is posted). Target: within 2x.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
@@ -97,14 +98,7 @@ ORVApplicationEnvironment& remindersBenchEnvironment()
 // time from the calculation queue; a run that hangs fails.
 void pumpUntil(const std::function<bool()>& done, const char* step)
 {
-    QElapsedTimer guard;
-    guard.start();
-    QTimer tick;
-    tick.start(20);
-    while (!done()) {
-        requireSuccess(guard.elapsed() < 20 * 60 * 1000, step);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    orvbench::waitForEventsUntil(done, step);
 }
 
 // The bench document saved by the program, open as the program opens it, with the recurring
