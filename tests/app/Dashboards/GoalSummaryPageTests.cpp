@@ -442,6 +442,52 @@ TEST(GoalSummaryPageTests, TheKeyboardReachesEveryGoalsDeleteAndSpaceAsks)
     EXPECT_EQ(goals.storedNames().size(), 2);
 }
 
+// Work the page started that ends only after the page is gone: a refresh whose pause is handed to
+// the main thread once the window's queue has drained, and a goal assistant cancelled after its
+// page went. Neither reaches the page, and the document is as it was.
+TEST(GoalSummaryPageTests, RunsThatEndAfterThePageIsGoneReachNothingOfIt)
+{
+    GoalsWindow goals;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    ASSERT_TRUE(goals.show());
+
+    // The refresh asked for now ends on the main thread after the window (and the page) went.
+    goals.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    const QPointer<ORVGoalSummaryViewController> page(goals.page);
+    goals.window.reset();
+    EXPECT_FALSE(page) << "the window took its page";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(goals.refreshes, 1) << "no refresh ran on a page that is gone";
+}
+
+TEST(GoalSummaryPageTests, AnAssistantThatEndsAfterItsPageIsGoneChangesNothing)
+{
+    GoalsWindow goals;
+    Answers answers;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    ASSERT_TRUE(goals.show());
+    ASSERT_TRUE(goals.page->makeNewGoal());
+    const QPointer<ORVMAssistantWindowController> assistant(goals.page->goalAssistant());
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant && assistant->currentAssistantStep() != nullptr; }));
+
+    // The page goes first; the assistant is cancelled afterwards, as a late end would come.
+    delete goals.page;
+    goals.page = nullptr;
+    if (assistant)
+        assistant->attemptCancel(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto context = goals.window->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    QStringList names;
+    context->performBlockAndWait([&] {
+        for (const auto& goal : goalContextExtension(*context)->orderedAllGoals())
+            names << goal->name();
+    });
+    EXPECT_EQ(names, QStringList{QStringLiteral("Vacation")});
+    EXPECT_TRUE(answers.presenter->errors.isEmpty());
+}
+
 TEST(GoalSummaryPageTests, TheGoalsItemMakesThisPage)
 {
     ORVApplicationEnvironment environment;
