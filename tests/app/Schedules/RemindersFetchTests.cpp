@@ -3,6 +3,7 @@
 #include "app/Schedules/RemindersAssistantTestBook.h"
 
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Schedules/Public/ORVRemindersAssistantSessionData.h"
 #include "Schedules/Reminders/ORVFetchRemindersActionStep.h"
@@ -186,6 +187,21 @@ TEST_F(RemindersFetchTests, AssistantClosedBetweenBatchesTakesBackWhatWasInserte
     EXPECT_LT(batches, 5) << "no batch went in after the assistant closed";
     EXPECT_FALSE(confirmStep());
     EXPECT_EQ(remindersFetchProvisionalCount(*this), 0);
+}
+
+TEST_F(RemindersFetchTests, WithoutTheSessionsQueueTheFetchSaysSoInsteadOfWaiting)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    queue.reset(); // the operation could never start, nor its completion come
+    start(false);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); })) << "said in words";
+    ORVMSheetPresenter::setShared(previous);
+    ASSERT_EQ(presenter->alerts.size(), 1);
+    EXPECT_EQ(presenter->alerts.first(), QStringLiteral("The scheduled transactions could not be gathered."));
+    EXPECT_FALSE(confirmStep());
+    EXPECT_EQ(remindersFetchProvisionalCount(*this), 0);
+    EXPECT_FALSE(result.has_value()) << "the assistant stays open for the user to close";
 }
 
 using RemindersSessionDataTests = RemindersBook;
