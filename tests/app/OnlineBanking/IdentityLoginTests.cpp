@@ -62,7 +62,10 @@ TEST_F(IdentityLogin, SignInOutcomes)
         type(step->formView(), ORVIdentityLoginStep::passwordField, item.password);
         navigationButton(QStringLiteral("Sign In"))->click();
         if (item.requests > 0) {
-            ASSERT_TRUE(apptest::processEventsUntil([&] { return step->errorMessage() == QString::fromUtf8(item.errorLine); }))
+            // The line and the service's request count both: the step shows the reply once it came.
+            ASSERT_TRUE(apptest::processEventsUntil([&] {
+                return step->errorMessage() == QString::fromUtf8(item.errorLine) && int(server.requests().size()) - before == item.requests;
+            }))
                 << step->errorMessage().toStdString() << " after " << server.requests().size() << " requests";
         }
         QCoreApplication::processEvents();
