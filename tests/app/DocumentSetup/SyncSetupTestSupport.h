@@ -217,10 +217,15 @@ protected:
                 return each;
         return nullptr;
     }
+    // Presses the button once it is there and on (a step finishing a request keeps its buttons off
+    // until then); false when it never came on.
     bool click(const QString& text)
     {
-        QPushButton* found = button(text);
-        if (!found || !found->isEnabled() || !found->isVisible())
+        QPushButton* found = nullptr;
+        if (!apptest::processEventsUntil([&] {
+                found = button(text);
+                return found && found->isEnabled() && found->isVisible();
+            }))
             return false;
         found->click();
         return true;
