@@ -230,11 +230,15 @@ protected:
         found->click();
         return true;
     }
-    // Types into a field of the current screen as a person would.
+    // Types into a field of the current screen as a person would, once the screen shows it (a step
+    // becomes current before its screen is laid out).
     bool type(const QString& fieldName, const QString& text)
     {
-        auto* field = assistant ? assistant->window()->findChild<QLineEdit*>(fieldName) : nullptr;
-        if (!field || !field->isVisibleTo(assistant->window()))
+        QLineEdit* field = nullptr;
+        if (!apptest::processEventsUntil([&] {
+                field = assistant ? assistant->window()->findChild<QLineEdit*>(fieldName) : nullptr;
+                return field && field->isVisibleTo(assistant->window());
+            }))
             return false;
         field->selectAll();
         field->del();
