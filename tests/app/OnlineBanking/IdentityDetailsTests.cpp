@@ -284,8 +284,8 @@ TEST_F(IdentityDetails, LeavingWhileEditingIsRefusedAndSigningOutForgetsTheCrede
     view(step)->passwordEditButton()->click();
     for (const char* leave : {"Done", "Sign Out"}) {
         presenter->alerts.clear();
-        navigationButton(QString::fromLatin1(leave))->click();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(press(QString::fromLatin1(leave))) << leave;
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); })) << leave;
         EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Edits In Progress")}) << leave;
         EXPECT_EQ(currentStep<ORVIdentityDetailsStep>(), step) << leave;
     }
