@@ -256,6 +256,7 @@ inline const AccountingBenchDocument& accountingBenchDocumentOfSize(int transact
     if (transactions == AccountingBenchDocument::kTransactions)
         return accountingBenchDocument();
     // Kept until the run ends (KeptUntilExit.h); the table only finds them.
+    requireKeptObjectsInPlace("a bench document of another size");
     static std::map<int, const AccountingBenchDocument*> made;
     const AccountingBenchDocument*& document = made[transactions];
     if (!document)

@@ -10,6 +10,7 @@
 // made, which runs before everything constructed before that moment is destroyed; the ratio
 // runner (RatioReporter.h) releases them all even earlier, when the run ends.
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -58,10 +59,28 @@ T& keepUntilExit(std::unique_ptr<T> object)
     return held;
 }
 
+// Whether the run has ended and released what it kept: the tables that find kept objects then
+// hold pointers to what is gone, and a look-up through them is a fault of the program.
+inline bool& keptObjectsReleased()
+{
+    static bool released = false;
+    return released;
+}
+
+// Stops the program in words when a kept object is asked for after the run released it.
+inline void requireKeptObjectsInPlace(const char* what)
+{
+    if (!keptObjectsReleased())
+        return;
+    std::fprintf(stderr, "Benchmark fault: %s is asked for after the run released it\n", what);
+    std::abort();
+}
+
 // Releases every kept object, the latest first; called when the run ends, while everything the
 // objects use is still there.
 inline void releaseKeptObjects()
 {
+    keptObjectsReleased() = true;
     while (!keptuntilexit::kept().empty())
         keptuntilexit::releaseLatest();
 }

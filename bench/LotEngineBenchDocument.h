@@ -167,6 +167,7 @@ inline std::unique_ptr<LotEngineDocument> makeLotEngineDocument(int accountCount
 // (KeptUntilExit.h), since they would be closed at exit after the stores' own statics.
 inline LotEngineDocument& lotEngineDocument(int accountCount = 1)
 {
+    requireKeptObjectsInPlace("the lot engine's document");
     static std::map<int, LotEngineDocument*> documents;
     LotEngineDocument*& document = documents[accountCount];
     if (!document)

@@ -67,6 +67,7 @@ inline OpenLargeDocument& openLargeDocumentOfSize(int transactions)
     // The document is made before it is opened, so each open store is kept after it and goes
     // first, before the document's folder is removed; the table only finds them (KeptUntilExit.h).
     const AccountingBenchDocument& made = accountingBenchDocumentOfSize(transactions);
+    requireKeptObjectsInPlace("an open bench document of another size");
     static std::map<int, OpenLargeDocument*> opened;
     OpenLargeDocument*& document = opened[transactions];
     if (!document)

@@ -13,6 +13,7 @@
 //
 // Target: within 2x of the model's work.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "BudgetBenchDocument.h"
@@ -85,7 +86,7 @@ void AdvisorCalculation(benchmark::State& state)
         shown = 0;
         for (const auto& list : *results)
             shown += list.size();
-        queue->waitUntilAllOperationsAreFinished();
+        orvbench::waitUntilQueueIsEmpty(*queue, "the advisor's queue");
         source->context = nullptr;
         context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
         state.ResumeTiming();

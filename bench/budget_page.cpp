@@ -11,6 +11,7 @@
 //
 // Target: within 2x of the calculation alone.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "BudgetBenchDocument.h"
@@ -119,8 +120,7 @@ void runPage(benchmark::State& state, const BudgetBenchDocument& book)
         std::dynamic_pointer_cast<ORVCAccountingOperation>(operation)->setParentContext(book.newContext());
         operation->start();
         // The run hands its results to the main thread.
-        while (!page->hasResults())
-            QCoreApplication::processEvents();
+        orvbench::processEventsUntil([&] { return page->hasResults(); }, "the page's results");
         rootView->setPrimitiveOwner(std::make_shared<BudgetPageOwner>(*page));
         rootView->setRootPrimitive(root);
         rootView->updatePrimitiveLayoutIfNeeded();

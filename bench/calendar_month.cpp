@@ -16,6 +16,7 @@
 //
 // Targets: within 2x of the model's reads; within 1.5x across the two sizes.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
@@ -140,8 +141,7 @@ void calendarBenchRefresh(benchmark::State& state, int transactions)
         operation->setParentContext(context);
         state.ResumeTiming();
         operation->start();
-        while (publisher.days < kGridDays)
-            QCoreApplication::processEvents();
+        orvbench::processEventsUntil([&] { return publisher.days >= kGridDays; }, "the month's days");
         state.PauseTiming();
         summaries = publisher.summaries;
         run->retire();

@@ -33,6 +33,7 @@
 //                                     rows at a time costs over reading exactly the rows in view
 //                                     (reported, not judged)
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -192,8 +193,7 @@ DetailsBenchOutcome detailsBenchRun(benchmark::State* state, const std::shared_p
     payeeOperation->start();
     categoryOperation->start();
     // The published blocks reach the main thread here.
-    while (!categoriesDone || !payeesDone)
-        QCoreApplication::processEvents();
+    orvbench::processEventsUntil([&] { return categoriesDone && payeesDone; }, "the categories' and payees' blocks");
     if (state)
         state->PauseTiming();
     QCoreApplication::processEvents();

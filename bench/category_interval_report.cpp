@@ -18,6 +18,7 @@
 // runs, before its timing starts, so a filter that leaves out the scale cases never builds the
 // 1,000,000-transaction document.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -110,8 +111,7 @@ void intervalBenchPage(benchmark::State& state, const IntervalBenchCase& shown)
         state.ResumeTiming();
         operation->start();
         // The published block reaches the main thread here.
-        while (!finished)
-            QCoreApplication::processEvents();
+        orvbench::processEventsUntil([&] { return finished; }, "the report's block");
         state.PauseTiming();
         rows = results.topLevelExpenseAccounts.size() + results.topLevelIncomeAccounts.size();
         columns = results.columnCount;

@@ -16,6 +16,7 @@
 //
 // Target: within 3x of the engine.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -101,8 +102,7 @@ ORVCategorySpendingReportResults spendingBenchRun(benchmark::State& state, const
     state.ResumeTiming();
     operation->start();
     // The published blocks (rows, then bars) reach the main thread here.
-    while (!finished)
-        QCoreApplication::processEvents();
+    orvbench::processEventsUntil([&] { return finished; }, "the report's rows and bars");
     state.PauseTiming();
     QCoreApplication::processEvents();
     bars = int(timeline->timelineData().size() + timeline->comparisonTimelineData().size());

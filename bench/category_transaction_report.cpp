@@ -26,6 +26,7 @@
 //
 // Target: within 2x of the fetch.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -111,8 +112,7 @@ void CategoryTransactionReport(benchmark::State& state)
         operation->setParentContext(calculation);
         state.ResumeTiming();
         operation->start();
-        while (!finished)
-            QCoreApplication::processEvents();
+        orvbench::processEventsUntil([&] { return finished; }, "the report's sections");
         // The page sorts every section's rows by date when it takes them.
         for (const auto* side : {&results.expenseAccounts, &results.incomeAccounts})
             for (const auto& section : *side)
@@ -221,8 +221,7 @@ void CategoryTransactionTables(benchmark::State& state)
         state.ResumeTiming();
         page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
         window->window()->show();
-        while (!published)
-            QCoreApplication::processEvents();
+        orvbench::processEventsUntil([&] { return published; }, "the page's published results");
         page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
         benchmark::DoNotOptimize(window->window()->grab());
         state.PauseTiming();

@@ -106,11 +106,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("CostBasisFixup_CheckAndCreate_baseline", CostBasisFixup_CheckAndCreate_baseline)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CostBasisFixup_CheckAndCreate", CostBasisFixup_CheckAndCreate)->Unit(benchmark::kMillisecond);
-    const int result = orvbench::runWithRatios(argc, argv);
-    // The store closes while the file locks it holds are still known; at the process's end the
-    // lock table may go first.
-    auto& document = lotEngineDocument();
-    document.store.reset();
-    document.coordinator.reset();
-    return result;
+    // The run's end closes the kept document (and its store) while the file locks it holds are
+    // still known (KeptUntilExit.h); nothing of it is reached afterwards.
+    return orvbench::runWithRatios(argc, argv);
 }

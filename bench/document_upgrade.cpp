@@ -11,6 +11,7 @@
 //
 // Target: within 1.3x of the baseline. ORV_BENCH_UPGRADE_TRANSACTIONS picks another size of the
 // bench document (1000000 for the large one). Set-up is not timed.
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
@@ -90,13 +91,11 @@ void documentUpgradeRunOffMain(const std::function<bool()>& work)
         succeeded = work();
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    orvbench::processEventsUntil([&] { return done.load(); }, "the upgrade's end");
     worker.join();
     bool drained = false;
     orvDispatchToMainThread([&drained] { drained = true; });
-    while (!drained)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    orvbench::processEventsUntil([&] { return drained; }, "the queue drained");
     requireSuccess(succeeded, "upgrade");
 }
 

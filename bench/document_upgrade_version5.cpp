@@ -13,6 +13,7 @@
 // Target: within 1.5x of the baseline. The peak memory of each run is printed beside it
 // ("peak_MB", the process's resident high-water mark, reset before the run).
 // ORV_BENCH_UPGRADE_TRANSACTIONS picks another size. Set-up is not timed.
+#include "BenchWait.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
 #include "Tallora55BenchStore.h"
@@ -104,13 +105,11 @@ void upgrade5RunOffMain(const std::function<bool()>& work)
         succeeded = work();
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    orvbench::processEventsUntil([&] { return done.load(); }, "the upgrade's end");
     worker.join();
     bool drained = false;
     orvDispatchToMainThread([&drained] { drained = true; });
-    while (!drained)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    orvbench::processEventsUntil([&] { return drained; }, "the queue drained");
     requireSuccess(succeeded, "upgrade");
 }
 

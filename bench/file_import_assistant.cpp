@@ -20,6 +20,7 @@
 // are seen to stay linear. Every run works on a fresh copy of the document, made and opened
 // outside the timing, and closed afterwards. Target: within 1.25x of the baseline.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "RatioReporter.h"
 
@@ -166,14 +167,7 @@ struct DocumentCopy {
 // Waits for events rather than spinning, so the main thread takes no time from the queue's work.
 void pumpUntil(const std::function<bool()>& done, const char* step)
 {
-    QElapsedTimer guard;
-    guard.start();
-    QTimer tick;
-    tick.start(20);
-    while (!done()) {
-        requireSuccess(guard.elapsed() < 20 * 60 * 1000, step);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    orvbench::waitForEventsUntil(done, step);
 }
 
 // The import switches of the session the window's import command makes, for the baselines.
@@ -245,7 +239,7 @@ void runOnQueue(DocumentCopy& copy, const std::shared_ptr<orv::Operation>& opera
 {
     const auto queue = copy.engine->makeNewInputQueue();
     queue->addOperation(operation);
-    queue->waitUntilAllOperationsAreFinished();
+    orvbench::waitUntilQueueIsEmpty(*queue, "the import's queue");
 }
 
 // Runs an import on a fresh input queue of the copy and waits until what it committed is saved in
@@ -257,7 +251,8 @@ void runImportUntilSaved(DocumentCopy& copy, const std::shared_ptr<orv::Operatio
     std::future<void> done = saved.get_future();
     operation->setCompletionBlock([&saved] { saved.set_value(); });
     runOnQueue(copy, operation);
-    done.wait();
+    if (done.wait_for(orvbench::kBenchWaitLimit) != std::future_status::ready)
+        orvbench::benchWaitFailed("the save of the import", orvbench::kBenchWaitLimit);
 }
 
 void setPerTransaction(benchmark::State& state, int count)

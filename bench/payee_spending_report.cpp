@@ -20,6 +20,7 @@
 //
 // Target: within 3x of the baseline.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -114,8 +115,7 @@ void payeeBenchRunOperation(const std::shared_ptr<orv::Operation>& made, const s
     requireSuccess(operation != nullptr, "the calculation");
     operation->setParentContext(calculation);
     operation->start();
-    while (!done)
-        QCoreApplication::processEvents();
+    orvbench::processEventsUntil([&] { return done; }, "the report's run");
 }
 
 void PayeeSpendingReport(benchmark::State& state)

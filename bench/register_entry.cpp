@@ -16,6 +16,7 @@
 // dated after the document's last transaction (the date generator's clock), as today's spending is.
 // Runs are in docs/decisions/registers.md ("Entering one transaction").
 
+#include "BenchWait.h"
 #include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -138,8 +139,7 @@ struct RegisterEntryPage {
         type(view->payeeField(), QStringLiteral("Entry %1").arg(n));
         type(view->decreaseField(), QStringLiteral("12.34"));
         requireSuccess(view->commitEditing(), "save");
-        while (ORVTransactionEntryEditing::isEditing(table()))
-            QCoreApplication::processEvents();
+        orvbench::processEventsUntil([&] { return !ORVTransactionEntryEditing::isEditing(table()); }, "the end of the entry");
         layOut();
         const auto selected = table().selectedLineItems();
         requireSuccess(selected.size() == 1 && selected.first()->transaction()

@@ -16,6 +16,7 @@
 //
 // The document is the same before and after every run (nothing is posted). Target: within 2x.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
@@ -30,6 +31,7 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -44,6 +46,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -93,18 +96,45 @@ ORVApplicationEnvironment& remindersBenchEnvironment()
     return environment;
 }
 
+// The program's sheets as it shows them, but its alerts kept and answered: an assistant that
+// refuses (an error in words) stays open waiting for an answer no one gives, and the run would wait
+// for its end for good.
+class RemindersBenchAlerts : public ORVMSheetPresenter {
+public:
+    void presentAlert(QWidget*, const ORVMAlert& alert, ORVMSheetCompletion completion) override
+    {
+        shownAlerts << QString(alert.messageText + QLatin1Char(' ') + alert.informativeText).trimmed();
+        if (completion)
+            completion(NSAlertFirstButtonReturn);
+    }
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        sheets->presentSheet(window, sheet, std::move(completion));
+    }
+    std::shared_ptr<ORVMSheetPresenter> sheets;
+    QStringList shownAlerts;
+};
+
+RemindersBenchAlerts& remindersBenchAlerts()
+{
+    static const auto alerts = [] {
+        auto installed = std::make_shared<RemindersBenchAlerts>();
+        installed->sheets = ORVMSheetPresenter::setShared(installed);
+        return installed;
+    }();
+    return *alerts;
+}
+
 // Handles events until `done`, waiting for them rather than spinning, so the main thread takes no
-// time from the calculation queue; a run that hangs fails.
+// time from the calculation queue; a run that hangs, or an assistant that shows an error, fails in
+// words.
 void pumpUntil(const std::function<bool()>& done, const char* step)
 {
-    QElapsedTimer guard;
-    guard.start();
-    QTimer tick;
-    tick.start(20);
-    while (!done()) {
-        requireSuccess(guard.elapsed() < 20 * 60 * 1000, step);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    RemindersBenchAlerts& alerts = remindersBenchAlerts();
+    orvbench::waitForEventsUntil([&] { return done() || !alerts.shownAlerts.isEmpty(); }, step);
+    if (!alerts.shownAlerts.isEmpty())
+        std::fprintf(stderr, "The assistant showed an error while waiting for %s: %s\n", step, qUtf8Printable(alerts.shownAlerts.first()));
+    requireSuccess(alerts.shownAlerts.isEmpty(), step);
 }
 
 // The bench document saved by the program, open as the program opens it, with the recurring
@@ -143,8 +173,13 @@ struct RemindersRun {
 
     explicit RemindersRun(ORVDocument& document) : queue(document.accountingEngine()->makeNewCalculationQueue())
     {
+        // As the window's Post command asks the factory: in a work context of the document's door,
+        // committed through its write bracket at Done (a context of the engine's own is refused).
         ORVAssistantSessionFactory factory(remindersBenchEnvironment());
-        session = factory.sessionForConfirmScheduledTransactions(&document, queue);
+        orv::Error error;
+        const auto context = ORVDocumentAccess(&document).makeWritingContext(&error);
+        requireSuccess(bool(context), "the door's writing context", error);
+        session = factory.sessionForConfirmScheduledTransactions(&document, queue, context);
         requireSuccess(bool(session), "the reminders session");
     }
     ~RemindersRun()
@@ -274,6 +309,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     remindersBenchEnvironment();
+    remindersBenchAlerts();
     remindersBenchDocument(); // made before anything is timed
     orvbench::describePath("RemindersAssistant", "3,000 reminders fetched to the confirm screen and Done vs. the same work by hand", 2);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {

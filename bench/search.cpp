@@ -11,6 +11,7 @@
 // Target: within 2x of the single search at both sizes.
 
 #include "AccountingBenchDocument.h"
+#include "BenchWait.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -80,11 +82,16 @@ void searchBenchQuarters(benchmark::State& state, int size)
         state.ResumeTiming();
         // The main thread runs the deliveries as the page's window does, idle in between.
         QEventLoop mainLoop;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, &mainLoop, [&mainLoop] { mainLoop.exit(1); });
+        giveUp.start(orvbench::kBenchWaitLimit);
         std::thread worker([&] {
             operation->start();
             QMetaObject::invokeMethod(&mainLoop, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        mainLoop.exec();
+        if (mainLoop.exec() != 0)
+            orvbench::benchWaitFailed("the end of the page's search", orvbench::kBenchWaitLimit);
         worker.join();
         QCoreApplication::processEvents();
         found = page.results.resultCount();

@@ -17,6 +17,7 @@
 //
 // Targets: both within 3x.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -212,8 +213,7 @@ void tagBenchRunOnce(benchmark::State& state, const std::shared_ptr<orv::Operati
     operation->setParentContext(calculation);
     state.ResumeTiming();
     operation->start();
-    while (!finished)
-        QCoreApplication::processEvents();
+    orvbench::processEventsUntil([&] { return finished; }, "the report's run");
     state.PauseTiming();
     calculation->performBlockAndWait([&] { calculation->managedObjectContext()->reset(); });
 }

@@ -17,6 +17,7 @@
 //
 // Targets: both within 2x. Set-up is not timed.
 
+#include "BenchWait.h"
 #include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -143,9 +144,7 @@ void templateBenchRegister()
 template <typename Condition>
 void templateBenchProcessEventsUntil(Condition condition)
 {
-    for (int round = 0; round < 100000 && !condition(); ++round)
-        QCoreApplication::processEvents();
-    requireSuccess(condition(), "the page settled");
+    orvbench::processEventsUntil(condition, "the page settled");
 }
 
 void templateBenchDraw(QWidget* window)

@@ -21,6 +21,7 @@
 // extension. It is opened once by the program and saved as a package of its own before anything
 // is timed, as the launch benchmark does.
 
+#include "BenchWait.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "RatioReporter.h"
@@ -84,12 +85,7 @@ QString transactionDeletionDatabase()
 // Handles events until `done` holds (two minutes at most).
 void transactionDeletionWait(const std::function<bool()>& done)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        requireSuccess(waited.elapsed() < 120000, "the deletion ended");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    orvbench::waitForEventsUntil(done, "the deletion's end");
 }
 
 // The rows of the largest account in register order, read in a context of their own.

@@ -16,10 +16,17 @@ function(orv_set_warnings target)
   if(ORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC takes the address sanitizer's checks around optional values for reads of values never set
+  # (-Wmaybe-uninitialized, at -O2 and above); the plain build keeps the warning.
+  if(ORV_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   target_compile_definitions(${target} PRIVATE ${ORV_QT_GUARD_DEFINITIONS})
 endfunction()
 
+# ORV_SANITIZE=address (heap faults: use after free, overflows, double frees) or thread (data
+# races), each in a build folder of its own; debugging information names the lines of a report.
 if(ORV_SANITIZE)
-  add_compile_options(-fsanitize=${ORV_SANITIZE} -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=${ORV_SANITIZE} -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=${ORV_SANITIZE})
 endif()

@@ -64,15 +64,18 @@ struct GoalsWindow {
     }
     ~GoalsWindow() { window.reset(); }
 
+    // Shown, refreshed and laid out: the layout pass that places the rows of a refresh comes
+    // after it, when the event loop next turns.
     bool show()
     {
         window->window()->show();
-        return apptest::processEventsUntil([&] { return refreshes > 0; });
+        return refreshed(0);
     }
     bool refreshed(int after)
     {
-        return apptest::processEventsUntil([&] { return refreshes > after; });
+        return apptest::processEventsUntil([&] { return refreshes > after && laidOut(); });
     }
+    bool laidOut() const { return page->layoutRootView() && !page->layoutRootView()->needsPrimitiveLayout(); }
 
     // A goal saving `monthly` a month into savings from `start` to `end` (none: open).
     QString goal(const char* name, const orv::Date& start, const std::optional<orv::Date>& end, const char* monthly)
@@ -121,6 +124,13 @@ struct GoalsWindow {
         std::sort(found.begin(), found.end(),
                   [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
         return found;
+    }
+    // The buttons of the identifier once `count` of them are on screen (what is there when they
+    // never come, for the caller's count to fail on).
+    QList<ORVMLayoutButtonWidget*> shownButtons(const QString& identifier, qsizetype count) const
+    {
+        apptest::processEventsUntil([&] { return buttons(identifier).size() == count; });
+        return buttons(identifier);
     }
     ORVGoalOverviewGraphPrimitive* graph() const
     {
@@ -204,17 +214,20 @@ TEST(GoalSummaryPageTests, DeletingAsksFirstAndCancelKeepsTheGoal)
     goals.goal("Vacation", monthStart(1), monthStart(7), "100");
     goals.goal("Car", monthStart(4), monthStart(10), "200");
     ASSERT_TRUE(goals.show());
-    ASSERT_EQ(goals.buttons(QStringLiteral("delete-goal")).size(), 2);
+    const auto deletes = goals.shownButtons(QStringLiteral("delete-goal"), 2);
+    ASSERT_EQ(deletes.size(), 2);
 
     answers.presenter->alertAnswers = {NSAlertSecondButtonReturn};
-    goals.buttons(QStringLiteral("delete-goal")).at(0)->click();
+    deletes.at(0)->click();
     ASSERT_EQ(answers.presenter->alerts.size(), 1);
     EXPECT_EQ(answers.presenter->alerts.first(), QStringLiteral("Are you sure you want to delete the goal \u201CCar\u201D?"));
     EXPECT_EQ(goals.storedNames().size(), 2) << "Cancel deletes nothing";
 
     const int before = goals.refreshes;
     answers.presenter->alertAnswers = {NSAlertFirstButtonReturn};
-    goals.buttons(QStringLiteral("delete-goal")).at(0)->click();
+    const auto stillTwo = goals.shownButtons(QStringLiteral("delete-goal"), 2);
+    ASSERT_EQ(stillTwo.size(), 2) << "Cancel changes nothing on the page";
+    stillTwo.at(0)->click();
     EXPECT_EQ(goals.storedNames(), QStringList{QStringLiteral("Vacation")});
     ASSERT_TRUE(goals.refreshed(before));
     EXPECT_EQ(goals.names(), QStringList{QStringLiteral("Vacation")});
@@ -231,7 +244,9 @@ TEST(GoalSummaryPageTests, AFailedDeleteIsShownInWordsAndTheGoalStays)
 
     goals.window->refuseCommits = true;
     answers.presenter->alertAnswers = {NSAlertFirstButtonReturn};
-    goals.buttons(QStringLiteral("delete-goal")).first()->click();
+    const auto refused = goals.shownButtons(QStringLiteral("delete-goal"), 1);
+    ASSERT_EQ(refused.size(), 1);
+    refused.first()->click();
     ASSERT_EQ(answers.presenter->errors.size(), 1);
     EXPECT_FALSE(answers.presenter->errors.first().trimmed().isEmpty());
     EXPECT_EQ(goals.storedNames(), QStringList{QStringLiteral("Vacation")});
@@ -244,7 +259,9 @@ TEST(GoalSummaryPageTests, AFailedDeleteIsShownInWordsAndTheGoalStays)
     });
     ASSERT_TRUE(goals.book.save());
     answers.presenter->alertAnswers = {NSAlertFirstButtonReturn};
-    goals.buttons(QStringLiteral("delete-goal")).first()->click();
+    const auto stale = goals.shownButtons(QStringLiteral("delete-goal"), 1);
+    ASSERT_EQ(stale.size(), 1) << "the page has not looked again";
+    stale.first()->click();
     ASSERT_EQ(answers.presenter->errors.size(), 2);
     EXPECT_TRUE(answers.presenter->errors.last().startsWith(QStringLiteral("The goal no longer exists.")));
 }
@@ -255,10 +272,11 @@ TEST(GoalSummaryPageTests, NewGoalAndEditAreOnWhileTheGoalAssistantShips)
     goals.goal("Vacation", monthStart(1), monthStart(7), "100");
     ASSERT_TRUE(goals.show());
     EXPECT_TRUE(goals.page->shouldAllowInsert());
-    ASSERT_EQ(goals.buttons(QStringLiteral("new-goal")).size(), 1);
-    EXPECT_TRUE(goals.buttons(QStringLiteral("new-goal")).first()->isEnabled());
-    ASSERT_EQ(goals.buttons(QStringLiteral("edit-goal")).size(), 1);
-    EXPECT_TRUE(goals.buttons(QStringLiteral("edit-goal")).first()->isEnabled());
+    for (const QString& identifier : {QStringLiteral("new-goal"), QStringLiteral("edit-goal")}) {
+        const auto shown = goals.shownButtons(identifier, 1);
+        ASSERT_EQ(shown.size(), 1) << identifier.toStdString();
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return shown.first()->isEnabled(); })) << identifier.toStdString();
+    }
 
     // Without the assistant's resources both are off rather than doing nothing.
     const QString shipped = orvAssistantResourceFolder();
@@ -302,7 +320,10 @@ TEST(GoalSummaryPageTests, NewGoalRunsTheAssistantAndAFinishedOneIsSavedOrItsFai
 
     // A failing save: the error on the page, the document as it was.
     goals.window->refuseCommits = true;
-    goals.buttons(QStringLiteral("new-goal")).first()->click();
+    const auto newGoal = goals.shownButtons(QStringLiteral("new-goal"), 1);
+    ASSERT_EQ(newGoal.size(), 1);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return newGoal.first()->isEnabled(); }));
+    newGoal.first()->click();
     ASSERT_TRUE(goals.page->goalAssistant()) << "New Goal starts the assistant";
     apptest::renderWidget(goals.page->goalAssistant()->window(), QStringLiteral("Dashboards/goal-assistant-type"));
     ASSERT_TRUE(goalPageFinishPurchase(*goals.page, "900"));
@@ -355,7 +376,10 @@ TEST(GoalSummaryPageTests, EditingADebtGoalStartsOnItsAccountsAndCancellingChang
     std::optional<int> ended;
     QObject::connect(goals.page, &ORVGoalSummaryViewController::goalAssistantEnded, goals.page, [&](int code) { ended = code; });
 
-    goals.buttons(QStringLiteral("edit-goal")).first()->click();
+    const auto edit = goals.shownButtons(QStringLiteral("edit-goal"), 1);
+    ASSERT_EQ(edit.size(), 1);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return edit.first()->isEnabled(); }));
+    edit.first()->click();
     ORVMAssistantWindowController* assistant = goals.page->goalAssistant();
     ASSERT_TRUE(assistant);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }));
@@ -398,7 +422,7 @@ TEST(GoalSummaryPageTests, TheKeyboardReachesEveryGoalsDeleteAndSpaceAsks)
     goals.goal("Car", monthStart(4), monthStart(10), "200");
     ASSERT_TRUE(goals.show());
     goals.window->window()->activateWindow();
-    const auto deletes = goals.buttons(QStringLiteral("delete-goal"));
+    const auto deletes = goals.shownButtons(QStringLiteral("delete-goal"), 2);
     ASSERT_EQ(deletes.size(), 2);
     deletes.first()->setFocus(Qt::TabFocusReason);
     // The page may still be choosing its first responder (New Goal, now that it is on): the
@@ -416,6 +440,52 @@ TEST(GoalSummaryPageTests, TheKeyboardReachesEveryGoalsDeleteAndSpaceAsks)
     ASSERT_EQ(answers.presenter->alerts.size(), 1);
     EXPECT_TRUE(answers.presenter->alerts.first().contains(QStringLiteral("\u201CCar\u201D")));
     EXPECT_EQ(goals.storedNames().size(), 2);
+}
+
+// Work the page started that ends only after the page is gone: a refresh whose pause is handed to
+// the main thread once the window's queue has drained, and a goal assistant cancelled after its
+// page went. Neither reaches the page, and the document is as it was.
+TEST(GoalSummaryPageTests, RunsThatEndAfterThePageIsGoneReachNothingOfIt)
+{
+    GoalsWindow goals;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    ASSERT_TRUE(goals.show());
+
+    // The refresh asked for now ends on the main thread after the window (and the page) went.
+    goals.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    const QPointer<ORVGoalSummaryViewController> page(goals.page);
+    goals.window.reset();
+    EXPECT_FALSE(page) << "the window took its page";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(goals.refreshes, 1) << "no refresh ran on a page that is gone";
+}
+
+TEST(GoalSummaryPageTests, AnAssistantThatEndsAfterItsPageIsGoneChangesNothing)
+{
+    GoalsWindow goals;
+    Answers answers;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    ASSERT_TRUE(goals.show());
+    ASSERT_TRUE(goals.page->makeNewGoal());
+    const QPointer<ORVMAssistantWindowController> assistant(goals.page->goalAssistant());
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant && assistant->currentAssistantStep() != nullptr; }));
+
+    // The page goes first; the assistant is cancelled afterwards, as a late end would come.
+    delete goals.page;
+    goals.page = nullptr;
+    if (assistant)
+        assistant->attemptCancel(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto context = goals.window->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    QStringList names;
+    context->performBlockAndWait([&] {
+        for (const auto& goal : goalContextExtension(*context)->orderedAllGoals())
+            names << goal->name();
+    });
+    EXPECT_EQ(names, QStringList{QStringLiteral("Vacation")});
+    EXPECT_TRUE(answers.presenter->errors.isEmpty());
 }
 
 TEST(GoalSummaryPageTests, TheGoalsItemMakesThisPage)

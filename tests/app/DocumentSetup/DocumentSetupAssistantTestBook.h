@@ -208,10 +208,15 @@ protected:
                 return button;
         return nullptr;
     }
+    // Presses the button once it is there and on (a step finishing a request keeps its buttons off
+    // until then); false when it never came on.
     bool click(const QString& text)
     {
-        QPushButton* button = navigationButton(text);
-        if (!button || !button->isEnabled() || !button->isVisible())
+        QPushButton* button = nullptr;
+        if (!apptest::processEventsUntil([&] {
+                button = navigationButton(text);
+                return button && button->isEnabled() && button->isVisible();
+            }))
             return false;
         button->click();
         return true;

@@ -34,11 +34,12 @@ protected:
     }
     ORVSyncManageDocumentsStep* waitForList()
     {
-        apptest::processEventsUntil([this] {
+        // None when the listing never came: the caller's check fails there, not on a half-filled list.
+        const bool listed = apptest::processEventsUntil([this] {
             auto* step = current<ORVSyncManageDocumentsStep>();
             return step && !step->isRequesting() && step->rows() && step->rows()->rowCount() > 0;
         });
-        return current<ORVSyncManageDocumentsStep>();
+        return listed ? current<ORVSyncManageDocumentsStep>() : nullptr;
     }
     QStringList listedNames() const
     {

@@ -217,19 +217,28 @@ protected:
                 return each;
         return nullptr;
     }
+    // Presses the button once it is there and on (a step finishing a request keeps its buttons off
+    // until then); false when it never came on.
     bool click(const QString& text)
     {
-        QPushButton* found = button(text);
-        if (!found || !found->isEnabled() || !found->isVisible())
+        QPushButton* found = nullptr;
+        if (!apptest::processEventsUntil([&] {
+                found = button(text);
+                return found && found->isEnabled() && found->isVisible();
+            }))
             return false;
         found->click();
         return true;
     }
-    // Types into a field of the current screen as a person would.
+    // Types into a field of the current screen as a person would, once the screen shows it (a step
+    // becomes current before its screen is laid out).
     bool type(const QString& fieldName, const QString& text)
     {
-        auto* field = assistant ? assistant->window()->findChild<QLineEdit*>(fieldName) : nullptr;
-        if (!field || !field->isVisibleTo(assistant->window()))
+        QLineEdit* field = nullptr;
+        if (!apptest::processEventsUntil([&] {
+                field = assistant ? assistant->window()->findChild<QLineEdit*>(fieldName) : nullptr;
+                return field && field->isVisibleTo(assistant->window());
+            }))
             return false;
         field->selectAll();
         field->del();

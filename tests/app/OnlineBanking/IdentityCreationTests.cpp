@@ -23,9 +23,8 @@ protected:
     {
         run(QStringLiteral("orv-identity-login"),
             [this](ORVMAssistantSession& made) { orvSetSessionAuthenticationController(made, controller); });
-        if (!waitForStep<ORVIdentityLoginStep>())
+        if (!waitForStep<ORVIdentityLoginStep>() || !press(QStringLiteral("Create Tallora ID...")))
             return nullptr;
-        navigationButton(QStringLiteral("Create Tallora ID..."))->click();
         return waitForStep<Step>();
     }
 
@@ -102,7 +101,7 @@ TEST_F(IdentityCreation, TheChecksRefuseWhatIsMissingInTheirOrder)
         SCOPED_TRACE(item.name);
         fill(step, complete());
         fill(step, item.changes);
-        navigationButton(QStringLiteral("Create"))->click();
+        ASSERT_TRUE(press(QStringLiteral("Create")));
         QCoreApplication::processEvents();
         EXPECT_EQ(step->errorMessage().toStdString(), item.message);
         EXPECT_EQ(step->formView()->errorLine()->text().toStdString(), item.message);
@@ -129,10 +128,10 @@ TEST_F(IdentityCreation, ACreatedIDSignsInAndLetsThePasswordGo)
     step->formView()->check(Step::subscribeField)->setChecked(false);
     // A failed check first: pressing again after the fix resets the captions.
     step->formView()->field(Step::emailField)->clear();
-    navigationButton(QStringLiteral("Create"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Create")));
     ASSERT_EQ(redCaptions(step), QStringList{Step::emailField});
     fill(step, complete());
-    navigationButton(QStringLiteral("Create"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Create")));
     EXPECT_TRUE(redCaptions(step).isEmpty());
     EXPECT_TRUE(step->errorMessage().isEmpty());
     auto* created = waitForStep<ORVIdentityCreationSuccessfulStep>();
@@ -149,7 +148,7 @@ TEST_F(IdentityCreation, ACreatedIDSignsInAndLetsThePasswordGo)
     EXPECT_EQ(session->data().value(QStringLiteral("username")).toString().toStdString(), "hatter");
     EXPECT_EQ(session->data().value(QStringLiteral("password")).toString().toStdString(), "Tea-Party");
 
-    navigationButton(QStringLiteral("Sign In"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Sign In")));
     ASSERT_TRUE(ended());
     EXPECT_EQ(*result, int(ORVMAssistantSessionEndCodeFinished));
     const auto token = orvSessionAuthenticationToken(*session);
@@ -166,7 +165,7 @@ TEST_F(IdentityCreation, TheServiceRefusingKeepsTheFormAsTyped)
     ASSERT_TRUE(step);
     fill(step, complete());
     step->formView()->field(Step::loginField)->setText(identitytest::alice);
-    navigationButton(QStringLiteral("Create"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Create")));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
     EXPECT_EQ(currentStep<Step>(), step);
     EXPECT_EQ(step->formView()->text(Step::loginField), identitytest::alice);

@@ -234,7 +234,7 @@ TEST_F(IdentityDetails, DiscardingThenChangingIsDetectedAndSent)
     ORVIdentityDetailsView* details = view(step);
     details->infoEditButton()->click();
     type(details->lastNameTextField(), QStringLiteral("Pleasance"));
-    navigationButton(QStringLiteral("Discard Changes"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Discard Changes")));
     EXPECT_FALSE(step->editingInfoSection());
     EXPECT_FALSE(step->accountInfoHasChanges());
     EXPECT_EQ(details->lastNameTextField()->text().toStdString(), "Liddell");
@@ -284,14 +284,14 @@ TEST_F(IdentityDetails, LeavingWhileEditingIsRefusedAndSigningOutForgetsTheCrede
     view(step)->passwordEditButton()->click();
     for (const char* leave : {"Done", "Sign Out"}) {
         presenter->alerts.clear();
-        navigationButton(QString::fromLatin1(leave))->click();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(press(QString::fromLatin1(leave))) << leave;
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); })) << leave;
         EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Edits In Progress")}) << leave;
         EXPECT_EQ(currentStep<ORVIdentityDetailsStep>(), step) << leave;
     }
     EXPECT_EQ(authenticationPasswordForUser(*store, alice), alicePassword);
-    navigationButton(QStringLiteral("Discard Changes"))->click();
-    navigationButton(QStringLiteral("Sign Out"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Discard Changes")));
+    ASSERT_TRUE(press(QStringLiteral("Sign Out")));
     ASSERT_TRUE(ended());
     EXPECT_EQ(*result, int(ORVMAssistantSessionEndCodeFinished));
     EXPECT_TRUE(authenticationPasswordForUser(*store, alice).isNull());
@@ -301,7 +301,7 @@ TEST_F(IdentityDetails, LeavingWhileEditingIsRefusedAndSigningOutForgetsTheCrede
 TEST_F(IdentityDetails, DoneLeavesKeepingTheCredentials)
 {
     ASSERT_TRUE(start());
-    navigationButton(QStringLiteral("Done"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Done")));
     ASSERT_TRUE(ended());
     EXPECT_EQ(endTransition.value_or(QString()).toStdString(), "done");
     EXPECT_EQ(authenticationPasswordForUser(*store, alice), alicePassword);
@@ -333,7 +333,7 @@ TEST_F(IdentityDetails, TheSheetsArePictured)
         QPushButton* done = navigationButton(QStringLiteral("Done"));
         return done && done->isEnabled();
     }));
-    navigationButton(QStringLiteral("Done"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Done")));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return presenter->alerts.contains(QStringLiteral("Edits In Progress")); }))
         << presenter->alerts.join(QStringLiteral("|")).toStdString();
     QMessageBox* alert = nullptr;

@@ -60,9 +60,12 @@ TEST_F(IdentityLogin, SignInOutcomes)
         session->data().insert(QStringLiteral("username"), QStringLiteral("earlier"));
         type(step->formView(), ORVIdentityLoginStep::loginField, item.login);
         type(step->formView(), ORVIdentityLoginStep::passwordField, item.password);
-        navigationButton(QStringLiteral("Sign In"))->click();
+        ASSERT_TRUE(press(QStringLiteral("Sign In")));
         if (item.requests > 0) {
-            ASSERT_TRUE(apptest::processEventsUntil([&] { return step->errorMessage() == QString::fromUtf8(item.errorLine); }))
+            // The line and the service's request count both: the step shows the reply once it came.
+            ASSERT_TRUE(apptest::processEventsUntil([&] {
+                return step->errorMessage() == QString::fromUtf8(item.errorLine) && int(server.requests().size()) - before == item.requests;
+            }))
                 << step->errorMessage().toStdString() << " after " << server.requests().size() << " requests";
         }
         QCoreApplication::processEvents();
@@ -83,7 +86,7 @@ TEST_F(IdentityLogin, AcceptedSignInLeavesTheTokenAndCredentialsInTheSession)
     ASSERT_TRUE(step);
     type(step->formView(), ORVIdentityLoginStep::loginField, alice);
     type(step->formView(), ORVIdentityLoginStep::passwordField, alicePassword);
-    navigationButton(QStringLiteral("Sign In"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Sign In")));
     ASSERT_TRUE(ended()) << step->errorMessage().toStdString() << " after " << server.requests().size() << " requests";
     EXPECT_EQ(*result, int(ORVMAssistantSessionEndCodeFinished));
     EXPECT_EQ(endTransition.value_or(QString()).toStdString(), "done");
@@ -109,7 +112,7 @@ TEST_F(IdentityLogin, APasswordTheKeyStoreRefusesIsShownThenTheSignInGoesOn)
     keychain->setFailureStatus(orv::errSecNotAvailable);
     type(step->formView(), ORVIdentityLoginStep::loginField, alice);
     type(step->formView(), ORVIdentityLoginStep::passwordField, alicePassword);
-    navigationButton(QStringLiteral("Sign In"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Sign In")));
     ASSERT_TRUE(ended());
     keychain->setFailureStatus(orv::errSecSuccess);
     EXPECT_EQ(*result, int(ORVMAssistantSessionEndCodeFinished));
@@ -129,7 +132,7 @@ TEST_F(IdentityLogin, ALockedAccountAsksForTheConfirmationMailAgain)
     ASSERT_TRUE(step);
     type(step->formView(), ORVIdentityLoginStep::loginField, alice);
     type(step->formView(), ORVIdentityLoginStep::passwordField, alicePassword);
-    navigationButton(QStringLiteral("Sign In"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Sign In")));
     auto* resend = waitForStep<ORVIdentityResendEmailConfirmationStep>();
     ASSERT_TRUE(resend);
     EXPECT_FALSE(orvSessionAuthenticationToken(*session));
@@ -137,17 +140,17 @@ TEST_F(IdentityLogin, ALockedAccountAsksForTheConfirmationMailAgain)
 
     const qsizetype before = server.requests().size();
     type(resend->formView(), ORVIdentityResendEmailConfirmationStep::loginField, alice);
-    navigationButton(QStringLiteral("Send"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Send")));
     QCoreApplication::processEvents();
     EXPECT_EQ(server.requests().size(), before) << "without an address nothing is sent";
 
     type(resend->formView(), ORVIdentityResendEmailConfirmationStep::emailField, QStringLiteral("someone@example.com"));
-    navigationButton(QStringLiteral("Send"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Send")));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return presenter->alerts.size() == 1; }));
     EXPECT_EQ(currentStep<ORVIdentityResendEmailConfirmationStep>(), resend) << "a refusal keeps the step";
 
     type(resend->formView(), ORVIdentityResendEmailConfirmationStep::emailField, QStringLiteral("alice@example.com"));
-    navigationButton(QStringLiteral("Send"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Send")));
     ASSERT_TRUE(waitForStep<ORVIdentityLoginStep>());
     const auto sent = server.requests(QStringLiteral("sendemailconfirmation"));
     ASSERT_EQ(sent.size(), 2);
@@ -159,24 +162,24 @@ TEST_F(IdentityLogin, ALockedAccountAsksForTheConfirmationMailAgain)
 TEST_F(IdentityLogin, ALostPasswordAsksForTheResetMail)
 {
     ASSERT_TRUE(start());
-    navigationButton(QStringLiteral("Forgot Password"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Forgot Password")));
     auto* lost = waitForStep<ORVIdentityLostPasswordStep>();
     ASSERT_TRUE(lost);
     render(QStringLiteral("identity-lost-password"));
 
-    navigationButton(QStringLiteral("Send"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Send")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests(QStringLiteral("sendlostpassword")).isEmpty()) << "without an address only a beep";
     EXPECT_EQ(currentStep<ORVIdentityLostPasswordStep>(), lost);
 
     type(lost->formView(), ORVIdentityLostPasswordStep::emailField, QStringLiteral("nobody@example.com"));
-    navigationButton(QStringLiteral("Send"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Send")));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return presenter->alerts.size() == 1; }));
     EXPECT_EQ(presenter->alerts.first().toStdString(), "The login and/or email are incorrect. The user was not found.");
     EXPECT_EQ(currentStep<ORVIdentityLostPasswordStep>(), lost);
 
     type(lost->formView(), ORVIdentityLostPasswordStep::emailField, QStringLiteral("alice@example.com"));
-    navigationButton(QStringLiteral("Send"))->click();
+    ASSERT_TRUE(press(QStringLiteral("Send")));
     ASSERT_TRUE(waitForStep<ORVIdentityLoginStep>())
         << "success goes back to the sign-in: "
         << (window->currentAssistantStep() ? window->currentAssistantStep()->className().toStdString() : "none") << " "
@@ -308,7 +311,7 @@ TEST_F(IdentityEnsureSignIn, TheSignInAssistantHandsBackTheLoginAndTokenButNotTh
         const ORVMAssistantSessionPtr login = window->sessionStack().last();
         type(step->formView(), ORVIdentityLoginStep::loginField, alice);
         type(step->formView(), ORVIdentityLoginStep::passwordField, alicePassword);
-        navigationButton(QStringLiteral("Sign In"))->click();
+        ASSERT_TRUE(press(QStringLiteral("Sign In")));
         ASSERT_TRUE(reachedSignedIn());
         EXPECT_EQ(window->sessionStack().size(), 1) << "the sign-in assistant ended";
         EXPECT_EQ(data().value(QStringLiteral("username")).toString(), alice);

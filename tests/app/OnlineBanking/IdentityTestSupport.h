@@ -198,6 +198,20 @@ protected:
         return nullptr;
     }
 
+    // Presses the button once it is there and on: a step that has just shown a reply may still be
+    // finishing its request, its buttons off until then. False when it never came on.
+    bool press(const QString& title)
+    {
+        QPushButton* button = nullptr;
+        if (!apptest::processEventsUntil([&] {
+                button = navigationButton(title);
+                return button && button->isEnabled() && button->isVisible();
+            }))
+            return false;
+        button->click();
+        return true;
+    }
+
     bool ended()
     {
         return apptest::processEventsUntil([this] { return result.has_value(); });

@@ -47,6 +47,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -490,8 +491,16 @@ TEST(CalendarPageTests, TheMonthPrintsInLandscapeOnOnePage)
         }
         const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/Schedules");
         QDir().mkpath(folder);
-        const QString pdf = folder + (german ? QStringLiteral("/calendar-print-de.pdf") : QStringLiteral("/calendar-print.pdf"));
-        QFile::remove(pdf);
+        // Printed into a folder of the test's own (another run of the suite prints the same
+        // artefact meanwhile); the artefact is a copy made afterwards.
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString name = german ? QStringLiteral("calendar-print-de.pdf") : QStringLiteral("calendar-print.pdf");
+        const QString pdf = scratch.filePath(name);
+        const auto keepArtefact = qScopeGuard([&] {
+            QFile::remove(folder + QLatin1Char('/') + name);
+            QFile::copy(pdf, folder + QLatin1Char('/') + name);
+        });
         // The printer of the window's print command (the screen's resolution).
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -319,17 +319,20 @@ TEST(CalendarViewTests, TooltipsClicksAndHoverFollowTheDrawnRows)
     EXPECT_FALSE(delegate.calls[1].summary);
     EXPECT_EQ(delegate.calls[1].rect, overflow);
 
-    // Hover from a row of 1 June to a row of 3 June repaints those two cells only.
-    QTest::qWait(50);
+    // Hover from a row of 1 June to a row of 3 June repaints those two cells only. What the clicks
+    // asked to repaint is painted first (a paint of the whole view, then nothing pending).
+    view->repaint();
     (void)view->takePaintedRegions();
     QTest::mouseMove(view.get(), summaries[day][0]->positionInView.center().toPoint());
     QTest::mouseMove(view.get(), (view->rectForDate(calendarTestsDay(2026, 6, 3)).topLeft() + QPointF(40, 30)).toPoint());
-    QTest::qWait(50);
-    const QList<QRegion> painted = view->takePaintedRegions();
-    ASSERT_FALSE(painted.isEmpty());
+    const QRect firstCell = view->rectForDate(day).toAlignedRect();
+    const QRect thirdCell = view->rectForDate(calendarTestsDay(2026, 6, 3)).toAlignedRect();
     QRegion all;
-    for (const QRegion& region : painted)
-        all += region;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (const QRegion& region : view->takePaintedRegions())
+            all += region;
+        return all.intersects(firstCell) && all.intersects(thirdCell);
+    })) << "both hovered cells repainted";
     EXPECT_EQ(all.boundingRect()
                   .united(view->rectForDate(day).toAlignedRect())
                   .united(view->rectForDate(calendarTestsDay(2026, 6, 3)).toAlignedRect()),

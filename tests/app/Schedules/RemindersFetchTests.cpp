@@ -3,6 +3,7 @@
 #include "app/Schedules/RemindersAssistantTestBook.h"
 
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Schedules/Public/ORVRemindersAssistantSessionData.h"
 #include "Schedules/Reminders/ORVFetchRemindersActionStep.h"
@@ -128,7 +129,8 @@ TEST_F(RemindersFetchTests, ThousandsOfEventsArriveInQueuedBatchesOfFifty)
     });
     ASSERT_TRUE(stored);
     QList<qsizetype> batches;
-    int loopsBetweenBatches = 0;
+    // Shared with the zero timers: the last one may fire after the test has ended.
+    const auto loopsBetweenBatches = std::make_shared<int>(0);
     int heldChecking = 0;
     int heldLoan = 0;
     ORVFetchRemindersActionStep::setBatchHook([&](qsizetype inserted) {
@@ -137,9 +139,17 @@ TEST_F(RemindersFetchTests, ThousandsOfEventsArriveInQueuedBatchesOfFifty)
         heldChecking += sessionContext()->primaryAccountForId(checkingID)->isEditingLineItems() ? 1 : 0;
         heldLoan += sessionContext()->primaryAccountForId(mortgageID)->isEditingLineItems() ? 1 : 0;
         // Counted back to zero by the event loop before the next batch when batches are queued.
-        QTimer::singleShot(0, [&] { ++loopsBetweenBatches; });
+        QTimer::singleShot(0, [loopsBetweenBatches] { ++*loopsBetweenBatches; });
     });
-    start();
+    start(false);
+    // Thousands of insertions take long on a busy machine: the wait goes on while batches still
+    // come, and fails only when they stop before the confirm screen.
+    const auto confirmed = [&] { return confirmStep() && confirmStep()->lineItemPrimitive(); };
+    for (qsizetype seen = -1; !confirmed() && batches.size() != seen;) {
+        seen = batches.size();
+        apptest::processEventsUntil([&] { return confirmed() || batches.size() != seen; });
+    }
+    ASSERT_TRUE(confirmed()) << "the confirm screen never came after " << batches.size() << " batches";
     qsizetype events = 0;
     for (qsizetype size : batches)
         events += size;
@@ -147,7 +157,7 @@ TEST_F(RemindersFetchTests, ThousandsOfEventsArriveInQueuedBatchesOfFifty)
     ASSERT_GE(batches.size(), 60);
     for (qsizetype index = 0; index + 1 < batches.size(); ++index)
         EXPECT_EQ(batches.at(index), 50) << index;
-    EXPECT_GE(loopsBetweenBatches, batches.size() - 1) << "each batch after the first waited for the event loop";
+    EXPECT_GE(*loopsBetweenBatches, batches.size() - 1) << "each batch after the first waited for the event loop";
     EXPECT_GE(data()->cleanupLineItems().size(), 3000);
     EXPECT_EQ(heldChecking, batches.size());
     EXPECT_EQ(heldLoan, 0);
@@ -186,6 +196,21 @@ TEST_F(RemindersFetchTests, AssistantClosedBetweenBatchesTakesBackWhatWasInserte
     EXPECT_LT(batches, 5) << "no batch went in after the assistant closed";
     EXPECT_FALSE(confirmStep());
     EXPECT_EQ(remindersFetchProvisionalCount(*this), 0);
+}
+
+TEST_F(RemindersFetchTests, WithoutTheSessionsQueueTheFetchSaysSoInsteadOfWaiting)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    queue.reset(); // the operation could never start, nor its completion come
+    start(false);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); })) << "said in words";
+    ORVMSheetPresenter::setShared(previous);
+    ASSERT_EQ(presenter->alerts.size(), 1);
+    EXPECT_EQ(presenter->alerts.first(), QStringLiteral("The scheduled transactions could not be gathered."));
+    EXPECT_FALSE(confirmStep());
+    EXPECT_EQ(remindersFetchProvisionalCount(*this), 0);
+    EXPECT_FALSE(result.has_value()) << "the assistant stays open for the user to close";
 }
 
 using RemindersSessionDataTests = RemindersBook;

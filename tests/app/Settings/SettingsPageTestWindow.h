@@ -194,10 +194,16 @@ struct Window {
         ORVCalculationEnvironment* environment = page->calculationEnvironment();
         if (!environment)
             return true;
-        // A follow-up is handed to the main thread from a pause of the queue; one more pause,
-        // handed over the same way, arrives after it.
+        // A refresh's follow-up (the selection after an edit) is handed to the main thread from a
+        // second pause, which the refresh's first pause queues from its own turn on the main
+        // thread. Two pauses chained the same way arrive after it, wherever the refresh was when
+        // the condition came to hold.
         const auto drained = std::make_shared<bool>(false);
-        environment->pauseCalculationQueueWithBlock([drained] { orvDispatchToMainThread([drained] { *drained = true; }); });
+        environment->pauseCalculationQueueWithBlock([drained, environment] {
+            orvDispatchToMainThread([drained, environment] {
+                environment->pauseCalculationQueueWithBlock([drained] { orvDispatchToMainThread([drained] { *drained = true; }); });
+            });
+        });
         return apptest::processEventsUntil([drained] { return *drained; });
     }
 };

@@ -31,9 +31,12 @@ struct TagSettingsWindow : settingspagetest::Window<ORVTagSettingsViewController
     qsizetype rowOf(const QString& name) const { return rows().indexOf(name); }
     QStringList selectedNames() const
     {
+        // A selected row past the rows (never expected) is named by its number, for the
+        // comparison to fail on.
         QStringList names;
+        const auto tags = page->orderedTags();
         for (const qsizetype row : page->selectedRows())
-            names << page->orderedTags().at(row)->name();
+            names << (row >= 0 && row < tags.size() ? tags.at(row)->name() : QStringLiteral("<row %1>").arg(row));
         return names;
     }
     void search(const QString& text)
@@ -102,7 +105,7 @@ TEST(TagSettingsPageTests, AddingAndRenamingCommitAndSelectTheTag)
     EXPECT_TRUE(adding->saveButton()->isEnabled());
     apptest::renderWidget(adding->window(), QStringLiteral("Settings/tag-settings-add-sheet"));
     QTest::mouseClick(adding->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(shown.until([&] { return !shown.sheetShown(); }));
+    ASSERT_TRUE(shown.until([&] { return !shown.sheetShown() && shown.page->selectedRows().isEmpty(); }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "committed";
     EXPECT_TRUE(shown.page->selectedRows().isEmpty());
     shown.search(QString());
@@ -130,6 +133,7 @@ TEST(TagSettingsPageTests, AddingAndRenamingCommitAndSelectTheTag)
         ASSERT_TRUE(shown.save(c.to)) << c.what;
         EXPECT_EQ(!shown.editorPresenter->alerts.isEmpty(), c.refused) << c.what;
         const QString name = c.refused ? c.renamed : c.to;
+        EXPECT_TRUE(shown.until([&] { return shown.selectedNames() == QStringList{name}; })) << c.what;
         EXPECT_TRUE(shown.rows().contains(name)) << c.what;
         EXPECT_EQ(shown.selectedNames(), QStringList{name}) << c.what;
         EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << c.what;
@@ -149,17 +153,18 @@ TEST(TagSettingsPageTests, DeletingSelectsTheRowAtThePlaceAndTwoRowsOpenNoEditor
     EXPECT_FALSE(shown.page->barButtonItems().value(ORVTagSettingsEditBarButtonItemKey)->view()->isEnabled());
     EXPECT_TRUE(shown.page->barButtonItems().value(ORVTagSettingsDeleteBarButtonItemKey)->view()->isEnabled());
 
-    const auto deleteRows = [&](const QList<qsizetype>& rows) {
+    // Deletes the rows and waits for the rows left and the selection the page makes after the
+    // refresh that follows the deletion.
+    const auto deleteRows = [&](const QList<qsizetype>& rows, const QStringList& left, const QStringList& selected) {
         shown.page->selectRows(rows);
         shown.presenter->responses = {NSAlertFirstButtonReturn};
-        const qsizetype before = shown.page->orderedTags().size();
         EXPECT_TRUE(shown.page->performAction(ORVSettingsActions::deleteSelection));
-        return shown.until([&] { return shown.page->orderedTags().size() < before; });
+        return shown.until([&] { return shown.rows() == left && shown.selectedNames() == selected; });
     };
-    ASSERT_TRUE(deleteRows({1, 2}));
+    EXPECT_TRUE(deleteRows({1, 2}, {QStringLiteral("Alpha")}, {QStringLiteral("Alpha")})) << "the last rows went: the new last row";
     EXPECT_EQ(shown.rows(), QStringList{QStringLiteral("Alpha")});
-    EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Alpha")}) << "the last rows went: the new last row";
-    ASSERT_TRUE(deleteRows({0}));
+    EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Alpha")});
+    EXPECT_TRUE(deleteRows({0}, {}, {}));
     EXPECT_TRUE(shown.rows().isEmpty());
     EXPECT_TRUE(shown.page->selectedRows().isEmpty());
 }

@@ -252,12 +252,15 @@ ORVGoalAssistantConfiguration::SelectionRef ORVGoalAssistantConfiguration::addAc
 
 void ORVGoalAssistantConfiguration::removeAccountSelection(const SelectionRef& selection)
 {
-    if (!selection)
+    // Held here: the caller may pass an element of the very list that is replaced below.
+    const SelectionRef removed = selection;
+    if (!removed)
         return;
-    QList<SelectionRef> selections = accountSelections(selection->liability());
-    selections.removeAll(selection);
-    setSelections(selection->liability(), selections);
-    updatePossibleAccounts(selection->liability());
+    const bool liability = removed->liability();
+    QList<SelectionRef> selections = accountSelections(liability);
+    selections.removeAll(removed);
+    setSelections(liability, selections);
+    updatePossibleAccounts(liability);
 }
 
 // ---- Goal types ----

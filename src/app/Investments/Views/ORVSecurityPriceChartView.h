@@ -154,6 +154,7 @@ private:
     mutable double m_columnTimeOfDay = 0;
     std::optional<ORVFMathematicalAxis> m_axis;
     qsizetype m_selectedIndex = NotFound;
+    std::optional<orv::Date> m_selectedDate; // the day of the selected column when it was chosen
     qsizetype m_trackingIndex = NotFound;
     QPointer<ORVSecurityPriceChartScrollArea> m_scrollArea;
     QPointer<ORVSecurityPriceChartRulerView> m_ruler;

@@ -27,6 +27,9 @@ void ORVSecurityPriceChartView::setSelectedIndex(qsizetype index)
         return;
     updateColumn(m_selectedIndex);
     m_selectedIndex = index;
+    // The day is kept as it is now: the source's points may be gone by the next reload, which
+    // looks for the same day among the new ones.
+    m_selectedDate = index == NotFound ? std::nullopt : std::optional<orv::Date>(dateOfColumn(index));
     updateColumn(index);
     if (!m_delegate)
         return;
@@ -41,7 +44,7 @@ std::optional<orv::Date> ORVSecurityPriceChartView::selectedDate() const
     // The columns are made again when asked for (a new clock drops them).
     if (m_selectedIndex == NotFound || m_selectedIndex >= qsizetype(orderedChartIntervals().size()))
         return std::nullopt;
-    return dateOfColumn(m_selectedIndex);
+    return m_selectedDate;
 }
 
 void ORVSecurityPriceChartView::setSelectedDate(const std::optional<orv::Date>& date)

@@ -17,6 +17,8 @@
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Process/ORVFProcess.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
 #include "platform/Calendar.h"
 
@@ -110,6 +112,16 @@ void ORVFetchRemindersActionStep::runFetchScheduledTransactions(const QVariant&)
     const auto context = session ? orvSessionAccountingContext(*session) : nullptr;
     if (!context)
         return;
+    // Without the session's queue the operation never starts and its completion never comes: the
+    // sheet would wait on its progress for good. Said so instead, and nothing is inserted.
+    if (!session->operationQueue()) {
+        if (ORVMAssistantWindowController* controller = windowController())
+            controller->displayError(orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
+                                                      QCoreApplication::translate("text", "The scheduled transactions could not be gathered."),
+                                                      QCoreApplication::translate("text", "Close the window and try again.")),
+                                     {});
+        return;
+    }
     const ORVFProgressItemRef item = progressItem();
     item->setMessage(QCoreApplication::translate("text", "Getting Scheduled Transactions"));
     displayProgressItem(item);

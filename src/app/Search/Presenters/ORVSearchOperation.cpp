@@ -164,22 +164,30 @@ QVariant ORVSearchOperation::performOperationWithAccountingContext(const std::sh
         return {};
 
     const QList<orv::Date> boundaries = intervalBoundaries(context->contextCalendar(), *oldest, *newest);
+    // One search over the whole span, newest first, handed out quarter by quarter: a search of
+    // each quarter on its own reads the searched accounts' transactions again for every quarter,
+    // which grows with the square of a long history.
     const ORVCAccountingTransactionSearch search(m_specification);
+    const QList<orv::ManagedObjectRef> found =
+        search.resultsInContext(*context, boundaries.last(), boundaries.first()).value_or(QList<orv::ManagedObjectRef>());
     const auto delivery = std::make_shared<Delivery>();
+    qsizetype next = 0;
     for (qsizetype index = 0; index + 1 < boundaries.size(); ++index) {
-        const orv::Date& later = boundaries.at(index);
-        const orv::Date& earlier = boundaries.at(index + 1);
-        const auto transactions = search.resultsInContext(*context, earlier, later).value_or(QList<orv::ManagedObjectRef>());
         if (isCancelled())
             break;
+        const orv::Date& later = boundaries.at(index);
+        const orv::Date& earlier = boundaries.at(index + 1);
         QList<ORVSearchOperationAccountResult> results;
         QHash<const ORVCAccountingAccountBase*, qsizetype> resultIndex;
         for (const auto& account : accounts) {
             resultIndex.insert(account.get(), results.size());
             results.append({account->name(), account->uniqueID(), {}});
         }
-        for (const auto& object : transactions) {
-            const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+        for (; next < found.size(); ++next) {
+            const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(found.at(next));
+            const std::optional<orv::Date> date = transaction ? transaction->date() : std::nullopt;
+            if (date && *date < earlier)
+                break; // the next quarter's
             const auto lineItem = transaction ? lineItemToDisplayForTransaction(*transaction, accountSet) : nullptr;
             // The store's amount range holds when any line of the transaction is in it, a split's
             // category line too; the transaction's own amount (its line in the account it stands
@@ -187,8 +195,8 @@ QVariant ORVSearchOperation::performOperationWithAccountingContext(const std::sh
             // split line by its amount.
             if (!lineItem || lineItem->objectID().isNull() || !transactionAmountMatches(*lineItem))
                 continue;
-            if (const auto found = resultIndex.constFind(lineItem->account().get()); found != resultIndex.constEnd())
-                results[*found].resultIDs.append(lineItem->objectID());
+            if (const auto account = resultIndex.constFind(lineItem->account().get()); account != resultIndex.constEnd())
+                results[*account].resultIDs.append(lineItem->objectID());
         }
         if (isCancelled())
             break;

@@ -1,8 +1,8 @@
 #pragma once
 // The document-wide search: a calculation that cuts the time from the newest to the oldest
-// transaction of the searched accounts into calendar quarters and searches them one after the
-// other, newest first. After each quarter it hands its delegate, on the main thread, one result per
-// searched account: the managed-object ids of the line items that stand for the matching
+// transaction of the searched accounts into calendar quarters, searches the whole span once and
+// hands out its matches quarter by quarter, newest first. For each quarter it hands its delegate,
+// on the main thread, one result per searched account: the managed-object ids of the line items that stand for the matching
 // transactions, newest first. Only ids, strings and dates cross to the main thread.
 //
 // The operation never reads its delegate on its own thread: each delivery, on the main thread,
