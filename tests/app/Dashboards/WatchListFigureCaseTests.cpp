@@ -262,3 +262,42 @@ TEST(WatchListFigureCases, APastDayIsPricedAtItsOwnCloseAndTodayChangesAgainstTh
         watch.picture(c.picture);
     }
 }
+
+TEST(WatchListFigureCases, AHoldingPricedWithoutARateHasNoValueNeverOneToOne)
+{
+    // A dollar account holds 10 shares bought at 10 on 1 September 2025 of a security priced in
+    // pounds, closing at 12 on 17 September; no rate joins pounds and dollars. Beside it a dollar
+    // security bought 5 at 20, closing at 22.
+    WatchCaseWindow watch;
+    auto& investments = watch.investments;
+    auto& book = investments.book;
+    ORVCAccountingAccountBaseRef account;
+    ORVCAccountingSecurityRef pounds, dollars;
+    QString accountID;
+    book.perform([&] {
+        account = investments.investmentAccount("Rate Brokerage", book.usd);
+        accountID = account->uniqueID();
+        pounds = investments.security("Pound Share", "PNDS", book.gbp, ORVCAccountingSecurity::StockType,
+                                      ORVCAccountingSecurity::GrowthRisk);
+        dollars = investments.security("Dollar Share", "DLRS", book.usd, ORVCAccountingSecurity::StockType,
+                                       ORVCAccountingSecurity::GrowthRisk);
+    });
+    book.book(account, {nullptr}, {"1000"}, noon(2025, 8, 1), QStringLiteral("Deposit"), book.deposit);
+    investments.trade(account, pounds, ORVCAccountingBaseTypeBuy, noon(2025, 9, 1), "10", "10");
+    investments.trade(account, dollars, ORVCAccountingBaseTypeBuy, noon(2025, 9, 1), "5", "20");
+    investments.price(pounds, noon(2025, 9, 17), "12");
+    investments.price(dollars, noon(2025, 9, 17), "22");
+    ASSERT_TRUE(investments.book.save());
+    ASSERT_TRUE(watch.show(watchCaseAfternoon(2025, 9, 17), {accountID}));
+    // Its shares and its cost (in dollars) stand; its value and gains have no figure (valued at 1
+    // they read 120 and 20).
+    EXPECT_EQ(watchCaseRowFigures(watch.row("Rate Brokerage", "PNDS")), QStringLiteral("10 none 100 none none"));
+    EXPECT_EQ(watchCaseRowFigures(watch.row("Rate Brokerage", "DLRS")), QStringLiteral("5 110 100 10 0"));
+    const auto row = watch.row("Rate Brokerage", "PNDS");
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->irr.has_value());
+    EXPECT_EQ(watchCaseAmount(watch.page->totalValue), QStringLiteral("none"));
+    EXPECT_EQ(watchCaseAmount(watch.page->totalGain), QStringLiteral("none"));
+    EXPECT_EQ(watch.page->unavailableRatesDescription, QStringLiteral("No exchange rate from GBP to USD"));
+    watch.picture("WatchListFigureCaseHoldingPricedWithoutARate");
+}

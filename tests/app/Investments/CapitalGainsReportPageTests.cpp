@@ -378,3 +378,44 @@ TEST(CapitalGainsReportPage, TabWalksTheArrowsAndEveryRow)
     ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == previous.first(); }));
     apptest::expectTabRoundsWithin(report.window->window());
 }
+
+TEST(CapitalGainsReportPage, AnAccountWithoutARateShowsItsGainsAndIncomeUnavailableNeverAtOne)
+{
+    // A pound account buys 10 at 10 on 5 January 2026, sells 4 at 15 on 1 July and gets a
+    // dividend of 6 on 1 August; no rate joins pounds and dollars. The book's Brokerage beside it.
+    CapGainsPageWindow report;
+    auto& investments = report.investments;
+    ORVCAccountingAccountBaseRef pounds;
+    ORVCAccountingSecurityRef share;
+    QString poundsID;
+    investments.book.perform([&] {
+        pounds = investments.investmentAccount("Pound Brokerage", investments.book.gbp);
+        share = investments.security("Pound Share", "PNDS", investments.book.gbp, ORVCAccountingSecurity::StockType,
+                                     ORVCAccountingSecurity::GrowthRisk);
+        poundsID = pounds->uniqueID();
+    });
+    investments.trade(pounds, share, ORVCAccountingBaseTypeBuy, noon(2026, 1, 5), "10", "10");
+    investments.trade(pounds, share, ORVCAccountingBaseTypeSell, noon(2026, 7, 1), "-4", "15");
+    investments.trade(pounds, share, ORVCAccountingBaseTypeDividend, noon(2026, 8, 1), nullptr, nullptr, "6");
+    ASSERT_TRUE(investments.book.save());
+    ASSERT_TRUE(report.show(report.definition(QStringLiteral("Capital Gains"), {investments.brokerageID, poundsID})));
+    const auto& accounts = report.page->accountContainers();
+    ASSERT_EQ(accounts.size(), 2);
+    const auto& unrated = *accounts.at(1);
+    ASSERT_EQ(unrated.name, QStringLiteral("Pound Brokerage"));
+    // At a rate of 1 they read $20.00 and $6.00.
+    EXPECT_EQ(capGainsPageText(unrated, "totalShortGainsText"), QStringLiteral("Unavailable"));
+    EXPECT_EQ(capGainsPageText(unrated, "totalDividendsText"), QStringLiteral("Unavailable"));
+    ASSERT_EQ(unrated.securitySummaries.size(), 1);
+    const auto& security = *unrated.securitySummaries.first();
+    EXPECT_EQ(capGainsPageText(security, "totalCapitalGainsShortText"), QStringLiteral("Unavailable"));
+    ASSERT_EQ(security.capGainsItemSummaries.size(), 1);
+    EXPECT_EQ(capGainsPageText(*security.capGainsItemSummaries.first(), "gainText"), QStringLiteral("Unavailable"));
+    EXPECT_EQ(capGainsPageText(*security.capGainsItemSummaries.first(), "proceedsText"), QStringLiteral("Unavailable"));
+    // The dollar account keeps its figures.
+    EXPECT_EQ(capGainsPageText(*accounts.at(0), "totalDividendsText"), QStringLiteral("$12.00"));
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("ratesFootnote")).toString(), QStringLiteral("No exchange rate from GBP to USD"));
+    report.picture("capital-gains-without-a-rate");
+    pounds.reset();
+    share.reset();
+}

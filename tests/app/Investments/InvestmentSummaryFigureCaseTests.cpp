@@ -309,3 +309,62 @@ TEST(InvestmentSummaryFigureCases, AnAccountWithoutARateIsUnavailableNeverCounte
     EXPECT_EQ(report.text("totalsFootnote"), QStringLiteral("No exchange rate from GBP to USD"));
     report.picture("FigureCaseCashWithoutARate");
 }
+
+TEST(InvestmentSummaryFigureCases, AHoldingWithoutARateIsUnavailableNeverCountedAtOne)
+{
+    struct UnratedCase {
+        const char* name;
+        bool poundAccount; // else a dollar account holding a security priced in pounds
+        const char* inAmount;
+        const char* roi;
+        const char* picture;
+    };
+    // 10 shares bought at 10 on 2 March 2026, a close of 12 on 30 December 2026; no rate joins
+    // pounds and dollars. The Brokerage of the book is shown beside it.
+    const UnratedCase cases[] = {
+        // The account's money and values have no amount in dollars; its own rates of return
+        // need no rate.
+        {"a pound account", true, "Unavailable", "20%", "FigureCaseHoldingOfAnAccountWithoutARate"},
+        // The cost is in dollars; the value, priced in pounds, has none in dollars, nor its gain
+        // and rates of return.
+        {"a security priced in pounds", false, "$100.00", "Unavailable", "FigureCaseHoldingPricedWithoutARate"},
+    };
+    for (const UnratedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SummaryPageWindow report;
+        auto& investments = report.investments;
+        auto& book = investments.book;
+        FigureCaseDocument made;
+        book.perform([&] {
+            made.account = investments.investmentAccount("Unrated Brokerage", c.poundAccount ? book.gbp : book.usd);
+            made.security = investments.security("Case Pound", "CPND", book.gbp, ORVCAccountingSecurity::StockType,
+                                                 ORVCAccountingSecurity::GrowthRisk);
+            made.accountID = made.account->uniqueID();
+        });
+        investments.trade(made.account, made.security, ORVCAccountingBaseTypeBuy, noon(2026, 3, 2), "10", "10");
+        investments.price(made.security, noon(2026, 12, 30), "12");
+        ASSERT_TRUE(book.save());
+        ASSERT_TRUE(report.show(report.definition({investments.brokerageID, made.accountID})));
+        const auto* row = figureCaseOnlyRow(report, "Unrated Brokerage");
+        ASSERT_TRUE(row);
+        const auto rowText = [&](const char* key) { return row->valueForKey(QString::fromLatin1(key)).toString(); };
+        EXPECT_EQ(rowText("closeValueText"), QStringLiteral("Unavailable"));
+        EXPECT_EQ(rowText("changeValueText"), QStringLiteral("Unavailable"));
+        EXPECT_EQ(rowText("inAmountText"), QString::fromLatin1(c.inAmount));
+        EXPECT_EQ(rowText("roiText"), QString::fromLatin1(c.roi));
+        const auto group = report.shown(QStringLiteral("Unrated Brokerage"));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->valueForKey(QStringLiteral("closeValueText")).toString(), QStringLiteral("Unavailable"));
+        // The account of the book keeps its figures; the totals it shares are unavailable.
+        const auto brokerage = report.shown(QStringLiteral("Brokerage"));
+        ASSERT_TRUE(brokerage);
+        EXPECT_TRUE(brokerage->closeValue().has_value());
+        for (const char* key : {"totalSecuritiesCloseText", "totalSecuritiesChangeText", "grandTotalCloseText", "unrealizedShortGainText",
+                                "totalUnrealizedGainText"})
+            EXPECT_EQ(report.text(key), QStringLiteral("Unavailable")) << key;
+        // Nothing was held at the start: it needed no rate.
+        EXPECT_NE(report.text("totalSecuritiesOpenText"), QStringLiteral("Unavailable"));
+        EXPECT_EQ(report.text("totalsFootnote"), QStringLiteral("No exchange rate from GBP to USD"));
+        report.picture(c.picture);
+    }
+}

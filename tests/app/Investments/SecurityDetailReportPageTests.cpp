@@ -414,3 +414,42 @@ TEST(SecurityDetailReportPage, ExportWritesTheAccountSummariesOrSaysWhyItCouldNo
     EXPECT_FALSE(QFileInfo::exists(unwritable));
     ORVMSheetPresenter::setShared(previous);
 }
+
+TEST(SecurityDetailReportPage, AnAccountWithoutARateHasNoFiguresInDollarsAndThePageSaysWhy)
+{
+    // A pound account buys 10 shares of a pound security at 10 on 5 January 2026, closing at 12
+    // on 30 December; no rate joins pounds and dollars.
+    SecurityPageWindow report;
+    auto& investments = report.investments;
+    ORVCAccountingAccountBaseRef pounds;
+    ORVCAccountingSecurityRef share;
+    QString poundsID;
+    investments.book.perform([&] {
+        pounds = investments.investmentAccount("Pound Brokerage", investments.book.gbp);
+        share = investments.security("Pound Share", "PNDS", investments.book.gbp, ORVCAccountingSecurity::StockType,
+                                     ORVCAccountingSecurity::GrowthRisk);
+        poundsID = pounds->uniqueID();
+    });
+    investments.trade(pounds, share, ORVCAccountingBaseTypeBuy, investmenttest::noon(2026, 1, 5), "10", "10");
+    investments.price(share, investmenttest::noon(2026, 12, 30), "12");
+    ASSERT_TRUE(investments.book.save());
+    ASSERT_TRUE(report.show(std::make_shared<ORVCAccountingReportDefinition>(
+        QStringLiteral("Security Details"), ORVCAccountingSecurityDetailReportType, investments.configuration({investments.brokerageID, poundsID}))));
+    const auto container = report.container(QStringLiteral("PNDS"));
+    ASSERT_TRUE(container);
+    ASSERT_EQ(container->accountSummaries().size(), 1);
+    // At a rate of 1 it read $100.00 invested; the purchase has no figure in dollars now.
+    const auto& account = *container->accountSummaries().first();
+    EXPECT_NE(securityPageText(account, "investedText"), QStringLiteral("$100.00"));
+    for (const auto& activity : account.activitySummaries())
+        EXPECT_NE(securityPageText(*activity, "displayInvestedText"), QStringLiteral("$100.00"));
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("ratesFootnote")).toString(), QStringLiteral("No exchange rate from GBP to USD"));
+    // The dollar holdings keep theirs.
+    const auto acme = report.container(QStringLiteral("ACME"));
+    ASSERT_TRUE(acme);
+    ASSERT_FALSE(acme->accountSummaries().isEmpty());
+    EXPECT_EQ(securityPageText(*acme->accountSummaries().first(), "investedText"), QStringLiteral("$350.00"));
+    report.picture("security-details-without-a-rate");
+    pounds.reset();
+    share.reset();
+}

@@ -326,3 +326,28 @@ TEST(AccountValueReportOperationTests, AConsumerThatIsGoneHearsNothingAndTheRunS
     recorder.reset();
     EXPECT_EQ(fixture.run(operation), QVariant(true));
 }
+
+TEST(AccountValueReportOperationTests, AnAccountHoldingASecurityPricedWithoutARateIsLeftOutAndNamed)
+{
+    AccountValueBook fixture(false);
+    // A dollar account holds 5 shares of a security priced in pounds (100 from January); no rate
+    // joins pounds and dollars.
+    const auto holdings = fixture.account(ORVCAccountClassInvestment, "Pound Holdings", fixture.book.usd);
+    ORVCAccountingSecurityRef pounds;
+    fixture.book.perform([&] {
+        orv::Error error;
+        pounds = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Pound Share"), QStringLiteral("PNDS"), QString(),
+                                                           fixture.book.gbp, false, QString(), fixture.book.moc(), &error);
+        EXPECT_TRUE(pounds) << error.debugDescription().toStdString();
+    });
+    fixture.book.book(holdings, fixture.book.salary, "100", accountValueNoon(2026, 1, 3), QStringLiteral("Cash in"));
+    fixture.trade(holdings, pounds, ORVCAccountingBaseTypeMoveSharesIn, "5", accountValueNoon(2026, 1, 4));
+    ASSERT_TRUE(fixture.book.save());
+    const auto recorder = std::make_shared<AccountValueRecorder>();
+    ASSERT_EQ(fixture.run(fixture.operation(fixture.configuration(false), recorder)), QVariant(true));
+    EXPECT_TRUE(recorder->calls.contains(QStringLiteral("no rate main Pound Holdings GBP → USD"))) << recorder->calls.join('\n').toStdString();
+    // Valued at 1 it read "Pound Holdings: 100 / 500"; the bars leave it out as well.
+    EXPECT_FALSE(recorder->accounts.join(QLatin1Char('\n')).contains(QStringLiteral("Pound Holdings:")));
+    ASSERT_EQ(recorder->bars.size(), 3);
+    EXPECT_TRUE(recorder->bars.at(2).endsWith(QStringLiteral(": 0 0 0 0 0"))) << recorder->bars.at(2).toStdString();
+}

@@ -1,10 +1,10 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVAccountExchangeRates.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -57,12 +57,7 @@ bool orvParseAccountAmount(const std::shared_ptr<ORVFNumberFormatter>& formatter
 
 ORVCAccountingExchangeRateHandler orvAccountExchangeRateHandler()
 {
-    return [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
-              const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
-        if (!from || !to)
-            return std::nullopt;
-        return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
-    };
+    return ORVReportCurrencyConversion::exchangeRateHandler();
 }
 
 QString orvSelectedLineItemsTotalText(const QList<std::shared_ptr<ORVCAccountingLineItem>>& selection,

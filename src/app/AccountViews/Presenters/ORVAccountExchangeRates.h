@@ -3,5 +3,6 @@
 // that controllers showing amounts need no model header.
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 
-// The shared exchange-rate block of the model as the totals take it (1 where no rate is stored).
+// The reports' currency rule as the totals take it: the document's stored rate, none where no rate
+// is stored (a total that needs it is then unavailable, never converted at 1).
 ORVCAccountingExchangeRateHandler orvAccountExchangeRateHandler();

@@ -240,7 +240,7 @@ void ORVWatchListSummaryViewController::publishResults(const ORVWatchListSummary
     changed({QStringLiteral("accountContainers"), QStringLiteral("displaySecurityContainers"), QStringLiteral("totalValue"),
              QStringLiteral("totalGain"), QStringLiteral("fractionalGain"), QStringLiteral("totalRecentGain"),
              QStringLiteral("totalRecentFractionalGain"), QStringLiteral("hasNonZeroGain"), QStringLiteral("gainIsPositive"),
-             QStringLiteral("hasHoldings"), QStringLiteral("unavailableRatesDescription")});
+             QStringLiteral("hasHoldings"), QStringLiteral("unavailableRatesDescription"), QStringLiteral("hasUnavailableRates")});
     emit resultsPublished();
 }
 

@@ -43,11 +43,16 @@ std::optional<orv::Decimal> portfolioRowsFraction(const orv::Decimal& gain, cons
     return gain.dividing(*costBasis);
 }
 
-// The values every row and group answers alike, by key; none for another key.
+// The values every row and group answers alike, by key; none for another key. Without either gain
+// (no exchange rate gave them a figure) the gain and its fraction read empty, never zero.
 std::optional<QVariant> portfolioRowsGainValue(const QString& key, const orv::Decimal& totalGain,
                                                const std::optional<orv::Decimal>& fractionalGain, const std::optional<orv::Decimal>& irr,
-                                               const std::shared_ptr<orv::NumberFormatter>& amounts)
+                                               const std::shared_ptr<orv::NumberFormatter>& amounts, bool gainKnown = true)
 {
+    if (!gainKnown && (key == QLatin1String("totalGain") || key == QLatin1String("fractionalGain")))
+        return QVariant();
+    if (!gainKnown && (key == QLatin1String("totalGainText") || key == QLatin1String("fractionalGainText")))
+        return QVariant(QString());
     if (key == QLatin1String("totalGain"))
         return QVariant::fromValue(totalGain);
     if (key == QLatin1String("totalGainText"))
@@ -250,7 +255,7 @@ QString ORVPortfolioSecuritySummary::historicalPriceString() const
 
 QVariant ORVPortfolioSecuritySummary::valueForKey(const QString& key) const
 {
-    if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, priceFormatter))
+    if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, priceFormatter, shortGain || longGain))
         return *gain;
     const QHash<QString, Amount> amounts = {{QStringLiteral("shares"), shares},
                                             {QStringLiteral("historicalPrice"), historicalPrice},
@@ -374,7 +379,7 @@ ORVPortfolioAccountContainerItem::Amount ORVPortfolioAccountContainerItem::fract
 
 QVariant ORVPortfolioAccountContainerItem::valueForKey(const QString& key) const
 {
-    if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, amountFormatter))
+    if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, amountFormatter, shortGain || longGain))
         return *gain;
     const QHash<QString, Amount> amounts = {{QStringLiteral("value"), value},         {QStringLiteral("previousValue"), previousValue},
                                             {QStringLiteral("costBasis"), costBasis}, {QStringLiteral("shortGain"), shortGain},
@@ -471,7 +476,7 @@ ORVPortfolioCompositedSecurityContainer::Amount ORVPortfolioCompositedSecurityCo
 
 QVariant ORVPortfolioCompositedSecurityContainer::valueForKey(const QString& key) const
 {
-    if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, amountFormatter))
+    if (const auto gain = portfolioRowsGainValue(key, totalGain(), fractionalGain(), irr, amountFormatter, shortGain || longGain))
         return *gain;
     const QHash<QString, Amount> amounts = {{QStringLiteral("value"), value},
                                             {QStringLiteral("costBasis"), costBasis},

@@ -47,6 +47,18 @@ std::optional<orv::Decimal> portfolioAmount(bool available, const orv::Decimal& 
     return available ? std::optional<orv::Decimal>(amount) : std::nullopt;
 }
 
+// The pair ("EUR → USD") from the holding's security's currency to its account's when no stored
+// rate joins them; empty when one does or none is needed.
+QString portfolioUnpricedPair(const ORVCAccountingPortfolioSecurityItem& item)
+{
+    const auto from = item.security() ? item.security()->currency() : nullptr;
+    const auto to = item.account() ? item.account()->currency() : nullptr;
+    if (!from || !to || from->uniqueId() == to->uniqueId())
+        return {};
+    const auto pairs = std::make_shared<QStringList>();
+    return ORVReportCurrencyConversion::exchangeRateHandler(pairs)(from, to, std::nullopt) ? QString() : pairs->value(0);
+}
+
 // The items with their amounts taken into another currency.
 QList<ORVPortfolioIRRCalcItem> portfolioConvertedItems(const QList<ORVPortfolioIRRCalcItem>& items, const orv::Decimal& rate)
 {
@@ -116,6 +128,10 @@ struct ORVPortfolioSummaryOperation::AccountPass {
     // The rate from the account's currency into the report's; none without a stored rate.
     std::optional<orv::Decimal> rate;
     QStringList missingPairs;
+    // False once a holding worth something is priced in a currency without a stored rate into the
+    // account's: the account's value, previous value and gains then have no figure.
+    bool priced = true;
+    QStringList unpricedPairs;
 };
 
 ORVPortfolioSummaryOperation::ORVPortfolioSummaryOperation(const ConfigurationRef& configuration, const orv::Date& date, const QString&,
@@ -247,12 +263,16 @@ bool ORVPortfolioSummaryOperation::processAccount(Run& run, const std::shared_pt
     ORVPortfolioSummaryAccountTotals totals;
     totals.accountID = pass.accountID;
     totals.costBasis = portfolioAmount(bool(pass.rate), pass.sums.costBasis);
-    totals.shortGain = portfolioAmount(bool(pass.rate), pass.sums.shortGain);
-    totals.longGain = portfolioAmount(bool(pass.rate), pass.sums.longGain);
-    totals.value = portfolioAmount(bool(pass.rate), pass.sums.value);
-    totals.previousValue = portfolioAmount(bool(pass.rate), pass.sums.previousValue);
-    totals.irr = pass.flows.isEmpty() ? std::optional<orv::Decimal>(orv::Decimal()) : run.solve(pass.flows, pass.startDate);
-    totals.missingCurrencyPairs = pass.missingPairs;
+    const bool valued = pass.rate && pass.priced;
+    totals.shortGain = portfolioAmount(valued, pass.sums.shortGain);
+    totals.longGain = portfolioAmount(valued, pass.sums.longGain);
+    totals.value = portfolioAmount(valued, pass.sums.value);
+    totals.previousValue = portfolioAmount(valued, pass.sums.previousValue);
+    totals.irr = pass.flows.isEmpty() ? std::optional<orv::Decimal>(orv::Decimal())
+        : pass.priced                 ? run.solve(pass.flows, pass.startDate)
+                                      : std::nullopt;
+    totals.missingCurrencyPairs = pass.missingPairs + pass.unpricedPairs;
+    totals.missingCurrencyPairs.sort();
     if (const auto heard = consumer()) {
         heard->processAccount(this, totals);
         heard->endProcessingAccount(this, pass.accountID);
@@ -287,6 +307,15 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass,
     const orv::Decimal securityPreviousPrice = (previousClose ? previousClose : close).value_or(orv::Decimal());
     const orv::Decimal price = item->accountPriceOfSecurityPrice(securityPrice).value_or(orv::Decimal());
 
+    // A holding worth something in a currency without a rate into the account's has no value
+    // there, nor gains or rates of return (never valued at 1); its cost basis is the account's.
+    const QString unpricedPair = portfolioUnpricedPair(*item);
+    const bool priced = unpricedPair.isEmpty() || shares.isZero() || securityPrice.isZero();
+    if (!priced) {
+        pass.priced = false;
+        if (!pass.unpricedPairs.contains(unpricedPair))
+            pass.unpricedPairs.append(unpricedPair);
+    }
     PortfolioAmounts own;
     own.value = item->accountValueOfHoldingValue(item->holdingValueWithSecurityPrice(securityPrice, run.nextDay).value_or(orv::Decimal()));
     own.previousValue =
@@ -327,14 +356,14 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass,
         if (income)
             items.append({income->incomeDate(), std::nullopt, income->incomeAmount()});
     items.append({m_date, std::nullopt, own.value});
-    const auto irr = run.solve(items, holdingStart);
+    const auto irr = priced ? run.solve(items, holdingStart) : std::nullopt;
 
     pass.flows.append(items);
     const QList<ORVPortfolioIRRCalcItem> pooled = pass.rate ? portfolioConvertedItems(items, *pass.rate) : items;
     for (ORVPortfolioIRRGroupRecord* group : groups)
-        portfolioJoin(*group, pooled, bool(pass.rate));
+        portfolioJoin(*group, pooled, pass.rate && priced);
     run.portfolioFlows.append(pooled);
-    run.portfolioConvertible = run.portfolioConvertible && bool(pass.rate);
+    run.portfolioConvertible = run.portfolioConvertible && pass.rate && priced;
 
     ORVPortfolioSummarySecurityFigures figures;
     figures.securityID = securityID;
@@ -343,13 +372,15 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass,
     figures.priceChange = change;
     figures.shares = shares;
     figures.costBasis = portfolioAmount(bool(pass.rate), converted.costBasis);
-    figures.shortGain = portfolioAmount(bool(pass.rate), converted.shortGain);
-    figures.longGain = portfolioAmount(bool(pass.rate), converted.longGain);
-    figures.value = portfolioAmount(bool(pass.rate), converted.value);
-    figures.previousValue = portfolioAmount(bool(pass.rate), converted.previousValue);
+    figures.shortGain = portfolioAmount(pass.rate && priced, converted.shortGain);
+    figures.longGain = portfolioAmount(pass.rate && priced, converted.longGain);
+    figures.value = portfolioAmount(pass.rate && priced, converted.value);
+    figures.previousValue = portfolioAmount(pass.rate && priced, converted.previousValue);
     figures.irr = irr;
     figures.accountID = pass.accountID;
     figures.missingCurrencyPairs = pass.missingPairs;
+    if (!priced)
+        figures.missingCurrencyPairs.append(unpricedPair);
     if (const auto heard = consumer())
         heard->processingSecurity(this, figures);
 }

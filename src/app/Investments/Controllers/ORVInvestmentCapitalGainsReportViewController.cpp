@@ -2,6 +2,7 @@
 
 #include "Investments/ORVInvestmentsActions.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportExport.h"
+#include "Reports/Public/ORVReportAmount.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportPageReads.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportPageReads.h"
 
@@ -87,8 +88,12 @@ void ORVInvestmentCapitalGainsReportViewController::takeResult(const ORVInvestme
     m_currencyInfo = result.currencyInfo;
     capGainsPageGiveFormatter(result.accountContainers, ORVInvestmentSecurityDetailReportPageReads::currencyFormatter(m_currencyInfo));
     m_accountContainers = result.accountContainers;
+    ORVReportAmount unavailable;
+    unavailable.missingCurrencyPairs = result.missingCurrencyPairs;
+    m_ratesFootnote = result.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
     setReportPeriod(result.startDate, result.endDate);
-    ownerValuesDidChange({QStringLiteral("accountContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasAccounts")});
+    ownerValuesDidChange(
+        {QStringLiteral("accountContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasAccounts"), QStringLiteral("ratesFootnote")});
     emit accountsPublished();
 }
 
@@ -103,6 +108,8 @@ QVariant ORVInvestmentCapitalGainsReportViewController::ownerValueForKey(const Q
         return orv::variantListFromObjects(m_accountContainers);
     if (key == QLatin1String("hasAccounts"))
         return !m_accountContainers.isEmpty();
+    if (key == QLatin1String("ratesFootnote"))
+        return m_ratesFootnote;
     if (key == QLatin1String("reportOnSpecificDateRange"))
         return m_reportOnSpecificDateRange;
     return ORVReportViewController::ownerValueForKey(key);

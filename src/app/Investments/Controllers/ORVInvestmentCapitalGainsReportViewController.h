@@ -71,6 +71,8 @@ private:
     void showLineItemOfCommand(const ORVMCommand& command);
 
     AccountList m_accountContainers;
+    // "No exchange rate from GBP to USD" under the report when a total had no rate; empty otherwise.
+    QString m_ratesFootnote;
     bool m_reportOnSpecificDateRange = true;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
     ORVReportCurrentRun<ORVInvestmentCapitalGainsReportRun> m_currentRun;

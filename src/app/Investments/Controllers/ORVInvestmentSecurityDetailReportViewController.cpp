@@ -5,6 +5,7 @@
 #include "Investments/Presenters/ORVInvestmentSecurityDetailPriceConsumer.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportExport.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportPageReads.h"
+#include "Reports/Public/ORVReportAmount.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -140,8 +141,12 @@ void ORVInvestmentSecurityDetailReportViewController::takeResult(const ORVInvest
     for (auto quote = m_quotes.cbegin(); quote != m_quotes.cend(); ++quote)
         applyQuote(quote.key(), quote.value(), result.securityContainers);
     m_securityContainers = result.securityContainers;
+    ORVReportAmount unavailable;
+    unavailable.missingCurrencyPairs = result.missingCurrencyPairs;
+    m_ratesFootnote = unavailable.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
     setReportPeriod(result.startDate, result.endDate);
-    ownerValuesDidChange({QStringLiteral("securityContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasSecurities")});
+    ownerValuesDidChange({QStringLiteral("securityContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasSecurities"),
+                          QStringLiteral("ratesFootnote")});
     emit securitiesPublished();
 }
 
@@ -156,6 +161,8 @@ QVariant ORVInvestmentSecurityDetailReportViewController::ownerValueForKey(const
         return orv::variantListFromObjects(m_securityContainers);
     if (key == QLatin1String("hasSecurities"))
         return !m_securityContainers.isEmpty();
+    if (key == QLatin1String("ratesFootnote"))
+        return m_ratesFootnote;
     if (key == QLatin1String("reportOnSpecificDateRange"))
         return m_reportOnSpecificDateRange;
     return ORVReportViewController::ownerValueForKey(key);

@@ -86,6 +86,8 @@ private:
     void applyQuote(const QString& symbol, const Quote& quote, const ContainerList& containers) const;
 
     ContainerList m_securityContainers;
+    // "No exchange rate from GBP to USD" under the period when amounts had no rate; empty otherwise.
+    QString m_ratesFootnote;
     bool m_reportOnSpecificDateRange = true;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
     // Answers of the current refresh by symbol in lower case.

@@ -624,11 +624,32 @@ bool ORVInvestmentSummaryReportViewController::cashFigureUnavailable(const QStri
     return false;
 }
 
+bool ORVInvestmentSummaryReportViewController::securitiesFigureUnavailable(const QString& totalKey) const
+{
+    const QSet<QString>& unavailable = m_figures.unavailableTotals;
+    if (unavailable.isEmpty())
+        return false;
+    const QHash<QString, QStringList> parts = {
+        {QStringLiteral("totalRealizedGain"), {QStringLiteral("realizedShortGain"), QStringLiteral("realizedLongGain")}},
+        {QStringLiteral("totalUnrealizedGain"), {QStringLiteral("unrealizedShortGain"), QStringLiteral("unrealizedLongGain")}},
+        {QStringLiteral("totalOtherIncome"), {QStringLiteral("dividends"), QStringLiteral("income")}},
+        {QStringLiteral("grandTotalOpen"), {QStringLiteral("totalSecuritiesOpen")}},
+        {QStringLiteral("grandTotalIn"), {QStringLiteral("totalSecuritiesIn")}},
+        {QStringLiteral("grandTotalOut"), {QStringLiteral("totalSecuritiesOut")}},
+        {QStringLiteral("grandTotalClose"), {QStringLiteral("totalSecuritiesClose")}},
+        {QStringLiteral("grandTotalChange"), {QStringLiteral("totalSecuritiesChange")}},
+    };
+    const QStringList keys = parts.value(totalKey, {totalKey});
+    return std::any_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return unavailable.contains(key); });
+}
+
 QString ORVInvestmentSummaryReportViewController::totalsFootnote() const
 {
     ORVReportAmount unavailable;
-    unavailable.missingCurrencyPairs = m_cash.missingCurrencyPairs;
-    return m_cash.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
+    unavailable.missingCurrencyPairs = m_cash.missingCurrencyPairs + m_figures.missingCurrencyPairs;
+    unavailable.missingCurrencyPairs.removeDuplicates();
+    unavailable.missingCurrencyPairs.sort();
+    return unavailable.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
 }
 
 QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QString& key) const
@@ -667,7 +688,7 @@ QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QStrin
         return {};
     // A cash figure that could not be converted, and the total it belongs to, are unavailable:
     // never a sum that leaves the account out.
-    if (cashFigureUnavailable(totalKey))
+    if (cashFigureUnavailable(totalKey) || securitiesFigureUnavailable(totalKey))
         return text ? QVariant(summaryPageText("Unavailable")) : QVariant();
     const Amount amount = total();
     if (!text)

@@ -176,6 +176,9 @@ private:
     QVariant totalValueForKey(const QString& key) const;
     // A cash total (or the grand total it enters) that is none for want of an exchange rate.
     bool cashFigureUnavailable(const QString& totalKey) const;
+    // A securities total, gain or income total (or the total it enters) that is none for want of
+    // an exchange rate.
+    bool securitiesFigureUnavailable(const QString& totalKey) const;
     void announceFigures();
     // The groups table follows its texts and the page's width: once the texts just published are
     // laid out, or the page was resized, every column fits its widest cell, the gaps between the

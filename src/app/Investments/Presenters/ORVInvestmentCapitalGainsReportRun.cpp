@@ -82,6 +82,47 @@ void capGainsRunTotalSecurity(ORVInvestmentCapGainsSecurityContainer& security)
 }
 
 // The account's listed securities and its totals; false when nothing of it is listed.
+QString capGainsRunHoldingKey(const QString& securityID, const QString& accountID)
+{
+    return securityID + QLatin1Char(' ') + accountID;
+}
+
+// The security's total an income type enters.
+QString capGainsRunIncomeTotalKey(qint32 incomeType)
+{
+    switch (incomeType) {
+    case 1:
+        return QStringLiteral("totalDividends");
+    case 2:
+        return QStringLiteral("totalInterest");
+    case 3:
+        return QStringLiteral("totalCapitalDistributions");
+    case capGainsRunShortPassThrough:
+        return QStringLiteral("totalCapitalGainsShort");
+    case capGainsRunLongPassThrough:
+        return QStringLiteral("totalCapitalGainsLong");
+    default:
+        return QStringLiteral("totalOther");
+    }
+}
+
+// An account's totals are unavailable where one of its securities' is.
+void capGainsRunMarkAccountUnavailable(ORVInvestmentCapGainsReportAccountContainer& account,
+                                       const ORVInvestmentCapGainsSecurityContainer& security)
+{
+    static const QHash<QString, QString> accountKeys = {
+        {QStringLiteral("totalCapitalGainsShort"), QStringLiteral("totalShortGains")},
+        {QStringLiteral("totalCapitalGainsLong"), QStringLiteral("totalLongGains")},
+        {QStringLiteral("totalDividends"), QStringLiteral("totalDividends")},
+        {QStringLiteral("totalInterest"), QStringLiteral("totalInterest")},
+        {QStringLiteral("totalCapitalDistributions"), QStringLiteral("totalCapitalDistribution")},
+        {QStringLiteral("totalOther"), QStringLiteral("totalOther")},
+    };
+    for (const QString& key : security.unavailableKeys())
+        if (const auto found = accountKeys.constFind(key); found != accountKeys.cend())
+            account.markUnavailable(*found);
+}
+
 bool capGainsRunTotalAccount(ORVInvestmentCapGainsReportAccountContainer& account)
 {
     account.totalShortGains = account.totalLongGains = orv::Decimal();
@@ -97,6 +138,7 @@ bool capGainsRunTotalAccount(ORVInvestmentCapGainsReportAccountContainer& accoun
         account.totalInterest = account.totalInterest.adding(security->totalInterest);
         account.totalCapitalDistribution = account.totalCapitalDistribution.adding(security->totalCapitalDistributions);
         account.totalOther = account.totalOther.adding(security->totalOther);
+        capGainsRunMarkAccountUnavailable(account, *security);
         listed.append(security);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return capGainsRunNameBefore(a->name, b->name); });
@@ -185,6 +227,18 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessOpenLot(O
     });
 }
 
+void ORVInvestmentCapitalGainsReportRun::securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID,
+                                                                                    const QString& accountID,
+                                                                                    const QStringList& missingCurrencyPairs)
+{
+    collect([&](ORVInvestmentCapitalGainsInProgress& collected) {
+        collected.unconvertedHoldings.insert(capGainsRunHoldingKey(securityID, accountID));
+        collected.missingCurrencyPairs += missingCurrencyPairs;
+        collected.missingCurrencyPairs.removeDuplicates();
+        collected.missingCurrencyPairs.sort();
+    });
+}
+
 void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessSale(Operation*, const QString& securityID, const QString& accountID,
                                                                             const QString& lineItemID, const orv::Date& saleDate,
                                                                             const Amount& soldShares, const Amount&,
@@ -214,6 +268,21 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessSale(Oper
             row->gain = longGain;
             row->longGain = true;
         }
+        // Amounts that had no rate into the report currency have no figure, nor the totals they enter.
+        if (collected.unconvertedHoldings.contains(capGainsRunHoldingKey(security.securityID, accountID))) {
+            const std::pair<const char*, const Amount*> amounts[] = {{"cost", &costBasis}, {"proceeds", &proceeds}};
+            for (const auto& [key, amount] : amounts)
+                if (!*amount)
+                    row->markUnavailable(QString::fromLatin1(key));
+            if (!shortGain || !longGain) {
+                row->longGain = shortGain.has_value();
+                row->markUnavailable(QStringLiteral("gain"));
+                if (!shortGain)
+                    security.markUnavailable(QStringLiteral("totalCapitalGainsShort"));
+                if (!longGain)
+                    security.markUnavailable(QStringLiteral("totalCapitalGainsLong"));
+            }
+        }
         security.inProgressCapGainsItemSummaries.append(row);
     });
 }
@@ -229,9 +298,21 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessReturnOfC
     row->activityDescription = capGainsRunText("Return of Capital");
     row->incomeType = 3;
     row->lineItemID = lineItemID;
-    changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto&) {
+    changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto& collected) {
+        markUnconvertedIncome(*row, security, collected, accountID, QStringLiteral("incomeAmount"), amount, 3);
         security.inProgressCapGainsIncomeItemSummaries.append(row);
     });
+}
+
+void ORVInvestmentCapitalGainsReportRun::markUnconvertedIncome(ORVInvestmentSecurityDetailRow& row,
+                                                               ORVInvestmentCapGainsSecurityContainer& security,
+                                                               const ORVInvestmentCapitalGainsInProgress& collected, const QString& accountID,
+                                                               const QString& key, const Amount& amount, qint32 incomeType)
+{
+    if (amount || !collected.unconvertedHoldings.contains(capGainsRunHoldingKey(security.securityID, accountID)))
+        return;
+    row.markUnavailable(key);
+    security.markUnavailable(capGainsRunIncomeTotalKey(incomeType));
 }
 
 void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessIncome(Operation*, const QString& securityID,
@@ -246,7 +327,8 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessIncome(Op
         row->passThrough = true;
         row->passThroughDescription = capGainsRunText(row->longGain ? "Long Gain Pass Through" : "Short Gain Pass Through");
         row->lineItemID = lineItemID;
-        changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto&) {
+        changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto& collected) {
+            markUnconvertedIncome(*row, security, collected, accountID, QStringLiteral("gain"), incomeAmount, incomeType);
             security.inProgressCapGainsItemSummaries.append(row);
         });
         return;
@@ -257,7 +339,8 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessIncome(Op
     row->incomeType = incomeType;
     row->lineItemID = lineItemID;
     row->activityDescription = capGainsRunIncomeText(incomeType);
-    changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto&) {
+    changeSecurity(securityID, accountID, [&](ORVInvestmentCapGainsSecurityContainer& security, const auto& collected) {
+        markUnconvertedIncome(*row, security, collected, accountID, QStringLiteral("incomeAmount"), incomeAmount, incomeType);
         security.inProgressCapGainsIncomeItemSummaries.append(row);
     });
 }
@@ -268,10 +351,14 @@ ORVInvestmentCapitalGainsResult ORVInvestmentCapitalGainsReportRun::publishedRes
     result.startDate = collected.startDate;
     result.endDate = collected.endDate;
     result.currencyInfo = collected.currencyInfo;
+    bool anyUnavailable = false;
     for (const auto& account : std::as_const(collected.accounts)) {
         if (capGainsRunTotalAccount(*account))
             result.accountContainers.append(account);
+        anyUnavailable = anyUnavailable || !account->unavailableKeys().isEmpty();
     }
+    if (anyUnavailable)
+        result.missingCurrencyPairs = collected.missingCurrencyPairs;
     std::stable_sort(result.accountContainers.begin(), result.accountContainers.end(),
                      [](const auto& a, const auto& b) { return capGainsRunNameBefore(a->name, b->name); });
     return result;

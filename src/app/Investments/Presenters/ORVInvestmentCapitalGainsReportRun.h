@@ -25,6 +25,9 @@ struct ORVInvestmentCapitalGainsInProgress {
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
     // The run's own currency formatter for the texts written on the calculation thread.
     std::shared_ptr<ORVFNumberFormatter> perShareFormatter;
+    // The holdings ("<security id> <account id>") whose amounts had no exchange rate, and the pairs.
+    QSet<QString> unconvertedHoldings;
+    QStringList missingCurrencyPairs;
 };
 
 // What a finished run publishes: the listed accounts by name, each with its listed securities.
@@ -33,6 +36,9 @@ struct ORVInvestmentCapitalGainsResult {
     std::optional<orv::Date> startDate;
     std::optional<orv::Date> endDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
+    // The pairs without a rate behind the totals that read "Unavailable" ("GBP → USD", sorted);
+    // empty when every total has its figure.
+    QStringList missingCurrencyPairs;
 };
 
 class ORVInvestmentCapitalGainsReportRun : public ORVReportRunCollector<ORVInvestmentCapitalGainsInProgress>,
@@ -60,6 +66,8 @@ public:
                                              const QString& securityID, const orv::Date& date) override;
     void securityDetailOperationBeginHolding(Operation*, const QString& name, const QString& symbol, const QString& securityID, qint64 type,
                                              qint64 risk, const QString& accountID) override;
+    void securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID, const QString& accountID,
+                                                     const QStringList& missingCurrencyPairs) override;
     void securityDetailOperationProcessOpenLot(Operation*, const QString& securityID, const QString& accountID, const QString& lineItemID,
                                                const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate,
                                                const Amount& purchasedShares, const Amount& adjustedShares, const Amount& sharePrice,
@@ -96,6 +104,11 @@ public:
 
 private:
     using SecurityChange = std::function<void(ORVInvestmentCapGainsSecurityContainer&, const ORVInvestmentCapitalGainsInProgress&)>;
+    // An income of a holding that had no rate: the row's amount and the security's total it enters
+    // are unavailable.
+    static void markUnconvertedIncome(ORVInvestmentSecurityDetailRow& row, ORVInvestmentCapGainsSecurityContainer& security,
+                                      const ORVInvestmentCapitalGainsInProgress& collected, const QString& accountID, const QString& key,
+                                      const Amount& amount, qint32 incomeType);
     // Changes the security's container within the account, when the run has met both.
     void changeSecurity(const QString& securityID, const QString& accountID, const SecurityChange& change);
 };

@@ -355,12 +355,23 @@ void ORVInvestmentSecurityDetailReportRun::securityDetailOperationProcessEndMark
     });
 }
 
+void ORVInvestmentSecurityDetailReportRun::securityDetailOperationMissingExchangeRates(Operation*, const QString&, const QString&,
+                                                                                     const QStringList& missingCurrencyPairs)
+{
+    collect([&](ORVInvestmentSecurityDetailInProgress& collected) {
+        collected.missingCurrencyPairs += missingCurrencyPairs;
+        collected.missingCurrencyPairs.removeDuplicates();
+        collected.missingCurrencyPairs.sort();
+    });
+}
+
 ORVInvestmentSecurityDetailResult ORVInvestmentSecurityDetailReportRun::publishedResult(ORVInvestmentSecurityDetailInProgress collected)
 {
     ORVInvestmentSecurityDetailResult result;
     result.startDate = collected.startDate;
     result.endDate = collected.endDate;
     result.currencyInfo = collected.currencyInfo;
+    result.missingCurrencyPairs = collected.missingCurrencyPairs;
     for (const auto& container : std::as_const(collected.containers)) {
         QList<ORVInvestmentSecurityDetailAccountSummary::Ref> kept;
         for (const auto& account : std::as_const(container->inProgressAccountSummaries)) {

@@ -23,6 +23,7 @@ struct ORVInvestmentSecurityDetailInProgress {
     std::optional<orv::Date> startDate;
     std::optional<orv::Date> endDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
+    QStringList missingCurrencyPairs;
 };
 
 // What a finished run publishes: the containers ordered by name (ignoring case), each with the
@@ -32,6 +33,9 @@ struct ORVInvestmentSecurityDetailResult {
     std::optional<orv::Date> startDate;
     std::optional<orv::Date> endDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
+    // The pairs ("GBP → USD", sorted) whose amounts had no rate: those amounts have no figure and
+    // the totals leave them out, which the page says under its period.
+    QStringList missingCurrencyPairs;
 };
 
 class ORVInvestmentSecurityDetailReportRun : public ORVReportRunCollector<ORVInvestmentSecurityDetailInProgress>,
@@ -58,6 +62,8 @@ public:
                                              const QString& securityID, const orv::Date& date) override;
     void securityDetailOperationBeginHolding(Operation*, const QString& name, const QString& symbol, const QString& securityID, qint64 type,
                                              qint64 risk, const QString& accountID) override;
+    void securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID, const QString& accountID,
+                                                     const QStringList& missingCurrencyPairs) override;
     void securityDetailOperationProcessOpenLot(Operation*, const QString& securityID, const QString& accountID, const QString& lineItemID,
                                                const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate,
                                                const Amount& purchasedShares, const Amount& adjustedShares, const Amount& sharePrice,

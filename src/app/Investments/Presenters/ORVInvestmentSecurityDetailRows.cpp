@@ -67,6 +67,8 @@ QVariant ORVInvestmentSecurityDetailRow::formattedValueForKey(const QString& key
     if (!key.endsWith(suffix) || key.size() == suffix.size())
         return valueForUndefinedKey(key);
     const QString valueKey = key.chopped(suffix.size());
+    if (isUnavailable(valueKey))
+        return QCoreApplication::translate("ORVInvestmentSecurityDetailReport", "Unavailable");
     const QVariant value = valueForKey(valueKey);
     if (!value.isValid())
         return QString();

@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -41,6 +42,12 @@ public:
     // The run currency's formatter for the amount texts; set by the page on the main thread.
     std::shared_ptr<ORVFNumberFormatter> currencyFormatter;
 
+    // Amounts without a figure for want of an exchange rate: their texts read "Unavailable",
+    // never a total that leaves an amount out. Marked by the run before it publishes the row.
+    void markUnavailable(const QString& key) { m_unavailableKeys.insert(key); }
+    bool isUnavailable(const QString& key) const { return m_unavailableKeys.contains(key); }
+    const QSet<QString>& unavailableKeys() const { return m_unavailableKeys; }
+
 protected:
     // The "<key>Text" keys; other keys go to the undefined-key answer.
     QVariant formattedValueForKey(const QString& key) const;
@@ -53,6 +60,9 @@ protected:
     }
     static QVariant amountValue(const ORVInvestmentSecurityDetailAmount& amount);
     static QVariant dateValue(const std::optional<orv::Date>& date);
+
+private:
+    QSet<QString> m_unavailableKeys;
 };
 
 // One sale of a lot, or the shares the lot has left at the period end.

@@ -46,6 +46,15 @@ QVariant ORVInvestmentSummaryReportRow::amountValue(const Amount& amount)
     return amount ? QVariant::fromValue(*amount) : QVariant();
 }
 
+void ORVInvestmentSummaryReportRow::markUnavailable(const QString& key)
+{
+    m_unavailableKeys.insert(key);
+    static const QSet<QString> changeParts = {QStringLiteral("openValue"), QStringLiteral("inAmount"), QStringLiteral("outAmount"),
+                                              QStringLiteral("closeValue")};
+    if (changeParts.contains(key))
+        m_unavailableKeys.insert(QStringLiteral("changeValue"));
+}
+
 QStringList ORVInvestmentSummaryReportRow::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
     static const QString suffix = QStringLiteral("Text");
@@ -60,6 +69,8 @@ QVariant ORVInvestmentSummaryReportRow::formattedValueForKey(const QString& key)
     if (!key.endsWith(suffix) || key.size() == suffix.size())
         return valueForUndefinedKey(key);
     const QString valueKey = key.chopped(suffix.size());
+    if (isUnavailable(valueKey))
+        return QCoreApplication::translate("ORVInvestmentSummaryReport", "Unavailable");
     const QVariant value = valueForKey(valueKey);
     if (!value.isValid())
         return QString();
@@ -156,7 +167,7 @@ QVariant ORVInvestmentSummaryReportSecuritySummary::valueForKey(const QString& k
     if (key == QLatin1String("securityRiskType"))
         return m_securityRiskType;
     if (key == QLatin1String("changeValue"))
-        return QVariant::fromValue(changeValue());
+        return isUnavailable(key) ? QVariant() : QVariant::fromValue(changeValue());
     if (key == QLatin1String("hasActivity"))
         return hasActivity();
     if (key == QLatin1String("unitsDescription"))

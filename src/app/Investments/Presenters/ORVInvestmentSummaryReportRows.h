@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,14 @@ public:
 
     static QVariant amountValue(const Amount& amount);
 
+    // The amounts of the row that have no figure for want of an exchange rate ("closeValue", ...):
+    // their texts read "Unavailable", never a sum that leaves an amount out. Set while the run
+    // finishes, before the row is published.
+    const QSet<QString>& unavailableKeys() const { return m_unavailableKeys; }
+    // Marks the amount, and the change it enters, unavailable.
+    void markUnavailable(const QString& key);
+    bool isUnavailable(const QString& key) const { return m_unavailableKeys.contains(key); }
+
 protected:
     // The "<key>Text" keys; other keys go to the undefined-key answer.
     QVariant formattedValueForKey(const QString& key) const;
@@ -52,6 +61,9 @@ protected:
         member = std::move(value);
         didChangeValueForKey(key);
     }
+
+private:
+    QSet<QString> m_unavailableKeys;
 };
 
 // One return on investment and internal rate of return as the calculation reports them (the
@@ -117,7 +129,8 @@ public:
     std::shared_ptr<ORVInvestmentSummaryReportROIContainer> roiContainer() const { return m_roiContainer.lock(); }
     void setRoiContainer(const std::shared_ptr<ORVInvestmentSummaryReportROIContainer>& container) { m_roiContainer = container; }
 
-    // (close + out) − (open + in), an absent part left out.
+    // (close + out) − (open + in), an absent part left out (its text reads "Unavailable" when a
+    // part is unavailable).
     orv::Decimal changeValue() const;
     // Some share count or amount of the period is present and not zero.
     bool hasActivity() const;

@@ -40,6 +40,68 @@ orv::Decimal summaryRunSum(const orv::Decimal& total, const Amount& amount)
     return amount ? total.adding(*amount) : total;
 }
 
+QString summaryRunHoldingKey(const QString& securityID, const QString& accountID)
+{
+    return securityID + QLatin1Char(' ') + accountID;
+}
+
+QString summaryRunAccountRowKey(const QString& securityID, const QString& accountID)
+{
+    return QStringLiteral("A ") + summaryRunHoldingKey(securityID, accountID);
+}
+
+QString summaryRunSummedRowKey(const QString& securityID)
+{
+    return QStringLiteral("S ") + securityID;
+}
+
+// The row's amounts that had no exchange rate: unavailable, with no figure.
+void summaryRunMarkUnavailable(Summary& row, const QSet<QString>& keys)
+{
+    const QHash<QString, std::function<void()>> clear = {
+        {QStringLiteral("openValue"), [&] { row.setOpenValue(std::nullopt); }},
+        {QStringLiteral("inAmount"), [&] { row.setInAmount(std::nullopt); }},
+        {QStringLiteral("outAmount"), [&] { row.setOutAmount(std::nullopt); }},
+        {QStringLiteral("closeValue"), [&] { row.setCloseValue(std::nullopt); }},
+        {QStringLiteral("income"), [&] { row.setIncome(std::nullopt); }},
+        {QStringLiteral("roi"), [&] { row.setRoi(std::nullopt); }},
+        {QStringLiteral("irr"), [&] { row.setIrr(std::nullopt); }},
+    };
+    for (const QString& key : keys) {
+        row.markUnavailable(key);
+        if (const auto found = clear.constFind(key); found != clear.cend())
+            (*found)();
+    }
+}
+
+// A group's amount is unavailable when one of its rows' is; its rates of return too when they
+// have no figure beside a row that had no rate.
+void summaryRunMarkGroupUnavailable(Group& group)
+{
+    bool anyUnavailable = false;
+    for (const QString& key : {QStringLiteral("openValue"), QStringLiteral("inAmount"), QStringLiteral("outAmount"),
+                              QStringLiteral("closeValue"), QStringLiteral("changeValue")}) {
+        const auto& rows = group.securitySummaries();
+        if (std::any_of(rows.cbegin(), rows.cend(), [&](const auto& row) { return row->isUnavailable(key); })) {
+            group.markUnavailable(key);
+            anyUnavailable = true;
+        }
+    }
+    for (const auto& row : group.securitySummaries())
+        anyUnavailable = anyUnavailable || !row->unavailableKeys().isEmpty();
+    if (!anyUnavailable)
+        return;
+    group.setOpenValue(group.isUnavailable(QStringLiteral("openValue")) ? std::nullopt : group.openValue());
+    group.setInAmount(group.isUnavailable(QStringLiteral("inAmount")) ? std::nullopt : group.inAmount());
+    group.setOutAmount(group.isUnavailable(QStringLiteral("outAmount")) ? std::nullopt : group.outAmount());
+    group.setCloseValue(group.isUnavailable(QStringLiteral("closeValue")) ? std::nullopt : group.closeValue());
+    group.setChangeValue(group.isUnavailable(QStringLiteral("changeValue")) ? std::nullopt : group.changeValue());
+    if (!group.roi())
+        group.markUnavailable(QStringLiteral("roi"));
+    if (!group.irr())
+        group.markUnavailable(QStringLiteral("irr"));
+}
+
 // The group's open, in, out, close and change as the sums of its rows (absent values skipped).
 void summaryRunSumGroup(Group& group)
 {
@@ -99,6 +161,7 @@ GroupList summaryRunCategoryGroups(const ORVInvestmentSummaryInProgress& collect
             row->setRoi(metrics ? metrics->roi() : std::nullopt);
             row->setIrr(metrics ? metrics->irr() : std::nullopt);
         }
+        summaryRunMarkGroupUnavailable(*group);
     }
     return groups;
 }
@@ -146,6 +209,16 @@ ORVInvestmentSummaryFigures ORVInvestmentSummaryReportRun::finishedFigures(const
     figures.unrealizedLongGain = total("unrealizedLongGain");
     figures.dividends = total("dividend");
     figures.income = total("income");
+    for (const QString& key : collected.unavailableFigureTotals)
+        figures.unavailableTotals.insert(key == QLatin1String("dividend") ? QStringLiteral("dividends") : key);
+    for (auto entry = collected.unavailableRowKeys.cbegin(); entry != collected.unavailableRowKeys.cend(); ++entry) {
+        const QString securityID = entry.key().section(QLatin1Char(' '), 1, 1);
+        const QString accountID = entry.key().section(QLatin1Char(' '), 2);
+        const auto group = entry.key().startsWith(QLatin1Char('A')) ? collected.accountGroups.value(accountID) : nullptr;
+        const auto row = group ? group->inProgressSummary(securityID) : collected.summedSummaries.value(securityID);
+        if (row)
+            summaryRunMarkUnavailable(*row, entry.value());
+    }
     for (const QString& accountID : collected.accountOrder) {
         const auto group = collected.accountGroups.value(accountID);
         Group::SummaryList rows;
@@ -159,6 +232,10 @@ ORVInvestmentSummaryFigures ORVInvestmentSummaryReportRun::finishedFigures(const
         if (group->hasChildren())
             figures.accountContainers.append(group);
     }
+    const QHash<QString, QString> securitiesTotals = {{QStringLiteral("openValue"), QStringLiteral("totalSecuritiesOpen")},
+                                                      {QStringLiteral("inAmount"), QStringLiteral("totalSecuritiesIn")},
+                                                      {QStringLiteral("outAmount"), QStringLiteral("totalSecuritiesOut")},
+                                                      {QStringLiteral("closeValue"), QStringLiteral("totalSecuritiesClose")}};
     figures.typeContainers = summaryRunCategoryGroups(collected, true);
     figures.riskContainers = summaryRunCategoryGroups(collected, false);
     for (const auto& group : std::as_const(figures.accountContainers)) {
@@ -167,8 +244,17 @@ ORVInvestmentSummaryFigures ORVInvestmentSummaryReportRun::finishedFigures(const
         figures.totalSecuritiesOut = summaryRunSum(figures.totalSecuritiesOut, group->outAmount());
         figures.totalSecuritiesClose = summaryRunSum(figures.totalSecuritiesClose, group->closeValue());
         summaryRunTakeMetrics(collected, group->identifier(), *group);
+        summaryRunMarkGroupUnavailable(*group);
+        for (auto entry = securitiesTotals.cbegin(); entry != securitiesTotals.cend(); ++entry)
+            if (group->isUnavailable(entry.key()))
+                figures.unavailableTotals.insert(entry.value());
     }
     figures.totalSecuritiesChange = figures.totalSecuritiesClose.subtracting(figures.totalSecuritiesOpen);
+    if (figures.unavailableTotals.contains(QStringLiteral("totalSecuritiesOpen"))
+        || figures.unavailableTotals.contains(QStringLiteral("totalSecuritiesClose")))
+        figures.unavailableTotals.insert(QStringLiteral("totalSecuritiesChange"));
+    if (!figures.unavailableTotals.isEmpty() || !collected.unavailableRowKeys.isEmpty())
+        figures.missingCurrencyPairs = collected.figureMissingPairs;
     auto cash =
         std::make_shared<Group>(QCoreApplication::translate("ORVInvestmentSummaryReport", "Cash"), QString(), Group::AccountContainer);
     cash->setCloseValue(cashTotals(collected.cash, collected.unavailableCash).close);
@@ -277,6 +363,36 @@ void ORVInvestmentSummaryReportRun::changeSummaries(const QString& securityID, c
     });
 }
 
+void ORVInvestmentSummaryReportRun::noteUnconverted(const QString& securityID, const QString& accountID,
+                                                    const QList<std::pair<QString, Amount>>& rowAmounts,
+                                                    const QList<std::pair<QString, Amount>>& figureAmounts)
+{
+    collect([&](ORVInvestmentSummaryInProgress& collected) {
+        if (!collected.unconvertedHoldings.contains(summaryRunHoldingKey(securityID, accountID)))
+            return;
+        for (const auto& [key, amount] : rowAmounts)
+            if (!amount) {
+                collected.unavailableRowKeys[summaryRunAccountRowKey(securityID, accountID)].insert(key);
+                collected.unavailableRowKeys[summaryRunSummedRowKey(securityID)].insert(key);
+            }
+        for (const auto& [key, amount] : figureAmounts)
+            if (!amount)
+                collected.unavailableFigureTotals.insert(key);
+    });
+}
+
+void ORVInvestmentSummaryReportRun::securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID,
+                                                                               const QString& accountID,
+                                                                               const QStringList& missingCurrencyPairs)
+{
+    collect([&](ORVInvestmentSummaryInProgress& collected) {
+        collected.unconvertedHoldings.insert(summaryRunHoldingKey(securityID, accountID));
+        collected.figureMissingPairs += missingCurrencyPairs;
+        collected.figureMissingPairs.removeDuplicates();
+        collected.figureMissingPairs.sort();
+    });
+}
+
 void ORVInvestmentSummaryReportRun::securityDetailOperationDidBegin(Operation*, const std::optional<orv::Date>& startDate, const orv::Date&,
                                                                     const Currency& currencyInfo)
 {
@@ -325,6 +441,7 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessOpenLot(Operat
         summary.setInAmount(summaryRunAdd(summary.inAmount(), summaryRunNegated(invested)));
     };
     changeSummaries(securityID, accountID, addIn, addIn);
+    noteUnconverted(securityID, accountID, {{QStringLiteral("inAmount"), invested}});
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationProcessSale(Operation*, const QString& securityID, const QString& accountID,
@@ -337,6 +454,7 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessSale(Operation
         summary.setOutAmount(summaryRunAdd(summary.outAmount(), proceeds));
     };
     changeSummaries(securityID, accountID, addOut, addOut, true);
+    noteUnconverted(securityID, accountID, {{QStringLiteral("outAmount"), proceeds}});
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationProcessReturnOfCapital(Operation*, const QString& securityID,
@@ -347,6 +465,7 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessReturnOfCapita
         summary.setInAmount(summaryRunAdd(summary.inAmount(), summaryRunNegated(amount)));
     };
     changeSummaries(securityID, accountID, lowerIn, lowerIn);
+    noteUnconverted(securityID, accountID, {{QStringLiteral("inAmount"), amount}});
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationProcessEndLot(Operation*, const QString& securityID, const QString& accountID,
@@ -361,15 +480,15 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessIncome(Operati
                                                                          const QString&, const orv::Date&, const Amount& incomeAmount,
                                                                          qint32 incomeType, qint64)
 {
-    if (incomeAmount) {
-        const QString key = incomeType == 1 ? QStringLiteral("dividend")
-            : incomeType == 4               ? QStringLiteral("realizedShortGain")
-            : incomeType == 5               ? QStringLiteral("realizedLongGain")
-                                            : QStringLiteral("income");
+    const QString key = incomeType == 1 ? QStringLiteral("dividend")
+        : incomeType == 4               ? QStringLiteral("realizedShortGain")
+        : incomeType == 5               ? QStringLiteral("realizedLongGain")
+                                        : QStringLiteral("income");
+    if (incomeAmount)
         collect([&](ORVInvestmentSummaryInProgress& collected) { summaryRunAddTotal(collected.figureTotals, key, incomeAmount); });
-    }
     const SummaryChange addIncome = [&](Summary& summary) { summary.setIncome(summaryRunAdd(summary.income(), incomeAmount)); };
     changeSummaries(securityID, accountID, addIncome, addIncome, true);
+    noteUnconverted(securityID, accountID, {{QStringLiteral("income"), incomeAmount}}, {{key, incomeAmount}});
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString& securityID,
@@ -387,6 +506,7 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessBeginningMarke
             summary.setOpenValue(summaryRunAdd(summary.openValue(), value));
             summary.setOpenShares(summaryRunAdd(summary.openShares(), shares));
         });
+    noteUnconverted(securityID, accountID, {{QStringLiteral("openValue"), value}});
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationProcessEndMarketValue(
@@ -408,6 +528,11 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessEndMarketValue
         summaryRunAddTotal(collected.figureTotals, QStringLiteral("unrealizedShortGain"), unrealizedShortGain);
         summaryRunAddTotal(collected.figureTotals, QStringLiteral("unrealizedLongGain"), unrealizedLongGain);
     });
+    noteUnconverted(securityID, accountID, {{QStringLiteral("closeValue"), marketValue}, {QStringLiteral("roi"), roi}, {QStringLiteral("irr"), irr}},
+                    {{QStringLiteral("realizedShortGain"), realizedShortGain},
+                     {QStringLiteral("realizedLongGain"), realizedLongGain},
+                     {QStringLiteral("unrealizedShortGain"), unrealizedShortGain},
+                     {QStringLiteral("unrealizedLongGain"), unrealizedLongGain}});
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationProcessAcrossAccountsPerformanceMetrics(Operation*, const QString& securityID,

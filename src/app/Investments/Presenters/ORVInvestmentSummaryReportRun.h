@@ -39,6 +39,10 @@ struct ORVInvestmentSummaryFigures {
     // The type and risk groups by close value with the cash row last, only those above zero.
     GroupList typeContainersForChart, riskContainersForChart;
     orv::Decimal totalSecuritiesOpen, totalSecuritiesIn, totalSecuritiesOut, totalSecuritiesClose, totalSecuritiesChange;
+    // The totals above that have no figure for want of an exchange rate ("realizedShortGain",
+    // "dividends", "totalSecuritiesClose", ...), and the pairs behind them ("EUR → USD", sorted).
+    QSet<QString> unavailableTotals;
+    QStringList missingCurrencyPairs;
 };
 
 // What the run collects.
@@ -52,6 +56,12 @@ struct ORVInvestmentSummaryInProgress {
     // "realizedShortGain", "realizedLongGain", "unrealizedShortGain", "unrealizedLongGain",
     // "dividend", "income".
     QHash<QString, orv::Decimal> figureTotals;
+    // The holdings ("<security id> <account id>") whose amounts had no exchange rate, the amounts
+    // of their rows and the figure totals that they left without a figure, and the pairs.
+    QSet<QString> unconvertedHoldings;
+    QHash<QString, QSet<QString>> unavailableRowKeys;
+    QSet<QString> unavailableFigureTotals;
+    QStringList figureMissingPairs;
     // Performance pairs by security id, account id, "TYPE <n>" and "RISK <n>".
     QHash<QString, ORVInvestmentSummaryReportPerformanceMetrics::Ref> performance;
     // "openValue", "inValue", "outValue", "closeValue"; the keys an account could not convert, and
@@ -118,6 +128,8 @@ public:
                                              const QString& securityID, const orv::Date& date) override;
     void securityDetailOperationBeginHolding(Operation*, const QString& name, const QString& symbol, const QString& securityID, qint64 type,
                                              qint64 risk, const QString& accountID) override;
+    void securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID, const QString& accountID,
+                                                     const QStringList& missingCurrencyPairs) override;
     void securityDetailOperationProcessOpenLot(Operation*, const QString& securityID, const QString& accountID, const QString& lineItemID,
                                                const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate,
                                                const Amount& purchasedShares, const Amount& adjustedShares, const Amount& sharePrice,
@@ -168,4 +180,8 @@ private:
     // them; `needsSummed` logs the soft check when the summed row is missing.
     void changeSummaries(const QString& securityID, const QString& accountID, const SummaryChange& accountChange,
                          const SummaryChange& summedChange, bool needsSummed = false);
+    // Notes the holding's amounts that came without a figure for want of a rate: the keys of its
+    // rows, and the figure totals they enter.
+    void noteUnconverted(const QString& securityID, const QString& accountID, const QList<std::pair<QString, Amount>>& rowAmounts,
+                         const QList<std::pair<QString, Amount>>& figureAmounts = {});
 };

@@ -30,8 +30,9 @@ public:
                                                      const QString& name, const orv::Decimal& cashAmount,
                                                      const std::optional<orv::Decimal>& marketValue, quint64 accountClass, bool asset,
                                                      bool supportsSecurities, const std::optional<orv::Date>& date, bool comparison) = 0;
-    // An account of the pass whose currency has no rate into the report currency: it is left out
-    // of the pass and of the bars (never added at a rate of 1); the pairs ("AUD → USD") say why.
+    // An account of the pass whose currency has no rate into the report currency, or that holds a
+    // security whose currency has none into the account's: it is left out of the pass and of the
+    // bars (never added at a rate of 1); the pairs ("AUD → USD") say why.
     virtual void accountValueOperationMissingExchangeRates(ORVAccountValueReportOperation*, const QString& accountID, const QString& name,
                                                            const QStringList& missingCurrencyPairs, bool comparison)
     {

@@ -146,7 +146,14 @@ void ORVAccountValueReportOperation::processAccounts(const ORVCAccountingReportA
         }
         QStringList missingPairs;
         const bool needsRate = !balance.isZero() || (marketValue && !marketValue->isZero());
-        const std::optional<orv::Decimal> rate = needsRate ? accountValueRate(*account, currency, missingPairs) : orv::Decimal(1);
+        std::optional<orv::Decimal> rate = needsRate ? accountValueRate(*account, currency, missingPairs) : orv::Decimal(1);
+        // Holdings without a rate into the account's currency leave the account out as well.
+        if (const QStringList unpriced = m_unpricedHoldings.value(account->uniqueID()); !unpriced.isEmpty()) {
+            missingPairs = unpriced + missingPairs;
+            missingPairs.removeDuplicates();
+            missingPairs.sort();
+            rate = std::nullopt;
+        }
         if (!rate) {
             // Left out of every figure, and named, rather than added at a rate of 1.
             if (const auto heard = consumer())
@@ -186,7 +193,7 @@ void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv
         AccountDates column;
         column.balances = balanceByDates(*account, dates);
         QStringList missingPairs;
-        column.rate = accountValueRate(*account, currency, missingPairs);
+        column.rate = m_unpricedHoldings.contains(account->uniqueID()) ? std::nullopt : accountValueRate(*account, currency, missingPairs);
         column.realEstate = account->accountClass() == ORVCAccountClassRealEstate;
         if (account->supportsSecurityLineItems())
             column.marketValues = portfolioValues.value(account->uniqueID());
@@ -262,6 +269,7 @@ QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(c
     // Each portfolio is valued once, for the comparison bar dates followed by the main ones.
     PortfolioValues mainValues;
     PortfolioValues comparisonValues;
+    m_unpricedHoldings.clear();
     const QList<orv::Date> allDates = period.comparisonBarDates + period.barDates;
     for (const auto& account : accounts) {
         if (!account || !account->supportsSecurityLineItems())
@@ -270,7 +278,10 @@ QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(c
             m_sharedPortfolios ? m_sharedPortfolios->loadedPortfolio(account) : ORVCAccountingAccountPortfolio::makeWithAccount(account);
         if (!portfolio)
             continue;
-        const auto values = orvcPortfolioValuesForDates(*portfolio, allDates, securityIDs);
+        QStringList unpricedPairs;
+        const auto values = orvcPortfolioValuesForDates(*portfolio, allDates, securityIDs, &unpricedPairs);
+        if (!unpricedPairs.isEmpty())
+            m_unpricedHoldings.insert(account->uniqueID(), unpricedPairs);
         const qsizetype split = period.comparisonBarDates.size();
         mainValues.insert(account->uniqueID(), values ? std::optional(values->mid(split)) : std::nullopt);
         comparisonValues.insert(account->uniqueID(), values ? std::optional(values->first(split)) : std::nullopt);

@@ -94,4 +94,7 @@ private:
     std::shared_ptr<ORVReportSharedPortfolios> m_sharedPortfolios;
     // The context of the run in progress (bar periods read their rates in it).
     ORVCAccountingContext* m_runContext = nullptr;
+    // The accounts of the run in progress whose holdings have no value for want of a rate from a
+    // security's currency into the account's, with the pairs.
+    QHash<QString, QStringList> m_unpricedHoldings;
 };

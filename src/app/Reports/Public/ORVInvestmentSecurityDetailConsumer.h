@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,13 @@ public:
     // Once per holding of the security in the account.
     virtual void securityDetailOperationBeginHolding(Operation* operation, const QString& name, const QString& symbol,
                                                      const QString& securityID, qint64 type, qint64 risk, const QString& accountID) = 0;
+    // After the holding's start, when an amount of it has no rate into the currency it is reported
+    // in: the account's currency into the report currency, or the security's into the account's
+    // ("EUR → USD"). The amounts that needed the rate then come as none (never converted at 1).
+    virtual void securityDetailOperationMissingExchangeRates(Operation*, const QString& /*securityID*/, const QString& /*accountID*/,
+                                                             const QStringList& /*missingCurrencyPairs*/)
+    {
+    }
     // Once per lot; a lot bought before the period (or on its end or later) comes with the period
     // start as adjusted purchase date, the shares it held then and no share price.
     virtual void securityDetailOperationProcessOpenLot(Operation* operation, const QString& securityID, const QString& accountID,

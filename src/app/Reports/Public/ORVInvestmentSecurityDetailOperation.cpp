@@ -1,5 +1,6 @@
 #include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Reports/Public/ORVReportSharedPortfolios.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -80,26 +81,31 @@ SecurityDetailAmount securityDetailAdd(const SecurityDetailAmount& total, const 
     return total->adding(*amount);
 }
 
-// An account's amounts in the report currency: times the account's rate, rounded as the report
-// currency rounds.
+// An account's amounts in the report currency: times the account's stored rate into it, rounded
+// as the report currency rounds. Without a stored rate an amount is none (a zero needs no rate),
+// never converted at 1; the pair is named in `missingPairs`.
 class SecurityDetailConversion {
 public:
-    SecurityDetailConversion(ORVCAccountingContext& context, const ORVCAccountingAccountBase& account,
-                             const std::shared_ptr<ORVCAccountingCurrency>& reportCurrency)
+    SecurityDetailConversion(const ORVCAccountingAccountBase& account, const std::shared_ptr<ORVCAccountingCurrency>& reportCurrency)
         : m_reportCurrency(reportCurrency)
     {
         const auto currency = account.currency();
         if (!currency || !reportCurrency || currency == reportCurrency)
             return;
-        if (const auto rates = orvcExchangeRateContextExtension(context))
-            m_rate = rates->effectiveRateForSourceCurrency(currency->uniqueId(), reportCurrency->uniqueId());
+        const auto pairs = std::make_shared<QStringList>();
+        m_rate = ORVReportCurrencyConversion::exchangeRateHandler(pairs)(currency, reportCurrency, std::nullopt);
+        m_missingPairs = *pairs;
     }
     SecurityDetailAmount operator()(const SecurityDetailAmount& amount) const
     {
         if (!amount)
             return std::nullopt;
+        if (!m_rate)
+            return amount->isZero() ? SecurityDetailAmount(orv::Decimal()) : std::nullopt;
+        if (*m_rate == orv::Decimal::one())
+            return amount;
         const auto behavior = m_reportCurrency ? m_reportCurrency->behavior() : nullptr;
-        return amount->multiplying(m_rate, behavior.get());
+        return amount->multiplying(*m_rate, behavior.get());
     }
     // The flows in the report currency, so that holdings of accounts in other currencies can
     // join one series.
@@ -112,10 +118,13 @@ public:
         }
         return converted;
     }
+    bool hasRate() const { return m_rate.has_value(); }
+    const QStringList& missingPairs() const { return m_missingPairs; }
 
 private:
     std::shared_ptr<ORVCAccountingCurrency> m_reportCurrency;
-    orv::Decimal m_rate = orv::Decimal(1);
+    std::optional<orv::Decimal> m_rate = orv::Decimal::one();
+    QStringList m_missingPairs;
 };
 
 QString securityDetailOrganizationName(const ORVCAccountingAccountBase& account)
@@ -129,6 +138,9 @@ QString securityDetailOrganizationName(const ORVCAccountingAccountBase& account)
 struct SecurityDetailGroup {
     orv::Date openPositionDate = orv::Date::now();
     ORVInvestmentCashFlows irrs;
+    // False once a holding's flows could not be taken into the group's currency: the group then
+    // has no rates of return rather than rates that leave the holding out.
+    bool convertible = true;
 
     void movePositionDateBackTo(const orv::Date& date)
     {
@@ -154,6 +166,18 @@ QList<ORVCAccountingPortfolioSecurityItemRef> securityDetailHoldingsOf(ORVCAccou
 {
     const auto item = portfolio ? portfolio->securityItemForSecurity(security, false) : nullptr;
     return item ? QList<ORVCAccountingPortfolioSecurityItemRef>{item} : QList<ORVCAccountingPortfolioSecurityItemRef>();
+}
+
+// The pair ("EUR → USD") from the holding's security's currency to its account's when no stored
+// rate joins them; empty when one does, or when none is needed.
+QString securityDetailUnpricedPair(const ORVCAccountingPortfolioSecurityItem& item)
+{
+    const auto from = item.security() ? item.security()->currency() : nullptr;
+    const auto to = item.account() ? item.account()->currency() : nullptr;
+    if (!from || !to || from == to)
+        return {};
+    const auto pairs = std::make_shared<QStringList>();
+    return ORVReportCurrencyConversion::exchangeRateHandler(pairs)(from, to, std::nullopt) ? QString() : pairs->value(0);
 }
 
 // The report's period: start and end (excluded), or across the whole history up to the start of tomorrow.
@@ -182,6 +206,7 @@ struct SecurityDetailSecurityState {
     SecurityDetailGroup& riskGroup;
     orv::Date openDate = orv::Date::now();
     ORVInvestmentCashFlows flows{};
+    bool convertible = true;
 };
 
 // ... of the account it is in for that security.
@@ -199,6 +224,9 @@ struct SecurityDetailHoldingState {
     // Prices and holding values are in the security's currency, the lots' money in the account's:
     // the holding's figures take prices into the account's currency first.
     SecurityDetailAmount accountCurrentPrice;
+    // False when the security's currency has no stored rate into the account's: its prices and
+    // values have no amount in the account's currency (never converted at 1).
+    bool priced = true;
     SecurityDetailAmount beginningShares{};
     SecurityDetailAmount beginningCost{};
     ORVInvestmentCashFlows flows{};
@@ -259,13 +287,12 @@ public:
         // The security across its accounts, and its type's and risk's series.
         state.typeGroup.irrs += state.flows;
         state.riskGroup.irrs += state.flows;
+        state.typeGroup.convertible = state.typeGroup.convertible && state.convertible;
+        state.riskGroup.convertible = state.riskGroup.convertible && state.convertible;
         if (m_takesPerformance) {
-            const SecurityDetailAmount irr = ORVInvestmentSecurityDetailOperation::boundedIRR(
-                ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(state.flows, state.openDate, m_years,
-                                                                                                 true));
-            m_heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(
-                &m_operation, securityID, ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(state.flows),
-                irr);
+            SecurityDetailGroup acrossAccounts{state.openDate, state.flows, state.convertible};
+            const auto [roi, irr] = groupFigures(acrossAccounts, true);
+            m_heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(&m_operation, securityID, roi, irr);
         }
         return true;
     }
@@ -302,12 +329,14 @@ public:
 private:
     bool cancelled() const { return m_operation.isCancelled(); }
 
-    std::pair<SecurityDetailAmount, SecurityDetailAmount> groupFigures(const SecurityDetailGroup& group)
+    std::pair<SecurityDetailAmount, SecurityDetailAmount> groupFigures(const SecurityDetailGroup& group, bool zeroWithoutAmounts = false)
     {
         using Operation = ORVInvestmentSecurityDetailOperation;
+        if (!group.convertible)
+            return {std::nullopt, std::nullopt};
         return {SecurityDetailAmount(Operation::roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
                 Operation::boundedIRR(
-                    Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years, false))};
+                    Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years, zeroWithoutAmounts))};
     }
 
     // Every opening moves the reference dates of the security and its groups back.
@@ -339,8 +368,7 @@ private:
         const QString accountID = account->uniqueId();
         if (!m_accountGroups.count(accountID))
             m_accountGroupOrder.append(accountID);
-        SecurityDetailAccountState state{accountID, m_accountGroups[accountID],
-                                         SecurityDetailConversion(m_context, *account, m_reportCurrency)};
+        SecurityDetailAccountState state{accountID, m_accountGroups[accountID], SecurityDetailConversion(*account, m_reportCurrency)};
         if (m_heard)
             m_heard->securityDetailOperationBeginAccount(&m_operation, account->name(), securityDetailOrganizationName(*account), accountID,
                                                          security.securityID, m_period.end);
@@ -362,6 +390,14 @@ private:
             m_heard->securityDetailOperationBeginHolding(&m_operation, held.name(), held.symbol(), security.securityID, held.securityType(),
                                                          held.securityRiskType(), account.accountID);
         SecurityDetailHoldingState holding{item, item.accountPriceOfSecurityPrice(security.currentPrice)};
+        QStringList missingPairs = account.convert.missingPairs();
+        if (const QString pair = securityDetailUnpricedPair(item); !pair.isEmpty()) {
+            holding.priced = false;
+            holding.accountCurrentPrice = std::nullopt;
+            missingPairs.append(pair);
+        }
+        if (!missingPairs.isEmpty() && m_heard)
+            m_heard->securityDetailOperationMissingExchangeRates(&m_operation, security.securityID, account.accountID, missingPairs);
         for (const auto& lot : item.lots()) {
             if (!lot || cancelled())
                 break;
@@ -398,8 +434,9 @@ private:
             holding.beginningShares = holding.beginningShares.value_or(orv::Decimal()).adding(*purchasedShares);
             holding.beginningCost = holding.beginningCost.value_or(orv::Decimal()).adding(*invested);
             // Its opening value: the shares at the start price.
-            const SecurityDetailAmount startClose =
-                holding.item.accountPriceOfSecurityPrice(security.startPrice ? security.startPrice->closePrice() : std::nullopt);
+            const SecurityDetailAmount startClose = holding.priced
+                ? holding.item.accountPriceOfSecurityPrice(security.startPrice ? security.startPrice->closePrice() : std::nullopt)
+                : std::nullopt;
             SecurityDetailAmount openingValue;
             if (startClose)
                 openingValue = startClose->multiplying(holding.item.perSharePriceMultiplier()).multiplying(*purchasedShares).negated();
@@ -471,7 +508,6 @@ private:
     // rates of return at the end.
     void finishHolding(SecurityDetailSecurityState& security, SecurityDetailAccountState& account, SecurityDetailHoldingState& holding)
     {
-        using Operation = ORVInvestmentSecurityDetailOperation;
         const ORVCAccountingPortfolioSecurityItem& item = holding.item;
         for (const auto& income : item.incomes()) {
             if (cancelled())
@@ -489,22 +525,34 @@ private:
         const SecurityDetailAmount unrealizedLong =
             item.unrealizedCapitalGainsBeforeDate(m_period.end, holding.accountCurrentPrice, m_endWindows.longTerm);
         const orv::Decimal costBasis = item.costBasisOnDate(m_period.end, false);
-        const orv::Decimal holdingValue = item.accountValueOfHoldingValue(item.holdingValueForDate(m_period.end));
+        const SecurityDetailAmount holdingValue = accountValueOf(holding, item.holdingValueForDate(m_period.end));
         holding.flows.append(securityDetailReturned(m_priceDate, holdingValue));
-        const orv::Decimal roi = Operation::roiForInvestmentSecurityDetailIRRCalcItems(holding.flows);
-        const SecurityDetailAmount irr = Operation::boundedIRR(
-            Operation::irrForInvestmentSecurityDetailIRRCalcItems(holding.flows, holding.flows.first().date, m_years, true));
+        // A holding valued without a rate has no rates of return; the flows of an account without
+        // a rate into the report currency do not join the report's series.
+        SecurityDetailGroup own{holding.flows.first().date, holding.flows, holding.priced};
+        const auto [roi, irr] = groupFigures(own, true);
         security.flows += account.convert(holding.flows);
+        security.convertible = security.convertible && holding.priced && account.convert.hasRate();
         account.group.irrs += holding.flows;
+        account.group.convertible = account.group.convertible && holding.priced;
         if (holding.beginningShares && m_heard)
             m_heard->securityDetailOperationProcessBeginningMarketPosition(
                 &m_operation, security.securityID, account.accountID, *m_period.start, account.convert(holding.beginningCost),
-                holding.beginningShares, account.convert(item.accountValueOfHoldingValue(item.holdingValueForDate(*m_period.start))));
+                holding.beginningShares, account.convert(accountValueOf(holding, item.holdingValueForDate(*m_period.start))));
         if (m_heard)
             m_heard->securityDetailOperationProcessEndMarketValue(
                 &m_operation, security.securityID, account.accountID, m_priceDate, account.convert(holdingValue),
                 account.convert(costBasis), account.realizedShort, account.realizedLong, account.convert(unrealizedShort),
                 account.convert(unrealizedLong), roi, irr);
+    }
+
+    // A value of the holding's security in the account's currency; none without a rate (a zero
+    // needs none).
+    static SecurityDetailAmount accountValueOf(const SecurityDetailHoldingState& holding, const orv::Decimal& value)
+    {
+        if (!holding.priced)
+            return value.isZero() ? SecurityDetailAmount(orv::Decimal()) : std::nullopt;
+        return holding.item.accountValueOfHoldingValue(value);
     }
 
     ORVInvestmentSecurityDetailOperation& m_operation;

@@ -4,9 +4,11 @@
 // the accounts' portfolios (the lot engine) and hands what it finds to a consumer, call by call,
 // on the operation's thread: the period and currency, each security with its current price, each
 // account, each holding with its lots and their sales, splits and returns of capital, its income,
-// its beginning position and its end value. Amounts are converted into the report currency
-// (shares and share prices are not) and keep the lot engine's signs: money paid is negative,
-// money received positive. Sales split their realised gain into a short-term part (shares
+// its beginning position and its end value. Amounts are converted into the report currency at the
+// document's stored rate (shares and share prices are not); an amount that has no rate is none,
+// never converted at 1, and the consumer is told the pairs first
+// (securityDetailOperationMissingExchangeRates). Amounts keep the lot engine's signs: money paid
+// is negative, money received positive. Sales split their realised gain into a short-term part (shares
 // acquired within a year before the sale) and a long-term part, as the lot engine does.
 //
 // Performance: every holding keeps a series of dated cash flows (each lot's opening, its sales and

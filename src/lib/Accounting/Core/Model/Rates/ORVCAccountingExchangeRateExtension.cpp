@@ -119,6 +119,15 @@ orv::Decimal ORVCAccountingExchangeRateContextExtension::effectiveRateForSourceC
     return rate && rate->exchangeRate() ? *rate->exchangeRate() : orvfOne();
 }
 
+std::optional<orv::Decimal> ORVCAccountingExchangeRateContextExtension::storedRateForSourceCurrency(const QString& sourceId,
+                                                                                                   const QString& destinationId)
+{
+    if (sourceId == destinationId)
+        return orvfOne();
+    const auto rate = exchangeRateForSourceCurrency(sourceId, destinationId);
+    return rate ? rate->exchangeRate() : std::nullopt;
+}
+
 std::optional<orv::Decimal> ORVCAccountingExchangeRateContextExtension::amountByExchangingAmount(const std::optional<orv::Decimal>& amount,
                                                                                                 const QString& sourceCurrencyId,
                                                                                                 const ORVCAccountingCurrencyInfo* destination)

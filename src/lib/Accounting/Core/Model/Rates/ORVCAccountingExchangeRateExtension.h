@@ -60,6 +60,9 @@ public:
     [[nodiscard]] bool removeExchangeRatesForCurrencyPairs(const QStringList& currencyIds, orv::Error* error = nullptr);
     // 1 for the same currency and for a pair without a stored rate.
     orv::Decimal effectiveRateForSourceCurrency(const QString& sourceId, const QString& destinationId);
+    // 1 for the same currency, the stored rate of the pair, none without one: what a figure that
+    // must never be converted at a rate nobody gave asks.
+    std::optional<orv::Decimal> storedRateForSourceCurrency(const QString& sourceId, const QString& destinationId);
     // The amount at the effective rate, rounded to the destination's scale; unchanged without a
     // destination.
     std::optional<orv::Decimal> amountByExchangingAmount(const std::optional<orv::Decimal>& amount, const QString& sourceCurrencyId,
