@@ -1008,15 +1008,15 @@ std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectI
 }
 
 bool SQLiteStore::readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship, StoreRowReceiver& receiver,
-                                      Error* error)
+                                      Error* error, qsizetype limit)
 {
-    return stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
-        handRow(statement, table, entity, receiver);
-    });
+    return stepRelatedRows(
+        owner, relationship, error,
+        [&](Statement& statement, const Table& table, const EntityDescription* entity) { handRow(statement, table, entity, receiver); }, limit);
 }
 
 bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
-                                  const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow)
+                                  const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow, qsizetype limit)
 {
     if (m_schema.joinTableFor(&relationship)) {
         return read(error, true, [&](Connection& connection) {
@@ -1033,6 +1033,8 @@ bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const Relationsh
         const bool holdsOtherEntities = table.root != destination || !table.root->subentities().isEmpty();
         if (holdsOtherEntities)
             sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
+        if (limit > 0)
+            sql += QStringLiteral(" LIMIT %1").arg(limit);
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
             return false;

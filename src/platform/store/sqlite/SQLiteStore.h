@@ -126,8 +126,9 @@ public:
     // answers whether the rows still need filtering; it always reads values.
     [[nodiscard]] std::optional<bool> fetchRowsInto(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error);
     [[nodiscard]] bool readRowsInto(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error);
+    // `limit` (above 0): at most that many rows, where the members are a foreign key.
     [[nodiscard]] bool readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                           StoreRowReceiver& receiver, Error* error);
+                                           StoreRowReceiver& receiver, Error* error, qsizetype limit = 0);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
     // Plain values of the plan's rows (SQLiteStoreValues.cpp); not answerable when SQL cannot
     // decide the predicate whole.
@@ -233,7 +234,7 @@ private:
     // `onRow` with each row's statement, table and concrete entity.
     [[nodiscard]] bool stepRowsOfKeys(Connection& connection, const QList<ManagedObjectID>& ids, Error* error, const RowStep& onRow);
     [[nodiscard]] bool stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
-                                       const RowStep& onRow);
+                                       const RowStep& onRow, qsizetype limit = 0);
     bool readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const;
     [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
                                                           const RelationshipDescription& relationship, Error* error);
