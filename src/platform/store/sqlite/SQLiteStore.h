@@ -253,6 +253,7 @@ private:
     [[nodiscard]] bool loadSchema(Error* error);
     [[nodiscard]] bool writeMetadata(Error* error);
     QString selectColumns(const Table& table, const QString& alias = {}) const;
+    QString relatedRowsSql(const RelationshipDescription& relationship, qsizetype limit) const;
     // LEFT JOINs for sort keys through to-one relationships, and the ORDER BY terms of the plan.
     QString sortJoins(const FetchPlan& plan, QStringList* order) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
@@ -312,6 +313,10 @@ private:
     QHash<const Table*, CachedInsert> m_insertStatements; // for the save under way (see insertStatementFor)
     std::vector<std::unique_ptr<std::string>> m_writtenText; // per parameter, each where it was made (see bindWrittenText)
     FetchShapeCache m_fetchShapes;
+    // The text of the read of a to-many's member rows on their foreign key, by relationship and
+    // limit (see relatedRowsSql): a fault of a few members spent a sixth of its time writing it.
+    mutable std::mutex m_relatedRowsSqlMutex;
+    mutable QHash<QPair<const RelationshipDescription*, qsizetype>, QString> m_relatedRowsSql;
     // By table: keys reserved in the file and not handed out yet (see allocateKeys).
     struct ReservedKeys {
         qint64 next = 0;
