@@ -273,10 +273,10 @@ std::shared_ptr<ManagedObjectContext> freshContext(const StoreFile& store)
     return context;
 }
 
-std::unique_ptr<StoreFile> emptyStore()
+std::unique_ptr<StoreFile> emptyStore(const ManagedObjectModelRef& storeModel = model())
 {
     auto store = std::make_unique<StoreFile>();
-    store->coordinator = PersistentStoreCoordinator::create(model());
+    store->coordinator = PersistentStoreCoordinator::create(storeModel);
     Error error;
     if (!store->coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(store->path()), {}, &error)) {
         std::fprintf(stderr, "The store could not be made: %s\n", qPrintable(error.debugDescription()));
@@ -439,12 +439,12 @@ struct BaselineFile {
     QTemporaryDir folder;
     sqlite3* db = nullptr;
     QString path() const { return folder.filePath(QStringLiteral("baseline.sqlite")); }
-    BaselineFile()
+    explicit BaselineFile(const char* schema = kBaselineSchema)
     {
         // The same open flags and settings as the store's connection.
         if (sqlite3_open_v2(path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             fail("The baseline could not be opened", db);
-        if (sqlite3_exec(db, kBaselineSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail("The baseline schema could not be made", db);
     }
     ~BaselineFile() { sqlite3_close(db); }
@@ -525,10 +525,11 @@ sqlite3* openReadOnly(const QString& path)
     return db;
 }
 
-void requireSameIndexes(const StoreFile& store, const BaselineFile& baseline)
+template <size_t N>
+void requireSameIndexes(const StoreFile& store, const BaselineFile& baseline, const std::pair<const char*, const char*> (&tablePairs)[N])
 {
     sqlite3* storeDb = openReadOnly(store.path());
-    for (const auto& [storeTable, baselineTable] : kTablePairs) {
+    for (const auto& [storeTable, baselineTable] : tablePairs) {
         const auto inStore = leadingIndexColumns(storeDb, storeTable);
         const auto inBaseline = leadingIndexColumns(baseline.db, baselineTable);
         if (inStore != inBaseline) {
@@ -549,7 +550,7 @@ struct Fixture {
 Fixture makeFixture(const DocumentData& data)
 {
     Fixture fixture{filledStore(data), filledBaseline(data)};
-    requireSameIndexes(*fixture.store, *fixture.baseline);
+    requireSameIndexes(*fixture.store, *fixture.baseline, kTablePairs);
     return fixture;
 }
 
@@ -1230,6 +1231,313 @@ void DateRangeFetch_baseline(benchmark::State& state)
         int(windows.size()));
 }
 
+// ---- A register's shapes: one wide table and its two-member to-many ----
+//
+// What a register and a report ask of the store: records of nine columns (an indexed unique id
+// among them) looked up one at a time by that id, and the two parts of many records read with
+// every part's values. Both files are in WAL (the store is from its first write), and the
+// baseline reads the same columns into the same value types with statements prepared once.
+
+const char* const kWideModel = R"({"entities": [
+  {"name": "Record", "attributes": [
+     {"name": "pUniqueID", "type": "string", "indexed": true}, {"name": "pDate", "type": "date"},
+     {"name": "pPayee", "type": "string"}, {"name": "pAmount", "type": "decimal"}, {"name": "pMemo", "type": "string"},
+     {"name": "pNumber", "type": "integer64"}, {"name": "pCleared", "type": "boolean"}, {"name": "pRate", "type": "double"},
+     {"name": "pCheck", "type": "string"}],
+   "relationships": [{"name": "pParts", "destination": "Part", "toMany": true, "inverse": "pRecord", "deleteRule": "cascade"}]},
+  {"name": "Part", "attributes": [
+     {"name": "pAmount", "type": "decimal"}, {"name": "pMemo", "type": "string"}, {"name": "pAccount", "type": "string"},
+     {"name": "pCleared", "type": "boolean"}],
+   "relationships": [{"name": "pRecord", "destination": "Record", "inverse": "pParts"}]}
+]})";
+
+const char* const kWideBaselineSchema =
+    "CREATE TABLE Records (pk INTEGER PRIMARY KEY, pUniqueID TEXT, pDate REAL, pPayee TEXT, pAmount TEXT, pMemo TEXT,"
+    " pNumber INTEGER, pCleared INTEGER, pRate REAL, pCheck TEXT);"
+    "CREATE INDEX Records_pUniqueID ON Records (pUniqueID);"
+    "CREATE TABLE Parts (pk INTEGER PRIMARY KEY, pRecord INTEGER, pAmount TEXT, pMemo TEXT, pAccount TEXT, pCleared INTEGER);"
+    "CREATE INDEX Parts_pRecord ON Parts (pRecord);";
+
+struct RecordData {
+    QString uniqueID;
+    Date date;
+    QString payee;
+    Decimal amount;
+    QString memo;
+    qint64 number;
+    bool cleared;
+    double rate;
+    QString check;
+};
+
+struct WideData {
+    std::vector<RecordData> records;
+    std::vector<LineItemData> parts; // `transaction`: the index of the record
+};
+
+const WideData& wideData()
+{
+    static const WideData data = [] {
+        Random random(0x5EED0006);
+        WideData made;
+        const int count = sizes().documentTransactions;
+        made.records.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            made.records.push_back({uniqueIDFrom(random), kFirstDate.addingTimeInterval(random.below(count) * kHour),
+                                    QStringLiteral("Payee %1").arg(random.below(500)), centsFrom(random),
+                                    QStringLiteral("Memo %1").arg(random.below(100000)), qint64(random.below(1000000)),
+                                    random.below(2) == 1, random.below(10000) / 100.0, QStringLiteral("%1").arg(random.below(9999))});
+        for (int i = 0; i < count; ++i)
+            for (int part = 0; part < 2; ++part)
+                made.parts.push_back({i, centsFrom(random), QStringLiteral("Part %1").arg(random.below(1000)),
+                                      part == 0 ? bankAccount(i % sizes().bankAccounts) : QStringLiteral("CATEGORY-%1").arg(random.below(40))});
+        return made;
+    }();
+    return data;
+}
+
+struct WideRow {
+    qint64 key;
+    QString uniqueID;
+    Date date;
+    QString payee;
+    Decimal amount;
+    QString memo;
+    qint64 number;
+    bool cleared;
+    double rate;
+    QString check;
+};
+
+struct PartRow {
+    qint64 key;
+    qint64 record;
+    Decimal amount;
+    QString memo;
+    QString account;
+    bool cleared;
+};
+
+WideRow wideRow(sqlite3_stmt* statement)
+{
+    return {sqlite3_column_int64(statement, 0), textColumn(statement, 1), Date(sqlite3_column_double(statement, 2)),
+            textColumn(statement, 3), decimalColumn(statement, 4), textColumn(statement, 5), sqlite3_column_int64(statement, 6),
+            sqlite3_column_int(statement, 7) != 0, sqlite3_column_double(statement, 8), textColumn(statement, 9)};
+}
+
+PartRow partRow(sqlite3_stmt* statement)
+{
+    return {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1), decimalColumn(statement, 2),
+            textColumn(statement, 3), textColumn(statement, 4), sqlite3_column_int(statement, 5) != 0};
+}
+
+ManagedObjectModelRef wideModel()
+{
+    static const ManagedObjectModelRef m = ManagedObjectModel::fromJson(kWideModel);
+    return m;
+}
+
+std::unique_ptr<StoreFile> filledWideStore(const WideData& data)
+{
+    auto store = emptyStore(wideModel());
+    const auto context = freshContext(*store);
+    bool saved = false;
+    Error error;
+    context->performAndWait([&] {
+        QList<ManagedObjectRef> records;
+        records.reserve(qsizetype(data.records.size()));
+        for (const RecordData& record : data.records) {
+            const ManagedObjectRef object = context->insertNewObject(QStringLiteral("Record"));
+            object->setValueForKey(record.uniqueID, QStringLiteral("pUniqueID"));
+            object->setValueForKey(QVariant::fromValue(record.date), QStringLiteral("pDate"));
+            object->setValueForKey(record.payee, QStringLiteral("pPayee"));
+            object->setValueForKey(QVariant::fromValue(record.amount), QStringLiteral("pAmount"));
+            object->setValueForKey(record.memo, QStringLiteral("pMemo"));
+            object->setValueForKey(record.number, QStringLiteral("pNumber"));
+            object->setValueForKey(record.cleared, QStringLiteral("pCleared"));
+            object->setValueForKey(record.rate, QStringLiteral("pRate"));
+            object->setValueForKey(record.check, QStringLiteral("pCheck"));
+            records.append(object);
+        }
+        for (const LineItemData& part : data.parts) {
+            const ManagedObjectRef object = context->insertNewObject(QStringLiteral("Part"));
+            object->setValueForKey(QVariant::fromValue(part.amount), QStringLiteral("pAmount"));
+            object->setValueForKey(part.memo, QStringLiteral("pMemo"));
+            object->setValueForKey(part.account, QStringLiteral("pAccount"));
+            object->setValueForKey(part.transaction % 3 == 0, QStringLiteral("pCleared"));
+            requireSuccess(object->setObjectForKey(records[part.transaction], QStringLiteral("pRecord")), "setObjectForKey");
+        }
+        saved = context->save(&error);
+        for (const ManagedObjectRef& record : std::as_const(records))
+            store->transactionIDs.push_back(record->objectID());
+    });
+    if (!saved) {
+        std::fprintf(stderr, "The store could not save: %s\n", qPrintable(error.debugDescription()));
+        std::exit(1);
+    }
+    return store;
+}
+
+std::unique_ptr<BaselineFile> filledWideBaseline(const WideData& data)
+{
+    auto baseline = std::make_unique<BaselineFile>(kWideBaselineSchema);
+    sqlite3* db = baseline->db;
+    execute(db, "PRAGMA journal_mode=WAL");
+    execute(db, "PRAGMA synchronous=NORMAL");
+    execute(db, "BEGIN IMMEDIATE");
+    {
+        const Statement record(db, "INSERT INTO Records (pUniqueID, pDate, pPayee, pAmount, pMemo, pNumber, pCleared, pRate, pCheck)"
+                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const RecordData& data : data.records) {
+            bindText(*record, 1, data.uniqueID);
+            sqlite3_bind_double(*record, 2, data.date.timeIntervalSinceReferenceDate());
+            bindText(*record, 3, data.payee);
+            bindText(*record, 4, data.amount.toString());
+            bindText(*record, 5, data.memo);
+            sqlite3_bind_int64(*record, 6, data.number);
+            sqlite3_bind_int(*record, 7, data.cleared ? 1 : 0);
+            sqlite3_bind_double(*record, 8, data.rate);
+            bindText(*record, 9, data.check);
+            stepDone(*record);
+        }
+        const Statement part(db, "INSERT INTO Parts (pRecord, pAmount, pMemo, pAccount, pCleared) VALUES (?, ?, ?, ?, ?)");
+        for (const LineItemData& data : data.parts) {
+            sqlite3_bind_int64(*part, 1, data.transaction + 1); // keys follow the insertion order
+            bindText(*part, 2, data.amount.toString());
+            bindText(*part, 3, data.memo);
+            bindText(*part, 4, data.account);
+            sqlite3_bind_int(*part, 5, data.transaction % 3 == 0 ? 1 : 0);
+            stepDone(*part);
+        }
+    }
+    execute(db, "COMMIT");
+    return baseline;
+}
+
+Fixture& wideFixture()
+{
+    static Fixture fixture = [] {
+        Fixture made{filledWideStore(wideData()), filledWideBaseline(wideData())};
+        const std::pair<const char*, const char*> pairs[] = {{"E_Record", "Records"}, {"E_Part", "Parts"}};
+        requireSameIndexes(*made.store, *made.baseline, pairs);
+        return made;
+    }();
+    return fixture;
+}
+
+std::vector<int> pickRecords(quint64 seed, int count)
+{
+    Random random(seed);
+    std::vector<int> picked = random.permutation(int(wideData().records.size()));
+    picked.resize(size_t(count));
+    return picked;
+}
+
+const QStringList& wideLookupIDs()
+{
+    static const QStringList ids = [] {
+        QStringList made;
+        for (int index : pickRecords(0x5EED0007, sizes().lookups))
+            made.append(wideData().records[size_t(index)].uniqueID);
+        return made;
+    }();
+    return ids;
+}
+
+void WideFetchByUniqueID(benchmark::State& state)
+{
+    Fixture& fixture = wideFixture();
+    const auto run = [](StorePass& pass) {
+        pass.context->performAndWait([&] {
+            for (const QString& id : wideLookupIDs()) {
+                FetchRequest request(QStringLiteral("Record"));
+                request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pUniqueID == %@"), {id}));
+                request.setFetchLimit(1);
+                pass.objects += fetch(*pass.context, request);
+            }
+        });
+    };
+    timeEach(state, [&] { return freshPass(fixture); }, run,
+             [&](StorePass& pass) { check(state, pass.objects.size() == wideLookupIDs().size(), "a lookup failed"); });
+    noteStatementCount("WideFetchByUniqueID", [&] {
+        StorePass pass = freshPass(fixture);
+        run(pass);
+    });
+}
+
+void WideFetchByUniqueID_baseline(benchmark::State& state)
+{
+    Fixture& fixture = wideFixture();
+    const Statement query(fixture.baseline->db, "SELECT pk, pUniqueID, pDate, pPayee, pAmount, pMemo, pNumber, pCleared, pRate, pCheck"
+                                                " FROM Records WHERE pUniqueID = ?");
+    timeEach(
+        state, [] { return std::vector<WideRow>(); },
+        [&](std::vector<WideRow>& rows) {
+            for (const QString& id : wideLookupIDs()) {
+                bindText(*query, 1, id);
+                if (sqlite3_step(*query) == SQLITE_ROW)
+                    rows.push_back(wideRow(*query));
+                sqlite3_reset(*query);
+            }
+        },
+        [&](const std::vector<WideRow>& rows) { check(state, rows.size() == size_t(wideLookupIDs().size()), "a lookup failed"); });
+}
+
+const std::vector<int>& partOwners()
+{
+    static const std::vector<int> owners = pickRecords(0x5EED0008, sizes().smallToManyFaults);
+    return owners;
+}
+
+// Every part's values read right after the relationship, as a register row does.
+void firePartsWithValues(StorePass& pass)
+{
+    pass.context->performAndWait([&] {
+        for (const ManagedObjectRef& record : std::as_const(pass.objects)) {
+            pass.held.append(record->objectsForKey(QStringLiteral("pParts")));
+            for (const ManagedObjectRef& part : std::as_const(pass.held.last())) {
+                const QVariant amount = part->valueForKey(QStringLiteral("pAmount"));
+                const QVariant memo = part->valueForKey(QStringLiteral("pMemo"));
+                const QVariant account = part->valueForKey(QStringLiteral("pAccount"));
+                const QVariant cleared = part->valueForKey(QStringLiteral("pCleared"));
+                const ManagedObjectRef owner = part->objectForKey(QStringLiteral("pRecord"));
+                if (amount.isValid() && memo.isValid() && account.isValid() && cleared.isValid() && owner == record)
+                    ++pass.count;
+            }
+        }
+    });
+}
+
+void WideToManyFaultsWithValues(benchmark::State& state)
+{
+    Fixture& fixture = wideFixture();
+    const qsizetype expected = qsizetype(partOwners().size()) * 2;
+    timeEach(state, [&] { return faultsOf(fixture, partOwners()); }, firePartsWithValues,
+             [&](StorePass& pass) { check(state, pass.count == expected, "wrong parts"); });
+    noteStatementCount("WideToManyFaultsWithValues", [&] {
+        StorePass pass = faultsOf(fixture, partOwners());
+        firePartsWithValues(pass);
+    });
+}
+
+void WideToManyFaultsWithValues_baseline(benchmark::State& state)
+{
+    Fixture& fixture = wideFixture();
+    const Statement query(fixture.baseline->db, "SELECT pk, pRecord, pAmount, pMemo, pAccount, pCleared FROM Parts WHERE pRecord = ?");
+    const size_t expected = partOwners().size() * 2;
+    timeEach(
+        state, [] { return std::vector<PartRow>(); },
+        [&](std::vector<PartRow>& rows) {
+            for (int index : partOwners()) {
+                sqlite3_bind_int64(*query, 1, index + 1); // keys follow the insertion order
+                while (sqlite3_step(*query) == SQLITE_ROW)
+                    rows.push_back(partRow(*query));
+                sqlite3_reset(*query);
+            }
+        },
+        [&](const std::vector<PartRow>& rows) { check(state, rows.size() == expected, "wrong parts"); });
+}
+
 // ---- Registration ----
 
 void registerPair(const std::string& name, void (*measured)(benchmark::State&), void (*baseline)(benchmark::State&),
@@ -1274,6 +1582,14 @@ void registerPaths()
                  QStringLiteral("date-range fetch on indexed date, %1 of %2 rows (per fetch)")
                      .arg(thousands(s.rangeRows), thousands(s.rangeTransactions)),
                  0, 5, 5);
+    registerPair("WideFetchByUniqueID", WideFetchByUniqueID, WideFetchByUniqueID_baseline,
+                 QStringLiteral("fetch one of %1 nine-column records by its unique id (limit 1), %2 lookups, WAL on both")
+                     .arg(thousands(s.documentTransactions), thousands(s.lookups)),
+                 1.5, 1, 5);
+    registerPair("WideToManyFaultsWithValues", WideToManyFaultsWithValues, WideToManyFaultsWithValues_baseline,
+                 QStringLiteral("fault a record's to-many of 2 parts, %1 times, reading every part's values, WAL on both")
+                     .arg(thousands(s.smallToManyFaults)),
+                 2.0, 3, 5);
 }
 
 // The scale comes from --scale=<factor> or ORV_BENCH_SCALE; the flag is taken out of argv.

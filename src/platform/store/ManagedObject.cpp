@@ -359,6 +359,8 @@ QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) c
         // Loaded here: the members are made in the order their keys were read, which is the
         // order their rows come in when they load together.
         m_contextPointer->checkQueue("ManagedObject relationship");
+        if (auto members = m_contextPointer->loadToManyWithMembers(const_cast<ManagedObject&>(*this), slot))
+            return *std::move(members);
         QList<ManagedObjectID> inOrder;
         m_contextPointer->loadToMany(const_cast<ManagedObject&>(*this), slot, &inOrder);
         if (set && !inOrder.isEmpty())

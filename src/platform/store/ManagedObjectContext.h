@@ -419,6 +419,10 @@ private:
     // `inOrder`, when given, receives the ids as read when they are exactly the set loaded (no
     // pending edits went over them); it stays empty otherwise.
     void loadToMany(ManagedObject& object, const PropertySlot& slot, QList<ManagedObjectID>* inOrder = nullptr) const;
+    // Loads an unloaded to-many whose members are about to be handed out together with the
+    // first members' rows, in the relationship's one read; nullopt when that read cannot serve
+    // (the set is then loaded as before).
+    std::optional<QList<ManagedObjectRef>> loadToManyWithMembers(ManagedObject& owner, const PropertySlot& slot);
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;

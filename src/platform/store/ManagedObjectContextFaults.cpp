@@ -311,6 +311,81 @@ bool ManagedObjectContext::applyPendingMembers(ManagedObject& owner, const Prope
     return true;
 }
 
+namespace {
+// A set of at most this many members loads with its members' rows in the relationship's one
+// read: a register row's splits, a transaction's line items. A larger one is found by the same
+// read stopping one row later; its keys are then read alone (on the foreign key's index,
+// visiting no row) and its members stay faults that load together when one is first used, so
+// a caller that only walks a large set's objects does not pay for every row.
+constexpr qsizetype kMembersLoadedWithSet = 16;
+} // namespace
+
+std::optional<QList<ManagedObjectRef>> ManagedObjectContext::loadToManyWithMembers(ManagedObject& owner, const PropertySlot& slot)
+{
+    // The one read is the members' foreign key in a store below a root context; a set fetched
+    // with others loads with theirs, a join table or a parent's set as before.
+    const RelationshipDescription* inverse = slot.relationship ? slot.relationship->inverseRelationship() : nullptr;
+    if (m_parent || !source() || owner.m_inserted || owner.m_id.isTemporaryID() || owner.m_fetchedWith || !inverse || inverse->isToMany())
+        return std::nullopt;
+    struct Row {
+        ManagedObjectID id;
+        qint64 version = 0;
+        std::vector<QVariant> values;
+    };
+    std::vector<Row> rows;
+    rows.reserve(size_t(kMembersLoadedWithSet));
+    bool large = false;
+    ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
+        if (qsizetype(rows.size()) == kMembersLoadedWithSet) {
+            large = true;
+            return nullptr;
+        }
+        rows.push_back({id, version, {}});
+        return &rows.back().values;
+    });
+    Error error;
+    if (!source()->receiveRowsOfRelatedObjects(owner.m_id, *slot.relationship, receiver, &error, kMembersLoadedWithSet + 1))
+        return std::nullopt; // read again as before, which tells the failure
+    if (large) {
+        QList<ManagedObjectID> inOrder;
+        loadToMany(owner, slot, &inOrder);
+        const QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(slot.toManyIndex)];
+        return inOrder.isEmpty() ? membersOfSet(set, owner, slot) : membersOfSet(set, owner, slot, &inOrder);
+    }
+    QList<ManagedObjectID> read;
+    read.reserve(qsizetype(rows.size()));
+    QList<ManagedObjectRef> members; // held until the set hands them out (the registry holds them weakly)
+    members.reserve(qsizetype(rows.size()));
+    std::vector<ManagedObject*> filled;
+    for (Row& row : rows) {
+        read.append(row.id);
+        ManagedObjectRef member = m_objects.valueOrInsert(row.id, [&] {
+            ManagedObjectRef object = makeObject(row.id.entity(), row.id);
+            object->m_fault = true;
+            return object;
+        });
+        // A member loaded or changed here keeps what it holds.
+        if (member->m_fault && !member->m_inserted) {
+            member->m_values = std::move(row.values);
+            member->m_version = row.version;
+            member->m_fault = false;
+            filled.push_back(member.get());
+        }
+        members.append(std::move(member));
+    }
+    // Woken once the read is over: the hook may read from the store itself.
+    for (ManagedObject* object : filled)
+        object->awakeFromFetch();
+    auto& set = owner.m_toMany[size_t(slot.toManyIndex)];
+    set.emplace();
+    set->reserve(read.size());
+    for (const ManagedObjectID& id : std::as_const(read))
+        set->insert(id);
+    if (!applyPendingMembers(owner, slot) && set->size() == read.size())
+        return membersOfSet(*set, owner, slot, &read);
+    return membersOfSet(*set, owner, slot);
+}
+
 void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot& slot, QList<ManagedObjectID>* inOrder) const
 {
     // The ids as read are handed out only when they are exactly the set (no edits over them).

@@ -53,9 +53,11 @@ public:
             handRowsTo(*rows, receiver);
         return rows.has_value();
     }
+    // `limit` (above 0): a source reading a store may stop after that many rows.
     [[nodiscard]] virtual bool receiveRowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                           StoreRowReceiver& receiver, Error* error)
+                                                           StoreRowReceiver& receiver, Error* error, qsizetype limit = 0)
     {
+        Q_UNUSED(limit)
         auto rows = rowsOfRelatedObjects(owner, relationship, error);
         if (rows)
             handRowsTo(*rows, receiver);

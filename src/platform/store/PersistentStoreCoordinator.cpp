@@ -430,14 +430,14 @@ bool PersistentStoreCoordinator::receiveRowsForObjectIDs(const QList<ManagedObje
 }
 
 bool PersistentStoreCoordinator::receiveRowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                             StoreRowReceiver& receiver, Error* error)
+                                                             StoreRowReceiver& receiver, Error* error, qsizetype limit)
 {
     const auto stores = storeList();
     const auto lock = lockForReads(stores);
     if (!hasStores(stores, error))
         return false;
     const auto store = owner.isTemporaryID() ? nullptr : storeNumbered(owner.storeNumber());
-    return !store || store->readRelatedRowsInto(owner, relationship, receiver, error);
+    return !store || store->readRelatedRowsInto(owner, relationship, receiver, error, limit);
 }
 
 std::optional<qint64> PersistentStoreCoordinator::countRows(const FetchPlan& plan, Error* error)

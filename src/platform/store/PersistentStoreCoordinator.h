@@ -118,7 +118,7 @@ public:
     [[nodiscard]] std::optional<bool> receiveFetchedRows(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error) override;
     [[nodiscard]] bool receiveRowsForObjectIDs(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error) override;
     [[nodiscard]] bool receiveRowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                   StoreRowReceiver& receiver, Error* error) override;
+                                                   StoreRowReceiver& receiver, Error* error, qsizetype limit = 0) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     // Plain values of the plan's rows from the one store (see StoredValueFetch.h); not
     // answerable with several stores.

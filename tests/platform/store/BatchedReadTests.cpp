@@ -365,16 +365,18 @@ TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
     const int n = LargeToManyLedger::kMembers;
     EXPECT_EQ(sequenceSum, qint64(n) * (n - 1) / 2);
     EXPECT_EQ(memos, n);
-    // The set's keys, then the members' rows in one read on the same index.
-    ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
+    // The first rows (a set this large is found by them), the set's keys, then the members'
+    // rows in one read on the same index.
+    ASSERT_EQ(reads.size(), 3) << reads.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(reads.filter(QStringLiteral("_pk IN")).isEmpty());
-    EXPECT_TRUE(reads.at(1).contains(QStringLiteral("\"pTransaction\" = "))) << reads.at(1).toStdString();
+    EXPECT_TRUE(reads.at(0).contains(QStringLiteral(" LIMIT "))) << reads.at(0).toStdString();
+    EXPECT_TRUE(reads.at(2).contains(QStringLiteral("\"pTransaction\" = "))) << reads.at(2).toStdString();
 }
 
-// A to-many of 5,000 members faults with one read of its keys and makes its members as faults
-// without reading any of them; their values then come in one more read, and the same reads of
-// another context prepare no statement.
-TEST(BatchedReads, AToManyOfFiveThousandMembersFaultsWithOneRead)
+// A to-many of 5,000 members faults with a read of its first rows (which tells it is large) and
+// one of its keys, and makes its members as faults without loading any of them; their values
+// then come in one more read, and the same reads of another context prepare no statement.
+TEST(BatchedReads, AToManyOfFiveThousandMembersFaultsWithoutLoadingItsMembers)
 {
     constexpr int kMembers = 5000;
     LargeToManyLedger ledger(kMembers);
@@ -396,13 +398,89 @@ TEST(BatchedReads, AToManyOfFiveThousandMembersFaultsWithOneRead)
     };
     QStringList keyReads, rowReads;
     readMembers(ledger.stack.makeRootContext(), &keyReads, &rowReads);
-    ASSERT_EQ(keyReads.size(), 1) << keyReads.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(keyReads.size(), 2) << keyReads.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(rowReads.size(), 1) << rowReads.join(QLatin1Char('\n')).toStdString();
     const quint64 preparedBefore = sqlite::Connection::statementsCompiled();
     readMembers(ledger.stack.makeRootContext(), &keyReads, &rowReads);
-    EXPECT_EQ(keyReads.size(), 1);
+    EXPECT_EQ(keyReads.size(), 2);
     EXPECT_EQ(rowReads.size(), 1);
     EXPECT_EQ(sqlite::Connection::statementsCompiled(), preparedBefore);
+}
+
+// A small to-many hands out its members loaded by the relationship's own read: one statement
+// for the set and every member's values, none when the values are read. Counting the set reads
+// its keys alone and makes no member.
+TEST(BatchedReads, ASmallToManyReadsItsMembersWithTheSetInOneStatement)
+{
+    LargeToManyLedger ledger(3);
+    const auto context = ledger.stack.makeRootContext();
+    QStringList setReads, valueReads, countReads;
+    QStringList memos;
+    context->performAndWait([&] {
+        const ManagedObjectRef transaction = context->objectWithID(ledger.transactionID);
+        QList<ManagedObjectRef> members;
+        setReads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] { members = transaction->objectsForKey(storetest::kLineItems); });
+        ASSERT_EQ(members.size(), 3);
+        EXPECT_TRUE(std::none_of(members.cbegin(), members.cend(), [](const ManagedObjectRef& member) { return member->isFault(); }));
+        valueReads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+            for (const ManagedObjectRef& member : std::as_const(members)) {
+                memos.append(member->valueForKey(QStringLiteral("pMemo")).toString());
+                EXPECT_EQ(member->objectForKey(kBatchTransaction), transaction);
+            }
+        });
+    });
+    ASSERT_EQ(setReads.size(), 1) << setReads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(setReads.at(0).contains(QStringLiteral("\"pTransaction\" = "))) << setReads.at(0).toStdString();
+    EXPECT_TRUE(setReads.filter(QStringLiteral("_pk IN")).isEmpty());
+    EXPECT_TRUE(valueReads.isEmpty()) << valueReads.join(QLatin1Char('\n')).toStdString();
+    memos.sort();
+    EXPECT_EQ(memos, (QStringList{QStringLiteral("memo 0"), QStringLiteral("memo 1"), QStringLiteral("memo 2")}));
+
+    // Another context only counts: the keys alone, no member made.
+    const auto counting = ledger.stack.makeRootContext();
+    counting->performAndWait([&] {
+        const ManagedObjectRef transaction = counting->objectWithID(ledger.transactionID);
+        const PropertySlot* slot = transaction->entity()->slotNamed(storetest::kLineItems);
+        ASSERT_NE(slot, nullptr);
+        qsizetype count = 0;
+        countReads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] { count = transaction->countInSlot(*slot); });
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(counting->registeredObjects().size(), 1);
+    });
+    ASSERT_EQ(countReads.size(), 1) << countReads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(countReads.at(0).startsWith(QStringLiteral("SELECT _pk FROM"))) << countReads.at(0).toStdString();
+}
+
+// Members read with the set keep what the context holds: a member changed here keeps its
+// change, one moved here to another transaction leaves the set, one added here joins it, and
+// the others come with their stored values.
+TEST(BatchedReads, ASmallToManyReadWithItsMembersKeepsTheContextsChanges)
+{
+    LargeToManyLedger ledger(4);
+    const auto context = ledger.stack.makeRootContext();
+    context->performAndWait([&] {
+        FetchRequest request(QStringLiteral("LineItem"));
+        request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pSequence IN {1, 2}")));
+        request.setSortDescriptors({SortDescriptor(kBatchSequence)});
+        const auto found = context->executeFetchRequest(request);
+        ASSERT_TRUE(found && found->size() == 2);
+        found->at(0)->setValueForKey(QStringLiteral("changed here"), QStringLiteral("pMemo"));
+        const auto elsewhere = context->insertNewObject(QStringLiteral("Transaction"));
+        EXPECT_TRUE(found->at(1)->setObjectForKey(elsewhere, kBatchTransaction));
+        const ManagedObjectRef transaction = context->objectWithID(ledger.transactionID);
+        const auto added = context->insertNewObject(QStringLiteral("LineItem"));
+        added->setValueForKey(QStringLiteral("added here"), QStringLiteral("pMemo"));
+        EXPECT_TRUE(added->setObjectForKey(transaction, kBatchTransaction));
+
+        QStringList memos;
+        for (const ManagedObjectRef& member : transaction->objectsForKey(storetest::kLineItems))
+            memos.append(member->valueForKey(QStringLiteral("pMemo")).toString());
+        memos.sort();
+        EXPECT_EQ(memos, (QStringList{QStringLiteral("added here"), QStringLiteral("changed here"), QStringLiteral("memo 0"),
+                                      QStringLiteral("memo 3")}));
+        EXPECT_TRUE(found->at(0)->hasChanges());
+        EXPECT_EQ(found->at(0)->valueForKey(QStringLiteral("pMemo")), QStringLiteral("changed here"));
+    });
 }
 
 // A few faults among members loaded already are read by key: the relationship's read would
@@ -424,9 +502,9 @@ TEST(BatchedReads, AFewUnloadedMembersLoadByKey)
         });
     });
     EXPECT_EQ(memos, LargeToManyLedger::kMembers);
-    // The set's keys, then the ten others by key.
-    ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(reads.at(1).contains(QStringLiteral("_pk IN"))) << reads.at(1).toStdString();
+    // The first rows, the set's keys, then the ten others by key.
+    ASSERT_EQ(reads.size(), 3) << reads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reads.at(2).contains(QStringLiteral("_pk IN"))) << reads.at(2).toStdString();
 }
 
 // Members whose rows moved to another owner after the set was read, or went away, are not in

@@ -269,10 +269,35 @@ bool FetchShapeCache::isChecking()
     return fetchShapeChecking().load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// A key path of the fetched object compared with one value (`pUniqueID == x`, the lookup by
+// id): its shape written straight from the comparison, without writing the predicate. The mark
+// that begins it never begins a written predicate (keys are identifiers), so it names no other
+// shape.
+bool appendSimpleComparisonShape(QString& text, const Predicate& predicate, QVariantList* constants)
+{
+    if (predicate.predicateType() != PredicateType::Comparison || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct
+        || predicate.rightExpression().expressionType() != ExpressionType::ConstantValue
+        || !fetchShapeIsKeyPathFromObject(predicate.leftExpression()) || !fetchShapeIsCacheable(predicate))
+        return false;
+    text += QChar(0x1);
+    for (const QString& key : predicate.leftExpression().keys()) {
+        text += key;
+        text += QLatin1Char('.');
+    }
+    text += QString::number(int(predicate.predicateOperatorType()));
+    constants->append(predicate.rightExpression().constantValue());
+    return true;
+}
+
+} // namespace
+
 std::optional<FetchShapeCache::Key> FetchShapeCache::keyFor(const FetchPlan& plan)
 {
     Key key;
-    key.text = plan.entity->name();
+    key.text.reserve(96);
+    key.text += plan.entity->name();
     key.text += QLatin1Char('|');
     key.text += QLatin1Char(plan.includesSubentities ? '1' : '0');
     key.text += QLatin1Char(plan.keysOnly ? '1' : '0');
@@ -283,9 +308,11 @@ std::optional<FetchShapeCache::Key> FetchShapeCache::keyFor(const FetchPlan& pla
     }
     key.text += QLatin1Char('|');
     if (plan.predicate) {
-        if (!fetchShapeIsCacheable(*plan.predicate))
-            return std::nullopt;
-        key.text += plan.predicate->predicateShape(&key.constants);
+        if (!appendSimpleComparisonShape(key.text, *plan.predicate, &key.constants)) {
+            if (!fetchShapeIsCacheable(*plan.predicate))
+                return std::nullopt;
+            key.text += plan.predicate->predicateShape(&key.constants);
+        }
         key.text += QLatin1Char('|');
         for (const QVariant& constant : std::as_const(key.constants)) {
             if (!appendFetchShapeKind(key.text, constant))

@@ -1008,15 +1008,15 @@ std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectI
 }
 
 bool SQLiteStore::readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship, StoreRowReceiver& receiver,
-                                      Error* error)
+                                      Error* error, qsizetype limit)
 {
-    return stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
-        handRow(statement, table, entity, receiver);
-    });
+    return stepRelatedRows(
+        owner, relationship, error,
+        [&](Statement& statement, const Table& table, const EntityDescription* entity) { handRow(statement, table, entity, receiver); }, limit);
 }
 
 bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
-                                  const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow)
+                                  const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow, qsizetype limit)
 {
     if (m_schema.joinTableFor(&relationship)) {
         return read(error, true, [&](Connection& connection) {
@@ -1027,13 +1027,8 @@ bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const Relationsh
     return read(error, false, [&](Connection& connection) {
         const EntityDescription* destination = relationship.destinationEntity();
         const Table& table = m_schema.tableFor(destination);
-        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                          .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
-        // The entity test only where the table holds other entities, and never choosing the index.
         const bool holdsOtherEntities = table.root != destination || !table.root->subentities().isEmpty();
-        if (holdsOtherEntities)
-            sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
-        Statement* statement = connection.prepare(sql, error);
+        Statement* statement = connection.prepare(relatedRowsSql(relationship, limit), error);
         if (!statement)
             return false;
         statement->bindInt64(1, owner.primaryKey());
@@ -1047,6 +1042,24 @@ bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const Relationsh
         }
         return !failed;
     });
+}
+
+QString SQLiteStore::relatedRowsSql(const RelationshipDescription& relationship, qsizetype limit) const
+{
+    std::lock_guard lock(m_relatedRowsSqlMutex);
+    QString& sql = m_relatedRowsSql[qMakePair(&relationship, limit)];
+    if (!sql.isEmpty())
+        return sql;
+    const EntityDescription* destination = relationship.destinationEntity();
+    const Table& table = m_schema.tableFor(destination);
+    sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+              .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
+    // The entity test only where the table holds other entities, and never choosing the index.
+    if (table.root != destination || !table.root->subentities().isEmpty())
+        sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
 }
 
 QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const

@@ -126,8 +126,9 @@ public:
     // answers whether the rows still need filtering; it always reads values.
     [[nodiscard]] std::optional<bool> fetchRowsInto(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error);
     [[nodiscard]] bool readRowsInto(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error);
+    // `limit` (above 0): at most that many rows, where the members are a foreign key.
     [[nodiscard]] bool readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                           StoreRowReceiver& receiver, Error* error);
+                                           StoreRowReceiver& receiver, Error* error, qsizetype limit = 0);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
     // Plain values of the plan's rows (SQLiteStoreValues.cpp); not answerable when SQL cannot
     // decide the predicate whole.
@@ -233,7 +234,7 @@ private:
     // `onRow` with each row's statement, table and concrete entity.
     [[nodiscard]] bool stepRowsOfKeys(Connection& connection, const QList<ManagedObjectID>& ids, Error* error, const RowStep& onRow);
     [[nodiscard]] bool stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
-                                       const RowStep& onRow);
+                                       const RowStep& onRow, qsizetype limit = 0);
     bool readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const;
     [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
                                                           const RelationshipDescription& relationship, Error* error);
@@ -252,6 +253,7 @@ private:
     [[nodiscard]] bool loadSchema(Error* error);
     [[nodiscard]] bool writeMetadata(Error* error);
     QString selectColumns(const Table& table, const QString& alias = {}) const;
+    QString relatedRowsSql(const RelationshipDescription& relationship, qsizetype limit) const;
     // LEFT JOINs for sort keys through to-one relationships, and the ORDER BY terms of the plan.
     QString sortJoins(const FetchPlan& plan, QStringList* order) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
@@ -311,6 +313,10 @@ private:
     QHash<const Table*, CachedInsert> m_insertStatements; // for the save under way (see insertStatementFor)
     std::vector<std::unique_ptr<std::string>> m_writtenText; // per parameter, each where it was made (see bindWrittenText)
     FetchShapeCache m_fetchShapes;
+    // The text of the read of a to-many's member rows on their foreign key, by relationship and
+    // limit (see relatedRowsSql): a fault of a few members spent a sixth of its time writing it.
+    mutable std::mutex m_relatedRowsSqlMutex;
+    mutable QHash<QPair<const RelationshipDescription*, qsizetype>, QString> m_relatedRowsSql;
     // By table: keys reserved in the file and not handed out yet (see allocateKeys).
     struct ReservedKeys {
         qint64 next = 0;
