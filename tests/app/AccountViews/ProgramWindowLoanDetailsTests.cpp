@@ -24,6 +24,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTreeView>
 #include <gtest/gtest.h>

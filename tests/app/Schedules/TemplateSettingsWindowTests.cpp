@@ -46,6 +46,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>

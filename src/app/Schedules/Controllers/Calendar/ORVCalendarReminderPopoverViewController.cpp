@@ -49,6 +49,8 @@ ORVCalendarReminderInspectorViewController::ORVCalendarReminderInspectorViewCont
 
 ORVCalendarReminderInspectorViewController::~ORVCalendarReminderInspectorViewController() = default;
 
+ORVMAssistantWindowController* ORVCalendarReminderInspectorViewController::paymentAssistant() const { return m_paymentAssistant; }
+
 QWidget* ORVCalendarReminderInspectorViewController::loadView()
 {
     auto* root = new QWidget;

@@ -74,7 +74,7 @@ public:
     // Whether Pay Online is offered for the row (its account pays bills, money leaves it).
     bool canPayOnline(int row) const;
     // The payment assistant Pay Online opened, while it runs (none otherwise).
-    ORVMAssistantWindowController* paymentAssistant() const { return m_paymentAssistant; }
+    ORVMAssistantWindowController* paymentAssistant() const;
 
     // The rows still without an action taken.
     qint64 remainingReminders() const;
