@@ -268,6 +268,14 @@ double ORVCLayoutRowPrimitive::columnGroupUsedWidthForColumnAtIndex(ORVCLayoutCo
     return cell->primitive()->frameSizeMetrics().width();
 }
 
+double ORVCLayoutRowPrimitive::columnGroupWholeWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index)
+{
+    const ORVCLayoutRowCellPtr cell = rowCellForColumnIndex(index);
+    if (!cell || !cell->primitive() || cell->columnRange().location != index || cell->columnRange().length != 1)
+        return 0;
+    return cell->primitive()->valueForKey(QStringLiteral("wholeContentWidth")).toDouble();
+}
+
 // ---- Layout ----
 
 void ORVCLayoutRowPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
