@@ -502,3 +502,27 @@ TEST(SourceListCellTests, PictureOfADodgedRow)
 }
 
 } // namespace
+
+// A sidebar at its narrowest with six-digit balances: the names are shortened and the amounts
+// drawn whole, which the picture's layout check (amounts drawn elided or cut) confirms.
+TEST(SourceListCellTests, PicturesOfANarrowSidebarWithLargeBalances)
+{
+    for (unsigned style : {0u, 1u}) {
+        ORVSourceListImages::registerImages();
+        QStandardItemModel model;
+        model.appendRow(SourceListCellTestsRow(QStringLiteral("Rainy Day Savings"), {}, QStringLiteral("$280,000.00")));
+        model.appendRow(SourceListCellTestsRow(QStringLiteral("Home Mortgage"), {}, QStringLiteral("-$213,303.30")));
+        model.appendRow(SourceListCellTestsRow(QStringLiteral("Summary"), {}, QStringLiteral("$3.30")));
+        ORVDocumentSourceListCellDelegate delegate;
+        delegate.setRowStyle(style);
+        QTreeView view;
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setHeaderHidden(true);
+        view.setRootIsDecorated(false);
+        view.resize(130, 160);
+        const apptest::RenderedFiles files = apptest::renderWidget(
+            &view, style == 1 ? QStringLiteral("SourceList/rows-narrow-full") : QStringLiteral("SourceList/rows-narrow-condensed"));
+        EXPECT_FALSE(files.picture.isEmpty());
+    }
+}

@@ -7,6 +7,8 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "Layout/Rows/ORVCLayoutRowCell.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -272,4 +274,56 @@ TEST(LayoutFaults, AnAmountDrawnElidedOrCutIsFoundAndANameElidedIsNot)
     EXPECT_EQ(apptest::layoutFaults(&whole), QStringList());
     LayoutFaultsPaintedText name(QStringLiteral("Rainy Day Savings"), 30);
     EXPECT_EQ(apptest::layoutFaults(&name), QStringList()) << "a name cut is for the text checks, not the amounts'";
+}
+
+namespace {
+
+// Rows of a name and an amount, the amount's column 40 points wide: too narrow for "$280,000.00".
+class LayoutFaultsAmountRows : public ORVCLayoutTablePrimitiveDataSource {
+public:
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return 2; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return path.row == 0 ? QStringLiteral("$280,000.00") : QStringLiteral("-$1,204.17");
+    }
+};
+
+} // namespace
+
+// An amount in a table's column too narrow for it widens the column (the names give way) and is
+// drawn whole: the check finds no amount drawn elided.
+TEST(LayoutFaults, AnAmountInATablesNarrowColumnIsDrawnWhole)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ORVMLayoutRootView* rootView = nullptr;
+    layout->addWidget(ORVMLayoutRootView::makeScrollArea(&rootView));
+    auto group = std::make_shared<ORVCLayoutColumnGroup>();
+    group->setColumns({std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Percent, 1), std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Fixed, 40)});
+    auto row = std::make_shared<ORVCLayoutRowPrimitive>();
+    row->setColumnGroup(group);
+    auto name = std::make_shared<ORVMLayoutLabelPrimitive>();
+    name->setMaxLineCount(1);
+    name->setValue(QStringLiteral("Rainy Day Savings"));
+    auto amount = std::make_shared<ORVMLayoutLabelPrimitive>();
+    amount->setMaxLineCount(1);
+    amount->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject"));
+    auto nameCell = std::make_shared<ORVCLayoutRowCell>();
+    nameCell->setColumnRange({0, 1});
+    nameCell->setPrimitive(name);
+    auto amountCell = std::make_shared<ORVCLayoutRowCell>();
+    amountCell->setColumnRange({1, 1});
+    amountCell->setPrimitive(amount);
+    row->insertRowCell(nameCell);
+    row->insertRowCell(amountCell);
+    auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+    auto rows = std::make_shared<LayoutFaultsAmountRows>();
+    table->setTemplatePrimitive(row);
+    table->setDataSource(rows);
+    rootView->setRootPrimitive(table);
+    window.resize(320, 200);
+    window.show();
+    const QString found = apptest::layoutFaults(&window).join(QLatin1Char('\n'));
+    EXPECT_FALSE(found.contains(QStringLiteral("drawn elided"))) << qPrintable(found);
+    EXPECT_GT(group->columns().last()->computedWidth(), 40) << "the amount's column grew";
 }

@@ -13,7 +13,7 @@ const orv::NumberFormatter& ORVFPercentNumberFormatter::readingFormatter()
     static const orv::NumberFormatter formatter = [] {
         orv::NumberFormatter made;
         made.setNumberStyle(Style::Percent);
-        made.setMinimumFractionDigits(1);
+        made.setMinimumFractionDigits(0);
         made.setMaximumFractionDigits(1);
         return made;
     }();

@@ -146,6 +146,12 @@ void ORVCLayoutColumnGroup::participantDidChangeForColumnRange(ORVCLayoutColumnG
     setNeedsWidthLayout();
 }
 
+void ORVCLayoutColumnGroup::participantWillMeasure(ORVCLayoutColumnGroupParticipant* participant)
+{
+    if (participant && m_activeParticipants.contains(participant))
+        widenForParticipant(participant, {0, quint64(m_columns.size())});
+}
+
 double ORVCLayoutColumnGroup::paddingForColumnAtIndex(quint64 index) const
 {
     return index >= 1 && index < quint64(m_columns.size()) ? m_columnPadding : 0;

@@ -96,6 +96,9 @@ public:
     void removeParticipant(ORVCLayoutColumnGroupParticipant* participant);
     const QList<ORVCLayoutColumnGroupParticipant*>& allParticipants() const { return m_allParticipants; }
     void participantDidChangeForColumnRange(ORVCLayoutColumnGroupParticipant* participant, ORVCLayoutColumnRange range);
+    // A participant about to be measured (its content may have changed since it was last asked):
+    // the widths are computed again when an amount of it would no longer show whole.
+    void participantWillMeasure(ORVCLayoutColumnGroupParticipant* participant);
 
     double paddingForColumnAtIndex(quint64 index) const;
     double widthForColumnIndex(quint64 index, double columnGroupWidth);

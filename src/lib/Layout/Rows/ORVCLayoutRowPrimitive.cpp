@@ -281,6 +281,9 @@ double ORVCLayoutRowPrimitive::columnGroupWholeWidthForColumnAtIndex(ORVCLayoutC
 void ORVCLayoutRowPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
     const double rowWidth = constraint.width();
+    // Values bound since the group last asked (a row made for a table's row) may need more room.
+    if (m_columnGroup)
+        m_columnGroup->participantWillMeasure(this);
     double maxHeight = 0;
     double maxTop = 0;
     double minBottom = 0;
