@@ -406,7 +406,7 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
     const auto picture =
         apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/categorized-transactions-by-payee"));
     ASSERT_FALSE(picture.picture.isEmpty());
-    // The tables lay out every section, the empty ones with their total alone.
+    // The tables lay out every section, the empty ones with their heading and a total without a name.
     ASSERT_TRUE(report.page->expenseCategoryTablePrimitive());
     const auto source = report.page->expenseCategoryTablePrimitive()->dataSource();
     ASSERT_TRUE(source);
@@ -443,7 +443,7 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
                                 QStringLiteral("101"), QStringLiteral("102"), report.money("2815")})
         EXPECT_TRUE(printedLines.contains(cell)) << cell.toStdString() << "\n" << printedText.toStdString();
     EXPECT_EQ(printedLines.count(QStringLiteral("Pay")), 3) << "each salary row";
-    // A category without line items in the period is named once, on its total, not as a heading too.
+    // A category without line items in the period is named once, by its heading, not on its total too.
     int emptySections = 0;
     for (const auto* side : {&report.page->expenseAccounts(), &report.page->incomeAccounts()})
         for (const auto& section : *side)
