@@ -7,6 +7,7 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 
@@ -327,3 +328,4 @@ TEST(LayoutFaults, AnAmountInATablesNarrowColumnIsDrawnWhole)
     EXPECT_FALSE(found.contains(QStringLiteral("drawn elided"))) << qPrintable(found);
     EXPECT_GT(group->columns().last()->computedWidth(), 40) << "the amount's column grew";
 }
+

@@ -184,11 +184,6 @@ void ORVMLayoutTableView::paintEvent(QPaintEvent* event)
 {
     if (!m_table)
         return;
-    // A table given its data source after this view was made (a page that sets itself as the
-    // source once its layout is loaded) takes the focus from then on, so that arrows move its
-    // selection.
-    if (const Qt::FocusPolicy wanted = m_table->wantsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus; focusPolicy() != wanted)
-        setFocusPolicy(wanted);
     QPainter painter(this);
     const QRectF dirty = event->rect();
     // Rows drawn without a panel of their own still show that they are selected.
