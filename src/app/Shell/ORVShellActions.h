@@ -120,6 +120,8 @@ inline const QString toggleSidebar = QStringLiteral("toggleSidebar:");
 // The main window's toolbar and its development commands.
 inline const QString toggleToolbarDisplayMode = QStringLiteral("toggleToolbarDisplayMode");
 inline const QString toggleCalculatorToolbarItem = QStringLiteral("toggleCalculatorToolbarItem");
+// Puts the main window into full screen and back.
+inline const QString toggleFullScreen = QStringLiteral("toggleFullScreen");
 inline const QString launchCalculator = QStringLiteral("launchCalculator");
 inline const QString showIdentityAuthenticationAssistant = QStringLiteral("showIdentityAuthenticationAssistant");
 inline const QString downloadHomeValueEstimate = QStringLiteral("downloadHomeValueEstimate");

@@ -193,13 +193,13 @@ TEST(CashSummaryChartAnswersTests, MonthLabelsFollowTheFiscalDayAndJanuariesBrea
         EXPECT_EQ(answers.xAxisLabelForBarGroup(group), QString()) << group;
 }
 
-TEST(CashSummaryChartAnswersTests, SharesShowAtMostThreeFractionDigitsOfPercent)
+TEST(CashSummaryChartAnswersTests, SharesShowOneFractionDigitOfPercentAsAPersonReadsThem)
 {
     const QString third = ORVPrimaryAccountCashSummaryChartAnswers::percentFormatter().stringFromNumber(1.0 / 3.0);
     EXPECT_TRUE(third.startsWith(QStringLiteral("33"))) << third.toStdString();
     const qsizetype point = third.indexOf(QRegularExpression(QStringLiteral("[.,]")));
     ASSERT_GT(point, 0) << third.toStdString();
-    EXPECT_EQ(third.mid(point + 1).remove(QRegularExpression(QStringLiteral("[^0-9]"))).size(), 3) << third.toStdString();
+    EXPECT_EQ(third.mid(point + 1).remove(QRegularExpression(QStringLiteral("[^0-9]"))).size(), 1) << third.toStdString();
 }
 
 TEST(CashSummaryChartAnswersTests, PeriodsDefaultToAMonthAndGiveTheirCutOffs)

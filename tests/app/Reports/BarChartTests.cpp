@@ -155,12 +155,17 @@ TEST_F(BarChartTests, GroupsBarsAndSectionsFollowTheWorkedNumbers)
         ASSERT_TRUE(geometry.barRects[group]) << group;
         EXPECT_EQ(*geometry.barRects[group], expected[group]) << group;
     }
-    // One bar per group: one stepped line at each group's net value, drawn right to left.
+    // One bar per group: one stepped line at each group's net value, drawn right to left, its
+    // steps upright in the middle of the gaps (never slanted up to a bar).
     EXPECT_EQ(BarChartTestsElements(geometry.netPath),
               (QList<BarChartTestsElement>{{BarChartMove, 402, 270},
                                            {BarChartLine, 302, 270},
+                                           {BarChartLine, 298, 270},
+                                           {BarChartLine, 298, 150},
                                            {BarChartLine, 294, 150},
                                            {BarChartLine, 194, 150},
+                                           {BarChartLine, 190, 150},
+                                           {BarChartLine, 190, 30},
                                            {BarChartLine, 186, 30},
                                            {BarChartLine, 86, 30}}));
 }
@@ -330,6 +335,33 @@ TEST_F(BarChartTests, TheBackgroundGraphLeavesAHoleAtAMissingValueAndSeparatorsS
 
     EXPECT_EQ(geometry.separatorIndexes, (QList<qint64>{1, 3}));
     EXPECT_EQ(geometry.separatorPositions, (QList<double>{190, 406}));
+}
+
+// With two bars a group the background is one shape from the rightmost bar down to the zero
+// line at the leftmost, filled under every bar: no slanted edge cuts a corner out of it.
+TEST_F(BarChartTests, TheBackgroundUnderGroupsOfTwoBarsIsFilledDownToTheZeroLine)
+{
+    auto source = std::make_shared<BarChartTestsSource>();
+    for (int group = 0; group < 4; ++group) {
+        source->values.append(QList<QList<double>>{{80.0}, {100.0}});
+        source->background.append(90.0);
+    }
+    view.setDataSource(source);
+    const ORVBarChartGeometry geometry = view.computeGeometry();
+    ASSERT_EQ(geometry.barRects.size(), 4);
+    const double zeroY = geometry.yForValue(0);
+    const double topY = geometry.yForValue(90);
+    for (qint64 group = 0; group < 4; ++group) {
+        ASSERT_TRUE(geometry.barRects[group].has_value());
+        ASSERT_EQ(geometry.barRects[group]->size(), 2);
+        for (const QList<QRectF>& bar : *geometry.barRects[group]) {
+            ASSERT_FALSE(bar.isEmpty());
+            const double x = bar.first().center().x();
+            SCOPED_TRACE(x);
+            EXPECT_TRUE(geometry.backgroundFillPath.contains(QPointF(x, zeroY - 2))) << "filled down to the zero line";
+            EXPECT_TRUE(geometry.backgroundFillPath.contains(QPointF(x, topY + 2))) << "filled up to the value";
+        }
+    }
 }
 
 TEST_F(BarChartTests, HitTestingFindsTheSectionUnderThePointAndNeverAZeroSection)

@@ -139,3 +139,28 @@ TEST(ChartAxisTests, PixelSnappingRoundsEveryEdgeToTheDevicesPixels)
     EXPECT_EQ(orvchart::pixelAlignedRect(QRectF(10.3, 4.6, 20.4, 9.8), 2), QRectF(10.5, 4.5, 20, 10));
     EXPECT_EQ(orvchart::pixelAlignedPoint(QPointF(3.74, 1.2), 2), QPointF(3.5, 1));
 }
+
+TEST(ChartAxisTests, AmountLabelsShowOnlyTheDecimalsTheirStepNeeds)
+{
+    ChartAxisLocale locale;
+    const struct {
+        double value;
+        double step;
+        const char* label;
+    } cases[] = {
+        {88108, 10000, "88K"},     // a limit that is no step of its own
+        {88108, 0, "88.1K"},       // no step known: one decimal at most
+        {7500, 2500, "7.5K"},      // the step's own decimal
+        {12500, 2500, "12.5K"},
+        {20000, 2500, "20K"},      // trailing zeros dropped
+        {1250, 250, "1.25K"},
+        {1234.5678, 100, "1.2K"},
+        {333.333, 100, "333"},     // whole units below a thousand
+        {1.5, 0.5, "1.5"},
+        {2750000, 250000, "2.75M"},
+        {93521000, 10000000, "94M"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(orvchart::axisAmountLabel(test.value, orvchart::AmountLabelRange::thousandsAndMillions, test.step), QString::fromUtf8(test.label))
+            << test.value << " by " << test.step;
+}

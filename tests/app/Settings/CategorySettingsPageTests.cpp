@@ -349,6 +349,7 @@ TEST(CategorySettingsPageTests, ARowDraggedOntoAnotherShowsWhereItGoesAndMovesTh
     auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(shown.page->tablePrimitive().get());
     ASSERT_TRUE(table && table->tableView());
     EXPECT_TRUE(table->tableView()->acceptDrops());
+    EXPECT_EQ(table->tableView()->focusPolicy(), Qt::StrongFocus) << "the list takes the focus, so that arrows move its selection";
     // What a drag of the Travel row carries, as the table writes it.
     const auto item = table->pasteboardItemForRowIndex(quint64(shown.rowOf(QStringLiteral("Travel"))));
     ASSERT_TRUE(item.has_value());

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -108,6 +109,14 @@ TEST_F(CurrencyEditorTests, TheRateEditorKeepsTheInverseInStepAsTheRateIsTyped)
             EXPECT_EQ(editor.inverseRateField()->text(), before) << c.typed;
         EXPECT_EQ(editor.saveButton()->isEnabled(), c.saveEnabled) << c.typed;
     }
+    // A reciprocal without end is shown to six significant digits, as rates are read; the model
+    // keeps it as worked out.
+    editor.rateField()->clear();
+    QTest::keyClicks(editor.rateField(), QStringLiteral("1.08"));
+    EXPECT_EQ(editor.inverseRateField()->text(), QStringLiteral("0.925926").replace(QLatin1Char('.'), QLocale().decimalPoint()));
+    EXPECT_EQ(editor.model().inverseRate(), orv::Decimal::one() / currencyTestDecimal("1.08"));
+    editor.rateField()->clear();
+    QTest::keyClicks(editor.rateField(), QStringLiteral("1.25"));
     // Unlocked, the inverse is the user's; locked again, it is the inverse of the rate.
     editor.inverseRateUnlocked()->setChecked(true);
     EXPECT_TRUE(editor.inverseRateField()->isEnabled());

@@ -1,6 +1,8 @@
 // The main window's toolbar: its items in order and the allowed list, the calculator item toggled
 // in and out, the display mode, the self-validating buttons, the status area made once, the
-// reminder badge (drawn into images, following the count) and a picture with a badge of 3.
+// reminder badge (drawn into images, following the count) and a picture with a badge of 3; the
+// keyboard's way through the window (Tab to the sidebar and the buttons, the View menu's keys,
+// full screen).
 #include "WindowFrameTestSupport.h"
 
 #include "Shell/Controllers/ORVDesktopPrograms.h"
@@ -13,11 +15,17 @@
 #include "Shell/Views/ORVToolbarImages.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPixmapCache>
+#include <QSet>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
 #include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -418,4 +426,88 @@ TEST(MainWindowToolbarTests, TintedPicturesAreKeptByPictureAndColour)
     EXPECT_EQ(opaqueColour(red), QColor(200, 0, 0));
     EXPECT_EQ(opaqueColour(blue), QColor(0, 0, 200));
     EXPECT_EQ(opaqueColour(redAgain), QColor(200, 0, 0)) << "the kept picture keeps its colour";
+}
+
+namespace {
+
+// The menu bar's action that sends `command`, in any menu.
+QAction* MainWindowToolbarTestsMenuAction(QMainWindow* window, const QString& command)
+{
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        QList<QAction*> entries = menu->menu()->actions();
+        for (qsizetype at = 0; at < entries.size(); ++at) {
+            if (entries[at]->property(ORVMActionRouter::actionPropertyName).toString() == command)
+                return entries[at];
+            if (entries[at]->menu())
+                entries += entries[at]->menu()->actions();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MainWindowToolbarTests, TabReachesTheSidebarAndTheToolbarsButtons)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    QWidget* window = shown.window->window();
+    window->resize(1100, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    shown.window->validateToolbarItems();
+    QSet<QWidget*> reached;
+    for (int step = 0; step < 80; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
+        if (QApplication::focusWidget())
+            reached.insert(QApplication::focusWidget());
+    }
+    bool sidebar = false;
+    for (QWidget* widget : reached)
+        sidebar = sidebar || (qobject_cast<QTreeView*>(widget) && widget->inherits("ORVDocumentSourceListView"));
+    EXPECT_TRUE(sidebar) << "the sidebar's tree";
+    QWidget* update = shown.itemView(ORVMainWindowToolbarUpdateAllItemIdentifier);
+    ASSERT_TRUE(update);
+    ASSERT_TRUE(update->isEnabled());
+    EXPECT_TRUE(reached.contains(update)) << "Update";
+    for (const QString& identifier : {ORVMainWindowToolbarPayBillItemIdentifier, ORVMainWindowToolbarPostTransactionItemIdentifier})
+        if (QWidget* button = shown.itemView(identifier); button && button->isEnabled()) {
+            EXPECT_TRUE(reached.contains(button)) << identifier.toStdString();
+        }
+}
+
+TEST(MainWindowToolbarTests, ViewsPagesHaveKeysAndF11EntersAndLeavesFullScreen)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    auto* window = qobject_cast<QMainWindow*>(shown.window->window());
+    ASSERT_TRUE(window);
+    const struct {
+        const QString& command;
+        QKeySequence keys;
+    } pages[] = {
+        {ORVShellActions::showSummaryDisplayableItem, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {ORVShellActions::showCalendarDisplayableItem, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {ORVShellActions::showSearchDisplayableItem, QKeySequence(Qt::CTRL | Qt::Key_7)},
+        {ORVShellActions::showCategorySettingsDisplayableItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2)},
+    };
+    for (const auto& page : pages) {
+        QAction* item = MainWindowToolbarTestsMenuAction(window, page.command);
+        ASSERT_TRUE(item) << page.command.toStdString();
+        EXPECT_EQ(item->shortcut(), page.keys) << page.command.toStdString();
+    }
+    QAction* fullScreen = MainWindowToolbarTestsMenuAction(window, ORVShellActions::toggleFullScreen);
+    ASSERT_TRUE(fullScreen);
+    EXPECT_EQ(fullScreen->text(), QStringLiteral("Enter Full Screen"));
+    EXPECT_TRUE(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11)));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    fullScreen->trigger();
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    fullScreen->trigger();
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
 }

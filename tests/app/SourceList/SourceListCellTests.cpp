@@ -97,6 +97,36 @@ TEST(SourceListCellTests, FullRowsPutTheValueWhereTheSubtitleLeavesRoom)
     EXPECT_TRUE(noValue.value.isEmpty());
 }
 
+TEST(SourceListCellTests, ANarrowRowKeepsTheWholeValueAndShortensTheTitle)
+{
+    struct Case {
+        const char* name;
+        bool condensed;
+        qreal rowWidth;
+        qreal value;
+        bool iconShown;
+    };
+    // The text column starts at 4 + 32 + 6 = 42 and ends 6 before the row's right edge.
+    const Case cases[] = {
+        {"room for the value beside the icon", false, 140, 80, true},
+        {"the title gives way to the value", false, 110, 62, true},
+        {"the value needs the icon's side too", false, 90, 70, false},
+        {"a condensed row", true, 90, 70, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout::Input input = SourceListCellTestsFullRow(0, c.value);
+        input.bounds = QRectF(0, 0, c.rowWidth, c.condensed ? 24 : 48);
+        input.condensed = c.condensed;
+        const Layout::Geometry geometry = Layout::layout(input);
+        EXPECT_DOUBLE_EQ(geometry.value.width(), c.value) << "the amount is whole";
+        EXPECT_DOUBLE_EQ(geometry.value.right(), c.rowWidth - 6);
+        EXPECT_GE(geometry.value.left(), 0);
+        EXPECT_LE(geometry.title.right(), std::max(geometry.title.left(), geometry.value.left() - Layout::valueGap));
+        EXPECT_EQ(!geometry.icon.isEmpty(), c.iconShown);
+    }
+}
+
 TEST(SourceListCellTests, CondensedRowsHaveOneLineAndNeverDodge)
 {
     Layout::Input input = SourceListCellTestsFullRow(170, 60);
@@ -472,3 +502,27 @@ TEST(SourceListCellTests, PictureOfADodgedRow)
 }
 
 } // namespace
+
+// A sidebar at its narrowest with six-digit balances: the names are shortened and the amounts
+// drawn whole, which the picture's layout check (amounts drawn elided or cut) confirms.
+TEST(SourceListCellTests, PicturesOfANarrowSidebarWithLargeBalances)
+{
+    for (unsigned style : {0u, 1u}) {
+        ORVSourceListImages::registerImages();
+        QStandardItemModel model;
+        model.appendRow(SourceListCellTestsRow(QStringLiteral("Rainy Day Savings"), {}, QStringLiteral("$280,000.00")));
+        model.appendRow(SourceListCellTestsRow(QStringLiteral("Home Mortgage"), {}, QStringLiteral("-$213,303.30")));
+        model.appendRow(SourceListCellTestsRow(QStringLiteral("Summary"), {}, QStringLiteral("$3.30")));
+        ORVDocumentSourceListCellDelegate delegate;
+        delegate.setRowStyle(style);
+        QTreeView view;
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setHeaderHidden(true);
+        view.setRootIsDecorated(false);
+        view.resize(130, 160);
+        const apptest::RenderedFiles files = apptest::renderWidget(
+            &view, style == 1 ? QStringLiteral("SourceList/rows-narrow-full") : QStringLiteral("SourceList/rows-narrow-condensed"));
+        EXPECT_FALSE(files.picture.isEmpty());
+    }
+}

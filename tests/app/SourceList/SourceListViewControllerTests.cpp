@@ -458,6 +458,8 @@ TEST(SourceListViewControllerTests, ValuesReachTheirRowsAsTheyArrive)
     EXPECT_EQ(changed.last(), sidebar.row(cash));
     EXPECT_EQ(sidebar.row(cash).data(ORVDocumentSourceListRowRoles::Value).toString(), QStringLiteral("$42.00"));
     EXPECT_EQ(sidebar.row(cash).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Cash, $42.00"));
+    // A narrow sidebar shortens a name; its tool tip holds it whole.
+    EXPECT_EQ(sidebar.row(cash).data(Qt::ToolTipRole).toString(), QStringLiteral("Cash"));
     apptest::renderWidget(&sidebar.window, QStringLiteral("SourceList/sidebar-condensed"));
 }
 

@@ -406,7 +406,7 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
     const auto picture =
         apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/categorized-transactions-by-payee"));
     ASSERT_FALSE(picture.picture.isEmpty());
-    // The tables lay out every section, the empty ones with their header and footer.
+    // The tables lay out every section, the empty ones with their heading and a total without a name.
     ASSERT_TRUE(report.page->expenseCategoryTablePrimitive());
     const auto source = report.page->expenseCategoryTablePrimitive()->dataSource();
     ASSERT_TRUE(source);
@@ -443,6 +443,15 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
                                 QStringLiteral("101"), QStringLiteral("102"), report.money("2815")})
         EXPECT_TRUE(printedLines.contains(cell)) << cell.toStdString() << "\n" << printedText.toStdString();
     EXPECT_EQ(printedLines.count(QStringLiteral("Pay")), 3) << "each salary row";
+    // A category without line items in the period is named once, by its heading, not on its total too.
+    int emptySections = 0;
+    for (const auto* side : {&report.page->expenseAccounts(), &report.page->incomeAccounts()})
+        for (const auto& section : *side)
+            if (section->lineItemSummaries.isEmpty()) {
+                ++emptySections;
+                EXPECT_EQ(printedLines.count(section->name), 1) << section->name.toStdString() << "\n" << printedText.toStdString();
+            }
+    EXPECT_GT(emptySections, 0) << "the book has a category without line items in the period";
     const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     ASSERT_FALSE(pages.isEmpty());
     QProcess drawer;

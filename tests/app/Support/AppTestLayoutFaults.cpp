@@ -13,8 +13,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QSplitter>
@@ -24,6 +28,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <memory>
 
 namespace apptest {
 
@@ -169,6 +174,126 @@ void layoutFaultsOfTableRows(ORVMLayoutRootView* view, QStringList& faults)
     });
 }
 
+
+// A text drawn by painting rather than held by a widget (a delegate's cell, a chart's label, a
+// layout view's primitive): its text, where it lies and the part of it the painter lets show.
+struct LayoutFaultsDrawnText {
+    QString text;
+    QRectF rect;
+    QRectF clip; // empty when the painter does not clip
+};
+
+// A paint engine that keeps the texts drawn through it and draws nothing.
+class LayoutFaultsTextRecorder : public QPaintEngine {
+public:
+    LayoutFaultsTextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QList<LayoutFaultsDrawnText> texts;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        QPainter* drawing = painter();
+        const QTransform transform = drawing->combinedTransform();
+        const QRectF logical(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        LayoutFaultsDrawnText drawn{item.text(), transform.mapRect(logical), QRectF()};
+        if (drawing->hasClipping())
+            drawn.clip = transform.mapRect(drawing->clipBoundingRect());
+        texts << drawn;
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class LayoutFaultsRecordingDevice : public QPaintDevice {
+public:
+    explicit LayoutFaultsRecordingDevice(const QSize& size) : m_size(size) {}
+    ~LayoutFaultsRecordingDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<LayoutFaultsDrawnText>& texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable LayoutFaultsTextRecorder m_engine;
+};
+
+// Whether the text reads as an amount or a figure ("$280,000", "-A$123.45", "3.3", "20.6%"), once
+// an ellipsis is taken out of it: a sign, a currency's symbol or code, digits with their separators.
+// Shortened, what is left may hold no digit at all ("-A$…").
+bool layoutFaultsIsAmount(QString text)
+{
+    const bool elided = text.contains(QChar(0x2026));
+    text.remove(QChar(0x2026));
+    text.remove(QChar(0x2060)); // the word joiner that keeps a sign with its figures
+    static const QRegularExpression amount(QStringLiteral(
+        R"(^\s*[-\x{2212}(]?\s*(?:[A-Z]{0,3}[$\x{20AC}\x{00A3}\x{00A5}]|[A-Z]{3}\s)?\s*[-\x{2212}]?[\d.,\x{00A0}\x{202F}' ]*\d[\d.,\x{00A0}\x{202F}' ]*%?\s*\)?\s*(?:[A-Z]{3})?\s*$)"));
+    static const QRegularExpression shortenedAmount(QStringLiteral(
+        R"(^\s*(?:[-\x{2212}(]\s*[A-Z]{0,3}[$\x{20AC}\x{00A3}\x{00A5}]?|[-\x{2212}(]?\s*[A-Z]{0,3}[$\x{20AC}\x{00A3}\x{00A5}])\s*[\d.,\x{00A0}\x{202F}' ]*$)"));
+    return amount.match(text).hasMatch() || (elided && shortenedAmount.match(text).hasMatch());
+}
+
+// The amounts a widget draws by painting that do not show whole: shortened with an ellipsis, or
+// reaching outside the part the painter lets show (",814.50" of "$2,814.50").
+void layoutFaultsOfDrawnAmounts(QWidget* root, QStringList& faults)
+{
+    if (root->size().isEmpty())
+        return;
+    LayoutFaultsRecordingDevice device(root->size());
+    root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QSet<QString> found;
+    for (const LayoutFaultsDrawnText& drawn : device.texts()) {
+        const QString text = drawn.text.trimmed();
+        if (text.isEmpty() || !layoutFaultsIsAmount(text))
+            continue;
+        QString fault;
+        if (text.contains(QChar(0x2026)))
+            fault = QStringLiteral("the amount \"%1\" is drawn elided").arg(text);
+        else if (!drawn.clip.isEmpty() && (drawn.rect.left() < drawn.clip.left() - 1.5 || drawn.rect.right() > drawn.clip.right() + 1.5))
+            fault = QStringLiteral("the amount \"%1\" is drawn cut (%2 wide, %3 shown)").arg(text).arg(drawn.rect.width()).arg(drawn.rect.intersected(drawn.clip).width());
+        if (!fault.isEmpty() && !found.contains(fault)) {
+            found.insert(fault);
+            faults << fault;
+        }
+    }
+}
+
 void layoutFaultsWalk(QWidget* root, QWidget* widget, QStringList& faults)
 {
     if (auto* view = qobject_cast<ORVMLayoutRootView*>(widget))
@@ -226,6 +351,7 @@ QStringList layoutFaultsOf(QWidget* widget, bool withScreen)
     if (!widget)
         return faults;
     layoutFaultsWalk(widget, widget, faults);
+    layoutFaultsOfDrawnAmounts(widget, faults);
     // A dialog's title is shown by the window manager, which shortens what does not fit.
     if (qobject_cast<QDialog*>(widget) && widget->isWindow())
         if (const int needed = orvmTitleBarWidthForWindow(widget); widget->width() < needed)

@@ -7,14 +7,21 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+#include "Layout/Rows/ORVCLayoutRowCell.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -206,3 +213,119 @@ TEST(LayoutFaults, ATableRowGivenLessHeightThanItNeedsIsFound)
             EXPECT_FALSE(found.contains(QStringLiteral("fixture-table"))) << qPrintable(found);
     }
 }
+
+namespace {
+
+// A widget that paints one text right-aligned in a box of the given width, as a cell would.
+class LayoutFaultsPaintedText : public QWidget {
+public:
+    LayoutFaultsPaintedText(const QString& text, int boxWidth) : m_text(text), m_boxWidth(boxWidth) { resize(240, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawText(QRect(10, 10, m_boxWidth, 20), Qt::AlignRight | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    int m_boxWidth;
+};
+
+} // namespace
+
+// Amounts drawn by painting (a delegate's cell, a calendar's day) are looked at as drawn: one
+// shortened with an ellipsis or cut by its box is found; a name shortened is not, nor an amount
+// drawn whole.
+TEST(LayoutFaults, AnAmountDrawnElidedOrCutIsFoundAndANameElidedIsNot)
+{
+    const struct {
+        const char* text;
+        int columnWidth;
+        const char* found; // nullptr: no fault
+    } cells[] = {
+        {"$280,000.00", 40, "is drawn elided"},
+        {"-A$1,234.45", 40, "is drawn elided"},
+        {"20.579%", 30, "is drawn elided"},
+        {"Rainy Day Savings", 50, nullptr},
+        {"$280,000.00", 200, nullptr},
+    };
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.text);
+        QStandardItemModel model;
+        model.appendRow({new QStandardItem(QStringLiteral("Home")), new QStandardItem(QString::fromUtf8(cell.text))});
+        QTreeView view;
+        view.setModel(&model);
+        view.header()->setStretchLastSection(false);
+        view.setColumnWidth(0, 60);
+        view.setColumnWidth(1, cell.columnWidth);
+        view.resize(340, 120);
+        const QString found = apptest::layoutFaults(&view).join(QLatin1Char('\n'));
+        if (cell.found)
+            EXPECT_TRUE(found.contains(QString::fromUtf8(cell.found))) << qPrintable(found);
+        else
+            EXPECT_FALSE(found.contains(QStringLiteral("drawn"))) << qPrintable(found);
+    }
+
+    LayoutFaultsPaintedText cut(QStringLiteral("$2,814.50"), 30);
+    const QString cutFaults = apptest::layoutFaults(&cut).join(QLatin1Char('\n'));
+    EXPECT_TRUE(cutFaults.contains(QStringLiteral("the amount \"$2,814.50\" is drawn cut"))) << qPrintable(cutFaults);
+    LayoutFaultsPaintedText whole(QStringLiteral("$2,814.50"), 200);
+    EXPECT_EQ(apptest::layoutFaults(&whole), QStringList());
+    LayoutFaultsPaintedText name(QStringLiteral("Rainy Day Savings"), 30);
+    EXPECT_EQ(apptest::layoutFaults(&name), QStringList()) << "a name cut is for the text checks, not the amounts'";
+}
+
+namespace {
+
+// Rows of a name and an amount, the amount's column 40 points wide: too narrow for "$280,000.00".
+class LayoutFaultsAmountRows : public ORVCLayoutTablePrimitiveDataSource {
+public:
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return 2; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return path.row == 0 ? QStringLiteral("$280,000.00") : QStringLiteral("-$1,204.17");
+    }
+};
+
+} // namespace
+
+// An amount in a table's column too narrow for it widens the column (the names give way) and is
+// drawn whole: the check finds no amount drawn elided.
+TEST(LayoutFaults, AnAmountInATablesNarrowColumnIsDrawnWhole)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ORVMLayoutRootView* rootView = nullptr;
+    layout->addWidget(ORVMLayoutRootView::makeScrollArea(&rootView));
+    auto group = std::make_shared<ORVCLayoutColumnGroup>();
+    group->setColumns({std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Percent, 1), std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Fixed, 40)});
+    auto row = std::make_shared<ORVCLayoutRowPrimitive>();
+    row->setColumnGroup(group);
+    auto name = std::make_shared<ORVMLayoutLabelPrimitive>();
+    name->setMaxLineCount(1);
+    name->setValue(QStringLiteral("Rainy Day Savings"));
+    auto amount = std::make_shared<ORVMLayoutLabelPrimitive>();
+    amount->setMaxLineCount(1);
+    amount->bindLayoutProperty(QStringLiteral("value"), QStringLiteral("representedObject"));
+    auto nameCell = std::make_shared<ORVCLayoutRowCell>();
+    nameCell->setColumnRange({0, 1});
+    nameCell->setPrimitive(name);
+    auto amountCell = std::make_shared<ORVCLayoutRowCell>();
+    amountCell->setColumnRange({1, 1});
+    amountCell->setPrimitive(amount);
+    row->insertRowCell(nameCell);
+    row->insertRowCell(amountCell);
+    auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+    auto rows = std::make_shared<LayoutFaultsAmountRows>();
+    table->setTemplatePrimitive(row);
+    table->setDataSource(rows);
+    rootView->setRootPrimitive(table);
+    window.resize(320, 200);
+    window.show();
+    const QString found = apptest::layoutFaults(&window).join(QLatin1Char('\n'));
+    EXPECT_FALSE(found.contains(QStringLiteral("drawn elided"))) << qPrintable(found);
+    EXPECT_GT(group->columns().last()->computedWidth(), 40) << "the amount's column grew";
+}
+

@@ -4,6 +4,7 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/NumberFormatter.h"
 
@@ -87,9 +88,11 @@ QVariant ORVPrimaryAccountCashSummaryAccountData::valueForKey(const QString& key
         return amountText(bank.goalReserve);
     if (key == QLatin1String("threshold"))
         return amountText(bank.thresholdBalance);
-    if (key == QLatin1String("interestRate"))
-        return m_totals->interestRate ? ORVPrimaryAccountCashSummaryChartAnswers::percentFormatter().stringFromNumber(*m_totals->interestRate)
-                                      : QString();
+    if (key == QLatin1String("interestRate")) {
+        // A rate is read to the digits it was given ("4.125%"), a share to one decimal.
+        static const ORVFPercentNumberFormatter rateFormatter;
+        return m_totals->interestRate ? rateFormatter.stringFromNumber(*m_totals->interestRate) : QString();
+    }
     if (key == QLatin1String("paymentDate"))
         return m_totals->nextPaymentDate ? cashSummaryDataDate(*m_totals->nextPaymentDate) : QString();
     if (key == QLatin1String("minimumPayment"))

@@ -3,6 +3,7 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/NumberFormatter.h"
 
@@ -30,13 +31,7 @@ ORVPrimaryAccountCashSummaryChartAnswers::ORVPrimaryAccountCashSummaryChartAnswe
 
 const orv::NumberFormatter& ORVPrimaryAccountCashSummaryChartAnswers::percentFormatter()
 {
-    static const orv::NumberFormatter formatter = [] {
-        orv::NumberFormatter made;
-        made.setNumberStyle(orv::NumberFormatter::Style::Percent);
-        made.setMaximumFractionDigits(3);
-        return made;
-    }();
-    return formatter;
+    return ORVFPercentNumberFormatter::readingFormatter();
 }
 
 const QStringList& ORVPrimaryAccountCashSummaryChartAnswers::shortMonthSymbols()

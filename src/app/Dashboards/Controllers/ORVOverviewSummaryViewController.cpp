@@ -13,6 +13,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -311,10 +312,7 @@ ORVOverviewSummaryViewController::Amount ORVOverviewSummaryViewController::total
 std::shared_ptr<orv::NumberFormatter> ORVOverviewSummaryViewController::percentFormatter()
 {
     static const auto formatter = [] {
-        auto made = std::make_shared<orv::NumberFormatter>();
-        made->setNumberStyle(orv::NumberFormatter::Style::Percent);
-        made->setMaximumFractionDigits(3);
-        return made;
+        return std::make_shared<orv::NumberFormatter>(ORVFPercentNumberFormatter::readingFormatter());
     }();
     return formatter;
 }

@@ -133,7 +133,8 @@ std::shared_ptr<orv::NumberFormatter> ORVPortfolioFormatters::sharesFormatter()
 
 std::shared_ptr<orv::NumberFormatter> ORVPortfolioFormatters::percentFormatter()
 {
-    static const auto formatter = portfolioRowsFormatter(orv::NumberFormatter::Style::Percent, 3);
+    // Returns are read to one decimal ("43.7%"; three made "43.691%", cut in its column).
+    static const auto formatter = portfolioRowsFormatter(orv::NumberFormatter::Style::Percent, 1);
     return formatter;
 }
 

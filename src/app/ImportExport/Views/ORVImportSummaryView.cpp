@@ -1,5 +1,7 @@
 #include "ImportExport/Views/ORVImportSummaryView.h"
 
+#include "MacOSSupport/Text/ORVMTextLayout.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -57,7 +59,8 @@ QString ORVImportSummaryView::countLine() const
 void ORVImportSummaryView::setBalanceLines(const QStringList& lines)
 {
     m_balanceLines = lines;
-    m_balances->setText(lines.join(u'\n'));
+    // A wrapped line keeps each amount whole ("-A$123.45", never "-" and "A$123.45" on two lines).
+    m_balances->setText(ORVMTextLayout::keepingAmountsWhole(lines.join(u'\n')));
     m_balances->setVisible(!lines.isEmpty());
 }
 
@@ -80,7 +83,7 @@ QString ORVImportSummaryView::headline() const
 void ORVImportSummaryView::setLines(const QStringList& lines)
 {
     m_lines = lines;
-    m_list->setText(ORVImportSummaryBulleted(lines));
+    m_list->setText(ORVMTextLayout::keepingAmountsWhole(ORVImportSummaryBulleted(lines)));
     m_list->setVisible(!lines.isEmpty());
 }
 

@@ -324,6 +324,7 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
         geometry.groupLeftEdges.prepend(left);
         QList<QList<QRectF>> groupRects;
         QList<QRectF> groupOutlines;
+        QList<std::pair<std::optional<double>, ORVBarChartBarSpan>> backgroundSteps;
         for (qint64 bar = 0; bar < bars; ++bar) {
             const ORVBarChartBarSpan span = ORVBarChartBarSpan::at(left + double(bar) * barWidth, barWidth);
             const ORVBarChartBarLayout laidOut = ORVBarChartLayOutBar(geometry, *source, this, group, bar, span);
@@ -332,15 +333,27 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
 
             // The net line: one stepped line with one bar per group, a segment per bar otherwise.
             const double netY = geometry.yForValue(laidOut.net);
-            if (k == 0 || bars > 1)
+            if (k == 0 || bars > 1) {
                 geometry.netPath.moveTo(span.right, netY);
-            else
+            } else {
+                // The step from the group to the right is upright, in the middle of the gap: a
+                // slanted join would run up to the bar (from an empty month's zero line too).
+                const QPointF from = geometry.netPath.currentPosition();
+                const double middle = (from.x() + span.right) / 2;
+                geometry.netPath.lineTo(middle, from.y());
+                geometry.netPath.lineTo(middle, netY);
                 geometry.netPath.lineTo(span.right, netY);
+            }
             geometry.netPath.lineTo(span.drawnLeft, netY);
 
             if (geometry.drawsBackgroundGraph)
-                background.trace(source->backgroundGraphValueForBarGroup(this, group, bar), span, k == visible - 1);
+                backgroundSteps.append({source->backgroundGraphValueForBarGroup(this, group, bar), span});
         }
+        // The background is traced from the right, the bars of a group too: its leftmost bar ends
+        // the shape at the zero line (traced left to right, the group's other bars would carry on
+        // from the closed shape's start and cut a slanted edge across it).
+        for (qsizetype bar = backgroundSteps.size() - 1; bar >= 0; --bar)
+            background.trace(backgroundSteps[bar].first, backgroundSteps[bar].second, k == visible - 1 && bar == 0);
         geometry.barRects[group] = groupRects;
         outlinesRightToLeft.prepend(groupOutlines);
     }
@@ -480,7 +493,7 @@ void ORVBarChartView::drawYAxisLabelsAndGrid(QPainter& painter, const ORVBarChar
         painter.drawLine(orvchart::pixelAlignedPoint(QPointF(area.left(), y), ratio),
                          orvchart::pixelAlignedPoint(QPointF(area.right(), y), ratio));
         const QString label = orvchart::axisAmountLabel(geometry.axis.valueForStepIndex(unsigned(tick)),
-                                                        orvchart::AmountLabelRange::upToTrillions);
+                                                        orvchart::AmountLabelRange::upToTrillions, geometry.axis.stepSize());
         const double labelWidth = metrics.horizontalAdvance(label);
         const QRectF labelRect(area.left() - labelWidth - 5, y - metrics.height() / 2, labelWidth, metrics.height());
         painter.setPen(orvchart::secondaryLabelColor());

@@ -62,10 +62,10 @@ void showPlainToolTip(QWidget* view, QEvent* toolTipEvent, const QString& text)
     }
 }
 
-QString decimalStyleText(double value)
+QString decimalStyleText(double value, int decimals)
 {
     QLocale locale;
-    QString text = locale.toString(value, 'f', 3);
+    QString text = locale.toString(value, 'f', decimals);
     const QString point = locale.decimalPoint();
     if (text.contains(point)) {
         while (text.endsWith(locale.zeroDigit()))
@@ -77,23 +77,51 @@ QString decimalStyleText(double value)
     return text == negativeZero ? locale.zeroDigit() : text;
 }
 
-QString axisAmountLabel(double value, AmountLabelRange range)
+namespace {
+
+// The fraction digits a step needs when written in the unit: 2.5 one, 0.25 two, 10 none.
+int axisLabelDecimalsForStep(double stepInUnit)
 {
-    const float thousands = float(value / 1000);
-    if (thousands == 0)
-        return decimalStyleText(0);
-    if (std::fabs(thousands) < 1)
-        return decimalStyleText(float(thousands * 1000));
-    const double whole = std::trunc(double(thousands));
-    if (range == AmountLabelRange::upToTrillions) {
-        if (std::fabs(whole) >= 1e9)
-            return QStringLiteral("%1T").arg(decimalStyleText(float(whole / 1e9)));
-        if (std::fabs(whole) >= 1e6)
-            return QStringLiteral("%1B").arg(decimalStyleText(float(whole / 1e6)));
+    if (!(stepInUnit > 0) || !std::isfinite(stepInUnit))
+        return 1;
+    for (int decimals = 0; decimals < 2; ++decimals) {
+        const double scaled = stepInUnit * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            return decimals;
     }
-    if (std::fabs(whole) >= 1000)
-        return QStringLiteral("%1M").arg(decimalStyleText(float(whole / 1000)));
-    return QStringLiteral("%1K").arg(decimalStyleText(thousands));
+    return 2;
+}
+
+} // namespace
+
+QString axisAmountLabel(double value, AmountLabelRange range, double step)
+{
+    // Single precision, as the labels have always been read, so that sums of steps print clean.
+    const double magnitude = std::fabs(double(float(value)));
+    if (magnitude == 0)
+        return decimalStyleText(0);
+    double unit = 1;
+    QString suffix;
+    if (magnitude >= 1e3) {
+        unit = 1e3;
+        suffix = QStringLiteral("K");
+    }
+    if (magnitude >= 1e6) {
+        unit = 1e6;
+        suffix = QStringLiteral("M");
+    }
+    if (range == AmountLabelRange::upToTrillions) {
+        if (magnitude >= 1e9) {
+            unit = 1e9;
+            suffix = QStringLiteral("B");
+        }
+        if (magnitude >= 1e12) {
+            unit = 1e12;
+            suffix = QStringLiteral("T");
+        }
+    }
+    const int decimals = unit == 1 && step == 0 ? 0 : axisLabelDecimalsForStep(step / unit);
+    return decimalStyleText(double(float(value)) / unit, decimals) + suffix;
 }
 
 QFont axisLabelFont()

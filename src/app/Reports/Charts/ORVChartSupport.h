@@ -49,9 +49,13 @@ enum class AmountLabelRange {
     thousandsAndMillions, // K and M only: 2,000,000,000 reads "2,000M"
     upToTrillions,        // the vertical bar chart's K, M, B and T
 };
-QString axisAmountLabel(double value, AmountLabelRange range);
-// A number through the current locale's decimal style (grouped, at most three fraction digits).
-QString decimalStyleText(double value);
+// The label shows the decimals its axis's step needs in the label's unit and no more: with steps of
+// 2,500 "7.5K", with steps of 10,000 "90K" (a limit of 88,108 reads "88K"). Without a step (0), at
+// most one decimal.
+QString axisAmountLabel(double value, AmountLabelRange range, double step = 0);
+// A number through the current locale's decimal style (grouped, at most `decimals` fraction
+// digits, trailing zeros dropped).
+QString decimalStyleText(double value, int decimals = 3);
 
 // ---- Label styles ----
 QFont axisLabelFont();

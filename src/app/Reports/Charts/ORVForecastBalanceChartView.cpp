@@ -329,7 +329,7 @@ void ORVForecastBalanceChartView::paintAxis(QPainter& painter, const ORVForecast
             painter.drawLine(g.toWidget(orvchart::pixelAlignedPoint(QPointF(R.x(), y), ratio)),
                              g.toWidget(orvchart::pixelAlignedPoint(QPointF(R.right(), y), ratio)));
         }
-        const QString label = orvchart::axisAmountLabel(g.axis.valueForStepIndex(i), orvchart::AmountLabelRange::thousandsAndMillions);
+        const QString label = orvchart::axisAmountLabel(g.axis.valueForStepIndex(i), orvchart::AmountLabelRange::thousandsAndMillions, g.axis.stepSize());
         const QSizeF size = metrics.size(0, label);
         painter.setPen(orvchart::secondaryLabelColor());
         const QRectF labelRect(R.x() - size.width() - 5, y - size.height() / 2, size.width(), size.height());

@@ -81,7 +81,8 @@ double ORVGoalOverviewGraphView::labelMarginForAxis() const
         const QFontMetricsF metrics(yAxisLabelFont());
         for (quint64 tick = 0; tick <= m_yAxis->stepCount(); ++tick)
             widest = std::max(widest, metrics.horizontalAdvance(orvchart::axisAmountLabel(m_yAxis->valueForStepIndex(tick),
-                                                                                           orvchart::AmountLabelRange::thousandsAndMillions)));
+                                                                                           orvchart::AmountLabelRange::thousandsAndMillions,
+                                                                                           m_yAxis->stepSize())));
     }
     return std::max(ORVGoalOverviewLeftMargin, std::ceil(widest + ORVGoalOverviewLabelGap + 2));
 }
@@ -143,7 +144,8 @@ ORVGoalOverviewGraphGeometry ORVGoalOverviewGraphView::computeGeometry(qreal dev
         ORVGoalOverviewGraphGeometry::Tick entry;
         const double scaled = m_yAxis ? m_yAxis->scaledValueForStepIndex(tick) : 0;
         entry.y = orvchart::pixelAlignedPoint(QPointF(area.left(), area.bottom() - std::floor(scaled * area.height()) - 0.5), devicePixelRatio).y();
-        entry.label = orvchart::axisAmountLabel(m_yAxis ? m_yAxis->valueForStepIndex(tick) : 0, orvchart::AmountLabelRange::thousandsAndMillions);
+        entry.label = orvchart::axisAmountLabel(m_yAxis ? m_yAxis->valueForStepIndex(tick) : 0, orvchart::AmountLabelRange::thousandsAndMillions,
+                                                m_yAxis ? m_yAxis->stepSize() : 0);
         entry.origin = m_yAxis && m_yAxis->isOriginStepIndex(tick);
         geometry.ticks.append(entry);
     }

@@ -141,7 +141,8 @@ void ORVHorizontalBarChartView::paintEvent(QPaintEvent*)
             painter.drawLine(orvchart::pixelAlignedPoint(QPointF(x, area.bottom()), ratio),
                              orvchart::pixelAlignedPoint(QPointF(x, area.top()), ratio));
         }
-        const QString label = orvchart::axisAmountLabel(geometry.axis.valueForStepIndex(tick), orvchart::AmountLabelRange::thousandsAndMillions);
+        const QString label = orvchart::axisAmountLabel(geometry.axis.valueForStepIndex(tick), orvchart::AmountLabelRange::thousandsAndMillions,
+                                                        geometry.axis.stepSize());
         const double labelWidth = metrics.horizontalAdvance(label);
         // Below the area, kept inside the view.
         const double labelTop = std::min(area.bottom() + 5, height() - metrics.height());

@@ -266,9 +266,13 @@ void ORVCategorySettingsViewController::readRows()
     m_presenter.refresh(searchString());
     replaceFirstColumnWidth();
     // The table's widget may have been made before the table had this page as its data source,
-    // and a widget takes drops only when its table named types then.
-    if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(tablePrimitive().get()); table && table->tableView())
+    // and a widget takes drops (and the focus, for the arrows to move the selection) only when
+    // its table had one then.
+    if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(tablePrimitive().get()); table && table->tableView()) {
         table->tableView()->setAcceptDrops(true);
+        if (table->wantsFirstResponder())
+            table->tableView()->setFocusPolicy(Qt::StrongFocus);
+    }
 }
 
 void ORVCategorySettingsViewController::replaceFirstColumnWidth()

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString rateEditorText(const char* text)
@@ -42,6 +45,16 @@ QString rateEditorShown(const std::optional<orv::Decimal>& value)
         return {};
     QString text = value->toString();
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// The inverse worked out from the rate is a reciprocal of up to 38 digits ("0.925925925925…");
+// it is shown to six significant digits, as rates are read ("0.925926"), an exact one as it is.
+QString inverseRateShown(const std::optional<orv::Decimal>& value)
+{
+    if (!value || value->isNaN() || value->isZero())
+        return rateEditorShown(value);
+    const int integerDigits = int(std::floor(std::log10(std::fabs(value->toDouble())))) + 1;
+    return rateEditorShown(value->rounded(std::max(0, 6 - integerDigits), orv::RoundingMode::Plain));
 }
 
 } // namespace
@@ -122,7 +135,7 @@ QDialog* ORVCurrencyExchangeRateEditorController::makeSheet()
     // Typing the rate keeps the inverse in step (unless unlocked); typing the inverse sets it.
     connect(m_rateField, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model->rateTyped(rateEditorParsed(text));
-        m_inverseRateField->setText(rateEditorShown(m_model->inverseRate()));
+        m_inverseRateField->setText(inverseRateShown(m_model->inverseRate()));
         m_saveButton->setEnabled(m_model->commitButtonEnabled());
     });
     connect(m_inverseRateField, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -146,7 +159,7 @@ QDialog* ORVCurrencyExchangeRateEditorController::makeSheet()
 void ORVCurrencyExchangeRateEditorController::showValues()
 {
     m_rateField->setText(rateEditorShown(m_model->rate()));
-    m_inverseRateField->setText(rateEditorShown(m_model->inverseRate()));
+    m_inverseRateField->setText(inverseRateShown(m_model->inverseRate()));
     m_inverseRateField->setEnabled(m_model->inverseRateEnabled());
     m_saveButton->setEnabled(m_model->commitButtonEnabled());
 }

@@ -675,7 +675,8 @@ QString ORVApplication::windowTextDump(QWidget* window)
         if (!child->isVisibleTo(window))
             continue;
         if (auto* label = qobject_cast<QLabel*>(child))
-            lines << QStringLiteral("label: %1").arg(label->text());
+            // As read: without the word joiners that keep an amount's sign with its figures.
+            lines << QStringLiteral("label: %1").arg(QString(label->text()).remove(QChar(0x2060)));
         else if (auto* button = qobject_cast<QAbstractButton*>(child))
             lines << QStringLiteral("button: %1").arg(button->text());
         else if (auto* popUp = qobject_cast<QComboBox*>(child))

@@ -106,10 +106,23 @@ void ORVDocumentMainWindowController::buildMenus()
     QMenu* view = bar->addMenu(tr("&View"));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleToolbarDisplayMode, tr("Icons Only / Icons and Labels"), view));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleCalculatorToolbarItem, tr("Show or Hide Calculator"), view));
+    // Full screen as desktops offer it: F11 (and the platform's own key) enters and leaves it.
+    QAction* fullScreen = ORVMActionRouter::makeAction(ORVShellActions::toggleFullScreen, tr("Enter Full Screen"), view);
+    fullScreen->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(QKeySequence::FullScreen)});
+    view->addAction(fullScreen);
+    connect(view, &QMenu::aboutToShow, fullScreen, [this, fullScreen] {
+        fullScreen->setText(window()->isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
+    });
     view->addSeparator();
-    const auto addPages = [](QMenu* menu, std::initializer_list<std::pair<QString, QString>> pages) {
-        for (const auto& [action, title] : pages)
-            menu->addAction(ORVMActionRouter::makeAction(action, title, menu));
+    // Each page has a key: Ctrl with its place in the menu (Ctrl+Alt for the settings pages).
+    const auto addPages = [](QMenu* menu, std::initializer_list<std::pair<QString, QString>> pages, Qt::KeyboardModifiers modifiers) {
+        int place = 0;
+        for (const auto& [action, title] : pages) {
+            QAction* item = ORVMActionRouter::makeAction(action, title, menu);
+            if (++place <= 9)
+                item->setShortcut(QKeySequence(modifiers | Qt::Key(Qt::Key_0 + place)));
+            menu->addAction(item);
+        }
     };
     addPages(view,
              {{ORVShellActions::showSummaryDisplayableItem, tr("Summary")},
@@ -118,14 +131,16 @@ void ORVDocumentMainWindowController::buildMenus()
               {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
               {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
               {ORVShellActions::showAdvisorDisplayableItem, tr("Advisor")},
-              {ORVShellActions::showSearchDisplayableItem, tr("Find")}});
+              {ORVShellActions::showSearchDisplayableItem, tr("Find")}},
+             Qt::ControlModifier);
     QMenu* settings = view->addMenu(tr("Settings"));
     addPages(settings, {{ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
                         {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},
                         {ORVShellActions::showCurrencySettingsDisplayableItem, tr("Currencies")},
                         {ORVShellActions::showSecuritySettingsDisplayableItem, tr("Securities")},
                         {ORVShellActions::showTagSettingsDisplayableItem, tr("Tags")},
-                        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")}});
+                        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")}},
+             Qt::ControlModifier | Qt::AltModifier);
     ORVMActionRouter::validateOnShow(settings);
     ORVMActionRouter::validateOnShow(view);
     buildTransactionMenu(bar);

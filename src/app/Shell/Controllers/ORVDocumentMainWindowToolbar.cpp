@@ -17,13 +17,42 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+
+namespace {
+
+// A tool bar makes its buttons without keyboard focus; here they are in the window's Tab order
+// (Update, Pay and Post are reached from the keyboard like any button).
+void ORVDocumentMainWindowToolbarButtonsTakeTabFocus(QToolBar* toolbar)
+{
+    for (QAction* item : toolbar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(item)); button && button->focusPolicy() == Qt::NoFocus)
+            button->setFocusPolicy(Qt::TabFocus);
+}
+
+// What the items are checked from: the focused view, or while a tool bar button has the focus
+// the view that had it before (the page the buttons act for), else the tool bar.
+QWidget* ORVDocumentMainWindowToolbarValidationStart(QWidget* window, QToolBar* toolbar)
+{
+    static QHash<const QToolBar*, QPointer<QWidget>> lastOutside;
+    QWidget* focus = window->focusWidget();
+    if (focus && !toolbar->isAncestorOf(focus)) {
+        lastOutside.insert(toolbar, focus);
+        return focus;
+    }
+    const QPointer<QWidget> before = lastOutside.value(toolbar);
+    return before && window->isAncestorOf(before) ? before.data() : toolbar;
+}
+
+} // namespace
 
 namespace {
 
@@ -212,6 +241,7 @@ void ORVDocumentMainWindowController::setToolbarItemIdentifiers(const QStringLis
     for (const QString& identifier : identifiers)
         if (QAction* item = itemForItemIdentifier(identifier))
             m_toolbar->addAction(item);
+    ORVDocumentMainWindowToolbarButtonsTakeTabFocus(m_toolbar);
     validateToolbarItems();
 }
 
@@ -248,6 +278,7 @@ void ORVDocumentMainWindowController::toggleCalculatorToolbarItem()
     }
     if (QAction* item = itemForItemIdentifier(ORVMainWindowToolbarCalculatorIdentifier))
         m_toolbar->addAction(item);
+    ORVDocumentMainWindowToolbarButtonsTakeTabFocus(m_toolbar);
 }
 
 void ORVDocumentMainWindowController::launchCalculator()
@@ -259,8 +290,7 @@ void ORVDocumentMainWindowController::validateToolbarItems()
 {
     if (!m_toolbar)
         return;
-    QWidget* focus = window()->focusWidget();
-    QWidget* from = focus ? focus : m_toolbar;
+    QWidget* from = ORVDocumentMainWindowToolbarValidationStart(window(), m_toolbar);
     for (QAction* item : m_toolbar->actions()) {
         if (item->property(ORVToolbarItemIdentifierProperty).toString() == ORVMainWindowToolbarPostTransactionItemIdentifier)
             updateRemindersBadge(item);
@@ -275,6 +305,10 @@ void ORVDocumentMainWindowController::addToolbarCommands()
 {
     addWindowAction(ORVShellActions::toggleToolbarDisplayMode, [this](QObject*) { toggleToolbarDisplayMode(); });
     addWindowAction(ORVShellActions::toggleCalculatorToolbarItem, [this](QObject*) { toggleCalculatorToolbarItem(); });
+    addWindowAction(ORVShellActions::toggleFullScreen, [this](QObject*) {
+        if (QWidget* shown = window())
+            shown->setWindowState(shown->windowState() ^ Qt::WindowFullScreen);
+    });
     addAction(ORVShellActions::launchCalculator, [this](QObject*) { launchCalculator(); });
     addDiagnosticCommands();
 }

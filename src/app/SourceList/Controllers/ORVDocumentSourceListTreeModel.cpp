@@ -178,7 +178,10 @@ QVariant ORVDocumentSourceListTreeModel::data(const QModelIndex& index, int role
         return value.isEmpty() ? node->title() : QStringLiteral("%1, %2").arg(node->title(), value);
     }
     case Qt::ToolTipRole:
-        return node->subtitle().isEmpty() ? QVariant() : QVariant(node->subtitle());
+        // The whole name (a narrow sidebar shortens it), then the subtitle.
+        if (node->isSourceListSectionItem() || node->title().isEmpty())
+            return node->subtitle().isEmpty() ? QVariant() : QVariant(node->subtitle());
+        return node->subtitle().isEmpty() ? node->title() : QStringLiteral("%1\n%2").arg(node->title(), node->subtitle());
     case Roles::Subtitle:
         return node->subtitle();
     case Roles::Value:

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOption>
 
 namespace {
 
@@ -101,6 +102,15 @@ void ORVDocumentSourceListCellDelegate::paint(QPainter* painter, const QStyleOpt
     QStyle* style = widget ? widget->style() : QApplication::style();
     painter->save();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    // The row the keyboard is on, while the sidebar has the focus: the style's focus ring.
+    if ((opt.state & QStyle::State_HasFocus) && widget && widget->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = opt.rect.adjusted(1, 1, -1, -1);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_FocusAtBorder;
+        focus.backgroundColor = opt.palette.color(ORVDocumentSourceListCellDelegateSelected(opt) ? QPalette::Highlight : QPalette::Base);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
     if (index.data(Roles::IsSection).toBool()) {
         paintSection(painter, opt, index);
         painter->restore();
@@ -156,8 +166,7 @@ void ORVDocumentSourceListCellDelegate::paint(QPainter* painter, const QStyleOpt
         const QFont valueFont = Layout::valueFont(opt.font);
         painter->setFont(valueFont);
         painter->setPen(index.data(Roles::ValueIsSecondary).toBool() ? secondary : text);
-        const QString shown = QFontMetricsF(valueFont).elidedText(value, Qt::ElideLeft, parts.value.width() + 1);
-        painter->drawText(parts.value, Qt::AlignRight | Qt::AlignVCenter, shown);
+        painter->drawText(parts.value, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, value);
     }
     if (!parts.badge.isEmpty())
         paintBadge(painter, opt, index, parts.badge);

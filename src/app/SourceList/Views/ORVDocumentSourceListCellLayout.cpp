@@ -48,7 +48,9 @@ QSizeF badgeSize(BadgeKind kind, qreal countTextWidth)
     return {};
 }
 
-Geometry layout(const Input& input)
+namespace {
+
+Geometry ORVDocumentSourceListCellLayoutParts(const Input& input)
 {
     Geometry geometry;
     const QRectF& bounds = input.bounds;
@@ -66,8 +68,10 @@ Geometry layout(const Input& input)
     const qreal room = qMax<qreal>(0, contentRight - textLeft);
     const bool hasValue = input.valueWidth > 0;
     const bool twoLines = !input.condensed && input.subtitleWidth > 0;
+    // An amount is never shortened: it takes the room it needs from the title (which is elided,
+    // its whole name in the row's tool tip) and, in a very narrow row, from the icon's side.
     const auto valueOnLine = [&](qreal top, qreal height) {
-        const qreal width = qMin(input.valueWidth, room);
+        const qreal width = qMin(input.valueWidth, qMax<qreal>(0, contentRight - bounds.left()));
         return QRectF(contentRight - width, top, width, height);
     };
     const auto titleBeside = [&](qreal top, const QRectF& value) {
@@ -97,6 +101,17 @@ Geometry layout(const Input& input)
         }
         geometry.title = titleBeside(titleTop, QRectF());
     }
+    return geometry;
+}
+
+} // namespace
+
+Geometry layout(const Input& input)
+{
+    Geometry geometry = ORVDocumentSourceListCellLayoutParts(input);
+    // A value that needs the icon's side as well is shown instead of the icon.
+    if (!geometry.icon.isEmpty() && !geometry.value.isEmpty() && geometry.value.left() < geometry.icon.right())
+        geometry.icon = QRectF();
     return geometry;
 }
 

@@ -93,6 +93,9 @@ QVariant ORVCategoryTransactionReportDestinationAccountSummary::valueForKey(cons
         return expense;
     if (key == QLatin1String("lineItemSummaries"))
         return orv::variantListFromObjects(lineItemSummaries);
+    // The total's name: a section without line items is named by its heading alone, just above.
+    if (key == QLatin1String("totalName"))
+        return lineItemSummaries.isEmpty() ? QString() : name;
     return {};
 }
 

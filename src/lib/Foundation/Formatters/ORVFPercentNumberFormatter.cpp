@@ -8,6 +8,18 @@ ORVFPercentNumberFormatter::ORVFPercentNumberFormatter()
     setMaximumFractionDigits(3);
 }
 
+const orv::NumberFormatter& ORVFPercentNumberFormatter::readingFormatter()
+{
+    static const orv::NumberFormatter formatter = [] {
+        orv::NumberFormatter made;
+        made.setNumberStyle(Style::Percent);
+        made.setMinimumFractionDigits(0);
+        made.setMaximumFractionDigits(1);
+        return made;
+    }();
+    return formatter;
+}
+
 void ORVFPercentNumberFormatter::awakeFromNib()
 {
     if (!localizesFormat())

@@ -9,6 +9,10 @@ class ORV_FOUNDATION_EXPORT ORVFPercentNumberFormatter : public orv::NumberForma
 public:
     ORVFPercentNumberFormatter();
 
+    // Percentages shown for reading rather than typing (a share, a gain, a savings rate): one
+    // decimal at most, as a person reads them ("20.6%", not "20.579%"; "5%").
+    static const orv::NumberFormatter& readingFormatter();
+
     // As ORVFNumberFormatter: a localised format takes the current locale's separators.
     void awakeFromNib();
 

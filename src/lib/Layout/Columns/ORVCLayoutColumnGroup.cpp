@@ -1,5 +1,7 @@
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +121,8 @@ void ORVCLayoutColumnGroup::addParticipant(ORVCLayoutColumnGroupParticipant* par
         m_activeParticipants.append(participant);
         if (!m_fitColumns.empty())
             setNeedsWidthLayout();
+        else
+            widenForParticipant(participant, {0, quint64(m_columns.size())});
     }
 }
 
@@ -131,12 +135,21 @@ void ORVCLayoutColumnGroup::removeParticipant(ORVCLayoutColumnGroupParticipant* 
         setNeedsWidthLayout();
 }
 
-void ORVCLayoutColumnGroup::participantDidChangeForColumnRange(ORVCLayoutColumnGroupParticipant*, ORVCLayoutColumnRange range)
+void ORVCLayoutColumnGroup::participantDidChangeForColumnRange(ORVCLayoutColumnGroupParticipant* participant, ORVCLayoutColumnRange range)
 {
     for (quint64 i = range.location; i < range.end(); ++i)
-        if (!m_fitColumns.count(i))
+        if (!m_fitColumns.count(i)) {
+            if (participant)
+                widenForParticipant(participant, range);
             return;
+        }
     setNeedsWidthLayout();
+}
+
+void ORVCLayoutColumnGroup::participantWillMeasure(ORVCLayoutColumnGroupParticipant* participant)
+{
+    if (participant && m_activeParticipants.contains(participant))
+        widenForParticipant(participant, {0, quint64(m_columns.size())});
 }
 
 double ORVCLayoutColumnGroup::paddingForColumnAtIndex(quint64 index) const
@@ -185,6 +198,31 @@ bool ORVCLayoutColumnGroup::isVisibleColumnAtIndex(quint64 index, double columnG
     return index < quint64(m_columns.size()) && widthForColumnIndex(index, columnGroupWidth) > 0;
 }
 
+double ORVCLayoutColumnGroup::wholeWidthOfParticipant(ORVCLayoutColumnGroupParticipant* participant, quint64 index)
+{
+    if (!participant->reportsUsedWidths())
+        return 0;
+    return std::ceil(participant->columnGroupWholeWidthForColumnAtIndex(this, index));
+}
+
+// Whether a participant's content in the columns would show whole no longer: its amounts are then
+// given their width at the next layout.
+void ORVCLayoutColumnGroup::widenForParticipant(ORVCLayoutColumnGroupParticipant* participant, ORVCLayoutColumnRange range)
+{
+    if (m_needsWidthLayout || !m_everComputed)
+        return;
+    const quint64 end = std::min<quint64>(range.end(), quint64(m_columns.size()));
+    for (quint64 i = range.location; i < end; ++i) {
+        const ORVCLayoutColumn& column = *m_columns[qsizetype(i)];
+        if (column.type() == ORVCLayoutColumn::Fit || (column.type() == ORVCLayoutColumn::Fixed && column.width() <= 0))
+            continue;
+        if (wholeWidthOfParticipant(participant, i) > column.computedWidth()) {
+            setNeedsWidthLayout();
+            return;
+        }
+    }
+}
+
 void ORVCLayoutColumnGroup::recomputeColumnWidthsForWidth(double width)
 {
     m_everComputed = true;
@@ -192,11 +230,23 @@ void ORVCLayoutColumnGroup::recomputeColumnWidthsForWidth(double width)
     double totalWeight = 0;
     QList<ORVCLayoutColumn*> percent;
     bool hasFit = false;
+    // What each column's participants in view need to show their amounts whole: a fixed column
+    // grows to it and a shared column takes it as its least, so that names give way instead.
+    QHash<const ORVCLayoutColumn*, double> whole;
+    for (qsizetype index = 0; index < m_columns.size(); ++index) {
+        double widest = 0;
+        for (ORVCLayoutColumnGroupParticipant* participant : std::as_const(m_activeParticipants))
+            widest = std::max(widest, wholeWidthOfParticipant(participant, quint64(index)));
+        if (widest > 0)
+            whole.insert(m_columns[index].get(), widest);
+    }
     for (const ORVCLayoutColumnPtr& column : m_columns) {
         column->setComputedWidth(0);
         if (column->type() == ORVCLayoutColumn::Fixed) {
-            column->setComputedWidth(column->width());
-            remaining -= column->width();
+            // A column of no width is one hidden on purpose.
+            const double given = column->width() > 0 ? std::max(column->width(), whole.value(column.get())) : column->width();
+            column->setComputedWidth(given);
+            remaining -= given;
         } else if (column->type() == ORVCLayoutColumn::Percent) {
             totalWeight += column->width();
             percent.append(column.get());
@@ -242,11 +292,13 @@ void ORVCLayoutColumnGroup::recomputeColumnWidthsForWidth(double width)
                                                        : (roundWeight == 0 ? 0 : std::round(weight / roundWeight * roundRemaining));
             double clamp = 0;
             bool isClamped = false;
-            if (column->maxWidth() > 0 && share > column->maxWidth()) {
-                clamp = column->maxWidth();
+            const double least = std::max(column->minWidth(), whole.value(column));
+            const double most = column->maxWidth() > 0 ? std::max(column->maxWidth(), least) : 0;
+            if (most > 0 && share > most) {
+                clamp = most;
                 isClamped = true;
-            } else if (column->minWidth() > 0 && column->minWidth() > share) {
-                clamp = column->minWidth();
+            } else if (least > 0 && least > share) {
+                clamp = least;
                 isClamped = true;
             }
             if (isClamped) {

@@ -30,6 +30,9 @@ public:
     virtual bool reportsUsedWidths() const { return false; }
     virtual ORVCLayoutColumnRange columnGroupColumSpanForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index) { return {index, 0}; }
     virtual double columnGroupUsedWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64, double) { return 0; }
+    // The width the content of the column's cell needs so as to show whole (an amount), 0 when it
+    // may be shortened; a column is never narrower than this for any participant in view.
+    virtual double columnGroupWholeWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64) { return 0; }
 };
 
 class ORV_LAYOUT_EXPORT ORVCLayoutColumn {
@@ -93,6 +96,9 @@ public:
     void removeParticipant(ORVCLayoutColumnGroupParticipant* participant);
     const QList<ORVCLayoutColumnGroupParticipant*>& allParticipants() const { return m_allParticipants; }
     void participantDidChangeForColumnRange(ORVCLayoutColumnGroupParticipant* participant, ORVCLayoutColumnRange range);
+    // A participant about to be measured (its content may have changed since it was last asked):
+    // the widths are computed again when an amount of it would no longer show whole.
+    void participantWillMeasure(ORVCLayoutColumnGroupParticipant* participant);
 
     double paddingForColumnAtIndex(quint64 index) const;
     double widthForColumnIndex(quint64 index, double columnGroupWidth);
@@ -104,6 +110,8 @@ public:
 private:
     // The widths for an overall width, computed again only when it or the columns changed.
     void computeWidthsForGroupWidth(double columnGroupWidth);
+    double wholeWidthOfParticipant(ORVCLayoutColumnGroupParticipant* participant, quint64 index);
+    void widenForParticipant(ORVCLayoutColumnGroupParticipant* participant, ORVCLayoutColumnRange range);
 
     QString m_identifier;
     QList<ORVCLayoutColumnPtr> m_columns;

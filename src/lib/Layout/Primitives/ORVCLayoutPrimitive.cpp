@@ -181,6 +181,10 @@ QVariant ORVCLayoutPrimitive::valueForKey(const QString& key) const
     auto* self = const_cast<ORVCLayoutPrimitive*>(this);
     if (key == QLatin1String("identifier"))
         return m_identifier;
+    // The width its content needs to show whole where it must never be shortened (an amount, a
+    // figure); 0 where it may be elided or wrapped, as a name may. Labels answer for theirs.
+    if (key == QLatin1String("wholeContentWidth"))
+        return 0.0;
     if (key == QLatin1String("representedObject"))
         return self->representedObject();
     if (key == QLatin1String("primitiveOwner"))

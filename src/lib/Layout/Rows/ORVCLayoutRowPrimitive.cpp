@@ -268,11 +268,22 @@ double ORVCLayoutRowPrimitive::columnGroupUsedWidthForColumnAtIndex(ORVCLayoutCo
     return cell->primitive()->frameSizeMetrics().width();
 }
 
+double ORVCLayoutRowPrimitive::columnGroupWholeWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index)
+{
+    const ORVCLayoutRowCellPtr cell = rowCellForColumnIndex(index);
+    if (!cell || !cell->primitive() || cell->columnRange().location != index || cell->columnRange().length != 1)
+        return 0;
+    return cell->primitive()->valueForKey(QStringLiteral("wholeContentWidth")).toDouble();
+}
+
 // ---- Layout ----
 
 void ORVCLayoutRowPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
     const double rowWidth = constraint.width();
+    // Values bound since the group last asked (a row made for a table's row) may need more room.
+    if (m_columnGroup)
+        m_columnGroup->participantWillMeasure(this);
     double maxHeight = 0;
     double maxTop = 0;
     double minBottom = 0;

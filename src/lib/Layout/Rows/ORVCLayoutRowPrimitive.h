@@ -72,6 +72,7 @@ public:
     bool reportsUsedWidths() const override { return true; }
     ORVCLayoutColumnRange columnGroupColumSpanForColumnAtIndex(ORVCLayoutColumnGroup* group, quint64 index) override;
     double columnGroupUsedWidthForColumnAtIndex(ORVCLayoutColumnGroup* group, quint64 index, double boundingWidth) override;
+    double columnGroupWholeWidthForColumnAtIndex(ORVCLayoutColumnGroup* group, quint64 index) override;
 
     // ---- Layout and drawing ----
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;

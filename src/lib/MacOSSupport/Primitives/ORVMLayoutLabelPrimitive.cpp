@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -274,6 +275,29 @@ void ORVMLayoutLabelPrimitive::drawRect(const ORVCLayoutRect&, QPainter* painter
     ORVMTextLayout::draw(painter, text, m_showsPlaceholder ? placeholderFont() : font(), color, frame.toQRectF(), textAlignment());
 }
 
+bool ORVMLayoutLabelPrimitive::textReadsAsAmount(const QString& text)
+{
+    // A sign or parentheses, a currency's symbol or code, digits with their separators, a percent
+    // sign or a unit: "$280,000.00", "-A$123.45", "(1,204.17 €)", "20.6%", "USD 3.30".
+    static const QRegularExpression amount(QStringLiteral(
+        R"(^\s*[-+\x{2212}(]?\s*(?:[A-Z]{1,3}\s?)?[^\s\d\w]?\s*[-\x{2212}]?\d[\d.,\x{00A0}\x{202F}' ]*\s*[^\s\d\w]?\s*(?:[A-Z]{3})?\s*\)?\s*$)"));
+    return !text.isEmpty() && text.size() <= 40 && amount.match(text).hasMatch();
+}
+
+double ORVMLayoutLabelPrimitive::wholeAmountWidth()
+{
+    const QString text = displayedText();
+    if (m_displayedRuns || !textReadsAsAmount(text))
+        return 0;
+    QSizeF textSize;
+    {
+        QMutexLocker locker(&ORVMLayoutLabelMeasuringLock());
+        textSize = ORVMTextLayout::boundingSize(text, displayedFont(), 0, 1e6);
+    }
+    const ORVCLayoutInsetMetrics insets = insetMetrics();
+    return std::ceil(textSize.width() + insets.leftOffset + insets.rightOffset);
+}
+
 QVariant ORVMLayoutLabelPrimitive::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("value"))
@@ -284,6 +308,8 @@ QVariant ORVMLayoutLabelPrimitive::valueForKey(const QString& key) const
         return m_maxLineCount;
     if (key == QLatin1String("minLineCount"))
         return m_minLineCount;
+    if (key == QLatin1String("wholeContentWidth"))
+        return const_cast<ORVMLayoutLabelPrimitive*>(this)->wholeAmountWidth();
     return ORVCLayoutPrimitive::valueForKey(key);
 }
 

@@ -48,6 +48,11 @@ public:
 
     // The text as drawn (the value's text, else the placeholder); whether it is the placeholder.
     QString displayedText();
+    // Whether a text shown by a label reads as an amount or a figure, which is never shortened.
+    static bool textReadsAsAmount(const QString& text);
+    // The width the label needs to show its text whole on one line when it reads as an amount
+    // (its insets included); 0 for any other text, which may be elided.
+    double wholeAmountWidth();
     bool showsPlaceholder();
     // The runs drawn when the value is styled text (each run in its own font, colour, underline);
     // empty for plain text, which is drawn in the label's font and colour.

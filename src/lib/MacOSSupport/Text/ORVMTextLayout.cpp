@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <atomic>
@@ -21,13 +22,18 @@ struct ORVMTextLayoutLine {
     double top = 0;
     double height = 0;
     double ascent = 0;
+    qsizetype length = 0; // of the text the line holds, its line break counted
 };
 
 // Lays the text out in lines of at most `width`, keeps those that fit `height` and elides the
 // last kept line when more text follows.
-QList<ORVMTextLayoutLine> ORVMTextLayoutLaidOutLines(const QString& text, const QFont& font, double width, double height)
+QList<ORVMTextLayoutLine> ORVMTextLayoutLaidOutLines(const QString& given, const QFont& font, double width, double height)
 {
     QList<ORVMTextLayoutLine> lines;
+    // A text layout breaks lines at the line separator only; a text of several messages ("No
+    // exchange rate from AUD to USD" a line) would otherwise run its lines together.
+    QString text = ORVMTextLayout::keepingAmountsWhole(given);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font, ORVCLayoutTextMetrics::measuringDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -47,6 +53,9 @@ QList<ORVMTextLayoutLine> ORVMTextLayoutLaidOutLines(const QString& text, const 
         line.setPosition(QPointF(0, top));
         ORVMTextLayoutLine entry;
         entry.text = text.mid(line.textStart(), line.textLength());
+        entry.length = entry.text.size();
+        if (entry.text.endsWith(QChar::LineSeparator))
+            entry.text.chop(1);
         entry.width = line.naturalTextWidth();
         entry.top = top;
         entry.height = lineHeight;
@@ -61,10 +70,11 @@ QList<ORVMTextLayoutLine> ORVMTextLayoutLaidOutLines(const QString& text, const 
     if (!lines.isEmpty()) {
         qsizetype shown = 0;
         for (const ORVMTextLayoutLine& line : lines)
-            shown += line.text.size();
+            shown += line.length;
         if (shown < text.size()) {
             ORVMTextLayoutLine& last = lines.last();
-            const QString remainder = text.mid(shown - last.text.size()).simplified();
+            // The lines that do not fit follow the last one after a separator of their own.
+            const QString remainder = text.mid(shown - last.length).replace(QChar::LineSeparator, QStringLiteral("; ")).simplified();
             last.text = metrics.elidedText(remainder, Qt::ElideRight, width > 0 ? width : 1e9);
             last.width = metrics.horizontalAdvance(last.text);
         }
@@ -147,6 +157,16 @@ QHash<QFont, ORVMLayoutLineMetrics>& ORVMTextLayoutLineMetricsCache()
 }
 
 } // namespace
+
+QString ORVMTextLayout::keepingAmountsWhole(const QString& text)
+{
+    if (!text.contains(QLatin1Char('-')) && !text.contains(QChar(0x2212)))
+        return text;
+    static const QRegularExpression sign(QStringLiteral("(^|[\\s(\\x{2022}])([-\\x{2212}])(?=[^\\s\\x{2060}])"));
+    QString kept = text;
+    kept.replace(sign, QStringLiteral("\\1\\2\u2060"));
+    return kept;
+}
 
 void ORVMTextLayout::fontsChanged()
 {

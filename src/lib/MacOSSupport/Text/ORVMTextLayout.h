@@ -20,6 +20,10 @@ ORV_MACOS_SUPPORT_EXPORT QSizeF boundingSize(const QString& text, const QFont& f
 ORV_MACOS_SUPPORT_EXPORT void draw(QPainter* painter, const QString& text, const QFont& font, const QColor& color, const QRectF& rect,
                                    Qt::Alignment alignment);
 
+// The text with a word joiner after each minus sign that starts a word ("-A$123.45"), so that a
+// line is never broken between an amount's sign and its figures; what it shows is unchanged.
+ORV_MACOS_SUPPORT_EXPORT QString keepingAmountsWhole(const QString& text);
+
 // Both keep the lines they laid out per thread, by text, font, width and height (texts up to
 // kCachedTextLengthLimit characters, at most kCacheCapacity boxes, then the cache starts again).
 // The cache also starts again when the application font changes; fontsChanged() empties it on

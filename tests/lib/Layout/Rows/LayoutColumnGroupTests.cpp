@@ -12,6 +12,8 @@ public:
     int invalidations = 0;
     bool reports = true;
     QHash<quint64, double> used;
+    QHash<quint64, double> whole; // what an amount in the column needs
+    double columnGroupWholeWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index) override { return whole.value(index); }
     void columnGroupDidInvalidateColumnWidths(ORVCLayoutColumnGroup*) override { ++invalidations; }
     bool reportsUsedWidths() const override { return reports; }
     ORVCLayoutColumnRange columnGroupColumSpanForColumnAtIndex(ORVCLayoutColumnGroup*, quint64 index) override { return {index, 1}; }
@@ -83,6 +85,46 @@ TEST(LayoutColumnGroup, FitColumnsTakeTheWidestReportedContent)
     EXPECT_FALSE(group.isVisibleColumnAtIndex(5, 300));
     group.removeParticipant(&a);
     group.removeParticipant(&b);
+}
+
+// An amount in view never shows shortened: its column grows to it and the shared column (names)
+// gives the width up; a column of no width stays hidden; an amount that grows later widens it.
+TEST(LayoutColumnGroup, AmountsInViewWidenTheirColumnsAndNamesGiveWay)
+{
+    using C = ORVCLayoutColumn;
+    struct WholeCase {
+        const char* name;
+        QList<ORVCLayoutColumnPtr> columns;
+        QHash<quint64, double> whole;
+        QList<double> expected;
+    };
+    const WholeCase cases[] = {
+        {"a fixed amount column grows", {column(C::Percent, 1, 72), column(C::Fixed, 76)}, {{1, 90.4}}, {209, 91}},
+        {"an amount that fits changes nothing", {column(C::Percent, 1, 72), column(C::Fixed, 76)}, {{1, 60}}, {224, 76}},
+        {"a shared column holds its amount", {column(C::Percent, 1), column(C::Percent, 1, 0, 80)}, {{1, 120}}, {180, 120}},
+        {"a hidden column stays hidden", {column(C::Percent, 1), column(C::Fixed, 0)}, {{1, 50}}, {300, 0}},
+    };
+    for (const WholeCase& c : cases) {
+        ORVCLayoutColumnGroup group;
+        group.setColumns(c.columns);
+        FakeParticipant row;
+        row.whole = c.whole;
+        group.addParticipant(&row);
+        EXPECT_EQ(widths(group, 300), c.expected) << c.name;
+        group.removeParticipant(&row);
+    }
+
+    ORVCLayoutColumnGroup group;
+    group.setColumns({column(C::Percent, 1), column(C::Fixed, 76)});
+    FakeParticipant row;
+    group.addParticipant(&row);
+    EXPECT_EQ(widths(group, 300), (QList<double>{224, 76}));
+    const int before = row.invalidations;
+    row.whole.insert(1, 100);
+    group.participantDidChangeForColumnRange(&row, {1, 1});
+    EXPECT_GT(row.invalidations, before) << "the rows are laid out again";
+    EXPECT_EQ(widths(group, 300), (QList<double>{200, 100}));
+    group.removeParticipant(&row);
 }
 
 TEST(LayoutColumnGroup, InvalidationReachesParticipantsOnceAndOnlyOnRealChanges)

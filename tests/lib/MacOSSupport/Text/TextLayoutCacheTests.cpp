@@ -1,13 +1,17 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Text/ORVMTextLayout.h"
+#include "Layout/Styles/ORVCLayoutTextMetrics.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -122,4 +126,26 @@ TEST(TextLayoutCache, TheCacheIsBoundedAndLongTextsAreNotKept)
         ORVMTextLayout::boundingSize(QString::number(index), font, 200, 1000);
     EXPECT_LE(ORVMTextLayout::cachedLayoutCount(), ORVMTextLayout::kCacheCapacity);
     EXPECT_GT(ORVMTextLayout::cachedLayoutCount(), 0);
+}
+
+// A text of several lines shows each on its own line, and when only one fits the others follow it
+// after a separator; a wrapped line never leaves an amount's sign apart from its figures.
+TEST(TextLayoutCache, LinesOfAMessageStayApartAndAnAmountsSignStaysWithItsFigures)
+{
+    const QFont font = TextLayoutCacheTestsFont(12);
+    const QString first = QStringLiteral("No exchange rate from AUD to USD");
+    const QString second = QStringLiteral("No exchange rate from EUR to USD");
+    const QFontMetricsF metrics(font, ORVCLayoutTextMetrics::measuringDevice());
+    const double lineHeight = orvmLayoutLineHeight(font);
+    const QSizeF twoLines = ORVMTextLayout::uncachedBoundingSize(first + QLatin1Char('\n') + second, font, 1000, 1000);
+    EXPECT_GE(twoLines.height(), 2 * lineHeight - 1) << "a line each";
+    EXPECT_LT(twoLines.width(), metrics.horizontalAdvance(first + second)) << "not run together on one line";
+
+    const QString amount = QStringLiteral("-A$123.45");
+    const QString sentence = QStringLiteral("Net ") + amount;
+    const QSizeF wrapped = ORVMTextLayout::uncachedBoundingSize(sentence, font, metrics.horizontalAdvance(sentence) - 2, 1000);
+    EXPECT_GE(wrapped.height(), 2 * lineHeight - 1);
+    EXPECT_GE(wrapped.width(), std::floor(metrics.horizontalAdvance(amount))) << "the amount is whole on its line";
+    EXPECT_EQ(ORVMTextLayout::keepingAmountsWhole(QStringLiteral("Wi-Fi -$5.00 (-3)")), QStringLiteral("Wi-Fi -\u2060$5.00 (-\u20603)"));
+    EXPECT_EQ(ORVMTextLayout::keepingAmountsWhole(QStringLiteral("a - b")), QStringLiteral("a - b"));
 }

@@ -2,6 +2,7 @@
 
 #include "Shell/Public/ORVApplicationColors.h"
 
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "platform/format/NumberFormatter.h"
 
 #include <QAbstractScrollArea>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,6 +51,18 @@ QFont calendarViewFont(qreal points, QFont::Weight weight)
     font.setPixelSize(int(points));
     font.setWeight(weight);
     return font;
+}
+
+// The largest size from `points` down to 8 at which the text fits the width whole; none when it
+// does not fit even then (an amount is never shown cut or shortened: it is left to the tool tip).
+std::optional<QFont> calendarViewFittingFont(qreal points, QFont::Weight weight, const QString& text, qreal width)
+{
+    for (qreal size = points; size >= 8; --size) {
+        const QFont font = calendarViewFont(size, weight);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            return font;
+    }
+    return std::nullopt;
 }
 
 QFont calendarViewAmountFont()
@@ -468,19 +482,19 @@ void ORVCalendarView::drawBottomBars(QPainter& painter, const QRectF& dirty, con
         } else if (total != m_supplementalAmountsByDate.constEnd()) {
             text = QStringLiteral("—");
         }
+        const QRectF textRect = bar.adjusted(4, 0, -4, 0);
+        const std::optional<QFont> font = calendarViewFittingFont(12, QFont::DemiBold, text, textRect.width());
+        if (!font)
+            continue;
+        painter.setFont(*font);
         painter.setPen(pen);
-        painter.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
 
 void ORVCalendarView::drawInvestmentRows(QPainter& painter, const QRectF& dirty, const QList<QRectF>& cells)
 {
-    static const auto percentFormatter = [] {
-        auto made = std::make_shared<orv::NumberFormatter>();
-        made->setNumberStyle(orv::NumberFormatter::Style::Percent);
-        made->setMaximumFractionDigits(2);
-        return made;
-    }();
+    const orv::NumberFormatter& percentFormatter = ORVFPercentNumberFormatter::readingFormatter();
     painter.setFont(calendarViewFont(11, QFont::Normal));
     for (int index = 0; index < cells.size(); ++index) {
         const QRectF& cell = cells.at(index);
@@ -503,13 +517,22 @@ void ORVCalendarView::drawInvestmentRows(QPainter& painter, const QRectF& dirty,
         else if (summary->amountChange && summary->amountChange->sign() > 0)
             picture = ORVCalendarPictures::gain;
         const QString percent =
-            summary->fractionalAmountChange ? percentFormatter->stringFromNumber(*summary->fractionalAmountChange) : QString();
+            summary->fractionalAmountChange ? percentFormatter.stringFromNumber(*summary->fractionalAmountChange) : QString();
         const QString text = QStringLiteral("%1 %2").arg(amountText(summary->amountChange), percent);
         const qreal imageWidth = picture.isEmpty() ? 0 : 12;
         painter.setPen(m_forPrint ? QColor(Qt::black) : palette().color(QPalette::WindowText));
         const QRectF textRect = row.adjusted(imageWidth + 4, 0, -(imageWidth + 4), 0);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, textRect.width()));
+        // The change and its percentage; in a narrow day the change alone, at a size that holds it.
+        QString shown = text;
+        std::optional<QFont> font = calendarViewFittingFont(11, QFont::Normal, shown, textRect.width());
+        if (!font) {
+            shown = amountText(summary->amountChange);
+            font = calendarViewFittingFont(11, QFont::Normal, shown, textRect.width());
+        }
+        if (font) {
+            painter.setFont(*font);
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
         if (!picture.isEmpty())
             ORVCalendarPictures::picture(picture).paint(&painter, QRectF(row.left() + 2, row.center().y() - 6, 12, 12).toRect());
         m_investmentToolTips.insert(*date, text);
@@ -721,8 +744,8 @@ QString ORVCalendarView::toolTipAtPoint(const QPointF& point) const
         // The bar of an unavailable total says why.
         const QRectF bar(cells.at(index).left(), cells.at(index).bottom() - bottomBarBand, cells.at(index).width(), bottomBarBand);
         const auto total = m_supplementalAmountsByDate.constFind(*date);
-        if (bar.contains(point) && total != m_supplementalAmountsByDate.constEnd() && !total->amount)
-            return total->unavailableReason();
+        if (bar.contains(point) && total != m_supplementalAmountsByDate.constEnd())
+            return total->amount ? amountText(total->amount) : total->unavailableReason();
         return {};
     }
     return {};
