@@ -3,12 +3,15 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupTransitions.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
 #include "OnlineBanking/Presenters/ORVAccountSiteAddress.h"
+#include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -89,8 +92,20 @@ void ORVAccountTypeStep::performChooseAccountType()
 {
     if (m_accountType == 0)
         siteStepAdvance(*this, ORVAccountSetupTransitions::linkedAccount);
-    else if (m_accountType == 1 || m_accountType == 2)
+    else if (m_accountType == 1 || m_accountType == 2) {
+        // The kind the next screen proposes follows the answer: a house is real estate; another
+        // asset keeps an asset kind already chosen other than real estate.
+        if (const auto session = this->session()) {
+            const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
+            const quint64 chosen = configuration ? configuration->accountClass() : 0;
+            const bool otherAsset = chosen != ORVCAccountClassRealEstate && ORVAccountSetupForms::assetAccountClasses().contains(chosen);
+            if (configuration && m_accountType == 1)
+                configuration->setAccountClass(ORVCAccountClassRealEstate);
+            else if (configuration && !otherAsset)
+                configuration->setAccountClass(ORVCAccountClassAsset);
+        }
         siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
+    }
 }
 
 void ORVAccountTypeStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
