@@ -48,5 +48,7 @@ void ORVReportHeldObjects::writeLineItemsWithIDs(const std::shared_ptr<ORVCAccou
     if (!context)
         return;
     context->performBlockAndWait(
-        [&] { ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer); });
+        [&] { ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer,
+                                                     ORVLineItemTabularRows::AmountForm::Plain);
+        });
 }
