@@ -11,7 +11,6 @@
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -97,12 +96,8 @@ void ORVAccountTypeStep::performChooseAccountType()
         // asset keeps an asset kind already chosen other than real estate.
         if (const auto session = this->session()) {
             const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
-            const quint64 chosen = configuration ? configuration->accountClass() : 0;
-            const bool otherAsset = chosen != ORVCAccountClassRealEstate && ORVAccountSetupForms::assetAccountClasses().contains(chosen);
-            if (configuration && m_accountType == 1)
-                configuration->setAccountClass(ORVCAccountClassRealEstate);
-            else if (configuration && !otherAsset)
-                configuration->setAccountClass(ORVCAccountClassAsset);
+            if (configuration)
+                configuration->setAccountClass(ORVAccountSetupForms::proposedAssetAccountClass(m_accountType == 1, configuration->accountClass()));
         }
         siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
     }

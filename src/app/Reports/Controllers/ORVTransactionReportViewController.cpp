@@ -7,11 +7,8 @@
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
-#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
-#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -213,17 +210,10 @@ void ORVTransactionReportViewController::fileExportControllerWriteSection(QObjec
     }
     // The page's three totals, in the report's currency, under the Amount column: an unavailable
     // one (no exchange rate) is left empty rather than written as a figure it is not.
-    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
-    const int digits = formatter ? formatter->maximumFractionDigits() : 2;
-    const QList<std::pair<QString, const ORVReportAmount*>> totals{{transactionReportText("Withdrawals"), &m_totalWithdrawals},
-                                                                   {transactionReportText("Deposits"), &m_totalDeposits},
-                                                                   {transactionReportText("Net Total"), &m_total}};
-    for (const auto& [title, total] : totals) {
-        writer.writeColumnValue(title);
-        writer.writeColumnValue(QString(), 4);
-        writer.writeColumnValue(total->amount ? ORVLineItemTabularRows::plainAmountText(*total->amount, digits) : QString());
-        writer.writeNewRow(1);
-    }
+    ORVReportHeldObjects::writeTotalRows({{transactionReportText("Withdrawals"), m_totalWithdrawals.amount},
+                                          {transactionReportText("Deposits"), m_totalDeposits.amount},
+                                          {transactionReportText("Net Total"), m_total.amount}},
+                                         m_currencyInfo, writer);
 }
 
 // ---- Editor ----
