@@ -22,6 +22,7 @@
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
@@ -375,6 +376,51 @@ TEST(StatementEditor, TheRowButtonChecksOffItsRow)
     auto* mark = dynamic_cast<ORVMLayoutToggleButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")));
     ASSERT_TRUE(mark);
     EXPECT_EQ(mark->text().value_or(QString()), QStringLiteral("R"));
+}
+
+// As a person does it: a click on the mark of a row not yet ticked ticks it, and Space ticks the
+// selected rows; a ticked row is cleared too.
+TEST(StatementEditor, AClickOrSpaceTicksARowThatIsNotClearedYet)
+{
+    StatementBook data;
+    StatementSheet shown(data);
+    ASSERT_TRUE(shown.open());
+    shown.fill(QStringLiteral("0"), QStringLiteral("1"));
+    shown.sheet->beginReconcile();
+    shown.layout();
+    const auto table = shown.sheet->lineItemTablePrimitive();
+    ASSERT_TRUE(table->table());
+    // The rows in sight that are neither cleared nor ticked, with the widget of their mark.
+    QList<std::pair<ORVCAccountingLineItemRef, ORVMLayoutButtonWidget*>> unticked;
+    for (quint64 row = 0; row < 8; ++row) {
+        const auto shownRow = table->table()->primitiveForRowIndex(row);
+        const auto lineItem = table->lineItemForRowAtIndexPath(table->table()->indexPathForRowIndex(row));
+        auto* mark = shownRow ? dynamic_cast<ORVMLayoutButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")))
+                              : nullptr;
+        if (lineItem && mark && mark->buttonWidget() && !lineItem->cleared() && !shown.session().isCheckedOff(*lineItem))
+            unticked.append({lineItem, mark->buttonWidget()});
+    }
+    ASSERT_GE(unticked.size(), 2);
+    const auto [clicked, mark] = unticked.at(0);
+    EXPECT_GE(mark->width(), 12) << "an empty mark still takes a click";
+    EXPECT_GE(mark->height(), 12);
+    QTest::mouseClick(mark, Qt::LeftButton);
+    EXPECT_TRUE(shown.session().isCheckedOff(*clicked));
+    EXPECT_TRUE(clicked->cleared());
+
+    const auto spaced = unticked.at(1).first;
+    table->selectLineItems({spaced}, false);
+    QWidget* list = table->table()->tableView();
+    ASSERT_TRUE(list);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(shown.session().isCheckedOff(*spaced));
+    EXPECT_TRUE(spaced->cleared());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(shown.session().isCheckedOff(*spaced)) << "Space again unticks";
+    QTest::keyClick(list, Qt::Key_Space);
+    shown.layout();
+    EXPECT_FALSE(apptest::renderWidget(shown.sheet, QStringLiteral("AccountViews/statement-sheet-ticked-by-click-and-space")).picture.isEmpty());
 }
 
 TEST(StatementEditor, DeletionsAreHiddenAtOnceAndMadeOnlyBySave)

@@ -146,11 +146,17 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
                         "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>2003"
                         "<SEVERITY>ERROR<MESSAGE>Statements older than 90 days are not available.</STATUS>"
                         "</STMTTRNRS></BANKMSGSRSV1></OFX>");
+    // The bank's words come as the bank's answer, with the file they came in.
+    const auto bankAnswer = [](const char* file, const QString& words) {
+        return QStringLiteral("The bank answered with an error instead of a statement in \u201C%1\u201D: \u201C%2\u201D")
+            .arg(QString::fromLatin1(file), words);
+    };
     for (const Case& entry : {Case{ofxSample("signon_fail.ofx"),
-                                   QStringLiteral("Your request could not be processed because you supplied an invalid identification code "
-                                                  "or your password was incorrect")},
-                              Case{refusedSignOn.toLocalFile(), QStringLiteral("Customer account already in use - call 555-0100")},
-                              Case{refusedStatement.toLocalFile(), QStringLiteral("Statements older than 90 days are not available.")},
+                                   bankAnswer("signon_fail.ofx", QStringLiteral("Your request could not be processed because you supplied an "
+                                                                               "invalid identification code or your password was incorrect"))},
+                              Case{refusedSignOn.toLocalFile(), bankAnswer("refused.ofx", QStringLiteral("Customer account already in use - call 555-0100"))},
+                              Case{refusedStatement.toLocalFile(),
+                                   bankAnswer("refused-statement.ofx", QStringLiteral("Statements older than 90 days are not available."))},
                               Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportParseOutcomes::nothingToImportDescription()},
                               Case{broken.toLocalFile(), QString()}}) {
         result.reset();
@@ -158,8 +164,9 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         start({QUrl::fromLocalFile(entry.path)}, checkingID);
         ASSERT_TRUE(processEventsUntil([&] { return !presenter->alerts.isEmpty(); })) << entry.path.toStdString();
         if (entry.error.isEmpty()) {
-            // A file that is no OFX at all: the reader's own words.
-            EXPECT_FALSE(presenter->alerts.first().isEmpty());
+            // A damaged file: which file, then the reader's own words of what is wrong.
+            EXPECT_TRUE(presenter->alerts.first().startsWith(QStringLiteral("\u201Cbroken.ofx\u201D cannot be imported. The file ")))
+                << presenter->alerts.first().toStdString();
             EXPECT_NE(presenter->alerts.first(), ORVFileImportParseOutcomes::nothingToImportDescription());
         } else {
             EXPECT_EQ(presenter->alerts.first(), entry.error) << entry.path.toStdString();

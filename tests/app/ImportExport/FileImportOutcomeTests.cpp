@@ -58,7 +58,8 @@ QList<OutcomeCase> outcomeCases()
     const QByteArray good = outcomeStatement("USD", kOutcomeRows, "-500.00");
     // Cut inside the second transaction, after its amount.
     const QByteArray cut = good.left(good.indexOf("<FITID>L2"));
-    const QString cutLine = QStringLiteral("The file is cut off at line %1: it ends inside a transaction (begun on line %2), where the "
+    // The file is named first; a bank's words are said to be its answer in that file.
+    const QString cutLine = QStringLiteral("\u201Cstatement.ofx\u201D cannot be imported. The file is cut off at line %1: it ends inside a transaction (begun on line %2), where the "
                                            "rest of the statement was expected.")
                                 .arg(cut.count('\n') + 1)
                                 .arg(lineOf(good, "<STMTTRN>\n<TRNTYPE>OTHER\n<DTPOSTED>20240220"));
@@ -81,7 +82,13 @@ QList<OutcomeCase> outcomeCases()
          {QStringLiteral("The bank\u2019s statement gives \u201CChecking\u201D a balance of $200.29 on March 5, 2024, but the account "
                          "shows -$500.00 on that date.")}},
         {"ALedgerBalanceThatAgrees", good, false, {}, threeAdded, {}},
-        {"ABanksRefusal", refused, false, QStringLiteral("Your password has expired. Call 555-0100 to set a new one."), {}, {}},
+        {"ABanksRefusal",
+         refused,
+         false,
+         QStringLiteral("The bank answered with an error instead of a statement in \u201Cstatement.ofx\u201D: \u201CYour password has "
+                        "expired. Call 555-0100 to set a new one.\u201D"),
+         {},
+         {}},
         {"ABodyCutInTheMiddle", cut, false, cutLine, {}, {}},
         {"ADocumentWithoutAccounts",
          good,

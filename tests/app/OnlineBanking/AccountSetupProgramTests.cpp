@@ -177,6 +177,7 @@ TEST(AccountSetupProgramTests, TheNewDocumentsAccountAddedScreenOffersOnlyDoneAn
         QStringLiteral("key:Return"), // saved where the panel opened
         QStringLiteral("focus:QRadioButton"),
         QStringLiteral("key:Down"), // not at a bank
+        QStringLiteral("key:Down"), // not a house either: another asset
         QStringLiteral("key:Return"), // Continue
         QStringLiteral("key:Return"), // the proposed kind and name
         QStringLiteral("key:Return"), // Create Account without a balance

@@ -291,6 +291,7 @@ TEST_F(SiteSelectionAssistant, TheAccountTypeQuestionLeadsTheLinkedOrTheAssetWay
     EXPECT_TRUE(kinds.contains(QStringLiteral("Real Estate"))) << siteStepText(kinds.join(u','));
     EXPECT_FALSE(kinds.contains(QStringLiteral("Checking"))) << siteStepText(kinds.join(u','));
     EXPECT_FALSE(kinds.contains(QStringLiteral("Credit Card")));
+    EXPECT_EQ(info->accountClassesPopup()->currentText(), QStringLiteral("Real Estate")) << "a house is a house, not an asset";
     // Going back into the question forgets the institution chosen after it.
     data().setSelectedOrganizationId(QStringLiteral("o1"));
     data().setSelectedSiteId(QStringLiteral("s1"));
@@ -302,6 +303,13 @@ TEST_F(SiteSelectionAssistant, TheAccountTypeQuestionLeadsTheLinkedOrTheAssetWay
     // The other asset goes the same way; linked goes to the site search.
     type->typeView()->choice(2)->click();
     EXPECT_EQ(type->accountType(), 2);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    info = waitFor<ORVAccountManualInfoStep>();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->accountClassesPopup()->currentText(), QStringLiteral("Asset")) << "another asset is no house";
+    controller->attemptBack(nullptr);
+    type = waitFor<ORVAccountTypeStep>();
+    ASSERT_TRUE(type);
     type->typeView()->choice(0)->click();
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     EXPECT_TRUE(waitFor<ORVAccountSiteSelectionStep>());

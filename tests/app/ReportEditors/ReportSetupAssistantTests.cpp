@@ -608,6 +608,23 @@ TEST_F(ReportSetupWindowTests, APayeeReportGroupedByCategoryIsSavedInEurosUnderI
     EXPECT_TRUE(apptest::processEventsUntil([&] { return listSelects(saved[0].id); })) << "the sidebar reveals the new report";
 }
 
+// The name field's text when the assistant moves on is the report's name, also when it came
+// without an edit of its own (pasted in, completed by an input method, set by a screen reader).
+TEST_F(ReportSetupWindowTests, TheNameInTheFieldIsTheReportsNameHoweverItWasEntered)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    ASSERT_TRUE(chooseKind(4));
+    ORVReportNameCurrencyStep* naming = nameStep();
+    ASSERT_TRUE(naming && naming->nameView());
+    naming->nameView()->nameField()->setText(QStringLiteral("Holiday Spending"));
+    ASSERT_TRUE(click(QStringLiteral("Create")));
+    ASSERT_TRUE(waitForEnd());
+    const QList<Saved> saved = savedReports();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, QStringLiteral("Holiday Spending"));
+}
+
 TEST_F(ReportSetupWindowTests, TheCurrencyBoxWinsOnLeavingAndComingBackShowsTheChosenCurrency)
 {
     addCurrency(QStringLiteral("EUR"));

@@ -497,6 +497,9 @@ TEST(AccountValueReportPageTests, ThePrintedReportDrawsItsOwnChartsAsVectorPaths
           QStringLiteral("Card"), QStringLiteral("Total Assets"), report.page->textForAmount(reporttest::dec("306950")),
           report.page->textForAmount(reporttest::dec("300400"))})
         EXPECT_TRUE(text.contains(expected.simplified())) << expected.toStdString() << " in: " << text.toStdString();
+    // The page's controls stay on screen: no period arrows, links to accounts or sort arrows.
+    for (const QString& control : {QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("→"), QStringLiteral("▲"), QStringLiteral("▼")})
+        EXPECT_FALSE(text.contains(control)) << control.toStdString() << " in: " << text.toStdString();
     // A picture of the first printed page for review, beside the screen's.
     const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     ASSERT_FALSE(pages.isEmpty()) << "pdftoppm is missing; install the packages of scripts/install-deps.sh";

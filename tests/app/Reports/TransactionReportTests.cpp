@@ -582,9 +582,10 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
     EXPECT_EQ(exported.calls, 1);
     EXPECT_FALSE(exported.error);
     // Checking before savings; newest first; the split shop's two categories on rows of their own
-    // (an empty cell over Type to Payee, then the category and its amount). The register's amounts
-    // are the currency formatter's in the user's locale (en_US under C: "$100.00"); the four security columns
-    // of a bank line are one empty cell spanning four (the writer fills a span with quoted empties).
+    // (an empty cell over Type to Payee, then the category and its amount). Amounts are plain
+    // numbers a spreadsheet reads ("-150.00", never "-$150.00"); the four security columns of a
+    // bank line are one empty cell spanning four (the writer fills a span with quoted empties);
+    // the page's three totals close the file.
     const QString header = QStringLiteral("Type,Status,Date,Payee,Category/Account,Amount,Note,Memo,Number,Security,Shares,Price/Share,Commission\n");
     const QString noSecurity = QStringLiteral(",,\"\",\"\",\"\"");
     const auto line = [&](const char* cells) -> QString {
@@ -594,11 +595,13 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
         return QStringLiteral(",\"\",\"\",\"\",%1,%2,,\n")
             .arg(QString::fromUtf8(category), QString::fromUtf8(amount).replace(QStringLiteral("$ "), QStringLiteral("$")));
     };
-    const QString expected = QStringLiteral("Checking\n") + header + line("Deposit,Uncleared,3/10/26,Pay,Salary,$ 100.00,,,") +
-                             line("Withdrawal,Uncleared,3/5/26,Market,Groceries,-$ 150.00,,,") + QStringLiteral("savings\n") + header +
-                             line("Deposit,Uncleared,3/20/26,Bonus,Salary,$ 200.00,,,") +
-                             line("Withdrawal,Uncleared,3/8/26,Split shop,(split),-$ 17.50,,,") + split("Groceries", "$ 30.00") +
-                             split("Salary", "-$ 12.50");
+    const QString totals = QStringLiteral("Withdrawals,,\"\",\"\",\"\",-167.50\nDeposits,,\"\",\"\",\"\",300.00\n"
+                                          "Net Total,,\"\",\"\",\"\",132.50\n");
+    const QString expected = QStringLiteral("Checking\n") + header + line("Deposit,Uncleared,3/10/26,Pay,Salary,100.00,,,") +
+                             line("Withdrawal,Uncleared,3/5/26,Market,Groceries,-150.00,,,") + QStringLiteral("savings\n") + header +
+                             line("Deposit,Uncleared,3/20/26,Bonus,Salary,200.00,,,") +
+                             line("Withdrawal,Uncleared,3/8/26,Split shop,(split),-17.50,,,") + split("Groceries", "30.00") +
+                             split("Salary", "-12.50") + totals;
     EXPECT_EQ(transactionReportTestsFile(csv).toStdString(), expected.toStdString());
 
     // Tab-delimited: the same cells between tabs.

@@ -160,9 +160,16 @@ TEST_F(CommandsTests, PrintingGoesToTheWindowThatPrints)
     ASSERT_TRUE(second);
     EXPECT_GE(childPage->asked, 1);
 
-    // A window whose focus is in no printing page: nothing prints.
+    // A window whose focus is in no printing page prints the page it shows all the same.
     child->window()->setFocus();
     childPage->view()->findChild<QLineEdit*>()->clearFocus();
+    const int askedBefore = childPage->asked;
+    std::unique_ptr<ORVMLayoutPrintOperation> unfocused(document.printOperationWithSettings({}, &error));
+    EXPECT_TRUE(unfocused);
+    EXPECT_EQ(childPage->asked, askedBefore + 1);
+
+    // A window that shows no printing page: nothing prints, as a cancel.
+    childPage->view()->hide();
     orv::Error none;
     EXPECT_FALSE(document.printOperationWithSettings({}, &none));
     EXPECT_EQ(none.code(), 3072);

@@ -394,8 +394,19 @@ TEST_F(EnvironmentTests, PrintingAsksTheNearestResponderThatPrints)
     EXPECT_EQ(inner->asked, 1);
     EXPECT_EQ(outer->asked, 0) << "the nearest one answers";
 
+    // Without the focus in the page the window prints its page all the same: the outermost
+    // shown controller that prints.
+    outer->answer = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&markerView, &printer, outer);
     field->clearFocus();
-    EXPECT_EQ(window.printOperationWithSettings(&printer, &error), nullptr) << "nothing focused: no responder prints";
+    ASSERT_EQ(window.window()->focusWidget(), nullptr);
+    EXPECT_EQ(window.printOperationWithSettings(&printer, &error), outer->answer) << "nothing focused";
+    EXPECT_EQ(outer->asked, 1);
+    EXPECT_EQ(inner->asked, 1);
+
+    // A hidden page prints nothing, and the error is left as it was.
+    outer->view()->hide();
+    EXPECT_EQ(window.printOperationWithSettings(&printer, &error), nullptr) << "nothing shown: no responder prints";
+    EXPECT_EQ(outer->asked, 1);
     EXPECT_EQ(error.domain(), QStringLiteral("Untouched"));
     EXPECT_EQ(error.code(), 7);
 }

@@ -3,9 +3,12 @@
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
@@ -89,6 +92,25 @@ TEST(LineItemRowObjects, PrimaryAccountsAreRealAccountsNotCategories)
     EXPECT_TRUE(ORVLineItemExport::isPrimaryAccount(*book.card));
     EXPECT_FALSE(ORVLineItemExport::isPrimaryAccount(*book.groceries));
     EXPECT_FALSE(ORVLineItemExport::isPrimaryAccount(*book.salary));
+}
+
+// A security transaction's row says what moved: the shares, the security and the price; a bank
+// line says nothing there.
+TEST(LineItemRowObjects, ASecurityRowShowsItsSharesSecurityAndPrice)
+{
+    registertest::Book book;
+    const auto brokerage = book.account(ORVCAccountClassInvestment, "Brokerage", book.usd);
+    const auto bought = book.bookShares(brokerage, registertest::day(3), QStringLiteral("Bought"));
+    const auto cash = book.book(book.checking, book.groceries, "-5", registertest::day(4), QStringLiteral("Shop"));
+    const auto boughtRow = ORVLineItemTableRepresentedObject::representedObjectForLineItem(bought);
+    EXPECT_EQ(boughtRow->valueForKey(QStringLiteral("securityText")).toString(), QStringLiteral("10.00 shares at $1.00"));
+    orv::Error error;
+    const auto acme = insertNewSecurity(*book.context, QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), book.usd, false, QString(), &error);
+    ASSERT_TRUE(acme) << error.debugDescription().toStdString();
+    std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(bought->securityLineItem())->setSecurity(acme);
+    EXPECT_EQ(boughtRow->valueForKey(QStringLiteral("securityText")).toString(), QStringLiteral("10.00 shares of ACME at $1.00"));
+    EXPECT_EQ(ORVLineItemTableRepresentedObject::representedObjectForLineItem(cash)->valueForKey(QStringLiteral("securityText")).toString(),
+              QString());
 }
 
 TEST(LineItemRowObjects, PostdatedIsStrictlyLaterThanTheClock)

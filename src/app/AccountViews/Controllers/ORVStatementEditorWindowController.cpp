@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -668,6 +669,22 @@ void ORVStatementEditorWindowController::cancel()
 void ORVStatementEditorWindowController::reject()
 {
     cancel();
+}
+
+void ORVStatementEditorWindowController::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the list does not take come up here; Space is only the list's while it has the focus.
+    QWidget* focused = focusWidget();
+    const bool inList = focused && m_scrollView && m_scrollView->isAncestorOf(focused);
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && inList && m_showFullView && m_table) {
+        const ORVStatementEditorLineItems selected = m_table->selectedLineItems();
+        if (!selected.isEmpty() && !ORVTransactionEntryEditing::isEditing(*m_table)) {
+            toggleReconciledStatementForLineItems(selected);
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ORVStatementEditorWindowController::closeEvent(QCloseEvent* event)

@@ -118,6 +118,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void reject() override; // Escape cancels
+    // Space in the list ticks (or unticks) the selected rows, as a click on their mark does.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -49,17 +49,23 @@ QString bankStatusMessage(const ORVCOFXServiceResponse& response)
 }
 
 orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError,
-                         const QString& bankMessage)
+                         const QString& bankMessage, const QString& fileName)
 {
     if (parsed && specs && !specs->isEmpty())
         return {};
     // An answer without statements (an account list, a refused sign-on) has nothing to import; a
-    // bank that said why is quoted.
+    // bank that said why is quoted as the bank's answer.
+    if (parsed && !bankMessage.isEmpty() && !fileName.isEmpty())
+        return fileReadError(ORVFileImportParseText("The bank answered with an error instead of a statement in \u201C%1\u201D: "
+                                                    "\u201C%2\u201D")
+                                 .arg(fileName, bankMessage));
     if (parsed)
         return fileReadError(bankMessage.isEmpty() ? nothingToImportDescription() : bankMessage);
-    if (parseError.isNull())
-        return fileReadError(unreadableOFXDescription());
-    return parseError;
+    orv::Error error = parseError.isNull() ? fileReadError(unreadableOFXDescription()) : parseError;
+    if (!fileName.isEmpty())
+        error.setUserInfoValue(orv::NSLocalizedDescriptionKey, ORVFileImportParseText("\u201C%1\u201D cannot be imported. %2")
+                                                                   .arg(fileName, error.localizedDescription()));
+    return error;
 }
 
 QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context, const QString& localeId)

@@ -32,9 +32,10 @@ QString bankStatusMessage(const ORVCOFXServiceResponse& response);
 // What the OFX parse of the current file leaves to show: nothing when it parsed into statements
 // to import; when it parsed into none, the bank's own message (see above) or, without one, the
 // "nothing to import" error; else the parser's error, or without one the general file-read error
-// (Cocoa 256) with the unreadable-OFX description.
+// (Cocoa 256) with the unreadable-OFX description. With a file name, the words say which file
+// could not be imported and that a message is the bank's answer, not the program's.
 orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError,
-                         const QString& bankMessage = {});
+                         const QString& bankMessage = {}, const QString& fileName = {});
 
 // A file-read error (Cocoa 256) with the description.
 orv::Error fileReadError(const QString& description);

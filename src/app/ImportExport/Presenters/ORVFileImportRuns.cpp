@@ -131,8 +131,10 @@ ORVFileImportRunOutcome ORVFileImportRunReadOFXParse(ORVMAssistantSession& sessi
     orv::Error error;
     const ORVCOFXServiceResponseRef response = parse.parsedOFXServiceResponse(&error);
     const std::optional<ORVImportAccountSpecList> specs = parse.accountSpecs();
+    const QString fileName = QFileInfo(ORVFileImportSessionData(session).currentSourceFileURL().toLocalFile()).fileName();
     error = ORVFileImportParseOutcomes::ofxParseError(response != nullptr, specs, error,
-                                                      response ? ORVFileImportParseOutcomes::bankStatusMessage(*response) : QString());
+                                                      response ? ORVFileImportParseOutcomes::bankStatusMessage(*response) : QString(),
+                                                      fileName);
     if (!error.isNull())
         return {QString(), error};
     ORVFileImportSessionData(session).setFileImportAccountSpecs(*specs);

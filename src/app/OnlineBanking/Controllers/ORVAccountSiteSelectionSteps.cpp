@@ -3,7 +3,9 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupTransitions.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
 #include "OnlineBanking/Presenters/ORVAccountSiteAddress.h"
+#include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
@@ -89,8 +91,16 @@ void ORVAccountTypeStep::performChooseAccountType()
 {
     if (m_accountType == 0)
         siteStepAdvance(*this, ORVAccountSetupTransitions::linkedAccount);
-    else if (m_accountType == 1 || m_accountType == 2)
+    else if (m_accountType == 1 || m_accountType == 2) {
+        // The kind the next screen proposes follows the answer: a house is real estate; another
+        // asset keeps an asset kind already chosen other than real estate.
+        if (const auto session = this->session()) {
+            const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
+            if (configuration)
+                configuration->setAccountClass(ORVAccountSetupForms::proposedAssetAccountClass(m_accountType == 1, configuration->accountClass()));
+        }
         siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
+    }
 }
 
 void ORVAccountTypeStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)

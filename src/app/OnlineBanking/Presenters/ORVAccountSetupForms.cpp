@@ -51,6 +51,13 @@ QSet<quint64> ORVAccountSetupForms::assetAccountClasses()
     return classes;
 }
 
+quint64 ORVAccountSetupForms::proposedAssetAccountClass(bool house, quint64 chosen)
+{
+    if (house)
+        return ORVCAccountClassRealEstate;
+    return chosen != ORVCAccountClassRealEstate && assetAccountClasses().contains(chosen) ? chosen : quint64(ORVCAccountClassAsset);
+}
+
 QList<ORVAccountSetupChoice> ORVAccountSetupForms::currencyChoices(const ORVAccountConfiguration& configuration)
 {
     QList<ORVAccountSetupChoice> choices;

@@ -45,6 +45,10 @@ QList<ORVAccountSetupChoice> accountClassChoices(const QSet<quint64>& allowed = 
 // The asset classes among them (a house, a car, another asset), which the account-type question's
 // asset way offers.
 QSet<quint64> assetAccountClasses();
+// The kind the asset screen proposes after the account-type question: real estate for a house;
+// for another asset the kind already chosen when it is an asset kind other than real estate,
+// else the plain asset kind.
+quint64 proposedAssetAccountClass(bool house, quint64 chosen);
 
 // The currencies the configuration offers, "<code> – <name>", and the one it is kept in.
 QList<ORVAccountSetupChoice> currencyChoices(const ORVAccountConfiguration& configuration);

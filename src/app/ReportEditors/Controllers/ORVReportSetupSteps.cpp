@@ -149,6 +149,10 @@ void ORVReportNameCurrencyStep::willLeaveStep()
 {
     ORVMAssistantStep::willLeaveStep();
     const auto data = sessionData();
+    // The field as it stands is the name, however its text got there (typed, pasted, completed by
+    // an input method, set by an accessibility tool): not only what its edits reported.
+    if (data && m_view && m_view->nameField())
+        data->reportTitle = m_view->nameField()->text();
     if (data && m_useDocumentCurrency)
         data->currencyInfo = nullptr;
 }

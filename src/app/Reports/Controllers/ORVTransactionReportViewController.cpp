@@ -208,6 +208,12 @@ void ORVTransactionReportViewController::fileExportControllerWriteSection(QObjec
         writer.writeNewRow(1);
         ORVReportHeldObjects::writeLineItemsWithIDs(m_accountingContext, container.lineItemObjectIDs, writer);
     }
+    // The page's three totals, in the report's currency, under the Amount column: an unavailable
+    // one (no exchange rate) is left empty rather than written as a figure it is not.
+    ORVReportHeldObjects::writeTotalRows({{transactionReportText("Withdrawals"), m_totalWithdrawals.amount},
+                                          {transactionReportText("Deposits"), m_totalDeposits.amount},
+                                          {transactionReportText("Net Total"), m_total.amount}},
+                                         m_currencyInfo, writer);
 }
 
 // ---- Editor ----

@@ -5,7 +5,10 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -42,11 +45,26 @@ QList<std::shared_ptr<ORVCAccountingLineItem>> ORVReportHeldObjects::lineItemsWi
     return context ? lineItemsWithIDs(*context->managedObjectContext(), ids) : QList<std::shared_ptr<ORVCAccountingLineItem>>();
 }
 
+void ORVReportHeldObjects::writeTotalRows(const QList<std::pair<QString, std::optional<orv::Decimal>>>& totals,
+                                          const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency, ORVFTabularDataWriter& writer)
+{
+    const auto formatter = currency ? currency->formatter() : nullptr;
+    const int digits = formatter ? formatter->maximumFractionDigits() : 2;
+    for (const auto& [title, amount] : totals) {
+        writer.writeColumnValue(title);
+        writer.writeColumnValue(QString(), 4);
+        writer.writeColumnValue(amount ? ORVLineItemTabularRows::plainAmountText(*amount, digits) : QString());
+        writer.writeNewRow(1);
+    }
+}
+
 void ORVReportHeldObjects::writeLineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context,
                                                  const QList<orv::ManagedObjectID>& ids, ORVFTabularDataWriter& writer)
 {
     if (!context)
         return;
     context->performBlockAndWait(
-        [&] { ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer); });
+        [&] { ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer,
+                                                     ORVLineItemTabularRows::AmountForm::Plain);
+        });
 }

@@ -3,17 +3,23 @@
 // someone holds them, so a released account or currency is read again, row by row, every time a
 // line item asks for its account, currency or rounding. Reports read the document's accounts and
 // currencies once (two reads) and hold them while they work. Call on the context's queue.
+#include "platform/Decimal.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectID.h"
 
 #include <QList>
 
+#include <QString>
+
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orv {
 class ManagedObjectContext;
 }
 class ORVCAccountingContext;
+class ORVCAccountingCurrencyInfo;
 class ORVCAccountingLineItem;
 class ORVFTabularDataWriter;
 
@@ -33,6 +39,10 @@ QList<orv::ManagedObjectRef> readAccountsAndCurrencies(const std::shared_ptr<ORV
 // lineItemsWithIDs of the context's objects; call on its queue (a main-queue context: the main thread).
 QList<std::shared_ptr<ORVCAccountingLineItem>> lineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context,
                                                                 const QList<orv::ManagedObjectID>& ids);
+// Writes a report's totals as exported rows, each its title and, under the rows' Amount column,
+// its amount as a plain number in the currency's fraction digits (empty when unavailable).
+void writeTotalRows(const QList<std::pair<QString, std::optional<orv::Decimal>>>& totals,
+                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency, ORVFTabularDataWriter& writer);
 // Writes the line items of the identifiers as exported rows, read on the context's queue.
 void writeLineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context, const QList<orv::ManagedObjectID>& ids,
                            ORVFTabularDataWriter& writer);

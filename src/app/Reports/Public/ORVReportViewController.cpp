@@ -21,7 +21,11 @@
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+#include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
@@ -53,6 +57,47 @@ bool reportViewControllerSameRange(const ORVCAccountingReportDateRangeConfigurat
 } // namespace
 
 namespace {
+
+// The page's owner while its layout prints: it answers "printing" with YES and hands everything
+// else (values, configuration, actions) to the page's own owner.
+class ORVReportPrintedPageOwner final : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring, public ORVMResponder {
+public:
+    explicit ORVReportPrintedPageOwner(orv::ObjectRef owner) : m_owner(std::move(owner)) {}
+    QString className() const override { return m_owner ? m_owner->className() : QStringLiteral("ORVReportPrintedPageOwner"); }
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override
+    {
+        if (auto* configuring = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(m_owner.get()))
+            configuring->configurePrimitive(primitive, environment);
+    }
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override
+    {
+        if (auto* configuring = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(m_owner.get()))
+            configuring->deconfigurePrimitive(primitive, environment);
+    }
+    QVariant valueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("printing"))
+            return true;
+        const QVariant value = m_owner ? m_owner->valueForKey(key) : QVariant();
+        // A column title of the sorted column carries its direction on screen only.
+        if (value.typeId() == QMetaType::QString) {
+            const QString title = value.toString();
+            if (title.endsWith(QStringLiteral(" ▲")) || title.endsWith(QStringLiteral(" ▼")))
+                return title.chopped(2);
+        }
+        return value;
+    }
+    bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error) override
+    {
+        return m_owner ? m_owner->setValueForKey(value, key, error) : true;
+    }
+
+protected:
+    ORVMResponder* forwardingResponder() const override { return dynamic_cast<ORVMResponder*>(m_owner.get()); }
+
+private:
+    orv::ObjectRef m_owner;
+};
 
 // The open editor's delegate: its answers go to the page.
 class ORVReportViewControllerEditorDelegate : public ORVReportEditorControllerDelegate {
@@ -558,7 +603,17 @@ QVariant ORVReportViewController::ownerValueForKey(const QString& key) const
     }
     if (key == QLatin1String("persisted"))
         return m_persisted;
+    if (key == QLatin1String("printing"))
+        return false; // the printed page's owner answers YES
     return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+ORVMLayoutPrintOperation* ORVReportViewController::printOperationWithSettings(QPrinter* printInfo, orv::Error* error)
+{
+    ORVMLayoutPrintOperation* operation = ORVLayoutViewController::printOperationWithSettings(printInfo, error);
+    if (auto* printView = operation ? qobject_cast<ORVMLayoutPrintRootView*>(operation->view()) : nullptr)
+        printView->setPrimitiveOwner(std::make_shared<ORVReportPrintedPageOwner>(ORVLayoutViewController::primitiveOwnerForPrint()));
+    return operation;
 }
 
 void ORVReportViewController::ownerValuesDidChange(const QStringList& keys)

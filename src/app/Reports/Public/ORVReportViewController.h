@@ -120,6 +120,9 @@ public:
     // Any period in that form, in the page's calendar (a comparison period's, say).
     QString shortDateRangeStringFromDates(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
     QVariant ownerValueForKey(const QString& key) const override;
+    // Prints through an owner that answers "printing" with YES, so that the layout leaves out
+    // what only works on screen (the period arrows, the links to other pages, the sort arrows).
+    ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error) override;
 
     // The document's main-queue context (a report editor's context); a new main-queue context of
     // the window's engine when the page is in no document window.

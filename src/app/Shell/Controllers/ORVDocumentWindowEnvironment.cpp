@@ -244,19 +244,46 @@ void ORVDocumentWindowController::addWindowAction(const QString& action, Handler
 
 // ---- Printing and assistants ----
 
+namespace {
+
+// The first controller that prints, breadth first from the window's content, among those whose
+// view is shown: the page rather than a part of it.
+ORVPrintingResponder* ORVDocumentWindowShownPrinter(ORVMViewController* content)
+{
+    QList<ORVMViewController*> level{content};
+    while (!level.isEmpty()) {
+        QList<ORVMViewController*> next;
+        for (ORVMViewController* controller : level) {
+            if (!controller || !controller->isViewLoaded() || !controller->view()->isVisible())
+                continue;
+            if (auto* printer = dynamic_cast<ORVPrintingResponder*>(controller))
+                return printer;
+            next.append(controller->childViewControllers());
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+
 ORVMLayoutPrintOperation* ORVDocumentWindowController::printOperationWithSettings(QPrinter* printInfo, orv::Error* error)
 {
     if (!isWindowLoaded())
         return nullptr;
-    QWidget* firstResponder = window()->focusWidget();
-    if (!firstResponder)
-        return nullptr;
-    for (ORVMResponder* responder : ORVMActionRouter::responderChain(firstResponder)) {
-        if (responder == this)
-            break;
-        if (auto* printer = dynamic_cast<ORVPrintingResponder*>(responder))
-            return printer->printOperationWithSettings(printInfo, error);
+    if (QWidget* firstResponder = window()->focusWidget()) {
+        for (ORVMResponder* responder : ORVMActionRouter::responderChain(firstResponder)) {
+            if (responder == this)
+                break;
+            if (auto* printer = dynamic_cast<ORVPrintingResponder*>(responder))
+                return printer->printOperationWithSettings(printInfo, error);
+        }
     }
+    // With the focus outside the page (the sidebar, the toolbar, nowhere) the command still
+    // prints what the window shows: the outermost shown controller that prints.
+    if (ORVPrintingResponder* page = ORVDocumentWindowShownPrinter(currentContentViewController()))
+        return page->printOperationWithSettings(printInfo, error);
     return nullptr;
 }
 

@@ -154,7 +154,8 @@ void writeTransactionSections(const std::shared_ptr<ORVCAccountingContext>& cont
             writer.writeColumnValue(payeeReadsCapitalized(section.accountName), 1);
             writer.writeNewRow(1);
             ORVLineItemTabularRows::writeLineItems(
-                ORVCategorySpendingDetailsPageReads::lineItemsWithIDs(context, section.lineItemObjectIDs), false, writer);
+                ORVCategorySpendingDetailsPageReads::lineItemsWithIDs(context, section.lineItemObjectIDs), false, writer,
+                ORVLineItemTabularRows::AmountForm::Plain);
         }
     });
 }

@@ -8,6 +8,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -82,7 +84,8 @@ const QStringList& ORVLineItemTableRowKeyNames()
                                    QStringLiteral("withdrawalText"),
                                    QStringLiteral("depositText"),
                                    QStringLiteral("balanceText"),
-                                   QStringLiteral("clearedText")};
+                                   QStringLiteral("clearedText"),
+                                   QStringLiteral("securityText")};
     return names;
 }
 
@@ -205,6 +208,32 @@ QString ORVLineItemTableText::checkNumberText(const std::shared_ptr<ORVCAccounti
 {
     const auto number = transaction ? transaction->checkNumber() : std::nullopt;
     return number ? QString::number(*number) : QString();
+}
+
+QString ORVLineItemTableText::securityText(const ORVLineItemRef& lineItem)
+{
+    const auto data = lineItem && lineItem->hasSecurityData()
+                          ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem())
+                          : nullptr;
+    if (!data || !data->shares())
+        return {};
+    const auto security = data->security();
+    const auto transaction = lineItem->transaction();
+    auto currency = security ? security->currency() : nullptr;
+    if (!currency && transaction)
+        currency = transaction->currency();
+    const auto info = currency ? currency->currencyInfo() : nullptr;
+    const auto shareFormatter = info ? info->securityFormatter() : nullptr;
+    const auto priceFormatter = info ? info->formatter() : nullptr;
+    const orv::Decimal shares = data->shares()->absolute();
+    const QString sharesText = shareFormatter ? shareFormatter->stringFromNumber(shares) : shares.toString();
+    QString name = security ? security->symbol() : QString();
+    if (name.isEmpty() && security)
+        name = security->name();
+    QString text = name.isEmpty() ? QObject::tr("%1 shares").arg(sharesText) : QObject::tr("%1 shares of %2").arg(sharesText, name);
+    if (const std::optional<orv::Decimal> price = data->pricePerShare())
+        text = QObject::tr("%1 at %2").arg(text, priceFormatter ? priceFormatter->stringFromNumber(*price) : price->toString());
+    return text;
 }
 
 QString ORVLineItemTableText::accountName(const ORVLineItemRef& lineItem)
@@ -524,6 +553,7 @@ enum class ORVLineItemTableRowKey {
     DepositText,
     BalanceText,
     ClearedText,
+    SecurityText,
 };
 
 std::optional<ORVLineItemTableRowKey> ORVLineItemTableRowKeyNamed(const QString& key)
@@ -558,6 +588,7 @@ std::optional<ORVLineItemTableRowKey> ORVLineItemTableRowKeyNamed(const QString&
         {QStringLiteral("depositText"), K::DepositText},
         {QStringLiteral("balanceText"), K::BalanceText},
         {QStringLiteral("clearedText"), K::ClearedText},
+        {QStringLiteral("securityText"), K::SecurityText},
     };
     const auto found = keys.constFind(key);
     return found == keys.constEnd() ? std::nullopt : std::optional<K>(*found);
@@ -697,6 +728,8 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->runningBalance(), m_lineItem) : QString();
     case K::ClearedText:
         return reconciledFlag() ? QStringLiteral("R") : (displayAsCleared() ? QStringLiteral("C") : QString());
+    case K::SecurityText:
+        return ORVLineItemTableText::securityText(m_lineItem);
     }
     return orv::KeyValueCoding::valueForKey(key);
 }

@@ -159,6 +159,9 @@ namespace ORVLineItemTableText {
 // In the currency of the line item's account (or its transaction's).
 QString amountText(const std::optional<orv::Decimal>& amount, const ORVLineItemRef& lineItem);
 QString accountName(const ORVLineItemRef& lineItem); // "" for none
+// A security transaction's shares, security and price ("10.00 shares of ACME at $12.50"); "" for a
+// line item without security data.
+QString securityText(const ORVLineItemRef& lineItem);
 // The transaction's check number; "" for none.
 QString checkNumberText(const std::shared_ptr<ORVCAccountingTransaction>& transaction);
 } // namespace ORVLineItemTableText

@@ -21,13 +21,17 @@ QString tabularRowsTr(const char* text)
     return QCoreApplication::translate("ORVLineItemTabularRows", text);
 }
 
+using AmountForm = ORVLineItemTabularRows::AmountForm;
+
 QString tabularRowsAmount(const std::shared_ptr<ORVCAccountingCurrency>& currency, const std::optional<orv::Decimal>& amount,
-                          bool securityFormat = false)
+                          AmountForm form, bool securityFormat = false)
 {
     if (!amount)
         return {};
     const auto info = currency ? currency->currencyInfo() : nullptr;
     const auto formatter = info ? (securityFormat ? info->securityFormatter() : info->formatter()) : nullptr;
+    if (form == AmountForm::Plain)
+        return ORVLineItemTabularRows::plainAmountText(*amount, formatter ? formatter->maximumFractionDigits() : 2);
     return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
 }
 
@@ -49,7 +53,7 @@ QString tabularRowsStatus(const ORVCAccountingLineItem& lineItem)
     return lineItem.cleared() ? tabularRowsTr("Cleared") : tabularRowsTr("Uncleared");
 }
 
-void tabularRowsWriteSecurityColumns(const ORVCAccountingLineItem& lineItem, ORVFTabularDataWriter& writer)
+void tabularRowsWriteSecurityColumns(const ORVCAccountingLineItem& lineItem, ORVFTabularDataWriter& writer, AmountForm form)
 {
     const auto item = lineItem.hasSecurityData() ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem.securityLineItem()) : nullptr;
     if (!item) {
@@ -59,9 +63,9 @@ void tabularRowsWriteSecurityColumns(const ORVCAccountingLineItem& lineItem, ORV
     const auto security = item->security();
     const auto currency = security ? security->currency() : nullptr;
     writer.writeColumnValue(security ? security->symbol() : QString());
-    writer.writeColumnValue(tabularRowsAmount(currency, item->shares(), true));
-    writer.writeColumnValue(tabularRowsAmount(currency, item->pricePerShare()));
-    writer.writeColumnValue(tabularRowsAmount(currency, item->commission()));
+    writer.writeColumnValue(tabularRowsAmount(currency, item->shares(), form, true));
+    writer.writeColumnValue(tabularRowsAmount(currency, item->pricePerShare(), form));
+    writer.writeColumnValue(tabularRowsAmount(currency, item->commission(), form));
 }
 
 } // namespace
@@ -74,8 +78,27 @@ QStringList ORVLineItemTabularRows::columnHeaders()
             QStringLiteral("Commission")};
 }
 
+QString ORVLineItemTabularRows::plainAmountText(const orv::Decimal& amount, int fractionDigits)
+{
+    const int digits = qBound(0, fractionDigits, 10);
+    QString text = amount.rounded(digits, orv::RoundingMode::Plain).toString();
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E')))
+        return text; // beyond what a currency holds; left as the decimal writes it
+    qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (digits == 0)
+        return point < 0 ? text : text.left(point);
+    if (point < 0) {
+        text.append(QLatin1Char('.'));
+        point = text.size() - 1;
+    }
+    const qsizetype fraction = text.size() - point - 1;
+    if (fraction < digits)
+        text.append(QString(digits - fraction, QLatin1Char('0')));
+    return text;
+}
+
 void ORVLineItemTabularRows::writeLineItems(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, bool columnHeaders,
-                                            ORVFTabularDataWriter& writer)
+                                            ORVFTabularDataWriter& writer, AmountForm form)
 {
     if (columnHeaders) {
         for (const QString& header : ORVLineItemTabularRows::columnHeaders())
@@ -102,11 +125,11 @@ void ORVLineItemTabularRows::writeLineItems(const QList<std::shared_ptr<ORVCAcco
         writer.writeColumnValue(transaction ? tabularRowsDate(*transaction) : QString());
         writer.writeColumnValue(transaction ? transaction->title() : QString());
         writer.writeColumnValue(category);
-        writer.writeColumnValue(tabularRowsAmount(currency, lineItem->accountAmount()));
+        writer.writeColumnValue(tabularRowsAmount(currency, lineItem->accountAmount(), form));
         writer.writeColumnValue(transaction ? transaction->note() : QString());
         writer.writeColumnValue(lineItem->memo());
         writer.writeColumnValue(number ? QString::number(*number) : QString());
-        tabularRowsWriteSecurityColumns(*lineItem, writer);
+        tabularRowsWriteSecurityColumns(*lineItem, writer, form);
         writer.writeNewRow(1);
         if (others.size() < 2)
             continue;
@@ -117,7 +140,7 @@ void ORVLineItemTabularRows::writeLineItems(const QList<std::shared_ptr<ORVCAcco
             const auto account = other->account();
             writer.writeColumnValue(QString(), 4);
             writer.writeColumnValue(account ? account->fullName() : QString());
-            writer.writeColumnValue(tabularRowsAmount(ownCurrency, other->accountAmount()));
+            writer.writeColumnValue(tabularRowsAmount(ownCurrency, other->accountAmount(), form));
             writer.writeColumnValue(QString());
             writer.writeColumnValue(other->memo());
             writer.writeNewRow(1);

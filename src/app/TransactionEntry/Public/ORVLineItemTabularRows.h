@@ -12,10 +12,21 @@
 class ORVCAccountingLineItem;
 class ORVFTabularDataWriter;
 
+namespace orv {
+class Decimal;
+}
+
 namespace ORVLineItemTabularRows {
+// How amounts are written: as the register shows them ("-$1,234.50"), or as plain numbers a
+// spreadsheet reads ("-1234.50"), as a report's export writes them.
+enum class AmountForm { Formatted, Plain };
 // The thirteen header texts, as they stand (not localised).
 QStringList columnHeaders();
 // Writes the header row when `columnHeaders`, then each line item's row and, when its transaction
 // has two or more other line items, their rows.
-void writeLineItems(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, bool columnHeaders, ORVFTabularDataWriter& writer);
+void writeLineItems(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, bool columnHeaders, ORVFTabularDataWriter& writer,
+                    AmountForm form = AmountForm::Formatted);
+// An amount as a plain number: rounded to `fractionDigits`, a full stop before the fraction, no
+// grouping, no currency sign, "-" in front when negative.
+QString plainAmountText(const orv::Decimal& amount, int fractionDigits);
 } // namespace ORVLineItemTabularRows

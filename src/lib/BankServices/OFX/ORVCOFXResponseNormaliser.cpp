@@ -17,6 +17,40 @@ orv::Error ofxNormaliserError(qint64 code, const QString& description)
     return orv::Error::make(orv::NSCocoaErrorDomain, code, description);
 }
 
+QString ofxNormaliserText(const char* text)
+{
+    return QCoreApplication::translate("text", text);
+}
+
+// A file with a header and nothing after it.
+orv::Error ofxNormaliserHeaderOnlyError()
+{
+    return orv::Error::make(orv::NSCocoaErrorDomain, ORVCOFXCorruptDocumentError,
+                            ofxNormaliserText("The file has an OFX header but no OFX body: it ends after its header, where the "
+                                              "<OFX> element with the statement was expected."),
+                            ofxNormaliserText("The file may have been cut short while it was downloaded. Download it again from "
+                                              "your bank and import the new file."));
+}
+
+// Data that does not begin as an OFX file does, in the words of what it holds instead.
+orv::Error ofxNormaliserNotOFXError(const QByteArray& data, qsizetype start)
+{
+    const QByteArray rest = data.mid(start).toUpper();
+    QString description;
+    if (rest.trimmed().isEmpty())
+        description = ofxNormaliserText("The file is empty: it holds no OFX header and no statement.");
+    else if (rest.contains("<OFX>"))
+        description = ofxNormaliserText("The file has no OFX header: it begins with other text where an OFX file begins with "
+                                        "\u201COFXHEADER:100\u201D or an \u201C<?OFX \u2026?>\u201D line before its <OFX> element.");
+    else if (rest.startsWith("<!DOCTYPE HTML") || rest.startsWith("<HTML"))
+        description = ofxNormaliserText("The file has no OFX header and no <OFX> element: it is a web page, not an OFX file.");
+    else
+        description = ofxNormaliserText("The file has no OFX header and no <OFX> element: it is not an OFX file.");
+    return orv::Error::make(orv::NSCocoaErrorDomain, ORVCOFXCorruptDocumentError, description,
+                            ofxNormaliserText("Choose the file your bank calls OFX, QFX or Web Connect, or download the statement "
+                                              "again in that format."));
+}
+
 // " (line L, column C)" of a position in a text whose first line is `firstLine`.
 QString ofxNormaliserWhere(const QString& text, qsizetype position, qsizetype firstLine)
 {
@@ -180,10 +214,8 @@ qsizetype ofxFirstContent(const QByteArray& data)
 std::optional<QByteArray> ofxVersion1(const QByteArray& data, qsizetype start, orv::Error* error)
 {
     const qsizetype bodyStart = data.indexOf('<', start);
-    if (bodyStart < 0)
-    {
-        orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
-                                                QCoreApplication::translate("text", "The OFX data ends in its header.")));
+    if (bodyStart < 0) {
+        orv::setError(error, ofxNormaliserHeaderOnlyError());
         return std::nullopt;
     }
     QString charset;
@@ -249,8 +281,7 @@ std::optional<OFXVersion2Body> ofxVersion2Body(const QByteArray& data, qsizetype
             break;
         const qsizetype end = text->indexOf(QStringLiteral("?>"), position);
         if (end < 0) {
-            orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
-                                                    QCoreApplication::translate("text", "The OFX data ends in its header.")));
+            orv::setError(error, ofxNormaliserHeaderOnlyError());
             return std::nullopt;
         }
         position = end + 2;
@@ -298,8 +329,7 @@ std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSi
     default:
         break;
     }
-    orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
-                                            QCoreApplication::translate("text", "The data is not an OFX document.")));
+    orv::setError(error, ofxNormaliserNotOFXError(data, start));
     return std::nullopt;
 }
 

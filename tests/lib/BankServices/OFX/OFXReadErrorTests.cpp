@@ -4,6 +4,7 @@
 #include "BankServices/OFX/ORVCOFXResponseNormaliser.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 #include "Foundation/XML/ORVFXMLParser.h"
+#include "OFXTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,42 @@ TEST(OFXReadError, EachDamageIsNamedWithItsLineAndWhatWasExpected)
         ASSERT_TRUE(underlying) << entry.damage;
         EXPECT_EQ(underlying->domain(), NSXMLParserErrorDomain) << entry.damage;
         EXPECT_FALSE(error.localizedDescription().contains(underlying->localizedDescription())) << entry.damage;
+    }
+}
+
+// Files that do not begin as OFX files do, or end after their header, say which of the two it is;
+// the bank's own files, read in place, damaged as downloads are.
+TEST(OFXReadError, AMissingHeaderOrBodyIsNamed)
+{
+    const QByteArray checking = ofxtest::readSample(QStringLiteral("checking.ofx"));
+    const QByteArray suncorp = ofxtest::readSample(QStringLiteral("suncorp.ofx"));
+    ASSERT_FALSE(checking.isEmpty());
+    ASSERT_FALSE(suncorp.isEmpty());
+    const QString noBody = QStringLiteral("The file has an OFX header but no OFX body: it ends after its header, where the <OFX> "
+                                          "element with the statement was expected.");
+    struct Case {
+        const char* damage;
+        QByteArray file;
+        QString description;
+    };
+    const QList<Case> cases{
+        {"an empty file", QByteArray("\r\n\r\n"), QStringLiteral("The file is empty: it holds no OFX header and no statement.")},
+        {"a body without its header", checking.mid(checking.indexOf("<OFX>")),
+         QStringLiteral("The file has no OFX header: it begins with other text where an OFX file begins with \u201COFXHEADER:100\u201D "
+                        "or an \u201C<?OFX \u2026?>\u201D line before its <OFX> element.")},
+        {"a web page", QByteArray("<html><body>Maintenance</body></html>"),
+         QStringLiteral("The file has no OFX header and no <OFX> element: it is a web page, not an OFX file.")},
+        {"other text", QByteArray("Date,Amount\n2024-01-01,5\n"),
+         QStringLiteral("The file has no OFX header and no <OFX> element: it is not an OFX file.")},
+        {"a header without a body", checking.left(checking.indexOf("<OFX>")), noBody},
+        {"an XML header without a body", suncorp.left(suncorp.indexOf("<OFX>")), noBody},
+    };
+    for (const Case& entry : cases) {
+        orv::Error error;
+        EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processOFX(entry.file, &error)) << entry.damage;
+        EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, ORVCOFXCorruptDocumentError)) << entry.damage;
+        EXPECT_EQ(error.localizedDescription(), entry.description) << entry.damage << ": " << error.debugDescription().toStdString();
+        EXPECT_FALSE(error.localizedRecoverySuggestion().isEmpty()) << entry.damage;
     }
 }
 
