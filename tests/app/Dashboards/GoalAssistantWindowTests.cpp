@@ -242,6 +242,7 @@ TEST_F(GoalAssistantWindowTest, ANewGoalOfEachSavingTypeIsWalkedThroughAndSavedA
          {QStringLiteral("type"), QStringLiteral("education"), QStringLiteral("education-payments")},
          "0"},
     };
+    QStringList names;
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
         const QStringList before = storedIDs();
@@ -262,6 +263,8 @@ TEST_F(GoalAssistantWindowTest, ANewGoalOfEachSavingTypeIsWalkedThroughAndSavedA
         ASSERT_TRUE(goal) << "saved to the document";
         book.perform([&] {
             EXPECT_TRUE(goal->name().startsWith(QStringLiteral("New Goal"))) << "the page's name, made unique";
+            EXPECT_FALSE(names.contains(goal->name())) << goal->name().toStdString() << " was taken";
+            names.append(goal->name());
             EXPECT_EQ(goal->goalType(), run.type);
             EXPECT_TRUE(goal->copyConfiguration()) << "stored beside the plan";
             const auto plan = goal->copyAmortizationPlan();
@@ -273,6 +276,7 @@ TEST_F(GoalAssistantWindowTest, ANewGoalOfEachSavingTypeIsWalkedThroughAndSavedA
             EXPECT_EQ(goal->orederedHoldingAccountIDs(), QStringList{book.checkingID}) << "the first banking account";
         });
     }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("New Goal"), QStringLiteral("New Goal 2"), QStringLiteral("New Goal 3")}));
     EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
 }
 

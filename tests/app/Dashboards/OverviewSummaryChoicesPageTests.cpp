@@ -41,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -216,7 +217,10 @@ struct ChoicesWindow : OverviewWindow {
         if (!list)
             return false;
         const int runs = int(published.count(QStringLiteral("bars")));
-        list->setCurrentRow(row);
+        // A click on the row, as a user picks it (the current choice is already selected).
+        if (row < 0 || row >= list->count())
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         return finished(runs + 1);
     }
 };

@@ -427,12 +427,24 @@ TEST_F(CostBasisAssistantTests, TheHoldingsEntryFilesALotOfASecurityMadeInTheFie
     const auto lot = orvSessionEditingSecurityFixupLot(*session);
     ASSERT_TRUE(lot) << "the entry starts a lot of its own";
 
-    // A symbol no security has: the sheet makes it, in dollars.
+    // A symbol no security has: leaving the field opens no sheet, the name stays and what is
+    // typed next goes into the lot's fields.
     QLineEdit* field = entry->securityField();
     field->setFocus();
     field->setText(QStringLiteral("NEWCO"));
     field->setModified(true);
     QTest::keyClick(field, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(presenter->securitySheets, 0) << "leaving the field asks for nothing";
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), QStringLiteral("NEWCO"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QApplication::processEvents();
+    EXPECT_EQ(presenter->securitySheets, 0);
+    render(QStringLiteral("holdings-entry-unknown-security-left"));
+    // Return on the name asks for the sheet, which makes it in dollars.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return entry->security().has_value(); }));
     EXPECT_EQ(presenter->securitySheets, 1);
     EXPECT_EQ(entry->security()->symbol, QStringLiteral("NEWCO"));

@@ -1,13 +1,17 @@
 // The inline editor's presenter over a real book and editing model: which line takes the
 // difference when an edit opens (one currency, new or existing; two currencies), handing that role
 // on before an amount is typed, the rows' has-value rule, the empty rows a commit deletes, and the
-// type each side of a transfer reads.
+// type each side of a transfer reads, and the amount columns' words.
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
+#include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -152,5 +156,49 @@ TEST(TransactionEditorPresenter, EachSideOfATransferReadsItsOwnDirection)
     ASSERT_TRUE(presenter.setTransactionTypeID(book.deposit->uniqueID()));
     presenter.endEditing();
     EXPECT_EQ(enteredAsWithdrawal->transaction()->transactionType(), book.withdrawal);
+    book.context->managedObjectContext()->rollback();
+}
+
+// The editor heads its amount columns with the words of the account's register: a card's with
+// "Charge" and "Payment", other accounts' with "Payment" and "Deposit"; inline and above the lines.
+TEST(TransactionEditorPresenter, TheAmountColumnsUseTheWordsOfTheAccountsRegister)
+{
+    registertest::Book book;
+    const auto cardCharge = book.book(book.card, book.groceries, "-30", day(4), QStringLiteral("Card charge"));
+    const auto bankPayment = book.book(book.checking, book.groceries, "-30", day(4), QStringLiteral("Bank payment"));
+    ASSERT_TRUE(book.save());
+    const struct {
+        const char* name;
+        ORVCAccountingLineItemRef lineItem;
+        QString decrease;
+        QString increase;
+    } cases[] = {
+        {"credit card", cardCharge, QStringLiteral("Charge"), QStringLiteral("Payment")},
+        {"checking", bankPayment, QStringLiteral("Payment"), QStringLiteral("Deposit")},
+    };
+    for (const auto& c : cases) {
+        ORVTransactionEditorPresenter presenter;
+        presenter.beginEditing(c.lineItem, true);
+        EXPECT_EQ(presenter.decreaseColumnTitle(), c.decrease) << c.name;
+        EXPECT_EQ(presenter.increaseColumnTitle(), c.increase) << c.name;
+        QWidget window;
+        auto* editor = new ORVTransactionEditorView(&window);
+        editor->setPresenter(&presenter);
+        editor->reloadFields();
+        window.resize(ORVTransactionEditorView::minimumEditorWidth + 40, 200);
+        editor->setGeometry(10, 10, ORVTransactionEditorView::minimumEditorWidth, editor->sizeHint().height());
+        window.show();
+        QStringList shown;
+        for (const QLabel* label : editor->findChildren<QLabel*>())
+            if (label->isVisibleTo(editor))
+                shown.append(label->text());
+        EXPECT_TRUE(shown.contains(c.decrease) && shown.contains(c.increase)) << c.name << ": " << shown.join(u'|').toStdString();
+        if (c.lineItem == cardCharge) {
+            EXPECT_FALSE(shown.contains(QStringLiteral("Deposit"))) << shown.join(u'|').toStdString();
+            EXPECT_FALSE(apptest::renderWidget(&window, QStringLiteral("TransactionEntry/editor-card-amount-titles")).picture.isEmpty());
+        }
+        editor->setPresenter(nullptr);
+        presenter.endEditing();
+    }
     book.context->managedObjectContext()->rollback();
 }

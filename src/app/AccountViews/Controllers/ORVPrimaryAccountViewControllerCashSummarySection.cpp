@@ -371,6 +371,7 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::showPeriodPopover(ORVPrim
     popover->setBehavior(ORVMPopover::Behavior::Transient);
     auto* picker = new ORVReportItemsPickerViewController(ORVPrimaryAccountSummaryPeriods::choiceTitles(), {}, popover);
     picker->setPickerTitle(QCoreApplication::translate("ORVPrimaryAccountSummary", "Timeframe"));
+    picker->setSelectedItemIndex(ORVPrimaryAccountSummaryPeriods::choiceForRule(m_periods.rule(period)));
     QPointer<ORVPrimaryAccountViewControllerCashSummaryAspect> self(this);
     picker->setCompletion([self, period](qint64 row) {
         // Taken after the list has finished its selection change.

@@ -312,7 +312,7 @@ void ORVBudgetSummaryViewController::showPeriodMenu(QWidget* anchor)
         return;
     QPointer<ORVBudgetSummaryViewController> self(this);
     m_periodPopover = ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, budgetPageControllerText("Period"),
-                                                                        Qt::BottomEdge, 260, [self](qint64 row) {
+                                                                        Qt::BottomEdge, 260, displayIntervalIndex(), [self](qint64 row) {
                                                                             if (self->m_periodPopover)
                                                                                 self->m_periodPopover->close();
                                                                             self->m_periodPopover = nullptr;

@@ -823,9 +823,10 @@ ORVMPopover* ORVOverviewSummaryViewController::periodPopover(Period period) cons
 }
 
 ORVMPopover* ORVOverviewSummaryViewController::showPicker(const QStringList& titles, const QString& title, QWidget* anchor,
-                                                          std::function<void(qint64)> chosen)
+                                                          qint64 currentRow, std::function<void(qint64)> chosen)
 {
-    return ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, title, Qt::RightEdge, 180, std::move(chosen));
+    return ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, title, Qt::RightEdge, 180, currentRow,
+                                                             std::move(chosen));
 }
 
 void ORVOverviewSummaryViewController::showPeriodPicker(Period period, QWidget* anchor)
@@ -836,8 +837,12 @@ void ORVOverviewSummaryViewController::showPeriodPicker(Period period, QWidget* 
     held = nullptr;
     if (!anchor)
         return;
-    held = showPicker(ORVOverviewSummaryChoices::periodTitles(), QCoreApplication::translate("ORVOverviewSummary", "Timeframe"), anchor,
-                      [this, period](qint64 index) { choosePeriod(period, index); });
+    const std::optional<ORVFDateRecurrenceRule>& current = period == Period::Reminders ? remindersRecurrenceRule
+        : period == Period::Investments                                                ? investmentRecurrenceRule
+                                                                                       : tagsRecurrenceRule;
+    held =
+        showPicker(ORVOverviewSummaryChoices::periodTitles(), QCoreApplication::translate("ORVOverviewSummary", "Timeframe"), anchor,
+                   ORVOverviewSummaryChoices::periodIndexForRule(current), [this, period](qint64 index) { choosePeriod(period, index); });
 }
 
 void ORVOverviewSummaryViewController::choosePeriod(Period period, qint64 index)
@@ -873,9 +878,13 @@ void ORVOverviewSummaryViewController::showBudgetChooser(QWidget* anchor)
     if (!anchor || m_budgets.isEmpty())
         return;
     QStringList names;
-    for (const ORVOverviewSummaryBudgetChoice& budget : std::as_const(m_budgets))
+    qint64 shown = -1;
+    for (const ORVOverviewSummaryBudgetChoice& budget : std::as_const(m_budgets)) {
+        if (budget.uniqueID == budgetID)
+            shown = names.size();
         names.append(budget.name);
-    m_chooseBudgetPopover = showPicker(names, QCoreApplication::translate("ORVOverviewSummary", "Budget"), anchor,
+    }
+    m_chooseBudgetPopover = showPicker(names, QCoreApplication::translate("ORVOverviewSummary", "Budget"), anchor, shown,
                                        [this](qint64 index) { chooseBudgetAtIndex(index); });
 }
 

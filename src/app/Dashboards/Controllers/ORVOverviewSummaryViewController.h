@@ -201,7 +201,8 @@ private:
     void redisplay(QWidget* chart);
     void chartPlaceholdersDo(const std::function<void(ORVMLayoutPlaceholderPrimitive&)>& action);
     QPointer<ORVMPopover>& periodPopoverField(Period period);
-    ORVMPopover* showPicker(const QStringList& titles, const QString& title, QWidget* anchor, std::function<void(qint64)> chosen);
+    ORVMPopover* showPicker(const QStringList& titles, const QString& title, QWidget* anchor, qint64 currentRow,
+                            std::function<void(qint64)> chosen);
     void storeChoice(const std::function<bool(orv::Error*)>& write);
     void navigateTo(const ORVDisplayableItem& item);
     ORVOverviewSummaryReportSources reportSources() const;

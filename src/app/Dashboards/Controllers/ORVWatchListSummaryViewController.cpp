@@ -431,7 +431,7 @@ void ORVWatchListSummaryViewController::showGroupingPicker(QWidget* anchor)
     const QStringList titles = {watchListPageText("Account"), watchListPageText("Type"), watchListPageText("Risk")};
     const QPointer<ORVWatchListSummaryViewController> self(this);
     m_groupingPopover = ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, watchListPageText("Group By"),
-                                                                          Qt::BottomEdge, 200, [self](qint64 row) {
+                                                                          Qt::BottomEdge, 200, groupByOption, [self](qint64 row) {
                                                                               if (row >= 0)
                                                                                   self->chooseGrouping(row);
                                                                           });

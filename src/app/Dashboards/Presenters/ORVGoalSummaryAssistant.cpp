@@ -15,6 +15,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace {
 
@@ -57,6 +58,20 @@ bool goalSummaryFillFromGoal(ORVGoalAssistantConfiguration& configuration, ORVCA
 
 } // namespace
 
+QString ORVGoalSummaryAssistant::unusedGoalName(ORVCAccountingContext& context)
+{
+    QSet<QString> taken;
+    if (const auto goals = goalContextExtension(context))
+        for (const ORVCAccountingGoalRef& goal : goals->orderedAllGoals())
+            if (goal)
+                taken.insert(goal->name().trimmed().toCaseFolded());
+    const QString base = goalSummaryAssistantText("New Goal");
+    QString name = base;
+    for (int number = 2; taken.contains(name.toCaseFolded()); ++number)
+        name = QStringLiteral("%1 %2").arg(base).arg(number);
+    return name;
+}
+
 std::optional<ORVGoalSummaryAssistant> ORVGoalSummaryAssistant::begin(ORVDocument* document, ORVCalculationEnvironment* environment,
                                                                       const QString& goalID, orv::Error* error)
 {
@@ -72,7 +87,7 @@ std::optional<ORVGoalSummaryAssistant> ORVGoalSummaryAssistant::begin(ORVDocumen
         if (run.m_editing)
             found = goalSummaryFillFromGoal(*run.m_configuration, *run.m_context, goalID);
         else
-            run.m_configuration->goalName = goalSummaryAssistantText("New Goal");
+            run.m_configuration->goalName = unusedGoalName(*run.m_context);
     });
     if (!found) {
         // Removed since the page last looked: nothing to edit.

@@ -25,6 +25,9 @@ public:
     // when nothing can be written; none with a null error when the goal no longer exists.
     static std::optional<ORVGoalSummaryAssistant> begin(ORVDocument* document, ORVCalculationEnvironment* environment,
                                                         const QString& goalID, orv::Error* error);
+    // "New Goal", or "New Goal 2", "New Goal 3", ... when the name is taken by a goal of the
+    // context (on its queue).
+    static QString unusedGoalName(ORVCAccountingContext& context);
 
     const std::shared_ptr<ORVCAccountingContext>& context() const { return m_context; }
     const std::shared_ptr<ORVGoalAssistantConfiguration>& configuration() const { return m_configuration; }

@@ -80,6 +80,15 @@ std::optional<ORVFDateRecurrenceRule> ruleForPeriodIndex(qint64 index)
     }
 }
 
+qint64 periodIndexForRule(const std::optional<ORVFDateRecurrenceRule>& rule)
+{
+    const QString described = intervalDescription(rule);
+    for (qint64 index = 0; !described.isEmpty() && index < periodTitles().size(); ++index)
+        if (intervalDescription(ruleForPeriodIndex(index)) == described)
+            return index;
+    return -1;
+}
+
 QString intervalDescription(const std::optional<ORVFDateRecurrenceRule>& rule)
 {
     if (!rule)

@@ -21,6 +21,8 @@ namespace ORVOverviewSummaryChoices {
 QStringList periodTitles();
 // A week of interval 1 or 2, a month, a quarter, a year; none for any other index.
 std::optional<ORVFDateRecurrenceRule> ruleForPeriodIndex(qint64 index);
+// The index of the period a rule is (by its frequency and interval); -1 for another rule or none.
+qint64 periodIndexForRule(const std::optional<ORVFDateRecurrenceRule>& rule);
 // "1 week", "2 weeks", "1 month", "1 quarter", "1 year"; empty for another frequency or none.
 QString intervalDescription(const std::optional<ORVFDateRecurrenceRule>& rule);
 // "over the last week", "over the last 2 weeks", "over the last month", ...; empty likewise.

@@ -184,6 +184,8 @@ void ORVCostBasisAddLotStep::didLoadScreen()
     // The field finds and creates securities of the session's currency only.
     const QString currencyID = entry->currencyIDOfSessionCurrency();
     m_securityEditor->setSupportsCreation(true);
+    // The lot's other fields are typed next: the sheet opens only when Return asks for it.
+    m_securityEditor->setCreatesSecurityWhenLeaving(false);
     m_securityEditor->setSecurityTextField(m_securityField);
     m_securityEditor->setDelegate(this);
     m_securityEditor->setAccountingContext(orvSessionAccountingContext(*session()));

@@ -502,7 +502,7 @@ void ORVInvestmentSummaryReportViewController::showGroupingPicker(QWidget* ancho
     const QPointer<ORVInvestmentSummaryReportViewController> self(this);
     // Under the button: the edge of the larger y.
     m_groupingPopover = ORVReportItemsPickerViewController::showInPopover(this, anchor, titles, summaryPageText("Group By"), Qt::BottomEdge,
-                                                                          200, [self](qint64 row) {
+                                                                          200, m_groupByOption, [self](qint64 row) {
                                                                               if (row >= 0)
                                                                                   self->chooseGrouping(row);
                                                                           });

@@ -105,6 +105,11 @@ void ORVSecurityEditorController::editingEnded()
     if (m_delegate && !m_delegate->editorShouldEndEditing(this, m_field))
         return;
     const auto security = securityForText(m_field->text());
+    if (!security && m_supportsCreation && !m_createsWhenLeaving && !m_field->text().trimmed().isEmpty()) {
+        // An unknown name waits in the field for Return to create it; the owner has none yet.
+        controlDidSetSelectedSecurity(nullptr);
+        return;
+    }
     // Without creation, text that names no security is emptied and reported as none.
     m_field->setText(ORVSecurityEditorMatches::displayNameLong(security));
     controlDidSetSelectedSecurity(security);
@@ -171,7 +176,8 @@ void ORVSecurityEditorController::controlDidSetSelectedSecurity(const SecurityRe
 
 bool ORVSecurityEditorController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_field && event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    if (watched == m_field && event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+        && m_createsWhenLeaving)
         beginCreationIfNeeded();
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
@@ -197,7 +203,8 @@ bool ORVSecurityEditorController::eventFilter(QObject* watched, QEvent* event)
         // Leaving the field closes the list first, so that its editing ends as the key moves on.
         if (m_completer->popup()->isVisible())
             m_completer->popup()->hide();
-        beginCreationIfNeeded();
+        if (m_createsWhenLeaving || command == ORVTextEditingCommand::InsertNewline)
+            beginCreationIfNeeded();
         return QObject::eventFilter(watched, event);
     default:
         return QObject::eventFilter(watched, event);

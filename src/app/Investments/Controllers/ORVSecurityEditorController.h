@@ -67,6 +67,9 @@ public:
     bool supportsCreation() const { return m_supportsCreation; }
     void setSupportsCreation(bool supportsCreation) override { m_supportsCreation = supportsCreation; }
     bool editInProgress() const { return m_editInProgress; }
+    // Whether leaving the field (the focus moving on, Tab) with an unknown name opens the creation
+    // sheet (the default); when not, only Return asks for it, and the typed name stays in the field.
+    void setCreatesSecurityWhenLeaving(bool creates) { m_createsWhenLeaving = creates; }
 
     // The field the controller serves; it shows the selected security's long display name.
     void setSecurityTextField(QLineEdit* field);
@@ -160,6 +163,7 @@ private:
     QStringListModel* m_model = nullptr;
     bool m_editInProgress = false;
     bool m_supportsCreation = true;
+    bool m_createsWhenLeaving = true;
 
     std::shared_ptr<ORVSecurityEditorValues> m_values;
     std::optional<QList<CurrencyInfoRef>> m_currencies;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +26,16 @@ void ORVReportItemsPickerViewController::setPickerTitle(const QString& title)
         m_heading->setText(title);
         m_heading->setVisible(!title.isEmpty());
     }
+}
+
+void ORVReportItemsPickerViewController::setSelectedItemIndex(qint64 row)
+{
+    m_currentChoice = row >= 0 && row < m_itemTitles.size() ? row : -1;
+    m_selectedItemIndex = m_currentChoice;
+    if (!m_list || m_currentChoice < 0)
+        return;
+    const QSignalBlocker quiet(m_list);
+    m_list->setCurrentRow(int(m_currentChoice), QItemSelectionModel::ClearAndSelect);
 }
 
 QWidget* ORVReportItemsPickerViewController::loadView()
@@ -55,7 +66,19 @@ QWidget* ORVReportItemsPickerViewController::loadView()
     const int rowHeight = std::max(m_list->sizeHintForRow(0), metrics.height() + 4);
     m_list->setMinimumSize(std::max(160, widest), rowHeight * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_itemTitles.size()))) + 6);
     layout->addWidget(m_list);
+    if (m_currentChoice >= 0)
+        setSelectedItemIndex(m_currentChoice);
     QObject::connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
+    // A click or Return on the current choice changes no selection: it is taken as chosen again.
+    const auto chooseCurrentAgain = [this](QListWidgetItem* item) {
+        if (m_selectionChanged || !item || m_list->row(item) != m_currentChoice)
+            return;
+        m_selectionChanged = true;
+        if (m_completion)
+            m_completion(m_currentChoice);
+    };
+    QObject::connect(m_list, &QListWidget::itemClicked, this, chooseCurrentAgain);
+    QObject::connect(m_list, &QListWidget::itemActivated, this, chooseCurrentAgain);
     // The popover shows the view at its size: the rows and the heading, not a default window's.
     view->resize(view->minimumSizeHint());
     return view;
@@ -63,6 +86,7 @@ QWidget* ORVReportItemsPickerViewController::loadView()
 
 void ORVReportItemsPickerViewController::selectionDidChange()
 {
+    m_selectionChanged = true;
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     m_selectedItemIndex = selected.isEmpty() ? -1 : m_list->row(selected.first());
     if (m_completion)
@@ -73,10 +97,18 @@ ORVMPopover* ORVReportItemsPickerViewController::showInPopover(QObject* owner, Q
                                                                const QString& pickerTitle, Qt::Edge edge, int minimumWidth,
                                                                Completion chosen)
 {
+    return showInPopover(owner, anchor, itemTitles, pickerTitle, edge, minimumWidth, -1, std::move(chosen));
+}
+
+ORVMPopover* ORVReportItemsPickerViewController::showInPopover(QObject* owner, QWidget* anchor, const QStringList& itemTitles,
+                                                               const QString& pickerTitle, Qt::Edge edge, int minimumWidth,
+                                                               qint64 currentRow, Completion chosen)
+{
     auto* popover = new ORVMPopover(owner);
     popover->setBehavior(ORVMPopover::Behavior::Transient);
     auto* picker = new ORVReportItemsPickerViewController(itemTitles, {}, popover);
     picker->setPickerTitle(pickerTitle);
+    picker->setSelectedItemIndex(currentRow);
     const QPointer<QObject> guard(owner);
     picker->setCompletion([guard, chosen = std::move(chosen)](qint64 row) {
         // Taken once the list has finished its change of selection.

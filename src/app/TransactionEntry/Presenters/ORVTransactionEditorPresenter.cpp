@@ -120,6 +120,23 @@ std::shared_ptr<ORVCAccountingLineItem> ORVTransactionEditorPresenter::primaryAc
     return m_transactionEditor ? m_transactionEditor->primaryAccountLineItem() : nullptr;
 }
 
+bool ORVTransactionEditorPresenter::editsCreditCard() const
+{
+    const auto lineItem = primaryAccountLineItem();
+    const auto account = lineItem ? lineItem->account() : nullptr;
+    return account && account->accountKind() == 1 && account->accountClass() == ORVCAccountClassCreditCard;
+}
+
+QString ORVTransactionEditorPresenter::decreaseColumnTitle() const
+{
+    return ORVTransactionEditorPresenterText(editsCreditCard() ? "Charge" : "Payment");
+}
+
+QString ORVTransactionEditorPresenter::increaseColumnTitle() const
+{
+    return ORVTransactionEditorPresenterText(editsCreditCard() ? "Payment" : "Deposit");
+}
+
 bool ORVTransactionEditorPresenter::hasImportSources() const
 {
     const auto lineItem = primaryAccountLineItem();

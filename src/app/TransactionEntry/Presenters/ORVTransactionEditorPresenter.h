@@ -60,6 +60,10 @@ public:
     std::shared_ptr<ORVCAccountingContext> accountingContext() const;
 
     QString accountName() const;
+    // The amount columns' words, as the account's register heads them: "Charge" and "Payment" for
+    // a credit card, "Payment" and "Deposit" otherwise.
+    QString decreaseColumnTitle() const;
+    QString increaseColumnTitle() const;
     // False when the transaction has more than one split (the single-row fields do not apply).
     bool isSingleSplit() const;
     bool isSplit() const { return splitCount() > 1; }
@@ -210,6 +214,7 @@ public:
     static std::optional<QString> normalizedAmountText(const QString& text);
 
 private:
+    bool editsCreditCard() const;
     struct PreEditState {
         bool ignoreAccountChange = false;
         bool ignoreAmountChange = false;

@@ -96,6 +96,12 @@ void ORVTransactionTitleLineItemEditorView::setShowTitles(bool showTitles)
     updateFieldVisibility();
 }
 
+void ORVTransactionTitleLineItemEditorView::setAmountTitles(const QString& decrease, const QString& increase)
+{
+    m_decreaseHeader->setText(decrease);
+    m_increaseHeader->setText(increase);
+}
+
 void ORVTransactionTitleLineItemEditorView::setLayoutWithExchangeRates(bool layoutWithExchangeRates)
 {
     if (m_layoutWithExchangeRates == layoutWithExchangeRates)

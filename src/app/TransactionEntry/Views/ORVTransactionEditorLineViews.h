@@ -26,6 +26,8 @@ public:
 
     // The heading line shows the amount columns' titles in place of the amount fields.
     void setShowTitles(bool showTitles);
+    // The amount columns' words when the titles are inline.
+    void setAmountTitles(const QString& decrease, const QString& increase);
     bool showTitles() const { return m_showTitles; }
     void setLayoutWithExchangeRates(bool layoutWithExchangeRates);
     void setExchangeRateEditable(bool editable);

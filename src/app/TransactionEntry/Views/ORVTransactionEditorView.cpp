@@ -564,6 +564,9 @@ void ORVTransactionEditorView::reloadFields()
         m_type->setCurrentIndex(m_presenter->transactionTypeIndex());
         m_currency->addItems(m_presenter->currencyNames());
         m_currency->setCurrentIndex(m_presenter->currencyIndex());
+        m_decreaseTitle->setText(m_presenter->decreaseColumnTitle());
+        m_increaseTitle->setText(m_presenter->increaseColumnTitle());
+        m_titleLine->setAmountTitles(m_presenter->decreaseColumnTitle(), m_presenter->increaseColumnTitle());
     }
     setFieldText(m_date, editing ? m_presenter->dateText() : QString());
     setFieldText(m_number, editing ? m_presenter->numberText() : QString());
