@@ -55,6 +55,8 @@ inline const QString selectAll = QStringLiteral("selectAll:");
 inline const QString newTransaction = QStringLiteral("newTransaction:");
 inline const QString insertNewTransactionType = QStringLiteral("insertNewTransactionType:");
 inline const QString buildNewTransactionTypeMenu = QStringLiteral("buildNewTransactionTypeMenu:");
+// A new scheduled transaction made from the one selected register row, in the schedule assistant.
+inline const QString makeScheduledTransactionFromSelection = QStringLiteral("makeScheduledTransactionFromSelection:");
 
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the
 // application does not have yet is off through its validator.

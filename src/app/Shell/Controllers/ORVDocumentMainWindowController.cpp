@@ -179,5 +179,9 @@ void ORVDocumentMainWindowController::buildTransactionMenu(QMenuBar* bar)
     // The types the shown account allows, filled by its page when the menu shows.
     QMenu* types = transaction->addMenu(tr("New Transaction of Type"));
     types->menuAction()->setProperty(ORVMActionRouter::actionPropertyName, ORVShellActions::buildNewTransactionTypeMenu);
+    transaction->addSeparator();
+    // On for one saved register row; the shown register answers it.
+    transaction->addAction(ORVMActionRouter::makeAction(ORVShellActions::makeScheduledTransactionFromSelection,
+                                                        tr("Make Scheduled Transaction…"), transaction));
     ORVMActionRouter::validateOnShow(transaction);
 }
