@@ -280,6 +280,7 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QStringLiteral("Settings"),
                            QStringLiteral("New Transaction"),
                            QStringLiteral("New Transaction of Type"),
+                           QStringLiteral("Make Scheduled Transaction…"),
                            QStringLiteral("Send Feedback…"),
                            QStringLiteral("Check for Updates…"),
                            QStringLiteral("About Tallora")}));
@@ -321,6 +322,7 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QString(),
                            QString(),
                            QStringLiteral("Ctrl+T"),
+                           QString(),
                            QString(),
                            QString(),
                            QString(),
