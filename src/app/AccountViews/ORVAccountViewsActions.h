@@ -74,7 +74,7 @@ inline const QString showLoanReport = QStringLiteral("showLoanReport:");
 // ---- The register and the statement list ----
 // The File menu's Export…, answered by the register with its selected rows.
 inline const QString& exportData = ORVShellActions::exportData;
-inline const QString makeScheduledTransactionFromSelection = QStringLiteral("makeScheduledTransactionFromSelection:");
+inline const QString& makeScheduledTransactionFromSelection = ORVShellActions::makeScheduledTransactionFromSelection;
 inline const QString toggleShowStatementLineItems = QStringLiteral("toggleShowStatementLineItems:");
 inline const QString editStatementTakenFromSender = QStringLiteral("editStatementTakenFromSender:");
 inline const QString deleteStatementTakenFromSender = QStringLiteral("deleteStatementTakenFromSender:");

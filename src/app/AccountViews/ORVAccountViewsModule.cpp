@@ -7,6 +7,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountEditorModel.h"
 
 #include "Settings/Public/ORVPrimaryAccountSettingsPage.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -89,6 +90,8 @@ void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environmen
         ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, force, context, std::move(completion));
     };
     ORVPrimaryAccountViewController::setTransactionDeleteConfirmation(confirmation);
+    // The account editor shows the connection the account's import information holds.
+    ORVPrimaryAccountEditorModel::setConnectionInfoReader(&ORVPrimaryAccountEditorModel::readStoredConnectionInfo);
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::updated, accountViewsStatusPicture(QColor(0x2e, 0x9e, 0x4f), false));
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::disconnected, accountViewsStatusPicture(QColor(0xd9, 0x8e, 0x04), true));
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::error, accountViewsStatusPicture(QColor(0xc6, 0x28, 0x28), true));

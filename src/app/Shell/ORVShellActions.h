@@ -58,6 +58,8 @@ inline const QString buildNewTransactionTypeMenu = QStringLiteral("buildNewTrans
 // The Transaction menu's way to the shown investment account's cost-basis fix-up (the account page
 // answers it and sends `fixupCostBasis` with its account).
 inline const QString performFixUpCostBasis = QStringLiteral("performFixUpCostBasis:");
+// A new scheduled transaction made from the one selected register row, in the schedule assistant.
+inline const QString makeScheduledTransactionFromSelection = QStringLiteral("makeScheduledTransactionFromSelection:");
 
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the
 // application does not have yet is off through its validator.

@@ -60,7 +60,7 @@ inline const QString editSelectedTransaction = QStringLiteral("editSelectedTrans
 inline const QString insertNewTransaction = QStringLiteral("insertNewTransaction:");
 inline const QString insertNewLineItem = QStringLiteral("insertNewLineItem:");
 inline const QString buildReportMenu = QStringLiteral("buildReportMenu:");
-inline const QString makeScheduledTransaction = QStringLiteral("makeScheduledTransactionFromSelection:");
+inline const QString& makeScheduledTransaction = ORVShellActions::makeScheduledTransactionFromSelection;
 inline const QString buildTagsMenu = QStringLiteral("buildTagsMenu:");
 inline const QString buildSecuritiesMenu = QStringLiteral("buildSecuritiesMenu:");
 

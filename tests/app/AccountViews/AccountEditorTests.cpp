@@ -86,7 +86,8 @@ struct EditorBook {
     }
     ~EditorBook()
     {
-        ORVPrimaryAccountEditorModel::setConnectionInfoReader({});
+        // The program's reader again, for the tests that run after this one.
+        ORVPrimaryAccountEditorModel::setConnectionInfoReader(&ORVPrimaryAccountEditorModel::readStoredConnectionInfo);
         ORVMSheetPresenter::setShared(previous);
     }
     // The editor's own writable context, as the source list makes one.

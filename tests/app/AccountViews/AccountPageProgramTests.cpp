@@ -2,13 +2,27 @@
 // few transactions), headless with the review switch choosing the three accounts in turn: each
 // choice shows the account page (its name, its status line and the register rows in view), or,
 // when the pages remember their summaries, each account's summary; the pictures and dumps are kept
-// for review.
+// for review. The account editor the program makes for a sidebar row shows the account's online
+// connection, or "Not connected" with the offer to set one up.
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestProgramRun.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestSourceListDocument.h"
 
+#include "Shell/Application/ORVApplication.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
+#include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "SourceList/ORVSourceListActions.h"
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -17,6 +31,8 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "platform/UserDefaults.h"
 
 #include <QDate>
@@ -24,6 +40,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,4 +151,101 @@ TEST(AccountPageProgramTests, ThreeAccountsRememberedOnTheirSummariesShowThem)
         kept.prefix = prefix;
         EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-summary-%1").arg(index + 1)));
     }
+}
+
+namespace {
+
+using apptest::AppHarness;
+using apptest::SourceListBook;
+
+// Gives the account a direct-download connection with the bank's numbers.
+bool accountEditorProgramConnect(ORVCAccountingContext& context, const QString& accountID, orv::Error* error)
+{
+    const auto extension = importContextExtension(context);
+    const auto info = extension ? extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+                                      accountID, 1, QStringLiteral("OFX-4471"), QStringLiteral("021000021"), std::nullopt, QString(),
+                                      QString(), QString(), QString(), QString(), error)
+                                : nullptr;
+    if (!info)
+        return false;
+    info->setConnectionType(2);
+    return true;
+}
+
+} // namespace
+
+TEST(ProgramWindowAccountEditor, AConnectedAccountShowsItsConnectionAndAnUnconnectedOneOffersToSetOneUp)
+{
+    AppHarness shell;
+    const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Connections"));
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
+    ASSERT_TRUE(main);
+    const ORVDocumentAccess access(document);
+    const orv::Error written = access.write([](ORVCAccountingContext& context, orv::Error* failure) {
+        const auto checking = context.primaryAccountForName(SourceListBook::checking);
+        return checking && accountEditorProgramConnect(context, checking->uniqueID(), failure);
+    });
+    ASSERT_TRUE(written.isNull()) << written.debugDescription().toStdString();
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), SourceListBook::savings).isValid(); }));
+
+    const struct {
+        QString account;
+        QString connection;
+        QString button;
+        QString accountNumber;
+        bool numbersReadOnly;
+    } cases[] = {
+        {SourceListBook::checking, QStringLiteral("Direct Download (OFX)"), QStringLiteral("Check Status..."), QStringLiteral("OFX-4471"), true},
+        {SourceListBook::savings, QStringLiteral("Not connected"), QStringLiteral("Set Up Online Connection..."), QString(), false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.account.toStdString());
+        // As the sidebar makes the editor of a row: the shared factory, over a writing context.
+        const ORVDisplayableItem item = sidebar->model()->displayableItemForIndex(apptest::findRowTitled(sidebar->model(), entry.account));
+        auto* editor = dynamic_cast<ORVPrimaryAccountEditorViewController*>(
+            ORVDisplayableItemPresenterFactory::sharedFactory().makeEditorViewControllerForDisplayableItem(item, access.makeWritingContext()));
+        ASSERT_TRUE(editor);
+        ORVMPopoverViewController popover(editor);
+        popover.view();
+        editor->popoverViewControllerWillShow(&popover);
+        EXPECT_EQ(editor->connectionTypeLabel()->text(), entry.connection);
+        EXPECT_FALSE(editor->connectionButton()->isHidden());
+        EXPECT_EQ(editor->connectionButton()->text(), entry.button);
+        if (!entry.accountNumber.isEmpty()) {
+            EXPECT_EQ(editor->accountNumberField()->text(), entry.accountNumber);
+        }
+        EXPECT_EQ(editor->accountNumberField()->isReadOnly(), entry.numbersReadOnly);
+        EXPECT_EQ(editor->routingNumberField()->isReadOnly(), entry.numbersReadOnly);
+        EXPECT_FALSE(apptest::renderWidget(popover.view(), QStringLiteral("AccountViews/program-account-editor-") + entry.account.toLower())
+                         .picture.isEmpty());
+    }
+}
+
+TEST(ProgramWindowAccountEditor, TheProgramShowsAConnectedAccountsEditorWithItsConnection)
+{
+    QTemporaryDir folder;
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Connected.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto checking = context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Everyday Checking"), usd, true, {}, error);
+            return checking && accountEditorProgramConnect(context, checking->uniqueID(), error);
+        });
+    ASSERT_FALSE(package.isEmpty());
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVSourceListActions::showDisplayableItemEditor.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-connected-account-editor"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Everyday Checking"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    // The dump names the fields, not what they hold: the numbers are seen in the picture.
+    for (const char* text : {"Direct Download (OFX)", "Check Status...", "Account Number:"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(text))) << text << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("Not connected"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/AccountViews"), QStringLiteral("program-connected-account-editor")));
 }

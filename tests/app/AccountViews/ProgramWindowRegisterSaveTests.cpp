@@ -38,6 +38,8 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
@@ -246,4 +248,69 @@ TEST(ProgramWindowRegisterSave, AScheduledTransactionMadeFromARowIsSavedThroughT
     const QString shown = fixture.shell.presenter->errors.join(QLatin1Char('\n'));
     EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << "shown: " << shown.toStdString();
     EXPECT_EQ(fixture.storedRecurringTransactions(), before + 1);
+}
+
+namespace {
+
+// The item titled `title` of the menu, after the menu validated its items as it does on showing.
+QAction* ProgramWindowShownMenuItem(QMenu* menu, const QString& title)
+{
+    if (!menu)
+        return nullptr;
+    emit menu->aboutToShow();
+    QAction* found = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text() == title)
+            found = item;
+    emit menu->aboutToHide();
+    return found;
+}
+
+QMenu* ProgramWindowMenuBarMenu(QMainWindow* window, const QString& title)
+{
+    for (QAction* item : window->menuBar()->actions())
+        if (item->menu() && item->text().remove(QLatin1Char('&')) == title)
+            return item->menu();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ProgramWindowRegisterSave, MakeScheduledTransactionIsOfferedInTheTransactionMenuAndTheRowMenu)
+{
+    ProgramWindowRegisterSave fixture;
+    ASSERT_TRUE(fixture.openPage());
+    QMainWindow* window = AppHarness::mainWindowController(fixture.document)->window();
+    const auto table = fixture.page->registerTable();
+    ORVMLayoutTablePrimitive* layoutTable = table->table().get();
+    ASSERT_TRUE(layoutTable && layoutTable->tableView());
+    const QString title = QStringLiteral("Make Scheduled Transaction…");
+    const struct {
+        const char* name;
+        std::function<QMenu*()> menu;
+    } routes[] = {{"Transaction menu", [&] { return ProgramWindowMenuBarMenu(window, QStringLiteral("Transaction")); }},
+                  {"the register's row menu", [&] { return layoutTable->contextualMenu(); }}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        // A click on the first row selects it and gives the register the keyboard.
+        QTest::mouseClick(layoutTable->tableView(), Qt::LeftButton, {}, layoutTable->frameForRowIndex(0).toQRectF().center().toPoint());
+        ASSERT_EQ(table->lineItemsForMenuCommands().size(), 1);
+        QAction* item = ProgramWindowShownMenuItem(route.menu(), title);
+        ASSERT_TRUE(item) << "the menu offers the command";
+        EXPECT_TRUE(item->isEnabled()) << "on for one saved row";
+        const qsizetype before = fixture.storedRecurringTransactions();
+        {
+            ProgramWindowScheduleFinish finish;
+            item->trigger();
+            ASSERT_TRUE(finish.session) << "the schedule assistant opened on the row";
+        }
+        EXPECT_EQ(fixture.storedRecurringTransactions(), before + 1);
+        // Nothing selected: nothing to make a schedule from.
+        table->selectLineItems({}, false);
+        ASSERT_TRUE(table->lineItemsForMenuCommands().isEmpty());
+        item = ProgramWindowShownMenuItem(route.menu(), title);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->isEnabled());
+    }
+    EXPECT_TRUE(fixture.shell.presenter->errors.isEmpty()) << fixture.shell.presenter->errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -10,6 +10,7 @@
 #include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestSampleDocument.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,32 @@ TEST(ScheduleAssistantProgramTests, MakeScheduledTransactionOnASelectedCardRowSh
             << text << " in " << run.text.toStdString() << run.standardError.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Schedules"), QStringLiteral("program-make-scheduled-transaction")));
+}
+
+TEST(ScheduleAssistantProgramTests, TheTransactionMenuOffersMakeScheduledTransactionForTheSelectedRow)
+{
+    QTemporaryDir folder;
+    templatetest::TemplateBook book;
+    ASSERT_TRUE(book.open());
+    orv::Error error;
+    const QUrl package = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Schedules.tallora")));
+    ASSERT_TRUE(book.document().writeSafelyToURL(package, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
+        << error.debugDescription().toStdString();
+    book.close();
+
+    // The first row selected, the Transaction menu pictured as a click on its title shows it.
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, QByteArrayLiteral("focus:ORVMLayoutTableView\nkey:Home\nmenu:Transaction"));
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-transaction-menu"),
+                                                                     {package.toLocalFile()}, apptest::SampleBook::creditCard);
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("menu Transaction: New Transaction (Ctrl+T), New Transaction of Type, Make Scheduled Transaction…")))
+        << run.text.toStdString();
+    apptest::ProgramSnapshot menu = run;
+    menu.prefix = run.prefix + QStringLiteral("-menu");
+    menu.picture = QImage(menu.prefix + QStringLiteral(".png"));
+    EXPECT_FALSE(menu.picture.isNull()) << "the Transaction menu is pictured";
+    EXPECT_TRUE(apptest::keepProgramSnapshot(menu, QStringLiteral("app/Schedules"), QStringLiteral("program-transaction-menu")));
 }
 
 } // namespace

@@ -282,6 +282,7 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QStringLiteral("New Transaction"),
                            QStringLiteral("New Transaction of Type"),
                            QStringLiteral("Fix Up Cost Basis…"),
+                           QStringLiteral("Make Scheduled Transaction…"),
                            QStringLiteral("Send Feedback…"),
                            QStringLiteral("Check for Updates…"),
                            QStringLiteral("About Tallora")}));

@@ -268,7 +268,8 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
                                    QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"),
                                    QStringLiteral("Security"), QString(), QStringLiteral("Quick Report"), QString(),
                                    QStringLiteral("Mark Cleared"),
-                                   QStringLiteral("Change Payee…"), QString(), QStringLiteral("Print Checks…")}));
+                                   QStringLiteral("Change Payee…"), QStringLiteral("Make Scheduled Transaction…"), QString(),
+                                   QStringLiteral("Print Checks…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
     EXPECT_EQ(categories->actions().first()->text(), QStringLiteral("Income Categories"));

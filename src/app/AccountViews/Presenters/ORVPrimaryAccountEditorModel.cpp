@@ -7,6 +7,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -35,6 +37,16 @@ bool accountEditorInvalidWebSite(orv::Error* error)
 void ORVPrimaryAccountEditorModel::setConnectionInfoReader(ConnectionInfoReader reader)
 {
     accountEditorConnectionReader() = std::move(reader);
+}
+
+std::optional<ORVPrimaryAccountConnectionInfo> ORVPrimaryAccountEditorModel::readStoredConnectionInfo(ORVCAccountingContext& context,
+                                                                                                     const QString& accountID)
+{
+    const auto extension = importContextExtension(context);
+    const auto info = extension && !accountID.isEmpty() ? extension->importBankServiceInfoForPrimaryAccountID(accountID) : nullptr;
+    if (!info)
+        return std::nullopt;
+    return ORVPrimaryAccountConnectionInfo{info->connectionType(), info->OFXAccountNumber(), info->OFXRoutingNumber()};
 }
 
 ORVPrimaryAccountEditorModel::ORVPrimaryAccountEditorModel(std::shared_ptr<ORVCAccountingContext> context, QString accountID)

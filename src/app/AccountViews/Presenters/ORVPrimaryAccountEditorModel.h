@@ -38,6 +38,9 @@ public:
         std::function<std::optional<ORVPrimaryAccountConnectionInfo>(ORVCAccountingContext& context, const QString& accountID)>;
     // The reader of every editor (none: every account counts as unconnected).
     static void setConnectionInfoReader(ConnectionInfoReader reader);
+    // The program's reader: the bank-service information the import extension keeps for the
+    // account in `context` (the account page's header reads the same); none without one.
+    static std::optional<ORVPrimaryAccountConnectionInfo> readStoredConnectionInfo(ORVCAccountingContext& context, const QString& accountID);
 
     struct ClassChoice {
         quint64 accountClass = 0;

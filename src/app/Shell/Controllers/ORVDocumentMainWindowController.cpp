@@ -197,5 +197,8 @@ void ORVDocumentMainWindowController::buildTransactionMenu(QMenuBar* bar)
     transaction->addSeparator();
     // On while an investment account's page is shown.
     transaction->addAction(ORVMActionRouter::makeAction(ORVShellActions::performFixUpCostBasis, tr("Fix Up Cost Basis…"), transaction));
+    // On for one saved register row; the shown register answers it.
+    transaction->addAction(ORVMActionRouter::makeAction(ORVShellActions::makeScheduledTransactionFromSelection,
+                                                        tr("Make Scheduled Transaction…"), transaction));
     ORVMActionRouter::validateOnShow(transaction);
 }

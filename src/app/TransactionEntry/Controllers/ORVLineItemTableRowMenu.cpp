@@ -94,6 +94,7 @@ QMenu* ORVLineItemTableRowMenu::makeRowMenu(const std::shared_ptr<ORVLineItemTab
     menu->addSeparator();
     QAction* toggle = rowMenuCommand(menu, rowMenuTr("Mark Cleared"), A::toggleReconciledStateOfSelection, weakTable);
     commands << toggle << rowMenuCommand(menu, rowMenuTr("Change Payee…"), A::editPayee, weakTable);
+    commands << rowMenuCommand(menu, rowMenuTr("Make Scheduled Transaction…"), A::makeScheduledTransaction, weakTable);
     menu->addSeparator();
     commands << rowMenuCommand(menu, rowMenuTr("Print Checks…"), A::printSelectedLineItems, weakTable);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [weakTable, commands, categories, tags, types, securities, reports] {

@@ -1151,6 +1151,20 @@ ORVMResponder::Handler ORVLineItemTablePrimitive::routedAction(const QString& ac
     };
 }
 
+std::optional<bool> ORVLineItemTablePrimitive::validateAtDataSource(const ORVMValidationItem& item)
+{
+    const auto source = m_dataSource.lock();
+    if (!source)
+        return std::nullopt;
+    ORVMResponder* target = source->supplementalTargetForAction(item.action);
+    if (!target)
+        if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(item.action))
+            target = responder;
+    if (!target || target == this)
+        return std::nullopt;
+    return target->validateAction(item);
+}
+
 void ORVLineItemTablePrimitive::registerActions()
 {
     const auto routed = [this](const QString& action, Handler own) { return routedAction(action, std::move(own)); };

@@ -306,6 +306,8 @@ private:
     void registerQuickReportActions();
     // The handler of a command that goes to the data source's target first, else runs `own`.
     Handler routedAction(const QString& action, Handler own);
+    // The answer of the data source's target for the item's command; nothing when none takes it.
+    std::optional<bool> validateAtDataSource(const ORVMValidationItem& item);
     // Selects the row that follows deleted rows (the last row when they were at the end).
     void selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount);
     void startObservingUserDefaults();

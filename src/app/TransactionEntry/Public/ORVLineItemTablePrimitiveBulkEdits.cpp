@@ -340,6 +340,9 @@ void ORVLineItemTablePrimitive::registerBulkEditActions()
               [this](const ORVMValidationItem&) { return canEditPayeeForSelectedLineItems(); });
     addAction(A::printSelectedLineItems, routedAction(A::printSelectedLineItems, [this](QObject*) { printSelectedLineItems(); }),
               [this](const ORVMValidationItem&) { return canPrintSelectedLineItems(); });
+    // The page that shows the register makes the schedule; a register whose data source does not is off.
+    addAction(A::makeScheduledTransaction, routedAction(A::makeScheduledTransaction, [](QObject*) {}),
+              [this](const ORVMValidationItem& item) { return validateAtDataSource(item).value_or(false); });
     // Items whose submenus are built as the menu shows; the items themselves do nothing.
     for (const QString& action : {A::buildCategoryMenu, A::buildTagsMenu, A::buildTransactionTypeMenu, A::buildSecuritiesMenu})
         addAction(action, [](QObject*) {});

@@ -157,15 +157,8 @@ void ORVLineItemTablePrimitive::registerClipboardActions()
     for (const auto& [action, run] : commands) {
         addAction(action, routedAction(action, [run = run](QObject*) { run(); }), [this, action = action](const ORVMValidationItem& item) {
             // A command the data source's target takes is validated there.
-            if (const auto source = m_dataSource.lock()) {
-                ORVMResponder* target = source->supplementalTargetForAction(action);
-                if (!target)
-                    if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
-                        target = responder;
-                if (target && target != this)
-                    if (const std::optional<bool> answer = target->validateAction(item))
-                        return *answer;
-            }
+            if (const std::optional<bool> answer = validateAtDataSource(item))
+                return *answer;
             return validateClipboardCommand(action);
         });
     }
