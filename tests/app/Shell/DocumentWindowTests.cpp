@@ -329,6 +329,7 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QString(),
                            QString(),
                            QString(),
+                           QString(),
                            QString()}))
         << shortcuts.join(u',').toStdString();
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
