@@ -188,18 +188,19 @@ ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsOnDate(orv:
 ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price,
                                                                             const ORVCAccountingHoldingPeriodWindow& window) const
 {
-    if (!window.contains(m_purchaseDate))
-        return orv::Decimal();
-    if (!price)
-        return std::nullopt;
-    const auto item = secuirtyItem();
-    const orv::Decimal multiplier = item ? item->perSharePriceMultiplier() : orv::Decimal(1);
-    const orv::Decimal value = numberOfSharesOnDate(date, true) * (*price * multiplier);
-    return value + costBasisOnDate(date, true);
+    return unrealizedCapitalGains(date, true, price, window);
 }
 
 ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price,
                                                                                 const ORVCAccountingHoldingPeriodWindow& window) const
+{
+    return unrealizedCapitalGains(date, false, price, window);
+}
+
+// The lot's gain at `price`: the value of its shares on `date` (its trades of that day counted when
+// `includingDate`) less their cost at the same moment.
+ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGains(orv::Date date, bool includingDate, const ORVFAmount& price,
+                                                                      const ORVCAccountingHoldingPeriodWindow& window) const
 {
     if (!window.contains(m_purchaseDate))
         return orv::Decimal();
@@ -207,8 +208,8 @@ ORVFAmount ORVCAccountingPortfolioSecurityLot::unrealizedCapitalGainsBeforeDate(
         return std::nullopt;
     const auto item = secuirtyItem();
     const orv::Decimal multiplier = item ? item->perSharePriceMultiplier() : orv::Decimal(1);
-    const orv::Decimal value = numberOfSharesOnDate(date, false) * (*price * multiplier);
-    return value + costBasisOnDate(date, false);
+    const orv::Decimal value = numberOfSharesOnDate(date, includingDate) * (*price * multiplier);
+    return value + costBasisOnDate(date, includingDate);
 }
 
 void ORVCAccountingPortfolioSecurityLot::addItem(const ORVCAccountingPortfolioSecurityLotItemRef& item)

@@ -101,6 +101,8 @@ public:
     const QList<ORVCAccountingPortfolioSecurityLotItemRef>& lotItems() const { return m_lotItems; }
 
 private:
+    ORVFAmount unrealizedCapitalGains(orv::Date date, bool includingDate, const ORVFAmount& price,
+                                      const ORVCAccountingHoldingPeriodWindow& window) const;
     orv::Date m_purchaseDate;
     ORVFAmount m_shareCost;
     ORVFAmount m_purchasedShares;
