@@ -494,7 +494,7 @@ const RegisterOperation registerOperations[] = {
          f.table().table()->tableView()->setFocus(Qt::MouseFocusReason);
          return answered && outcome->isNull();
      },
-     true, RegisterUndo::HistoryEmptied},
+     true, RegisterUndo::UndoneAndRedone},
     {"paste one row", [](RegisterRefresh& f) { return f.paste(QStringLiteral("Corner Grocer")); }},
     {"paste a split", [](RegisterRefresh& f) { return f.paste(QStringLiteral("Split Market")); }},
     {"delete one",
@@ -568,7 +568,7 @@ const RegisterOperation registerOperations[] = {
          f.table().table()->tableView()->setFocus(Qt::MouseFocusReason);
          return answered && outcome->isNull();
      },
-     true, RegisterUndo::HistoryEmptied},
+     true, RegisterUndo::UndoneAndRedone},
     {"delete three by the document",
      [](RegisterRefresh& f) {
          // Several rows chosen and deleted at once: the rows left keep their places and their
@@ -587,7 +587,7 @@ const RegisterOperation registerOperations[] = {
          (void)processEventsUntil([&] { return QApplication::activeWindow() == f.window; });
          return answered && outcome->isNull();
      },
-     true, RegisterUndo::HistoryEmptied},
+     true, RegisterUndo::UndoneAndRedone},
     {"edit payee after a deletion",
      [](RegisterRefresh& f) {
          return f.editRows({QStringLiteral("Salary")}, [](ORVCAccountingContext& context, const QStringList& ids) {

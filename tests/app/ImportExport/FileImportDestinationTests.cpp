@@ -12,7 +12,12 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "ImportExport/Presenters/ORVFileImportStatementAccounts.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Import/ORVCAccountingOFXImporter.h"
+#include "BankServices/OFX/ORVCOFXStatement.h"
+#include "platform/UserDefaults.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "BankServices/QIF/ORVCQIFAccount.h"
@@ -21,6 +26,7 @@
 #include "platform/format/Locale.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -101,9 +107,11 @@ TEST_F(FileImportDestinations, PreferredAccountOrTheFirstCandidate)
     perform([&] { choice = orvSingleAccountChoice(data, *context); });
     EXPECT_EQ(choice.selectedAccount, primary(savings));
 
-    data.setSelectedAccountID(idOf(food)); // not a candidate
+    // Not a candidate: the first account of the file account's own class, not the first by name.
+    data.setSelectedAccountID(idOf(food));
     perform([&] { choice = orvSingleAccountChoice(data, *context); });
-    EXPECT_EQ(names({choice.selectedAccount}), QStringList{"Brokerage"});
+    EXPECT_EQ(names({choice.selectedAccount}), QStringList{"Checking"});
+    EXPECT_FALSE(choice.newAccountChosen);
 
     // Neither an import account nor a tabular document: nothing to offer.
     data.setTabularDataDocument(nullptr);
@@ -205,31 +213,33 @@ TEST_F(FileImportDestinations, SingleStepWithoutAnAccountAlertsAndStays)
     step->setSession(nullptr);
 }
 
-// A document without any account: the screen asks for one to be added, in place of an empty
-// pop-up, and going on repeats that, storing nothing.
-TEST_F(FileImportDestinations, SingleStepOfADocumentWithoutAccountsAsksForOneAndPicture)
+// A document without any account: the screen offers the new account in place of asking for one
+// to be added first, and going on binds the file's account to it.
+TEST_F(FileImportDestinations, SingleStepOfADocumentWithoutAccountsOffersTheNewAccountAndPicture)
 {
     perform([&] {
         for (const auto& account : context->orderedActiveSourceAccounts())
             moc()->deleteObject(account);
     });
-    const QString expected = QStringLiteral("This document has no account the file can go into yet. Add an account "
-                                            "first (Add ▸ Add Account…), then import.");
     ORVFileImportSessionData(*session).setFileImportAccountSpecs(ORVImportAccountSpecList{fileSpec(ORVCAccountClassChecking, "Main")});
     auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
     step->setSession(session);
     step->loadAccounts();
     ORVImportAccountChoiceView* view = step->choiceView();
     EXPECT_TRUE(step->accounts().isEmpty());
-    EXPECT_EQ(view->noAccountNote()->text(), expected);
-    EXPECT_FALSE(view->noAccountNote()->isHidden());
-    EXPECT_TRUE(view->popUp()->isHidden());
+    EXPECT_TRUE(step->newAccountChosen());
+    EXPECT_TRUE(view->noAccountNote()->isHidden());
+    EXPECT_FALSE(view->popUp()->isHidden());
+    EXPECT_TRUE(view->popUp()->currentText().startsWith(QStringLiteral("New Account “Main” ("))) << view->popUp()->currentText().toStdString();
     view->resize(480, qMax(view->sizeHint().height(), view->heightForWidth(480)));
     apptest::renderWidget(view, QStringLiteral("ImportExport/destination-no-account-in-document"));
 
     step->continueForward();
-    EXPECT_EQ(presenter->alerts, QStringList{expected});
-    EXPECT_FALSE(ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().has_value());
+    EXPECT_TRUE(presenter->alerts.isEmpty());
+    const ORVImportAccountSpecList stored = ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first()->accountID().isEmpty());
+    EXPECT_FALSE(stored.first()->accountCurrencyCode().isEmpty());
     step->setSession(nullptr);
 }
 
@@ -300,6 +310,9 @@ TEST_F(FileImportDestinations, SingleStepPopUpChoosesAndPicture)
     EXPECT_EQ(view->popUp()->currentText(), QStringLiteral("Checking"));
     view->resize(view->sizeHint());
     apptest::renderWidget(view, QStringLiteral("ImportExport/destination-single"));
+    view->popUp()->showPopup();
+    apptest::renderWidget(view->popUp()->view()->window(), QStringLiteral("ImportExport/destination-single-choices"));
+    view->popUp()->hidePopup();
 
     view->popUp()->setCurrentIndex(3);
     emit view->popUp()->activated(3);
@@ -307,6 +320,115 @@ TEST_F(FileImportDestinations, SingleStepPopUpChoosesAndPicture)
     step->continueForward();
     EXPECT_TRUE(presenter->alerts.isEmpty());
     EXPECT_EQ(data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()).value(0)->accountID(), idOf(savings));
+    step->setSession(nullptr);
+}
+
+// A statement of a bank account: where it goes first, what the pop-up offers, and the new account.
+ORVCAccountingImportAccountSpecRef statementSpec(const char* number, const char* currency)
+{
+    auto statement = std::make_shared<ORVCOFXBankStatement>();
+    statement->setAccountNumber(QString::fromUtf8(number));
+    statement->setCurrencyCode(QString::fromUtf8(currency));
+    return ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, QStringLiteral("Checking (6789)"),
+                                                                 QString::fromUtf8(currency), ORVCAccountingOFXImporter::objectForStatement(statement));
+}
+
+TEST_F(FileImportDestinations, TheDefaultIsTheAccountUsedLastThenTheOneOnScreenElseANewAccount)
+{
+    perform([&] { (void)account(ORVCAccountClassRealEstate, "House", usd); });
+    ORVFileImportSessionData data(*session);
+    const ORVCAccountingImportAccountSpecRef spec = statementSpec("123456789", "USD");
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+    ORVSingleAccountChoice choice;
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    // A house takes no bank's statement; the first checking account is chosen, a new one offered.
+    EXPECT_FALSE(names(choice.accounts).contains(QStringLiteral("House")));
+    EXPECT_EQ(choice.selectedAccount, primary(checking));
+    EXPECT_EQ(choice.newAccountTitle, QStringLiteral("New Account “Checking (6789)” (USD)"));
+
+    // The account page the import was started from.
+    data.setSelectedAccountID(idOf(savings));
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_EQ(choice.selectedAccount, primary(savings));
+
+    // The account the same bank account number went into last time comes before it.
+    spec->setAccountID(idOf(card));
+    orvRememberStatementAccounts({spec});
+    spec->setAccountID(QString());
+    EXPECT_TRUE(orv::UserDefaults::standard().dictionaryForKey(ORVFileImportStatementAccountsDefault).keys().join(QString()).indexOf(
+                    QStringLiteral("123456789"))
+                < 0)
+        << "the number itself is never stored";
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_EQ(choice.selectedAccount, primary(card));
+    const ORVCAccountingImportAccountSpecRef other = statementSpec("555000111", "USD");
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{other});
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_EQ(choice.selectedAccount, primary(savings)) << "another number goes where the user is";
+
+    // A statement in a currency no checking account keeps, with nothing on screen: a new account.
+    data.setSelectedAccountID(QString());
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{statementSpec("900", "BRL")});
+    perform([&] { choice = orvSingleAccountChoice(data, *context); });
+    EXPECT_FALSE(choice.selectedAccount);
+    EXPECT_TRUE(choice.newAccountChosen);
+    EXPECT_EQ(choice.newAccountTitle, QStringLiteral("New Account “Checking (6789)” (BRL)"));
+    orv::UserDefaults::standard().removeObjectForKey(ORVFileImportStatementAccountsDefault);
+}
+
+TEST_F(FileImportDestinations, ANewAccountIsOfferedChosenAndBoundUnbound)
+{
+    // A CSV file: the new account is named after the file, in the locale's currency.
+    ORVFileImportSessionData data(*session);
+    auto tabular = std::make_shared<ORVCTabularDataDocument>();
+    data.setTabularDataDocument(tabular);
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{
+        ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, QStringLiteral("march"), QString(), {})});
+    auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadAccounts();
+    QComboBox* popUp = step->choiceView()->popUp();
+    ASSERT_EQ(popUp->count(), int(step->accounts().size()) + 1);
+    EXPECT_TRUE(popUp->itemText(popUp->count() - 1).startsWith(QStringLiteral("New Account “march” (")));
+    emit popUp->activated(popUp->count() - 1);
+    EXPECT_TRUE(step->newAccountChosen());
+    EXPECT_FALSE(step->selectedAccount());
+    step->continueForward();
+    EXPECT_TRUE(presenter->alerts.isEmpty());
+    const ORVImportAccountSpecList stored = data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first()->accountID().isEmpty());
+    EXPECT_EQ(stored.first()->accountName(), QStringLiteral("march"));
+    EXPECT_EQ(stored.first()->accountClass(), quint64(ORVCAccountClassChecking));
+    EXPECT_FALSE(stored.first()->accountCurrencyCode().isEmpty());
+    EXPECT_EQ(stored.first()->importAccountData().get<ORVCTabularDataDocument>(), tabular);
+    step->setSession(nullptr);
+}
+
+TEST_F(FileImportDestinations, AStatementInAnotherCurrencyGoesIntoANewAccountWhenTheUserAgrees)
+{
+    ORVFileImportSessionData data(*session);
+    const ORVCAccountingImportAccountSpecRef spec = statementSpec("900", "BRL");
+    data.setFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+    auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadAccounts();
+    step->setSelectedAccount(primary(checking));
+
+    presenter->alertAnswers = {NSAlertFirstButtonReturn + 1}; // Cancel: nothing stored, the screen stays
+    step->continueForward();
+    EXPECT_EQ(presenter->alerts, QStringList{"The file's statement is in BRL; the account “Checking” keeps USD."});
+    EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
+    EXPECT_FALSE(step->newAccountChosen());
+
+    presenter->alertAnswers = {NSAlertFirstButtonReturn}; // Import into New Account
+    step->continueForward();
+    const ORVImportAccountSpecList stored = data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first(), spec);
+    EXPECT_TRUE(spec->accountID().isEmpty());
+    EXPECT_EQ(spec->accountCurrencyCode(), QStringLiteral("BRL"));
+    EXPECT_TRUE(step->newAccountChosen());
     step->setSession(nullptr);
 }
 

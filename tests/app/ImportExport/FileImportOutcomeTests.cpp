@@ -90,13 +90,6 @@ QList<OutcomeCase> outcomeCases()
          {},
          {}},
         {"ABodyCutInTheMiddle", cut, false, cutLine, {}, {}},
-        {"ADocumentWithoutAccounts",
-         good,
-         true,
-         QStringLiteral("This document has no account the file can go into yet. Add an account first (Add \u25B8 Add Account\u2026), "
-                        "then import."),
-         {},
-         {}},
     };
 }
 
@@ -153,6 +146,30 @@ TEST_P(FileImportOutcomes, WhatTheFileIsToldAndWhatIsStored)
 
 INSTANTIATE_TEST_SUITE_P(Files, FileImportOutcomes, ::testing::ValuesIn(outcomeCases()),
                          [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+
+// A document without any account: the destination screen starts on the new account, and the
+// import makes it (named after the bank account, brought to the statement's ledger balance).
+TEST_F(FileImportAssistantTests, ADocumentWithoutAccountsImportsIntoANewAccount)
+{
+    perform([&] {
+        for (const auto& account : context->orderedActiveSourceAccounts())
+            moc()->deleteObject(account);
+        orv::Error error;
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    start({writeFile(QStringLiteral("statement.ofx"), outcomeStatement("USD", kOutcomeRows, "-500.00"))}, QString());
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(current<ORVFileImportAccountSelectionStep>()->newAccountChosen());
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitForEnd()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    std::optional<orv::Decimal> balance;
+    bool found = false;
+    const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking (6789)"), &balance, &found);
+    ASSERT_TRUE(found);
+    EXPECT_GE(rows.size(), 3);
+    EXPECT_EQ(balance, std::optional(orv::Decimal::fromString(QStringLiteral("-500"))));
+}
 
 // The same statement again: every row is recognised and skipped, and the count line says so.
 TEST_F(FileImportAssistantTests, TheSameStatementAgainIsCountedAsDuplicates)

@@ -134,4 +134,46 @@ TEST(FileImportProgram, UndoRightAfterAnImportTakesOutTheImportAndKeepsTheAccoun
     EXPECT_TRUE(apptest::keepProgramSnapshot(undone, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-undo-after")));
 }
 
+// A statement in a currency no account of the document keeps goes into a new account of its
+// currency, named after the bank account: the destination step offers it, the import makes it and
+// its register shows the statement's rows.
+TEST(FileImportProgram, AStatementInAnotherCurrencyGoesIntoANewAccount)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
+    QFile sample(fileimporttest::ofxSample("checking.ofx"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QString statement = folder.filePath(QStringLiteral("reais.ofx"));
+    {
+        QFile file(statement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sample.readAll().replace("<CURDEF>USD", "<CURDEF>BRL"));
+    }
+    apptest::ProgramSnapshot run;
+    {
+        const FileImportProgramSwitch importing(statement);
+        run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("import-new-account"), {package});
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("pop-up: New Account \u201CChecking (87~7)\u201D (BRL)\n"))) << run.text.toStdString();
+    ASSERT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-new-account")));
+
+    apptest::ProgramSnapshot registerRun;
+    registerRun.prefix = run.prefix + QStringLiteral("-register");
+    QFile dump(registerRun.prefix + QStringLiteral(".txt"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << "the register was not pictured";
+    registerRun.text = QString::fromUtf8(dump.readAll());
+    registerRun.picture = QImage(registerRun.prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(registerRun.picture.isNull());
+    EXPECT_TRUE(registerRun.text.contains(QRegularExpression(QStringLiteral("row: +Checking \\(87~7\\).*\\[selected\\]"))))
+        << registerRun.text.toStdString();
+    EXPECT_TRUE(registerRun.text.contains(QStringLiteral("RETURNED CHECK FEE, CHECK # 319"))) << registerRun.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(registerRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-new-account-register")));
+}
+
 } // namespace

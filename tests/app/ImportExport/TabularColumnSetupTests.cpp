@@ -1,5 +1,6 @@
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/Presenters/ORVTabularColumnGuesses.h"
 #include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 #include "ImportExport/Views/ORVPopUpTableHeaderView.h"
@@ -12,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QTest>
 
@@ -203,11 +209,13 @@ protected:
         ORVFileImportSessionData(*session).setTabularDataDocument(document);
         step = std::make_shared<ORVFileImportTabularDataColumnPickerStep>(QVariantMap());
         step->setSession(session);
+        orv::UserDefaults::standard().removeObjectForKey(ORVFileImportCSVColumnCodesDefault);
     }
     void TearDown() override
     {
         step->setSession(nullptr);
         ORVMSheetPresenter::setShared(previous);
+        orv::UserDefaults::standard().removeObjectForKey(ORVFileImportCSVColumnCodesDefault);
     }
 
     std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
@@ -220,9 +228,9 @@ protected:
 TEST_F(ColumnPickerStepTest, NoDateColumnShowsTheAlertAndStoresNothing)
 {
     ORVFileImportTabularDataSetupTableViewController* controller = step->makeTableViewController();
-    // Each visit starts with every column on "Don't Import".
-    EXPECT_EQ(controller->tableColumnTypes(), (QList<int>{0, 0, 0, 0}));
-    controller->popupChanged(PayeeColumn, ORVCTabularColumnPayee);
+    // The file's headings name the columns to begin with.
+    EXPECT_EQ(controller->tableColumnTypes(), (QList<int>{1, 2, 7, 8}));
+    controller->popupChanged(DateColumn, ORVCTabularColumnDontImport);
     step->continueForward();
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Date column not selected")});
     EXPECT_EQ(document->columnCodes(), (QList<int>{5, 5}));
@@ -231,6 +239,8 @@ TEST_F(ColumnPickerStepTest, NoDateColumnShowsTheAlertAndStoresNothing)
 TEST_F(ColumnPickerStepTest, ADateColumnHandsOnTheCodesOfEveryPosition)
 {
     ORVFileImportTabularDataSetupTableViewController* controller = step->makeTableViewController();
+    controller->popupChanged(PayeeColumn, ORVCTabularColumnDontImport);
+    controller->popupChanged(WithdrawalColumn, ORVCTabularColumnDontImport);
     controller->popupChanged(DateColumn, ORVCTabularColumnDate);
     controller->popupChanged(DepositColumn, ORVCTabularColumnDeposit);
     step->continueForward();
@@ -257,6 +267,116 @@ TEST_F(ColumnPickerStepTest, TheColumnPickerPlaceholderShowsTheTableOthersAreLef
         step->deconfigurePrimitive(&picker, 0);
         EXPECT_EQ(step->tableViewController(), nullptr);
     } // the placeholder's view goes with it, once
+}
+
+// Headings a bank writes, and the meaning each suggests.
+TEST(TabularColumnGuesses, HeadingsSuggestTheirMeanings)
+{
+    const QList<std::pair<const char*, int>> cases = {
+        {"Date", ORVCTabularColumnDate},         {"Posted Date", ORVCTabularColumnDate},    {"Transaction_Date", ORVCTabularColumnDate},
+        {"Payee", ORVCTabularColumnPayee},       {"Description", ORVCTabularColumnPayee},   {"Merchant", ORVCTabularColumnPayee},
+        {"Category", ORVCTabularColumnCategory}, {"Memo", ORVCTabularColumnNote},           {"Notes", ORVCTabularColumnNote},
+        {" AMOUNT ", ORVCTabularColumnAmount},   {"Amount (USD)", ORVCTabularColumnAmount}, {"Debit", ORVCTabularColumnWithdrawal},
+        {"Money Out", ORVCTabularColumnWithdrawal}, {"Credit", ORVCTabularColumnDeposit},  {"Paid in", ORVCTabularColumnDeposit},
+        {"Check Number", ORVCTabularColumnNumber}, {"Check #", ORVCTabularColumnNumber},   {"Num", ORVCTabularColumnNumber},
+        {"Balance", ORVCTabularColumnDontImport}, {"", ORVCTabularColumnDontImport},
+    };
+    for (const auto& [heading, code] : cases)
+        EXPECT_EQ(orvTabularCodeForHeading(QString::fromUtf8(heading)), code) << heading;
+}
+
+TEST(TabularColumnGuesses, AHeadingsRowNamesEachMeaningOnceAndTheAmountLeavesDebitAndCreditOut)
+{
+    const QList<QStringList> rows = {{"Date", "Description", "Debit", "Credit", "Amount", "Memo", "Date"},
+                                     {"01/02/2021", "Corner Shop", "5.00", "", "-5.00", "", "01/02/2021"}};
+    EXPECT_EQ(orvGuessedTabularColumnCodes(rows, 7), (QList<int>{1, 2, 0, 0, 5, 4, 0}));
+    // A first row holding figures is a transaction, not headings: nothing is guessed.
+    EXPECT_EQ(orvGuessedTabularColumnCodes(rows.mid(1), 7), (QList<int>(7, 0)));
+    EXPECT_NE(orvTabularShapeKey(rows, 7), orvTabularShapeKey(rows.mid(1), 7));
+}
+
+// What the user chose is kept for the next file of the same shape (its headings, else its number
+// of columns), and only for it.
+TEST_F(ColumnPickerStepTest, TheChoiceIsRememberedForTheNextFileOfTheSameShape)
+{
+    ORVFileImportTabularDataSetupTableViewController* controller = step->makeTableViewController();
+    controller->popupChanged(PayeeColumn, ORVCTabularColumnNote);
+    controller->popupChanged(WithdrawalColumn, ORVCTabularColumnDontImport);
+    controller->popupChanged(DepositColumn, ORVCTabularColumnAmount);
+    step->continueForward();
+    ASSERT_TRUE(presenter->alerts.isEmpty());
+
+    const auto startingCodes = [&](const QList<QStringList>& rows) {
+        auto nextSession = ORVMAssistantSession::create(QUrl(), QUrl());
+        auto nextDocument = std::make_shared<ORVCTabularDataDocument>();
+        nextDocument->setRows(rows);
+        ORVFileImportSessionData(*nextSession).setTabularDataDocument(nextDocument);
+        auto next = std::make_shared<ORVFileImportTabularDataColumnPickerStep>(QVariantMap());
+        next->setSession(nextSession);
+        const QList<int> codes = next->makeTableViewController()->columnTypesForTableRows();
+        next->setSession(nullptr);
+        return codes;
+    };
+    // Next month's file: the same headings, other rows.
+    EXPECT_EQ(startingCodes({columnSetupRows.first(), {"07/05/2021", "Bakery", "", "3.10", "", ""}}), (QList<int>{1, 4, 0, 0, 5, 0}));
+    // Other headings: what they suggest.
+    EXPECT_EQ(startingCodes({{"Date", "Payee", "", "Amount", "", ""}, {"07/05/2021", "Bakery", "", "3.10", "", ""}}),
+              (QList<int>{1, 2, 0, 5, 0, 0}));
+
+    // Files without headings are known by their number of columns.
+    auto plain = std::make_shared<ORVCTabularDataDocument>();
+    plain->setRows(columnSetupRows.mid(1));
+    ORVFileImportSessionData(*session).setTabularDataDocument(plain);
+    controller = step->makeTableViewController();
+    EXPECT_EQ(controller->columnTypesForTableRows(), (QList<int>(6, 0)));
+    controller->popupChanged(DateColumn, ORVCTabularColumnDate);
+    controller->popupChanged(WithdrawalColumn, ORVCTabularColumnWithdrawal);
+    step->continueForward();
+    EXPECT_EQ(startingCodes({{"08/05/2021", "Bakery", "", "3.10", "", ""}}), (QList<int>{1, 0, 0, 7, 0, 0}));
+    EXPECT_EQ(startingCodes({{"08/05/2021", "Bakery", "3.10"}}), (QList<int>{0, 0, 0}));
+}
+
+// The keyboard alone: Tab reaches the header, Left and Right move between its sections, Up and
+// Down step a column's meaning, Space opens its menu, where Return chooses.
+TEST(TabularColumnSetupKeys, TabReachesTheMeaningsAndKeysChangeThem)
+{
+    const QList<QStringList> rows = columnSetupRows.mid(1);
+    ORVFileImportTabularDataSetupTableViewController controller(rows);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(controller.tableView());
+    controller.tableViewWasPlaced();
+    window.resize(640, 260);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ORVPopUpTableHeaderView* header = controller.headerView();
+    ASSERT_EQ(QApplication::focusWidget(), header);
+    EXPECT_EQ(header->focusedSection(), DateColumn);
+
+    QTest::keyClick(header, Qt::Key_Down);
+    EXPECT_EQ(controller.model()->codeOfColumn(DateColumn), int(ORVCTabularColumnDate));
+    QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Down); // "Date" is taken: the next meaning
+    EXPECT_EQ(controller.model()->codeOfColumn(PayeeColumn), int(ORVCTabularColumnPayee));
+    QTest::keyClick(header, Qt::Key_Up);
+    EXPECT_EQ(controller.model()->codeOfColumn(PayeeColumn), int(ORVCTabularColumnDontImport));
+    QTest::keyClick(header, Qt::Key_End);
+    EXPECT_EQ(header->focusedSection(), DepositColumn);
+    apptest::renderWidget(&window, QStringLiteral("ImportExport/column-picker-keyboard-focus"));
+
+    QTest::keyClick(header, Qt::Key_Space);
+    QMenu* menu = controller.openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator() && item->data().toInt() == ORVCTabularColumnDeposit)
+            menu->setActiveAction(item);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(controller.model()->codeOfColumn(DepositColumn), int(ORVCTabularColumnDeposit));
+    EXPECT_EQ(controller.columnTypesForTableRows(), (QList<int>{1, 0, 0, 0, 8, 0}));
 }
 
 } // namespace

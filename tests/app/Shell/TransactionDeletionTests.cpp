@@ -3,6 +3,10 @@
 // And merging categories.
 #include "DeletionTestSupport.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/ORVShellActions.h"
+#include "platform/UndoManager.h"
+
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
@@ -144,7 +148,7 @@ TEST_F(TransactionDeletionTests, SheetModesTextsAndAnswers)
         const auto answer = ask(testCase.ids, testCase.mode, testCase.response);
         ASSERT_EQ(presenter->asked.size(), 1);
         EXPECT_EQ(presenter->asked.first().message, testCase.message);
-        EXPECT_EQ(presenter->asked.first().informative, QStringLiteral("This operation cannot be undone."));
+        EXPECT_EQ(presenter->asked.first().informative, QStringLiteral("You can bring it back with Edit > Undo."));
         EXPECT_EQ(presenter->asked.first().buttons, testCase.buttons) << testCase.message.toStdString();
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(*answer, testCase.answer) << testCase.message.toStdString() << " " << testCase.response;
@@ -300,7 +304,45 @@ TEST_F(TransactionDeletionTests, AttachmentFilesFollowTheirTransactions)
     ASSERT_TRUE(remove2.wait());
     ASSERT_TRUE(remove2.error.isNull());
     EXPECT_TRUE(fileExists(QStringLiteral("transfer-receipt")));
-    EXPECT_FALSE(fileExists(QStringLiteral("rent-receipt")));
+    // The deleted transaction's file stays, since Undo brings the transaction back with it.
+    EXPECT_TRUE(fileExists(QStringLiteral("rent-receipt")));
+}
+
+// A deletion is one undo step of the document, named for it: Undo brings the transaction back
+// (stored), Redo deletes it again, and the steps before it stay.
+TEST_F(TransactionDeletionTests, ADeletionIsAnUndoStepAndTheHistoryBeforeItStays)
+{
+    const ORVDocumentAccess access(&document);
+    const orv::Error renamed = access.write(
+        [](ORVCAccountingContext& context, orv::Error*) {
+            return context.primaryAccountForName(SampleBook::savings)->setName(QStringLiteral("Rainy Day"));
+        },
+        QStringLiteral("Rename Account"));
+    ASSERT_TRUE(renamed.isNull()) << renamed.localizedDescription().toStdString();
+    const auto undo = document.undoManager();
+    ASSERT_TRUE(undo);
+    const int before = transactionCount();
+    presenter->responses = {NSAlertFirstButtonReturn};
+    Outcome outcome;
+    document.deletions().deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, -1, true, nullptr,
+                                         outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+    EXPECT_EQ(transactionCount(), before - 1);
+    ASSERT_TRUE(undo->canUndo());
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Transaction"));
+
+    ASSERT_TRUE(document.performAction(ORVShellActions::undo));
+    EXPECT_EQ(transactionCount(), before);
+    EXPECT_FALSE(lineItemID(SampleBook::checking, QStringLiteral("January rent")).isEmpty());
+    EXPECT_FALSE(lineItemID(SampleBook::rent, QStringLiteral("January rent")).isEmpty());
+    // The rename before it is still there to undo.
+    ASSERT_TRUE(undo->canUndo());
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Rename Account"));
+
+    ASSERT_TRUE(document.performAction(ORVShellActions::redo));
+    EXPECT_EQ(transactionCount(), before - 1);
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Transaction"));
 }
 
 // A deletion whose commit fails (the package is read-only) removes no attachment file: the files go

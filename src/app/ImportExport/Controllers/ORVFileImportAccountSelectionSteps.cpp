@@ -103,8 +103,12 @@ ORVImportAccountChoiceView* ORVFileImportAccountSelectionStep::choiceView()
     if (!m_view) {
         m_view = new ORVImportAccountChoiceView;
         m_viewPlaced = false;
-        connect(m_view, &ORVImportAccountChoiceView::accountChosen, this,
-                [this](int index) { setSelectedAccount(m_accounts.value(index)); });
+        connect(m_view, &ORVImportAccountChoiceView::accountChosen, this, [this](int index) {
+            if (m_newAccountOffered && index == m_accounts.size())
+                chooseNewAccount();
+            else
+                setSelectedAccount(m_accounts.value(index));
+        });
     }
     return m_view;
 }
@@ -116,8 +120,14 @@ void ORVFileImportAccountSelectionStep::loadAccounts()
     m_accounts = choice.accounts;
     m_selectedAccount = choice.selectedAccount;
     m_documentHasNoAccount = choice.documentHasNoAccount;
-    choiceView()->setAccounts(choice.accountNames, int(m_accounts.indexOf(m_selectedAccount)));
-    if (m_documentHasNoAccount)
+    m_newAccountOffered = !choice.newAccountTitle.isEmpty();
+    m_newAccountChosen = m_newAccountOffered && choice.newAccountChosen;
+    QStringList names = choice.accountNames;
+    if (m_newAccountOffered)
+        names << choice.newAccountTitle;
+    choiceView()->setAccounts(names, m_newAccountChosen ? int(m_accounts.size()) : int(m_accounts.indexOf(m_selectedAccount)));
+    // With a new account to offer, a document without accounts needs none added first.
+    if (m_documentHasNoAccount && !m_newAccountOffered)
         choiceView()->setNoAccountInDocument();
     else
         choiceView()->setNoAccountNeeded(choice.needsNoDestination);
@@ -126,8 +136,37 @@ void ORVFileImportAccountSelectionStep::loadAccounts()
 void ORVFileImportAccountSelectionStep::setSelectedAccount(const ORVImportAccountRef& account)
 {
     m_selectedAccount = account;
+    m_newAccountChosen = false;
     if (m_view)
         m_view->popUp()->setCurrentIndex(int(m_accounts.indexOf(account)));
+}
+
+void ORVFileImportAccountSelectionStep::chooseNewAccount()
+{
+    if (!m_newAccountOffered)
+        return;
+    m_selectedAccount = nullptr;
+    m_newAccountChosen = true;
+    if (m_view)
+        m_view->popUp()->setCurrentIndex(int(m_accounts.size()));
+}
+
+// A statement in another currency than the chosen account's goes, when the user agrees, into a
+// new account of the statement's currency; amounts are never converted.
+void ORVFileImportAccountSelectionStep::offerNewAccountForCurrency(const QString& refusal)
+{
+    ORVMAlert alert;
+    alert.messageText = refusal;
+    alert.informativeText = accountSelectionText("Import it into a new account in the statement's currency, or choose an account that keeps it.");
+    alert.buttons = {accountSelectionText("Import into New Account"), accountSelectionText("Cancel")};
+    ORVMAssistantWindowController* controller = windowController();
+    const QPointer<ORVFileImportAccountSelectionStep> self(this);
+    ORVMSheetPresenter::shared().presentAlert(controller ? controller->window() : nullptr, alert, [self](int returnCode) {
+        if (!self || returnCode != NSAlertFirstButtonReturn)
+            return;
+        self->chooseNewAccount();
+        self->continueForward();
+    });
 }
 
 void ORVFileImportAccountSelectionStep::continueForward()
@@ -136,7 +175,12 @@ void ORVFileImportAccountSelectionStep::continueForward()
     if (!session)
         return;
     QString refusal;
-    ORVDestinationOutcome outcome = orvStoreFileImportAccountChoice(*session, m_selectedAccount, &refusal);
+    ORVDestinationOutcome outcome = m_newAccountChosen ? orvStoreFileImportNewAccount(*session)
+                                                       : orvStoreFileImportAccountChoice(*session, m_selectedAccount, &refusal);
+    if (outcome == ORVDestinationOutcome::CurrencyMismatch && m_newAccountOffered) {
+        offerNewAccountForCurrency(refusal);
+        return;
+    }
     // With nothing to choose from, the user is told to add an account rather than to choose one.
     if (outcome == ORVDestinationOutcome::NoAccountSelected && m_documentHasNoAccount)
         outcome = ORVDestinationOutcome::NoAccountInDocument;

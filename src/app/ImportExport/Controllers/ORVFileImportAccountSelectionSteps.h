@@ -2,9 +2,12 @@
 // The destination screens of the file-import assistant for existing accounts.
 //
 // ORVFileImportAccountSelectionStep: a file with one account; a pop-up of the candidate accounts
-// (placeholder "account-choice"), the preferred account or the first candidate chosen. Forward
-// binds the file's account to it; with none, "No Destination Account Selected". A QIF file that
-// declares no account (categories, securities) shows a line saying so and goes on without one.
+// and, last, a new account of the file's name and currency (placeholder "account-choice"). The
+// account the file's bank account went into last time, else the account on screen, else the first
+// of the file account's class is chosen, else the new account. Forward binds the file's account to
+// the choice; with none, "No Destination Account Selected". A statement in another currency than
+// the chosen account's is offered a new account of its currency instead. A QIF file that declares
+// no account (categories, securities) shows a line saying so and goes on without one.
 //
 // ORVFileImportMultipleAccountSelectionStep: a file with several accounts; a table of them, each
 // with a pop-up of candidates of the same type (placeholder "account-matchers"), those without
@@ -38,12 +41,19 @@ public:
     const QList<ORVImportAccountRef>& accounts() const { return m_accounts; }
     const ORVImportAccountRef& selectedAccount() const { return m_selectedAccount; }
     void setSelectedAccount(const ORVImportAccountRef& account);
+    // The new account (named and in the currency of the file's account) in place of an account.
+    bool newAccountChosen() const { return m_newAccountChosen; }
+    void chooseNewAccount();
     ORVImportAccountChoiceView* choiceView();
     void continueForward();
 
 private:
+    void offerNewAccountForCurrency(const QString& refusal);
+
     QList<ORVImportAccountRef> m_accounts;
     ORVImportAccountRef m_selectedAccount;
+    bool m_newAccountChosen = false;
+    bool m_newAccountOffered = false;
     bool m_documentHasNoAccount = false;
     QPointer<ORVImportAccountChoiceView> m_view;
     bool m_viewPlaced = false;

@@ -3,8 +3,10 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 #include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVFileImportSessionPresenter.h"
+#include "ImportExport/Presenters/ORVTabularColumnGuesses.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -27,6 +29,9 @@ ORVFileImportTabularDataSetupTableViewController* ORVFileImportTabularDataColumn
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
     m_tableViewController = std::make_unique<ORVFileImportTabularDataSetupTableViewController>(
         session ? ORVFileImportSessionPresenter(*session).tabularRows() : QList<QStringList>());
+    // The meanings chosen last for a file of this shape, else those its headings suggest.
+    const ORVFileImportTabularDataSetupTableViewController& made = *m_tableViewController;
+    m_tableViewController->model()->setCodesOfPositions(orvStartingTabularColumnCodes(made.tableRows(), made.totalRowColumnCount()));
     return m_tableViewController.get();
 }
 
@@ -53,6 +58,8 @@ void ORVFileImportTabularDataColumnPickerStep::continueForward()
         return;
     const QList<int> codes = m_tableViewController->columnTypesForTableRows();
     if (ORVFileImportSessionPresenter(*session).setTabularColumnCodes(codes)) {
+        // The next file of the same shape starts with these meanings.
+        orvRememberTabularColumnCodes(m_tableViewController->tableRows(), m_tableViewController->totalRowColumnCount(), codes);
         if (ORVFProcess* process = session->process())
             process->advanceWithTransition(QStringLiteral("next"));
         return;

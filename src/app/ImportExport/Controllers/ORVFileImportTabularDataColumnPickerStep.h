@@ -2,8 +2,9 @@
 // The column-picker screen of the file-import assistant: the CSV file's rows ("tabularDataDocument")
 // in the setup table, placed in the screen's placeholder "column-picker". Going forward hands the
 // codes of every file position to the tabular document and goes on ("next"), once a column is the
-// date; without one an alert says so and the screen stays. Each visit starts with every column on
-// "Don't Import".
+// date; without one an alert says so and the screen stays. Each visit starts with the meanings
+// chosen last for a file of the same shape, else those the file's headings suggest, else every
+// column on "Don't Import" (ORVTabularColumnGuesses); going forward keeps them for the shape.
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 

@@ -40,6 +40,10 @@ QTableView* ORVFileImportTabularDataSetupTableViewController::tableView()
                                                          m_headerView->sectionSizeFromContents(column).width()));
         connect(m_headerView, &ORVPopUpTableHeaderView::popUpRequested, this,
                 &ORVFileImportTabularDataSetupTableViewController::showMenuForColumn);
+        connect(m_headerView, &ORVPopUpTableHeaderView::stepRequested, this, &ORVFileImportTabularDataSetupTableViewController::stepColumn);
+        // The rows are only shown: Tab goes to the meanings in the header, whose keys also page
+        // through the rows.
+        m_tableView->setFocusPolicy(Qt::NoFocus);
     }
     return m_tableView;
 }
@@ -127,5 +131,16 @@ void ORVFileImportTabularDataSetupTableViewController::popupChanged(int modelCol
         if (m_headerView->sectionSize(modelColumn) < wanted)
             m_headerView->resizeSection(modelColumn, wanted);
         m_headerView->viewport()->update();
+    }
+}
+
+void ORVFileImportTabularDataSetupTableViewController::stepColumn(int modelColumn, int step)
+{
+    const QList<int> codes = ORVTabularColumnSetupModel::menuCodes();
+    for (qsizetype index = codes.indexOf(m_model->codeOfColumn(modelColumn)) + step; index >= 0 && index < codes.size(); index += step) {
+        if (m_model->isCodeAvailable(codes.at(index))) {
+            popupChanged(modelColumn, codes.at(index));
+            return;
+        }
     }
 }

@@ -3,7 +3,10 @@
 // buttons. Clicking a section opens the column's menu of meanings ("Don't Import", a separator,
 // "Date" ... "Number"); items are checked against the other columns as the menu is about to show
 // (one column per meaning, no "Withdrawal" or "Deposit" beside an "Amount"). Columns can be dragged
-// into another order; the codes handed on still follow the file's positions.
+// into another order; the codes handed on still follow the file's positions. The keyboard reaches
+// the same menus through the header (Tab to it, Left and Right, Space; Up and Down step the
+// meaning). The table starts with every column on "Don't Import"; the column picker step gives it
+// the meanings of the file's shape (ORVTabularColumnGuesses).
 
 #include <QList>
 #include <QObject>
@@ -46,6 +49,9 @@ public:
     void showMenuForColumn(int modelColumn, const QRect& sectionRect);
     // An item of a column's menu was chosen.
     void popupChanged(int modelColumn, int code);
+    // The meaning before (step -1) or after (+1) the column's own in the menu's order that may be
+    // chosen now; the column keeps its own at either end.
+    void stepColumn(int modelColumn, int step);
 
 private:
     ORVTabularColumnSetupModel* m_model;

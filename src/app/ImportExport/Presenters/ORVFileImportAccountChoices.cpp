@@ -34,6 +34,8 @@ ORVFileImportAccountChoice orvReadFileImportAccountChoice(ORVMAssistantSession& 
     });
     choice.accounts = single.accounts;
     choice.selectedAccount = single.selectedAccount;
+    choice.newAccountTitle = single.newAccountTitle;
+    choice.newAccountChosen = single.newAccountChosen;
     choice.documentHasNoAccount = single.documentHasNoAccount && !choice.needsNoDestination;
     return choice;
 }
@@ -46,6 +48,17 @@ ORVDestinationOutcome orvStoreFileImportAccountChoice(ORVMAssistantSession& sess
         return outcome;
     ORVFileImportSessionData data(session);
     context->performBlockAndWait([&] { outcome = orvStoreSingleAccountSelection(data, selected, refusal); });
+    return outcome;
+}
+
+ORVDestinationOutcome orvStoreFileImportNewAccount(ORVMAssistantSession& session)
+{
+    ORVDestinationOutcome outcome = ORVDestinationOutcome::NoAccountSelected;
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(session);
+    if (!context)
+        return outcome;
+    ORVFileImportSessionData data(session);
+    context->performBlockAndWait([&] { outcome = orvStoreNewAccountSelection(data, *context); });
     return outcome;
 }
 

@@ -29,6 +29,10 @@ struct ORVFileImportAccountChoice {
     QList<ORVImportAccountRef> accounts;
     QStringList accountNames; // in the order of `accounts`
     ORVImportAccountRef selectedAccount;
+    // The pop-up's last entry, a new account of the file's name and currency (empty: none offered),
+    // and whether it is the starting choice.
+    QString newAccountTitle;
+    bool newAccountChosen = false;
     // The document has no active account at all, and the file needs one: one must be added first.
     bool documentHasNoAccount = false;
     // The file binds no account (a QIF file of categories or securities).
@@ -39,6 +43,9 @@ ORVFileImportAccountChoice orvReadFileImportAccountChoice(ORVMAssistantSession& 
 // Binds the chosen account; NoAccountSelected without the session's context. A refusal's words go
 // to `refusal`.
 ORVDestinationOutcome orvStoreFileImportAccountChoice(ORVMAssistantSession& session, const ORVImportAccountRef& selected, QString* refusal);
+
+// Binds the file's account to a new account the import makes.
+ORVDestinationOutcome orvStoreFileImportNewAccount(ORVMAssistantSession& session);
 
 // The multiple-account screen as it starts: one matcher per file account, with the names of its
 // candidates (in the order of its possible accounts).

@@ -5,19 +5,104 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 
+#include "ImportExport/Presenters/ORVFileImportStatementAccounts.h"
+
+#include "platform/format/Locale.h"
+
 #include <QCoreApplication>
 #include <QSet>
+
+namespace {
+
+bool destinationIsOtherAsset(quint64 accountClass)
+{
+    return ORVCAccountingAccountBaseClassTables::accountSubTypeForClass(ORVCAccountClass(accountClass)) == ORVCAccountSubTypeOtherAsset;
+}
+
+QString destinationText(const char* text)
+{
+    return QCoreApplication::translate("ORVFileImportDestinations", text);
+}
+
+// The currency a statement names (CURDEF), upper case; empty for QIF and CSV files.
+QString destinationStatementCurrency(const ORVCAccountingImportAccountSpec* spec)
+{
+    return spec ? spec->accountCurrencyCode().trimmed().toUpper() : QString();
+}
+
+// A file naming no currency of its own goes into the locale's, else the first account's.
+QString destinationDefaultCurrency(ORVCAccountingContext& context)
+{
+    if (const QString code = orv::Locale::currencyCode(QString()); !code.isEmpty())
+        return code;
+    for (const ORVImportAccountRef& account : context.orderedActiveSourceAccounts())
+        if (const auto currency = account ? account->currency() : nullptr; currency && !currency->code().isEmpty())
+            return currency->code();
+    return {};
+}
+
+bool destinationKeepsCurrency(const ORVCAccountingPrimaryAccount& account, const QString& code)
+{
+    const std::shared_ptr<ORVCAccountingCurrency> currency = account.currency();
+    return code.isEmpty() || !currency || currency->code().toUpper() == code;
+}
+
+ORVImportAccountRef destinationWithID(const QList<ORVImportAccountRef>& accounts, const QString& uniqueID)
+{
+    if (!uniqueID.isEmpty())
+        for (const ORVImportAccountRef& account : accounts)
+            if (account->uniqueId() == uniqueID)
+                return account;
+    return nullptr;
+}
+
+} // namespace
 
 QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& context, quint64 accountClass, bool restrictedToSameType)
 {
     const QList<ORVCAccountClass> classes =
         ORVCAccountingAccountBaseClassTables::compatibleAccountClasses(ORVCAccountClass(accountClass), restrictedToSameType, true);
+    // A house, a car or a collection holds no bank's transactions: only a file of such an account
+    // goes into one.
+    const bool otherAssetsAllowed = destinationIsOtherAsset(accountClass);
     QList<ORVImportAccountRef> candidates;
     for (const ORVImportAccountRef& account : context.orderedActiveSourceAccounts()) {
-        if (account && classes.contains(account->accountClass()))
+        if (account && classes.contains(account->accountClass()) && (otherAssetsAllowed || !destinationIsOtherAsset(account->accountClass())))
             candidates << account;
     }
     return candidates;
+}
+
+ORVCAccountingImportAccountSpecRef orvNewAccountSpec(const ORVFileImportSessionData& data, ORVCAccountingContext& context)
+{
+    if (orvFileImportNeedsNoDestination(data))
+        return nullptr;
+    const ORVImportAccountSpecList specs = data.fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    const ORVCAccountingImportAccountSpecRef spec = specs.isEmpty() ? nullptr : specs.first();
+    if (const ORVTabularDataDocumentRef tabular = data.tabularDataDocument()) {
+        const QString name = spec && !spec->accountName().isEmpty() ? spec->accountName() : destinationText("Imported Account");
+        return ORVCAccountingImportAccountSpec::makeWithAccountClass(spec && spec->accountClass() ? spec->accountClass() : ORVCAccountClassChecking,
+                                                                     name, destinationDefaultCurrency(context),
+                                                                     ORVCAccountingImportObject::wrap(tabular));
+    }
+    // A file account of no known kind makes no account.
+    if (!spec || spec->accountClass() == ORVCAccountClassNone)
+        return nullptr;
+    return spec;
+}
+
+ORVDestinationOutcome orvStoreNewAccountSelection(ORVFileImportSessionData& data, ORVCAccountingContext& context)
+{
+    if (orvFileImportNeedsNoDestination(data))
+        return ORVDestinationOutcome::Continue;
+    const ORVCAccountingImportAccountSpecRef spec = orvNewAccountSpec(data, context);
+    if (!spec)
+        return ORVDestinationOutcome::NoAccountSelected;
+    spec->setAccountID(QString());
+    if (spec->accountCurrencyCode().isEmpty())
+        spec->setAccountCurrencyCode(destinationDefaultCurrency(context));
+    data.setSelectedFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+    return ORVDestinationOutcome::Continue;
 }
 
 ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& data, ORVCAccountingContext& context)
@@ -29,16 +114,26 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
         choice.accounts = orvImportCandidateAccounts(context, spec->accountClass(), false);
     else if (data.tabularDataDocument())
         choice.accounts = orvImportCandidateAccounts(context, ORVCAccountClassChecking, false);
-    const QString preferredID = data.selectedAccountID();
+    const QString statementCurrency = destinationStatementCurrency(spec.get());
+    // The account this bank account number went into before, then the account on screen.
+    choice.selectedAccount = destinationWithID(choice.accounts, spec ? orvRememberedStatementAccountID(*spec) : QString());
+    if (!choice.selectedAccount)
+        choice.selectedAccount = destinationWithID(choice.accounts, spec ? spec->accountID() : QString());
+    if (!choice.selectedAccount)
+        choice.selectedAccount = destinationWithID(choice.accounts, data.selectedAccountID());
+    const quint64 fileClass = spec && spec->accountClass() ? spec->accountClass() : quint64(ORVCAccountClassChecking);
     for (const ORVImportAccountRef& account : choice.accounts) {
-        if (!preferredID.isEmpty() && account->uniqueId() == preferredID) {
-            choice.selectedAccount = account;
+        if (choice.selectedAccount)
             break;
-        }
+        if (account->accountClass() == fileClass && destinationKeepsCurrency(*account, statementCurrency))
+            choice.selectedAccount = account;
     }
-    if (!choice.selectedAccount && !choice.accounts.isEmpty())
-        choice.selectedAccount = choice.accounts.first();
     choice.documentHasNoAccount = context.orderedActiveSourceAccounts().isEmpty();
+    if (const ORVCAccountingImportAccountSpecRef newSpec = orvNewAccountSpec(data, context)) {
+        choice.newAccountChosen = !choice.selectedAccount;
+        const QString currency = newSpec->accountCurrencyCode().isEmpty() ? destinationDefaultCurrency(context) : newSpec->accountCurrencyCode();
+        choice.newAccountTitle = destinationText("New Account “%1” (%2)").arg(newSpec->accountName(), currency.toUpper());
+    }
     return choice;
 }
 

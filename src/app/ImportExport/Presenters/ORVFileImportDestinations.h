@@ -21,15 +21,31 @@ class ORVCAccountingContext;
 
 QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& context, quint64 accountClass, bool restrictedToSameType);
 
-// The single-account screen's choice.
+// The single-account screen's choice. Beside the candidates the screen offers a new account,
+// named and in the currency of the file's account.
 struct ORVSingleAccountChoice {
     QList<ORVImportAccountRef> accounts;
-    ORVImportAccountRef selectedAccount; // the preferred account, else the first candidate
-    bool documentHasNoAccount = false; // the document has no active account at all: one must be added first
+    // The account the file's bank account number went into last time, else the preferred account
+    // (the account page the import was started from), else the first candidate of the file
+    // account's own class that keeps its currency; null when the new account is chosen.
+    ORVImportAccountRef selectedAccount;
+    bool newAccountChosen = false;
+    // "New Account “Checking (6789)” (BRL)": what the pop-up offers for the new account; empty when
+    // the file binds no account.
+    QString newAccountTitle;
+    bool documentHasNoAccount = false; // the document has no active account at all
 };
 // From the first of "fileImportAccountSpecs" (or, without one, a checking account for a tabular
 // document; with neither, no candidates) and the preferred "selectedAccountID".
 ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& data, ORVCAccountingContext& context);
+
+// The file's account as a new account: its class, its name (a CSV file's is the file's name) and
+// its currency (a statement's CURDEF; else none yet, and the store gives it the locale's, or the
+// first account's). Null when the file binds no account.
+ORVCAccountingImportAccountSpecRef orvNewAccountSpec(const ORVFileImportSessionData& data, ORVCAccountingContext& context);
+// Binds the file's account to a new account (the spec left without an account id, so the import
+// makes it), stored alone as "selectedFileImportAccountSpecs".
+ORVDestinationOutcome orvStoreNewAccountSelection(ORVFileImportSessionData& data, ORVCAccountingContext& context);
 
 // Why the account cannot take the file account's statement: "The file's statement is in BRL; the
 // account “Savings” keeps USD." when the statement names a currency (CURDEF) the account does not

@@ -3,6 +3,7 @@
 #include "ImportExport/Presenters/ORVDateInferenceFormatOperation.h"
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
 #include "ImportExport/Presenters/ORVFileImportParseOutcomes.h"
+#include "ImportExport/Presenters/ORVFileImportStatementAccounts.h"
 #include "ImportExport/Presenters/ORVParseCSVOperation.h"
 #include "ImportExport/Presenters/ORVQIFDateFormatInferenceOperation.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
@@ -344,6 +345,9 @@ ORVFileImportRun ORVFileImportRunOFXImport(ORVMAssistantSession& session, const 
         const auto& import = static_cast<const ORVSOFXImportOperation&>(finished);
         orv::Error error;
         (void)import.resultingAccountIDs(&error);
+        // The next statement of the same bank account is offered the account this one went into.
+        if (error.isNull())
+            orvRememberStatementAccounts(ORVFileImportSessionData(session).selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()));
         return ORVFileImportRunFinishImport(
             session, error, {import.importCounts(), import.unreadableTransactions(), import.balanceDifferences()}, recorder);
     };

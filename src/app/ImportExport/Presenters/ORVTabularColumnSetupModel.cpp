@@ -74,6 +74,15 @@ void ORVTabularColumnSetupModel::setCodeOfColumn(int modelColumn, int code)
     emit headerDataChanged(Qt::Horizontal, modelColumn, modelColumn);
 }
 
+void ORVTabularColumnSetupModel::setCodesOfPositions(const QList<int>& codes)
+{
+    for (int column = 0; column < int(m_positions.size()); ++column) {
+        const int code = codes.value(m_positions.at(column), ORVCTabularColumnDontImport);
+        if (code == ORVCTabularColumnDontImport || isCodeAvailable(code))
+            setCodeOfColumn(column, code);
+    }
+}
+
 QList<int> ORVTabularColumnSetupModel::codesInOrder(const QList<int>& modelColumns) const
 {
     QList<int> codes;

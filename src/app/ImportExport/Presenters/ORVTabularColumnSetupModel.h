@@ -31,6 +31,9 @@ public:
 
     int codeOfColumn(int modelColumn) const;
     void setCodeOfColumn(int modelColumn, int code);
+    // Gives each shown column the code of its file position (codes by position, as
+    // columnTypesForTableRows answers them); a code that may not be chosen beside the others stays 0.
+    void setCodesOfPositions(const QList<int>& codes);
     // Codes of the shown columns in the given order of model columns (the header's visual order).
     QList<int> codesInOrder(const QList<int>& modelColumns) const;
     // One code per position from 0 to totalRowColumnCount - 1.

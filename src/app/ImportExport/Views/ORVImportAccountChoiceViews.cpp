@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <algorithm>
@@ -22,10 +22,13 @@ ORVImportAccountChoiceView::ORVImportAccountChoiceView(QWidget* parent)
     : QWidget(parent), m_label(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews", "Import into account:"), this)),
       m_popUp(new QComboBox(this)), m_note(new QLabel(noAccountOfItsOwnText(), this))
 {
-    auto* layout = new QHBoxLayout(this);
+    // The label above the pop-up, so a long choice (a new account's name and currency) has the
+    // screen's whole width.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     layout->addWidget(m_label);
-    layout->addWidget(m_popUp, 1);
+    layout->addWidget(m_popUp, 0, Qt::AlignLeft);
     layout->addWidget(m_note, 1);
     m_note->setWordWrap(true);
     m_note->hide();

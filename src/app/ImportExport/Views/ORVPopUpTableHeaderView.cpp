@@ -1,8 +1,13 @@
 #include "ImportExport/Views/ORVPopUpTableHeaderView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 ORVPopUpTableHeaderView::ORVPopUpTableHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
@@ -11,6 +16,68 @@ ORVPopUpTableHeaderView::ORVPopUpTableHeaderView(QWidget* parent) : QHeaderView(
     setHighlightSections(false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+int ORVPopUpTableHeaderView::focusedSection() const
+{
+    if (count() == 0)
+        return -1;
+    return logicalIndex(std::clamp(m_focusedVisual, 0, count() - 1));
+}
+
+void ORVPopUpTableHeaderView::setFocusedSection(int logical)
+{
+    if (logical < 0 || logical >= count())
+        return;
+    m_focusedVisual = visualIndex(logical);
+    viewport()->update();
+}
+
+void ORVPopUpTableHeaderView::keyPressEvent(QKeyEvent* event)
+{
+    const int section = focusedSection();
+    if (section < 0) {
+        QHeaderView::keyPressEvent(event);
+        return;
+    }
+    const bool opens = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    if (opens) {
+        emit popUpRequested(section, sectionRect(section));
+    } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Home
+               || event->key() == Qt::Key_End) {
+        const int visual = event->key() == Qt::Key_Home ? 0
+            : event->key() == Qt::Key_End               ? count() - 1
+                                                        : m_focusedVisual + (event->key() == Qt::Key_Left ? -1 : 1);
+        m_focusedVisual = std::clamp(visual, 0, count() - 1);
+        // The table shows the focused column when it lies outside the view.
+        if (auto* table = qobject_cast<QAbstractItemView*>(parentWidget()); table && table->model() && table->model()->rowCount() > 0)
+            table->scrollTo(table->model()->index(0, focusedSection()));
+        viewport()->update();
+    } else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        if (auto* table = qobject_cast<QAbstractScrollArea*>(parentWidget()))
+            table->verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                                      : QAbstractSlider::SliderPageStepAdd);
+    } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        emit stepRequested(section, event->key() == Qt::Key_Up ? -1 : 1);
+    } else {
+        QHeaderView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ORVPopUpTableHeaderView::focusInEvent(QFocusEvent* event)
+{
+    QHeaderView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ORVPopUpTableHeaderView::focusOutEvent(QFocusEvent* event)
+{
+    QHeaderView::focusOutEvent(event);
+    viewport()->update();
 }
 
 QRect ORVPopUpTableHeaderView::sectionRect(int logicalIndex) const
@@ -67,8 +134,17 @@ void ORVPopUpTableHeaderView::paintSection(QPainter* painter, const QRect& rect,
     popUp.editable = false;
     popUp.frame = true;
     popUp.state |= QStyle::State_Enabled;
+    const bool focused = hasFocus() && logicalIndex == focusedSection();
+    if (focused)
+        popUp.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     painter->save();
     style()->drawComplexControl(QStyle::CC_ComboBox, &popUp, painter, this);
     style()->drawControl(QStyle::CE_ComboBoxLabel, &popUp, painter, this);
+    if (focused) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = popUp.rect.adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, this);
+    }
     painter->restore();
 }

@@ -5,6 +5,7 @@
 #include "OnlineBanking/Presenters/ORVWebConnectStatementFiles.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVWebBrowserWindowController.h"
 #include "SourceList/Public/ORVWebItem.h"
 

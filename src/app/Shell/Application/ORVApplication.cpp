@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -505,11 +506,15 @@ void ORVApplication::snapshotImport(const QPointer<ORVDocumentWindowController>&
                 ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: %1").arg(failure));
                 return;
             }
-            // The account the assistant offers is the one whose register is pictured after the import.
+            // The account the assistant offers is the one whose register is pictured after the import
+            // (a new account by the name in quotes: New Account “Checking (1234)” (BRL)).
             QString account;
             for (QComboBox* popUp : dialog->findChildren<QComboBox*>())
                 if (popUp->isVisibleTo(dialog))
                     account = popUp->currentText();
+            static const QRegularExpression newAccount(QStringLiteral("^.*\u201C(.*)\u201D.*$"));
+            if (const QRegularExpressionMatch named = newAccount.match(account); named.hasMatch())
+                account = named.captured(1);
             for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
                 if (button->text() == import && button->isEnabled()) {
                     button->click();

@@ -4,9 +4,9 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentDeletionRun.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Views/ORVConfirmationAlert.h"
 
-#include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -15,6 +15,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "MacOSSupport/Progress/ORVMProgressAlert.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QPointer>
@@ -166,8 +167,9 @@ void ORVDocumentDeletions::beginTransactionDeleteConfirmationSheet(QWidget* wind
         buttons = {localized("Delete From This Account"), localized("Delete From All Accounts"), ORVConfirmationAlert::cancelTitle()};
     else
         buttons = {localized("Delete"), ORVConfirmationAlert::cancelTitle()};
-    auto* alert = new ORVConfirmationAlert(ORVLineItemDeletionMessage(mode, ids.size()), ORVDocumentDeletionTexts::cannotBeUndone(true),
-                                           buttons, window);
+    // A deletion is an undo step like any other edit, so the confirmation says how to take it back.
+    auto* alert = new ORVConfirmationAlert(ORVLineItemDeletionMessage(mode, ids.size()),
+                                           localized("You can bring it back with Edit > Undo."), buttons, window);
     alert->setObjectName(QStringLiteral("ORVTransactionDeleteAlert"));
     ORVMSheetPresenter& shown = presenter ? *presenter : ORVMSheetPresenter::shared();
     shown.presentSheet(window, alert, [mode, completion](int response) {
@@ -217,21 +219,44 @@ void ORVDocumentDeletions::deleteLineItems(const QSet<QString>& lineItemIDs, qin
 
     const bool deleteTransactions = forceTransactionDeletion == 1;
     const QStringList ids(lineItemIDs.begin(), lineItemIDs.end());
-    auto files = std::make_shared<QList<ORVLineItemDeletionFile>>();
-    ORVDeletionRunSpec spec;
-    spec.context = context;
-    spec.progressTitle = deleteTransactions ? ORVDocumentDeletionTexts::localized("Deleting Transactions...")
-                                            : ORVDocumentDeletionTexts::localized("Removing Transactions...");
-    spec.total = ids.size();
-    spec.cancellable = false;
-    spec.work = [ids, deleteTransactions, files](ORVCAccountingContext& runContext, ORVDeletionProgress&) {
-        return ORVLineItemDeletionRun(runContext, ids, deleteTransactions, *files);
-    };
-    // Attachment files are no part of the commit: they go only once it succeeded.
-    const std::shared_ptr<ORVCAccountingDataStore> store = context->dataStore();
-    spec.afterCommit = [store, files] {
-        for (const ORVLineItemDeletionFile& file : std::as_const(*files))
-            removeTransactionAttachmentForID(*store, file.fileID, file.extension);
-    };
-    startDeletionRun(spec, sheetWindow, std::move(completion));
+    // Through the write bracket, in a child of the writable context: the deletion is one undo step
+    // of the document ("Delete Transaction"), and the rest of the undo history stays. The
+    // attachment files of deleted transactions stay on disk, since Undo brings their transactions
+    // back.
+    const ORVDocumentAccess access(&m_document);
+    orv::Error error;
+    const auto writing = access.makeWritingContext(&error);
+    if (!writing) {
+        if (completion)
+            completion(error);
+        return;
+    }
+    // The progress sheet stands while the rows go (on the main thread, as every write of the bracket).
+    auto progress = std::make_shared<ORVDeletionProgress>(ids.size());
+    progress->overall()->setCancellable(false);
+    auto* alert = new ORVMProgressAlert(progress->overall(), sheetWindow);
+    alert->setMessageText(deleteTransactions ? ORVDocumentDeletionTexts::localized("Deleting Transactions...")
+                                             : ORVDocumentDeletionTexts::localized("Removing Transactions..."));
+    alert->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (sheetWindow)
+        alert->beginSheetModalForWindow(sheetWindow, {});
+    else
+        alert->runModal({});
+    emit m_document.progressSheetShown(alert);
+    ORVDeletionRunOutcome outcome;
+    QList<ORVLineItemDeletionFile> files;
+    writing->performBlockAndWait([&] { outcome = ORVLineItemDeletionRun(*writing, ids, deleteTransactions, files); });
+    alert->dismissAlert(-1000);
+    alert->deleteLater();
+    if (!outcome.error.isNull()) {
+        writing->discardChanges();
+        if (completion)
+            completion(ORVDocumentAccess::worded(outcome.error));
+        return;
+    }
+    const QString actionName = ids.size() == 1 ? ORVDocumentDeletionTexts::localized("Delete Transaction")
+                                               : ORVDocumentDeletionTexts::localized("Delete Transactions");
+    error = access.commit(writing, actionName);
+    if (completion)
+        completion(error);
 }
