@@ -16,9 +16,8 @@ namespace {
 
 Error writeError(const QString& path, int errorNumber, const QString& step)
 {
-    const qint64 code = (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS)
-        ? NSFileWriteNoPermissionError
-        : NSFileWriteUnknownError;
+    const qint64 code =
+        (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS) ? NSFileWriteNoPermissionError : NSFileWriteUnknownError;
     Error error = Error::make(NSCocoaErrorDomain, code,
                               QStringLiteral("The file \u201c%1\u201d couldn\u2019t be saved (%2: %3).")
                                   .arg(QFileInfo(path).fileName(), step, QString::fromLocal8Bit(std::strerror(errorNumber))),
@@ -60,8 +59,7 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, Error* erro
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()
-                                           + QLatin1String(".XXXXXX"));
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
 
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0)

@@ -35,30 +35,42 @@ int32_t clampToInt32(qint64 value)
 
 // Units in the order differences and additions take them, largest first.
 constexpr CalendarUnit UnitsLargestFirst[] = {
-    CalendarUnitEra, CalendarUnitYear, CalendarUnitYearForWeekOfYear, CalendarUnitQuarter, CalendarUnitMonth,
-    CalendarUnitWeekOfYear, CalendarUnitWeek, CalendarUnitWeekOfMonth, CalendarUnitWeekdayOrdinal,
-    CalendarUnitDay, CalendarUnitWeekday, CalendarUnitHour, CalendarUnitMinute, CalendarUnitSecond,
+    CalendarUnitEra,     CalendarUnitYear,        CalendarUnitYearForWeekOfYear,
+    CalendarUnitQuarter, CalendarUnitMonth,       CalendarUnitWeekOfYear,
+    CalendarUnitWeek,    CalendarUnitWeekOfMonth, CalendarUnitWeekdayOrdinal,
+    CalendarUnitDay,     CalendarUnitWeekday,     CalendarUnitHour,
+    CalendarUnitMinute,  CalendarUnitSecond,
 };
 
 // The field that moves by one unit when the unit is added; quarters move months.
 UCalendarDateFields stepField(CalendarUnit unit)
 {
     switch (unit) {
-    case CalendarUnitEra: return UCAL_ERA;
-    case CalendarUnitYear: return UCAL_YEAR;
-    case CalendarUnitYearForWeekOfYear: return UCAL_YEAR_WOY;
+    case CalendarUnitEra:
+        return UCAL_ERA;
+    case CalendarUnitYear:
+        return UCAL_YEAR;
+    case CalendarUnitYearForWeekOfYear:
+        return UCAL_YEAR_WOY;
     case CalendarUnitQuarter:
-    case CalendarUnitMonth: return UCAL_MONTH;
+    case CalendarUnitMonth:
+        return UCAL_MONTH;
     case CalendarUnitWeek:
     case CalendarUnitWeekOfYear:
     case CalendarUnitWeekOfMonth:
-    case CalendarUnitWeekdayOrdinal: return UCAL_WEEK_OF_YEAR;
+    case CalendarUnitWeekdayOrdinal:
+        return UCAL_WEEK_OF_YEAR;
     case CalendarUnitDay:
-    case CalendarUnitWeekday: return UCAL_DATE;
-    case CalendarUnitHour: return UCAL_HOUR_OF_DAY;
-    case CalendarUnitMinute: return UCAL_MINUTE;
-    case CalendarUnitSecond: return UCAL_SECOND;
-    default: return UCAL_FIELD_COUNT;
+    case CalendarUnitWeekday:
+        return UCAL_DATE;
+    case CalendarUnitHour:
+        return UCAL_HOUR_OF_DAY;
+    case CalendarUnitMinute:
+        return UCAL_MINUTE;
+    case CalendarUnitSecond:
+        return UCAL_SECOND;
+    default:
+        return UCAL_FIELD_COUNT;
     }
 }
 
@@ -73,8 +85,8 @@ class Calendar::Impl {
 public:
     Impl(const QString& timeZoneId, const QString& localeId) { rebuild(timeZoneId, localeId); }
     Impl(const Impl& other)
-        : m_calendar(other.m_calendar->clone()), m_localeId(other.m_localeId), m_now(other.m_now),
-          m_firstWeekday(other.m_firstWeekday), m_minimumDays(other.m_minimumDays)
+        : m_calendar(other.m_calendar->clone()), m_localeId(other.m_localeId), m_now(other.m_now), m_firstWeekday(other.m_firstWeekday),
+          m_minimumDays(other.m_minimumDays)
     {
     }
 
@@ -87,7 +99,7 @@ public:
     void rebuild(const QString& timeZoneId, const QString& localeId)
     {
         std::unique_ptr<icu::TimeZone> zone(timeZoneId.isEmpty() ? icu::TimeZone::createDefault()
-                                                                  : icu::TimeZone::createTimeZone(icutext::toUnicode(timeZoneId)));
+                                                                 : icu::TimeZone::createTimeZone(icutext::toUnicode(timeZoneId)));
         if (isUnknown(*zone))
             zone.reset(icu::TimeZone::createDefault());
         const icu::Locale locale =
@@ -166,21 +178,35 @@ public:
     qint64 value(CalendarUnit unit) const
     {
         switch (unit) {
-        case CalendarUnitEra: return get(UCAL_ERA);
-        case CalendarUnitYear: return get(UCAL_YEAR);
-        case CalendarUnitMonth: return get(UCAL_MONTH) + 1;
-        case CalendarUnitDay: return get(UCAL_DATE);
-        case CalendarUnitHour: return get(UCAL_HOUR_OF_DAY);
-        case CalendarUnitMinute: return get(UCAL_MINUTE);
-        case CalendarUnitSecond: return get(UCAL_SECOND);
-        case CalendarUnitWeekday: return get(UCAL_DAY_OF_WEEK);
-        case CalendarUnitWeekdayOrdinal: return get(UCAL_DAY_OF_WEEK_IN_MONTH);
-        case CalendarUnitQuarter: return get(UCAL_MONTH) / 3 + 1;
-        case CalendarUnitWeekOfMonth: return get(UCAL_WEEK_OF_MONTH);
+        case CalendarUnitEra:
+            return get(UCAL_ERA);
+        case CalendarUnitYear:
+            return get(UCAL_YEAR);
+        case CalendarUnitMonth:
+            return get(UCAL_MONTH) + 1;
+        case CalendarUnitDay:
+            return get(UCAL_DATE);
+        case CalendarUnitHour:
+            return get(UCAL_HOUR_OF_DAY);
+        case CalendarUnitMinute:
+            return get(UCAL_MINUTE);
+        case CalendarUnitSecond:
+            return get(UCAL_SECOND);
+        case CalendarUnitWeekday:
+            return get(UCAL_DAY_OF_WEEK);
+        case CalendarUnitWeekdayOrdinal:
+            return get(UCAL_DAY_OF_WEEK_IN_MONTH);
+        case CalendarUnitQuarter:
+            return get(UCAL_MONTH) / 3 + 1;
+        case CalendarUnitWeekOfMonth:
+            return get(UCAL_WEEK_OF_MONTH);
         case CalendarUnitWeek:
-        case CalendarUnitWeekOfYear: return get(UCAL_WEEK_OF_YEAR);
-        case CalendarUnitYearForWeekOfYear: return get(UCAL_YEAR_WOY);
-        default: return DateComponents::Undefined;
+        case CalendarUnitWeekOfYear:
+            return get(UCAL_WEEK_OF_YEAR);
+        case CalendarUnitYearForWeekOfYear:
+            return get(UCAL_YEAR_WOY);
+        default:
+            return DateComponents::Undefined;
         }
     }
 
@@ -192,10 +218,7 @@ public:
         cal().set(year, month0, day);
     }
 
-    void moveToStartOfCurrentDay() const
-    {
-        moveToDayStart(get(UCAL_ERA), get(UCAL_YEAR), get(UCAL_MONTH), get(UCAL_DATE));
-    }
+    void moveToStartOfCurrentDay() const { moveToDayStart(get(UCAL_ERA), get(UCAL_YEAR), get(UCAL_MONTH), get(UCAL_DATE)); }
 
     void moveToStartOfCurrentWeek() const
     {
@@ -292,9 +315,9 @@ public:
 
     bool matchesDay(const DateComponents& pattern) const
     {
-        for (CalendarUnit unit : {CalendarUnitEra, CalendarUnitYear, CalendarUnitMonth, CalendarUnitDay,
-                                  CalendarUnitWeekday, CalendarUnitWeekdayOrdinal, CalendarUnitQuarter,
-                                  CalendarUnitWeekOfMonth, CalendarUnitWeekOfYear, CalendarUnitYearForWeekOfYear}) {
+        for (CalendarUnit unit :
+             {CalendarUnitEra, CalendarUnitYear, CalendarUnitMonth, CalendarUnitDay, CalendarUnitWeekday, CalendarUnitWeekdayOrdinal,
+              CalendarUnitQuarter, CalendarUnitWeekOfMonth, CalendarUnitWeekOfYear, CalendarUnitYearForWeekOfYear}) {
             const qint64 wanted = pattern.value(unit);
             if (wanted != DateComponents::Undefined && wanted != value(unit))
                 return false;
@@ -340,12 +363,9 @@ std::vector<std::array<int, 3>> timesOfDay(const DateComponents& pattern)
 
 } // namespace
 
-Calendar::Calendar() : d(std::make_unique<Impl>(QString(), QString())) { }
+Calendar::Calendar() : d(std::make_unique<Impl>(QString(), QString())) {}
 
-Calendar::Calendar(const QString& timeZoneId, const QString& localeId)
-    : d(std::make_unique<Impl>(timeZoneId, localeId))
-{
-}
+Calendar::Calendar(const QString& timeZoneId, const QString& localeId) : d(std::make_unique<Impl>(timeZoneId, localeId)) {}
 
 Calendar::Calendar(const Calendar& other)
 {
@@ -561,8 +581,8 @@ namespace {
 UCalendarDateFields rangeField(CalendarUnit unit)
 {
     return unit == CalendarUnitWeekdayOrdinal ? UCAL_DAY_OF_WEEK_IN_MONTH
-         : unit == CalendarUnitWeekOfMonth    ? UCAL_WEEK_OF_MONTH
-         : unit == CalendarUnitWeekday        ? UCAL_DAY_OF_WEEK
+        : unit == CalendarUnitWeekOfMonth     ? UCAL_WEEK_OF_MONTH
+        : unit == CalendarUnitWeekday         ? UCAL_DAY_OF_WEEK
                                               : stepField(unit);
 }
 } // namespace
@@ -689,8 +709,7 @@ std::optional<Date> Calendar::nextDate(Date after, const DateComponents& pattern
         }
         if (d->matchesDay(pattern)) {
             const Date dayStart = d->date();
-            const int32_t era = d->get(UCAL_ERA), year = d->get(UCAL_YEAR), month = d->get(UCAL_MONTH),
-                          dayOfMonth = d->get(UCAL_DATE);
+            const int32_t era = d->get(UCAL_ERA), year = d->get(UCAL_YEAR), month = d->get(UCAL_MONTH), dayOfMonth = d->get(UCAL_DATE);
             for (size_t i = 0; i < times.size(); ++i) {
                 const auto& [h, m, s] = times[backwards ? times.size() - 1 - i : i];
                 d->moveToDayStart(era, year, month, dayOfMonth);

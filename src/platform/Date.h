@@ -19,7 +19,7 @@ public:
     static constexpr double ReferenceDateSince1970 = 978307200.0;
 
     Date() = default; // the reference date
-    explicit Date(double secondsSinceReferenceDate) : m_seconds(secondsSinceReferenceDate) { }
+    explicit Date(double secondsSinceReferenceDate) : m_seconds(secondsSinceReferenceDate) {}
 
     static Date now();
     static Date fromSecondsSince1970(double seconds) { return Date(seconds - ReferenceDateSince1970); }

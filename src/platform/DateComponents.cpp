@@ -5,21 +5,35 @@ namespace orv {
 qint64* DateComponents::field(CalendarUnit unit)
 {
     switch (unit) {
-    case CalendarUnitEra: return &era;
-    case CalendarUnitYear: return &year;
-    case CalendarUnitMonth: return &month;
-    case CalendarUnitDay: return &day;
-    case CalendarUnitHour: return &hour;
-    case CalendarUnitMinute: return &minute;
-    case CalendarUnitSecond: return &second;
-    case CalendarUnitWeekday: return &weekday;
-    case CalendarUnitWeekdayOrdinal: return &weekdayOrdinal;
-    case CalendarUnitQuarter: return &quarter;
-    case CalendarUnitWeekOfMonth: return &weekOfMonth;
+    case CalendarUnitEra:
+        return &era;
+    case CalendarUnitYear:
+        return &year;
+    case CalendarUnitMonth:
+        return &month;
+    case CalendarUnitDay:
+        return &day;
+    case CalendarUnitHour:
+        return &hour;
+    case CalendarUnitMinute:
+        return &minute;
+    case CalendarUnitSecond:
+        return &second;
+    case CalendarUnitWeekday:
+        return &weekday;
+    case CalendarUnitWeekdayOrdinal:
+        return &weekdayOrdinal;
+    case CalendarUnitQuarter:
+        return &quarter;
+    case CalendarUnitWeekOfMonth:
+        return &weekOfMonth;
     case CalendarUnitWeek:
-    case CalendarUnitWeekOfYear: return &weekOfYear;
-    case CalendarUnitYearForWeekOfYear: return &yearForWeekOfYear;
-    default: return nullptr;
+    case CalendarUnitWeekOfYear:
+        return &weekOfYear;
+    case CalendarUnitYearForWeekOfYear:
+        return &yearForWeekOfYear;
+    default:
+        return nullptr;
     }
 }
 

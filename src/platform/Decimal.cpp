@@ -42,13 +42,12 @@ struct WideResult {
 // Rounding, parsing and storage: keep what can be kept, NaN beyond the range, zero below it.
 class LenientBehavior final : public DecimalBehavior {
 public:
-    LenientBehavior(RoundingMode mode, qint16 scale) : m_mode(mode), m_scale(scale) { }
+    LenientBehavior(RoundingMode mode, qint16 scale) : m_mode(mode), m_scale(scale) {}
     RoundingMode roundingMode() const override { return m_mode; }
     qint16 scale() const override { return m_scale; }
     DecimalErrorAnswer answerForError(CalculationError error, const Decimal&, const Decimal&) const override
     {
-        return error == CalculationError::Underflow ? DecimalErrorAnswer::replaceBy(Decimal())
-                                                    : DecimalErrorAnswer::keepResult();
+        return error == CalculationError::Underflow ? DecimalErrorAnswer::replaceBy(Decimal()) : DecimalErrorAnswer::keepResult();
     }
 
 private:
@@ -96,8 +95,7 @@ public:
 
     // Whether dropping the lowest digits must add one to the kept part. `versusHalf` is the sign
     // of (dropped part - half a unit of the kept last digit).
-    static bool roundsAwayFromTruncation(RoundingMode mode, bool negative, int versusHalf, bool inexact,
-                                         bool keptIsOdd)
+    static bool roundsAwayFromTruncation(RoundingMode mode, bool negative, int versusHalf, bool inexact, bool keptIsOdd)
     {
         switch (mode) {
         case RoundingMode::Down:
@@ -186,8 +184,7 @@ public:
     }
 
     // Rounds an exact result once and settles its errors with the behaviour.
-    static Decimal finish(WideResult value, const DecimalBehavior& behavior, const Decimal& left,
-                          const Decimal& right, Error* error)
+    static Decimal finish(WideResult value, const DecimalBehavior& behavior, const Decimal& left, const Decimal& right, Error* error)
     {
         // Most results: exact within 38 digits, in range and within the scale; nothing to round.
         const qint16 scale = behavior.scale();
@@ -244,8 +241,8 @@ public:
         return value.exponent <= Decimal::MaxExponent;
     }
 
-    static Decimal settle(CalculationError kind, const Decimal& computed, const DecimalBehavior& behavior,
-                          const Decimal& left, const Decimal& right, Error* error)
+    static Decimal settle(CalculationError kind, const Decimal& computed, const DecimalBehavior& behavior, const Decimal& left,
+                          const Decimal& right, Error* error)
     {
         const DecimalErrorAnswer answer = behavior.answerForError(kind, left, right);
         switch (answer.kind) {
@@ -262,8 +259,7 @@ public:
         return nan();
     }
 
-    static Decimal add(const Decimal& a, const Decimal& b, bool subtract, const DecimalBehavior& behavior,
-                       Error* error)
+    static Decimal add(const Decimal& a, const Decimal& b, bool subtract, const DecimalBehavior& behavior, Error* error)
     {
         if (a.m_nan || b.m_nan)
             return nan();
@@ -462,7 +458,7 @@ bool isAsciiDigit(QChar c)
 // only move the exponent and mark the value as having more below.
 class NumeralReader {
 public:
-    explicit NumeralReader(QStringView text) : m_text(text) { }
+    explicit NumeralReader(QStringView text) : m_text(text) {}
 
     bool read(WideResult& out)
     {
@@ -798,8 +794,7 @@ int Decimal::compare(const Decimal& other) const
 
 size_t qHash(const Decimal& value, size_t seed) noexcept
 {
-    return qHashMulti(seed, value.mantissaHigh(), value.mantissaLow(), value.exponent(), value.isNegative(),
-                      value.isNaN());
+    return qHashMulti(seed, value.mantissaHigh(), value.mantissaLow(), value.exponent(), value.isNegative(), value.isNaN());
 }
 
 } // namespace orv

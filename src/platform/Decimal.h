@@ -29,7 +29,12 @@ class Error;
 
 // How results are rounded to a scale: half away from zero, toward negative infinity, toward
 // positive infinity, half to even. The values are stored in documents.
-enum class RoundingMode : quint64 { Plain = 0, Down = 1, Up = 2, Bankers = 3 };
+enum class RoundingMode : quint64 {
+    Plain = 0,
+    Down = 1,
+    Up = 2,
+    Bankers = 3
+};
 
 // The arithmetic errors a behaviour is asked about. The values are stored in documents.
 enum class CalculationError : quint64 {
@@ -55,8 +60,7 @@ public:
     Decimal() = default; // zero
 
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Decimal(T value)
+    requires(!std::same_as<T, bool>) Decimal(T value)
     {
         if constexpr (std::is_signed_v<T>)
             setInteger(value < 0, value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value));

@@ -28,9 +28,7 @@ const DecimalBehavior& DecimalBehavior::defaultBehavior()
 
 QString DecimalBehavior::raiseReason(CalculationError error, const Decimal& left, const Decimal& right)
 {
-    return QStringLiteral("The error was %1 for left=%2 and right=%3")
-        .arg(quint64(error))
-        .arg(left.toString(), right.toString());
+    return QStringLiteral("The error was %1 for left=%2 and right=%3").arg(quint64(error)).arg(left.toString(), right.toString());
 }
 
 } // namespace orv

@@ -14,7 +14,11 @@
 namespace orv {
 
 struct DecimalErrorAnswer {
-    enum class Kind { KeepResult, Replace, Raise };
+    enum class Kind {
+        KeepResult,
+        Replace,
+        Raise
+    };
 
     Kind kind = Kind::Raise;
     Decimal replacement;
@@ -32,8 +36,7 @@ public:
     virtual RoundingMode roundingMode() const = 0;
     // Fraction digits results are rounded to; Decimal::NoScale for none.
     virtual qint16 scale() const = 0;
-    virtual DecimalErrorAnswer answerForError(CalculationError error, const Decimal& left,
-                                              const Decimal& right) const = 0;
+    virtual DecimalErrorAnswer answerForError(CalculationError error, const Decimal& left, const Decimal& right) const = 0;
 
     // Plain rounding, no scale; loss of precision keeps the result, every other error raises.
     static const DecimalBehavior& defaultBehavior();

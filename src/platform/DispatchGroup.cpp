@@ -20,10 +20,7 @@ struct DispatchGroup::State {
     std::vector<std::pair<DispatchQueue, std::function<void()>>> notifications;
 };
 
-DispatchGroup::DispatchGroup()
-    : m_state(std::make_shared<State>())
-{
-}
+DispatchGroup::DispatchGroup() : m_state(std::make_shared<State>()) {}
 
 void DispatchGroup::enter() const
 {

@@ -52,7 +52,11 @@ using StatePtr = std::shared_ptr<DispatchQueue::State>;
 // A caller of sync waits on this until its block may run on the calling thread (or, on the
 // main queue, until the main thread has run it).
 struct SyncWaiter {
-    enum class Phase { Waiting, RunHere, Done };
+    enum class Phase {
+        Waiting,
+        RunHere,
+        Done
+    };
     std::mutex mutex;
     std::condition_variable changed;
     Phase phase = Phase::Waiting;
@@ -76,7 +80,7 @@ struct DispatchItem {
     bool barrier = false;
     // While it runs: the item this thread was running when it started (see innermostRunningItem).
     DispatchItem* runningInside = nullptr;
-    bool holdsBarrier = false;   // admitted as a barrier by its first queue
+    bool holdsBarrier = false; // admitted as a barrier by its first queue
     std::vector<StatePtr> chain; // queues that admitted it, submission queue first
     std::shared_ptr<SyncWaiter> waiter;
 };
@@ -186,7 +190,8 @@ void dispatchReady(std::vector<ItemPtr>& ready)
                     item->waiter->set(SyncWaiter::Phase::Done);
                 continue;
             }
-            QMetaObject::invokeMethod(app, [item] { runItem(item); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [item] { runItem(item); }, Qt::QueuedConnection);
         } else if (item->waiter) {
             item->waiter->set(SyncWaiter::Phase::RunHere);
         } else {
@@ -398,8 +403,7 @@ void DispatchQueue::asyncAfter(double seconds, const DispatchWorkItem& item) con
 {
     if (!m_state)
         return;
-    const auto delay = std::chrono::duration_cast<DispatchTimer::Clock::duration>(
-        std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    const auto delay = std::chrono::duration_cast<DispatchTimer::Clock::duration>(std::chrono::duration<double>(seconds > 0 ? seconds : 0));
     DispatchTimer::shared().schedule(DispatchTimer::Clock::now() + delay, [queue = *this, item] {
         if (!item.isCancelled())
             queue.async(item);

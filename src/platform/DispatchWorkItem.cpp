@@ -10,8 +10,7 @@ struct DispatchWorkItem::State {
     std::atomic<bool> started{false};
 };
 
-DispatchWorkItem::DispatchWorkItem(std::function<void()> block)
-    : m_state(std::make_shared<State>())
+DispatchWorkItem::DispatchWorkItem(std::function<void()> block) : m_state(std::make_shared<State>())
 {
     m_state->block = std::move(block);
 }

@@ -27,8 +27,8 @@ DispatchWorkerPool& DispatchWorkerPool::shared()
 }
 
 DispatchWorkerPool::DispatchWorkerPool()
-    : m_coreThreads(std::max(2, static_cast<int>(std::thread::hardware_concurrency())))
-    , m_maxThreads(std::max(64, 8 * static_cast<int>(std::thread::hardware_concurrency())))
+    : m_coreThreads(std::max(2, static_cast<int>(std::thread::hardware_concurrency()))),
+      m_maxThreads(std::max(64, 8 * static_cast<int>(std::thread::hardware_concurrency())))
 {
     std::thread(&DispatchWorkerPool::monitorLoop, this).detach();
 }

@@ -2,13 +2,12 @@
 
 namespace orv {
 
-Error::Error(QString domain, qint64 code, QVariantMap userInfo)
-    : m_domain(std::move(domain)), m_code(code), m_userInfo(std::move(userInfo))
+Error::Error(QString domain, qint64 code, QVariantMap userInfo) : m_domain(std::move(domain)), m_code(code), m_userInfo(std::move(userInfo))
 {
 }
 
-Error Error::make(const QString& domain, qint64 code, const QString& description,
-                  const QString& recoverySuggestion, const std::optional<Error>& underlying)
+Error Error::make(const QString& domain, qint64 code, const QString& description, const QString& recoverySuggestion,
+                  const std::optional<Error>& underlying)
 {
     QVariantMap info;
     if (!description.isEmpty())
@@ -82,8 +81,7 @@ Error combinedErrors(const QList<Error>& errors)
     for (const Error& error : errors)
         details.append(QVariant::fromValue(error));
     return Error(NSCocoaErrorDomain, NSValidationMultipleErrorsError,
-                 {{NSLocalizedDescriptionKey, QStringLiteral("Multiple validation errors occurred.")},
-                  {NSDetailedErrorsKey, details}});
+                 {{NSLocalizedDescriptionKey, QStringLiteral("Multiple validation errors occurred.")}, {NSDetailedErrorsKey, details}});
 }
 
 } // namespace orv

@@ -54,8 +54,8 @@ public:
     Error(QString domain, qint64 code, QVariantMap userInfo = {});
 
     // Convenience maker for the common case of a description and a recovery suggestion.
-    static Error make(const QString& domain, qint64 code, const QString& description,
-                      const QString& recoverySuggestion = {}, const std::optional<Error>& underlying = {});
+    static Error make(const QString& domain, qint64 code, const QString& description, const QString& recoverySuggestion = {},
+                      const std::optional<Error>& underlying = {});
 
     bool isNull() const { return m_domain.isEmpty(); }
     explicit operator bool() const { return !isNull(); }

@@ -31,15 +31,15 @@ public:
 
     // One field of a guarded structure.
     template <typename Field, typename Owner>
-        requires std::same_as<Owner, T>
-    Field get(Field Owner::*field) const
+    requires std::same_as<Owner, T> Field get(Field Owner::*field)
+    const
     {
         std::lock_guard lock(m_mutex);
         return m_value.*field;
     }
 
     template <typename Field, typename Owner, typename Value>
-        requires std::same_as<Owner, T>
+    requires std::same_as<Owner, T>
     void set(Field Owner::*field, Value&& value)
     {
         std::lock_guard lock(m_mutex);

@@ -60,8 +60,9 @@ QVariant KeyValueCoding::valueForUndefinedKey(const QString& key) const
 
 bool KeyValueCoding::setValueForUndefinedKey(const QVariant&, const QString& key, Error* error)
 {
-    return setError(error, Error::make(ORVKeyValueCodingErrorDomain, ORVUndefinedKeyError,
-                                       QStringLiteral("%1 has no key \"%2\".").arg(className(), key)));
+    return setError(
+        error,
+        Error::make(ORVKeyValueCodingErrorDomain, ORVUndefinedKeyError, QStringLiteral("%1 has no key \"%2\".").arg(className(), key)));
 }
 
 QVariant KeyValueCoding::valueForKeyPath(const QString& keyPath) const
@@ -111,8 +112,7 @@ bool KeyValueCoding::validateValueForKeyPath(QVariant& value, const QString& key
     return owner->validateValueForKey(value, keyPath.mid(dot + 1), error);
 }
 
-bool KeyValueCoding::insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes,
-                                           const QString& key, Error* error)
+bool KeyValueCoding::insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes, const QString& key, Error* error)
 {
     QVariantList list = valueForKey(key).toList();
     QList<qsizetype> sorted;
@@ -153,8 +153,7 @@ bool KeyValueCoding::removeValuesAtIndexes(const QList<qsizetype>& indexes, cons
     return stored;
 }
 
-bool KeyValueCoding::replaceValuesAtIndexes(const QList<qsizetype>& indexes, const QVariantList& values,
-                                            const QString& key, Error* error)
+bool KeyValueCoding::replaceValuesAtIndexes(const QList<qsizetype>& indexes, const QVariantList& values, const QString& key, Error* error)
 {
     QVariantList list = valueForKey(key).toList();
     QList<qsizetype> sorted;
@@ -222,8 +221,7 @@ QVariant valueForKeyPath(const QVariant& target, const QString& keyPath)
         if (!current.isValid())
             return {};
         if (keys[i].startsWith(QLatin1Char('@')) && isList(current))
-            return KeyValueCollectionOperators::apply(current.toList(), keys[i],
-                                                      keys.mid(i + 1).join(QLatin1Char('.')));
+            return KeyValueCollectionOperators::apply(current.toList(), keys[i], keys.mid(i + 1).join(QLatin1Char('.')));
         current = valueForKey(current, keys[i]);
     }
     return current;

@@ -69,15 +69,14 @@ public:
     // insertion and in the current list otherwise; out-of-range or repeated indexes fail with
     // ORVIndexOutOfRangeError and change nothing.
     [[nodiscard]] bool insertValuesAtIndexes(const QVariantList& values, const QList<qsizetype>& indexes, const QString& key,
-                               Error* error = nullptr);
+                                             Error* error = nullptr);
     [[nodiscard]] bool removeValuesAtIndexes(const QList<qsizetype>& indexes, const QString& key, Error* error = nullptr);
     [[nodiscard]] bool replaceValuesAtIndexes(const QList<qsizetype>& indexes, const QVariantList& values, const QString& key,
-                                Error* error = nullptr);
+                                              Error* error = nullptr);
 
     // ---- Observing ----
     // Starts an observation of a key path (dotted keys through objects).
-    void addObserver(KeyValueObserver* observer, const QString& keyPath, KeyValueObservingOptions options = 0,
-                     void* context = nullptr);
+    void addObserver(KeyValueObserver* observer, const QString& keyPath, KeyValueObservingOptions options = 0, void* context = nullptr);
     // Ends the latest matching observation; false, and nothing else, when there is none.
     bool removeObserver(KeyValueObserver* observer, const QString& keyPath, void* context);
     bool removeObserver(KeyValueObserver* observer, const QString& keyPath);

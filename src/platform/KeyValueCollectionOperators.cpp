@@ -170,8 +170,7 @@ QVariantList flattened(const QVariantList& arrays)
 
 } // namespace
 
-QVariant KeyValueCollectionOperators::apply(const QVariantList& elements, const QString& operatorName,
-                                            const QString& keyPath)
+QVariant KeyValueCollectionOperators::apply(const QVariantList& elements, const QString& operatorName, const QString& keyPath)
 {
     if (operatorName == QLatin1String("@count"))
         return qint64(elements.size());
@@ -185,9 +184,8 @@ QVariant KeyValueCollectionOperators::apply(const QVariantList& elements, const 
             return {};
         if (isDecimal(total))
             return QVariant::fromValue(total.value<Decimal>().dividing(Decimal(count)));
-        return total.typeId() == QMetaType::LongLong && total.toLongLong() % count == 0
-            ? QVariant(total.toLongLong() / count)
-            : QVariant(total.toDouble() / double(count));
+        return total.typeId() == QMetaType::LongLong && total.toLongLong() % count == 0 ? QVariant(total.toLongLong() / count)
+                                                                                        : QVariant(total.toDouble() / double(count));
     }
     if (operatorName == QLatin1String("@min"))
         return extreme(values, false);

@@ -84,10 +84,7 @@ public:
             m_listeners.erase(it);
     }
 
-    QList<std::shared_ptr<KeyListener>> listenersFor(const QString& key) const
-    {
-        return m_listeners.value(key);
-    }
+    QList<std::shared_ptr<KeyListener>> listenersFor(const QString& key) const { return m_listeners.value(key); }
 
     bool closing() const { return m_closing; }
     QList<std::shared_ptr<KeyValueObservation>>& observations() { return m_observations; }
@@ -304,8 +301,8 @@ bool isToManyChange(const KeyChange& change, bool terminal)
 
 class KeyValueObservation : public LinkOwner, public std::enable_shared_from_this<KeyValueObservation> {
 public:
-    KeyValueObservation(KeyValueCoding* target, KeyValueObserver* observer, QString keyPath,
-                        KeyValueObservingOptions options, void* context)
+    KeyValueObservation(KeyValueCoding* target, KeyValueObserver* observer, QString keyPath, KeyValueObservingOptions options,
+                        void* context)
         : m_target(target), m_observer(observer), m_keyPath(std::move(keyPath)), m_options(options), m_context(context)
     {
     }
@@ -386,9 +383,8 @@ public:
         if (m_options & KeyValueObservingOptionNew) {
             notice.newValue = currentValue();
             if (isToManyChange(change, terminal))
-                notice.newValue = change.kind == KeyValueChangeKind::Removal
-                    ? QVariant()
-                    : QVariant(elementsAt(notice.newValue, change.indexes));
+                notice.newValue =
+                    change.kind == KeyValueChangeKind::Removal ? QVariant() : QVariant(elementsAt(notice.newValue, change.indexes));
         }
         deliver(notice);
     }
@@ -449,10 +445,7 @@ KeyValueObserver::~KeyValueObserver()
 
 KeyValueCoding::KeyValueCoding() = default;
 
-KeyValueCoding::KeyValueCoding(const KeyValueCoding& other)
-    : std::enable_shared_from_this<KeyValueCoding>(other)
-{
-}
+KeyValueCoding::KeyValueCoding(const KeyValueCoding& other) : std::enable_shared_from_this<KeyValueCoding>(other) {}
 
 KeyValueCoding& KeyValueCoding::operator=(const KeyValueCoding&)
 {
@@ -472,8 +465,7 @@ ObservationInfo& KeyValueCoding::observationInfo()
     return *m_observationInfo;
 }
 
-void KeyValueCoding::addObserver(KeyValueObserver* observer, const QString& keyPath, KeyValueObservingOptions options,
-                                 void* context)
+void KeyValueCoding::addObserver(KeyValueObserver* observer, const QString& keyPath, KeyValueObservingOptions options, void* context)
 {
     if (!observer || keyPath.isEmpty()) {
         qCWarning(orvPlatformLog).noquote() << QStringLiteral("%1: an observation needs an observer and a key path").arg(className());

@@ -22,10 +22,10 @@ class KeyValueObservation;
 
 // What a notice carries (combine with |).
 enum KeyValueObservingOption : unsigned {
-    KeyValueObservingOptionNew = 0x01,     // the value after the change
-    KeyValueObservingOptionOld = 0x02,     // the value before the change
+    KeyValueObservingOptionNew = 0x01, // the value after the change
+    KeyValueObservingOptionOld = 0x02, // the value before the change
     KeyValueObservingOptionInitial = 0x04, // one notice at once when the observation starts
-    KeyValueObservingOptionPrior = 0x08,   // a notice before each change as well as after it
+    KeyValueObservingOptionPrior = 0x08, // a notice before each change as well as after it
 };
 using KeyValueObservingOptions = unsigned;
 
@@ -62,8 +62,7 @@ public:
 
     // Called for each change of an observed key path; `context` is the one given when the
     // observation was added, so an observer can tell its own observations apart.
-    virtual void observeValueForKeyPath(const QString& keyPath, KeyValueCoding* object,
-                                        const KeyValueChange& change, void* context) = 0;
+    virtual void observeValueForKeyPath(const QString& keyPath, KeyValueCoding* object, const KeyValueChange& change, void* context) = 0;
 
 private:
     friend class KeyValueObservation;

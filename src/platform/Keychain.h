@@ -28,10 +28,10 @@ inline constexpr KeychainStatus errSecItemNotFound = -25300;
 struct ORV_PLATFORM_EXPORT KeychainQuery {
     QString account;
     QString service;
-    QString accessGroup;               // empty: no group
+    QString accessGroup; // empty: no group
     bool useDataProtectionKeychain = false;
     bool synchronizable = false;
-    bool returnData = false;           // the caller wants the item's data back
+    bool returnData = false; // the caller wants the item's data back
 
     // One line for logs, e.g. {class: genp, account: x, service: y}.
     QString description() const;

@@ -13,7 +13,6 @@ namespace orv {
 
 namespace {
 
-
 QVariant uid(quint64 value)
 {
     return QVariant::fromValue(PropertyListUid{value});
@@ -134,14 +133,12 @@ PropertyListUid KeyedArchiver::classReference(const QStringList& hierarchy)
     if (known != m_classUids.constEnd())
         return {*known};
     const quint64 index = quint64(m_objects.size());
-    m_objects.append(QVariantMap{{QStringLiteral("$classname"), hierarchy.first()},
-                                 {QStringLiteral("$classes"), hierarchy}});
+    m_objects.append(QVariantMap{{QStringLiteral("$classname"), hierarchy.first()}, {QStringLiteral("$classes"), hierarchy}});
     m_classUids.insert(signature, index);
     return {index};
 }
 
-QVariant KeyedArchiver::encodeRecord(const void* identity, const QStringList& hierarchy,
-                                     const std::function<void()>& encodeFields)
+QVariant KeyedArchiver::encodeRecord(const void* identity, const QStringList& hierarchy, const std::function<void()>& encodeFields)
 {
     if (identity) {
         const auto known = m_objectUids.constFind(identity);
@@ -198,7 +195,8 @@ QVariant KeyedArchiver::encodeCoding(const CodingRef& object, const void* identi
 {
     if (m_unfinished.contains(identity) && !m_weak) {
         fail(QStringLiteral("the %1 under the key \"%2\" is still being archived; a reference back to it must be "
-                            "weak (encodeWeakObject)").arg(object->archivedClassName(), key));
+                            "weak (encodeWeakObject)")
+                 .arg(object->archivedClassName(), key));
         return uid(0);
     }
     return encodeRecord(identity, object->archivedClassHierarchy(), [&] {
@@ -244,16 +242,13 @@ QVariant KeyedArchiver::referenceFor(const QVariant& object, const QString& key)
             setField(QStringLiteral("NS.relative"), plainReference(object.toUrl().toString(QUrl::FullyEncoded)));
         });
     case QMetaType::QUuid:
-        return encodeRecord(nullptr, hierarchyOf("NSUUID"), [&] {
-            setField(QStringLiteral("NS.uuidbytes"), object.toUuid().toRfc4122());
-        });
+        return encodeRecord(nullptr, hierarchyOf("NSUUID"), [&] { setField(QStringLiteral("NS.uuidbytes"), object.toUuid().toRfc4122()); });
     default:
         break;
     }
     if (object.metaType() == QMetaType::fromType<Date>()) {
-        return encodeRecord(nullptr, hierarchyOf("NSDate"), [&] {
-            setField(QStringLiteral("NS.time"), object.value<Date>().timeIntervalSinceReferenceDate());
-        });
+        return encodeRecord(nullptr, hierarchyOf("NSDate"),
+                            [&] { setField(QStringLiteral("NS.time"), object.value<Date>().timeIntervalSinceReferenceDate()); });
     }
     if (object.metaType() == QMetaType::fromType<Decimal>()) {
         const Decimal value = object.value<Decimal>();
@@ -282,8 +277,7 @@ QVariant KeyedArchiver::referenceFor(const QVariant& object, const QString& key)
         fail(QStringLiteral("the %1 under the key \"%2\" cannot be archived").arg(kvcObject->className(), key));
         return uid(0);
     }
-    fail(QStringLiteral("a value of type %1 under the key \"%2\" has no archived form")
-             .arg(QString::fromLatin1(object.typeName()), key));
+    fail(QStringLiteral("a value of type %1 under the key \"%2\" has no archived form").arg(QString::fromLatin1(object.typeName()), key));
     return uid(0);
 }
 

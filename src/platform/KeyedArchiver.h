@@ -69,14 +69,13 @@ public:
 
     // Archives one object under RootKey.
     [[nodiscard]] static QByteArray archivedData(const QVariant& rootObject, PropertyListFormat format = PropertyListFormat::Binary,
-                                   Error* error = nullptr);
+                                                 Error* error = nullptr);
 
 private:
     QVariant referenceFor(const QVariant& object, const QString& key);
     QVariant plainReference(const QVariant& value);
     PropertyListUid classReference(const QStringList& hierarchy);
-    QVariant encodeRecord(const void* identity, const QStringList& hierarchy,
-                          const std::function<void()>& encodeFields);
+    QVariant encodeRecord(const void* identity, const QStringList& hierarchy, const std::function<void()>& encodeFields);
     QVariant encodeContainer(const QString& className, const QVariantList& elements, const QString& key);
     QVariant encodeMap(const QVariantMap& map, const QString& key);
     QVariant encodeCoding(const CodingRef& object, const void* identity, const QString& key);
@@ -86,9 +85,9 @@ private:
     QVariantList m_objects;
     QVariantMap m_top;
     QVariantMap* m_record = nullptr; // the record being filled; the top when null
-    int m_depth = 0;                 // records being filled
-    QSet<const void*> m_unfinished;  // our objects whose fields are being encoded
-    bool m_weak = false;             // inside encodeWeakObject
+    int m_depth = 0; // records being filled
+    QSet<const void*> m_unfinished; // our objects whose fields are being encoded
+    bool m_weak = false; // inside encodeWeakObject
     QHash<QString, quint64> m_stringUids;
     QHash<const void*, quint64> m_objectUids;
     QHash<QString, quint64> m_classUids;

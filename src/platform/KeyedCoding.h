@@ -27,10 +27,7 @@ public:
     // The class name written into archives; other clients read archives by these names.
     virtual QString archivedClassName() const = 0;
     // The class and its bases, most derived first.
-    virtual QStringList archivedClassHierarchy() const
-    {
-        return {archivedClassName(), QStringLiteral("NSObject")};
-    }
+    virtual QStringList archivedClassHierarchy() const { return {archivedClassName(), QStringLiteral("NSObject")}; }
     virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
 };
 

@@ -15,11 +15,11 @@ namespace orv {
 namespace {
 
 const QStringList kBuiltInClasses{
-    QStringLiteral("NSArray"),      QStringLiteral("NSMutableArray"),      QStringLiteral("NSSet"),
-    QStringLiteral("NSMutableSet"), QStringLiteral("NSDictionary"),        QStringLiteral("NSMutableDictionary"),
-    QStringLiteral("NSDate"),       QStringLiteral("NSDecimalNumber"),     QStringLiteral("NSString"),
-    QStringLiteral("NSMutableString"), QStringLiteral("NSData"),           QStringLiteral("NSMutableData"),
-    QStringLiteral("NSURL"),        QStringLiteral("NSUUID"),
+    QStringLiteral("NSArray"),         QStringLiteral("NSMutableArray"),  QStringLiteral("NSSet"),
+    QStringLiteral("NSMutableSet"),    QStringLiteral("NSDictionary"),    QStringLiteral("NSMutableDictionary"),
+    QStringLiteral("NSDate"),          QStringLiteral("NSDecimalNumber"), QStringLiteral("NSString"),
+    QStringLiteral("NSMutableString"), QStringLiteral("NSData"),          QStringLiteral("NSMutableData"),
+    QStringLiteral("NSURL"),           QStringLiteral("NSUUID"),
 };
 
 bool isUid(const QVariant& value)
@@ -78,10 +78,11 @@ bool KeyedUnarchiver::loadData(const QByteArray& bytes, Error* error)
     Error readError;
     const QVariant archive = PropertyList::fromData(bytes, nullptr, &readError);
     if (!archive.isValid())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSCoderReadCorruptError,
-                                           QStringLiteral("The archive couldn\u2019t be read because it isn\u2019t "
-                                                          "in the correct format."),
-                                           {}, readError));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSCoderReadCorruptError,
+                                    QStringLiteral("The archive couldn\u2019t be read because it isn\u2019t "
+                                                   "in the correct format."),
+                                    {}, readError));
     return loadPropertyList(archive, error);
 }
 
@@ -90,13 +91,12 @@ bool KeyedUnarchiver::loadPropertyList(const QVariant& archive, Error* error)
     const QVariantMap map = archive.toMap();
     const QVariant version = map.value(QStringLiteral("$version"));
     const bool wellFormed = archive.typeId() == QMetaType::QVariantMap
-        && map.value(QStringLiteral("$archiver")) == QVariant(QStringLiteral("NSKeyedArchiver"))
-        && version.typeId() == QMetaType::LongLong && version.toLongLong() == kKeyedArchiveVersion
-        && map.value(QStringLiteral("$objects")).typeId() == QMetaType::QVariantList
+        && map.value(QStringLiteral("$archiver")) == QVariant(QStringLiteral("NSKeyedArchiver")) && version.typeId() == QMetaType::LongLong
+        && version.toLongLong() == kKeyedArchiveVersion && map.value(QStringLiteral("$objects")).typeId() == QMetaType::QVariantList
         && map.value(QStringLiteral("$top")).typeId() == QMetaType::QVariantMap;
     if (!wellFormed)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSCoderReadCorruptError,
-                                           QStringLiteral("The data isn\u2019t a keyed archive.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSCoderReadCorruptError, QStringLiteral("The data isn\u2019t a keyed archive.")));
     m_objects = map.value(QStringLiteral("$objects")).toList();
     m_top = map.value(QStringLiteral("$top")).toMap();
     m_record = nullptr;
@@ -122,8 +122,8 @@ bool KeyedUnarchiver::containsValueForKey(const QString& key) const
 void KeyedUnarchiver::failWithError(const QString& reason)
 {
     if (!m_error)
-        m_error = Error::make(NSCocoaErrorDomain, NSCoderReadCorruptError,
-                              QStringLiteral("The archive couldn\u2019t be read: %1.").arg(reason));
+        m_error =
+            Error::make(NSCocoaErrorDomain, NSCoderReadCorruptError, QStringLiteral("The archive couldn\u2019t be read: %1.").arg(reason));
 }
 
 QVariant KeyedUnarchiver::failed(const QString& reason)
@@ -211,8 +211,7 @@ QVariant KeyedUnarchiver::decodeRootObject(const QByteArray& bytes, const QStrin
 {
     if (!loadData(bytes, error))
         return {};
-    const QVariant root = classes.isEmpty() ? decodeObject(KeyedArchiver::RootKey)
-                                            : decodeObjectOfClasses(KeyedArchiver::RootKey, classes);
+    const QVariant root = classes.isEmpty() ? decodeObject(KeyedArchiver::RootKey) : decodeObjectOfClasses(KeyedArchiver::RootKey, classes);
     if (m_error) {
         setError(error, *m_error);
         return {};
@@ -281,9 +280,9 @@ QVariant KeyedUnarchiver::decodeRecord(quint64 index, const QVariantMap& record,
     // A registered object is read once, so shared references stay shared. A platform value
     // record is kept per accepted classes: a list read again under other limits is checked again,
     // and a list read weakly (which may hold unfinished objects) is read again when read strongly.
-    const QString cacheKey = registered ? QString::number(index)
-                                        : QString::number(index) + QLatin1Char('|')
-            + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"))
+    const QString cacheKey = registered
+        ? QString::number(index)
+        : QString::number(index) + QLatin1Char('|') + (classes ? classes->join(QLatin1Char(',')) : QStringLiteral("*"))
             + (m_acceptsUnfinished ? QStringLiteral("|weak") : QString());
     const auto cached = m_decoded.constFind(cacheKey);
     if (m_inProgress.contains(index)) {
@@ -378,9 +377,9 @@ QVariant KeyedUnarchiver::decodeBuiltIn(const QString& className, const QStringL
         const double seconds = decodeDouble(QStringLiteral("NS.time"));
         if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
             return failed(QStringLiteral("a date is out of range"));
-        return m_error ? QVariant()
-                       : QVariant(QDateTime::fromMSecsSinceEpoch(kKeyedArchiveReferenceDateMSecs + qint64(std::llround(seconds * 1000)),
-                                                                 Qt::UTC));
+        return m_error
+            ? QVariant()
+            : QVariant(QDateTime::fromMSecsSinceEpoch(kKeyedArchiveReferenceDateMSecs + qint64(std::llround(seconds * 1000)), Qt::UTC));
     }
     if (className == QLatin1String("NSDecimalNumber")) {
         const qint64 exponent = decodeInteger(QStringLiteral("NS.exponent"));

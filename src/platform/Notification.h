@@ -14,19 +14,22 @@ namespace orv {
 class Notification {
 public:
     Notification() = default;
-    explicit Notification(QString name, QVariantMap userInfo = {})
-        : m_name(std::move(name)), m_userInfo(std::move(userInfo)) {}
+    explicit Notification(QString name, QVariantMap userInfo = {}) : m_name(std::move(name)), m_userInfo(std::move(userInfo)) {}
 
     // The sender is only compared by address unless the notification keeps it alive.
     template <typename T>
     Notification(QString name, const T* sender, QVariantMap userInfo = {})
-        : m_name(std::move(name)), m_sender(sender), m_senderType(typeid(T)), m_userInfo(std::move(userInfo)) {}
+        : m_name(std::move(name)), m_sender(sender), m_senderType(typeid(T)), m_userInfo(std::move(userInfo))
+    {
+    }
 
     // Keeps the sender alive as long as the notification (for deferred posts).
     template <typename T>
     Notification(QString name, std::shared_ptr<T> sender, QVariantMap userInfo = {})
-        : m_name(std::move(name)), m_sender(sender.get()), m_senderType(typeid(T)),
-          m_keepAlive(std::move(sender)), m_userInfo(std::move(userInfo)) {}
+        : m_name(std::move(name)), m_sender(sender.get()), m_senderType(typeid(T)), m_keepAlive(std::move(sender)),
+          m_userInfo(std::move(userInfo))
+    {
+    }
 
     const QString& name() const { return m_name; }
     const void* sender() const { return m_sender; }

@@ -23,8 +23,7 @@ struct NotificationCenter::Token::Registration {
 
     bool matches(const Notification& notification) const
     {
-        return (name.isEmpty() || name == notification.name())
-            && (!sender || sender == notification.sender());
+        return (name.isEmpty() || name == notification.name()) && (!sender || sender == notification.sender());
     }
 
     void deliver(const Notification& notification)
@@ -55,8 +54,7 @@ struct NotificationCenter::Token::Registration {
         removed = true;
         const auto self = std::this_thread::get_id();
         idle.wait(lock, [&] {
-            return std::all_of(deliveringThreads.begin(), deliveringThreads.end(),
-                               [&](std::thread::id id) { return id == self; });
+            return std::all_of(deliveringThreads.begin(), deliveringThreads.end(), [&](std::thread::id id) { return id == self; });
         });
     }
 };
@@ -87,18 +85,15 @@ struct NotificationCenter::Shared {
     {
         std::vector<RegistrationPtr> taken;
         std::lock_guard lock(mutex);
-        auto split = std::stable_partition(registrations.begin(), registrations.end(),
-                                           [&](const RegistrationPtr& r) { return !which(*r); });
+        auto split =
+            std::stable_partition(registrations.begin(), registrations.end(), [&](const RegistrationPtr& r) { return !which(*r); });
         taken.assign(split, registrations.end());
         registrations.erase(split, registrations.end());
         return taken;
     }
 };
 
-NotificationCenter::NotificationCenter()
-    : m_shared(std::make_shared<Shared>())
-{
-}
+NotificationCenter::NotificationCenter() : m_shared(std::make_shared<Shared>()) {}
 
 NotificationCenter::~NotificationCenter() = default;
 
@@ -108,8 +103,7 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return *center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const QString& name, const void* sender, Block block,
-                                                          const void* owner)
+NotificationCenter::Token NotificationCenter::addObserver(const QString& name, const void* sender, Block block, const void* owner)
 {
     auto registration = std::make_shared<Token::Registration>();
     registration->name = name;

@@ -204,9 +204,7 @@ QString Operation::description() const
     const QString ownName = name();
     if (!ownName.isEmpty())
         return ownName;
-    return QStringLiteral("<%1: 0x%2>")
-        .arg(QString::fromLatin1(typeid(*this).name()))
-        .arg(reinterpret_cast<quintptr>(this), 0, 16);
+    return QStringLiteral("<%1: 0x%2>").arg(QString::fromLatin1(typeid(*this).name())).arg(reinterpret_cast<quintptr>(this), 0, 16);
 }
 
 void Operation::waitUntilFinished() const

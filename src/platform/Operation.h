@@ -26,7 +26,13 @@ namespace orv {
 
 class ORV_PLATFORM_EXPORT Operation : public std::enable_shared_from_this<Operation> {
 public:
-    enum class QueuePriority { VeryLow = -8, Low = -4, Normal = 0, High = 4, VeryHigh = 8 };
+    enum class QueuePriority {
+        VeryLow = -8,
+        Low = -4,
+        Normal = 0,
+        High = 4,
+        VeryHigh = 8
+    };
 
     Operation();
     virtual ~Operation();
@@ -100,10 +106,7 @@ private:
 class BlockOperation : public Operation {
 public:
     explicit BlockOperation(std::function<void()> block) : m_block(std::move(block)) {}
-    static std::shared_ptr<BlockOperation> make(std::function<void()> block)
-    {
-        return std::make_shared<BlockOperation>(std::move(block));
-    }
+    static std::shared_ptr<BlockOperation> make(std::function<void()> block) { return std::make_shared<BlockOperation>(std::move(block)); }
 
 protected:
     void main() override

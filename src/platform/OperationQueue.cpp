@@ -102,10 +102,7 @@ struct OperationQueue::Shared : std::enable_shared_from_this<OperationQueue::Sha
     }
 };
 
-OperationQueue::OperationQueue()
-    : m_shared(std::make_shared<Shared>())
-{
-}
+OperationQueue::OperationQueue() : m_shared(std::make_shared<Shared>()) {}
 
 OperationQueue::~OperationQueue() = default;
 

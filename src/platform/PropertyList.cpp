@@ -5,10 +5,10 @@
 #include "platform/Decimal.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTimeZone>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -134,8 +134,7 @@ plist_t newUnsignedNode(quint64 value)
 
 QDateTime dateTimeFromReferenceSeconds(double seconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(kReferenceDateOffsetMSecs + qint64(std::llround(seconds * 1000.0)),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(kReferenceDateOffsetMSecs + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
 }
 
 double referenceSecondsFromDateTime(const QDateTime& dateTime)
@@ -163,7 +162,11 @@ public:
     {
         if (!readTrailer())
             return true; // libplist reports the damage
-        enum class State : quint8 { New, Open, Done };
+        enum class State : quint8 {
+            New,
+            Open,
+            Done
+        };
         std::vector<State> state(size_t(m_objectCount), State::New);
         std::vector<int> height(size_t(m_objectCount), 1);
         struct Frame {
@@ -224,9 +227,8 @@ private:
         m_topObject = qFromBigEndian<quint64>(trailer + 16);
         m_offsetTable = qFromBigEndian<quint64>(trailer + 24);
         const quint64 size = quint64(m_bytes.size());
-        return m_offsetSize >= 1 && m_offsetSize <= 8 && m_referenceSize >= 1 && m_referenceSize <= 8
-            && m_objectCount > 0 && m_objectCount <= size && m_offsetTable < size
-            && m_objectCount * m_offsetSize <= size - m_offsetTable;
+        return m_offsetSize >= 1 && m_offsetSize <= 8 && m_referenceSize >= 1 && m_referenceSize <= 8 && m_objectCount > 0
+            && m_objectCount <= size && m_offsetTable < size && m_objectCount * m_offsetSize <= size - m_offsetTable;
     }
 
     // A big-endian unsigned of `width` bytes at `position`; nothing when it lies outside.
@@ -494,9 +496,9 @@ private:
 
     static bool isReal(const QString& text)
     {
-        static const QStringList special{QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("+inf"),
-                                         QStringLiteral("-inf"), QStringLiteral("infinity"),
-                                         QStringLiteral("+infinity"), QStringLiteral("-infinity")};
+        static const QStringList special{QStringLiteral("nan"),      QStringLiteral("inf"),      QStringLiteral("+inf"),
+                                         QStringLiteral("-inf"),     QStringLiteral("infinity"), QStringLiteral("+infinity"),
+                                         QStringLiteral("-infinity")};
         if (special.contains(text.toLower()))
             return true;
         bool ok = false;
@@ -506,10 +508,8 @@ private:
 
     static bool isDate(const QString& text)
     {
-        static const QRegularExpression pattern(
-            QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$"));
-        return pattern.match(text).hasMatch()
-            && QDateTime::fromString(text, Qt::ISODate).isValid();
+        static const QRegularExpression pattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$"));
+        return pattern.match(text).hasMatch() && QDateTime::fromString(text, Qt::ISODate).isValid();
     }
 
     static bool isBase64(const QString& text)
@@ -519,8 +519,8 @@ private:
         static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
         if (!pattern.match(compact).hasMatch() || compact.size() % 4 == 1)
             return false;
-        return QByteArray::fromBase64Encoding(compact.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
-            .decodingStatus == QByteArray::Base64DecodingStatus::Ok;
+        return QByteArray::fromBase64Encoding(compact.toLatin1(), QByteArray::AbortOnBase64DecodingErrors).decodingStatus
+            == QByteArray::Base64DecodingStatus::Ok;
     }
 
     static bool fail(const QString& text, QString* reason)
@@ -826,8 +826,7 @@ QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* for
     }
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
     QString reason;
-    const bool checked = binary ? BinaryPropertyListCheck(bytes).check(&reason)
-                                : XmlPropertyListChecker(bytes).check(&reason);
+    const bool checked = binary ? BinaryPropertyListCheck(bytes).check(&reason) : XmlPropertyListChecker(bytes).check(&reason);
     if (!checked) {
         setError(error, corruptError(reason));
         return {};
@@ -838,8 +837,8 @@ QVariant PropertyList::fromData(const QByteArray& bytes, PropertyListFormat* for
     else
         plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root) {
-        setError(error, corruptError(binary ? QStringLiteral("damaged binary property list")
-                                            : QStringLiteral("unreadable XML property list")));
+        setError(error,
+                 corruptError(binary ? QStringLiteral("damaged binary property list") : QStringLiteral("unreadable XML property list")));
         return {};
     }
     NodePtr owner(root);
@@ -859,8 +858,7 @@ QVariant PropertyList::fromFile(const QString& path, PropertyListFormat* format,
     if (!file.open(QIODevice::ReadOnly)) {
         const qint64 code = file.exists() ? NSFileReadUnknownError : NSFileNoSuchFileError;
         Error failure = Error::make(NSCocoaErrorDomain, code,
-                                    QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened: %2")
-                                        .arg(path, file.errorString()));
+                                    QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(path, file.errorString()));
         failure.setUserInfoValue(NSFilePathErrorKey, path);
         setError(error, failure);
         return {};

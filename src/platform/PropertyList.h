@@ -26,7 +26,10 @@
 
 namespace orv {
 
-enum class PropertyListFormat { Xml, Binary };
+enum class PropertyListFormat {
+    Xml,
+    Binary
+};
 
 // An object reference inside a keyed archive's property list.
 struct PropertyListUid {
@@ -52,8 +55,7 @@ public:
     // is not a property-list type.
     [[nodiscard]] static QByteArray toData(const QVariant& value, PropertyListFormat format, Error* error = nullptr);
     // Serialises and writes atomically (the file is replaced whole or left as it was).
-    [[nodiscard]] static bool writeToFile(const QVariant& value, const QString& path, PropertyListFormat format,
-                            Error* error = nullptr);
+    [[nodiscard]] static bool writeToFile(const QVariant& value, const QString& path, PropertyListFormat format, Error* error = nullptr);
 
     // True when the whole tree holds only property-list values.
     static bool isValidPropertyList(const QVariant& value);

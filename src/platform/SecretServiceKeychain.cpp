@@ -21,7 +21,14 @@ const SecretSchema* genericPasswordSchema()
             {"access-group", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -29,9 +36,7 @@ const SecretSchema* genericPasswordSchema()
 // Attribute values kept alive for the length of one call.
 struct Attributes {
     explicit Attributes(const KeychainQuery& query)
-        : account(query.account.toUtf8())
-        , service(query.service.toUtf8())
-        , accessGroup(query.accessGroup.toUtf8())
+        : account(query.account.toUtf8()), service(query.service.toUtf8()), accessGroup(query.accessGroup.toUtf8())
     {
     }
     QByteArray account;
@@ -52,9 +57,9 @@ KeychainStatus SecretServiceKeychain::copyMatching(const KeychainQuery& query, Q
 {
     const Attributes attributes(query);
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(
-        genericPasswordSchema(), nullptr, &error, "account", attributes.account.constData(), "service",
-        attributes.service.constData(), "access-group", attributes.accessGroup.constData(), nullptr);
+    SecretValue* value =
+        secret_password_lookup_binary_sync(genericPasswordSchema(), nullptr, &error, "account", attributes.account.constData(), "service",
+                                           attributes.service.constData(), "access-group", attributes.accessGroup.constData(), nullptr);
     if (error)
         return statusForError(error);
     if (!value)
@@ -90,9 +95,9 @@ KeychainStatus SecretServiceKeychain::remove(const KeychainQuery& query)
 {
     const Attributes attributes(query);
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(
-        genericPasswordSchema(), nullptr, &error, "account", attributes.account.constData(), "service",
-        attributes.service.constData(), "access-group", attributes.accessGroup.constData(), nullptr);
+    const gboolean removed =
+        secret_password_clear_sync(genericPasswordSchema(), nullptr, &error, "account", attributes.account.constData(), "service",
+                                   attributes.service.constData(), "access-group", attributes.accessGroup.constData(), nullptr);
     if (error)
         return statusForError(error);
     return removed ? errSecSuccess : errSecItemNotFound;
@@ -104,9 +109,8 @@ KeychainStatus SecretServiceKeychain::store(const KeychainQuery& query, const QB
     const QByteArray label = QStringLiteral("%1 (%2)").arg(query.service, query.account).toUtf8();
     SecretValue* value = secret_value_new(data.constData(), data.size(), "application/octet-stream");
     GError* error = nullptr;
-    secret_password_store_binary_sync(genericPasswordSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value,
-                                      nullptr, &error, "account", attributes.account.constData(), "service",
-                                      attributes.service.constData(), "access-group",
+    secret_password_store_binary_sync(genericPasswordSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, nullptr, &error,
+                                      "account", attributes.account.constData(), "service", attributes.service.constData(), "access-group",
                                       attributes.accessGroup.constData(), nullptr);
     secret_value_unref(value);
     return error ? statusForError(error) : errSecSuccess;

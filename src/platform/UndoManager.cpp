@@ -30,19 +30,16 @@ struct UndoManager::Group {
     // Drops the target's actions, and nested groups left empty; true when nothing is left.
     bool removeTarget(const void* target)
     {
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [target](Entry& entry) {
-                                         return entry.nested ? entry.nested->removeTarget(target)
-                                                             : entry.target == target;
-                                     }),
-                      entries.end());
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(),
+                           [target](Entry& entry) { return entry.nested ? entry.nested->removeTarget(target) : entry.target == target; }),
+            entries.end());
         return entries.empty();
     }
 };
 
 UndoManager::UndoManager(NotificationCenter* center)
-    : m_center(center ? center : &NotificationCenter::defaultCenter())
-    , m_alive(std::make_shared<UndoManager*>(this))
+    : m_center(center ? center : &NotificationCenter::defaultCenter()), m_alive(std::make_shared<UndoManager*>(this))
 {
 }
 
@@ -215,8 +212,7 @@ void UndoManager::removeAllActions()
 void UndoManager::removeAllActionsWithTarget(const void* target)
 {
     for (std::vector<GroupPtr>* stack : {&m_undoStack, &m_redoStack}) {
-        stack->erase(std::remove_if(stack->begin(), stack->end(),
-                                    [target](const GroupPtr& group) { return group->removeTarget(target); }),
+        stack->erase(std::remove_if(stack->begin(), stack->end(), [target](const GroupPtr& group) { return group->removeTarget(target); }),
                      stack->end());
     }
     for (const GroupPtr& group : m_open)

@@ -20,11 +20,11 @@ class NotificationCenter;
 
 class ORV_PLATFORM_EXPORT UndoManager {
 public:
-    static const QString WillUndoChangeNotification;   // "NSUndoManagerWillUndoChangeNotification"
-    static const QString DidUndoChangeNotification;    // "NSUndoManagerDidUndoChangeNotification"
-    static const QString WillRedoChangeNotification;   // "NSUndoManagerWillRedoChangeNotification"
-    static const QString DidRedoChangeNotification;    // "NSUndoManagerDidRedoChangeNotification"
-    static const QString DidOpenUndoGroupNotification;  // "NSUndoManagerDidOpenUndoGroupNotification"
+    static const QString WillUndoChangeNotification; // "NSUndoManagerWillUndoChangeNotification"
+    static const QString DidUndoChangeNotification; // "NSUndoManagerDidUndoChangeNotification"
+    static const QString WillRedoChangeNotification; // "NSUndoManagerWillRedoChangeNotification"
+    static const QString DidRedoChangeNotification; // "NSUndoManagerDidRedoChangeNotification"
+    static const QString DidOpenUndoGroupNotification; // "NSUndoManagerDidOpenUndoGroupNotification"
     static const QString DidCloseUndoGroupNotification; // "NSUndoManagerDidCloseUndoGroupNotification"
 
     // Notifications go to `center` (the default centre when null), with this manager as sender.

@@ -49,8 +49,7 @@ bool writeDomain(QIODevice& device, const QSettings::SettingsMap& map)
 
 QSettings::Format domainFormat()
 {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("defaults"), readDomain, writeDomain);
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("defaults"), readDomain, writeDomain);
     return format;
 }
 
@@ -64,9 +63,16 @@ QString& standardPathOverride()
 bool isNumber(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
         return false;
@@ -81,8 +87,7 @@ bool isString(const QVariant& value)
 } // namespace
 
 UserDefaults::UserDefaults(const QString& filePath, NotificationCenter* center)
-    : m_filePath(filePath)
-    , m_center(center ? center : &NotificationCenter::defaultCenter())
+    : m_filePath(filePath), m_center(center ? center : &NotificationCenter::defaultCenter())
 {
     if (QFileInfo::exists(filePath)) {
         QSettings settings(filePath, domainFormat());
@@ -146,8 +151,7 @@ bool UserDefaults::boolForKey(const QString& key) const
         return value.toDouble() != 0;
     if (isString(value)) {
         const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        if (text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
         return text.toLongLong() != 0;
     }

@@ -23,8 +23,8 @@ class NotificationCenter;
 
 class ORV_PLATFORM_EXPORT UserDefaults {
 public:
-    static const QString DidChangeNotification;  // "NSUserDefaultsDidChangeNotification"
-    static const QString ChangedKeyUserInfoKey;  // "key"
+    static const QString DidChangeNotification; // "NSUserDefaultsDidChangeNotification"
+    static const QString ChangedKeyUserInfoKey; // "key"
 
     // Defaults stored in `filePath` (created on the first change); notifications go to `center`
     // (the default centre when null).

@@ -183,9 +183,8 @@ UInt128 WideUnsigned::divideLarge(UInt128 divisor)
     }
     UInt128 remainder = 0;
     for (int i = 4; i >= 0; --i) {
-        const quint64 quotient = remainder == 0 && digits[size_t(i)] == 0
-            ? 0
-            : divideStepByTwoWords(remainder, digits[size_t(i)], normalisedDivisor);
+        const quint64 quotient =
+            remainder == 0 && digits[size_t(i)] == 0 ? 0 : divideStepByTwoWords(remainder, digits[size_t(i)], normalisedDivisor);
         if (i < 4)
             m_words[size_t(i)] = quotient;
     }

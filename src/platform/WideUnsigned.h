@@ -59,7 +59,7 @@ inline quint64 divideStep(quint64 high, quint64 low, quint64 divisor, quint64& r
 class ORV_PLATFORM_TESTS_EXPORT WideUnsigned {
 public:
     WideUnsigned() = default;
-    explicit WideUnsigned(UInt128 value) : m_words{quint64(value), quint64(value >> 64), 0, 0} { }
+    explicit WideUnsigned(UInt128 value) : m_words{quint64(value), quint64(value >> 64), 0, 0} {}
 
     static WideUnsigned product(UInt128 a, UInt128 b);
     // 10^n for n in 0...77.

@@ -60,16 +60,17 @@ void ORVWebEnginePageViewHandleDownload(QWebEngineDownloadRequest* request)
     }
     const quint64 identifier = request->id();
     const QPointer<ORVWebEnginePageView> view(owner);
-    QObject::connect(request, &QWebEngineDownloadRequest::stateChanged, owner, [view, request, identifier, path](QWebEngineDownloadRequest::DownloadState state) {
-        if (!view)
-            return;
-        if (state == QWebEngineDownloadRequest::DownloadCompleted)
-            emit view->downloadFinished(identifier, path);
-        else if (state == QWebEngineDownloadRequest::DownloadCancelled)
-            emit view->downloadFailed(identifier, QObject::tr("The download was cancelled."));
-        else if (state == QWebEngineDownloadRequest::DownloadInterrupted)
-            emit view->downloadFailed(identifier, request->interruptReasonString());
-    });
+    QObject::connect(request, &QWebEngineDownloadRequest::stateChanged, owner,
+                     [view, request, identifier, path](QWebEngineDownloadRequest::DownloadState state) {
+                         if (!view)
+                             return;
+                         if (state == QWebEngineDownloadRequest::DownloadCompleted)
+                             emit view->downloadFinished(identifier, path);
+                         else if (state == QWebEngineDownloadRequest::DownloadCancelled)
+                             emit view->downloadFailed(identifier, QObject::tr("The download was cancelled."));
+                         else if (state == QWebEngineDownloadRequest::DownloadInterrupted)
+                             emit view->downloadFailed(identifier, request->interruptReasonString());
+                     });
     const QFileInfo target(path);
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(target.fileName());

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include "support/TestDates.h"
+#include <thread>
 
 using namespace orv;
 
@@ -28,10 +28,13 @@ Date at(int year, int month, int day, int hour = 0, int minute = 0, int second =
 TEST(CalendarUnit, KeepsTheStoredValues)
 {
     const std::pair<CalendarUnit, quint64> units[] = {
-        {CalendarUnitEra, 2}, {CalendarUnitYear, 4}, {CalendarUnitMonth, 8}, {CalendarUnitDay, 16},
-        {CalendarUnitHour, 32}, {CalendarUnitMinute, 64}, {CalendarUnitSecond, 128}, {CalendarUnitWeek, 256},
-        {CalendarUnitWeekday, 512}, {CalendarUnitWeekdayOrdinal, 1024}, {CalendarUnitQuarter, 2048},
-        {CalendarUnitWeekOfMonth, 4096}, {CalendarUnitWeekOfYear, 8192}, {CalendarUnitYearForWeekOfYear, 16384},
+        {CalendarUnitEra, 2},           {CalendarUnitYear, 4},
+        {CalendarUnitMonth, 8},         {CalendarUnitDay, 16},
+        {CalendarUnitHour, 32},         {CalendarUnitMinute, 64},
+        {CalendarUnitSecond, 128},      {CalendarUnitWeek, 256},
+        {CalendarUnitWeekday, 512},     {CalendarUnitWeekdayOrdinal, 1024},
+        {CalendarUnitQuarter, 2048},    {CalendarUnitWeekOfMonth, 4096},
+        {CalendarUnitWeekOfYear, 8192}, {CalendarUnitYearForWeekOfYear, 16384},
     };
     for (const auto& [unit, value] : units)
         EXPECT_EQ(quint64(unit), value);
@@ -41,8 +44,7 @@ TEST(Date, CountsSecondsFromTheReferenceDate)
 {
     EXPECT_EQ(Date().toQDateTime(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(Date::fromSecondsSince1970(978307200.0), Date());
-    EXPECT_EQ(Date::fromQDateTime(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1), Qt::UTC)).timeIntervalSinceReferenceDate(),
-              86401.0);
+    EXPECT_EQ(Date::fromQDateTime(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1), Qt::UTC)).timeIntervalSinceReferenceDate(), 86401.0);
     EXPECT_LT(Date(5), Date(6));
     EXPECT_EQ(Date(5).addingTimeInterval(2.5), Date(7.5));
     EXPECT_EQ(QVariant::fromValue(Date(12)).value<Date>(), Date(12));
@@ -52,11 +54,11 @@ TEST(Date, CountsSecondsFromTheReferenceDate)
 
 TEST(Calendar, ReadsComponents)
 {
-    const DateComponents c = newYork().components(
-        CalendarUnitEra | CalendarUnitYear | CalendarUnitMonth | CalendarUnitDay | CalendarUnitHour | CalendarUnitMinute
-            | CalendarUnitSecond | CalendarUnitWeekday | CalendarUnitWeekdayOrdinal | CalendarUnitQuarter
-            | CalendarUnitWeekOfYear | CalendarUnitYearForWeekOfYear,
-        at(2024, 2, 29, 13, 45, 10));
+    const DateComponents c =
+        newYork().components(CalendarUnitEra | CalendarUnitYear | CalendarUnitMonth | CalendarUnitDay | CalendarUnitHour
+                                 | CalendarUnitMinute | CalendarUnitSecond | CalendarUnitWeekday | CalendarUnitWeekdayOrdinal
+                                 | CalendarUnitQuarter | CalendarUnitWeekOfYear | CalendarUnitYearForWeekOfYear,
+                             at(2024, 2, 29, 13, 45, 10));
     EXPECT_EQ(c.era, 1);
     EXPECT_EQ(c.year, 2024);
     EXPECT_EQ(c.month, 2);
@@ -149,8 +151,7 @@ TEST(Calendar, DifferencesAreWholeAndTruncatedTowardZero)
     const Calendar& cal = newYork();
     EXPECT_EQ(cal.components(CalendarUnitDay, at(2024, 1, 1, 10), at(2024, 1, 3, 9)).day, 1);
     EXPECT_EQ(cal.components(CalendarUnitDay, at(2024, 1, 3, 9), at(2024, 1, 1, 10)).day, -1);
-    const DateComponents monthsAndDays =
-        cal.components(CalendarUnitMonth | CalendarUnitDay, at(2024, 1, 15), at(2024, 3, 10));
+    const DateComponents monthsAndDays = cal.components(CalendarUnitMonth | CalendarUnitDay, at(2024, 1, 15), at(2024, 3, 10));
     EXPECT_EQ(monthsAndDays.month, 1);
     EXPECT_EQ(monthsAndDays.day, 24);
     EXPECT_EQ(cal.components(CalendarUnitQuarter, at(2024, 1, 15), at(2024, 10, 14)).quarter, 2);
@@ -177,9 +178,8 @@ TEST(Calendar, RangesOfUnitsStartOnTheFirstWeekday)
         Date start;
         double days;
     } cases[] = {
-        {CalendarUnitDay, at(2024, 5, 15), 1},        {CalendarUnitMonth, at(2024, 5, 1), 31},
-        {CalendarUnitQuarter, at(2024, 4, 1), 91},    {CalendarUnitYear, at(2024, 1, 1), 366},
-        {CalendarUnitWeekday, at(2024, 5, 15), 1},
+        {CalendarUnitDay, at(2024, 5, 15), 1},   {CalendarUnitMonth, at(2024, 5, 1), 31},   {CalendarUnitQuarter, at(2024, 4, 1), 91},
+        {CalendarUnitYear, at(2024, 1, 1), 366}, {CalendarUnitWeekday, at(2024, 5, 15), 1},
     };
     for (const auto& c : cases) {
         const auto range = newYork().rangeOfUnit(c.unit, wednesday);

@@ -201,10 +201,18 @@ Exact rounded(const Exact& value, int scale, RoundingMode mode)
         const bool keptOdd = (result.magnitude.back() - '0') % 2 == 1;
         bool increment = false;
         switch (mode) {
-        case RoundingMode::Plain: increment = versusHalf >= 0; break;
-        case RoundingMode::Down: increment = inexact && value.negative; break;
-        case RoundingMode::Up: increment = inexact && !value.negative; break;
-        case RoundingMode::Bankers: increment = versusHalf > 0 || (versusHalf == 0 && keptOdd); break;
+        case RoundingMode::Plain:
+            increment = versusHalf >= 0;
+            break;
+        case RoundingMode::Down:
+            increment = inexact && value.negative;
+            break;
+        case RoundingMode::Up:
+            increment = inexact && !value.negative;
+            break;
+        case RoundingMode::Bankers:
+            increment = versusHalf > 0 || (versusHalf == 0 && keptOdd);
+            break;
         }
         if (increment)
             result.magnitude = addMagnitudes(result.magnitude, "1");
@@ -238,7 +246,7 @@ std::string canonicalText(const Exact& value)
 
 class Random {
 public:
-    explicit Random(quint64 seed) : m_state(seed) { }
+    explicit Random(quint64 seed) : m_state(seed) {}
     quint64 next()
     {
         m_state ^= m_state << 13;
@@ -253,7 +261,12 @@ private:
     quint64 m_state;
 };
 
-enum class Kind { Amount, Wide, Far, Tiny };
+enum class Kind {
+    Amount,
+    Wide,
+    Far,
+    Tiny
+};
 
 // Digits biased toward the patterns that carry and round: runs of 9s and 0s, halves.
 std::string randomDigits(Random& random, int count)
@@ -312,8 +325,8 @@ QString spelled(Random& random, const Exact& value)
         break;
     case 1: {
         const int shift = random.between(0, 5);
-        text = (value.negative ? "-" : "") + value.magnitude + std::string(size_t(shift), '0') + "e"
-               + std::to_string(value.exponent - shift);
+        text =
+            (value.negative ? "-" : "") + value.magnitude + std::string(size_t(shift), '0') + "e" + std::to_string(value.exponent - shift);
         break;
     }
     default: {
@@ -332,7 +345,7 @@ QString spelled(Random& random, const Exact& value)
 // Keeps every result and records which error, if any, the operation reported.
 class RecordingBehavior final : public DecimalBehavior {
 public:
-    RecordingBehavior(RoundingMode mode, int scale) : m_mode(mode), m_scale(qint16(scale)) { }
+    RecordingBehavior(RoundingMode mode, int scale) : m_mode(mode), m_scale(qint16(scale)) {}
     RoundingMode roundingMode() const override { return m_mode; }
     qint16 scale() const override { return m_scale; }
     DecimalErrorAnswer answerForError(CalculationError error, const Decimal&, const Decimal&) const override
@@ -350,10 +363,14 @@ private:
 const char* modeName(RoundingMode mode)
 {
     switch (mode) {
-    case RoundingMode::Plain: return "plain";
-    case RoundingMode::Down: return "down";
-    case RoundingMode::Up: return "up";
-    case RoundingMode::Bankers: return "bankers";
+    case RoundingMode::Plain:
+        return "plain";
+    case RoundingMode::Down:
+        return "down";
+    case RoundingMode::Up:
+        return "up";
+    case RoundingMode::Bankers:
+        return "bankers";
     }
     return "?";
 }
@@ -369,7 +386,7 @@ void PrintTo(const KindPair& kinds, std::ostream* out)
     *out << kinds.name;
 }
 
-class DecimalReference : public ::testing::TestWithParam<KindPair> { };
+class DecimalReference : public ::testing::TestWithParam<KindPair> {};
 
 TEST_P(DecimalReference, ArithmeticMatchesExactReferenceRoundedOnce)
 {
@@ -387,20 +404,19 @@ TEST_P(DecimalReference, ArithmeticMatchesExactReferenceRoundedOnce)
         const RoundingMode mode = modes[random.below(4)];
         const int scale = random.below(2) == 0 ? Decimal::NoScale : random.between(-2, 12);
         const RecordingBehavior behavior(mode, scale);
-        const std::string where = canonicalText(a) + " , " + canonicalText(b) + " mode " + modeName(mode)
-                                  + " scale " + std::to_string(scale);
+        const std::string where =
+            canonicalText(a) + " , " + canonicalText(b) + " mode " + modeName(mode) + " scale " + std::to_string(scale);
 
         // Near the lowest exponent the error may be underflow rather than loss of precision;
         // the error kinds there are covered by the tables of DecimalTests.cpp.
         const bool checkErrors = kinds.left != Kind::Tiny && kinds.right != Kind::Tiny;
-        const auto check = [&](const char* op, const Exact& exact, Decimal (Decimal::*operation)(
-                                   const Decimal&, const DecimalBehavior*, Error*) const) {
+        const auto check = [&](const char* op, const Exact& exact,
+                               Decimal (Decimal::*operation)(const Decimal&, const DecimalBehavior*, Error*) const) {
             behavior.reported = CalculationError::NoError;
             const Decimal result = (da.*operation)(db, &behavior, nullptr);
             EXPECT_EQ(result.toString().toStdString(), canonicalText(rounded(exact, scale, mode))) << op << " " << where;
             if (checkErrors) {
-                EXPECT_EQ(behavior.reported,
-                          fitsPrecision(exact) ? CalculationError::NoError : CalculationError::LossOfPrecision)
+                EXPECT_EQ(behavior.reported, fitsPrecision(exact) ? CalculationError::NoError : CalculationError::LossOfPrecision)
                     << op << " " << where;
             }
         };
@@ -417,11 +433,9 @@ TEST_P(DecimalReference, ArithmeticMatchesExactReferenceRoundedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operands, DecimalReference,
-                         ::testing::Values(KindPair{Kind::Amount, Kind::Amount, "Amounts"},
-                                           KindPair{Kind::Wide, Kind::Wide, "Wide"},
+                         ::testing::Values(KindPair{Kind::Amount, Kind::Amount, "Amounts"}, KindPair{Kind::Wide, Kind::Wide, "Wide"},
                                            KindPair{Kind::Amount, Kind::Wide, "AmountWithWide"},
-                                           KindPair{Kind::Wide, Kind::Amount, "WideWithAmount"},
-                                           KindPair{Kind::Far, Kind::Far, "Far"},
+                                           KindPair{Kind::Wide, Kind::Amount, "WideWithAmount"}, KindPair{Kind::Far, Kind::Far, "Far"},
                                            KindPair{Kind::Tiny, Kind::Amount, "TinyWithAmount"},
                                            KindPair{Kind::Amount, Kind::Tiny, "AmountWithTiny"}),
                          [](const ::testing::TestParamInfo<KindPair>& info) { return std::string(info.param.name); });

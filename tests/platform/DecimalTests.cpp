@@ -25,13 +25,16 @@ Decimal D(const char* text)
     return Decimal::fromString(QString::fromLatin1(text));
 }
 
-enum class Answer { Raise, Keep, Zero };
+enum class Answer {
+    Raise,
+    Keep,
+    Zero
+};
 
 // A behaviour that gives the same answer to every error kind.
 class FixedBehavior final : public DecimalBehavior {
 public:
-    FixedBehavior(RoundingMode mode, qint16 scale, Answer answer = Answer::Raise)
-        : m_mode(mode), m_scale(scale), m_answer(answer) { }
+    FixedBehavior(RoundingMode mode, qint16 scale, Answer answer = Answer::Raise) : m_mode(mode), m_scale(scale), m_answer(answer) {}
     RoundingMode roundingMode() const override { return m_mode; }
     qint16 scale() const override { return m_scale; }
     DecimalErrorAnswer answerForError(CalculationError error, const Decimal& left, const Decimal& right) const override
@@ -60,9 +63,18 @@ private:
 TEST(Decimal, CanonicalTextRoundTrips)
 {
     const char* canonical[] = {
-        "0", "1", "-1", "1.5", "0.001", "-0.25", "1000", "123456789012345678901234567890.12345678",
-        "99999999999999999999999999999999999999", "-0.00000000000000000000000000000000000001",
-        "17014118346046923173168730371588410572", "18446744073709551616",
+        "0",
+        "1",
+        "-1",
+        "1.5",
+        "0.001",
+        "-0.25",
+        "1000",
+        "123456789012345678901234567890.12345678",
+        "99999999999999999999999999999999999999",
+        "-0.00000000000000000000000000000000000001",
+        "17014118346046923173168730371588410572",
+        "18446744073709551616",
     };
     for (const char* text : canonical) {
         const Decimal value = D(text);
@@ -102,8 +114,7 @@ TEST(Decimal, ParsesNumeralsIntoCanonicalText)
 
 TEST(Decimal, RejectsWhatIsNotAPlainNumeral)
 {
-    const char* bad[] = {"", " ", "abc", "1,5", "1.2.3", "e5", "1e", "1e+", "--1", "1 2", "1-", "0x10",
-                         "١٢", "1e200", "12abc", "."};
+    const char* bad[] = {"", " ", "abc", "1,5", "1.2.3", "e5", "1e", "1e+", "--1", "1 2", "1-", "0x10", "١٢", "1e200", "12abc", "."};
     for (const char* text : bad)
         EXPECT_TRUE(Decimal::fromString(QString::fromUtf8(text)).isNaN()) << text;
 }
@@ -142,9 +153,7 @@ TEST(Decimal, StoredPartsRebuildTheValue)
     for (const char* text : {"0", "-1.5", "99999999999999999999999999999999999999", "1e-128", "-4.2e127"}) {
         const Decimal value = D(text);
         ASSERT_FALSE(value.isNaN()) << text;
-        EXPECT_EQ(Decimal::fromParts(value.isNegative(), value.mantissaHigh(), value.mantissaLow(), value.exponent()),
-                  value)
-            << text;
+        EXPECT_EQ(Decimal::fromParts(value.isNegative(), value.mantissaHigh(), value.mantissaLow(), value.exponent()), value) << text;
     }
     EXPECT_EQ(Decimal::fromParts(false, 0, 1500, -3).toString(), QStringLiteral("1.5"));
     EXPECT_TRUE(Decimal::fromParts(false, 0, 1, 200).isNaN());
@@ -155,8 +164,8 @@ TEST(Decimal, ComparesNumericallyAndHashesEqualValuesAlike)
     EXPECT_EQ(D("1.50"), D("1.5"));
     EXPECT_EQ(D("-0"), Decimal());
     EXPECT_EQ(D("100"), Decimal(100));
-    const char* ascending[] = {"NaN", "-1e100", "-2", "-1.5", "-0.001", "0", "0.0000001", "0.99", "1", "1.01",
-                               "99999999999999999999999999999999999999", "1e100"};
+    const char* ascending[] = {
+        "NaN", "-1e100", "-2", "-1.5", "-0.001", "0", "0.0000001", "0.99", "1", "1.01", "99999999999999999999999999999999999999", "1e100"};
     for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
         EXPECT_LT(D(ascending[i]), D(ascending[i + 1])) << ascending[i];
         EXPECT_GT(D(ascending[i + 1]).compare(D(ascending[i])), 0) << ascending[i];
@@ -174,9 +183,14 @@ TEST(Decimal, ComparesNumericallyAndHashesEqualValuesAlike)
 
 TEST(Decimal, ArithmeticRoundsOnceInEveryMode)
 {
-    const RoundingMode Plain = RoundingMode::Plain, Down = RoundingMode::Down, Up = RoundingMode::Up,
-                       Bankers = RoundingMode::Bankers;
-    enum Op { Round, Add, Sub, Mul, Div };
+    const RoundingMode Plain = RoundingMode::Plain, Down = RoundingMode::Down, Up = RoundingMode::Up, Bankers = RoundingMode::Bankers;
+    enum Op {
+        Round,
+        Add,
+        Sub,
+        Mul,
+        Div
+    };
     const struct {
         Op op;
         const char* a;
@@ -220,11 +234,21 @@ TEST(Decimal, ArithmeticRoundsOnceInEveryMode)
             const Decimal b = c.b[0] ? D(c.b) : Decimal();
             Decimal result;
             switch (c.op) {
-            case Round: result = a.rounded(&behavior); break;
-            case Add: result = a.adding(b, &behavior); break;
-            case Sub: result = a.subtracting(b, &behavior); break;
-            case Mul: result = a.multiplying(b, &behavior); break;
-            case Div: result = a.dividing(b, &behavior); break;
+            case Round:
+                result = a.rounded(&behavior);
+                break;
+            case Add:
+                result = a.adding(b, &behavior);
+                break;
+            case Sub:
+                result = a.subtracting(b, &behavior);
+                break;
+            case Mul:
+                result = a.multiplying(b, &behavior);
+                break;
+            case Div:
+                result = a.dividing(b, &behavior);
+                break;
             }
             EXPECT_EQ(result.toString(), QString::fromLatin1(expected[m]))
                 << "op " << c.op << " " << c.a << " " << c.b << " scale " << c.scale << " mode " << m;
@@ -266,8 +290,7 @@ TEST(Decimal, KeepsThirtyEightDigitsAndCarries)
     const FixedBehavior up(RoundingMode::Up, Decimal::NoScale, Answer::Keep);
     const FixedBehavior down(RoundingMode::Down, Decimal::NoScale, Answer::Keep);
     EXPECT_EQ(D("1e20").adding(D("1e-30"), &up).toString(), QStringLiteral("100000000000000000000.00000000000000001"));
-    EXPECT_EQ(D("1e20").subtracting(D("1e-30"), &down).toString(),
-              QStringLiteral("99999999999999999999.999999999999999999"));
+    EXPECT_EQ(D("1e20").subtracting(D("1e-30"), &down).toString(), QStringLiteral("99999999999999999999.999999999999999999"));
     EXPECT_EQ(D("99999999999999999999999999999999999999").adding(D("0.5"), &down).toString(),
               QStringLiteral("99999999999999999999999999999999999999"));
 }
@@ -280,12 +303,10 @@ TEST(Decimal, HandsEachErrorKindToTheBehavior)
         Decimal (*operation)(const DecimalBehavior*, Error*);
         const char* kept;
     } cases[] = {
-        {"overflow", CalculationError::Overflow,
-         [](const DecimalBehavior* b, Error* e) { return D("1e127").multiplying(D("1e50"), b, e); }, "NaN"},
+        {"overflow", CalculationError::Overflow, [](const DecimalBehavior* b, Error* e) { return D("1e127").multiplying(D("1e50"), b, e); },
+         "NaN"},
         {"overflow by addition", CalculationError::Overflow,
-         [](const DecimalBehavior* b, Error* e) {
-             return D("9.9999999999999999999999999999999999999e164").adding(D("1e164"), b, e);
-         },
+         [](const DecimalBehavior* b, Error* e) { return D("9.9999999999999999999999999999999999999e164").adding(D("1e164"), b, e); },
          "NaN"},
         {"underflow", CalculationError::Underflow,
          [](const DecimalBehavior* b, Error* e) { return D("1e-100").multiplying(D("1e-100"), b, e); }, "0"},
@@ -384,8 +405,7 @@ TEST(Decimal, AgreesWithIntegerArithmeticOnManyOperands)
             Int128 floorQuotient = Int128(a) / b;
             if ((Int128(a) % b != 0) && ((a < 0) != (b < 0)))
                 --floorQuotient;
-            EXPECT_EQ((Decimal(a) / Decimal(b)).rounded(0, RoundingMode::Down).toString(), toText(floorQuotient))
-                << a << " " << b;
+            EXPECT_EQ((Decimal(a) / Decimal(b)).rounded(0, RoundingMode::Down).toString(), toText(floorQuotient)) << a << " " << b;
         }
     }
 }

@@ -1,8 +1,8 @@
-#include "support/EventLog.h"
 #include "platform/DispatchGroup.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchWorkItem.h"
 #include "platform/DispatchWorkerPool.h"
+#include "support/EventLog.h"
 #include "support/LogCapture.h"
 
 #include <QSemaphore>
@@ -24,7 +24,6 @@ using orv::DispatchQueue;
 using orv::DispatchWorkItem;
 
 namespace {
-
 
 // Records events from many threads in the order they happen.
 using orvtest::EventLog;
@@ -296,9 +295,7 @@ TEST(DispatchQueue, SyncIsReentrantOnTheQueueAndItsTargets)
     queue.sync([&] {
         EXPECT_TRUE(queue.isCurrent());
         EXPECT_TRUE(target.isCurrent());
-        queue.sync([&] {
-            target.syncBarrier([&] { depth.store(2); });
-        });
+        queue.sync([&] { target.syncBarrier([&] { depth.store(2); }); });
     });
     EXPECT_EQ(depth.load(), 2);
     EXPECT_FALSE(queue.isCurrent());

@@ -10,8 +10,8 @@ TEST(Error, DefaultIsNullAndMadeErrorCarriesItsParts)
     EXPECT_FALSE(static_cast<bool>(Error()));
 
     const Error underlying(NSPOSIXErrorDomain, 2);
-    const Error error = Error::make(QStringLiteral("ORVFErrorDomain"), 7, QStringLiteral("It broke."),
-                                    QStringLiteral("Try again."), underlying);
+    const Error error =
+        Error::make(QStringLiteral("ORVFErrorDomain"), 7, QStringLiteral("It broke."), QStringLiteral("Try again."), underlying);
     EXPECT_FALSE(error.isNull());
     EXPECT_EQ(error.domain(), QStringLiteral("ORVFErrorDomain"));
     EXPECT_EQ(error.code(), 7);

@@ -65,9 +65,7 @@ TEST(KeyValueCoding, UndefinedKeysAnswerNilAndFailOnSet)
 namespace {
 QVariantMap entry(const char* name, const QVariant& amount, const QVariantList& tags = {})
 {
-    return {{QStringLiteral("name"), QString::fromLatin1(name)},
-            {QStringLiteral("amount"), amount},
-            {QStringLiteral("tags"), tags}};
+    return {{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("amount"), amount}, {QStringLiteral("tags"), tags}};
 }
 
 // Rejects empty names and trims the others.
@@ -107,12 +105,10 @@ TEST(KeyValueCoding, CollectionOperatorsOverLists)
         {"entries.@max.name", QStringLiteral("salary")},
         {"entries.@unionOfObjects.name",
          QVariantList{QStringLiteral("rent"), QStringLiteral("food"), QStringLiteral("salary"), QStringLiteral("food")}},
-        {"entries.@distinctUnionOfObjects.name",
-         QVariantList{QStringLiteral("rent"), QStringLiteral("food"), QStringLiteral("salary")}},
+        {"entries.@distinctUnionOfObjects.name", QVariantList{QStringLiteral("rent"), QStringLiteral("food"), QStringLiteral("salary")}},
         {"entries.@unionOfArrays.tags",
          QVariantList{QStringLiteral("home"), QStringLiteral("fixed"), QStringLiteral("home"), QStringLiteral("income")}},
-        {"entries.@distinctUnionOfArrays.tags",
-         QVariantList{QStringLiteral("home"), QStringLiteral("fixed"), QStringLiteral("income")}},
+        {"entries.@distinctUnionOfArrays.tags", QVariantList{QStringLiteral("home"), QStringLiteral("fixed"), QStringLiteral("income")}},
         {"empty.@count", qint64(0)},
         {"empty.@sum.amount", qint64(0)},
         {"empty.@avg.amount", QVariant()},

@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "platform/KeyValueCoding.h"
+#include "support/CallError.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +81,7 @@ public:
         return true;
     }
 
-    bool automaticallyNotifiesObserversForKey(const QString& key) const override
-    {
-        return key != QLatin1String("balance");
-    }
+    bool automaticallyNotifiesObserversForKey(const QString& key) const override { return key != QLatin1String("balance"); }
 
     QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override
     {
@@ -109,8 +106,7 @@ public:
     QList<Notice> notices;
     std::function<void(const Notice&)> onNotice;
 
-    void observeValueForKeyPath(const QString& keyPath, KeyValueCoding* object, const KeyValueChange& change,
-                                void* context) override
+    void observeValueForKeyPath(const QString& keyPath, KeyValueCoding* object, const KeyValueChange& change, void* context) override
     {
         notices.append({keyPath, object, change, context, object->valueForKeyPath(keyPath)});
         if (onNotice)
@@ -155,8 +151,7 @@ TEST(KeyValueObserving, OptionsDecideWhatANoticeCarries)
     Recorder initialWithNew;
     account->addObserver(&plain, QStringLiteral("name"));
     account->addObserver(&initial, QStringLiteral("name"), KeyValueObservingOptionInitial);
-    account->addObserver(&initialWithNew, QStringLiteral("name"),
-                         KeyValueObservingOptionInitial | KeyValueObservingOptionNew);
+    account->addObserver(&initialWithNew, QStringLiteral("name"), KeyValueObservingOptionInitial | KeyValueObservingOptionNew);
 
     EXPECT_TRUE(plain.notices.isEmpty());
     ASSERT_EQ(initial.notices.size(), 1);
@@ -164,7 +159,8 @@ TEST(KeyValueObserving, OptionsDecideWhatANoticeCarries)
     ASSERT_EQ(initialWithNew.notices.size(), 1);
     EXPECT_EQ(initialWithNew.notices[0].change.newValue, QVariant(QStringLiteral("Cash")));
 
-    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("Giro"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("Giro"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     ASSERT_EQ(plain.notices.size(), 1);
     EXPECT_FALSE(plain.notices[0].change.oldValue.isValid());
     EXPECT_FALSE(plain.notices[0].change.newValue.isValid());
@@ -177,8 +173,10 @@ TEST(KeyValueObserving, DependentKeysFire)
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("title"), kNewAndOld);
 
-    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("USD"), QStringLiteral("currency"), orvtest::callError())) << orvtest::callErrorText();
-    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("Wallet"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("USD"), QStringLiteral("currency"), orvtest::callError()))
+        << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(QStringLiteral("Wallet"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Cash (EUR)")));
     EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Cash (USD)")));
@@ -204,13 +202,16 @@ TEST(KeyValueObserving, DependentKeyPathsThroughOtherObjectsFollowReplacement)
     EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Ann")));
     EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Anna")));
 
-    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"), orvtest::callError()))
+        << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Bob")));
 
-    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Annie"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText(); // no longer the owner
+    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Annie"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText(); // no longer the owner
     EXPECT_EQ(recorder.notices.size(), 2);
-    EXPECT_TRUE(bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 3);
     EXPECT_EQ(recorder.notices[2].change.newValue, QVariant(QStringLiteral("Robert")));
 }
@@ -225,7 +226,8 @@ TEST(KeyValueObserving, KeyPathsMoveToReplacedObjects)
 
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("owner.name"), kNewAndOld);
-    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(ann), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(ann), QStringLiteral("owner"), orvtest::callError()))
+        << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 1);
     EXPECT_FALSE(recorder.notices[0].change.oldValue.isValid()); // there was no owner
     EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Ann")));
@@ -234,14 +236,17 @@ TEST(KeyValueObserving, KeyPathsMoveToReplacedObjects)
     ASSERT_EQ(recorder.notices.size(), 2);
     EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Anna")));
 
-    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
-    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Ann again"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(account->setValueForKeyPath(variantFromObject(bob), QStringLiteral("owner"), orvtest::callError()))
+        << orvtest::callErrorText();
+    EXPECT_TRUE(ann->setValueForKeyPath(QStringLiteral("Ann again"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     ASSERT_EQ(recorder.notices.size(), 3);
     EXPECT_EQ(recorder.notices[2].change.oldValue, QVariant(QStringLiteral("Anna")));
     EXPECT_EQ(recorder.notices[2].change.newValue, QVariant(QStringLiteral("Bob")));
 
     EXPECT_TRUE(account->setValueForKeyPath(QVariant(), QStringLiteral("owner"), orvtest::callError())) << orvtest::callErrorText();
-    EXPECT_TRUE(bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(bob->setValueForKeyPath(QStringLiteral("Robert"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 4);
     EXPECT_EQ(ann->observationCount() + bob->observationCount(), 0);
 }
@@ -253,10 +258,9 @@ TEST(KeyValueObserving, ToManyChangesCarryKindIndexesAndElements)
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("items"), kNewAndOld | KeyValueObservingOptionPrior);
 
-    ASSERT_TRUE(account->insertValuesAtIndexes({QStringLiteral("x"), QStringLiteral("y")}, {3, 1},
-                                               QStringLiteral("items")));
-    EXPECT_EQ(account->items, (QVariantList{QStringLiteral("a"), QStringLiteral("y"), QStringLiteral("b"),
-                                            QStringLiteral("x"), QStringLiteral("c")}));
+    ASSERT_TRUE(account->insertValuesAtIndexes({QStringLiteral("x"), QStringLiteral("y")}, {3, 1}, QStringLiteral("items")));
+    EXPECT_EQ(account->items,
+              (QVariantList{QStringLiteral("a"), QStringLiteral("y"), QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("c")}));
     ASSERT_TRUE(account->removeValuesAtIndexes({0, 4}, QStringLiteral("items")));
     ASSERT_TRUE(account->replaceValuesAtIndexes({1}, {QStringLiteral("z")}, QStringLiteral("items")));
     EXPECT_EQ(account->items, (QVariantList{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("x")}));
@@ -371,12 +375,14 @@ TEST(KeyValueObserving, ObserversAndObjectsMayGoInEitherOrder)
     }
     EXPECT_EQ(account->observationCount(), 0);
     EXPECT_EQ(owner->observationCount(), 0);
-    EXPECT_TRUE(owner->setValueForKeyPath(QStringLiteral("still fine"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(owner->setValueForKeyPath(QStringLiteral("still fine"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
 
     Recorder recorder;
     account->addObserver(&recorder, QStringLiteral("owner.name"));
     account.reset(); // the observed object goes first
-    EXPECT_TRUE(owner->setValueForKeyPath(QStringLiteral("later"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(owner->setValueForKeyPath(QStringLiteral("later"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     EXPECT_TRUE(recorder.notices.isEmpty());
 }
 
@@ -403,7 +409,8 @@ TEST(KeyValueObserving, CopiesStartUnobserved)
     EXPECT_EQ(copy.observationCount(), 0);
     EXPECT_TRUE(copy.setValueForKeyPath(QStringLiteral("copy"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_TRUE(recorder.notices.isEmpty());
-    EXPECT_TRUE(original.setValueForKeyPath(QStringLiteral("original"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(original.setValueForKeyPath(QStringLiteral("original"), QStringLiteral("name"), orvtest::callError()))
+        << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 1);
 }
 

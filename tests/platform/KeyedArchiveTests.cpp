@@ -100,12 +100,14 @@ public:
                 const auto folder = std::static_pointer_cast<Folder>(object.value<CodingRef>());
                 const QStringList folders{QStringLiteral("Folder")};
                 folder->name = coder.decodeObjectOfClasses(QStringLiteral("name"), {QStringLiteral("NSString")}).toString();
-                const QVariantList childList = coder.decodeObjectOfClasses(QStringLiteral("children"),
-                                                                           {QStringLiteral("NSArray"), QStringLiteral("Folder")}).toList();
+                const QVariantList childList =
+                    coder.decodeObjectOfClasses(QStringLiteral("children"), {QStringLiteral("NSArray"), QStringLiteral("Folder")}).toList();
                 for (const QVariant& child : childList)
                     folder->children.push_back(std::static_pointer_cast<Folder>(child.value<CodingRef>()));
-                folder->parent = std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("parent"), folders).value<CodingRef>());
-                folder->sibling = std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("sibling"), folders).value<CodingRef>());
+                folder->parent =
+                    std::static_pointer_cast<Folder>(coder.decodeWeakObjectOfClasses(QStringLiteral("parent"), folders).value<CodingRef>());
+                folder->sibling = std::static_pointer_cast<Folder>(
+                    coder.decodeWeakObjectOfClasses(QStringLiteral("sibling"), folders).value<CodingRef>());
                 return !coder.hasFailed();
             });
     }
@@ -175,10 +177,9 @@ TEST_P(KeyedArchiveFormats, ValuesAndObjectsRoundTrip)
         {QStringLiteral("map"), QVariantMap{{QStringLiteral("inner"), QVariantMap()}}},
         {QStringLiteral("date"), QDateTime::fromString(QStringLiteral("1999-12-31T23:59:59.250Z"), Qt::ISODateWithMs)},
         {QStringLiteral("decimals"),
-         QVariantList{QVariant::fromValue(Decimal::fromString(u"123.45")),
-                      QVariant::fromValue(Decimal::fromString(u"-0.001")),
-                      QVariant::fromValue(Decimal::fromString(u"99999999999999999999999999999999999999")),
-                      QVariant::fromValue(Decimal()), QVariant::fromValue(Decimal::notANumber())}},
+         QVariantList{QVariant::fromValue(Decimal::fromString(u"123.45")), QVariant::fromValue(Decimal::fromString(u"-0.001")),
+                      QVariant::fromValue(Decimal::fromString(u"99999999999999999999999999999999999999")), QVariant::fromValue(Decimal()),
+                      QVariant::fromValue(Decimal::notANumber())}},
         {QStringLiteral("exactDate"), QVariant::fromValue(Date(-0.75))},
         {QStringLiteral("url"), QUrl(QStringLiteral("https://example.com/a%20b?x=1"))},
         {QStringLiteral("uuid"), QUuid(QStringLiteral("{0E1C5B4A-92D3-4F6B-8C1E-7A2D3F4B5C6D}"))},
@@ -211,11 +212,8 @@ TEST_P(KeyedArchiveFormats, ValuesAndObjectsRoundTrip)
     EXPECT_EQ(itemOf(items[0]), itemOf(items[1])); // one object archived once stays one object
 }
 
-INSTANTIATE_TEST_SUITE_P(XmlAndBinary, KeyedArchiveFormats,
-                         ::testing::Values(PropertyListFormat::Xml, PropertyListFormat::Binary),
-                         [](const auto& info) {
-                             return std::string(info.param == PropertyListFormat::Xml ? "Xml" : "Binary");
-                         });
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, KeyedArchiveFormats, ::testing::Values(PropertyListFormat::Xml, PropertyListFormat::Binary),
+                         [](const auto& info) { return std::string(info.param == PropertyListFormat::Xml ? "Xml" : "Binary"); });
 
 TEST(KeyedArchive, WritesThePlatformStructure)
 {
@@ -223,8 +221,7 @@ TEST(KeyedArchive, WritesThePlatformStructure)
     handler->roundingMode = 3;
     KeyedArchiver archiver;
     archiver.encodeObject(QVariant::fromValue(CodingRef(handler)), QStringLiteral("root"));
-    archiver.encodeObject(QVariant::fromValue(KeyedArchiveSet{{QStringLiteral("a"), QStringLiteral("a")}}),
-                          QStringLiteral("set"));
+    archiver.encodeObject(QVariant::fromValue(KeyedArchiveSet{{QStringLiteral("a"), QStringLiteral("a")}}), QStringLiteral("set"));
     const QVariantMap archive = archiver.archivePropertyList().toMap();
 
     EXPECT_EQ(archive.value(QStringLiteral("$archiver")).toString(), QStringLiteral("NSKeyedArchiver"));
@@ -237,8 +234,7 @@ TEST(KeyedArchive, WritesThePlatformStructure)
     const QVariantMap record = objects.at(qsizetype(rootRef.value<PropertyListUid>().value)).toMap();
     EXPECT_EQ(record.value(QStringLiteral("roundingMode")).toLongLong(), 3); // scalars sit in the record
     EXPECT_EQ(record.value(QStringLiteral("exactnessBehavior")).toLongLong(), 1);
-    const QVariantMap classRecord =
-        objects.at(qsizetype(record.value(QStringLiteral("$class")).value<PropertyListUid>().value)).toMap();
+    const QVariantMap classRecord = objects.at(qsizetype(record.value(QStringLiteral("$class")).value<PropertyListUid>().value)).toMap();
     EXPECT_EQ(classRecord.value(QStringLiteral("$classname")).toString(), QStringLiteral("ORVFMutableDecimalNumberHandler"));
     EXPECT_EQ(classRecord.value(QStringLiteral("$classes")).toStringList(),
               (QStringList{QStringLiteral("ORVFMutableDecimalNumberHandler"), QStringLiteral("ORVFDecimalNumberHandler"),
@@ -249,9 +245,7 @@ TEST(KeyedArchive, WritesThePlatformStructure)
     unarchiver.registerClass(QStringLiteral("ORVFMutableDecimalNumberHandler"), &Handler::decode);
     ASSERT_TRUE(unarchiver.loadPropertyList(archive));
     const auto back = std::dynamic_pointer_cast<Handler>(
-        unarchiver
-            .decodeObjectOfClasses(QStringLiteral("root"), {QStringLiteral("ORVFDecimalNumberHandler")})
-            .value<CodingRef>());
+        unarchiver.decodeObjectOfClasses(QStringLiteral("root"), {QStringLiteral("ORVFDecimalNumberHandler")}).value<CodingRef>());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->roundingMode, 3);
     EXPECT_EQ(back->exactness, 1);
@@ -265,14 +259,13 @@ TEST(KeyedArchive, HandMadeArchiveReads)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     KeyedUnarchiver unarchiver = unarchiverWithItems();
     Error error;
-    const QVariantMap root = unarchiver
-                                 .decodeRootObject(file.readAll(),
-                                                   {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"),
-                                                    QStringLiteral("ORVCAccountingGroupItem"),
-                                                    QStringLiteral("NSDecimalNumber"), QStringLiteral("NSDate"),
-                                                    QStringLiteral("NSUUID")},
-                                                   &error)
-                                 .toMap();
+    const QVariantMap root =
+        unarchiver
+            .decodeRootObject(file.readAll(),
+                              {QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("ORVCAccountingGroupItem"),
+                               QStringLiteral("NSDecimalNumber"), QStringLiteral("NSDate"), QStringLiteral("NSUUID")},
+                              &error)
+            .toMap();
     ASSERT_FALSE(root.isEmpty()) << error.debugDescription().toStdString();
     const QVariantList items = root.value(QStringLiteral("items")).toList();
     ASSERT_EQ(items.size(), 2);
@@ -371,8 +364,7 @@ TEST(KeyedArchive, DamagedArchivesFailWithoutCrashing)
         {"class reference is the null", archive({QStringLiteral("$null"), arrayOf({}, 0)})},
         {"class record is a string", archive({QStringLiteral("$null"), arrayOf({}, 2), QStringLiteral("NSArray")})},
         {"elements not a list",
-         archive({QStringLiteral("$null"),
-                  QVariantMap{{QStringLiteral("NS.objects"), qint64(3)}, {QStringLiteral("$class"), uidValue(2)}},
+         archive({QStringLiteral("$null"), QVariantMap{{QStringLiteral("NS.objects"), qint64(3)}, {QStringLiteral("$class"), uidValue(2)}},
                   classRecord})},
         {"element not a reference", archive({QStringLiteral("$null"), arrayOf({qint64(5)}, 2), classRecord})},
     };
@@ -401,11 +393,12 @@ TEST(KeyedArchive, DamagedArchivesFailWithoutCrashing)
     } notArchives[] = {
         {"garbage", QByteArray("nonsense")},
         {"plain list", PropertyList::toData(QVariantList{1}, PropertyListFormat::Binary)},
-        {"wrong archiver", PropertyList::toData(QVariantMap{{QStringLiteral("$archiver"), QStringLiteral("Other")},
-                                                            {QStringLiteral("$version"), 100000},
-                                                            {QStringLiteral("$top"), QVariantMap()},
-                                                            {QStringLiteral("$objects"), QVariantList()}},
-                                                PropertyListFormat::Xml)},
+        {"wrong archiver",
+         PropertyList::toData(QVariantMap{{QStringLiteral("$archiver"), QStringLiteral("Other")},
+                                          {QStringLiteral("$version"), 100000},
+                                          {QStringLiteral("$top"), QVariantMap()},
+                                          {QStringLiteral("$objects"), QVariantList()}},
+                              PropertyListFormat::Xml)},
     };
     for (const auto& item : notArchives) {
         Error error;
@@ -464,7 +457,8 @@ TEST(KeyedArchive, StrongReferencesBackToAnUnfinishedObjectAreRefused)
         {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), uidOf(1)}}},
         {QStringLiteral("$objects"),
          QVariantList{QStringLiteral("$null"),
-                      QVariantMap{{QStringLiteral("$class"), uidOf(3)}, {QStringLiteral("weakChildren"), uidOf(2)},
+                      QVariantMap{{QStringLiteral("$class"), uidOf(3)},
+                                  {QStringLiteral("weakChildren"), uidOf(2)},
                                   {QStringLiteral("children"), uidOf(2)}},
                       QVariantMap{{QStringLiteral("$class"), uidOf(4)}, {QStringLiteral("NS.objects"), QVariantList{uidOf(1)}}},
                       QVariantMap{{QStringLiteral("$classname"), QStringLiteral("Folder")},
@@ -611,9 +605,8 @@ TEST(KeyedArchive, TheArchiverRefusesNestingTheUnarchiverWouldRefuse)
 TEST(KeyedArchive, ValuesWithoutAnArchivedFormFailTheArchive)
 {
     Error error;
-    EXPECT_TRUE(KeyedArchiver::archivedData(QVariantMap{{QStringLiteral("where"), QPoint(1, 2)}},
-                                            PropertyListFormat::Xml, &error)
-                    .isEmpty());
+    EXPECT_TRUE(
+        KeyedArchiver::archivedData(QVariantMap{{QStringLiteral("where"), QPoint(1, 2)}}, PropertyListFormat::Xml, &error).isEmpty());
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSCoderInvalidValueError));
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("where")));
 
@@ -621,7 +614,6 @@ TEST(KeyedArchive, ValuesWithoutAnArchivedFormFailTheArchive)
     EXPECT_TRUE(KeyedArchiver::archivedData(variantFromObject(plainObject), PropertyListFormat::Xml, &error).isEmpty());
 
     // An observable object that archives itself is written through its coding side.
-    const QByteArray bytes = KeyedArchiver::archivedData(variantFromObject(std::make_shared<Tagged>()),
-                                                         PropertyListFormat::Xml, &error);
+    const QByteArray bytes = KeyedArchiver::archivedData(variantFromObject(std::make_shared<Tagged>()), PropertyListFormat::Xml, &error);
     EXPECT_TRUE(bytes.contains("<string>Tagged</string>"));
 }

@@ -75,7 +75,9 @@ TEST(MainThreadObserver, CarriesStoreNoticesToTheMainThread)
                                         saved.append(id.value<ManagedObjectID>());
                                 });
     ManagedObjectRef tag;
-    context->performAndWait([&] { tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}}); });
+    context->performAndWait([&] {
+        tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}});
+    });
     ASSERT_TRUE(context->save());
     drainMainQueue();
     EXPECT_TRUE(onMain);

@@ -33,8 +33,7 @@ TEST(NotificationCenter, DeliversByNameAndSenderInRegistrationOrder)
     center.addObserver(QString(), nullptr, [&](const Notification& n) { calls << QStringLiteral("all:") + n.name(); });
 
     center.post(Notification(Changed, &first, {{QStringLiteral("key"), 1}}));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("any sender"), QStringLiteral("first only"),
-                                  QStringLiteral("all:") + Changed}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("any sender"), QStringLiteral("first only"), QStringLiteral("all:") + Changed}));
     calls.clear();
     center.post(Changed, &second);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("any sender"), QStringLiteral("all:") + Changed}));
@@ -64,8 +63,8 @@ TEST(NotificationCenter, RemovalDuringDeliveryIsSafe)
     NotificationCenter::Token second, third;
     NotificationCenter::Token first = center.addObserver(Changed, nullptr, [&](const Notification&) {
         ++firstCalls;
-        center.removeObserver(second);      // a later observer of this same delivery
-        center.removeObserver(first);       // itself
+        center.removeObserver(second); // a later observer of this same delivery
+        center.removeObserver(first); // itself
     });
     second = center.addObserver(Changed, nullptr, [&](const Notification&) { ++secondCalls; });
     third = center.addObserver(Changed, nullptr, [&](const Notification&) { ++thirdCalls; });
@@ -103,9 +102,12 @@ TEST(NotificationCenter, RemovingByOwnerRemovesOnlyThatOwnersObservers)
     NotificationCenter center;
     int owned = 0, others = 0;
     const int ownerA = 0, ownerB = 0;
-    center.addObserver(Changed, nullptr, [&](const Notification&) { ++owned; }, &ownerA);
-    center.addObserver(Other, nullptr, [&](const Notification&) { ++owned; }, &ownerA);
-    center.addObserver(Changed, nullptr, [&](const Notification&) { ++others; }, &ownerB);
+    center.addObserver(
+        Changed, nullptr, [&](const Notification&) { ++owned; }, &ownerA);
+    center.addObserver(
+        Other, nullptr, [&](const Notification&) { ++owned; }, &ownerA);
+    center.addObserver(
+        Changed, nullptr, [&](const Notification&) { ++others; }, &ownerB);
     center.removeObserversOwnedBy(&ownerA);
     center.post(Changed);
     center.post(Other);

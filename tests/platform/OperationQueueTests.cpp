@@ -1,6 +1,6 @@
-#include "support/EventLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/OperationQueue.h"
+#include "support/EventLog.h"
 #include "support/LogCapture.h"
 
 #include <QSemaphore>
@@ -20,7 +20,6 @@ using orv::Operation;
 using orv::OperationQueue;
 
 namespace {
-
 
 using orvtest::EventLog;
 
@@ -80,9 +79,7 @@ TEST(OperationQueue, CancelledOperationSkipsItsWorkButRunsItsCompletion)
     std::atomic<bool> worked{false};
     std::atomic<bool> completionSawCancelled{false};
     auto operation = BlockOperation::make([&] { worked.store(true); });
-    operation->setCompletionBlock([&, raw = operation.get()] {
-        completionSawCancelled.store(raw->isCancelled() && raw->isFinished());
-    });
+    operation->setCompletionBlock([&, raw = operation.get()] { completionSawCancelled.store(raw->isCancelled() && raw->isFinished()); });
     queue.addOperation(operation);
     operation->cancel();
     queue.setSuspended(false);
@@ -167,8 +164,7 @@ TEST(OperationQueue, MaximumConcurrencyIsHonoured)
             operations.push_back(BlockOperation::make([&] {
                 const int now = active.fetch_add(1) + 1;
                 int seen = peak.load();
-                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-                }
+                while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
                 arrivals.release();
                 gate.acquire();
                 active.fetch_sub(1);
@@ -222,8 +218,9 @@ TEST(OperationQueue, HigherPriorityStartsFirstAmongReadyOperations)
     EXPECT_EQ(queue.operationCount(), 5);
     queue.setSuspended(false);
     queue.waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(log.events(), (QStringList{QStringLiteral("very high"), QStringLiteral("high"), QStringLiteral("normal"),
-                                         QStringLiteral("normal 2"), QStringLiteral("low")}));
+    EXPECT_EQ(log.events(),
+              (QStringList{QStringLiteral("very high"), QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("normal 2"),
+                           QStringLiteral("low")}));
 }
 
 TEST(OperationQueue, SuspensionHoldsBackNewStartsButNotRunningWork)

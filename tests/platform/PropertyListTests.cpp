@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QPoint>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -92,8 +92,8 @@ TEST_P(PropertyListFormats, CornerCasesRoundTrip)
         {QStringLiteral("text"), QStringLiteral("Caf\u00e9 \u65e5\u672c <&> \U0001F4B6")},
         {QStringLiteral("\u00dcbersicht"), QStringLiteral("key with umlaut")},
         {QStringLiteral("data"), QByteArray("\x00\x01\xff\x7f", 4)},
-        {QStringLiteral("integers"), QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::min(),
-                                                  std::numeric_limits<qint64>::max()}},
+        {QStringLiteral("integers"),
+         QVariantList{qint64(0), qint64(-1), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}},
         {QStringLiteral("reals"), QVariantList{0.1, -2.5e-300, 1e300, 2.0}},
         {QStringLiteral("flags"), QVariantList{true, false}},
         {QStringLiteral("nested"), QVariantMap{{QStringLiteral("a"), QVariantList{QVariantMap(), QVariantList()}}}},
@@ -121,11 +121,8 @@ TEST_P(PropertyListFormats, DatesRoundTripWholeSeconds)
     EXPECT_EQ(roundTrip(dates, GetParam()), QVariant(dates));
 }
 
-INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PropertyListFormats,
-                         ::testing::Values(PropertyListFormat::Xml, PropertyListFormat::Binary),
-                         [](const auto& info) {
-                             return std::string(info.param == PropertyListFormat::Xml ? "Xml" : "Binary");
-                         });
+INSTANTIATE_TEST_SUITE_P(XmlAndBinary, PropertyListFormats, ::testing::Values(PropertyListFormat::Xml, PropertyListFormat::Binary),
+                         [](const auto& info) { return std::string(info.param == PropertyListFormat::Xml ? "Xml" : "Binary"); });
 
 TEST(PropertyList, BinaryDatesKeepFractionsAlsoBefore2001)
 {
@@ -160,8 +157,7 @@ TEST(PropertyList, UidsRoundTripAndXmlReferenceDictionariesReadAsUids)
 
 TEST(PropertyList, WritesTheStandardXmlDocument)
 {
-    const QByteArray xml = PropertyList::toData(QVariantMap{{QStringLiteral("k"), QStringLiteral("a<b")}},
-                                                PropertyListFormat::Xml);
+    const QByteArray xml = PropertyList::toData(QVariantMap{{QStringLiteral("k"), QStringLiteral("a<b")}}, PropertyListFormat::Xml);
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC"));
     EXPECT_TRUE(xml.contains("<plist version=\"1.0\">"));
     EXPECT_TRUE(xml.contains("<string>a&lt;b</string>"));
@@ -173,17 +169,21 @@ TEST(PropertyList, HandMadeFixtureReads)
     Error error;
     PropertyListFormat format = PropertyListFormat::Binary;
     const QVariantMap map =
-        PropertyList::fromFile(orvtest::fixturePath(QStringLiteral("plist/store-attributes.plist")), &format, &error)
-            .toMap();
+        PropertyList::fromFile(orvtest::fixturePath(QStringLiteral("plist/store-attributes.plist")), &format, &error).toMap();
     ASSERT_FALSE(map.isEmpty()) << error.debugDescription().toStdString();
     EXPECT_EQ(format, PropertyListFormat::Xml);
     EXPECT_EQ(map.value(QStringLiteral("ORVCAccountingDataStoreAttributeExtensionVersions")).toMap(),
-              (QVariantMap{{QStringLiteral("com.example.core"), qint64(12)},
-                           {QStringLiteral("com.example.budgets"), qint64(3)}}));
+              (QVariantMap{{QStringLiteral("com.example.core"), qint64(12)}, {QStringLiteral("com.example.budgets"), qint64(3)}}));
     const QVariantList list = map.value(QStringLiteral("Caf\u00e9 & Co")).toList();
-    const QVariantList expected{true, false, -12.5, std::numeric_limits<qint64>::min(),
-                                utc(QStringLiteral("1999-12-31T23:59:59Z")), QByteArray("\x00\x01\x02\xff", 4),
-                                QVariantList(), QVariantMap(), QString()};
+    const QVariantList expected{true,
+                                false,
+                                -12.5,
+                                std::numeric_limits<qint64>::min(),
+                                utc(QStringLiteral("1999-12-31T23:59:59Z")),
+                                QByteArray("\x00\x01\x02\xff", 4),
+                                QVariantList(),
+                                QVariantMap(),
+                                QString()};
     EXPECT_EQ(list, expected);
 }
 
@@ -272,8 +272,7 @@ TEST(PropertyList, FileReadsAndWrites)
     EXPECT_EQ(PropertyList::fromFile(path).toMap().value(QStringLiteral("a")).toLongLong(), 1);
 
     // A failed serialisation leaves the file as it was.
-    EXPECT_FALSE(PropertyList::writeToFile(QVariantMap{{QStringLiteral("a"), QVariant()}}, path,
-                                           PropertyListFormat::Xml, &error));
+    EXPECT_FALSE(PropertyList::writeToFile(QVariantMap{{QStringLiteral("a"), QVariant()}}, path, PropertyListFormat::Xml, &error));
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
     EXPECT_EQ(PropertyList::fromFile(path).toMap().value(QStringLiteral("a")).toLongLong(), 1);
 
@@ -296,8 +295,7 @@ TEST(PropertyList, DecimalsAreWrittenAsRealsOnlyWhenExact)
     }
     Error error;
     const Decimal tooLong = Decimal::fromString(u"12345678901234567890.12");
-    EXPECT_TRUE(PropertyList::toData(QVariantMap{{QStringLiteral("amount"), QVariant::fromValue(tooLong)}},
-                                     PropertyListFormat::Xml, &error)
+    EXPECT_TRUE(PropertyList::toData(QVariantMap{{QStringLiteral("amount"), QVariant::fromValue(tooLong)}}, PropertyListFormat::Xml, &error)
                     .isEmpty());
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("12345678901234567890.12")));
@@ -305,8 +303,7 @@ TEST(PropertyList, DecimalsAreWrittenAsRealsOnlyWhenExact)
 
 TEST(PropertyList, DatesAreWrittenFromEitherDateType)
 {
-    const QVariantList written{QVariant::fromValue(Date(-0.75)), QVariant::fromValue(Date(-3e9)),
-                               referencePlus(1500)};
+    const QVariantList written{QVariant::fromValue(Date(-0.75)), QVariant::fromValue(Date(-3e9)), referencePlus(1500)};
     const QVariantList expected{referencePlus(-750), referencePlus(-3000000000000LL), referencePlus(1500)};
     EXPECT_EQ(roundTrip(written, PropertyListFormat::Binary), QVariant(expected));
 }
@@ -326,12 +323,13 @@ TEST(PropertyList, DeepNestingAndSelfContainingListsAreRefused)
     for (const PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
         EXPECT_EQ(roundTrip(deepest, format), deepest);
         EXPECT_EQ(roundTrip(deepestWithString, format), deepestWithString);
-        for (const QVariant& tooDeep : {nested(512, QStringLiteral("x")), nested(512, QVariantMap{{QStringLiteral("k"), 1}}),
-                                        nested(5000, QVariantList())}) {
+        for (const QVariant& tooDeep :
+             {nested(512, QStringLiteral("x")), nested(512, QVariantMap{{QStringLiteral("k"), 1}}), nested(5000, QVariantList())}) {
             Error error;
             EXPECT_TRUE(PropertyList::toData(tooDeep, format, &error).isEmpty());
             EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPropertyListWriteInvalidError));
-            EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper than 512"))) << error.localizedDescription().toStdString();
+            EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("deeper than 512")))
+                << error.localizedDescription().toStdString();
         }
     }
 
@@ -367,7 +365,10 @@ TEST(PropertyList, XmlDatesKeepTheSecondTheyFallIn)
 // format cannot keep is refused when writing, and a refused write leaves the file as it was.
 TEST(PropertyList, StringsRoundTripIdenticalOrAreRefusedWhenWriting)
 {
-    enum Outcome { Same, Refused };
+    enum Outcome {
+        Same,
+        Refused
+    };
     const struct {
         const char* name;
         QString text;
@@ -422,8 +423,7 @@ TEST(PropertyList, StringsRoundTripIdenticalOrAreRefusedWhenWriting)
 
 TEST(PropertyList, XmlKeepsCarriageReturnsForEveryReader)
 {
-    const QByteArray bytes = PropertyList::toData(QVariantMap{{QStringLiteral("a\rb"), QStringLiteral("c\r\nd")}},
-                                                  PropertyListFormat::Xml);
+    const QByteArray bytes = PropertyList::toData(QVariantMap{{QStringLiteral("a\rb"), QStringLiteral("c\r\nd")}}, PropertyListFormat::Xml);
     EXPECT_FALSE(bytes.contains('\r'));
     // A conforming XML reader turns a raw carriage return into a line feed; a reference stays.
     QXmlStreamReader reader(bytes);
@@ -451,7 +451,11 @@ TEST(PropertyList, BinaryStringsLibplistCannotReadAreRefused)
         {"UTF-16 U+0000 alone", {list, QByteArray("\x61\x00\x00", 3)}},
         {"UTF-16 U+0000 as a key", {dictionary, QByteArray("\x62\x00\x41\x00\x00", 5), ascii}},
         {"UTF-16 U+0000 on top", {QByteArray("\x62\x00\x00\x00\x41", 5)}},
-        {"ASCII zero byte", {list, QByteArray("\x53" "a\0b", 4)}},
+        {"ASCII zero byte",
+         {list,
+          QByteArray("\x53"
+                     "a\0b",
+                     4)}},
         {"ASCII zero byte as a key", {dictionary, QByteArray("\x52\0k", 3), ascii}},
         {"lone high surrogate", {list, QByteArray("\x62\xD8\x00\x00\x41", 5)}},
         {"lone low surrogate", {list, QByteArray("\x61\xDC\x00", 3)}},
@@ -483,9 +487,7 @@ TEST(PropertyList, ArraysReadInOrder)
 
 TEST(PropertyList, DatesBeyondWhatAFormatKeepsAreRefused)
 {
-    const auto at = [](int year, int month, int day, const QTime& time) {
-        return QDateTime(QDate(year, month, day), time, Qt::UTC);
-    };
+    const auto at = [](int year, int month, int day, const QTime& time) { return QDateTime(QDate(year, month, day), time, Qt::UTC); };
     // XML years have four digits.
     const QVariantList extremes{at(1000, 1, 1, QTime(0, 0)), at(9999, 12, 31, QTime(23, 59, 59))};
     EXPECT_EQ(roundTrip(extremes, PropertyListFormat::Xml), QVariant(extremes));

@@ -164,9 +164,10 @@ TEST_F(UndoManagerTest, NotificationsFollowUndoAndRedo)
     m_undo.endUndoGrouping();
     m_undo.undo();
     m_undo.redo();
-    EXPECT_EQ(names, (QStringList{UndoManager::DidOpenUndoGroupNotification, UndoManager::DidCloseUndoGroupNotification,
-                                  UndoManager::WillUndoChangeNotification, UndoManager::DidUndoChangeNotification,
-                                  UndoManager::WillRedoChangeNotification, UndoManager::DidRedoChangeNotification}));
+    EXPECT_EQ(names,
+              (QStringList{UndoManager::DidOpenUndoGroupNotification, UndoManager::DidCloseUndoGroupNotification,
+                           UndoManager::WillUndoChangeNotification, UndoManager::DidUndoChangeNotification,
+                           UndoManager::WillRedoChangeNotification, UndoManager::DidRedoChangeNotification}));
 }
 
 TEST(UndoManagerByEvent, ChangesOfOneEventFormOneStep)

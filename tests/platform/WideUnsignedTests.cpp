@@ -88,8 +88,15 @@ TEST(WideUnsigned, LongDivisionMatchesShiftAndSubtract)
 {
     // Divisors of every width, with the top-word patterns that make a quotient digit estimate
     // too large (a top word of all ones or just a top bit, a low word of all ones).
-    std::vector<UInt128> divisors = {1, 3, 10, ~quint64(0), UInt128(1) << 64, (UInt128(1) << 64) + 1,
-                                     (UInt128(1) << 127) + 1, ~UInt128(0), (UInt128(~quint64(0)) << 64),
+    std::vector<UInt128> divisors = {1,
+                                     3,
+                                     10,
+                                     ~quint64(0),
+                                     UInt128(1) << 64,
+                                     (UInt128(1) << 64) + 1,
+                                     (UInt128(1) << 127) + 1,
+                                     ~UInt128(0),
+                                     (UInt128(~quint64(0)) << 64),
                                      ((UInt128(1) << 64) - 1) | (UInt128(1) << 100)};
     for (int n = 19; n <= 38; ++n)
         divisors.push_back(orv::detail::powerOf10As128(n));

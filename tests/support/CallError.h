@@ -22,6 +22,9 @@ inline orv::Error* callError()
     return &lastCallError();
 }
 
-inline std::string callErrorText() { return lastCallError().debugDescription().toStdString(); }
+inline std::string callErrorText()
+{
+    return lastCallError().debugDescription().toStdString();
+}
 
 } // namespace orvtest

@@ -27,19 +27,32 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -128,8 +141,8 @@ bool addExtension(X509* certificate, X509* issuer, int nid, const char* value)
 }
 
 // A certificate for `key` named `commonName`, signed by `issuerKey` (itself when no issuer).
-CertificatePointer makeCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer,
-                                   EVP_PKEY* issuerKey, const QList<QPair<int, const char*>>& extensions)
+CertificatePointer makeCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, EVP_PKEY* issuerKey,
+                                   const QList<QPair<int, const char*>>& extensions)
 {
     CertificatePointer certificate(X509_new());
     if (!certificate || X509_set_version(certificate.get(), 2) != 1)
@@ -177,20 +190,20 @@ TestAuthority makeTestAuthority()
     const KeyPointer serverKey(EVP_EC_gen("P-256"));
     if (!authorityKey || !serverKey)
         return authority;
-    const CertificatePointer authorityCertificate = makeCertificate(
-        authorityKey.get(), "Tallora Test Authority", 1, nullptr, authorityKey.get(),
-        {{NID_basic_constraints, "critical,CA:TRUE"},
-         {NID_key_usage, "critical,keyCertSign,cRLSign"},
-         {NID_subject_key_identifier, "hash"}});
+    const CertificatePointer authorityCertificate =
+        makeCertificate(authorityKey.get(), "Tallora Test Authority", 1, nullptr, authorityKey.get(),
+                        {{NID_basic_constraints, "critical,CA:TRUE"},
+                         {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                         {NID_subject_key_identifier, "hash"}});
     if (!authorityCertificate)
         return authority;
-    const CertificatePointer serverCertificate = makeCertificate(
-        serverKey.get(), "127.0.0.1", 2, authorityCertificate.get(), authorityKey.get(),
-        {{NID_basic_constraints, "critical,CA:FALSE"},
-         {NID_key_usage, "critical,digitalSignature,keyAgreement"},
-         {NID_ext_key_usage, "serverAuth"},
-         {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
-         {NID_authority_key_identifier, "keyid"}});
+    const CertificatePointer serverCertificate =
+        makeCertificate(serverKey.get(), "127.0.0.1", 2, authorityCertificate.get(), authorityKey.get(),
+                        {{NID_basic_constraints, "critical,CA:FALSE"},
+                         {NID_key_usage, "critical,digitalSignature,keyAgreement"},
+                         {NID_ext_key_usage, "serverAuth"},
+                         {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+                         {NID_authority_key_identifier, "keyid"}});
     if (!serverCertificate)
         return authority;
     authority.authorityCertificate = QSslCertificate(pemOf(authorityCertificate.get()));
@@ -244,9 +257,7 @@ FakeResponse& FakeResponse::delayedBy(int milliseconds)
 // One client connection, served on the server's thread: one request at a time.
 class FakeHttpServer::Connection {
 public:
-    Connection(FakeHttpServer* server, QTcpSocket* socket)
-        : m_server(server)
-        , m_socket(socket)
+    Connection(FakeHttpServer* server, QTcpSocket* socket) : m_server(server), m_socket(socket)
     {
         // Answers leave at once, and what arrives is acknowledged at once (see acknowledgeNow): a
         // client whose request goes out in more than one write (its body spans TLS records) would
@@ -323,8 +334,7 @@ private:
     bool m_busy = false;
 };
 
-FakeHttpServer::FakeHttpServer()
-    : m_thread(std::make_unique<QThread>())
+FakeHttpServer::FakeHttpServer() : m_thread(std::make_unique<QThread>())
 {
     m_thread->setObjectName(QStringLiteral("FakeHttpServer"));
     m_thread->start();
@@ -375,8 +385,7 @@ bool FakeHttpServer::startTls()
     server->moveToThread(m_thread.get());
     // A connection is pending once its handshake has succeeded.
     QMetaObject::invokeMethod(
-        server,
-        [this, server] { QObject::connect(server, &QSslServer::pendingConnectionAvailable, server, [this] { accept(); }); },
+        server, [this, server] { QObject::connect(server, &QSslServer::pendingConnectionAvailable, server, [this] { accept(); }); },
         Qt::BlockingQueuedConnection);
     m_tls = true;
     return listen(server);
@@ -394,13 +403,14 @@ bool FakeHttpServer::listen(QTcpServer* server)
 
 QUrl FakeHttpServer::url(const QString& pathAndQuery) const
 {
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
-                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
-                    .arg(m_port)
-                    .arg(pathAndQuery));
+    return QUrl(
+        QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port).arg(pathAndQuery));
 }
 
-QSslCertificate FakeHttpServer::testAuthorityCertificate() { return testAuthority().authorityCertificate; }
+QSslCertificate FakeHttpServer::testAuthorityCertificate()
+{
+    return testAuthority().authorityCertificate;
+}
 
 void FakeHttpServer::trustTestAuthority()
 {

@@ -11,10 +11,10 @@
 // peer: a test that talks to the server trusts that authority explicitly (trustTestAuthority).
 
 #include <QByteArray>
-#include <QSslCertificate>
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -46,7 +46,7 @@ struct FakeResponse {
     FakeHeaders headers;
     QByteArray body;
     int delayMilliseconds = 0;
-    bool neverAnswer = false;  // keep the connection open without answering (for timeouts)
+    bool neverAnswer = false; // keep the connection open without answering (for timeouts)
     bool dropConnection = false; // start an answer, then close the connection before its end
 
     static FakeResponse withStatus(int status, const QByteArray& body = {});

@@ -17,11 +17,17 @@ QByteArray fakeOfxSignon(const QByteArray& status)
         + "<DTSERVER>20240305120000.000[0:GMT]<LANGUAGE>ENG<FI><ORG>FAKEBANK<FID>1234</FI></SONRS></SIGNONMSGSRSV1>";
 }
 
-QByteArray fakeOfxOk() { return FakeOfxServer::statusAggregate(0, "INFO", "SUCCESS"); }
+QByteArray fakeOfxOk()
+{
+    return FakeOfxServer::statusAggregate(0, "INFO", "SUCCESS");
+}
 
 } // namespace
 
-FakeOfxServer::FakeOfxServer(const QString& testDataFolder) : m_testDataFolder(testDataFolder) { m_clock.start(); }
+FakeOfxServer::FakeOfxServer(const QString& testDataFolder) : m_testDataFolder(testDataFolder)
+{
+    m_clock.start();
+}
 
 bool FakeOfxServer::start()
 {
@@ -29,8 +35,14 @@ bool FakeOfxServer::start()
     return m_http.startTls();
 }
 
-QUrl FakeOfxServer::url() const { return m_http.url(QStringLiteral("/ofx")); }
-QUrl FakeOfxServer::redirectTarget() const { return m_http.url(QStringLiteral("/elsewhere")); }
+QUrl FakeOfxServer::url() const
+{
+    return m_http.url(QStringLiteral("/ofx"));
+}
+QUrl FakeOfxServer::redirectTarget() const
+{
+    return m_http.url(QStringLiteral("/elsewhere"));
+}
 
 void FakeOfxServer::setFault(Fault fault)
 {
@@ -132,8 +144,8 @@ QByteArray FakeOfxServer::signonAnswer(int code, const QByteArray& severity, con
 
 QByteArray FakeOfxServer::profileAnswer(const QByteArray& status)
 {
-    return fakeOfxHeader + "<OFX>" + fakeOfxSignon(fakeOfxOk())
-        + "<PROFMSGSRSV1><PROFTRNRS><TRNUID>1" + (status.isEmpty() ? fakeOfxOk() : status)
+    return fakeOfxHeader + "<OFX>" + fakeOfxSignon(fakeOfxOk()) + "<PROFMSGSRSV1><PROFTRNRS><TRNUID>1"
+        + (status.isEmpty() ? fakeOfxOk() : status)
         + "<PROFRS><MSGSETLIST>"
           "<SIGNONMSGSET><SIGNONMSGSETV1><MSGSETCORE><VER>1<URL>https://bank.example/ofx<OFXSEC>NONE<TRANSPSEC>Y"
           "<SIGNONREALM>REALM1<LANGUAGE>ENG<SYNCMODE>FULL<RESPFILEER>N</MSGSETCORE></SIGNONMSGSETV1></SIGNONMSGSET>"
@@ -194,14 +206,22 @@ QByteArray FakeOfxServer::answerFor(RequestKind kind) const
     const auto file = [this](const char* name) { return sampleFile(name); };
     const bool plain = m_transactionStatus.isEmpty();
     switch (kind) {
-    case RequestKind::SignonOnly: return signonAnswer();
-    case RequestKind::Profile: return profileAnswer(m_transactionStatus);
-    case RequestKind::AccountInformation: return file("account_listing_aggregation.ofx");
-    case RequestKind::BankStatement: return plain ? file("checking.ofx") : bankStatementAnswer(m_transactionStatus);
-    case RequestKind::CreditCardStatement: return creditCardStatementAnswer(m_transactionStatus);
-    case RequestKind::InvestmentStatement: return file("fidelity.ofx");
-    case RequestKind::PasswordChange: return passwordChangeAnswer(m_transactionStatus);
-    case RequestKind::BillPayment: return billPaymentAnswer({});
+    case RequestKind::SignonOnly:
+        return signonAnswer();
+    case RequestKind::Profile:
+        return profileAnswer(m_transactionStatus);
+    case RequestKind::AccountInformation:
+        return file("account_listing_aggregation.ofx");
+    case RequestKind::BankStatement:
+        return plain ? file("checking.ofx") : bankStatementAnswer(m_transactionStatus);
+    case RequestKind::CreditCardStatement:
+        return creditCardStatementAnswer(m_transactionStatus);
+    case RequestKind::InvestmentStatement:
+        return file("fidelity.ofx");
+    case RequestKind::PasswordChange:
+        return passwordChangeAnswer(m_transactionStatus);
+    case RequestKind::BillPayment:
+        return billPaymentAnswer({});
     }
     return {};
 }
@@ -260,11 +280,13 @@ FakeResponse FakeOfxServer::respond(const FakeRequest& request)
     for (const QByteArray& rejected : m_rejectedPasswords) {
         const QByteArray leaf = "<USERPASS>" + rejected;
         const qsizetype at = request.body.indexOf(leaf);
-        if (at >= 0 && at + leaf.size() < request.body.size() && (request.body[at + leaf.size()] == '\r' || request.body[at + leaf.size()] == '<'))
+        if (at >= 0 && at + leaf.size() < request.body.size()
+            && (request.body[at + leaf.size()] == '\r' || request.body[at + leaf.size()] == '<'))
             return ofx(sampleFile("signon_fail.ofx"));
     }
     switch (m_fault) {
-    case Fault::None: return ofx(answerFor(kind));
+    case Fault::None:
+        return ofx(answerFor(kind));
     case Fault::WrongPassword:
         return ofx(signonAnswer(15500, "ERROR", "Your user id or password was not accepted."));
     case Fault::Http500Html: {
@@ -276,13 +298,15 @@ FakeResponse FakeOfxServer::respond(const FakeRequest& request)
         response.status = 400;
         return response;
     }
-    case Fault::Garbled: return ofx("\x1f\x8b\x08 this is not an OFX answer at all");
+    case Fault::Garbled:
+        return ofx("\x1f\x8b\x08 this is not an OFX answer at all");
     case Fault::Silence: {
         FakeResponse response;
         response.neverAnswer = true;
         return response;
     }
-    case Fault::SlowAnswer: return ofx(answerFor(kind)).delayedBy(m_slowMilliseconds);
+    case Fault::SlowAnswer:
+        return ofx(answerFor(kind)).delayedBy(m_slowMilliseconds);
     case Fault::Redirect: {
         FakeResponse response = FakeResponse::withStatus(307);
         return response.header("Location", redirectTarget().toEncoded());

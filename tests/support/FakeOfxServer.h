@@ -22,17 +22,25 @@ namespace orvtest {
 
 class FakeOfxServer {
 public:
-    enum class RequestKind { SignonOnly, Profile, AccountInformation, BankStatement, CreditCardStatement, InvestmentStatement, PasswordChange,
-                             BillPayment };
+    enum class RequestKind {
+        SignonOnly,
+        Profile,
+        AccountInformation,
+        BankStatement,
+        CreditCardStatement,
+        InvestmentStatement,
+        PasswordChange,
+        BillPayment
+    };
     enum class Fault {
         None,
         WrongPassword, // sign-on refused with 15500
-        Http500Html,   // HTTP 500 with an HTML page
-        Http400Ofx,    // HTTP 400 carrying the OFX answer the request would have had
-        Garbled,       // HTTP 200 with bytes that are no OFX
-        Silence,       // the connection stays open without an answer
-        SlowAnswer,    // the right answer after slowAnswerMilliseconds
-        Redirect,      // 307 to another path of this server
+        Http500Html, // HTTP 500 with an HTML page
+        Http400Ofx, // HTTP 400 carrying the OFX answer the request would have had
+        Garbled, // HTTP 200 with bytes that are no OFX
+        Silence, // the connection stays open without an answer
+        SlowAnswer, // the right answer after slowAnswerMilliseconds
+        Redirect, // 307 to another path of this server
     };
 
     // `testDataFolder` holds the real bank files (checking.ofx, fidelity.ofx, ...).

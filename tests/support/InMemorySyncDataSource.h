@@ -118,7 +118,8 @@ public:
         const auto records = m_live.records.value(type);
         for (auto it = records.cbegin(); it != records.cend(); ++it) {
             const ORVCSyncEntityRef entity = ORVCSyncEntity::syncEntityFromData(it.value(), nullptr);
-            xml.insert(it.key(), entity ? QString::fromUtf8(entity->writeXMLDataPretty(false, false, nullptr)) : QStringLiteral("<unreadable>"));
+            xml.insert(it.key(),
+                       entity ? QString::fromUtf8(entity->writeXMLDataPretty(false, false, nullptr)) : QStringLiteral("<unreadable>"));
         }
         return xml;
     }
@@ -265,7 +266,8 @@ public:
         QMutexLocker locker(&m_mutex);
         if (interrupted(QStringLiteral("updateModel"), error))
             return false;
-        m_calls.append(QStringLiteral("update %1 %2 %3").arg(type, create ? QStringLiteral("create") : QStringLiteral("modify")).arg(entities.size()));
+        m_calls.append(
+            QStringLiteral("update %1 %2 %3").arg(type, create ? QStringLiteral("create") : QStringLiteral("modify")).arg(entities.size()));
         m_appliedBatchSizes.append(entities.size());
         QStringList ids;
         for (const ORVCSyncEntityRef& entity : entities) {

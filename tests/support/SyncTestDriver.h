@@ -35,11 +35,8 @@ public:
     // session, and a folder under which each run makes its cache folder.
     SyncTestDriver(std::shared_ptr<ORVCAccountingContext> documentContext, const QString& documentType, const QString& documentID,
                    std::shared_ptr<ORVCSyncServiceSession> session, const QString& cacheRoot)
-        : m_documentContext(std::move(documentContext))
-        , m_documentType(documentType)
-        , m_documentID(documentID)
-        , m_session(std::move(session))
-        , m_cacheRoot(cacheRoot)
+        : m_documentContext(std::move(documentContext)), m_documentType(documentType), m_documentID(documentID),
+          m_session(std::move(session)), m_cacheRoot(cacheRoot)
     {
     }
 
@@ -86,7 +83,7 @@ public:
     std::optional<qint64> forcedSyncType;
     // Makes the run's adaptor (a test may hand in a subclass); the plain adaptor by default.
     std::function<ORVCAccountingSyncDataSourceAdaptorRef(const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run,
-                                                          const QString& cache)>
+                                                         const QString& cache)>
         adaptorFactory;
     // Set up each run's engine before it starts (a test may shorten the pause before its retry).
     std::function<void(ORVCSyncEngine&)> engineSetup;
@@ -116,7 +113,8 @@ public:
         QHash<QString, ORVCSyncEntityRef> all;
         for (const QString& type : types) {
             const QStringList ids = adaptor->fetchSyncEntityIDsAddedAfterDate(engine, type, std::nullopt, nullptr).value_or(QStringList());
-            const auto found = adaptor->fetchSyncEntitiesWithIDs(engine, ids, type, nullptr).value_or(ORVCSyncEngineDataSource::EntityMap());
+            const auto found =
+                adaptor->fetchSyncEntitiesWithIDs(engine, ids, type, nullptr).value_or(ORVCSyncEngineDataSource::EntityMap());
             for (auto it = found.constBegin(); it != found.constEnd(); ++it)
                 all.insert(type + QLatin1Char('/') + it.key(), it.value());
         }
@@ -162,8 +160,8 @@ private:
             const QVariant left = a.data().value(name);
             const QVariant right = b.data().value(name);
             if (!orvcIsEqualForSyncMerge(left, right))
-                differing.append(name + QStringLiteral(" (") + orvtestSyncText(left) + QStringLiteral(" | ") + orvtestSyncText(right) +
-                                 QLatin1Char(')'));
+                differing.append(name + QStringLiteral(" (") + orvtestSyncText(left) + QStringLiteral(" | ") + orvtestSyncText(right)
+                                 + QLatin1Char(')'));
         }
         return differing.join(QStringLiteral(", "));
     }
@@ -225,7 +223,8 @@ private:
         const auto engine = std::make_shared<ORVCSyncEngine>(m_documentType, m_documentID, cache);
         if (engineSetup)
             engineSetup(*engine);
-        const auto adaptor = adaptorFactory ? adaptorFactory(types, run, cache) : ORVCAccountingSyncDataSourceAdaptor::create(types, run, cache);
+        const auto adaptor =
+            adaptorFactory ? adaptorFactory(types, run, cache) : ORVCAccountingSyncDataSourceAdaptor::create(types, run, cache);
         const QStringList neverDownloaded = adaptor->syncEntityTypesNeverDownloaded();
         const QStringList needingReprocessing = adaptor->syncEntityTypesNeedingReprocessing();
 

@@ -12,13 +12,19 @@ QString fromEnvironment(const char* name, const char* fallback)
 }
 } // namespace
 
-QString fixturesDir() { return fromEnvironment("ORV_TEST_FIXTURES", ORV_SOURCE_DIR "/tests/fixtures"); }
+QString fixturesDir()
+{
+    return fromEnvironment("ORV_TEST_FIXTURES", ORV_SOURCE_DIR "/tests/fixtures");
+}
 
 QString sharedTestDataDir()
 {
     return fromEnvironment("ORV_SHARED_TESTDATA", ORV_SOURCE_DIR "/../shared/testdata");
 }
 
-QString fixturePath(const QString& relative) { return QDir(fixturesDir()).filePath(relative); }
+QString fixturePath(const QString& relative)
+{
+    return QDir(fixturesDir()).filePath(relative);
+}
 
 } // namespace orvtest

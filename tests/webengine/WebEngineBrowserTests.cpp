@@ -94,12 +94,14 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         previousPresenter = ORVMSheetPresenter::setShared(presenter);
         ASSERT_TRUE(site.start());
-        site.answer("GET", QStringLiteral("/"), FakeResponse::withStatus(200, R"(<html><head><title>First Harbor Bank</title></head>
+        site.answer("GET", QStringLiteral("/"),
+                    FakeResponse::withStatus(200, R"(<html><head><title>First Harbor Bank</title></head>
 <body style="font-family: sans-serif"><h1>First Harbor Bank</h1><p>Welcome back. Your statements are ready.</p>
 <ul><li><a id="may" href="/export?account=1">May statement</a></li><li><a href="/export?account=2">June statement</a></li></ul></body></html>)")
-                                                     .header("Content-Type", "text/html; charset=utf-8"));
+                        .header("Content-Type", "text/html; charset=utf-8"));
         site.answer("GET", QStringLiteral("/export"), [](const orvtest::FakeRequest& request) {
-            return FakeResponse::withStatus(200, "OFXHEADER:100\nACCOUNT:" + request.query.queryItemValue(QStringLiteral("account")).toUtf8())
+            return FakeResponse::withStatus(200,
+                                            "OFXHEADER:100\nACCOUNT:" + request.query.queryItemValue(QStringLiteral("account")).toUtf8())
                 .header("Content-Type", "text/html")
                 .header("Content-Disposition", "attachment; filename=\"statement.QFX\"");
         });
@@ -225,7 +227,8 @@ TEST_F(WebEngineBrowserTests, AnUntrustedSiteShowsTheErrorAndLoadsNothing)
 {
     FakeHttpServer untrusted;
     ASSERT_TRUE(untrusted.startTls());
-    untrusted.answer("GET", QStringLiteral("/"), FakeResponse::withStatus(200, "<html><body>secret</body></html>").header("Content-Type", "text/html"));
+    untrusted.answer("GET", QStringLiteral("/"),
+                     FakeResponse::withStatus(200, "<html><body>secret</body></html>").header("Content-Type", "text/html"));
     QSignalSpy refused(page(), &ORVPageView::certificateRefused);
     QSignalSpy finished(page()->engineView()->page(), &QWebEnginePage::loadFinished);
     browser->loadURL(untrusted.url(), untrusted.url());

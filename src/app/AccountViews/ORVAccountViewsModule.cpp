@@ -50,7 +50,8 @@ public:
     {
         return !primaryAccountIDForDisplayableItem(item).isEmpty() || ORVPrimaryAccountPresenterFactory::isDisplayableItemEditable(item);
     }
-    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                  const ORVAccountingContextRef& context) override
     {
         const QString accountID = primaryAccountIDForDisplayableItem(item);
         if (accountID.isEmpty() || !context)

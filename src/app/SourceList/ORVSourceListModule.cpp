@@ -59,9 +59,8 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
     ORVMAssets::registerColorUnlessNamed(ORVDocumentGroupViewController::IconTintColorName, QColor(0x4f, 0x6d, 0x8f));
     ORVDocumentSourceListViewController::registerDefaults(environment.userDefaults());
     // The document window shows the sidebar beside the workspace as its document view.
-    environment.setDocumentViewControllerMaker([services = environment](ORVDocument*) -> ORVViewController* {
-        return new ORVDocumentMainViewController(services);
-    });
+    environment.setDocumentViewControllerMaker(
+        [services = environment](ORVDocument*) -> ORVViewController* { return new ORVDocumentMainViewController(services); });
     // The document window shows the accounts, budgets and reports its commands made.
     const auto lent = [](const ORVDisplayableItem& item) { return item.isNull() ? QVariant() : QVariant::fromValue(item); };
     environment.setDisplayableItemMakers(

@@ -37,13 +37,14 @@ void ORVTransactionEntryModule::registerModule(ORVApplicationEnvironment& enviro
     ORVTransactionFileAttachmentEditor::setThumbnailer(ORVMLayoutImageThumbnails::thumbnailForFile);
     // The attachment well's camera, where the program was built with one.
     if (orvSystemImageCaptureAvailable()) {
-        ORVTransactionAttachmentImageView::setCaptureStarter([](QWidget* window, ORVTransactionAttachmentImageView::CaptureCompletion completion) {
-            auto* controller = new ORVImageCaptureWindowController(orvMakeSystemImageCaptureBackend());
-            controller->beginImageCaptureSessionForWindow(window, [controller, completion](const QUrl& file) {
-                const bool taken = completion(file);
-                controller->deleteLater();
-                return taken;
+        ORVTransactionAttachmentImageView::setCaptureStarter(
+            [](QWidget* window, ORVTransactionAttachmentImageView::CaptureCompletion completion) {
+                auto* controller = new ORVImageCaptureWindowController(orvMakeSystemImageCaptureBackend());
+                controller->beginImageCaptureSessionForWindow(window, [controller, completion](const QUrl& file) {
+                    const bool taken = completion(file);
+                    controller->deleteLater();
+                    return taken;
+                });
             });
-        });
     }
 }

@@ -33,11 +33,16 @@ struct DateSettings {
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style style)
 {
     switch (style) {
-    case DateFormatter::Style::Short: return icu::DateFormat::kShort;
-    case DateFormatter::Style::Medium: return icu::DateFormat::kMedium;
-    case DateFormatter::Style::Long: return icu::DateFormat::kLong;
-    case DateFormatter::Style::Full: return icu::DateFormat::kFull;
-    default: return icu::DateFormat::kNone;
+    case DateFormatter::Style::Short:
+        return icu::DateFormat::kShort;
+    case DateFormatter::Style::Medium:
+        return icu::DateFormat::kMedium;
+    case DateFormatter::Style::Long:
+        return icu::DateFormat::kLong;
+    case DateFormatter::Style::Full:
+        return icu::DateFormat::kFull;
+    default:
+        return icu::DateFormat::kNone;
     }
 }
 
@@ -168,7 +173,7 @@ public:
     }
 };
 
-DateFormatter::DateFormatter() : d(std::make_unique<Impl>()) { }
+DateFormatter::DateFormatter() : d(std::make_unique<Impl>()) {}
 
 DateFormatter::DateFormatter(const DateFormatter& other) : d(std::make_unique<Impl>())
 {

@@ -26,7 +26,13 @@ namespace orv {
 class ORV_PLATFORM_EXPORT DateFormatter {
 public:
     // The stored style numbers of date formatters.
-    enum class Style { None = 0, Short = 1, Medium = 2, Long = 3, Full = 4 };
+    enum class Style {
+        None = 0,
+        Short = 1,
+        Medium = 2,
+        Long = 3,
+        Full = 4
+    };
 
     // Code of the Cocoa domain for text that is no date.
     static constexpr qint64 FormattingError = 2048;

@@ -34,8 +34,7 @@ QString skeletonOf(const IntervalSettings& s)
     styled.setDateStyle(s.dateStyle);
     styled.setTimeStyle(s.timeStyle);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString skeleton =
-        icu::DateTimePatternGenerator::staticGetSkeleton(icutext::toUnicode(styled.dateFormat()), status);
+    const icu::UnicodeString skeleton = icu::DateTimePatternGenerator::staticGetSkeleton(icutext::toUnicode(styled.dateFormat()), status);
     return U_SUCCESS(status) ? icutext::fromUnicode(skeleton) : QString();
 }
 
@@ -56,9 +55,10 @@ std::unique_ptr<icu::DateIntervalFormat> makeFormat(const IntervalSettings& s)
 } // namespace
 
 class DateIntervalFormatter::Impl : public format::FormatterState<IntervalSettings, icu::DateIntervalFormat> {
-public:};
+public:
+};
 
-DateIntervalFormatter::DateIntervalFormatter() : d(std::make_unique<Impl>()) { }
+DateIntervalFormatter::DateIntervalFormatter() : d(std::make_unique<Impl>()) {}
 
 DateIntervalFormatter::DateIntervalFormatter(const DateIntervalFormatter& other) : d(std::make_unique<Impl>())
 {
@@ -76,18 +76,36 @@ DateIntervalFormatter& DateIntervalFormatter::operator=(const DateIntervalFormat
 
 DateIntervalFormatter::~DateIntervalFormatter() = default;
 
-DateIntervalFormatter::Style DateIntervalFormatter::dateStyle() const { return d->read(&IntervalSettings::dateStyle); }
-void DateIntervalFormatter::setDateStyle(Style style) { d->change([&](IntervalSettings& s) { s.dateStyle = style; }); }
-DateIntervalFormatter::Style DateIntervalFormatter::timeStyle() const { return d->read(&IntervalSettings::timeStyle); }
-void DateIntervalFormatter::setTimeStyle(Style style) { d->change([&](IntervalSettings& s) { s.timeStyle = style; }); }
-QString DateIntervalFormatter::dateTemplate() const { return d->read(&IntervalSettings::dateTemplate); }
+DateIntervalFormatter::Style DateIntervalFormatter::dateStyle() const
+{
+    return d->read(&IntervalSettings::dateStyle);
+}
+void DateIntervalFormatter::setDateStyle(Style style)
+{
+    d->change([&](IntervalSettings& s) { s.dateStyle = style; });
+}
+DateIntervalFormatter::Style DateIntervalFormatter::timeStyle() const
+{
+    return d->read(&IntervalSettings::timeStyle);
+}
+void DateIntervalFormatter::setTimeStyle(Style style)
+{
+    d->change([&](IntervalSettings& s) { s.timeStyle = style; });
+}
+QString DateIntervalFormatter::dateTemplate() const
+{
+    return d->read(&IntervalSettings::dateTemplate);
+}
 
 void DateIntervalFormatter::setDateTemplate(const QString& dateTemplate)
 {
     d->change([&](IntervalSettings& s) { s.dateTemplate = dateTemplate; });
 }
 
-QString DateIntervalFormatter::localeId() const { return d->read(&IntervalSettings::localeId); }
+QString DateIntervalFormatter::localeId() const
+{
+    return d->read(&IntervalSettings::localeId);
+}
 
 void DateIntervalFormatter::setLocaleId(const QString& localeId)
 {
@@ -98,8 +116,14 @@ void DateIntervalFormatter::setLocaleId(const QString& localeId)
     });
 }
 
-Calendar DateIntervalFormatter::calendar() const { return d->read(&IntervalSettings::calendar); }
-void DateIntervalFormatter::setCalendar(const Calendar& calendar) { d->change([&](IntervalSettings& s) { s.calendar = calendar; }); }
+Calendar DateIntervalFormatter::calendar() const
+{
+    return d->read(&IntervalSettings::calendar);
+}
+void DateIntervalFormatter::setCalendar(const Calendar& calendar)
+{
+    d->change([&](IntervalSettings& s) { s.calendar = calendar; });
+}
 
 QString DateIntervalFormatter::stringFromDate(Date from, Date to) const
 {

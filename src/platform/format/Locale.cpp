@@ -84,8 +84,7 @@ QString Locale::groupingSeparator(const QString& localeId)
 QString Locale::currencyCode(const QString& localeId)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(
-        icu::NumberFormat::createCurrencyInstance(icutext::locale(localeId), status));
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createCurrencyInstance(icutext::locale(localeId), status));
     if (U_FAILURE(status) || !format)
         return {};
     const QString code = QString::fromUtf16(format->getCurrency());
@@ -110,8 +109,8 @@ QString currencyText(const QString& currencyCode, const QString& localeId, UCurr
     UBool isChoiceFormat = false;
     int32_t length = 0;
     const QByteArray locale = QByteArray(icutext::locale(localeId).getName());
-    const UChar* text = ucurr_getName(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), locale.constData(),
-                                      style, &isChoiceFormat, &length, &status);
+    const UChar* text = ucurr_getName(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), locale.constData(), style,
+                                      &isChoiceFormat, &length, &status);
     if (U_FAILURE(status) || !text)
         return {};
     return QString::fromUtf16(text, length);
@@ -152,8 +151,7 @@ std::optional<int> Locale::currencyFractionDigits(const QString& currencyCode)
     if (!isWellFormedCurrencyCode(currencyCode))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t digits =
-        ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), &status);
+    const int32_t digits = ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), &status);
     if (U_FAILURE(status) || digits < 0)
         return std::nullopt;
     return digits;

@@ -58,10 +58,14 @@ QString translated(const char* text)
 UNumberFormatStyle icuStyle(NumberFormatter::Style style)
 {
     switch (style) {
-    case NumberFormatter::Style::Currency: return UNUM_CURRENCY;
-    case NumberFormatter::Style::Percent: return UNUM_PERCENT;
-    case NumberFormatter::Style::Scientific: return UNUM_SCIENTIFIC;
-    default: return UNUM_DECIMAL;
+    case NumberFormatter::Style::Currency:
+        return UNUM_CURRENCY;
+    case NumberFormatter::Style::Percent:
+        return UNUM_PERCENT;
+    case NumberFormatter::Style::Scientific:
+        return UNUM_SCIENTIFIC;
+    default:
+        return UNUM_DECIMAL;
     }
 }
 
@@ -76,8 +80,7 @@ void applySymbols(icu::DecimalFormat& format, const NumberSettings& s)
     }
     if (!s.groupingSeparator.isEmpty()) {
         symbols.setSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, icutext::toUnicode(s.groupingSeparator));
-        symbols.setSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol,
-                          icutext::toUnicode(s.groupingSeparator));
+        symbols.setSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol, icutext::toUnicode(s.groupingSeparator));
     }
     if (!s.currencySymbol.isEmpty())
         symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, icutext::toUnicode(s.currencySymbol));
@@ -168,7 +171,7 @@ public:
     std::optional<QVariant> parseAt(const QString& text, qsizetype start, qsizetype end, qsizetype* parsedEnd) const;
 };
 
-NumberFormatter::NumberFormatter() : d(std::make_unique<Impl>()) { }
+NumberFormatter::NumberFormatter() : d(std::make_unique<Impl>()) {}
 
 NumberFormatter::NumberFormatter(const NumberFormatter& other) : d(std::make_unique<Impl>())
 {
@@ -186,15 +189,15 @@ NumberFormatter& NumberFormatter::operator=(const NumberFormatter& other)
 
 NumberFormatter::~NumberFormatter() = default;
 
-#define ORV_SETTING_GETTER(Type, name, field)                                                                          \
-    Type NumberFormatter::name() const                                                                                 \
-    {                                                                                                                  \
-        return d->read(&NumberSettings::field);                                                                              \
+#define ORV_SETTING_GETTER(Type, name, field)                                                                                              \
+    Type NumberFormatter::name() const                                                                                                     \
+    {                                                                                                                                      \
+        return d->read(&NumberSettings::field);                                                                                            \
     }
-#define ORV_SETTING_SETTER(Type, name, field)                                                                          \
-    void NumberFormatter::name(Type value)                                                                             \
-    {                                                                                                                  \
-        d->change([&](NumberSettings& s) { s.field = value; });                                                              \
+#define ORV_SETTING_SETTER(Type, name, field)                                                                                              \
+    void NumberFormatter::name(Type value)                                                                                                 \
+    {                                                                                                                                      \
+        d->change([&](NumberSettings& s) { s.field = value; });                                                                            \
     }
 
 ORV_SETTING_GETTER(NumberFormatter::Style, numberStyle, style)
@@ -373,8 +376,7 @@ QString NumberFormatter::stringForObjectValue(const QVariant& value) const
     return exact ? stringFromNumber(*exact) : QString();
 }
 
-std::optional<QVariant> NumberFormatter::Impl::parseAt(const QString& text, qsizetype start, qsizetype end,
-                                                       qsizetype* parsedEnd) const
+std::optional<QVariant> NumberFormatter::Impl::parseAt(const QString& text, qsizetype start, qsizetype end, qsizetype* parsedEnd) const
 {
     std::lock_guard lock(mutex);
     auto* icu = icuFormat();
@@ -505,8 +507,7 @@ std::optional<Decimal> NumberFormatter::decimalFromValue(const QVariant& value)
         return value.value<Decimal>();
     if (type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>())
         return Decimal::fromDouble(value.toDouble());
-    if (type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>()
-        || type == QMetaType::fromType<long>())
+    if (type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>() || type == QMetaType::fromType<long>())
         return Decimal(value.toLongLong());
     if (type == QMetaType::fromType<qulonglong>() || type == QMetaType::fromType<uint>())
         return Decimal(value.toULongLong());

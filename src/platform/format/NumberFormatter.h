@@ -24,16 +24,31 @@ namespace orv {
 class ORV_PLATFORM_EXPORT NumberFormatter {
 public:
     // The stored style numbers of number formatters.
-    enum class Style { None = 0, Decimal = 1, Currency = 2, Percent = 3, Scientific = 4, SpellOut = 5 };
+    enum class Style {
+        None = 0,
+        Decimal = 1,
+        Currency = 2,
+        Percent = 3,
+        Scientific = 4,
+        SpellOut = 5
+    };
     // Rounding of the last shown digit, with the stored numbers of formatters.
-    enum class RoundingMode { Ceiling = 0, Floor = 1, Down = 2, Up = 3, HalfEven = 4, HalfDown = 5, HalfUp = 6 };
+    enum class RoundingMode {
+        Ceiling = 0,
+        Floor = 1,
+        Down = 2,
+        Up = 3,
+        HalfEven = 4,
+        HalfDown = 5,
+        HalfUp = 6
+    };
 
     // Codes of the Cocoa domain for a value that is not a number or lies below the minimum, and
     // for a value above the maximum.
     static constexpr qint64 FormattingError = 2048;
     static constexpr qint64 FormattingErrorMaximum = 2559;
     // User-information keys of the range errors.
-    static const QString InvalidValueKey;      // "NSInvalidValue"
+    static const QString InvalidValueKey; // "NSInvalidValue"
     static const QString MinimumValidValueKey; // "NSMinimumValidValue"
     static const QString MaximumValidValueKey; // "NSMaximumValidValue"
 
@@ -112,7 +127,7 @@ public:
     // range's location. Failure (nothing read, not-a-number or infinity, a value outside the
     // limits) answers false with a null value, leaves the range unchanged and fills the error.
     [[nodiscard]] virtual bool getObjectValue(QVariant* value, const QString& text, TextRange* range = nullptr,
-                                Error* error = nullptr) const;
+                                              Error* error = nullptr) const;
     // The same reading without the minimum and maximum.
     [[nodiscard]] bool parseNumber(QVariant* value, const QString& text, TextRange* range = nullptr, Error* error = nullptr) const;
     // Checks a parsed value against the minimum and maximum; false with the range error when it

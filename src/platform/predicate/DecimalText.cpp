@@ -6,7 +6,7 @@ namespace {
 // A decimal as sign, digits without leading or trailing zeros, and the power of ten of the last digit.
 struct ParsedDecimal {
     bool negative = false;
-    QString digits;      // empty for zero
+    QString digits; // empty for zero
     qint64 exponent = 0; // value = digits * 10^exponent
 };
 

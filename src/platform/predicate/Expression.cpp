@@ -9,10 +9,10 @@ struct Expression::Node {
     ExpressionType type = ExpressionType::EvaluatedObject;
     QVariant constant;
     QString variable;
-    std::optional<Expression> operand;    // KeyPath base, Subquery collection
+    std::optional<Expression> operand; // KeyPath base, Subquery collection
     QStringList keys;
-    std::optional<Predicate> predicate;   // Subquery
-    QList<Expression> elements;           // Aggregate
+    std::optional<Predicate> predicate; // Subquery
+    QList<Expression> elements; // Aggregate
 };
 
 namespace {
@@ -71,8 +71,7 @@ Expression Expression::expressionForKeyPath(const Expression& base, const QStrin
     return Expression(std::move(node));
 }
 
-Expression Expression::expressionForSubquery(const Expression& collection, const QString& variable,
-                                             const Predicate& predicate)
+Expression Expression::expressionForSubquery(const Expression& collection, const QString& variable, const Predicate& predicate)
 {
     auto node = newNode(ExpressionType::Subquery);
     node->operand = collection;

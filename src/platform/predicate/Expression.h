@@ -38,8 +38,7 @@ public:
     static Expression expressionForKeyPath(const QString& keyPath);
     // Keys walked from another expression; keys starting with "@" are collection operators.
     static Expression expressionForKeyPath(const Expression& base, const QStringList& keys);
-    static Expression expressionForSubquery(const Expression& collection, const QString& variable,
-                                            const Predicate& predicate);
+    static Expression expressionForSubquery(const Expression& collection, const QString& variable, const Predicate& predicate);
     static Expression expressionForAggregate(const QList<Expression>& elements);
 
     ExpressionType expressionType() const;

@@ -38,8 +38,7 @@ Predicate::Predicate() : m_node(constantNode(true)) {}
 
 Predicate::Predicate(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
 
-std::optional<Predicate> Predicate::predicateWithFormat(const QString& format, const QVariantList& arguments,
-                                                        Error* error)
+std::optional<Predicate> Predicate::predicateWithFormat(const QString& format, const QVariantList& arguments, Error* error)
 {
     return PredicateParser(format, arguments).parse(error);
 }
@@ -49,9 +48,8 @@ Predicate Predicate::predicateWithValue(bool value)
     return Predicate(constantNode(value));
 }
 
-Predicate Predicate::comparisonPredicate(const Expression& left, const Expression& right,
-                                         PredicateOperatorType operatorType, ComparisonPredicateModifier modifier,
-                                         unsigned options)
+Predicate Predicate::comparisonPredicate(const Expression& left, const Expression& right, PredicateOperatorType operatorType,
+                                         ComparisonPredicateModifier modifier, unsigned options)
 {
     auto node = newNode(PredicateType::Comparison);
     node->left = left;
@@ -136,8 +134,7 @@ public:
             const auto right = left ? expression(p.rightExpression(), bound) : std::nullopt;
             if (!right)
                 return std::nullopt;
-            return Predicate::comparisonPredicate(*left, *right, p.predicateOperatorType(),
-                                                  p.comparisonPredicateModifier(), p.options());
+            return Predicate::comparisonPredicate(*left, *right, p.predicateOperatorType(), p.comparisonPredicateModifier(), p.options());
         }
         case PredicateType::And:
         case PredicateType::Or:
@@ -215,16 +212,15 @@ private:
 
 } // namespace
 
-std::optional<Predicate> Predicate::predicateWithSubstitutionVariables(const QVariantMap& variables,
-                                                                       Error* error) const
+std::optional<Predicate> Predicate::predicateWithSubstitutionVariables(const QVariantMap& variables, Error* error) const
 {
     Substitution substitution(variables);
     QSet<QString> bound;
     auto result = substitution.predicate(*this, bound);
     if (!result) {
-        setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateSubstitutionError,
-                                    QStringLiteral("No value for the variable $%1 in \"%2\".")
-                                        .arg(substitution.missing(), predicateFormat())));
+        setError(error,
+                 Error::make(ORVPredicateErrorDomain, ORVPredicateSubstitutionError,
+                             QStringLiteral("No value for the variable $%1 in \"%2\".").arg(substitution.missing(), predicateFormat())));
     }
     return result;
 }
@@ -254,19 +250,32 @@ namespace {
 QString operatorText(PredicateOperatorType type)
 {
     switch (type) {
-    case PredicateOperatorType::LessThan: return QStringLiteral("<");
-    case PredicateOperatorType::LessThanOrEqualTo: return QStringLiteral("<=");
-    case PredicateOperatorType::GreaterThan: return QStringLiteral(">");
-    case PredicateOperatorType::GreaterThanOrEqualTo: return QStringLiteral(">=");
-    case PredicateOperatorType::EqualTo: return QStringLiteral("==");
-    case PredicateOperatorType::NotEqualTo: return QStringLiteral("!=");
-    case PredicateOperatorType::Matches: return QStringLiteral("MATCHES");
-    case PredicateOperatorType::Like: return QStringLiteral("LIKE");
-    case PredicateOperatorType::BeginsWith: return QStringLiteral("BEGINSWITH");
-    case PredicateOperatorType::EndsWith: return QStringLiteral("ENDSWITH");
-    case PredicateOperatorType::In: return QStringLiteral("IN");
-    case PredicateOperatorType::Contains: return QStringLiteral("CONTAINS");
-    case PredicateOperatorType::Between: return QStringLiteral("BETWEEN");
+    case PredicateOperatorType::LessThan:
+        return QStringLiteral("<");
+    case PredicateOperatorType::LessThanOrEqualTo:
+        return QStringLiteral("<=");
+    case PredicateOperatorType::GreaterThan:
+        return QStringLiteral(">");
+    case PredicateOperatorType::GreaterThanOrEqualTo:
+        return QStringLiteral(">=");
+    case PredicateOperatorType::EqualTo:
+        return QStringLiteral("==");
+    case PredicateOperatorType::NotEqualTo:
+        return QStringLiteral("!=");
+    case PredicateOperatorType::Matches:
+        return QStringLiteral("MATCHES");
+    case PredicateOperatorType::Like:
+        return QStringLiteral("LIKE");
+    case PredicateOperatorType::BeginsWith:
+        return QStringLiteral("BEGINSWITH");
+    case PredicateOperatorType::EndsWith:
+        return QStringLiteral("ENDSWITH");
+    case PredicateOperatorType::In:
+        return QStringLiteral("IN");
+    case PredicateOperatorType::Contains:
+        return QStringLiteral("CONTAINS");
+    case PredicateOperatorType::Between:
+        return QStringLiteral("BETWEEN");
     }
     return {};
 }
@@ -274,10 +283,14 @@ QString operatorText(PredicateOperatorType type)
 QString modifierText(ComparisonPredicateModifier modifier)
 {
     switch (modifier) {
-    case ComparisonPredicateModifier::Direct: return {};
-    case ComparisonPredicateModifier::Any: return QStringLiteral("ANY ");
-    case ComparisonPredicateModifier::All: return QStringLiteral("ALL ");
-    case ComparisonPredicateModifier::None: return QStringLiteral("NONE ");
+    case ComparisonPredicateModifier::Direct:
+        return {};
+    case ComparisonPredicateModifier::Any:
+        return QStringLiteral("ANY ");
+    case ComparisonPredicateModifier::All:
+        return QStringLiteral("ALL ");
+    case ComparisonPredicateModifier::None:
+        return QStringLiteral("NONE ");
     }
     return {};
 }

@@ -21,16 +21,23 @@ namespace orv {
 
 inline const QString ORVPredicateErrorDomain = QStringLiteral("ORVPredicateErrorDomain");
 enum : qint64 {
-    ORVPredicateParseError = 1,          // the format string is not valid
-    ORVPredicateArgumentError = 2,       // an argument is missing or of the wrong kind
-    ORVPredicateSubstitutionError = 3,   // a $VARIABLE has no value
-    ORVPredicateUnknownKeyError = 4,     // a key path does not exist in the model
-    ORVPredicateUnsupportedError = 5,    // a part that cannot be compiled to SQL
+    ORVPredicateParseError = 1, // the format string is not valid
+    ORVPredicateArgumentError = 2, // an argument is missing or of the wrong kind
+    ORVPredicateSubstitutionError = 3, // a $VARIABLE has no value
+    ORVPredicateUnknownKeyError = 4, // a key path does not exist in the model
+    ORVPredicateUnsupportedError = 5, // a part that cannot be compiled to SQL
 };
 // User-information key of a parse error: the character offset in the format string.
 inline const QString ORVPredicateErrorPositionKey = QStringLiteral("ORVPredicateErrorPosition");
 
-enum class PredicateType { True, False, Comparison, And, Or, Not };
+enum class PredicateType {
+    True,
+    False,
+    Comparison,
+    And,
+    Or,
+    Not
+};
 
 enum class PredicateOperatorType {
     LessThan,
@@ -48,7 +55,12 @@ enum class PredicateOperatorType {
     Between,
 };
 
-enum class ComparisonPredicateModifier { Direct, Any, All, None };
+enum class ComparisonPredicateModifier {
+    Direct,
+    Any,
+    All,
+    None
+};
 
 // Folding options of string comparisons ([c], [d], [cd]).
 enum ComparisonPredicateOption : unsigned {
@@ -64,12 +76,10 @@ public:
     // Parses a format string, taking %@ %K %d %i %ld %f %s arguments in order.
     // A syntax error or a missing argument gives nullopt and an error with the position.
     [[nodiscard]] static std::optional<Predicate> predicateWithFormat(const QString& format, const QVariantList& arguments = {},
-                                                        Error* error = nullptr);
+                                                                      Error* error = nullptr);
     static Predicate predicateWithValue(bool value);
-    static Predicate comparisonPredicate(const Expression& left, const Expression& right,
-                                         PredicateOperatorType operatorType,
-                                         ComparisonPredicateModifier modifier = ComparisonPredicateModifier::Direct,
-                                         unsigned options = 0);
+    static Predicate comparisonPredicate(const Expression& left, const Expression& right, PredicateOperatorType operatorType,
+                                         ComparisonPredicateModifier modifier = ComparisonPredicateModifier::Direct, unsigned options = 0);
     // An empty AND is true; an empty OR is false.
     static Predicate andPredicateWithSubpredicates(const QList<Predicate>& subpredicates);
     static Predicate orPredicateWithSubpredicates(const QList<Predicate>& subpredicates);
@@ -87,8 +97,7 @@ public:
 
     // A copy with every free $VARIABLE replaced by its value; variables that a SUBQUERY binds
     // stay. A free variable without a value fails with ORVPredicateSubstitutionError.
-    [[nodiscard]] std::optional<Predicate> predicateWithSubstitutionVariables(const QVariantMap& variables,
-                                                                Error* error = nullptr) const;
+    [[nodiscard]] std::optional<Predicate> predicateWithSubstitutionVariables(const QVariantMap& variables, Error* error = nullptr) const;
 
     bool evaluateWithObject(const QVariant& object) const;
     bool evaluateWithObject(const QVariant& object, const QVariantMap& substitutionVariables) const;

@@ -11,14 +11,30 @@ namespace orv {
 bool isReservedPredicateWord(const QString& word)
 {
     static const QSet<QString> words{
-        QStringLiteral("AND"),        QStringLiteral("OR"),          QStringLiteral("NOT"),
-        QStringLiteral("IN"),         QStringLiteral("CONTAINS"),    QStringLiteral("BEGINSWITH"),
-        QStringLiteral("ENDSWITH"),   QStringLiteral("LIKE"),        QStringLiteral("MATCHES"),
-        QStringLiteral("BETWEEN"),    QStringLiteral("ANY"),         QStringLiteral("ALL"),
-        QStringLiteral("NONE"),       QStringLiteral("SOME"),        QStringLiteral("SUBQUERY"),
-        QStringLiteral("TRUEPREDICATE"), QStringLiteral("FALSEPREDICATE"), QStringLiteral("NIL"),
-        QStringLiteral("NULL"),       QStringLiteral("YES"),         QStringLiteral("NO"),
-        QStringLiteral("TRUE"),       QStringLiteral("FALSE"),       QStringLiteral("SELF"),
+        QStringLiteral("AND"),
+        QStringLiteral("OR"),
+        QStringLiteral("NOT"),
+        QStringLiteral("IN"),
+        QStringLiteral("CONTAINS"),
+        QStringLiteral("BEGINSWITH"),
+        QStringLiteral("ENDSWITH"),
+        QStringLiteral("LIKE"),
+        QStringLiteral("MATCHES"),
+        QStringLiteral("BETWEEN"),
+        QStringLiteral("ANY"),
+        QStringLiteral("ALL"),
+        QStringLiteral("NONE"),
+        QStringLiteral("SOME"),
+        QStringLiteral("SUBQUERY"),
+        QStringLiteral("TRUEPREDICATE"),
+        QStringLiteral("FALSEPREDICATE"),
+        QStringLiteral("NIL"),
+        QStringLiteral("NULL"),
+        QStringLiteral("YES"),
+        QStringLiteral("NO"),
+        QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"),
+        QStringLiteral("SELF"),
     };
     return words.contains(word.toUpper());
 }
@@ -34,12 +50,23 @@ QString quotedLiteral(const QString& text)
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += c;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c;
         }
     }
     return out + QLatin1Char('"');

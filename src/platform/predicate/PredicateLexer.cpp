@@ -166,10 +166,18 @@ std::optional<PredicateToken> PredicateLexer::quotedString(QString* message)
             break;
         const QChar escaped = m_text.at(m_index++);
         switch (escaped.unicode()) {
-        case 'n': text += QLatin1Char('\n'); break;
-        case 't': text += QLatin1Char('\t'); break;
-        case 'r': text += QLatin1Char('\r'); break;
-        case '0': text += QChar(0); break;
+        case 'n':
+            text += QLatin1Char('\n');
+            break;
+        case 't':
+            text += QLatin1Char('\t');
+            break;
+        case 'r':
+            text += QLatin1Char('\r');
+            break;
+        case '0':
+            text += QChar(0);
+            break;
         case 'u': {
             bool ok = false;
             const ushort code = m_text.mid(m_index, 4).toUShort(&ok, 16);
@@ -181,7 +189,8 @@ std::optional<PredicateToken> PredicateLexer::quotedString(QString* message)
             m_index += 4;
             break;
         }
-        default: text += escaped;
+        default:
+            text += escaped;
         }
     }
     *message = QStringLiteral("unterminated string");

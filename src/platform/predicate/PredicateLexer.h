@@ -11,17 +11,17 @@ namespace orv {
 struct PredicateToken {
     enum class Kind {
         End,
-        Identifier,   // a key or a keyword; `escaped` when written with "#"
+        Identifier, // a key or a keyword; `escaped` when written with "#"
         Number,
         String,
-        Variable,     // $name; text is the name
-        Argument,     // %@ %K %d ...; text is the conversion without "%"
-        Operator,     // == = != <> < <= =< > >= => && || !
-        Punctuation,  // ( ) , . { } [ ]
+        Variable, // $name; text is the name
+        Argument, // %@ %K %d ...; text is the conversion without "%"
+        Operator, // == = != <> < <= =< > >= => && || !
+        Punctuation, // ( ) , . { } [ ]
     };
     Kind kind = Kind::End;
     QString text;
-    QVariant value;   // Number and String
+    QVariant value; // Number and String
     qsizetype position = 0;
     bool escaped = false;
 

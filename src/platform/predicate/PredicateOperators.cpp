@@ -21,10 +21,14 @@ bool stringTest(PredicateOperatorType type, const QString& text, const QString& 
     const QString folded = foldedString(text, options);
     const QString foldedOperand = foldedString(operand, options);
     switch (type) {
-    case PredicateOperatorType::BeginsWith: return folded.startsWith(foldedOperand);
-    case PredicateOperatorType::EndsWith: return folded.endsWith(foldedOperand);
-    case PredicateOperatorType::Contains: return folded.contains(foldedOperand);
-    default: return false;
+    case PredicateOperatorType::BeginsWith:
+        return folded.startsWith(foldedOperand);
+    case PredicateOperatorType::EndsWith:
+        return folded.endsWith(foldedOperand);
+    case PredicateOperatorType::Contains:
+        return folded.contains(foldedOperand);
+    default:
+        return false;
     }
 }
 
@@ -92,8 +96,7 @@ bool matchesLikePattern(const QString& rawText, const QString& rawPattern, unsig
     // Greedy matching with one backtrack point: the last "*" seen.
     qsizetype t = 0, p = 0, starPattern = -1, starText = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && pattern.at(p) == QLatin1Char('\\') && p + 1 < pattern.size()
-            && pattern.at(p + 1) == text.at(t)) {
+        if (p < pattern.size() && pattern.at(p) == QLatin1Char('\\') && p + 1 < pattern.size() && pattern.at(p + 1) == text.at(t)) {
             p += 2;
             ++t;
         } else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {

@@ -90,10 +90,9 @@ bool PredicateParser::fail(const QString& message, qsizetype position)
 {
     if (m_error)
         return false; // keep the first, innermost error
-    m_error = Error::make(ORVPredicateErrorDomain, ORVPredicateParseError,
-                          QStringLiteral("Unable to parse the format string \"%1\": %2 at position %3.")
-                              .arg(m_format, message)
-                              .arg(position));
+    m_error =
+        Error::make(ORVPredicateErrorDomain, ORVPredicateParseError,
+                    QStringLiteral("Unable to parse the format string \"%1\": %2 at position %3.").arg(m_format, message).arg(position));
     m_error.setUserInfoValue(ORVPredicateErrorPositionKey, position);
     return false;
 }
@@ -221,9 +220,14 @@ std::optional<unsigned> PredicateParser::comparisonOptions()
     unsigned options = 0;
     for (const QChar letter : m_token.text) {
         switch (letter.toLower().unicode()) {
-        case 'c': options |= CaseInsensitivePredicateOption; break;
-        case 'd': options |= DiacriticInsensitivePredicateOption; break;
-        case 'n': break; // already normalised: every comparison works on normalised text
+        case 'c':
+            options |= CaseInsensitivePredicateOption;
+            break;
+        case 'd':
+            options |= DiacriticInsensitivePredicateOption;
+            break;
+        case 'n':
+            break; // already normalised: every comparison works on normalised text
         default:
             fail(QStringLiteral("unknown option \"%1\"").arg(letter));
             return std::nullopt;
@@ -391,11 +395,9 @@ std::optional<Expression> PredicateParser::argument(const PredicateToken& token)
     }
     const QMetaType type = value->metaType();
     const bool isNumber = type == QMetaType::fromType<int>() || type == QMetaType::fromType<uint>()
-        || type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<qulonglong>()
-        || type == QMetaType::fromType<long>() || type == QMetaType::fromType<ulong>()
-        || type == QMetaType::fromType<short>() || type == QMetaType::fromType<ushort>()
-        || type == QMetaType::fromType<bool>() || type == QMetaType::fromType<double>()
-        || type == QMetaType::fromType<float>();
+        || type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<qulonglong>() || type == QMetaType::fromType<long>()
+        || type == QMetaType::fromType<ulong>() || type == QMetaType::fromType<short>() || type == QMetaType::fromType<ushort>()
+        || type == QMetaType::fromType<bool>() || type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>();
     if (!isNumber)
         return wrongKind("a number");
     if (conversion == QLatin1String("f") || conversion == QLatin1String("lf"))

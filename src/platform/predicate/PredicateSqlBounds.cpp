@@ -12,8 +12,8 @@ namespace {
 bool isUnsigned(const QVariant& value)
 {
     const QMetaType type = value.metaType();
-    return type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>()
-        || type == QMetaType::fromType<ulong>() || type == QMetaType::fromType<ushort>() || type == QMetaType::fromType<uchar>();
+    return type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>() || type == QMetaType::fromType<ulong>()
+        || type == QMetaType::fromType<ushort>() || type == QMetaType::fromType<uchar>();
 }
 
 bool isReal(const QVariant& value)
@@ -61,7 +61,9 @@ SqlBound realBound(PredicateOperatorType type, const Decimal& decimal)
         return columnOrder(value) == 0 ? SqlBound::of(type, value) : SqlBound::never();
     case PredicateOperatorType::GreaterThanOrEqualTo:
     case PredicateOperatorType::GreaterThan: {
-        const auto matches = [&](double v) { return type == PredicateOperatorType::GreaterThan ? columnOrder(v) > 0 : columnOrder(v) >= 0; };
+        const auto matches = [&](double v) {
+            return type == PredicateOperatorType::GreaterThan ? columnOrder(v) > 0 : columnOrder(v) >= 0;
+        };
         while (!matches(value))
             value = up(value);
         while (matches(down(value)))

@@ -15,7 +15,11 @@ namespace orv {
 // operator may differ, e.g. "integer >= 1.5" is "integer >= 2"), or the same answer for every
 // value that is not nil.
 struct SqlBound {
-    enum class Kind { Value, Always, Never } kind = Kind::Never;
+    enum class Kind {
+        Value,
+        Always,
+        Never
+    } kind = Kind::Never;
     PredicateOperatorType type = PredicateOperatorType::EqualTo;
     QVariant value;
     static SqlBound never() { return {}; }

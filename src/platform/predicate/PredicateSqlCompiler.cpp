@@ -107,7 +107,11 @@ QString successorOfPrefix(const QString& prefix)
     return {};
 }
 
-enum class Status { Ok, Unsupported, Failed };
+enum class Status {
+    Ok,
+    Unsupported,
+    Failed
+};
 
 struct Fragment {
     Status status = Status::Ok;
@@ -143,7 +147,7 @@ struct Operand {
     QString exists; // for a count: the EXISTS form of "count > 0"
     QString entity; // ObjectReference: the entity whose keys it holds
     QString folded; // Text: the column holding the [cd]-folded value, when the store keeps one
-    QString guard;  // a count through to-one keys: the key that is NULL when the path stops at nil
+    QString guard; // a count through to-one keys: the key that is NULL when the path stops at nil
     static Operand of(QString sql, SqlColumnKind kind)
     {
         Operand operand;
@@ -176,10 +180,14 @@ bool isOrdering(PredicateOperatorType type)
 QString orderingSymbol(PredicateOperatorType type)
 {
     switch (type) {
-    case PredicateOperatorType::LessThan: return QStringLiteral("<");
-    case PredicateOperatorType::LessThanOrEqualTo: return QStringLiteral("<=");
-    case PredicateOperatorType::GreaterThan: return QStringLiteral(">");
-    default: return QStringLiteral(">=");
+    case PredicateOperatorType::LessThan:
+        return QStringLiteral("<");
+    case PredicateOperatorType::LessThanOrEqualTo:
+        return QStringLiteral("<=");
+    case PredicateOperatorType::GreaterThan:
+        return QStringLiteral(">");
+    default:
+        return QStringLiteral(">=");
     }
 }
 
@@ -187,12 +195,18 @@ std::optional<PredicateOperatorType> mirrored(PredicateOperatorType type)
 {
     switch (type) {
     case PredicateOperatorType::EqualTo:
-    case PredicateOperatorType::NotEqualTo: return type;
-    case PredicateOperatorType::LessThan: return PredicateOperatorType::GreaterThan;
-    case PredicateOperatorType::LessThanOrEqualTo: return PredicateOperatorType::GreaterThanOrEqualTo;
-    case PredicateOperatorType::GreaterThan: return PredicateOperatorType::LessThan;
-    case PredicateOperatorType::GreaterThanOrEqualTo: return PredicateOperatorType::LessThanOrEqualTo;
-    default: return std::nullopt;
+    case PredicateOperatorType::NotEqualTo:
+        return type;
+    case PredicateOperatorType::LessThan:
+        return PredicateOperatorType::GreaterThan;
+    case PredicateOperatorType::LessThanOrEqualTo:
+        return PredicateOperatorType::GreaterThanOrEqualTo;
+    case PredicateOperatorType::GreaterThan:
+        return PredicateOperatorType::LessThan;
+    case PredicateOperatorType::GreaterThanOrEqualTo:
+        return PredicateOperatorType::LessThanOrEqualTo;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -200,11 +214,14 @@ std::optional<PredicateOperatorType> mirrored(PredicateOperatorType type)
 bool isConstantExpression(const Expression& e)
 {
     switch (e.expressionType()) {
-    case ExpressionType::ConstantValue: return true;
-    case ExpressionType::KeyPath: return isConstantExpression(e.operand());
+    case ExpressionType::ConstantValue:
+        return true;
+    case ExpressionType::KeyPath:
+        return isConstantExpression(e.operand());
     case ExpressionType::Aggregate:
         return std::all_of(e.elements().begin(), e.elements().end(), isConstantExpression);
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -231,8 +248,7 @@ private:
     Fragment comparison(const Predicate& predicate);
     Fragment quantified(ComparisonPredicateModifier modifier, Position position, const QStringList& keys, qsizetype from,
                         bool insideCollection, const Predicate& predicate, const QVariant& constant);
-    Fragment scalarQuantified(ComparisonPredicateModifier modifier, const Operand& operand, bool insideCollection,
-                              const Fragment& test);
+    Fragment scalarQuantified(ComparisonPredicateModifier modifier, const Operand& operand, bool insideCollection, const Fragment& test);
     Fragment atom(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant);
     Fragment stringOperation(const Operand& operand, PredicateOperatorType type, unsigned options, const QVariant& constant);
     Fragment inList(const Operand& operand, unsigned options, const QVariantList& elements);
@@ -241,10 +257,7 @@ private:
     SqlBound boundFor(const Operand& operand, PredicateOperatorType type, unsigned folding, const QVariant& constant) const;
     // A test that is NULL for a nil operand, made two-valued under NOT (where NULL would turn into
     // a match); elsewhere NULL acts as false already and the plain form keeps indexes usable.
-    QString twoValued(const QString& test) const
-    {
-        return m_negation % 2 ? QStringLiteral("ifnull(%1, 0)").arg(test) : test;
-    }
+    QString twoValued(const QString& test) const { return m_negation % 2 ? QStringLiteral("ifnull(%1, 0)").arg(test) : test; }
     Fragment columnComparison(const Operand& left, const Operand& right, const Predicate& predicate);
 
     Operand operandFor(const Expression& expression);
@@ -435,9 +448,8 @@ Fragment Compilation::compile(const Predicate& predicate)
             && negated.comparisonPredicateModifier() == ComparisonPredicateModifier::Direct
             && (negated.predicateOperatorType() == PredicateOperatorType::EqualTo
                 || negated.predicateOperatorType() == PredicateOperatorType::NotEqualTo)) {
-            const auto opposite = negated.predicateOperatorType() == PredicateOperatorType::EqualTo
-                                      ? PredicateOperatorType::NotEqualTo
-                                      : PredicateOperatorType::EqualTo;
+            const auto opposite = negated.predicateOperatorType() == PredicateOperatorType::EqualTo ? PredicateOperatorType::NotEqualTo
+                                                                                                    : PredicateOperatorType::EqualTo;
             return compile(Predicate::comparisonPredicate(negated.leftExpression(), negated.rightExpression(), opposite,
                                                           ComparisonPredicateModifier::Direct, negated.options()));
         }
@@ -472,8 +484,7 @@ Fragment Compilation::comparison(const Predicate& predicate)
         const auto start = startOf(left.operand());
         if (!start)
             return m_failed ? Fragment::failed() : Fragment::unsupported();
-        return quantified(predicate.comparisonPredicateModifier(), *start, left.keys(), 0, false, predicate,
-                          constantValue(right));
+        return quantified(predicate.comparisonPredicateModifier(), *start, left.keys(), 0, false, predicate, constantValue(right));
     }
 
     if (leftConstant) {
@@ -587,8 +598,7 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
     const QString value = valueSql(operand, folding);
     const QString never = QStringLiteral("0");
 
-    const bool nilTest = !constant.isValid()
-        && (type == PredicateOperatorType::EqualTo || type == PredicateOperatorType::NotEqualTo);
+    const bool nilTest = !constant.isValid() && (type == PredicateOperatorType::EqualTo || type == PredicateOperatorType::NotEqualTo);
     if (kind == SqlColumnKind::Opaque && !nilTest)
         return Fragment::unsupported();
     switch (type) {
@@ -615,9 +625,8 @@ Fragment Compilation::atom(const Operand& operand, PredicateOperatorType type, u
         // the collation: a test that reaches down to it must stop above it.
         const bool downwards = bound.kind == SqlBound::Kind::Always || bound.type == PredicateOperatorType::LessThan
             || bound.type == PredicateOperatorType::LessThanOrEqualTo;
-        const QString aboveNaN = kind == SqlColumnKind::Decimal && downwards
-                                     ? QStringLiteral("%1 > %2").arg(value, bind(QStringLiteral("NaN")))
-                                     : QString();
+        const QString aboveNaN =
+            kind == SqlColumnKind::Decimal && downwards ? QStringLiteral("%1 > %2").arg(value, bind(QStringLiteral("NaN"))) : QString();
         if (bound.kind == SqlBound::Kind::Always)
             return Fragment::ok(aboveNaN.isEmpty() ? QStringLiteral("(%1 IS NOT NULL)").arg(operand.sql) : twoValued(aboveNaN));
         QString test = QStringLiteral("%1 %2 %3").arg(value, orderingSymbol(bound.type), bind(bound.value));
@@ -690,8 +699,11 @@ Fragment Compilation::stringOperation(const Operand& operand, PredicateOperatorT
     }
     if (type == PredicateOperatorType::In)
         return Fragment::ok(twoValued(QStringLiteral("orv_string_op(%1, %2, %3, %4)")
-                                          .arg(int(PredicateOperatorType::Contains)).arg(options).arg(bind(constant), operand.sql)));
-    return Fragment::ok(twoValued(QStringLiteral("orv_string_op(%1, %2, %3, %4)").arg(int(type)).arg(options).arg(operand.sql, bind(constant))));
+                                          .arg(int(PredicateOperatorType::Contains))
+                                          .arg(options)
+                                          .arg(bind(constant), operand.sql)));
+    return Fragment::ok(
+        twoValued(QStringLiteral("orv_string_op(%1, %2, %3, %4)").arg(int(type)).arg(options).arg(operand.sql, bind(constant))));
 }
 
 std::optional<Position> Compilation::startOf(const Expression& base)
@@ -819,8 +831,7 @@ Position Compilation::joinToOne(const Position& position, const QString& key, co
     const QString alias = QStringLiteral("j") + QString::number(m_aliasCounter++);
     if (destination) {
         position.scope->joins.append(QStringLiteral("LEFT JOIN %1 %2 ON %3 = %4")
-                                         .arg(quotedIdentifier(destination->table), alias,
-                                              column(alias, destination->primaryKeyColumn),
+                                         .arg(quotedIdentifier(destination->table), alias, column(alias, destination->primaryKeyColumn),
                                               column(position.alias, mapping.column)));
     }
     position.scope->joinAliases.insert(path, alias);
@@ -840,8 +851,7 @@ bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapp
         const QString joinAlias = QStringLiteral("k") + QString::number(m_aliasCounter++);
         sub->baseFrom = QStringLiteral("%1 %2 JOIN %3 %4 ON %5 = %6")
                             .arg(quotedIdentifier(mapping.joinTable), joinAlias, quotedIdentifier(sub->mapping.table), sub->alias,
-                                 column(sub->alias, sub->mapping.primaryKeyColumn),
-                                 column(joinAlias, mapping.joinDestinationColumn));
+                                 column(sub->alias, sub->mapping.primaryKeyColumn), column(joinAlias, mapping.joinDestinationColumn));
         link = QStringLiteral("%1 = %2").arg(column(joinAlias, mapping.joinSourceColumn), parentKey);
     }
     *scope = sub;
@@ -904,8 +914,8 @@ Operand Compilation::countOperand(const Position& position, const SqlKeyMapping&
     return count;
 }
 
-Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position position, const QStringList& keys,
-                                 qsizetype from, bool insideCollection, const Predicate& predicate, const QVariant& constant)
+Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position position, const QStringList& keys, qsizetype from,
+                                 bool insideCollection, const Predicate& predicate, const QVariant& constant)
 {
     const PredicateOperatorType type = predicate.predicateOperatorType();
     const unsigned options = predicate.options();
@@ -987,8 +997,7 @@ QString Compilation::primaryKeyColumnOf(const QString& entity) const
 
 } // namespace
 
-std::optional<CompiledPredicate> PredicateSqlCompiler::compile(const Predicate& predicate, const QString& entity,
-                                                               Error* error) const
+std::optional<CompiledPredicate> PredicateSqlCompiler::compile(const Predicate& predicate, const QString& entity, Error* error) const
 {
     return Compilation(m_schema, error).run(predicate, entity);
 }

@@ -23,19 +23,16 @@
 namespace orv {
 
 struct CompiledPredicate {
-    QString from;          // the root table aliased t0 and its joins
-    QString where;         // a condition over t0; "1" when nothing could be compiled
+    QString from; // the root table aliased t0 and its joins
+    QString where; // a condition over t0; "1" when nothing could be compiled
     QVariantList bindings; // the values of the "?" parameters of from, then where, in order
     std::optional<Predicate> residual; // what the rows must still satisfy, evaluated in memory
-    QString primaryKey;    // t0's primary-key column, quoted
+    QString primaryKey; // t0's primary-key column, quoted
     // The to-one relationships of t0 that `from` joins (LEFT JOIN on the destination's key), by
     // key, with their aliases: a caller that needs the same destination may read it from there.
     QHash<QString, QString> toOneJoins;
 
-    QString selectPrimaryKeysSql() const
-    {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(primaryKey, from, where);
-    }
+    QString selectPrimaryKeysSql() const { return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(primaryKey, from, where); }
 };
 
 class ORV_PLATFORM_TESTS_EXPORT PredicateSqlCompiler {
@@ -44,8 +41,7 @@ public:
 
     // Compiles a predicate over an entity. Fails for unknown entities and keys and for free
     // $VARIABLES (substitute them first).
-    [[nodiscard]] std::optional<CompiledPredicate> compile(const Predicate& predicate, const QString& entity,
-                                             Error* error = nullptr) const;
+    [[nodiscard]] std::optional<CompiledPredicate> compile(const Predicate& predicate, const QString& entity, Error* error = nullptr) const;
 
 private:
     const PredicateSqlSchema& m_schema;

@@ -47,8 +47,8 @@ void stringOperator(sqlite3_context* context, int count, sqlite3_value** values)
     const int type = sqlite3_value_int(values[0]);
     if (type < int(PredicateOperatorType::LessThan) || type > int(PredicateOperatorType::Between))
         return sqlite3_result_error(context, "orv_string_op: unknown operator", -1);
-    const bool result = applyPredicateOperator(PredicateOperatorType(type), textArgument(values[2]),
-                                               textArgument(values[3]), unsigned(sqlite3_value_int(values[1])));
+    const bool result = applyPredicateOperator(PredicateOperatorType(type), textArgument(values[2]), textArgument(values[3]),
+                                               unsigned(sqlite3_value_int(values[1])));
     sqlite3_result_int(context, result ? 1 : 0);
 }
 
@@ -108,16 +108,18 @@ bool registerPredicateSqlFunctions(sqlite3* database, Error* error)
         {"orv_decimal_string", 1, decimalString},
     };
     if (sqlite3_create_collation(database, "ORVDecimal", SQLITE_UTF8, nullptr, compareDecimalCollation) != SQLITE_OK)
-        return setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,
-                                           QStringLiteral("Could not register the decimal collation: %1")
-                                               .arg(QString::fromUtf8(sqlite3_errmsg(database)))));
+        return setError(
+            error,
+            Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,
+                        QStringLiteral("Could not register the decimal collation: %1").arg(QString::fromUtf8(sqlite3_errmsg(database)))));
     for (const Function& f : functions) {
         const int rc = sqlite3_create_function_v2(database, f.name, f.arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                                   nullptr, f.call, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            return setError(error, Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,
-                                               QStringLiteral("Could not register the SQL function %1: %2")
-                                                   .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(database)))));
+            return setError(error,
+                            Error::make(ORVPredicateErrorDomain, ORVPredicateUnsupportedError,
+                                        QStringLiteral("Could not register the SQL function %1: %2")
+                                            .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(database)))));
         }
     }
     return true;

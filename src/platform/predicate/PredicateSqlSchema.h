@@ -13,15 +13,15 @@ namespace orv {
 
 // How a value is stored in its column, which decides how it is bound and compared.
 enum class SqlColumnKind {
-    Integer,          // 64-bit integers
-    Real,             // doubles
-    Decimal,          // decimal text in a column declared COLLATE ORVDecimal (registered with the SQL
-                      // functions): = and < compare numerically and exactly, and so do its indexes
+    Integer, // 64-bit integers
+    Real, // doubles
+    Decimal, // decimal text in a column declared COLLATE ORVDecimal (registered with the SQL
+        // functions): = and < compare numerically and exactly, and so do its indexes
     Text,
-    Boolean,          // 0 or 1
-    Date,             // seconds since 2001-01-01T00:00:00Z as a double
-    ObjectReference,  // a primary key
-    Opaque,           // binary or transformed values: only nil tests compile, the rest is left for memory
+    Boolean, // 0 or 1
+    Date, // seconds since 2001-01-01T00:00:00Z as a double
+    ObjectReference, // a primary key
+    Opaque, // binary or transformed values: only nil tests compile, the rest is left for memory
 };
 
 struct SqlEntityMapping {
@@ -34,11 +34,15 @@ struct SqlEntityMapping {
 };
 
 struct SqlKeyMapping {
-    enum class Kind { Attribute, ToOne, ToMany };
+    enum class Kind {
+        Attribute,
+        ToOne,
+        ToMany
+    };
     Kind kind = Kind::Attribute;
     SqlColumnKind columnKind = SqlColumnKind::Text; // Attribute
-    QString column;             // Attribute: its column; ToOne: the foreign key in the source table
-    QString destinationEntity;  // ToOne, ToMany
+    QString column; // Attribute: its column; ToOne: the foreign key in the source table
+    QString destinationEntity; // ToOne, ToMany
     // ToMany through an inverse to-one: the destination's column that holds the source's key.
     QString inverseColumn;
     // ToMany through a join table (many-to-many), used when inverseColumn is empty.

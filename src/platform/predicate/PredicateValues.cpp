@@ -16,16 +16,14 @@ namespace orv {
 namespace {
 bool isSignedInteger(QMetaType type)
 {
-    return type == QMetaType::fromType<int>() || type == QMetaType::fromType<qlonglong>()
-        || type == QMetaType::fromType<long>() || type == QMetaType::fromType<short>()
-        || type == QMetaType::fromType<signed char>() || type == QMetaType::fromType<bool>();
+    return type == QMetaType::fromType<int>() || type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<long>()
+        || type == QMetaType::fromType<short>() || type == QMetaType::fromType<signed char>() || type == QMetaType::fromType<bool>();
 }
 
 bool isUnsignedInteger(QMetaType type)
 {
-    return type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>()
-        || type == QMetaType::fromType<ulong>() || type == QMetaType::fromType<ushort>()
-        || type == QMetaType::fromType<uchar>();
+    return type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>() || type == QMetaType::fromType<ulong>()
+        || type == QMetaType::fromType<ushort>() || type == QMetaType::fromType<uchar>();
 }
 
 bool isFloatingPoint(QMetaType type)

@@ -38,7 +38,8 @@ std::optional<AttributeType> attributeTypeFromName(const QString& name)
 
 QString AttributeDescription::versionHashText() const
 {
-    const QString text = QStringLiteral("A|%1|%2|%3").arg(m_name, attributeTypeName(m_type), m_optional ? QStringLiteral("o") : QStringLiteral("r"));
+    const QString text =
+        QStringLiteral("A|%1|%2|%3").arg(m_name, attributeTypeName(m_type), m_optional ? QStringLiteral("o") : QStringLiteral("r"));
     return m_foldedIndexed ? text + QStringLiteral("|f") : text;
 }
 

@@ -46,8 +46,10 @@ bool isIntegerType(const QVariant& value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong: return true;
-    default: return false;
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -74,9 +76,12 @@ std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attr
     if (!value.isValid() || value.isNull())
         return QVariant();
     switch (attribute.type()) {
-    case AttributeType::Integer16: return integerInRange(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
-    case AttributeType::Integer32: return integerInRange(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-    case AttributeType::Integer64: return integerInRange(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    case AttributeType::Integer16:
+        return integerInRange(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    case AttributeType::Integer32:
+        return integerInRange(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    case AttributeType::Integer64:
+        return integerInRange(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
     case AttributeType::Double:
         if (!value.canConvert<double>() || value.typeId() == QMetaType::QString)
             return std::nullopt;
@@ -91,7 +96,8 @@ std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attr
         if (value.typeId() != QMetaType::QString)
             return std::nullopt;
         return value;
-    case AttributeType::Decimal: return decimalValue(value);
+    case AttributeType::Decimal:
+        return decimalValue(value);
     case AttributeType::Date:
         if (value.metaType() == QMetaType::fromType<Date>())
             return value;
@@ -115,14 +121,22 @@ QVariant attributeValueFromJson(AttributeType type, const QJsonValue& json)
     switch (type) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: return QVariant(qlonglong(json.toInteger()));
-    case AttributeType::Double: return QVariant(json.toDouble());
-    case AttributeType::Boolean: return QVariant(json.toBool());
-    case AttributeType::String: return QVariant(json.toString());
-    case AttributeType::Decimal: return decimalValue(json.isString() ? QVariant(json.toString()) : QVariant(json.toInteger())).value_or(QVariant());
-    case AttributeType::Date: return QVariant::fromValue(Date(json.toDouble()));
-    case AttributeType::Binary: return QVariant(QByteArray::fromBase64(json.toString().toLatin1()));
-    case AttributeType::Transformable: return json.toVariant();
+    case AttributeType::Integer64:
+        return QVariant(qlonglong(json.toInteger()));
+    case AttributeType::Double:
+        return QVariant(json.toDouble());
+    case AttributeType::Boolean:
+        return QVariant(json.toBool());
+    case AttributeType::String:
+        return QVariant(json.toString());
+    case AttributeType::Decimal:
+        return decimalValue(json.isString() ? QVariant(json.toString()) : QVariant(json.toInteger())).value_or(QVariant());
+    case AttributeType::Date:
+        return QVariant::fromValue(Date(json.toDouble()));
+    case AttributeType::Binary:
+        return QVariant(QByteArray::fromBase64(json.toString().toLatin1()));
+    case AttributeType::Transformable:
+        return json.toVariant();
     }
     return {};
 }
@@ -134,14 +148,22 @@ QJsonValue attributeValueToJson(AttributeType type, const QVariant& value)
     switch (type) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: return QJsonValue(value.toLongLong());
-    case AttributeType::Double: return QJsonValue(value.toDouble());
-    case AttributeType::Boolean: return QJsonValue(value.toBool());
-    case AttributeType::String: return QJsonValue(value.toString());
-    case AttributeType::Decimal: return QJsonValue(value.value<Decimal>().toString());
-    case AttributeType::Date: return QJsonValue(value.value<Date>().timeIntervalSinceReferenceDate());
-    case AttributeType::Binary: return QJsonValue(QString::fromLatin1(value.toByteArray().toBase64()));
-    case AttributeType::Transformable: return QJsonValue::fromVariant(value);
+    case AttributeType::Integer64:
+        return QJsonValue(value.toLongLong());
+    case AttributeType::Double:
+        return QJsonValue(value.toDouble());
+    case AttributeType::Boolean:
+        return QJsonValue(value.toBool());
+    case AttributeType::String:
+        return QJsonValue(value.toString());
+    case AttributeType::Decimal:
+        return QJsonValue(value.value<Decimal>().toString());
+    case AttributeType::Date:
+        return QJsonValue(value.value<Date>().timeIntervalSinceReferenceDate());
+    case AttributeType::Binary:
+        return QJsonValue(QString::fromLatin1(value.toByteArray().toBase64()));
+    case AttributeType::Transformable:
+        return QJsonValue::fromVariant(value);
     }
     return QJsonValue::Null;
 }

@@ -25,11 +25,15 @@ struct ManagedObjectClassInfo;
 
 // Where a property's value lives in a managed object.
 struct PropertySlot {
-    enum class Kind { Attribute, ToOne, ToMany };
+    enum class Kind {
+        Attribute,
+        ToOne,
+        ToMany
+    };
     Kind kind = Kind::Attribute;
-    const AttributeDescription* attribute = nullptr;       // for attributes
+    const AttributeDescription* attribute = nullptr; // for attributes
     const RelationshipDescription* relationship = nullptr; // for relationships
-    int valueIndex = -1;  // attributes and to-one relationships: index in the object's values
+    int valueIndex = -1; // attributes and to-one relationships: index in the object's values
     int toManyIndex = -1; // to-many relationships: index in the object's to-many sets
     const QString& name() const { return attribute ? attribute->name() : relationship->name(); }
 };

@@ -16,7 +16,10 @@ class ManagedObject;
 
 class FetchRequest {
 public:
-    enum class ResultType { ManagedObjects, ManagedObjectIDs };
+    enum class ResultType {
+        ManagedObjects,
+        ManagedObjectIDs
+    };
     using Filter = std::function<bool(const ManagedObject&)>;
 
     explicit FetchRequest(QString entityName = {}) : m_entityName(std::move(entityName)) {}

@@ -61,8 +61,9 @@ const PropertySlot* ManagedObject::slotForKey(const QString& key, Error* error) 
 {
     const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
     if (!slot)
-        setError(error, Error::make(ORVKeyValueCodingErrorDomain, ORVUndefinedKeyError,
-                                    QStringLiteral("The entity %1 has no key \"%2\".").arg(m_entity ? m_entity->name() : QString(), key)));
+        setError(error,
+                 Error::make(ORVKeyValueCodingErrorDomain, ORVUndefinedKeyError,
+                             QStringLiteral("The entity %1 has no key \"%2\".").arg(m_entity ? m_entity->name() : QString(), key)));
     return slot;
 }
 
@@ -229,9 +230,12 @@ QVariant ManagedObject::primitiveValueForKey(const QString& key) const
 QVariant ManagedObject::primitiveValueInSlot(const PropertySlot& slot) const
 {
     switch (slot.kind) {
-    case PropertySlot::Kind::Attribute: return storedValue(slot);
-    case PropertySlot::Kind::ToOne: return variantFromObject(objectInSlot(slot));
-    case PropertySlot::Kind::ToMany: return objectList(objectsInSlot(slot));
+    case PropertySlot::Kind::Attribute:
+        return storedValue(slot);
+    case PropertySlot::Kind::ToOne:
+        return variantFromObject(objectInSlot(slot));
+    case PropertySlot::Kind::ToMany:
+        return objectList(objectsInSlot(slot));
     }
     return {};
 }
@@ -261,16 +265,19 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
     case PropertySlot::Kind::Attribute: {
         const auto canonical = canonicalAttributeValue(*slot->attribute, value);
         if (!canonical)
-            return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
-                                                   QStringLiteral("The value for %1 is not a %2.").arg(key, attributeTypeName(slot->attribute->type()))));
+            return setError(
+                error,
+                validationError(NSManagedObjectValidationError, *this, key, value,
+                                QStringLiteral("The value for %1 is not a %2.").arg(key, attributeTypeName(slot->attribute->type()))));
         assignValue(*slot, *canonical);
         return true;
     }
     case PropertySlot::Kind::ToOne: {
         const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value));
         if (value.isValid() && !object)
-            return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
-                                                   QStringLiteral("The value for %1 is not an object.").arg(key)));
+            return setError(error,
+                            validationError(NSManagedObjectValidationError, *this, key, value,
+                                            QStringLiteral("The value for %1 is not an object.").arg(key)));
         return setObjectInSlot(object, *slot, error);
     }
     case PropertySlot::Kind::ToMany: {
@@ -278,8 +285,9 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
         for (const QVariant& element : value.toList()) {
             const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(element));
             if (!object)
-                return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
-                                                       QStringLiteral("The values for %1 are not all objects.").arg(key)));
+                return setError(error,
+                                validationError(NSManagedObjectValidationError, *this, key, value,
+                                                QStringLiteral("The values for %1 are not all objects.").arg(key)));
             objects.append(object);
         }
         return setObjectsForKey(objects, key, error);
@@ -307,12 +315,15 @@ bool checkRelationship(const ManagedObject& self, const PropertySlot* slot, Prop
     if (!slot)
         return false;
     if (slot->kind != kind)
-        return setError(error, validationError(NSManagedObjectValidationError, self, key, {},
-                                               QStringLiteral("%1 is not a relationship of this kind.").arg(key)));
-    if (object && (object->managedObjectContext() != self.managedObjectContext()
-                   || !object->entity()->isKindOfEntity(slot->relationship->destinationEntity())))
-        return setError(error, validationError(NSManagedObjectValidationError, self, key, {},
-                                               QStringLiteral("The object for %1 is of another entity or context.").arg(key)));
+        return setError(error,
+                        validationError(NSManagedObjectValidationError, self, key, {},
+                                        QStringLiteral("%1 is not a relationship of this kind.").arg(key)));
+    if (object
+        && (object->managedObjectContext() != self.managedObjectContext()
+            || !object->entity()->isKindOfEntity(slot->relationship->destinationEntity())))
+        return setError(error,
+                        validationError(NSManagedObjectValidationError, self, key, {},
+                                        QStringLiteral("The object for %1 is of another entity or context.").arg(key)));
     return true;
 }
 } // namespace
@@ -329,8 +340,9 @@ bool ManagedObject::setObjectInSlot(const ManagedObjectRef& object, const Proper
     if (!checkRelationship(*this, &slot, PropertySlot::Kind::ToOne, object, key, error))
         return false;
     if (!m_contextPointer)
-        return setError(error, validationError(NSManagedObjectValidationError, *this, key, {},
-                                               QStringLiteral("The object is in no context, so %1 cannot be set.").arg(key)));
+        return setError(error,
+                        validationError(NSManagedObjectValidationError, *this, key, {},
+                                        QStringLiteral("The object is in no context, so %1 cannot be set.").arg(key)));
     willChangeValueForKey(key);
     m_contextPointer->setRelationship(*this, slot, object);
     didChangeValueForKey(key);
@@ -379,8 +391,9 @@ bool ManagedObject::setValueInSlot(const QVariant& value, const PropertySlot& sl
     if (slot.kind == PropertySlot::Kind::ToOne) {
         const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value));
         if (value.isValid() && !object)
-            return setError(error, validationError(NSManagedObjectValidationError, *this, slot.name(), value,
-                                                   QStringLiteral("The value for %1 is not an object.").arg(slot.name())));
+            return setError(error,
+                            validationError(NSManagedObjectValidationError, *this, slot.name(), value,
+                                            QStringLiteral("The value for %1 is not an object.").arg(slot.name())));
         return setObjectInSlot(object, slot, error);
     }
     willChangeValueForKey(slot.name());
@@ -486,7 +499,7 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
             if (hasPendingMembers(slot))
                 storedSet(slot); // loading keeps the set below as the committed one
             const auto& set = m_committed && m_committed->toMany[size_t(slot.toManyIndex)] ? m_committed->toMany[size_t(slot.toManyIndex)]
-                                                                                             : m_toMany[size_t(slot.toManyIndex)];
+                                                                                           : m_toMany[size_t(slot.toManyIndex)];
             QVariantList list;
             if (set && m_contextPointer)
                 for (const ManagedObjectID& id : *set)
@@ -496,9 +509,10 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
         }
         const QVariant& value = m_committed ? m_committed->values[size_t(slot.valueIndex)] : storedValue(slot);
         if (slot.kind == PropertySlot::Kind::ToOne)
-            committed.insert(slot.name(), value.isValid() && m_contextPointer
-                                              ? variantFromObject(m_contextPointer->objectWithID(value.value<ManagedObjectID>()))
-                                              : QVariant());
+            committed.insert(slot.name(),
+                             value.isValid() && m_contextPointer
+                                 ? variantFromObject(m_contextPointer->objectWithID(value.value<ManagedObjectID>()))
+                                 : QVariant());
         else
             committed.insert(slot.name(), value);
     }
@@ -586,8 +600,9 @@ bool ManagedObject::validateForDelete(Error* error)
             present = !object->isDeleted();
         }
         if (present)
-            errors.append(validationError(NSValidationRelationshipDeniedDeleteError, *this, slot.name(), {},
-                                          QStringLiteral("%1 cannot be deleted while its %2 are present.").arg(m_entity->name(), slot.name())));
+            errors.append(
+                validationError(NSValidationRelationshipDeniedDeleteError, *this, slot.name(), {},
+                                QStringLiteral("%1 cannot be deleted while its %2 are present.").arg(m_entity->name(), slot.name())));
     }
     if (errors.isEmpty())
         return true;

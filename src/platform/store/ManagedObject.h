@@ -183,7 +183,7 @@ private:
     mutable std::vector<QVariant> m_values;
     mutable std::vector<std::optional<QSet<ManagedObjectID>>> m_toMany; // nullopt: not loaded
     std::unique_ptr<Snapshot> m_committed; // made at the first change after a load or save
-    std::shared_ptr<FaultBatch> m_batch;   // a fault of a paged result or a to-many set: loads with its batch
+    std::shared_ptr<FaultBatch> m_batch; // a fault of a paged result or a to-many set: loads with its batch
     std::shared_ptr<FetchedGroup> m_fetchedWith; // the fetch that returned it: to-many faults load together
     qint64 m_version = 0;
     quint64 m_changeOrder = 0; // when it joined the context's inserted or updated objects (ChangedObjects)

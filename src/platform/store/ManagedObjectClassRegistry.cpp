@@ -24,23 +24,34 @@ QHash<QString, std::shared_ptr<const ManagedObjectClassRegistry::ClassInfo>>& cl
 bool propertySlotFitsBoundKey(const PropertySlot& slot, BoundKeyKind kind)
 {
     switch (kind) {
-    case BoundKeyKind::ToOne: return slot.kind == PropertySlot::Kind::ToOne;
-    case BoundKeyKind::ToMany: return slot.kind == PropertySlot::Kind::ToMany;
-    default: break;
+    case BoundKeyKind::ToOne:
+        return slot.kind == PropertySlot::Kind::ToOne;
+    case BoundKeyKind::ToMany:
+        return slot.kind == PropertySlot::Kind::ToMany;
+    default:
+        break;
     }
     if (slot.kind != PropertySlot::Kind::Attribute)
         return false;
     switch (slot.attribute->type()) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: return kind == BoundKeyKind::Integer;
-    case AttributeType::Double: return kind == BoundKeyKind::Double;
-    case AttributeType::Boolean: return kind == BoundKeyKind::Boolean;
-    case AttributeType::String: return kind == BoundKeyKind::String;
-    case AttributeType::Decimal: return kind == BoundKeyKind::Decimal;
-    case AttributeType::Date: return kind == BoundKeyKind::Date;
-    case AttributeType::Binary: return kind == BoundKeyKind::Binary;
-    case AttributeType::Transformable: return kind == BoundKeyKind::Transformable;
+    case AttributeType::Integer64:
+        return kind == BoundKeyKind::Integer;
+    case AttributeType::Double:
+        return kind == BoundKeyKind::Double;
+    case AttributeType::Boolean:
+        return kind == BoundKeyKind::Boolean;
+    case AttributeType::String:
+        return kind == BoundKeyKind::String;
+    case AttributeType::Decimal:
+        return kind == BoundKeyKind::Decimal;
+    case AttributeType::Date:
+        return kind == BoundKeyKind::Date;
+    case AttributeType::Binary:
+        return kind == BoundKeyKind::Binary;
+    case AttributeType::Transformable:
+        return kind == BoundKeyKind::Transformable;
     }
     return false;
 }

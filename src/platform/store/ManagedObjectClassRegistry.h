@@ -21,7 +21,18 @@
 namespace orv {
 
 // What a bound key must be in the entity: an attribute of a type, or a relationship.
-enum class BoundKeyKind { String, Date, Decimal, Boolean, Integer, Double, Binary, Transformable, ToOne, ToMany };
+enum class BoundKeyKind {
+    String,
+    Date,
+    Decimal,
+    Boolean,
+    Integer,
+    Double,
+    Binary,
+    Transformable,
+    ToOne,
+    ToMany
+};
 
 struct BoundKey {
     QString name;

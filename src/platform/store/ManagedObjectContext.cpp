@@ -386,7 +386,8 @@ void ManagedObjectContext::checkQueue(const char* entryPoint) const
         return;
     if (!m_queue.isCurrent())
         qFatal("%s: the context \"%s\" (%s) or one of its objects is used off the context's queue; use it inside perform or "
-               "performAndWait", entryPoint, qPrintable(m_name), m_concurrencyType == ConcurrencyType::MainQueue ? "main queue" : "private queue");
+               "performAndWait",
+               entryPoint, qPrintable(m_name), m_concurrencyType == ConcurrencyType::MainQueue ? "main queue" : "private queue");
 #else
     Q_UNUSED(entryPoint);
 #endif
@@ -483,9 +484,10 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
     checkQueue("insertNewObject");
     const EntityDescription* entity = entityNamed(entityName);
     if (!entity || entity->isAbstract()) {
-        setError(error, entity ? Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
-                                             QStringLiteral("The entity %1 is abstract.").arg(entityName))
-                               : unknownEntityError(entityName));
+        setError(error,
+                 entity ? Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
+                                      QStringLiteral("The entity %1 is abstract.").arg(entityName))
+                        : unknownEntityError(entityName));
         return nullptr;
     }
     ManagedObjectRef object = makeObject(entity, ManagedObjectID::makeTemporary(entity));
@@ -544,8 +546,9 @@ ManagedObjectRef ManagedObjectContext::existingObjectWithID(const ManagedObjectI
     if (!object || (object->isDeleted() && !object->isInserted() && !m_deleted.contains(object))) {
         if (object && !object->hasChanges())
             forgetObject(object);
-        setError(error, Error::make(NSCocoaErrorDomain, NSManagedObjectReferentialIntegrityError,
-                                    QStringLiteral("The object %1 does not exist.").arg(id.uriRepresentation().toString())));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSManagedObjectReferentialIntegrityError,
+                             QStringLiteral("The object %1 does not exist.").arg(id.uriRepresentation().toString())));
         return nullptr;
     }
     return object;
@@ -721,7 +724,8 @@ QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const E
         if (entry == m_changedByUniqueID.cend())
             continue;
         for (const ManagedObjectRef& object : *entry)
-            if (object->m_contextPointer == this && ((object->m_inserted && !object->m_deleted) || object->isUpdated()) && !found.contains(object))
+            if (object->m_contextPointer == this && ((object->m_inserted && !object->m_deleted) || object->isUpdated())
+                && !found.contains(object))
                 found.append(object);
     }
     return found;
@@ -738,22 +742,29 @@ bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjec
         return true;
     const auto assigned = source() ? source()->obtainPermanentIDs(temporary, error) : std::nullopt;
     if (!assigned)
-        return source() ? false : setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
+        return source()
+            ? false
+            : setError(error,
+                       Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
     rekey(*assigned);
     return true;
 }
 
-bool ManagedObjectContext::assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error)
+bool ManagedObjectContext::assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store,
+                                                         Error* error)
 {
     checkQueue("assignObjectToPersistentStore");
     const auto coordinator = persistentStoreCoordinator();
     const quint32 number = coordinator && store ? coordinator->numberOfStore(store) : 0;
     if (number == 0)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
-                                           QStringLiteral("The store is not added to this context's coordinator.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
+                                    QStringLiteral("The store is not added to this context's coordinator.")));
     if (!object || object->m_contextPointer != this || !object->m_inserted || !object->m_id.isTemporaryID())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
-                                           QStringLiteral("Only a new object of this context without a permanent id can be assigned to a store.")));
+        return setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
+                        QStringLiteral("Only a new object of this context without a permanent id can be assigned to a store.")));
     if (object->m_id.storeNumber() != number)
         rekey({{object->m_id, object->m_id.assignedToStore(number)}});
     return true;

@@ -45,10 +45,13 @@ class PersistentStore;
 class PersistentStoreCoordinator;
 class UndoManager;
 
-enum class ConcurrencyType { PrivateQueue, MainQueue };
+enum class ConcurrencyType {
+    PrivateQueue,
+    MainQueue
+};
 
 enum class MergePolicy {
-    Error,     // a save fails when the store changed under an object it updates
+    Error, // a save fails when the store changed under an object it updates
     Overwrite, // what the context holds wins over what is stored
 };
 
@@ -317,7 +320,8 @@ public:
     // Chooses the store a new object will be saved to (one added to this context's coordinator).
     // Only for inserted objects that do not have a permanent id yet; without it the coordinator
     // picks the first writable store.
-    [[nodiscard]] bool assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
+    [[nodiscard]] bool assignObjectToPersistentStore(const ManagedObjectRef& object, const std::shared_ptr<PersistentStore>& store,
+                                                     Error* error = nullptr);
 
     bool hasChanges() const;
     QList<ManagedObjectRef> insertedObjects() const;
@@ -340,7 +344,8 @@ public:
     // decides the matches and their order alone, the result makes objects only for the batches
     // asked for (see BatchedFetchResult); otherwise it holds the objects the fetch made.
     [[nodiscard]] std::optional<BatchedFetchResult> executeBatchedFetchRequest(const FetchRequest& request, Error* error = nullptr);
-    [[nodiscard]] std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request, Error* error = nullptr);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> executeFetchRequestForObjectIDs(const FetchRequest& request,
+                                                                                        Error* error = nullptr);
     [[nodiscard]] std::optional<qint64> countForFetchRequest(const FetchRequest& request, Error* error = nullptr);
     // Deletes the matching objects in the store at once (a root's store, also from a child),
     // applying delete rules there; returns their ids (their number is the count). Every context
@@ -364,17 +369,18 @@ public:
     // Store-level reads for children and internal use (ObjectRowSource).
     [[nodiscard]] std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
     [[nodiscard]] std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    [[nodiscard]] std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
-                                                           Error* error) override;
-    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
-                                                                                         const RelationshipDescription& relationship,
-                                                                                         Error* error) override;
-    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                                      Error* error) override;
+    [[nodiscard]] std::optional<QList<ManagedObjectID>>
+    relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+    relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner,
+                                                                      const RelationshipDescription& relationship, Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
-    [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids,
+                                                                                            Error* error) override;
+    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
+                                   Error* error) override;
 
     // Called by the coordinator (any thread): objects deleted straight in the store, told to every
     // context whether it merges automatically or not.
@@ -469,8 +475,7 @@ private:
     std::optional<FetchedRows> rowsReachingChanges(const FetchPlan& plan, const std::optional<Predicate>& reaching, Error* error);
     // Judges those rows again on the values here: drops them from `rows` and adds those that
     // match here. The objects made to judge them are held in `held` for the caller.
-    void judgeRowsReachingChanges(QList<StoreRow>& rows, const FetchPlan& plan, QList<StoreRow>& reaching,
-                                  QList<ManagedObjectRef>& held);
+    void judgeRowsReachingChanges(QList<StoreRow>& rows, const FetchPlan& plan, QList<StoreRow>& reaching, QList<ManagedObjectRef>& held);
     // The registered object of a row with values, made or loaded from it when needed.
     ManagedObjectRef objectFromRow(StoreRow& row);
     bool hasSavedObjectsChangedOfKind(const EntityDescription* entity) const;
@@ -619,7 +624,7 @@ private:
     std::atomic<std::thread::id> m_blockThread{};
 
     std::shared_ptr<UndoManager> m_undoManager;
-    int m_undoGroupLevel = 0;              // the level of the group this context opened; 0: none
+    int m_undoGroupLevel = 0; // the level of the group this context opened; 0: none
     bool m_processingScheduled = false;
     QHash<ManagedObjectID, ManagedObjectID> m_renamedIDs; // temporary → permanent, for replaying undo
 

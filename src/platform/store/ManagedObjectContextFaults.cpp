@@ -67,12 +67,14 @@ void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
         if (!read && error)
             qCWarning(orvPlatformLog).noquote() << QStringLiteral("The members of %1 could not be loaded together: %2")
                                                        .arg(batch->owner.uriRepresentation().toString(), error.debugDescription());
-        wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](const ManagedObjectRef& object) { return !object->m_fault; }), wanted.end());
+        wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](const ManagedObjectRef& object) { return !object->m_fault; }),
+                     wanted.end());
     }
     loadFaults(wanted);
 }
 
-bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const
+bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted,
+                                              const std::function<bool(StoreRowReceiver&)>& reader) const
 {
     // Rows mostly come in the order the objects are wanted (a set's members are made in the
     // order their keys were read, and the relationship's read returns them in that order): each
@@ -284,7 +286,8 @@ QList<ManagedObjectRef> ManagedObjectContext::toManyPeers(const ManagedObject& o
     for (; next < group->ids.size() && peers.size() < kToManyOwnersPerRead - 1; ++next) {
         const ManagedObjectRef peer = m_objects.value(group->ids[next]);
         // One read serves owners of one table: the same root entity.
-        if (!peer || peer.get() == &object || peer->m_fetchedWith.get() != group || peer->entity()->rootEntity() != object.entity()->rootEntity())
+        if (!peer || peer.get() == &object || peer->m_fetchedWith.get() != group
+            || peer->entity()->rootEntity() != object.entity()->rootEntity())
             continue;
         if (const PropertySlot* peerSlot = unloadedToMany(*peer, slot); peerSlot && !peer->m_toMany[size_t(peerSlot->toManyIndex)])
             peers.append(peer);

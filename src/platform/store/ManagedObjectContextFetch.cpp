@@ -54,8 +54,8 @@ std::optional<QList<StoreRow>> ManagedObjectContext::rowsForObjectIDs(const QLis
     return rows;
 }
 
-std::optional<QList<ManagedObjectID>> ManagedObjectContext::relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
-                                                                             Error* error)
+std::optional<QList<ManagedObjectID>> ManagedObjectContext::relatedObjectIDs(const ManagedObjectID& id,
+                                                                             const RelationshipDescription& relationship, Error* error)
 {
     std::optional<QList<ManagedObjectID>> ids;
     performAndWait([&] {
@@ -145,7 +145,8 @@ std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* 
                 return lookup;
         return std::nullopt;
     }
-    if (predicate.predicateType() != PredicateType::Comparison || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct)
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct)
         return std::nullopt;
     const Expression& left = predicate.leftExpression();
     if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
@@ -175,7 +176,8 @@ std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* 
                 if (element.expressionType() != ExpressionType::ConstantValue || !take(element.constantValue()))
                     return std::nullopt;
         } else if (right.expressionType() == ExpressionType::ConstantValue
-                   && (right.constantValue().typeId() == QMetaType::QVariantList || right.constantValue().typeId() == QMetaType::QStringList)) {
+                   && (right.constantValue().typeId() == QMetaType::QVariantList
+                       || right.constantValue().typeId() == QMetaType::QStringList)) {
             for (const QVariant& element : right.constantValue().toList())
                 if (!take(element))
                     return std::nullopt;
@@ -634,24 +636,25 @@ std::optional<Predicate> ManagedObjectContext::predicateForRowsReachingChanges(c
         QVariantList changed;
         for (const ChangedObjects* list : {&m_updated, &m_deleted})
             for (const ManagedObjectRef& object : *list)
-                if (object->entity()->isKindOfEntity(reach.destination) && (object->isUpdated() || (object->m_deleted && !object->m_inserted))
-                    && changedAt(*object, reach.nextKey))
+                if (object->entity()->isKindOfEntity(reach.destination)
+                    && (object->isUpdated() || (object->m_deleted && !object->m_inserted)) && changedAt(*object, reach.nextKey))
                     changed.append(QVariant::fromValue(object->m_id));
         if (changed.isEmpty())
             continue;
         named += changed.size();
         if (named > kMostChangedObjectsNamedInSql)
             return Predicate::predicateWithValue(true);
-        tests.append(Predicate::comparisonPredicate(Expression::expressionForKeyPath(reach.keyPath), Expression::expressionForConstantValue(changed),
-                                                    PredicateOperatorType::In,
-                                                    reach.throughToMany ? ComparisonPredicateModifier::Any : ComparisonPredicateModifier::Direct));
+        tests.append(Predicate::comparisonPredicate(
+            Expression::expressionForKeyPath(reach.keyPath), Expression::expressionForConstantValue(changed), PredicateOperatorType::In,
+            reach.throughToMany ? ComparisonPredicateModifier::Any : ComparisonPredicateModifier::Direct));
     }
     if (tests.isEmpty())
         return std::nullopt;
     return tests.size() == 1 ? tests.first() : Predicate::orPredicateWithSubpredicates(tests);
 }
 
-std::optional<FetchedRows> ManagedObjectContext::rowsReachingChanges(const FetchPlan& plan, const std::optional<Predicate>& reaching, Error* error)
+std::optional<FetchedRows> ManagedObjectContext::rowsReachingChanges(const FetchPlan& plan, const std::optional<Predicate>& reaching,
+                                                                     Error* error)
 {
     if (!reaching)
         return FetchedRows();
@@ -711,8 +714,8 @@ void ManagedObjectContext::judgeRowsReachingChanges(QList<StoreRow>& rows, const
     }
 }
 
-std::optional<QList<StoreRow>> ManagedObjectContext::rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                                          Error* error)
+std::optional<QList<StoreRow>> ManagedObjectContext::rowsOfRelatedObjects(const ManagedObjectID& owner,
+                                                                          const RelationshipDescription& relationship, Error* error)
 {
     // As the members stand here: the set here, each member's row with this context's changes.
     std::optional<QList<StoreRow>> rows;
@@ -769,7 +772,8 @@ std::optional<qint64> ManagedObjectContext::countRows(const FetchPlan& plan, Err
     return count;
 }
 
-std::optional<QHash<ManagedObjectID, ManagedObjectID>> ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error)
+std::optional<QHash<ManagedObjectID, ManagedObjectID>> ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectID>& ids,
+                                                                                                Error* error)
 {
     return source() ? source()->obtainPermanentIDs(ids, error) : std::nullopt;
 }
@@ -799,8 +803,10 @@ std::optional<SortKey> ManagedObjectContext::sortKeyThroughJoin(const EntityDesc
     case AttributeType::Boolean:
     case AttributeType::Double:
     case AttributeType::Date:
-    case AttributeType::String: return SortKey{keys[1], descriptor.ascending(), keys[0]};
-    default: return std::nullopt;
+    case AttributeType::String:
+        return SortKey{keys[1], descriptor.ascending(), keys[0]};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -849,8 +855,8 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     // With changes here the rows below are limited to the result plus as many rows as the
     // changes can take out of it; what they add comes from memory, and the result is cut after.
     if (limitBelow && request.fetchLimit() > 0)
-        plan.limit = request.fetchLimit() + request.fetchOffset()
-            + (changedHere ? rowsChangesMayRemove(plan) + int(reaching->rows.size()) : 0);
+        plan.limit =
+            request.fetchLimit() + request.fetchOffset() + (changedHere ? rowsChangesMayRemove(plan) + int(reaching->rows.size()) : 0);
     // Paging needs nothing judged here: the order and the matches come from below.
     const bool paged = request.fetchBatchSize() > 0 && limitBelow && !changedHere;
     plan.keysOnly = paged;
@@ -957,8 +963,8 @@ std::optional<bool> ManagedObjectContext::objectsFromRowsBelow(const FetchPlan& 
     return needsFiltering;
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::finishFetchedObjects(QList<ManagedObjectRef> made, const FetchRequest& request, const FetchPlan& plan,
-                                                                   bool needsFiltering, bool inOrder)
+QList<ManagedObjectRef> ManagedObjectContext::finishFetchedObjects(QList<ManagedObjectRef> made, const FetchRequest& request,
+                                                                   const FetchPlan& plan, bool needsFiltering, bool inOrder)
 {
     QList<ManagedObjectRef> objects;
     objects.reserve(made.size());
@@ -1184,7 +1190,8 @@ QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationship(const QList<M
     return destinations;
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors)
+QList<ManagedObjectRef> ManagedObjectContext::prefetchSortPaths(const QList<ManagedObjectRef>& objects,
+                                                                const QList<SortDescriptor>& descriptors)
 {
     QStringList paths;
     for (const SortDescriptor& descriptor : descriptors) {
@@ -1255,7 +1262,8 @@ std::optional<qint64> ManagedObjectContext::countForFetchRequest(const FetchRequ
     std::optional<qint64> count;
     performAndWait([&] {
         const EntityDescription* entity = entityNamed(request.entityName());
-        if (entity && !request.filter() && !request.predicate() && !hasChangesForEntity(entity, request.includesSubentities()) && source()) {
+        if (entity && !request.filter() && !request.predicate() && !hasChangesForEntity(entity, request.includesSubentities())
+            && source()) {
             FetchPlan plan;
             plan.entity = entity;
             plan.includesSubentities = request.includesSubentities();

@@ -59,7 +59,8 @@ void ManagedObjectContext::leaveInverseSets(const ManagedObject& object)
     }
 }
 
-void ManagedObjectContext::changeInverse(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& destinationID, bool add)
+void ManagedObjectContext::changeInverse(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& destinationID,
+                                         bool add)
 {
     const RelationshipDescription* inverse = slot.relationship->inverseRelationship();
     if (!inverse || destinationID.isNull())

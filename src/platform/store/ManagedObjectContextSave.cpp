@@ -71,7 +71,8 @@ ObjectChange ManagedObjectContext::changeForObject(const ManagedObject& object, 
     change.toMany.resize(qsizetype(object.m_toMany.size()));
     for (size_t i = 0; i < object.m_toMany.size(); ++i) {
         const auto& set = object.m_toMany[i];
-        const bool changed = set && (allToMany || (object.m_committed && object.m_committed->toMany[i] && *object.m_committed->toMany[i] != *set));
+        const bool changed =
+            set && (allToMany || (object.m_committed && object.m_committed->toMany[i] && *object.m_committed->toMany[i] != *set));
         change.toMany[qsizetype(i)] = changed ? &*set : nullptr;
     }
     if (object.m_committed && !object.m_committed->pendingToMany.empty())
@@ -102,7 +103,8 @@ bool ManagedObjectContext::save(Error* error)
             return;
         }
         if (!source()) {
-            ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
+            ok = setError(error,
+                          Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
             return;
         }
         // A child hands its parent permanent ids, so every context names new objects alike.
@@ -179,8 +181,8 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
         object->didSave();
 }
 
-bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/, QHash<ManagedObjectID, ManagedObjectID>* /*assigned*/,
-                                       Error* /*error*/)
+bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/,
+                                       QHash<ManagedObjectID, ManagedObjectID>* /*assigned*/, Error* /*error*/)
 {
     // A child's save replaces an object's values and changed to-many sets here at once: with a
     // manager, what differs is recorded as if it had been set one by one, so that the save is one

@@ -31,7 +31,8 @@ QUrl ManagedObjectID::uriRepresentation() const
     QUrl url;
     url.setScheme(QStringLiteral("x-orvstore"));
     url.setHost(isTemporaryID() ? QStringLiteral("temporary") : StoreRegistry::identifierForStoreNumber(m_store).toLower());
-    url.setPath(QStringLiteral("/%1/%2%3").arg(m_entity->name(), isTemporaryID() ? QStringLiteral("t") : QStringLiteral("p"))
+    url.setPath(QStringLiteral("/%1/%2%3")
+                    .arg(m_entity->name(), isTemporaryID() ? QStringLiteral("t") : QStringLiteral("p"))
                     .arg(isTemporaryID() ? -m_key : m_key));
     return url;
 }

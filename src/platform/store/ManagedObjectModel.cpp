@@ -48,7 +48,8 @@ bool readAttribute(const QJsonObject& json, EntityDescription& entity, Error* er
     attribute.setIndexed(json.value(QStringLiteral("indexed")).toBool(false));
     attribute.setFoldedIndexed(json.value(QStringLiteral("foldedIndex")).toBool(false));
     if (attribute.isFoldedIndexed() && *type != AttributeType::String)
-        return setError(error, modelError(QStringLiteral("Attribute %1.%2 is no string and cannot have a folded index.").arg(entity.name(), name)));
+        return setError(
+            error, modelError(QStringLiteral("Attribute %1.%2 is no string and cannot have a folded index.").arg(entity.name(), name)));
     attribute.setValueTransformerName(json.value(QStringLiteral("transformer")).toString());
     attribute.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
     attribute.setDefaultValue(attributeValueFromJson(*type, json.value(QStringLiteral("default"))));
@@ -59,8 +60,8 @@ bool readAttribute(const QJsonObject& json, EntityDescription& entity, Error* er
 bool readRelationship(const QJsonObject& json, EntityDescription& entity, Error* error)
 {
     RelationshipDescription relationship(json.value(QStringLiteral("name")).toString(),
-                                          json.value(QStringLiteral("destination")).toString(),
-                                          json.value(QStringLiteral("toMany")).toBool(false));
+                                         json.value(QStringLiteral("destination")).toString(),
+                                         json.value(QStringLiteral("toMany")).toBool(false));
     relationship.setInverseName(json.value(QStringLiteral("inverse")).toString());
     relationship.setOptional(json.value(QStringLiteral("optional")).toBool(true));
     relationship.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
@@ -68,8 +69,10 @@ bool readRelationship(const QJsonObject& json, EntityDescription& entity, Error*
     const QString ruleName = json.value(QStringLiteral("deleteRule")).toString(QStringLiteral("nullify"));
     const auto rule = deleteRuleFromName(ruleName);
     if (!rule)
-        return setError(error, modelError(QStringLiteral("Relationship %1.%2 has an unknown delete rule \"%3\".")
-                                              .arg(entity.name(), relationship.name(), ruleName)));
+        return setError(
+            error,
+            modelError(
+                QStringLiteral("Relationship %1.%2 has an unknown delete rule \"%3\".").arg(entity.name(), relationship.name(), ruleName)));
     relationship.setDeleteRule(*rule);
     entity.addRelationship(relationship);
     return true;
@@ -163,7 +166,8 @@ bool ManagedObjectModel::resolveEntities(Error* error)
             continue;
         EntityDescription* parent = m_entityByName.value(entity->parentEntityName());
         if (!parent)
-            return setError(error, modelError(QStringLiteral("The parent %1 of %2 does not exist.").arg(entity->parentEntityName(), entity->name())));
+            return setError(
+                error, modelError(QStringLiteral("The parent %1 of %2 does not exist.").arg(entity->parentEntityName(), entity->name())));
         entity->m_superentity = parent;
         parent->m_subentities.append(entity.get());
     }
@@ -181,7 +185,8 @@ bool ManagedObjectModel::resolveEntities(Error* error)
                 levelNames.append(relationship.name());
             for (const QString& name : levelNames) {
                 if (!isValidName(name) || names.contains(name))
-                    return setError(error, modelError(QStringLiteral("The property %1.%2 is invalid or repeated.").arg(entity->name(), name)));
+                    return setError(error,
+                                    modelError(QStringLiteral("The property %1.%2 is invalid or repeated.").arg(entity->name(), name)));
                 names.insert(name);
             }
         }
@@ -195,8 +200,9 @@ bool ManagedObjectModel::resolveRelationships(Error* error)
         for (RelationshipDescription& relationship : entity->ownRelationships()) {
             const EntityDescription* destination = m_entityByName.value(relationship.destinationEntityName());
             if (!destination)
-                return setError(error, modelError(QStringLiteral("The destination %1 of %2.%3 does not exist.")
-                                                      .arg(relationship.destinationEntityName(), entity->name(), relationship.name())));
+                return setError(error,
+                                modelError(QStringLiteral("The destination %1 of %2.%3 does not exist.")
+                                               .arg(relationship.destinationEntityName(), entity->name(), relationship.name())));
             const RelationshipDescription* inverse = nullptr;
             if (!relationship.inverseName().isEmpty()) {
                 for (const EntityDescription* level = destination; level && !inverse; level = level->m_superentity)
@@ -205,12 +211,14 @@ bool ManagedObjectModel::resolveRelationships(Error* error)
                             inverse = &candidate;
                 if (!inverse || inverse->inverseName() != relationship.name()
                     || !entity->isKindOfEntity(m_entityByName.value(inverse->destinationEntityName())))
-                    return setError(error, modelError(QStringLiteral("The inverse %1 of %2.%3 does not lead back.")
-                                                          .arg(relationship.inverseName(), entity->name(), relationship.name())));
+                    return setError(error,
+                                    modelError(QStringLiteral("The inverse %1 of %2.%3 does not lead back.")
+                                                   .arg(relationship.inverseName(), entity->name(), relationship.name())));
             }
             if (relationship.isCounted() && (!relationship.isToMany() || !inverse || inverse->isToMany()))
-                return setError(error, modelError(QStringLiteral("%1.%2 is counted but is no to-many with a to-one inverse.")
-                                                      .arg(entity->name(), relationship.name())));
+                return setError(error,
+                                modelError(QStringLiteral("%1.%2 is counted but is no to-many with a to-one inverse.")
+                                               .arg(entity->name(), relationship.name())));
             relationship.resolve(destination, inverse);
         }
     }
@@ -222,8 +230,9 @@ ManagedObjectModelRef ManagedObjectModel::fromJson(const QByteArray& json, Error
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (!document.isObject()) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSFileReadCorruptFileError,
-                                    QStringLiteral("The model could not be read: %1.").arg(parseError.errorString())));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSFileReadCorruptFileError,
+                             QStringLiteral("The model could not be read: %1.").arg(parseError.errorString())));
         return nullptr;
     }
     auto model = std::make_shared<ManagedObjectModel>();
@@ -256,8 +265,9 @@ ManagedObjectModelRef ManagedObjectModel::fromFile(const QString& path, Error* e
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
-                                    QStringLiteral("The model file %1 could not be opened.").arg(path)));
+        setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The model file %1 could not be opened.").arg(path)));
         return nullptr;
     }
     return fromJson(file.readAll(), error);
@@ -314,12 +324,14 @@ QByteArray ManagedObjectModel::toJson() const
 bool ManagedObjectModel::archiveToFolder(const QString& folderPath, Error* error) const
 {
     if (!QDir().mkpath(folderPath))
-        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteUnknownError,
-                                           QStringLiteral("The model folder %1 could not be created.").arg(folderPath)));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSFileWriteUnknownError,
+                                    QStringLiteral("The model folder %1 could not be created.").arg(folderPath)));
     QSaveFile file(QDir(folderPath).filePath(kArchiveFileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteUnknownError,
-                                           QStringLiteral("The model could not be written into %1.").arg(folderPath)));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSFileWriteUnknownError,
+                                    QStringLiteral("The model could not be written into %1.").arg(folderPath)));
     return true;
 }
 

@@ -20,17 +20,16 @@ public:
     // The rows of those objects that exist below (in no particular order), in as few reads as
     // the source can manage.
     [[nodiscard]] virtual std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
-    [[nodiscard]] virtual std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
-                                                                   Error* error) = 0;
+    [[nodiscard]] virtual std::optional<QList<ManagedObjectID>>
+    relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error) = 0;
     // The same for many objects at once, by object; objects without destinations may be left out.
-    [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
-                                                                                                 const RelationshipDescription& relationship,
-                                                                                                 Error* error) = 0;
+    [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+    relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error) = 0;
     // The rows of the destinations of the owner's to-many relationship as they stand below, in
     // one read where the source can (the members of a set loading together); an owner unknown
     // below has none.
-    [[nodiscard]] virtual std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                                              Error* error) = 0;
+    [[nodiscard]] virtual std::optional<QList<StoreRow>>
+    rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.
     [[nodiscard]] virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
 
@@ -65,11 +64,12 @@ public:
     }
     [[nodiscard]] virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;
     // Permanent ids for temporary ones (by the temporary id).
-    [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
+    [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids,
+                                                                                                    Error* error) = 0;
     // Takes the changes of a context that saves; `assigned` receives permanent ids given to
     // temporary ones.
     [[nodiscard]] virtual bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
-                             Error* error) = 0;
+                                           Error* error) = 0;
 
 protected:
     static void handRowsTo(QList<StoreRow>& rows, StoreRowReceiver& receiver)

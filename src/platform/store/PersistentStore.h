@@ -30,7 +30,9 @@ public:
 
 protected:
     PersistentStore(QString type, QUrl url, QVariantMap options, bool readOnly)
-        : m_type(std::move(type)), m_options(std::move(options)), m_readOnly(readOnly), m_url(std::move(url)) {}
+        : m_type(std::move(type)), m_options(std::move(options)), m_readOnly(readOnly), m_url(std::move(url))
+    {
+    }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }
     void setStoreUrl(const QUrl& url)
     {

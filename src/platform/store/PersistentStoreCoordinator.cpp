@@ -19,7 +19,8 @@ Error noStoreError()
 
 Error missingStoreError()
 {
-    return Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("An object belongs to a store that is not added here."));
+    return Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
+                       QStringLiteral("An object belongs to a store that is not added here."));
 }
 } // namespace
 
@@ -36,7 +37,9 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
                                                                                 const QUrl& url, const QVariantMap& options, Error* error)
 {
     if (type != NSSQLiteStoreType) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreInvalidTypeError, QStringLiteral("Unknown store type \"%1\".").arg(type)));
+        setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSPersistentStoreInvalidTypeError, QStringLiteral("Unknown store type \"%1\".").arg(type)));
         return nullptr;
     }
     if (!url.isLocalFile()) {
@@ -45,8 +48,9 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
     }
     std::lock_guard lock(m_mutex);
     if (persistentStoreForURL(url)) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
-                                    QStringLiteral("The store %1 is already added.").arg(url.toLocalFile())));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
+                             QStringLiteral("The store %1 is already added.").arg(url.toLocalFile())));
         return nullptr;
     }
     auto store = std::make_shared<sqlite::SQLiteStore>(url, options);
@@ -56,9 +60,10 @@ std::shared_ptr<PersistentStore> PersistentStoreCoordinator::addPersistentStore(
     for (const auto& added : storeList())
         if (added->storeNumber() == store->storeNumber()) {
             store->close();
-            setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
-                                        QStringLiteral("The store %1 has the identifier of the added store %2.")
-                                            .arg(url.toLocalFile(), added->url().toLocalFile())));
+            setError(error,
+                     Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
+                                 QStringLiteral("The store %1 has the identifier of the added store %2.")
+                                     .arg(url.toLocalFile(), added->url().toLocalFile())));
             return nullptr;
         }
     store->setConfigurationName(configuration);
@@ -73,7 +78,8 @@ bool PersistentStoreCoordinator::removePersistentStore(const std::shared_ptr<Per
 {
     const auto sqliteStore = storeFor(store);
     if (!sqliteStore)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
     QList<std::function<void(const StoresWillChangeNotification&)>> observers;
     {
         std::lock_guard lock(m_observerMutex);
@@ -100,7 +106,8 @@ QList<std::shared_ptr<sqlite::SQLiteStore>> PersistentStoreCoordinator::storeLis
 }
 
 // Reads take no lock, except on a store that reads through its writer (in memory).
-std::unique_lock<std::recursive_mutex> PersistentStoreCoordinator::lockForReads(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores) const
+std::unique_lock<std::recursive_mutex>
+PersistentStoreCoordinator::lockForReads(const QList<std::shared_ptr<sqlite::SQLiteStore>>& stores) const
 {
     for (const auto& store : stores)
         if (store->readsNeedWriterLock())
@@ -137,7 +144,8 @@ bool PersistentStoreCoordinator::setURL(const QUrl& url, const std::shared_ptr<P
     std::lock_guard lock(m_mutex);
     const auto sqliteStore = storeFor(store);
     if (!sqliteStore)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
     return sqliteStore->relocate(url, error);
 }
 
@@ -164,15 +172,18 @@ bool PersistentStoreCoordinator::saveMetadata(const std::shared_ptr<PersistentSt
     std::lock_guard lock(m_mutex);
     const auto sqliteStore = storeFor(store);
     if (!sqliteStore)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
     return sqliteStore->saveMetadata(error);
 }
 
 std::optional<QVariantMap> PersistentStoreCoordinator::metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
-                                                                                       const QVariantMap& /*options*/, Error* error)
+                                                                                        const QVariantMap& /*options*/, Error* error)
 {
     if (type != NSSQLiteStoreType) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreInvalidTypeError, QStringLiteral("Unknown store type \"%1\".").arg(type)));
+        setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSPersistentStoreInvalidTypeError, QStringLiteral("Unknown store type \"%1\".").arg(type)));
         return std::nullopt;
     }
     return sqlite::SQLiteStore::readMetadata(url.toLocalFile(), error);
@@ -221,9 +232,11 @@ bool PersistentStoreCoordinator::copyPersistentStore(const std::shared_ptr<Persi
 {
     const auto sqliteStore = storeFor(store);
     if (!sqliteStore)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
     if (!destination.isLocalFile())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("A store copy needs a file URL.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("A store copy needs a file URL.")));
     const auto lock = lockForReads({sqliteStore});
     return sqliteStore->copyTo(destination.toLocalFile(), error);
 }
@@ -233,7 +246,8 @@ bool PersistentStoreCoordinator::checkpoint(const std::shared_ptr<PersistentStor
     std::lock_guard lock(m_mutex);
     const auto sqliteStore = storeFor(store);
     if (!sqliteStore)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store is not added here.")));
     return sqliteStore->checkpoint(error);
 }
 
@@ -328,8 +342,8 @@ std::optional<QList<StoreRow>> PersistentStoreCoordinator::rowsForObjectIDs(cons
     return rows;
 }
 
-std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectIDs(const ManagedObjectID& id,
-                                                                                   const RelationshipDescription& relationship, Error* error)
+std::optional<QList<ManagedObjectID>>
+PersistentStoreCoordinator::relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
 {
     const auto stores = storeList();
     const auto lock = lockForReads(stores);
@@ -342,7 +356,8 @@ std::optional<QList<ManagedObjectID>> PersistentStoreCoordinator::relatedObjectI
 }
 
 std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
-PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error)
+PersistentStoreCoordinator::relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship,
+                                                   Error* error)
 {
     const auto stores = storeList();
     const auto lock = lockForReads(stores);
@@ -472,8 +487,9 @@ std::optional<QHash<ManagedObjectID, ManagedObjectID>> PersistentStoreCoordinato
             return std::nullopt;
         }
         if (store->isReadOnly()) {
-            setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
-                                        QStringLiteral("The store %1 is read-only.").arg(store->url().toLocalFile())));
+            setError(error,
+                     Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                 QStringLiteral("The store %1 is read-only.").arg(store->url().toLocalFile())));
             return std::nullopt;
         }
         groups[{store.get(), id.entity()->rootEntity()}].append(id);
@@ -495,8 +511,10 @@ std::optional<QHash<ManagedObjectID, ManagedObjectID>> PersistentStoreCoordinato
 bool PersistentStoreCoordinator::checkRelationshipsStayInTheirStores(const ChangeSet& changes, Error* error) const
 {
     const auto crossing = [&](const ObjectChange& change, const PropertySlot& slot) {
-        return setError(error, Error::make(NSCocoaErrorDomain, NSManagedObjectValidationError,
-                                           QStringLiteral("The %1 of a %2 names an object of another store.").arg(slot.name(), change.id.entity()->name())));
+        return setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSManagedObjectValidationError,
+                        QStringLiteral("The %1 of a %2 names an object of another store.").arg(slot.name(), change.id.entity()->name())));
     };
     for (const std::vector<ObjectChange>* list : {&changes.inserted, &changes.updated}) {
         for (const ObjectChange& change : *list) {
@@ -610,9 +628,8 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
             return setError(error, missingStoreError());
         part->deleted.append(id);
     }
-    std::stable_sort(parts.begin(), parts.end(), [&stores](const auto& a, const auto& b) {
-        return stores.indexOf(a.first) < stores.indexOf(b.first);
-    });
+    std::stable_sort(parts.begin(), parts.end(),
+                     [&stores](const auto& a, const auto& b) { return stores.indexOf(a.first) < stores.indexOf(b.first); });
     QHash<ManagedObjectID, ManagedObjectID> keys;
     for (size_t i = 0; i < parts.size(); ++i) {
         QHash<ManagedObjectID, ManagedObjectID> partKeys;
@@ -631,9 +648,11 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
             parts[j].first->rollbackChanges();
         if (i == 0)
             return setError(error, failure);
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompleteSaveError,
-                                           QStringLiteral("The save was written to some stores but not to %1.").arg(parts[i].first->url().toLocalFile()),
-                                           {}, failure));
+        return setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompleteSaveError,
+                        QStringLiteral("The save was written to some stores but not to %1.").arg(parts[i].first->url().toLocalFile()), {},
+                        failure));
     }
     if (assigned)
         *assigned = std::move(keys);

@@ -55,7 +55,7 @@ public:
     // fails with NSPersistentStoreIncompatibleVersionHashError; a file another process writes,
     // with NSFileLockingError.
     [[nodiscard]] std::shared_ptr<PersistentStore> addPersistentStore(const QString& type, const QString& configuration, const QUrl& url,
-                                                        const QVariantMap& options, Error* error = nullptr);
+                                                                      const QVariantMap& options, Error* error = nullptr);
     // Tells observers (will-change, with the store under "removed"), then closes the store.
     [[nodiscard]] bool removePersistentStore(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
     QList<std::shared_ptr<PersistentStore>> persistentStores() const;
@@ -70,7 +70,7 @@ public:
     [[nodiscard]] bool saveMetadata(const std::shared_ptr<PersistentStore>& store, Error* error = nullptr);
     // Reads a store file's metadata without adding it.
     [[nodiscard]] static std::optional<QVariantMap> metadataForPersistentStoreOfType(const QString& type, const QUrl& url,
-                                                                        const QVariantMap& options, Error* error = nullptr);
+                                                                                     const QVariantMap& options, Error* error = nullptr);
 
     // The object id that a URI from ManagedObjectID::uriRepresentation names: a permanent id of a
     // store added here and an entity of the model. Anything else (another store, a temporary id,
@@ -107,13 +107,12 @@ public:
     // ObjectRowSource, for root contexts.
     [[nodiscard]] std::optional<StoreRow> rowForObjectID(const ManagedObjectID& id, Error* error) override;
     [[nodiscard]] std::optional<QList<StoreRow>> rowsForObjectIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    [[nodiscard]] std::optional<QList<ManagedObjectID>> relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship,
-                                                           Error* error) override;
-    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids,
-                                                                                         const RelationshipDescription& relationship,
-                                                                                         Error* error) override;
-    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
-                                                                      Error* error) override;
+    [[nodiscard]] std::optional<QList<ManagedObjectID>>
+    relatedObjectIDs(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+    relatedObjectIDsOfMany(const QList<ManagedObjectID>& ids, const RelationshipDescription& relationship, Error* error) override;
+    [[nodiscard]] std::optional<QList<StoreRow>> rowsOfRelatedObjects(const ManagedObjectID& owner,
+                                                                      const RelationshipDescription& relationship, Error* error) override;
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<bool> receiveFetchedRows(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error) override;
     [[nodiscard]] bool receiveRowsForObjectIDs(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error) override;
@@ -123,8 +122,10 @@ public:
     // Plain values of the plan's rows from the one store (see StoredValueFetch.h); not
     // answerable with several stores.
     [[nodiscard]] StoredValueFetch fetchStoredValues(const StoredValuePlan& plan, Error* error);
-    [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) override;
-    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error) override;
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids,
+                                                                                            Error* error) override;
+    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
+                                   Error* error) override;
     // Gives back the page caches of every store (between the saves of a long bulk run).
     void releaseCachedMemory();
     // The bytes those page caches hold now.
@@ -167,7 +168,7 @@ private:
     ManagedObjectModelRef m_model;
     mutable std::recursive_mutex m_mutex; // the writers and key allocation
     int m_bulkWriters = 0; // beginBulkWriting without its end (under m_mutex)
-    mutable std::mutex m_storesMutex;     // the list below; held only to copy or change it
+    mutable std::mutex m_storesMutex; // the list below; held only to copy or change it
     QList<std::shared_ptr<sqlite::SQLiteStore>> m_stores;
     std::mutex m_observerMutex;
     QHash<int, std::function<void(const StoresWillChangeNotification&)>> m_observers;

@@ -5,10 +5,14 @@ namespace orv {
 QString deleteRuleName(DeleteRule rule)
 {
     switch (rule) {
-    case DeleteRule::NoAction: return QStringLiteral("noAction");
-    case DeleteRule::Nullify: return QStringLiteral("nullify");
-    case DeleteRule::Cascade: return QStringLiteral("cascade");
-    case DeleteRule::Deny: return QStringLiteral("deny");
+    case DeleteRule::NoAction:
+        return QStringLiteral("noAction");
+    case DeleteRule::Nullify:
+        return QStringLiteral("nullify");
+    case DeleteRule::Cascade:
+        return QStringLiteral("cascade");
+    case DeleteRule::Deny:
+        return QStringLiteral("deny");
     }
     return {};
 }

@@ -21,7 +21,9 @@ class RelationshipDescription {
 public:
     RelationshipDescription() = default;
     RelationshipDescription(QString name, QString destinationEntityName, bool toMany)
-        : m_name(std::move(name)), m_destinationEntityName(std::move(destinationEntityName)), m_toMany(toMany) {}
+        : m_name(std::move(name)), m_destinationEntityName(std::move(destinationEntityName)), m_toMany(toMany)
+    {
+    }
 
     const QString& name() const { return m_name; }
     const QString& destinationEntityName() const { return m_destinationEntityName; }

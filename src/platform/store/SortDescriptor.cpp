@@ -57,7 +57,8 @@ int SortDescriptor::compareValues(const QVariant& left, const QVariant& right)
         const double b = right.toDouble();
         return a == b ? 0 : (a < b ? -1 : 1);
     }
-    case QMetaType::QByteArray: return qBound(-1, left.toByteArray().compare(right.toByteArray()), 1);
+    case QMetaType::QByteArray:
+        return qBound(-1, left.toByteArray().compare(right.toByteArray()), 1);
     default: {
         const QPartialOrdering order = QVariant::compare(left, right);
         return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
@@ -69,7 +70,9 @@ int SortDescriptor::compare(const QVariant& left, const QVariant& right) const
 {
     int result = 0;
     switch (m_comparison) {
-    case Comparison::Natural: result = compareValues(left, right); break;
+    case Comparison::Natural:
+        result = compareValues(left, right);
+        break;
     case Comparison::LocalizedCaseInsensitive: {
         thread_local QCollator collator = [] {
             QCollator c;
@@ -82,7 +85,9 @@ int SortDescriptor::compare(const QVariant& left, const QVariant& right) const
             result = qBound(-1, collator.compare(left.toString(), right.toString()), 1);
         break;
     }
-    case Comparison::Custom: result = m_comparator(left, right); break;
+    case Comparison::Custom:
+        result = m_comparator(left, right);
+        break;
     }
     return m_ascending ? result : -result;
 }

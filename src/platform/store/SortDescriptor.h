@@ -14,7 +14,11 @@ namespace orv {
 
 class ORV_PLATFORM_EXPORT SortDescriptor {
 public:
-    enum class Comparison { Natural, LocalizedCaseInsensitive, Custom };
+    enum class Comparison {
+        Natural,
+        LocalizedCaseInsensitive,
+        Custom
+    };
     using Comparator = std::function<int(const QVariant&, const QVariant&)>;
 
     SortDescriptor(QString key, bool ascending = true) : m_key(std::move(key)), m_ascending(ascending) {}

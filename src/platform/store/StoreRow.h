@@ -47,7 +47,7 @@ struct FetchPlan {
     bool includesSubentities = true;
     std::optional<Predicate> predicate; // compiled to SQL where it can be
     QList<SortKey> sort; // plain attributes only; empty: no order
-    int limit = 0;       // 0: all rows
+    int limit = 0; // 0: all rows
     // The rows may come back without values (an empty `values`) where the source can leave
     // them out; a row with values is complete. Used for results that load in batches.
     bool keysOnly = false;

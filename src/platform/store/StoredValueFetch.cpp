@@ -42,8 +42,10 @@ std::optional<StoredValueColumn> storedValueColumn(const EntityDescription* enti
         case AttributeType::Boolean:
         case AttributeType::Double:
         case AttributeType::Date:
-        case AttributeType::String: break;
-        default: return std::nullopt;
+        case AttributeType::String:
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return StoredValueColumn{keys[1], keys[0]};
@@ -66,8 +68,9 @@ std::optional<StoredValuePlan> storedValuePlan(const EntityDescription* entity, 
         plan.columns.append(*column);
     }
     for (const SortDescriptor& descriptor : request.sortDescriptors()) {
-        const auto column = descriptor.comparison() == SortDescriptor::Comparison::Natural ? storedValueColumn(entity, descriptor.key(), true)
-                                                                                          : std::nullopt;
+        const auto column = descriptor.comparison() == SortDescriptor::Comparison::Natural
+            ? storedValueColumn(entity, descriptor.key(), true)
+            : std::nullopt;
         if (!column)
             return std::nullopt;
         plan.fetch.sort.append(SortKey{column->attributeName, descriptor.ascending(), column->throughRelationship});

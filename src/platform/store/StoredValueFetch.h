@@ -54,7 +54,11 @@ private:
 inline const QString storedValueObjectIDKey = QStringLiteral("objectID");
 
 struct StoredValueFetch {
-    enum class Status { Answered, NotAnswerable, Failed };
+    enum class Status {
+        Answered,
+        NotAnswerable,
+        Failed
+    };
     Status status = Status::NotAnswerable;
     StoredValueRows rows; // when answered
 };

@@ -12,8 +12,9 @@ TEST(AccountAmountsTests, ASelectionTotalConvertsAtTheStoredRateAndWithoutOneIsU
     reporttest::Book b;
     b.perform([&] {
         const auto rates = orvcExchangeRateContextExtension(*b.context);
-        EXPECT_TRUE(rates && rates->setExchangeRate(orv::Decimal::fromString(QStringLiteral("1.1")), b.eurID, b.usdID, std::nullopt, 0,
-                                                    true, reporttest::day(1, 1)));
+        EXPECT_TRUE(rates
+                    && rates->setExchangeRate(orv::Decimal::fromString(QStringLiteral("1.1")), b.eurID, b.usdID, std::nullopt, 0, true,
+                                              reporttest::day(1, 1)));
     });
     // 10 euros and 75 pounds; no rate joins pounds and dollars.
     const auto euros = b.book(b.euros, b.salary, "10", reporttest::day(2, 1), QStringLiteral("Euro Bonus"));

@@ -53,7 +53,8 @@ struct EditorBook {
         for (const auto& extension : extensions)
             dataStore->addDataStoreExtension(extension);
         orv::Error error;
-        EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Editor.tallora"))), QUrl(), {}, &error));
+        EXPECT_TRUE(
+            dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Editor.tallora"))), QUrl(), {}, &error));
         if (dataStore->configuration() != 1) {
             EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error));
         }
@@ -64,8 +65,8 @@ struct EditorBook {
         context = ORVCAccountingContext::create(dataStore, moc);
         for (const auto& extension : extensions)
             extension->addContextExtenstionToAccountingContext(context);
-        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
-                                                                   QString(), moc, &error);
+        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                   QStringLiteral("$"), QString(), moc, &error);
         const auto make = [&](ORVCAccountClass accountClass, const QString& name) {
             return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(
                 ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(), moc, &error));
@@ -75,7 +76,8 @@ struct EditorBook {
         card = make(ORVCAccountClassCreditCard, QStringLiteral("Visa"));
         loan = make(ORVCAccountClassLoan, QStringLiteral("Car Loan"));
         EXPECT_TRUE(checking && savings && card && loan) << error.debugDescription().toStdString();
-        const auto harbor = context->insertNewOrganization(QStringLiteral("Harbor Bank"), QUrl(QStringLiteral("https://harbor.example/")), &error);
+        const auto harbor =
+            context->insertNewOrganization(QStringLiteral("Harbor Bank"), QUrl(QStringLiteral("https://harbor.example/")), &error);
         const auto shared = context->insertNewOrganization(QStringLiteral("Shared Union"), std::nullopt, &error);
         EXPECT_TRUE(checking->setOrganization(harbor) && savings->setOrganization(shared) && card->setOrganization(shared));
         EXPECT_TRUE(checking->setBankAccountNumber(QStringLiteral("1111")) && checking->setBankRoutingNumber(QStringLiteral("2222")));
@@ -209,13 +211,29 @@ TEST(AccountEditor, SaveReusesMakesAndRemovesOrganisations)
         QStringList expectedOrganizations;
     };
     const QList<Case> cases = {
-        {"reused; the old one had this account alone", false, QStringLiteral("Shared Union"), QString(), QStringLiteral("Shared Union"),
+        {"reused; the old one had this account alone",
+         false,
+         QStringLiteral("Shared Union"),
+         QString(),
+         QStringLiteral("Shared Union"),
          {QStringLiteral("Shared Union")}},
-        {"made anew", false, QStringLiteral("New Bank"), QStringLiteral("newbank.example"), QStringLiteral("New Bank"),
+        {"made anew",
+         false,
+         QStringLiteral("New Bank"),
+         QStringLiteral("newbank.example"),
+         QStringLiteral("New Bank"),
          {QStringLiteral("New Bank"), QStringLiteral("Shared Union")}},
-        {"named after the host", false, QString(), QStringLiteral("www.bank.example"), QStringLiteral("bank.example"),
+        {"named after the host",
+         false,
+         QString(),
+         QStringLiteral("www.bank.example"),
+         QStringLiteral("bank.example"),
          {QStringLiteral("bank.example"), QStringLiteral("Shared Union")}},
-        {"the old one keeps its other account", true, QStringLiteral("Harbor Bank"), QString(), QStringLiteral("Harbor Bank"),
+        {"the old one keeps its other account",
+         true,
+         QStringLiteral("Harbor Bank"),
+         QString(),
+         QStringLiteral("Harbor Bank"),
          {QStringLiteral("Harbor Bank"), QStringLiteral("Shared Union")}},
         {"cleared: none, and the old one goes", false, QString(), QString(), QString(), {QStringLiteral("Shared Union")}},
     };
@@ -287,8 +305,9 @@ TEST(AccountEditor, ADirectDownloadConnectionShowsItsNumbersReadOnly)
     EditorBook book;
     const QString connected = book.checking->uniqueID();
     ORVPrimaryAccountEditorModel::setConnectionInfoReader([connected](ORVCAccountingContext&, const QString& accountID) {
-        return accountID == connected ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
-                                      : std::nullopt;
+        return accountID == connected
+            ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
+            : std::nullopt;
     });
     ShownEditor shown(book, book.checking);
     EXPECT_EQ(shown.editor->accountNumberField()->text(), QStringLiteral("OFX-77"));
@@ -353,12 +372,14 @@ TEST(AccountEditor, Pictures)
     EditorBook book;
     const QString connected = book.savings->uniqueID();
     ORVPrimaryAccountEditorModel::setConnectionInfoReader([connected](ORVCAccountingContext&, const QString& accountID) {
-        return accountID == connected ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
-                                      : std::nullopt;
+        return accountID == connected
+            ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
+            : std::nullopt;
     });
-    const QList<std::pair<QString, std::shared_ptr<ORVCAccountingPrimaryAccount>>> accounts = {
-        {QStringLiteral("checking"), book.checking}, {QStringLiteral("credit-card"), book.card},
-        {QStringLiteral("loan"), book.loan},         {QStringLiteral("ofx"), book.savings}};
+    const QList<std::pair<QString, std::shared_ptr<ORVCAccountingPrimaryAccount>>> accounts = {{QStringLiteral("checking"), book.checking},
+                                                                                               {QStringLiteral("credit-card"), book.card},
+                                                                                               {QStringLiteral("loan"), book.loan},
+                                                                                               {QStringLiteral("ofx"), book.savings}};
     for (const auto& [name, account] : accounts) {
         ShownEditor shown(book, account);
         shown.editor->setEdited(true);

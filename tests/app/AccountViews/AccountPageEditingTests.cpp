@@ -1,8 +1,8 @@
 // Editing transactions in place on the account page's register: a row opened by double-click or
 // Return, a new transaction from the page's command, Save and Cancel through the keyboard and
 // the buttons, and what reaches the store.
-#include "app/AccountViews/RegisterTableDriving.h"
 #include "app/AccountViews/AccountPageTestWindow.h"
+#include "app/AccountViews/RegisterTableDriving.h"
 
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"

@@ -217,8 +217,9 @@ TEST(AccountPageOnlineCommands, TheProgramShowsTheAccountsStatusFromItsPage)
         folder.path(), QStringLiteral("Connected.tallora"),
         [](ORVCAccountingContext& context, orv::Error* failure) {
             const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-            const auto checking = ORVCAccountingAccountBase::insertNewAccountOfClass(
-                ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), context.managedObjectContext(), failure);
+            const auto checking =
+                ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false,
+                                                                   usd, QString(), context.managedObjectContext(), failure);
             return checking
                 && importContextExtension(context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
                     checking->uniqueID(), 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {}, QStringLiteral("bank"),
@@ -226,7 +227,8 @@ TEST(AccountPageOnlineCommands, TheProgramShowsTheAccountsStatusFromItsPage)
         },
         &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
-    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, (ORVAccountViewsActions::showAccountStatus + QStringLiteral("\nwait:sheet")).toUtf8());
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable,
+            (ORVAccountViewsActions::showAccountStatus + QStringLiteral("\nwait:sheet")).toUtf8());
     const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("program-account-status"),
                                                                      {package.toLocalFile()}, QStringLiteral("Checking"));
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);

@@ -85,8 +85,9 @@ TEST(AccountPageProgramTests, ThreeAccountsChosenInTurnShowTheirPages)
     QTemporaryDir folder;
     const QUrl package = accountPageProgramPackage(folder.path());
     ASSERT_FALSE(package.isEmpty());
-    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-account-pages"), {package.toLocalFile()},
-                                                                     accountPageProgramAccounts.join(QLatin1Char('\n')));
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-account-pages"), {package.toLocalFile()},
+                                    accountPageProgramAccounts.join(QLatin1Char('\n')));
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     for (qsizetype index = 0; index < accountPageProgramAccounts.size(); ++index) {
         const QString name = accountPageProgramAccounts.at(index);
@@ -95,7 +96,8 @@ TEST(AccountPageProgramTests, ThreeAccountsChosenInTurnShowTheirPages)
         ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << prefix.toStdString();
         const QString text = QString::fromUtf8(dump.readAll());
         EXPECT_TRUE(text.contains(QStringLiteral("pane 1: %1 [main]\n").arg(name))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("label: %1\n").arg(name))) << "the page's header names the account: " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("label: %1\n").arg(name)))
+            << "the page's header names the account: " << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("label: Not Connected\n"))) << "the status line: " << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("aspect: register\n"))) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("register row: ")), 4) << text.toStdString();
@@ -109,7 +111,8 @@ TEST(AccountPageProgramTests, ThreeAccountsChosenInTurnShowTheirPages)
         // Kept for review.
         apptest::ProgramSnapshot kept = run;
         kept.prefix = prefix;
-        EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-page-%1").arg(index + 1)));
+        EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"),
+                                                 QStringLiteral("program-account-page-%1").arg(index + 1)));
     }
 }
 
@@ -130,8 +133,9 @@ TEST(AccountPageProgramTests, ThreeAccountsRememberedOnTheirSummariesShowThem)
         defaults.setObject(pages, ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
     }
     ASSERT_TRUE(QFile::exists(defaultsFile));
-    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-account-summaries"), {package.toLocalFile()},
-                                                                     accountPageProgramAccounts.join(QLatin1Char('\n')));
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-account-summaries"), {package.toLocalFile()},
+                                    accountPageProgramAccounts.join(QLatin1Char('\n')));
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QStringList summaries{QStringLiteral("summary: bank"), QStringLiteral("summary: investment"), QStringLiteral("summary: loan")};
     for (qsizetype index = 0; index < accountPageProgramAccounts.size(); ++index) {
@@ -149,7 +153,8 @@ TEST(AccountPageProgramTests, ThreeAccountsRememberedOnTheirSummariesShowThem)
         EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
         apptest::ProgramSnapshot kept = run;
         kept.prefix = prefix;
-        EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"), QStringLiteral("program-account-summary-%1").arg(index + 1)));
+        EXPECT_TRUE(apptest::keepProgramSnapshot(kept, QStringLiteral("app/AccountViews"),
+                                                 QStringLiteral("program-account-summary-%1").arg(index + 1)));
     }
 }
 
@@ -162,10 +167,11 @@ using apptest::SourceListBook;
 bool accountEditorProgramConnect(ORVCAccountingContext& context, const QString& accountID, orv::Error* error)
 {
     const auto extension = importContextExtension(context);
-    const auto info = extension ? extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
-                                      accountID, 1, QStringLiteral("OFX-4471"), QStringLiteral("021000021"), std::nullopt, QString(),
-                                      QString(), QString(), QString(), QString(), error)
-                                : nullptr;
+    const auto info = extension
+        ? extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(accountID, 1, QStringLiteral("OFX-4471"),
+                                                                           QStringLiteral("021000021"), std::nullopt, QString(), QString(),
+                                                                           QString(), QString(), QString(), error)
+        : nullptr;
     if (!info)
         return false;
     info->setConnectionType(2);
@@ -200,7 +206,8 @@ TEST(ProgramWindowAccountEditor, AConnectedAccountShowsItsConnectionAndAnUnconne
         QString accountNumber;
         bool numbersReadOnly;
     } cases[] = {
-        {SourceListBook::checking, QStringLiteral("Direct Download (OFX)"), QStringLiteral("Check Status..."), QStringLiteral("OFX-4471"), true},
+        {SourceListBook::checking, QStringLiteral("Direct Download (OFX)"), QStringLiteral("Check Status..."), QStringLiteral("OFX-4471"),
+         true},
         {SourceListBook::savings, QStringLiteral("Not connected"), QStringLiteral("Set Up Online Connection..."), QString(), false},
     };
     for (const auto& entry : cases) {
@@ -208,7 +215,8 @@ TEST(ProgramWindowAccountEditor, AConnectedAccountShowsItsConnectionAndAnUnconne
         // As the sidebar makes the editor of a row: the shared factory, over a writing context.
         const ORVDisplayableItem item = sidebar->model()->displayableItemForIndex(apptest::findRowTitled(sidebar->model(), entry.account));
         auto* editor = dynamic_cast<ORVPrimaryAccountEditorViewController*>(
-            ORVDisplayableItemPresenterFactory::sharedFactory().makeEditorViewControllerForDisplayableItem(item, access.makeWritingContext()));
+            ORVDisplayableItemPresenterFactory::sharedFactory().makeEditorViewControllerForDisplayableItem(item,
+                                                                                                           access.makeWritingContext()));
         ASSERT_TRUE(editor);
         ORVMPopoverViewController popover(editor);
         popover.view();

@@ -32,12 +32,12 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/Calendar.h"
 
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include <QAction>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
-#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -130,7 +130,8 @@ TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
                 return;
             }
             asked << alert->messageText();
-            QObject::connect(alert, &QDialog::finished, alert, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
+            QObject::connect(
+                alert, &QDialog::finished, alert, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
             alert->done(NSAlertFirstButtonReturn);
         }
     };
@@ -199,7 +200,8 @@ TEST(AccountPageSheets, AdjustBalanceCommitsOnDoneOnly)
 ORVPrimaryAccountViewController* AccountPageSheetsPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
-    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
+    return panes.isEmpty() ? nullptr
+                           : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
 }
 
 TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopening)

@@ -120,7 +120,8 @@ TEST(AdjustBalanceSheet, AZeroDifferenceAlertsInThePlainSheetAndDoesNothingInThe
         sheet->beginSheetModalForWindow(&data.window, [&code](int ended) { code = ended; });
         sheet->adjustedBalanceField()->setText(QStringLiteral("250"));
         sheet->done();
-        EXPECT_EQ(data.presenter->alerts, QStringList{QStringLiteral("You don't really want me to make an adjustment with a zero amount.")});
+        EXPECT_EQ(data.presenter->alerts,
+                  QStringList{QStringLiteral("You don't really want me to make an adjustment with a zero amount.")});
         EXPECT_EQ(code, 1);
         EXPECT_EQ(data.lineItemCount(), 2);
     }
@@ -178,7 +179,7 @@ TEST(AdjustBalanceSheet, Pictures)
     EXPECT_EQ(plain->adjustmentDateField()->text(), adjustTestDateText(plain->adjustment().today()));
     EXPECT_FALSE(apptest::renderWidget(plain.get(), QStringLiteral("AccountViews/adjust-balance")).picture.isEmpty());
     auto realEstate = std::make_unique<ORVPrimaryAccountAdjustRealEstateBalanceWindowController>(data.account->uniqueID(), dec("325000"),
-                                                                                                  day(12), data.book.context);
+                                                                                                 day(12), data.book.context);
     realEstate->beginSheetModalForWindow(&data.window, {});
     EXPECT_EQ(realEstate->adjustedBalanceField()->text(), QStringLiteral("$325,000.00"));
     EXPECT_FALSE(apptest::renderWidget(realEstate.get(), QStringLiteral("AccountViews/adjust-real-estate-balance")).picture.isEmpty());

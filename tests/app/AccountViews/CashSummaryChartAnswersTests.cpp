@@ -1,9 +1,9 @@
 // What the bank and card summaries' charts are told: the rows kept by a run, the shares, the drawn
 // sections of the card's bars, tool tips, month labels and year breaks.
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryAccountData.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryRun.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryAccountData.h"
 
 #include "platform/format/NumberFormatter.h"
 
@@ -42,8 +42,8 @@ QList<ORVPrimaryAccountBankAspectBarItem> chartAnswersBankBars(int count, int st
     QList<ORVPrimaryAccountBankAspectBarItem> bars;
     for (int index = 0; index < count; ++index) {
         const QDate start = QDate(2025, 2, startDay).addMonths(index);
-        bars.append({orv::Date::fromQDateTime(QDateTime(start, QTime(0, 0))), orv::Date::fromQDateTime(QDateTime(start.addMonths(1), QTime(0, 0))),
-                     chartAnswersDec("100"), std::nullopt});
+        bars.append({orv::Date::fromQDateTime(QDateTime(start, QTime(0, 0))),
+                     orv::Date::fromQDateTime(QDateTime(start.addMonths(1), QTime(0, 0))), chartAnswersDec("100"), std::nullopt});
     }
     return bars;
 }
@@ -95,9 +95,12 @@ TEST(CashSummaryChartAnswersTests, ZeroRemindersAreDroppedAndACancelledRunHandsO
 {
     ChartAnswersRun feed;
     feed.run->processAccountBalance(nullptr, chartAnswersBankBars(1).first());
-    feed.run->processUpcomingReminder(nullptr, QStringLiteral("Zero"), chartAnswersDay(2026, 12, 15), chartAnswersDec("0"), nullptr, 0, QStringLiteral("a"));
-    feed.run->processUpcomingReminder(nullptr, QStringLiteral("None"), chartAnswersDay(2026, 12, 15), std::nullopt, nullptr, 0, QStringLiteral("b"));
-    feed.run->processUpcomingReminder(nullptr, QStringLiteral("Rent"), chartAnswersDay(2026, 12, 16), chartAnswersDec("-900"), nullptr, 0, QStringLiteral("c"));
+    feed.run->processUpcomingReminder(nullptr, QStringLiteral("Zero"), chartAnswersDay(2026, 12, 15), chartAnswersDec("0"), nullptr, 0,
+                                      QStringLiteral("a"));
+    feed.run->processUpcomingReminder(nullptr, QStringLiteral("None"), chartAnswersDay(2026, 12, 15), std::nullopt, nullptr, 0,
+                                      QStringLiteral("b"));
+    feed.run->processUpcomingReminder(nullptr, QStringLiteral("Rent"), chartAnswersDay(2026, 12, 16), chartAnswersDec("-900"), nullptr, 0,
+                                      QStringLiteral("c"));
     feed.run->didFinish(nullptr, true);
     ASSERT_EQ(feed.results.upcomingReminders.size(), 1);
     EXPECT_EQ(feed.results.upcomingReminders.first().title, QStringLiteral("Rent"));
@@ -123,10 +126,8 @@ TEST(CashSummaryChartAnswersTests, CardBarsDrawTheDebtThatStayedAndTheExtraUpToT
         double section1;
     };
     const Case cases[] = {
-        {"a peak of 1,200 over 300", "-1200", "-300", 300, 900},
-        {"a quiet month at 500", "-500", "-500", 500, 0},
-        {"paid down from 1,000 to 200", "-1000", "-200", 200, 800},
-        {"in credit", "100", "150", 0, 0},
+        {"a peak of 1,200 over 300", "-1200", "-300", 300, 900},    {"a quiet month at 500", "-500", "-500", 500, 0},
+        {"paid down from 1,000 to 200", "-1000", "-200", 200, 800}, {"in credit", "100", "150", 0, 0},
         {"from credit into debt", "-300", "100", 0, 300},
     };
     for (const Case& item : cases) {
@@ -144,7 +145,8 @@ TEST(CashSummaryChartAnswersTests, CardBarsDrawTheDebtThatStayedAndTheExtraUpToT
               QStringLiteral("chart-cash-liability-color"));
     EXPECT_EQ(ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimaryAccountCashSummaryChartKind::CreditCard, 1),
               QStringLiteral("chart-cash-liability-secondary-color"));
-    EXPECT_EQ(ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimaryAccountCashSummaryChartKind::CreditCard, 2), QString());
+    EXPECT_EQ(ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimaryAccountCashSummaryChartKind::CreditCard, 2),
+              QString());
     EXPECT_EQ(ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimaryAccountCashSummaryChartKind::Bank, 0),
               QStringLiteral("chart-cash-asset-color"));
 }
@@ -154,10 +156,10 @@ TEST(CashSummaryChartAnswersTests, ToolTipsAndTheGoalGraphFollowTheGoal)
     ORVPrimaryAccountCashSummaryResults results;
     results.bankBars = chartAnswersBankBars(2);
     results.bankBars[1].goalReserve = chartAnswersDec("40");
-    results.creditCardBars.append({chartAnswersDay(2026, 3, 1), chartAnswersDay(2026, 4, 1), chartAnswersDec("-1200"), chartAnswersDec("-300"),
-                                   std::nullopt});
-    results.creditCardBars.append({chartAnswersDay(2026, 4, 1), chartAnswersDay(2026, 5, 1), chartAnswersDec("-1200"), chartAnswersDec("-300"),
-                                   chartAnswersDec("-800")});
+    results.creditCardBars.append(
+        {chartAnswersDay(2026, 3, 1), chartAnswersDay(2026, 4, 1), chartAnswersDec("-1200"), chartAnswersDec("-300"), std::nullopt});
+    results.creditCardBars.append({chartAnswersDay(2026, 4, 1), chartAnswersDay(2026, 5, 1), chartAnswersDec("-1200"),
+                                   chartAnswersDec("-300"), chartAnswersDec("-800")});
 
     ORVPrimaryAccountCashSummaryChartAnswers bank;
     bank.setResults(results);
@@ -217,7 +219,8 @@ TEST(CashSummaryChartAnswersTests, PeriodsDefaultToAMonthAndGiveTheirCutOffs)
     EXPECT_EQ(chosen.tagSpendingCutoffDateForBaseDate(chartAnswersDay(2026, 3, 15), calendar), chartAnswersDay(2026, 3, 1));
     EXPECT_EQ(chosen.remindersCutoffDateForBaseDate(chartAnswersDay(2026, 3, 16), calendar), chartAnswersDay(2026, 3, 30));
     EXPECT_EQ(chosen.spendingCutoffDateForBaseDate(chartAnswersDay(2026, 3, 15), calendar), chartAnswersDay(2025, 12, 15)) << "a quarter";
-    EXPECT_EQ(ORVPrimaryAccountSummaryPeriods::cutoffBefore(*ORVPrimaryAccountSummaryPeriods::ruleForChoice(4), chartAnswersDay(2026, 3, 15), calendar),
+    EXPECT_EQ(ORVPrimaryAccountSummaryPeriods::cutoffBefore(*ORVPrimaryAccountSummaryPeriods::ruleForChoice(4),
+                                                            chartAnswersDay(2026, 3, 15), calendar),
               chartAnswersDay(2025, 3, 15));
     EXPECT_FALSE(ORVPrimaryAccountSummaryPeriods::ruleForChoice(-1)) << "a cleared selection";
     EXPECT_FALSE(ORVPrimaryAccountSummaryPeriods::ruleForChoice(5));
@@ -238,7 +241,8 @@ TEST(CashSummaryChartAnswersTests, TheTotalsModelDerivesTheCreditLeftAndListsThe
     EXPECT_EQ(data->valueForKey(QStringLiteral("paymentDate")).toString(), QString()) << "no payment reported";
 
     EXPECT_EQ(data->valueForKey(QStringLiteral("reminders")).toString(), QStringLiteral("Nothing scheduled"));
-    data->setUpcomingReminders({{QStringLiteral("Rent"), chartAnswersDay(2026, 12, 15), chartAnswersDec("-900"), QStringLiteral("s"), nullptr, 0}});
+    data->setUpcomingReminders(
+        {{QStringLiteral("Rent"), chartAnswersDay(2026, 12, 15), chartAnswersDec("-900"), QStringLiteral("s"), nullptr, 0}});
     EXPECT_TRUE(data->valueForKey(QStringLiteral("reminders")).toString().contains(QStringLiteral("Rent")));
     EXPECT_TRUE(data->snapshotLines().contains(QStringLiteral("availableCredit: 3800")));
 }

@@ -28,7 +28,6 @@
 
 #include <mutex>
 
-
 namespace {
 
 // A date in the local zone, which the documents' calendar uses.
@@ -79,10 +78,12 @@ public:
     std::optional<ORVPrimaryAccountBankSummaryTotals> totals;
     std::optional<ORVPrimaryAccountCreditCardSummaryTotals> cardTotals;
 
-    void processAccountBalance(ORVPrimaryAccountCashSummaryAspectOperationBase* operation, const ORVPrimaryAccountBankAspectBarItem& bar) override
+    void processAccountBalance(ORVPrimaryAccountCashSummaryAspectOperationBase* operation,
+                               const ORVPrimaryAccountBankAspectBarItem& bar) override
     {
         bars.append(bar);
-        note(operation, QStringLiteral("bar %1 %2 %3").arg(cashSummaryDay(bar.startDate), bar.balance.toString(), cashSummaryText(bar.goalReserve)));
+        note(operation,
+             QStringLiteral("bar %1 %2 %3").arg(cashSummaryDay(bar.startDate), bar.balance.toString(), cashSummaryText(bar.goalReserve)));
     }
     void processTotals(ORVPrimaryAccountCashSummaryAspectOperationBase* operation, const ORVPrimaryAccountBankSummaryTotals& value) override
     {
@@ -93,7 +94,8 @@ public:
                                    const ORVPrimaryAccountCreditCardAspectBarItem& bar) override
     {
         cardBars.append(bar);
-        note(operation, QStringLiteral("bar %1 %2 %3").arg(cashSummaryDay(bar.startDate), bar.highBalance.toString(), bar.lowBalance.toString()));
+        note(operation,
+             QStringLiteral("bar %1 %2 %3").arg(cashSummaryDay(bar.startDate), bar.highBalance.toString(), bar.lowBalance.toString()));
     }
     void processCreditCardTotals(ORVPrimaryAccountCashSummaryAspectOperationBase* operation,
                                  const ORVPrimaryAccountCreditCardSummaryTotals& value) override
@@ -153,8 +155,8 @@ struct CashSummaryBook {
             orv::Error error;
             fun = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Fun"), false,
                                                                      nullptr, QString(), b.moc(), &error);
-            card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Card"), false, b.usd,
-                                                                      QString(), b.moc(), &error);
+            card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Card"), false,
+                                                                      b.usd, QString(), b.moc(), &error);
             work = std::dynamic_pointer_cast<ORVCAccountingTag>(
                 ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTag::EntityName, b.moc()));
             EXPECT_TRUE(fun && card && work && work->setName(QStringLiteral("Work"), &error)) << error.debugDescription().toStdString();
@@ -219,16 +221,19 @@ struct CashSummaryBook {
     QVariant run(const std::shared_ptr<Operation>& operation, const orv::Date& now)
     {
         operation->setClock([now] { return now; });
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
     }
 
-    std::shared_ptr<ORVPrimaryAccountBankSummaryAspectOperation> bank(const QString& accountID, const std::shared_ptr<CashSummaryRecorder>& recorder,
+    std::shared_ptr<ORVPrimaryAccountBankSummaryAspectOperation> bank(const QString& accountID,
+                                                                      const std::shared_ptr<CashSummaryRecorder>& recorder,
                                                                       std::optional<QSet<QString>> excluded = std::nullopt)
     {
-        return std::make_shared<ORVPrimaryAccountBankSummaryAspectOperation>(accountID, cashSummaryLocal(2027, 1, 13, 0), std::move(excluded),
-                                                                             cashSummaryLocal(2026, 1, 1, 0), cashSummaryLocal(2026, 11, 1, 0), recorder);
+        return std::make_shared<ORVPrimaryAccountBankSummaryAspectOperation>(accountID, cashSummaryLocal(2027, 1, 13, 0),
+                                                                             std::move(excluded), cashSummaryLocal(2026, 1, 1, 0),
+                                                                             cashSummaryLocal(2026, 11, 1, 0), recorder);
     }
 };
 
@@ -338,9 +343,9 @@ TEST(CashSummaryOperationTests, GoalReservesArePlannedSumsAndTheCurrentOneIsZero
         segment.setContribution(reporttest::dec("0"));
         segment.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
         orv::Error error;
-        const auto goal = goals->insertNewGoalWithName(QStringLiteral("Trip"), false,
-                                                       ORVFAmortizationPlan::initWithStartDate(cashSummaryLocal(2024, 1, 1, 0), segment, std::nullopt),
-                                                       {b.checking}, {}, QString(), &error);
+        const auto goal = goals->insertNewGoalWithName(
+            QStringLiteral("Trip"), false, ORVFAmortizationPlan::initWithStartDate(cashSummaryLocal(2024, 1, 1, 0), segment, std::nullopt),
+            {b.checking}, {}, QString(), &error);
         ASSERT_TRUE(goal) << error.debugDescription().toStdString();
     });
     EXPECT_TRUE(b.save());
@@ -426,7 +431,8 @@ TEST(CashSummaryOperationTests, CardMonthsRangeFromTheHighestToTheLowestDebt)
         QList<orv::Decimal> running;
         for (const char* value : item.running)
             running.append(reporttest::dec(value));
-        const auto [high, low] = ORVPrimaryAccountCreditCardSummaryAspectOperation::highAndLowBalance(reporttest::dec(item.opening), running);
+        const auto [high, low] =
+            ORVPrimaryAccountCreditCardSummaryAspectOperation::highAndLowBalance(reporttest::dec(item.opening), running);
         EXPECT_EQ(high, reporttest::dec(item.high));
         EXPECT_EQ(low, reporttest::dec(item.low));
     }
@@ -447,7 +453,8 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     EXPECT_TRUE(b.save());
     const auto recorder = std::make_shared<CashSummaryRecorder>();
     const auto operation = std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(
-        fixture.cardID, cashSummaryLocal(2027, 1, 13, 0), std::nullopt, cashSummaryLocal(2026, 1, 1, 0), cashSummaryLocal(2026, 11, 1, 0), recorder);
+        fixture.cardID, cashSummaryLocal(2027, 1, 13, 0), std::nullopt, cashSummaryLocal(2026, 1, 1, 0), cashSummaryLocal(2026, 11, 1, 0),
+        recorder);
     EXPECT_EQ(fixture.run(operation, cashSummaryNow), QVariant(true));
     ASSERT_EQ(recorder->cardBars.size(), 23);
     EXPECT_EQ(recorder->cardBars.first().highBalance, reporttest::dec("-500")) << "the first bar opens at the balance by its start";
@@ -460,7 +467,8 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     ASSERT_TRUE(recorder->cardTotals);
     EXPECT_EQ(recorder->cardTotals->balances.finalBalance, reporttest::dec("-300"));
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->creditLimit), QStringLiteral("-5000"));
-    EXPECT_EQ(cashSummaryText(recorder->cardTotals->balances.thresholdBalance), QStringLiteral("-5000")) << "the limit is the threshold shown";
+    EXPECT_EQ(cashSummaryText(recorder->cardTotals->balances.thresholdBalance), QStringLiteral("-5000"))
+        << "the limit is the threshold shown";
     EXPECT_EQ(cashSummaryText(recorder->cardTotals->availableCredit), QStringLiteral("4700"));
     EXPECT_FALSE(recorder->cardTotals->nextPaymentDate) << "nothing was reported by a bank";
     EXPECT_FALSE(recorder->cardTotals->minimumPaymentAmount);
@@ -468,7 +476,8 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     // What the bank last reported and the card's rate reach the totals.
     b.perform([&] {
         orv::Error error;
-        const auto online = ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(fixture.cardID, 1, 1, 1, QString(), b.moc(), &error);
+        const auto online =
+            ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(fixture.cardID, 1, 1, 1, QString(), b.moc(), &error);
         ASSERT_TRUE(online) << error.debugDescription().toStdString();
         EXPECT_TRUE(online->setNextPaymentMinimum(reporttest::dec("35")));
         EXPECT_TRUE(online->setNextPaymentDate(cashSummaryLocal(2027, 1, 5)));
@@ -476,9 +485,9 @@ TEST(CashSummaryOperationTests, CardRunOpensItsFirstBarAtTheBalanceByItsStartAnd
     });
     EXPECT_TRUE(b.save());
     const auto reported = std::make_shared<CashSummaryRecorder>();
-    EXPECT_EQ(fixture.run(std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(fixture.cardID, cashSummaryLocal(2027, 1, 13, 0), std::nullopt,
-                                                                                             cashSummaryLocal(2026, 1, 1, 0), cashSummaryLocal(2026, 11, 1, 0),
-                                                                                             reported),
+    EXPECT_EQ(fixture.run(std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(
+                              fixture.cardID, cashSummaryLocal(2027, 1, 13, 0), std::nullopt, cashSummaryLocal(2026, 1, 1, 0),
+                              cashSummaryLocal(2026, 11, 1, 0), reported),
                           cashSummaryNow),
               QVariant(true));
     ASSERT_TRUE(reported->cardTotals);

@@ -95,7 +95,8 @@ TEST(CashSummaryAspectTests, TheBankSummaryShowsTheRunsTotalsChartsAndScheduledT
     ASSERT_EQ(aspect->answers().numberOfBars(ORVPrimaryAccountSpendingChart::Categories), 1);
     EXPECT_EQ(aspect->answers().labelForBar(ORVPrimaryAccountSpendingChart::Categories, 0), QStringLiteral("Groceries"));
     EXPECT_EQ(aspect->answers().valueForBar(ORVPrimaryAccountSpendingChart::Categories, 0), 95.0) << "the month up to 20 March";
-    EXPECT_EQ(aspect->accountData()->valueForKey(QStringLiteral("balance")).toString(), aspect->answers().formattedAmount(reporttest::dec("4025")));
+    EXPECT_EQ(aspect->accountData()->valueForKey(QStringLiteral("balance")).toString(),
+              aspect->answers().formattedAmount(reporttest::dec("4025")));
     ASSERT_TRUE(aspect->barChartView() && aspect->horizontalBarChartView() && aspect->tagSpendingHorizontalBarChartView());
     EXPECT_GT(aspect->barChartView()->width(), 300) << "the month chart was laid out";
     EXPECT_TRUE(aspect->snapshotLines().contains(QStringLiteral("summary: bank")));
@@ -104,7 +105,8 @@ TEST(CashSummaryAspectTests, TheBankSummaryShowsTheRunsTotalsChartsAndScheduledT
     aspect->openMonthReport(22);
     ASSERT_TRUE(aspect->lastOpenedReport());
     EXPECT_EQ(aspect->lastOpenedReport()->reportType(), ORVCAccountingCategorySpendingReportType);
-    const auto month = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(aspect->lastOpenedReport()->configuration());
+    const auto month =
+        std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(aspect->lastOpenedReport()->configuration());
     ASSERT_TRUE(month && month->reportDateRange());
     EXPECT_EQ(month->reportDateRange()->referenceDate(), aspect->answers().endDateForBarGroup(22));
     aspect->openSpendingDetails(ORVPrimaryAccountSpendingChart::Categories, 0);
@@ -252,8 +254,8 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
     ORVCAccountingAccountBaseRef brokerage;
     b.perform([&] {
         orv::Error error;
-        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false,
-                                                                       b.usd, QString(), b.moc(), &error);
+        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
+                                                                       false, b.usd, QString(), b.moc(), &error);
         ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
     });
     b.book(brokerage, {b.checking}, {"3000"}, reporttest::day(1, 10), QStringLiteral("Funding"), b.transfer);
@@ -270,8 +272,8 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
     const auto& data = *aspect->accountData();
     EXPECT_EQ(data.chart.bars.size(), 25);
     EXPECT_EQ(data.chart.bars.last().cashAsset, reporttest::dec("3000"));
-    EXPECT_EQ(data.valueForKey(QStringLiteral("deposits")).toString(), orvAccountAmountText(data.currency ? data.currency->formatter() : nullptr,
-                                                                                             reporttest::dec("3000")));
+    EXPECT_EQ(data.valueForKey(QStringLiteral("deposits")).toString(),
+              orvAccountAmountText(data.currency ? data.currency->formatter() : nullptr, reporttest::dec("3000")));
     EXPECT_EQ(data.valueForKey(QStringLiteral("holdings")).toString(), QStringLiteral("No holdings"));
     EXPECT_TRUE(aspect->barChartView());
     EXPECT_EQ(ORVPrimaryAccountInvestmentSummaryChartAnswers::colorNameForSection(0), QStringLiteral("chart-security-asset-color"));

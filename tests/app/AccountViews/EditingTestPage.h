@@ -167,5 +167,4 @@ struct EditingTestsPage : RegisterTableDriving<EditingTestsPage> {
     }
 };
 
-
 } // namespace editingtest

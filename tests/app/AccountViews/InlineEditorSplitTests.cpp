@@ -128,7 +128,8 @@ TEST(InlineEditorSplits, ASplitTransactionOpensWithAPlaceholderAndRowsFollowTheT
     EXPECT_EQ(editor->splitRows().at(1)->categoryField()->text(), fixture.book.dining->fullName());
     EXPECT_EQ(editor->splitRows().at(1)->decreaseField()->text(), QStringLiteral("3"));
     EXPECT_EQ(editor->titleLine()->decreaseField()->text(), QStringLiteral("10"));
-    EXPECT_TRUE(editor->splitRows().at(0)->fixUpButton()->property("fixUp").toBool()) << "an existing transaction's first split takes the difference";
+    EXPECT_TRUE(editor->splitRows().at(0)->fixUpButton()->property("fixUp").toBool())
+        << "an existing transaction's first split takes the difference";
 
     // Clearing the row before the placeholder takes the placeholder away; typing brings it back.
     const auto rentRow = editor->splitRows().at(2);
@@ -346,11 +347,13 @@ TEST(InlineEditorSaveQuestion, TheAlertNamesTheTransactionOrThisTransaction)
     ASSERT_TRUE(primitive);
     const QString title = fixture.editor()->payeeField()->text();
     EXPECT_EQ(primitive->alertForCommittingEditing().informativeText, QStringLiteral("If not, we'll discard your edit to %1").arg(title));
-    EXPECT_EQ(primitive->alertForCommittingEditing().buttons, (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(primitive->alertForCommittingEditing().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
     EditingTestsPage::type(fixture.editor()->payeeField(), QString());
     QTest::keyClick(fixture.editor()->payeeField(), Qt::Key_Backspace);
     fixture.editor()->payeeField()->clearFocus();
-    EXPECT_EQ(primitive->alertForCommittingEditing().informativeText, QStringLiteral("If not, we'll discard your edit to this transaction"));
+    EXPECT_EQ(primitive->alertForCommittingEditing().informativeText,
+              QStringLiteral("If not, we'll discard your edit to this transaction"));
 }
 
 TEST(InlineEditorSaveQuestion, ThePageKnowsTheOpenEditAndItsQuestionReachesTheEditor)

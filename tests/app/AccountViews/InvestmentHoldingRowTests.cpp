@@ -93,8 +93,8 @@ TEST(InvestmentHoldingRowTests, EachHoldingIsARowWhoseButtonOpensItsSecurityDeta
     ORVCAccountingAccountBaseRef brokerage;
     b.perform([&] {
         orv::Error error;
-        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false,
-                                                                       b.usd, QString(), b.moc(), &error);
+        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
+                                                                       false, b.usd, QString(), b.moc(), &error);
         ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
     });
     b.book(brokerage, {b.checking}, {"3000"}, reporttest::day(1, 10), QStringLiteral("Funding"), b.transfer);
@@ -132,13 +132,17 @@ TEST(InvestmentHoldingRowTests, EachHoldingIsARowWhoseButtonOpensItsSecurityDeta
         if (button->button && button->button->identifier() == QLatin1String("holding-details") && button->isVisible())
             details.append(button);
     ASSERT_EQ(details.size(), 2) << "one row per holding";
-    std::sort(details.begin(), details.end(), [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/summary-investment-holdings")).picture.isEmpty());
+    std::sort(details.begin(), details.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/summary-investment-holdings")).picture.isEmpty());
     details.at(1)->click();
     ASSERT_TRUE(aspect->lastOpenedReport());
-    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(aspect->lastOpenedReport()->configuration());
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(aspect->lastOpenedReport()->configuration());
     ASSERT_TRUE(configuration && configuration->securityConfiguration());
-    EXPECT_EQ(configuration->securityConfiguration()->includedSecurityIDs(), std::optional<QSet<QString>>(QSet<QString>{QStringLiteral("second")}));
+    EXPECT_EQ(configuration->securityConfiguration()->includedSecurityIDs(),
+              std::optional<QSet<QString>>(QSet<QString>{QStringLiteral("second")}));
 }
 
 orv::Decimal investmentAnswersDec(const char* text)

@@ -45,7 +45,8 @@ public:
         bars.append(bar);
         calls.append(QStringLiteral("bar"));
     }
-    void processHolding(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, const ORVPrimaryAccountInvestmentHolding& holding) override
+    void processHolding(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation,
+                        const ORVPrimaryAccountInvestmentHolding& holding) override
     {
         std::lock_guard guard(mutex);
         holdings.append(holding);
@@ -87,10 +88,10 @@ protected:
     {
         perform([&] {
             orv::Error error;
-            bond = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Bond Fund"), QStringLiteral("BND"), QString(), usd, false, QString(),
-                                                             moc(), &error);
-            sold = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Sold Out"), QStringLiteral("OUT"), QString(), usd, false, QString(),
-                                                             moc(), &error);
+            bond = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Bond Fund"), QStringLiteral("BND"), QString(), usd, false,
+                                                             QString(), moc(), &error);
+            sold = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Sold Out"), QStringLiteral("OUT"), QString(), usd, false,
+                                                             QString(), moc(), &error);
             ASSERT_TRUE(bond && sold && bond->setSecurityType(ORVCAccountingSecurity::BondType, &error));
             book(ORVCAccountingBaseTypeDeposit, investmentSummaryLocal(2026, 1, 15), "Cash in", {{brokerage, "10000"}});
             trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 3, 1), "Buy Acme", {brokerage, acme, "10", "10"});
@@ -102,8 +103,8 @@ protected:
             price(bond, investmentSummaryLocal(2026, 12, 11), "0.97");
             price(bond, investmentSummaryLocal(2026, 12, 12), "0.99");
             if (withUnpricedHolding) {
-                unpriced = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("No Price"), QStringLiteral("NOP"), QString(), usd, false,
-                                                                     QString(), moc(), &error);
+                unpriced = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("No Price"), QStringLiteral("NOP"), QString(), usd,
+                                                                     false, QString(), moc(), &error);
                 ASSERT_TRUE(unpriced);
                 trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 5, 1), "Buy unpriced", {brokerage, unpriced, "2", "50"});
             }
@@ -118,15 +119,16 @@ protected:
         if (!history)
             history = ORVCAccountingSecurityPriceItem::insertNewSecurityPriceItemWithId(security->uniqueID(), moc());
         ASSERT_TRUE(history);
-        history->setSecurityPrice(0, std::nullopt, ORVCAccountingPriceValue(ORVFAmount(investmentSummaryDec(close))), std::nullopt, std::nullopt,
-                                  std::nullopt, std::nullopt, std::nullopt, date);
+        history->setSecurityPrice(0, std::nullopt, ORVCAccountingPriceValue(ORVFAmount(investmentSummaryDec(close))), std::nullopt,
+                                  std::nullopt, std::nullopt, std::nullopt, std::nullopt, date);
     }
 
     QVariant run(const std::shared_ptr<InvestmentSummaryRecorder>& recorder)
     {
-        const auto operation = ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(brokerageID, investmentSummaryNow, orv::Calendar(),
-                                                                                              recorder);
-        operation->setParentContext(document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        const auto operation =
+            ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(brokerageID, investmentSummaryNow, orv::Calendar(), recorder);
+        operation->setParentContext(
+            document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
     }
@@ -351,7 +353,8 @@ TEST(InvestmentSummaryOperationTests, HoldingsGroupByTypeAndRiskInCodeOrderWithC
         made.marketValue = investmentSummaryDec(value);
         return made;
     };
-    const QList<ORVPrimaryAccountInvestmentHolding> holdings{holding("bond", 3, 1, "50"), holding("acme", 1, 2, "100"), holding("beta", 1, 3, "30")};
+    const QList<ORVPrimaryAccountInvestmentHolding> holdings{holding("bond", 3, 1, "50"), holding("acme", 1, 2, "100"),
+                                                             holding("beta", 1, 3, "30")};
     using Group = ORVPrimaryAccountAspectSecurityByRiskTypeSummary;
     const auto byType = Group::groups(holdings, investmentSummaryDec("20"), Group::Grouping::SecurityType);
     ASSERT_EQ(byType.size(), 3);

@@ -13,7 +13,6 @@
 
 #include <mutex>
 
-
 namespace {
 
 orv::Date loanPayoffLocal(int year, int month, int day, int hour = 12)
@@ -61,14 +60,15 @@ struct LoanPayoffBook {
         auto& b = book;
         b.perform([&] {
             orv::Error error;
-            loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false, b.usd,
-                                                                      QString(), b.moc(), &error);
+            loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false,
+                                                                      b.usd, QString(), b.moc(), &error);
             ASSERT_TRUE(loan) << error.debugDescription().toStdString();
             loanID = loan->uniqueID();
             const auto info = ORVCAccountingLoanAccountInfo::insertNewLoanAccountInfo(loanID, QString(), b.moc(), &error);
             ASSERT_TRUE(info) << error.debugDescription().toStdString();
             ASSERT_TRUE(info->setInterestRate(reporttest::dec("0")));
-            ASSERT_TRUE(info->setPrincipalAndInterestAmount(payment ? std::optional<orv::Decimal>(reporttest::dec(payment)) : std::nullopt));
+            ASSERT_TRUE(
+                info->setPrincipalAndInterestAmount(payment ? std::optional<orv::Decimal>(reporttest::dec(payment)) : std::nullopt));
             ASSERT_TRUE(info->setPaymentInterval(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)));
         });
         b.book(loan, {b.checking}, {"-1200"}, loanPayoffLocal(2026, 3, 1), QStringLiteral("Borrowed"), b.transfer);
@@ -78,7 +78,8 @@ struct LoanPayoffBook {
     QVariant run(const std::shared_ptr<ORVPrimaryAccountLoanPayoffOperation>& operation, const orv::Date& now)
     {
         operation->setClock([now] { return now; });
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
     }
@@ -96,7 +97,8 @@ TEST(LoanPayoffOperationTests, PaysTheLoanOffFromNowWithTotalsAndDescription)
     EXPECT_EQ(recorder->calls.mid(12), (QStringList{"totals 0 0 1200 Monthly payment", "finish YES"}));
 
     const ORVLoanPaymentData last = ORVLoanPaymentData::fromPayment(recorder->payments.last(), nullptr);
-    EXPECT_EQ(last.remainingBalance, std::optional<orv::Decimal>(reporttest::dec("0"))) << "the last row shows the balance after the payoff";
+    EXPECT_EQ(last.remainingBalance, std::optional<orv::Decimal>(reporttest::dec("0")))
+        << "the last row shows the balance after the payoff";
     EXPECT_EQ(last.paymentNumber, 12u) << "rows carry the payment's own number";
 }
 
@@ -141,11 +143,16 @@ TEST(LoanPayoffOperationTests, PaymentFrequenciesAreNamedByUnitAndInterval)
         const char* description;
     };
     const Case cases[] = {
-        {orv::CalendarUnitMonth, 1, "Monthly payment"},   {orv::CalendarUnitWeekOfYear, 1, "Weekly payment"},
-        {orv::CalendarUnitWeekOfYear, 2, "Bi-Weekly payment"}, {orv::CalendarUnitMonth, 2, nullptr},
-        {orv::CalendarUnitQuarter, 1, "Quarterly payment"}, {orv::CalendarUnitQuarter, 3, "Quarterly payment"},
-        {orv::CalendarUnitYear, 1, "Annual payment"},       {orv::CalendarUnitYear, 5, "Annual payment"},
-        {orv::CalendarUnitWeekOfYear, 3, nullptr},          {orv::CalendarUnitDay, 1, nullptr},
+        {orv::CalendarUnitMonth, 1, "Monthly payment"},
+        {orv::CalendarUnitWeekOfYear, 1, "Weekly payment"},
+        {orv::CalendarUnitWeekOfYear, 2, "Bi-Weekly payment"},
+        {orv::CalendarUnitMonth, 2, nullptr},
+        {orv::CalendarUnitQuarter, 1, "Quarterly payment"},
+        {orv::CalendarUnitQuarter, 3, "Quarterly payment"},
+        {orv::CalendarUnitYear, 1, "Annual payment"},
+        {orv::CalendarUnitYear, 5, "Annual payment"},
+        {orv::CalendarUnitWeekOfYear, 3, nullptr},
+        {orv::CalendarUnitDay, 1, nullptr},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(QStringLiteral("%1 every %2").arg(item.unit).arg(item.interval).toStdString());
@@ -250,7 +257,8 @@ TEST(LoanPayoffOperationTests, AtMostSixMarksSpreadOverTheRows)
     const ORVLoanPaymentChartAnswers thirty = loanPayoffChart(360);
     EXPECT_EQ(thirty.labelForXAxis(1), QStringLiteral("2033")) << "row 72 is January 2033";
     EXPECT_EQ(thirty.dateForXAxis(5), orv::Date::fromQDateTime(QDateTime(QDate(2056, 1, 1), QTime(0, 0), QTimeZone::utc())));
-    EXPECT_DOUBLE_EQ(thirty.locationForXAxis(5), 1.0 - 335.0 * 86400 / thirty.rows.last().paymentDate->timeIntervalSince(*thirty.rows.first().paymentDate));
+    EXPECT_DOUBLE_EQ(thirty.locationForXAxis(5),
+                     1.0 - 335.0 * 86400 / thirty.rows.last().paymentDate->timeIntervalSince(*thirty.rows.first().paymentDate));
     // Eight months: month labels with a two-digit calendar year; paid on the 15th, every mark after
     // the first moves to the first of its month.
     EXPECT_EQ(loanPayoffChart(8).labelForXAxis(0), QStringLiteral("JAN 27"));

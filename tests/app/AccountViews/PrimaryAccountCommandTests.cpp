@@ -20,9 +20,8 @@
 #include <QPushButton>
 #include <QTimeZone>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
-
+using accountpagetest::PageWindow;
 
 namespace {
 
@@ -35,7 +34,8 @@ QString commandTestsDay(const std::optional<orv::Date>& date)
 int commandTestsStatementCount(PageWindow& fixture, const QString& accountID)
 {
     int count = 0;
-    const auto context = fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    const auto context =
+        fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
     context->performBlockAndWait([&] { count = int(orderedStatements(*context->primaryAccountForId(accountID)).size()); });
     return count;
 }
@@ -83,8 +83,8 @@ TEST(PrimaryAccountCommands, AfterAStatementEndingInJanuaryTheNextCoversFebruary
     book.perform([&] {
         // Stored ends are the first day after the period: a statement ending 31 January.
         const auto last = ORVCAccountingStatement::insertNewStatementForAccount(
-            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking), reporttest::monthStart(1), reporttest::monthStart(2), QString(),
-            book.moc());
+            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking), reporttest::monthStart(1), reporttest::monthStart(2),
+            QString(), book.moc());
         ASSERT_TRUE(last);
         ASSERT_TRUE(last->setEndingBalance(accountpagetest::dec("123.45")));
     });
@@ -112,9 +112,11 @@ TEST(PrimaryAccountCommands, OnlyTheAccountsOwnStatementsAreOpened)
     std::shared_ptr<ORVCAccountingStatement> own;
     book.perform([&] {
         other = ORVCAccountingStatement::insertNewStatementForAccount(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.savings),
-                                                                      reporttest::monthStart(1), reporttest::monthStart(2), QString(), book.moc());
+                                                                      reporttest::monthStart(1), reporttest::monthStart(2), QString(),
+                                                                      book.moc());
         own = ORVCAccountingStatement::insertNewStatementForAccount(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking),
-                                                                    reporttest::monthStart(1), reporttest::monthStart(2), QString(), book.moc());
+                                                                    reporttest::monthStart(1), reporttest::monthStart(2), QString(),
+                                                                    book.moc());
     });
     ASSERT_TRUE(book.save());
     ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
@@ -211,7 +213,8 @@ TEST(PrimaryAccountCommands, TheAspectButtonsShowAndSwitchTheAspect)
     EXPECT_EQ(fixture.page->selectedAspectIndex(), 1u);
     EXPECT_TRUE(statementsButton->isChecked());
     EXPECT_FALSE(registerButton->isChecked());
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-empty")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-empty")).picture.isEmpty());
 }
 
 TEST(PrimaryAccountCommands, CheckSetupOpensTheSheetForThePagesAccountAndLetsItGo)

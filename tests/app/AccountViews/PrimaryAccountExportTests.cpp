@@ -5,8 +5,8 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
-#include "Shell/ORVShellActions.h"
 #include "ImportExport/Views/ORVExportSavePanel.h"
+#include "Shell/ORVShellActions.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 
 namespace {
 
@@ -33,11 +33,11 @@ QString primaryAccountExportText(ORVPrimaryAccountViewControllerTransactionListA
     presenter->panelAnswers.push_back(QUrl::fromLocalFile(path));
     std::optional<orv::Error> error;
     int calls = 0;
-    ORVFileExportController::make(aspect)->beginExportWithSavePanelForWindow(window, std::nullopt,
-                                                                             [&](ORVFileExportController&, const std::optional<orv::Error>& outcome) {
-                                                                                 ++calls;
-                                                                                 error = outcome;
-                                                                             });
+    ORVFileExportController::make(aspect)->beginExportWithSavePanelForWindow(
+        window, std::nullopt, [&](ORVFileExportController&, const std::optional<orv::Error>& outcome) {
+            ++calls;
+            error = outcome;
+        });
     ORVMSheetPresenter::setShared(previous);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(error);
@@ -97,7 +97,8 @@ TEST(PrimaryAccountExport, TheExportCommandReachesTheRegisterThroughThePage)
     auto& book = fixture.book;
     const auto pay = book.book(book.checking, book.salary, "100", day(1, 10), QStringLiteral("Pay"));
     ASSERT_TRUE(book.save());
-    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{fixture.uniqueID(pay)})));
+    ASSERT_TRUE(
+        fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{fixture.uniqueID(pay)})));
     QWidget* pageView = fixture.page->view();
     ASSERT_TRUE(pageView);
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::exportData, nullptr, nullptr, pageView));

@@ -18,8 +18,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 using namespace ORVPrimaryAccountFilterCodes;
 
 namespace {
@@ -39,12 +39,13 @@ struct FilterRegister {
         const auto recent = book.book(book.checking, book.groceries, "-10", day(3, 10), QStringLiteral("Recent"));
         const auto january = book.book(book.checking, book.groceries, "-20", day(1, 10), QStringLiteral("January"));
         const auto june = book.book(book.checking, book.salary, "300", filterTestsDate(2025, 6, 1), QStringLiteral("Last June"));
-        (void)book.book(book.checking, ORVCAccountingAccountBaseRef(), "-40", filterTestsDate(2024, 3, 1), QStringLiteral("Old Uncategorized"));
+        (void)book.book(book.checking, ORVCAccountingAccountBaseRef(), "-40", filterTestsDate(2024, 3, 1),
+                        QStringLiteral("Old Uncategorized"));
         book.perform([&] {
             ASSERT_TRUE(january->setCleared(true));
             const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(
-                std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking), filterTestsDate(2025, 6, 1), filterTestsDate(2025, 7, 1),
-                QString(), book.moc());
+                std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking), filterTestsDate(2025, 6, 1),
+                filterTestsDate(2025, 7, 1), QString(), book.moc());
             ASSERT_TRUE(statement);
             ASSERT_TRUE(june->setCleared(true));
             ASSERT_TRUE(june->setStatement(statement));
@@ -119,13 +120,15 @@ TEST(PrimaryAccountFilters, ThreeFiltersAreJoinedWithAndAndDescribedInOrder)
     EXPECT_EQ(filter->conditions().at(1).predicate->predicateFormat(), QStringLiteral("pStatement == nil"));
     EXPECT_FALSE(filter->conditions().at(2).predicate) << "the category condition is tested in memory";
     EXPECT_EQ(filter->description().count(QStringLiteral(" AND ")), 2);
-    EXPECT_FALSE(ORVPrimaryAccountFilters::lineItemFilter(filterTestsState(timeAll, statusAll, categoryAll), fixture.fixture.services.now, calendar))
+    EXPECT_FALSE(
+        ORVPrimaryAccountFilters::lineItemFilter(filterTestsState(timeAll, statusAll, categoryAll), fixture.fixture.services.now, calendar))
         << "no filter at all";
 
     EXPECT_EQ(ORVPrimaryAccountFilters::description(state), QStringLiteral("Show Only: One Quarter, Unreconciled and Uncategorized"));
     EXPECT_EQ(ORVPrimaryAccountFilters::description(filterTestsState(timeOneMonth, statusCleared, categoryAll)),
               QStringLiteral("Show Only: One Month and Cleared"));
-    EXPECT_EQ(ORVPrimaryAccountFilters::description(filterTestsState(timeAll, statusReconciled, categoryAll)), QStringLiteral("Show Only: Reconciled"));
+    EXPECT_EQ(ORVPrimaryAccountFilters::description(filterTestsState(timeAll, statusReconciled, categoryAll)),
+              QStringLiteral("Show Only: Reconciled"));
     EXPECT_EQ(ORVPrimaryAccountFilters::description(filterTestsState(0, 100, 1000)), QStringLiteral("Transactions"));
     EXPECT_TRUE(ORVPrimaryAccountFilters::hasFilters(state));
     EXPECT_FALSE(ORVPrimaryAccountFilters::hasFilters(filterTestsState(0, 100, 0)));
@@ -138,7 +141,8 @@ TEST(PrimaryAccountFilters, TheMenuAndItsChoices)
     const auto menu = ORVPrimaryAccountFilters::menu(state);
     QStringList shown;
     for (const auto& item : menu)
-        shown << (item.separator ? QStringLiteral("-") : QStringLiteral("%1=%2%3").arg(item.title).arg(item.tag).arg(item.on ? QStringLiteral("*") : QString()));
+        shown << (item.separator ? QStringLiteral("-")
+                                 : QStringLiteral("%1=%2%3").arg(item.title).arg(item.tag).arg(item.on ? QStringLiteral("*") : QString()));
     EXPECT_EQ(shown.join(QStringLiteral(" ")),
               QStringLiteral("All=10 One Month=11 One Quarter=12* One Year=13 - All=100* Cleared=101 Uncleared=102 Reconciled=103 "
                              "Unreconciled=104 - All=1000 Uncategorized=1001* - Group New and Uncleared Transactions=-1*"));
@@ -182,13 +186,16 @@ TEST(PrimaryAccountFilters, ThePagesFilterMenuButtonFollowsTheFilters)
     if (ORVMMenuButton* shown = button->menuButton()) {
         shown->showMenu();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(apptest::renderWidget(window.window->window(), QStringLiteral("AccountViews/account-page-filter-menu")).picture.isEmpty());
+        EXPECT_FALSE(
+            apptest::renderWidget(window.window->window(), QStringLiteral("AccountViews/account-page-filter-menu")).picture.isEmpty());
         if (shown->buttonMenu()) {
-            EXPECT_FALSE(apptest::renderWidget(shown->buttonMenu(), QStringLiteral("AccountViews/account-page-filter-menu-items")).picture.isEmpty());
+            EXPECT_FALSE(apptest::renderWidget(shown->buttonMenu(), QStringLiteral("AccountViews/account-page-filter-menu-items"))
+                             .picture.isEmpty());
             shown->buttonMenu()->hide();
         }
     }
-    EXPECT_FALSE(apptest::renderWidget(window.window->window(), QStringLiteral("AccountViews/account-page-register-filtered")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(window.window->window(), QStringLiteral("AccountViews/account-page-register-filtered")).picture.isEmpty());
 
     // A choice in the shown button's menu reaches the page as a person makes it.
     ORVMMenuButton* shown = button->menuButton();
@@ -223,14 +230,12 @@ TEST(PrimaryAccountFilters, TheCommandsValidators)
         bool enabled;
     };
     const QList<Case> cases = {
-        {ORVAccountViewsActions::downloadTransactions, false},  // no bank connection (and no download yet)
-        {ORVAccountViewsActions::showWebsite, false},           // no organisation site
+        {ORVAccountViewsActions::downloadTransactions, false}, // no bank connection (and no download yet)
+        {ORVAccountViewsActions::showWebsite, false}, // no organisation site
         {ORVAccountViewsActions::editLoanConfiguration, false}, // not a loan
         {ORVAccountViewsActions::performFixUpCostBasis, false}, // no security line items
-        {ORVAccountViewsActions::makeNewStatement, true},
-        {ORVAccountViewsActions::adjustAccountBalance, true},
-        {ORVAccountViewsActions::showStatementAspect, true},
-        {ORVAccountViewsActions::clearTransactionFilters, true},
+        {ORVAccountViewsActions::makeNewStatement, true},       {ORVAccountViewsActions::adjustAccountBalance, true},
+        {ORVAccountViewsActions::showStatementAspect, true},    {ORVAccountViewsActions::clearTransactionFilters, true},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(ORVMActionRouter::validateAction(entry.action, nullptr, page), entry.enabled) << entry.action.toStdString();

@@ -9,22 +9,23 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
-#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h" // the next header needs it first
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h" // the next header needs it first
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 #include "platform/store/ManagedObjectContext.h"
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 
 namespace {
 
 // An aspect that writes down what the page does with it.
 class RecordingAspect : public ORVPrimaryAccountViewControllerAspect {
 public:
-    RecordingAspect(QString name, std::shared_ptr<QStringList> log, QString key) : m_name(std::move(name)), m_log(log), m_key(std::move(key))
+    RecordingAspect(QString name, std::shared_ptr<QStringList> log, QString key)
+        : m_name(std::move(name)), m_log(log), m_key(std::move(key))
     {
         m_aspectPrimitive = std::make_shared<ORVCLayoutSpacerPrimitive>();
     }
@@ -232,9 +233,8 @@ TEST(PrimaryAccountPageFrame, AStoredSummaryModeShowsAnEmptyContainerUntilTheFir
 {
     auto* page = new RecordingPage;
     PageWindow fixture(page);
-    fixture.services.defaults->setObject(
-        QVariantMap{{fixture.book.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, 3}}}},
-        ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    fixture.services.defaults->setObject(QVariantMap{{fixture.book.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, 3}}}},
+                                         ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
     page->loadDataForDisplayableItem(fixture.itemFor(fixture.book.checking));
     EXPECT_EQ(page->selectedAspectIndex(), 2u);
     EXPECT_EQ(page->currentAspect(), nullptr) << "no summary before the first refresh";
@@ -267,10 +267,11 @@ TEST(PrimaryAccountPageFrame, TheItemsPropertiesWinOverTheStoredOnesAndAreConsum
                                  {ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey, storedRegister}}}},
         ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
     ORVDisplayableItem item = fixture.itemFor(fixture.book.checking);
-    item.setProperties(QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, 2},
-                                   {ORVPrimaryAccountDisplayableItemTimeFilterKey, 12},
-                                   {ORVPrimaryAccountDisplayableItemResolveGroupingKey, false},
-                                   {ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey, QVariantMap{{QStringLiteral("b"), 3}}}});
+    item.setProperties(
+        QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, 2},
+                    {ORVPrimaryAccountDisplayableItemTimeFilterKey, 12},
+                    {ORVPrimaryAccountDisplayableItemResolveGroupingKey, false},
+                    {ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey, QVariantMap{{QStringLiteral("b"), 3}}}});
     page->loadDataForDisplayableItem(item);
     EXPECT_EQ(page->selectedAspectIndex(), 1u) << "mode 2 over the stored 1";
     EXPECT_EQ(page->transactionTimeFilter(), 12u) << "12 over the stored 10";
@@ -278,7 +279,8 @@ TEST(PrimaryAccountPageFrame, TheItemsPropertiesWinOverTheStoredOnesAndAreConsum
     EXPECT_EQ(page->lineItemAccountStatusFilter(), 1000u);
     EXPECT_FALSE(page->resolveGrouping()) << "the item's flag, though false";
     ASSERT_TRUE(page->recording(0)->configured);
-    EXPECT_EQ(*page->recording(0)->configured, (QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}})) << "merged, the item winning";
+    EXPECT_EQ(*page->recording(0)->configured, (QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}}))
+        << "merged, the item winning";
     EXPECT_FALSE(page->recording(1)->configured) << "neither carries statement properties";
     EXPECT_FALSE(item.properties()) << "the item's one-time requests are consumed";
     EXPECT_TRUE(page->firstTimeLoad());
@@ -288,7 +290,8 @@ TEST(PrimaryAccountPageFrame, WithNothingStoredTheRegisterShowsWithoutFilters)
 {
     auto* page = new RecordingPage;
     PageWindow fixture(page);
-    page->loadDataForDisplayableItem(ORVDisplayableItem(QStringLiteral("com.orvworks.tallora.displayable.account"), fixture.book.checkingID));
+    page->loadDataForDisplayableItem(
+        ORVDisplayableItem(QStringLiteral("com.orvworks.tallora.displayable.account"), fixture.book.checkingID));
     EXPECT_EQ(page->selectedAspectIndex(), 0u);
     EXPECT_EQ(page->transactionTimeFilter(), 10u);
     EXPECT_EQ(page->transactionStatusFilter(), 100u);
@@ -302,9 +305,9 @@ TEST(PrimaryAccountPageFrame, PreferencesAreStoredWholeAndTheItemDescribesThePag
 {
     auto* page = new RecordingPage;
     PageWindow fixture(page);
-    fixture.services.defaults->setObject(
-        QVariantMap{{fixture.book.checkingID, QVariantMap{{QStringLiteral("left over"), 1}}}, {QStringLiteral("other account"), QVariantMap{{QStringLiteral("kept"), 2}}}},
-        ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    fixture.services.defaults->setObject(QVariantMap{{fixture.book.checkingID, QVariantMap{{QStringLiteral("left over"), 1}}},
+                                                     {QStringLiteral("other account"), QVariantMap{{QStringLiteral("kept"), 2}}}},
+                                         ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
     ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.book.checking)));
     page->recording(0)->stored = QVariantMap{{QStringLiteral("selection"), QStringList{QStringLiteral("x")}}};
     page->transactionFilterChanged(11, true);
@@ -369,7 +372,8 @@ TEST(PrimaryAccountPageRoots, AMissingAccountAndAMovedClassReplaceThePageUntilTh
     setClass(ORVCAccountClassRealEstate);
     EXPECT_EQ(page->shownRoot(), ORVPrimaryAccountRoot::AccountClassChanged);
     EXPECT_NE(page->heldRootPrimitive(), main);
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-root-class-changed")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-root-class-changed")).picture.isEmpty());
     setClass(ORVCAccountClassAsset);
     EXPECT_EQ(page->shownRoot(), ORVPrimaryAccountRoot::Main) << "a plain Asset belongs on the page";
     EXPECT_EQ(page->heldRootPrimitive(), main);
@@ -410,7 +414,8 @@ TEST(PrimaryAccountPageStatus, TheStatusLineByConnectionResultAndSignIn)
 {
     const orv::Date session = day(3, 18);
     const orv::Date lastGood = day(3, 10);
-    const orv::Error signIn(QStringLiteral("ORVServiceAccount"), 1, {{orv::NSLocalizedFailureReasonErrorKey, QStringLiteral("Your password changed.")}});
+    const orv::Error signIn(QStringLiteral("ORVServiceAccount"), 1,
+                            {{orv::NSLocalizedFailureReasonErrorKey, QStringLiteral("Your password changed.")}});
     const orv::Error signInWithoutReason(QStringLiteral("ORVServiceAccount"), 1);
     const auto updated = [](const orv::Date& date) {
         return QStringLiteral("Updated: %1").arg(ORVPrimaryAccountHeader::statusDateFormatter().stringFromDate(date));
@@ -426,9 +431,10 @@ TEST(PrimaryAccountPageStatus, TheStatusLineByConnectionResultAndSignIn)
         QString text;
     };
     const QList<Case> cases = {
-        {"direct access, sign-in error", true, 1, 0, session, signIn, ORVPrimaryAccountStatusImages::disconnected, QStringLiteral("Your password changed.")},
-        {"direct access, sign-in error without reason", true, 1, 0, session, signInWithoutReason, ORVPrimaryAccountStatusImages::disconnected,
-         QStringLiteral("Unable to sign in with Tallora ID")},
+        {"direct access, sign-in error", true, 1, 0, session, signIn, ORVPrimaryAccountStatusImages::disconnected,
+         QStringLiteral("Your password changed.")},
+        {"direct access, sign-in error without reason", true, 1, 0, session, signInWithoutReason,
+         ORVPrimaryAccountStatusImages::disconnected, QStringLiteral("Unable to sign in with Tallora ID")},
         {"OFX with the same error", true, 2, 0, session, signIn, ORVPrimaryAccountStatusImages::updated, updated(session)},
         {"no session date", true, 2, 0, std::nullopt, std::nullopt, ORVPrimaryAccountStatusImages::updated, updated(lastGood)},
         {"positive code", true, 2, 7, session, std::nullopt, ORVPrimaryAccountStatusImages::error, QStringLiteral("Error 7 updating")},
@@ -466,15 +472,17 @@ TEST(PrimaryAccountPageStatus, TheHeaderInEachStatusIsDrawn)
     auto* page = fixture.page;
     ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.book.checking)));
     EXPECT_EQ(page->connectionStatusDescription(), QStringLiteral("Not Connected"));
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-status-not-connected")).picture.isEmpty());
+    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-status-not-connected"))
+                     .picture.isEmpty());
 
     // An OFX connection that updated, then one that failed, then a direct-access one whose sign-in fails.
     std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo> info;
     fixture.book.perform([&] {
         const auto extension = importContextExtension(*fixture.book.context);
         ASSERT_TRUE(extension);
-        info = extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(fixture.book.checkingID, 1, QStringLiteral("1234"), QString(),
-                                                                                std::nullopt, QString(), QString(), QString(), QString(), QString());
+        info = extension->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(fixture.book.checkingID, 1, QStringLiteral("1234"),
+                                                                                QString(), std::nullopt, QString(), QString(), QString(),
+                                                                                QString(), QString());
         ASSERT_TRUE(info);
         info->setConnectionType(2);
         ASSERT_TRUE(info->setImportSessionDate(day(3, 18)));
@@ -492,20 +500,21 @@ TEST(PrimaryAccountPageStatus, TheHeaderInEachStatusIsDrawn)
     ASSERT_TRUE(fixture.refreshNow());
     EXPECT_EQ(page->statusImage(), ORVPrimaryAccountStatusImages::error);
     EXPECT_EQ(page->connectionStatusDescription(), QStringLiteral("Error 7 updating"));
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-status-error")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-status-error")).picture.isEmpty());
 
     fixture.book.perform([&] {
         info->setImportSessionResult({0, 0});
         info->setConnectionType(1);
     });
     ASSERT_TRUE(fixture.book.save());
-    ORVPrimaryAccountViewController::setSignInErrorReader([](ORVPrimaryAccountViewController*) {
-        return std::optional<orv::Error>(orv::Error(QStringLiteral("ORVServiceAccount"), 1));
-    });
+    ORVPrimaryAccountViewController::setSignInErrorReader(
+        [](ORVPrimaryAccountViewController*) { return std::optional<orv::Error>(orv::Error(QStringLiteral("ORVServiceAccount"), 1)); });
     ASSERT_TRUE(fixture.refreshNow());
     page->documentStatusDidChange();
     EXPECT_EQ(page->statusImage(), ORVPrimaryAccountStatusImages::disconnected);
     EXPECT_EQ(page->connectionStatusDescription(), QStringLiteral("Unable to sign in with Tallora ID"));
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-status-disconnected")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-status-disconnected")).picture.isEmpty());
     ORVPrimaryAccountViewController::setSignInErrorReader({});
 }

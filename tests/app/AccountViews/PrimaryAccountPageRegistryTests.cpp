@@ -15,8 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 
 TEST(PrimaryAccountPageRegistry, ShowsTheItemsAccountWithItsSelectionAndExpansion)
 {
@@ -72,8 +72,9 @@ TEST(PrimaryAccountPageRegistry, AnItemAskingForTheEditorOpensItOnItsLineItem)
 {
     accountpagetest::PageServices services;
     ORVTransactionEntryEditing::installEditEntryPoint(); // as the program's start-up does
-    auto* page = dynamic_cast<ORVPrimaryAccountViewController*>(ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
-        QStringLiteral("com.orvworks.tallora.displayable.account")));
+    auto* page = dynamic_cast<ORVPrimaryAccountViewController*>(
+        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
+            QStringLiteral("com.orvworks.tallora.displayable.account")));
     ASSERT_TRUE(page);
     PageWindow fixture(page);
     auto& book = fixture.book;
@@ -114,7 +115,8 @@ TEST(PrimaryAccountPageRegistry, AccountAndMortgageItemsGetThePageAssetItemsTheP
     };
     for (const Case& entry : cases) {
         std::unique_ptr<ORVViewController> made(
-            ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(QString::fromLatin1(entry.type)));
+            ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
+                QString::fromLatin1(entry.type)));
         ASSERT_TRUE(made) << entry.type;
         EXPECT_EQ(dynamic_cast<ORVPrimaryAccountViewController*>(made.get()) != nullptr, entry.accountPage) << entry.type;
     }

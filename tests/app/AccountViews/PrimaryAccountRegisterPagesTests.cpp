@@ -18,8 +18,8 @@
 
 #include <QScrollArea>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 
 namespace {
 
@@ -38,7 +38,8 @@ struct PagedAccountPage {
         const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
         book.perform([&] { checking->beginEditingLineItems(); });
         for (int n = 0; n < pagedPageRows; ++n)
-            book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(86400.0 * (n / 3) + n % 3), QStringLiteral("Shop %1").arg(n));
+            book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(86400.0 * (n / 3) + n % 3),
+                      QStringLiteral("Shop %1").arg(n));
         book.perform([&] { checking->endEditingLineItems(); });
         pay = book.book(book.savings, book.salary, "100", day(2, 2), QStringLiteral("Pay"));
         EXPECT_TRUE(book.save());
@@ -215,14 +216,16 @@ TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
         book.perform([&] { checking->beginEditingLineItems(); });
         ORVCAccountingLineItemRef remembered;
         for (int n = 0; n < pagedPageRows; ++n) {
-            const auto lineItem = book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(3600.0 * n), QStringLiteral("Shop %1").arg(n));
+            const auto lineItem =
+                book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(3600.0 * n), QStringLiteral("Shop %1").arg(n));
             if (n == c.shop)
                 remembered = lineItem;
         }
         book.perform([&] { checking->endEditingLineItems(); });
         ASSERT_TRUE(book.save());
         const QString rememberedID = fixture.uniqueID(remembered);
-        ORVDisplayableItem item = fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{rememberedID});
+        ORVDisplayableItem item =
+            fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{rememberedID});
         if (c.grouped) {
             // The new and uncleared rows (all of them here) in a section of their own, under its header.
             QVariantMap properties = item.properties().value_or(QVariantMap());
@@ -248,8 +251,8 @@ TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
         ASSERT_EQ(screen.layoutTable->selectedRowIndexes(), ORVCLayoutIndexSet{selectedRow});
         const QRectF selected = screen.rowInViewport(selectedRow);
         EXPECT_GT(selected.height(), 0);
-        EXPECT_TRUE(screen.viewport().contains(selected))
-            << "row " << selectedRow << " at " << selected.top() << "–" << selected.bottom() << " in a viewport " << screen.viewport().height() << " high";
+        EXPECT_TRUE(screen.viewport().contains(selected)) << "row " << selectedRow << " at " << selected.top() << "–" << selected.bottom()
+                                                          << " in a viewport " << screen.viewport().height() << " high";
 
         // The page's snapshot names the rows on screen, the selected one among them.
         QList<int> onScreen;
@@ -271,7 +274,8 @@ TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
         EXPECT_TRUE(fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("1 of %1 selected: ").arg(pagedPageRows)))
             << fixture.page->selectedLineItemsTotalDescription().toStdString();
         // Kept for review.
-        EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-opened-on-row-%1").arg(QLatin1String(c.picture)))
+        EXPECT_FALSE(apptest::renderWidget(fixture.window->window(),
+                                           QStringLiteral("AccountViews/account-page-opened-on-row-%1").arg(QLatin1String(c.picture)))
                          .picture.isEmpty());
     }
 }
@@ -296,8 +300,8 @@ TEST(PrimaryAccountRegisterPages, EditsPastesAndDeletionsThroughThePageShowAtOnc
     shown.book.perform([&] { descriptor = ORVLineItemDescriptor::makeWithLineItem(shown.pay); });
     ASSERT_TRUE(descriptor);
     std::optional<bool> pasted;
-    aspect.dataSource()->lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(&shown.table(), {descriptor}, QStringLiteral("paste:"),
-                                                                                          [&](bool saved) { pasted = saved; });
+    aspect.dataSource()->lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(
+        &shown.table(), {descriptor}, QStringLiteral("paste:"), [&](bool saved) { pasted = saved; });
     ASSERT_TRUE(apptest::processEventsUntil([&] { return pasted.has_value(); }));
     shown.fixture.settle(shown.fixture.refreshed - 1);
     ASSERT_TRUE(*pasted);

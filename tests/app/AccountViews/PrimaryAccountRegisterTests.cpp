@@ -45,8 +45,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 using namespace ORVPrimaryAccountRegisterGrouping;
 
 namespace {
@@ -55,7 +55,8 @@ namespace {
 QString registerTestsStoredOrder(PageWindow& fixture)
 {
     QStringList titles;
-    const auto context = fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    const auto context =
+        fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
     context->performBlockAndWait([&] {
         for (const auto& lineItem : orderedLineItems(*context->primaryAccountForId(fixture.book.checkingID)))
             titles << lineItem->transaction()->title();
@@ -97,7 +98,8 @@ TEST(PrimaryAccountRegister, TheGroupedRegisterShowsBothSectionsWithTheirHeaders
     // The kinds of import sources, as the import side registers them.
     const auto previousKinds = ORVCAccountingLineItemSource::registeredImportSourceTypes();
     ORVCAccountingLineItemSource::registerImportSourceTypes({QStringLiteral("ofx")});
-    const std::shared_ptr<void> restore(nullptr, [&](void*) { ORVCAccountingLineItemSource::registerImportSourceTypes(previousKinds.value_or(QStringList())); });
+    const std::shared_ptr<void> restore(
+        nullptr, [&](void*) { ORVCAccountingLineItemSource::registerImportSourceTypes(previousKinds.value_or(QStringList())); });
     PageWindow fixture;
     auto& book = fixture.book;
     const auto cleared = book.book(book.checking, book.groceries, "-10", day(3, 1), QStringLiteral("Cleared shop"));
@@ -107,7 +109,8 @@ TEST(PrimaryAccountRegister, TheGroupedRegisterShowsBothSectionsWithTheirHeaders
         ASSERT_TRUE(cleared->setCleared(true));
         ASSERT_TRUE(imported->setCleared(true));
         // Imported yesterday evening, less than a day before the pinned now.
-        const auto source = imported->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("fit-1"), day(3, 3), std::nullopt, QString(), 1, true);
+        const auto source =
+            imported->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("fit-1"), day(3, 3), std::nullopt, QString(), 1, true);
         ASSERT_TRUE(source);
         ASSERT_TRUE(source->setSourceTime(day(3, 20).addingTimeInterval(-3600)));
     });
@@ -148,7 +151,8 @@ TEST(PrimaryAccountRegister, TheGroupedRegisterShowsBothSectionsWithTheirHeaders
         EXPECT_EQ(title->textColorForHighlightStyle(0), header(entry.section)->color()) << entry.section;
     }
     fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-register-grouped")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-register-grouped")).picture.isEmpty());
 
     fixture.page->toggleResolveGrouping();
     ASSERT_TRUE(fixture.settle(fixture.refreshed - 1));
@@ -165,7 +169,8 @@ TEST(PrimaryAccountRegister, BothTextsOfAnEmptyRegister)
     ASSERT_TRUE(book.save());
     ASSERT_TRUE(fixture.show(fixture.itemFor(book.savings)));
     EXPECT_EQ(fixture.registerAspect()->emptySectionDescription(), QStringLiteral("No transactions in this account"));
-    EXPECT_EQ(fixture.registerAspect()->lineItemTablePrimitive()->emptySectionDescription(), QStringLiteral("No transactions in this account"));
+    EXPECT_EQ(fixture.registerAspect()->lineItemTablePrimitive()->emptySectionDescription(),
+              QStringLiteral("No transactions in this account"));
 
     PageWindow filtered;
     filtered.book.book(filtered.book.checking, filtered.book.groceries, "-10", day(1, 1), QStringLiteral("Old shop"));
@@ -175,7 +180,8 @@ TEST(PrimaryAccountRegister, BothTextsOfAnEmptyRegister)
     ASSERT_TRUE(filtered.settle(filtered.refreshed - 1));
     EXPECT_TRUE(filtered.registerAspect()->lineItems().isEmpty());
     EXPECT_EQ(filtered.registerAspect()->emptySectionDescription(), QStringLiteral("No transactions match these criteria"));
-    EXPECT_FALSE(apptest::renderWidget(filtered.window->window(), QStringLiteral("AccountViews/account-page-register-nothing-matches")).picture.isEmpty());
+    EXPECT_FALSE(apptest::renderWidget(filtered.window->window(), QStringLiteral("AccountViews/account-page-register-nothing-matches"))
+                     .picture.isEmpty());
 }
 
 TEST(PrimaryAccountRegister, AFilterThatWouldHideTheRememberedSelectionIsClearedForTheMoment)
@@ -186,10 +192,10 @@ TEST(PrimaryAccountRegister, AFilterThatWouldHideTheRememberedSelectionIsCleared
     const auto recent = book.book(book.checking, book.groceries, "-20", day(3, 15), QStringLiteral("March shop"));
     ASSERT_TRUE(book.save());
     // Stored: the one-month filter.
-    fixture.services.defaults->setObject(
-        QVariantMap{{book.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemTimeFilterKey, 11}}}},
-        ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
-    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{fixture.uniqueID(old)})));
+    fixture.services.defaults->setObject(QVariantMap{{book.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemTimeFilterKey, 11}}}},
+                                         ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    ASSERT_TRUE(
+        fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{fixture.uniqueID(old)})));
     EXPECT_EQ(fixture.page->transactionTimeFilter(), 10u) << "the January row to show clears the filter for the moment";
     EXPECT_EQ(fixture.registerTitles(), QStringLiteral("January shop, March shop"));
 
@@ -198,10 +204,10 @@ TEST(PrimaryAccountRegister, AFilterThatWouldHideTheRememberedSelectionIsCleared
     other.book(other.checking, other.groceries, "-10", day(1, 5), QStringLiteral("January shop"));
     const auto march = other.book(other.checking, other.groceries, "-20", day(3, 15), QStringLiteral("March shop"));
     ASSERT_TRUE(other.save());
-    visible.services.defaults->setObject(
-        QVariantMap{{other.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemTimeFilterKey, 11}}}},
-        ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
-    ASSERT_TRUE(visible.show(visible.itemFor(other.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{visible.uniqueID(march)})));
+    visible.services.defaults->setObject(QVariantMap{{other.checkingID, QVariantMap{{ORVPrimaryAccountDisplayableItemTimeFilterKey, 11}}}},
+                                         ORVPrimaryAccountDisplayableItemApplicationDefaultsKey);
+    ASSERT_TRUE(visible.show(
+        visible.itemFor(other.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{visible.uniqueID(march)})));
     EXPECT_EQ(visible.page->transactionTimeFilter(), 11u) << "a remembered row still in view keeps the filter";
     EXPECT_EQ(visible.registerTitles(), QStringLiteral("March shop"));
     (void)recent;
@@ -231,11 +237,13 @@ TEST(PrimaryAccountRegisterAnswers, AnEditCommittedInItsOwnContextAppearsAfterTh
     ASSERT_TRUE(apptest::processEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_TRUE(*outcome);
     std::optional<orv::Decimal> balance;
-    fixture.page->mainContext()->performBlockAndWait([&] { balance = lineItemForId(*fixture.page->mainContext(), laterID)->runningBalance(); });
+    fixture.page->mainContext()->performBlockAndWait(
+        [&] { balance = lineItemForId(*fixture.page->mainContext(), laterID)->runningBalance(); });
     EXPECT_EQ(balance, accountpagetest::dec("120")) << "the later running balance changed";
 
     outcome.reset();
-    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, editingAgain, false, [&](bool success) { outcome = success; });
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, editingAgain, false,
+                                                                     [&](bool success) { outcome = success; });
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(*outcome) << "without commit: yes at once";
 }
@@ -244,12 +252,12 @@ TEST(PrimaryAccountRegisterAnswers, ACancelledDeletionAnswersNoAndAChoiceDeletes
 {
     PageWindow fixture;
     ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.book.checking)));
-    ORVPrimaryAccountTableAnswers answers(fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
+    ORVPrimaryAccountTableAnswers answers(
+        fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
     bool cancel = true;
     QList<qint64> modes;
-    answers.setDeleteConfirmation([&](QWidget*, const QSet<QString>&, const std::shared_ptr<ORVCAccountingContext>&, std::function<void(bool, bool)> answer) {
-        answer(cancel, true);
-    });
+    answers.setDeleteConfirmation([&](QWidget*, const QSet<QString>&, const std::shared_ptr<ORVCAccountingContext>&,
+                                      std::function<void(bool, bool)> answer) { answer(cancel, true); });
     answers.setDeleter([&](const QSet<QString>&, qint64 mode, QWidget*, std::function<void(const orv::Error&)> done) {
         modes << mode;
         done(orv::Error());
@@ -276,7 +284,8 @@ TEST(PrimaryAccountRegisterAnswers, ReordersWithinADayInBothSortDirections)
     const auto c = book.book(book.checking, book.groceries, "-3", day(3, 4), QStringLiteral("C"));
     ASSERT_TRUE(book.save());
     ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
-    ORVPrimaryAccountTableAnswers answers(fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
+    ORVPrimaryAccountTableAnswers answers(
+        fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
     EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("A, B, C"));
     ASSERT_TRUE(answers.reorder({fixture.uniqueID(c)}, fixture.uniqueID(a), true, true));
     EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("C, A, B")) << "before A, sorted ascending";
@@ -301,11 +310,13 @@ TEST(PrimaryAccountRegisterAnswers, AMergeRaisesTheTargetsSourcesToMatchTypeTwo)
     const auto entered = book.book(book.checking, book.groceries, "-12", day(3, 4), QStringLiteral("Entered"));
     const auto imported = book.book(book.checking, ORVCAccountingAccountBaseRef(), "-12", day(3, 4), QStringLiteral("Imported"));
     book.perform([&] {
-        ASSERT_TRUE(imported->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("fit-9"), day(3, 4), std::nullopt, QString(), 0, true));
+        ASSERT_TRUE(
+            imported->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("fit-9"), day(3, 4), std::nullopt, QString(), 0, true));
     });
     ASSERT_TRUE(book.save());
     ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
-    ORVPrimaryAccountTableAnswers answers(fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
+    ORVPrimaryAccountTableAnswers answers(
+        fixture.page, [&](const orv::Error& error) { fixture.services.presenter->errors << error.localizedDescription(); });
     ASSERT_TRUE(answers.merge(fixture.uniqueID(entered), fixture.uniqueID(imported)));
     EXPECT_EQ(registerTestsStoredOrder(fixture), QStringLiteral("Entered")) << "the source is deleted";
     const auto context = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);

@@ -15,15 +15,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 
 namespace {
 
 // Stands at the end of every chain and records where it was asked to go.
 class SpendingReportNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
 public:
-    SpendingReportNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate()) { ORVMActionRouter::setApplicationDelegate(this); }
+    SpendingReportNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
+    {
+        ORVMActionRouter::setApplicationDelegate(this);
+    }
     ~SpendingReportNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
     QList<ORVDisplayableItem> items;
     std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
@@ -81,7 +84,8 @@ TEST(PrimaryAccountSpendingReport, ARowOpensTheSpendingReportOfItsCategoriesFrom
         ids.sort();
         return ids;
     }();
-    const QString thisAccount = QStringLiteral("CategorySpendingReport from %1 to %2").arg(book.checkingID, categories.join(QLatin1Char('+')));
+    const QString thisAccount =
+        QStringLiteral("CategorySpendingReport from %1 to %2").arg(book.checkingID, categories.join(QLatin1Char('+')));
 
     SpendingReportNavigationRecorder recorder;
     // The command, standing for the row by the line item's id (Shift not held).

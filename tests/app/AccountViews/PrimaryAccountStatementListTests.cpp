@@ -13,8 +13,8 @@
 
 #include <QPrinter>
 
-using accountpagetest::PageWindow;
 using accountpagetest::day;
+using accountpagetest::PageWindow;
 
 namespace {
 
@@ -32,7 +32,8 @@ struct StatementListBook {
         book.perform([&] {
             const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
             const auto statement = [&](int month) {
-                return ORVCAccountingStatement::insertNewStatementForAccount(checking, reporttest::monthStart(month), reporttest::monthStart(month + 1),
+                return ORVCAccountingStatement::insertNewStatementForAccount(checking, reporttest::monthStart(month),
+                                                                             reporttest::monthStart(month + 1),
                                                                              QStringLiteral("statement-%1").arg(month), book.moc());
             };
             ASSERT_TRUE(statement(1));
@@ -67,13 +68,15 @@ TEST(PrimaryAccountStatementList, ASectionPerStatementNewestFirstWithItsLineCoun
     EXPECT_EQ(aspect->statements().at(0)->lineItemCountDescription(), QStringLiteral("12 transactions"));
     EXPECT_EQ(aspect->statements().at(1)->lineItemCountDescription(), QStringLiteral("1 transaction"));
     EXPECT_EQ(aspect->statements().at(2)->lineItemCountDescription(), QStringLiteral("no transactions"));
-    EXPECT_TRUE(aspect->statements().at(2)->periodText().contains(QStringLiteral("1/31"))) << "the period ends a day before the stored end: "
-                                                                                             << aspect->statements().at(2)->periodText().toStdString();
+    EXPECT_TRUE(aspect->statements().at(2)->periodText().contains(QStringLiteral("1/31")))
+        << "the period ends a day before the stored end: " << aspect->statements().at(2)->periodText().toStdString();
     ASSERT_TRUE(aspect->lineItemTablePrimitive()) << "the page layout's statement list";
     EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfSections(), 3);
     for (qint64 section = 0; section < 3; ++section)
         EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfLineItemsInSection(section), 0) << "collapsed";
-    EXPECT_FALSE(apptest::renderWidget(statements.fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-collapsed")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(statements.fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-collapsed"))
+            .picture.isEmpty());
     EXPECT_EQ(ORVStatementWrapper::lineItemCountDescriptionForCount(0), QStringLiteral("no transactions"));
     EXPECT_EQ(ORVStatementWrapper::lineItemCountDescriptionForCount(1), QStringLiteral("1 transaction"));
     EXPECT_EQ(ORVStatementWrapper::lineItemCountDescriptionForCount(12), QStringLiteral("12 transactions"));
@@ -98,7 +101,8 @@ TEST(PrimaryAccountStatementList, ExpansionIsKeptAcrossRefreshesAndAspectSwitche
     EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfLineItemsInSection(0), 12);
     EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfLineItemsInSection(1), 1);
     fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-expanded")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-expanded")).picture.isEmpty());
     aspect->toggleShowStatementLineItems(aspect->statements().at(0));
     EXPECT_EQ(aspect->expandedStatementIDs(), QSet<QString>{QStringLiteral("statement-2")});
 
@@ -138,7 +142,8 @@ TEST(PrimaryAccountStatementList, ADeclinedDeletionShowsNothingAndAFailedOneIsSh
     EXPECT_TRUE(aspect->deleteStatement(aspect->statements().at(0)));
     EXPECT_EQ(asked, QList<QSet<QString>>{QSet<QString>{QStringLiteral("statement-3")}}) << "the newest statement, by its id";
     EXPECT_TRUE(fixture.services.presenter->errors.isEmpty()) << "the user's decline is no error";
-    answer = orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030, {{orv::NSLocalizedDescriptionKey, QStringLiteral("The store could not be saved.")}});
+    answer = orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
+                        {{orv::NSLocalizedDescriptionKey, QStringLiteral("The store could not be saved.")}});
     EXPECT_TRUE(aspect->deleteStatement(aspect->statements().at(1)));
     ASSERT_EQ(fixture.services.presenter->errors.size(), 1);
     EXPECT_TRUE(fixture.services.presenter->errors.first().startsWith(QStringLiteral("The store could not be saved.")));

@@ -2,9 +2,9 @@
 // its register page, a double-clicked row opens the inline editor, the typed payee and amount
 // are saved, split three ways, and the document opened again holds them.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
-#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
@@ -39,14 +39,15 @@
 namespace {
 
 using apptest::AppHarness;
-using apptest::SourceListBook;
 using apptest::processEventsUntil;
+using apptest::SourceListBook;
 
 // The register page shown in the window's first pane, when it is one.
 ORVPrimaryAccountViewController* ProgramWindowEntryPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
-    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
+    return panes.isEmpty() ? nullptr
+                           : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
 }
 
 } // namespace
@@ -111,8 +112,9 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
         }
     }
     ASSERT_TRUE(processEventsUntil([&] { return editor->splitRows().size() == 4; })) << "three splits and the placeholder";
-    EXPECT_TRUE(processEventsUntil([&] { return editor->height() >= editor->sizeHint().height() && tableView->height() >= editor->height(); }))
-        << "the register's row and table grow with the editor";
+    EXPECT_TRUE(processEventsUntil([&] {
+        return editor->height() >= editor->sizeHint().height() && tableView->height() >= editor->height();
+    })) << "the register's row and table grow with the editor";
     apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-inline-editor-split"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !controller->isEditingTransaction(); }));
@@ -139,8 +141,10 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     EXPECT_EQ(found, QStringList{QStringLiteral("-42.17")});
     EXPECT_EQ(splitAmounts.size(), 3) << splitAmounts.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(splitAmounts.contains(QStringLiteral("(none) 30"))) << "the first split keeps the rest";
-    EXPECT_TRUE(splitAmounts.contains(SourceListBook::savings + QStringLiteral(" 10"))) << splitAmounts.join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(splitAmounts.contains(SourceListBook::walletCash + QStringLiteral(" 2.17"))) << splitAmounts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(splitAmounts.contains(SourceListBook::savings + QStringLiteral(" 10")))
+        << splitAmounts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(splitAmounts.contains(SourceListBook::walletCash + QStringLiteral(" 2.17")))
+        << splitAmounts.join(QStringLiteral(", ")).toStdString();
 }
 
 namespace {

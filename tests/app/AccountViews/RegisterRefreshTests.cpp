@@ -30,6 +30,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
@@ -37,7 +38,6 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "Accounting/Import/ORVCAccountingTabularDataTransactionImportOperation.h"
 #include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
@@ -358,18 +358,18 @@ struct RegisterRefresh {
         statement->setRows(rows);
         statement->setColumnCodes({ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnAmount});
         auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(statement->rows(), statement->columnCodes(), 2,
-                                                                                  statement->uniqueIDGenerator());
+                                                                                 statement->uniqueIDGenerator());
         build->start();
         statement->setTabularDataTransactions(build->transactions());
-        auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, refreshAccountName, QStringLiteral("USD"),
-                                                                          ORVCAccountingImportObject::wrap(statement));
+        auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(
+            ORVCAccountClassChecking, refreshAccountName, QStringLiteral("USD"), ORVCAccountingImportObject::wrap(statement));
         spec->setAccountID(accountID);
         const auto queue = document->accountingEngine()->makeNewInputQueue();
         if (!queue)
             return false;
         ORVDocumentImportRecorder recorder(queue->context()->managedObjectContext());
-        auto operation = std::make_shared<ORVCAccountingTabularDataTransactionImportOperation>(QList<ORVCAccountingImportAccountSpecRef>{spec},
-                                                                                                nullptr);
+        auto operation =
+            std::make_shared<ORVCAccountingTabularDataTransactionImportOperation>(QList<ORVCAccountingImportAccountSpecRef>{spec}, nullptr);
         std::atomic<bool> finished = false;
         operation->setCompletionBlock([&finished] { finished = true; });
         queue->addOperation(operation);

@@ -9,8 +9,8 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
-#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
@@ -20,18 +20,18 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
-#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -86,11 +86,12 @@ struct StatementBook {
             EXPECT_TRUE(cleared->setCleared(true, &error));
         const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
         const orv::Calendar calendar = book.context->contextCalendar();
-        olderStatement = ORVCAccountingStatement::insertNewStatementForAccount(account, calendar.startOfDay(day(1).addingTimeInterval(-86400.0 * 28)),
-                                                                             calendar.startOfDay(day(2)), QString(), book.moc(), &error);
+        olderStatement =
+            ORVCAccountingStatement::insertNewStatementForAccount(account, calendar.startOfDay(day(1).addingTimeInterval(-86400.0 * 28)),
+                                                                  calendar.startOfDay(day(2)), QString(), book.moc(), &error);
         EXPECT_TRUE(older->setStatement(olderStatement, &error));
-        statement = ORVCAccountingStatement::insertNewStatementForAccount(account, calendar.startOfDay(day(2)), calendar.startOfDay(day(32)),
-                                                                         QString(), book.moc(), &error);
+        statement = ORVCAccountingStatement::insertNewStatementForAccount(account, calendar.startOfDay(day(2)),
+                                                                          calendar.startOfDay(day(32)), QString(), book.moc(), &error);
         EXPECT_TRUE(statement) << error.debugDescription().toStdString();
         EXPECT_TRUE(book.save());
     }
@@ -302,7 +303,8 @@ TEST(StatementEditor, CheckingOffTogglesAsAGroupAndRepublishesTheTotals)
 
     // A mix: everything is checked off, statement and cleared set.
     ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.rent)}));
-    ASSERT_TRUE(shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.rent), shown.row(data.groceries), shown.row(data.check1)}));
+    ASSERT_TRUE(
+        shown.sheet->toggleReconciledStatementForLineItems({shown.row(data.rent), shown.row(data.groceries), shown.row(data.check1)}));
     for (const auto& lineItem : {data.rent, data.groceries, data.check1}) {
         EXPECT_TRUE(session.isCheckedOff(*shown.row(lineItem)));
         EXPECT_TRUE(shown.row(lineItem)->cleared());
@@ -371,9 +373,11 @@ TEST(StatementEditor, TheRowButtonChecksOffItsRow)
     EXPECT_TRUE(shown.session().isCheckedOff(*lineItem));
     // The row shows its mark.
     shown.layout();
-    const auto shownRow = table->table()->primitiveForRowIndex(table->table()->rowIndexForIndexPath(table->indexPathForRowOfLineItem(lineItem)));
+    const auto shownRow =
+        table->table()->primitiveForRowIndex(table->table()->rowIndexForIndexPath(table->indexPathForRowOfLineItem(lineItem)));
     ASSERT_TRUE(shownRow);
-    auto* mark = dynamic_cast<ORVMLayoutToggleButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")));
+    auto* mark =
+        dynamic_cast<ORVMLayoutToggleButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")));
     ASSERT_TRUE(mark);
     EXPECT_EQ(mark->text().value_or(QString()), QStringLiteral("R"));
 }
@@ -395,8 +399,9 @@ TEST(StatementEditor, AClickOrSpaceTicksARowThatIsNotClearedYet)
     for (quint64 row = 0; row < 8; ++row) {
         const auto shownRow = table->table()->primitiveForRowIndex(row);
         const auto lineItem = table->lineItemForRowAtIndexPath(table->table()->indexPathForRowIndex(row));
-        auto* mark = shownRow ? dynamic_cast<ORVMLayoutButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")))
-                              : nullptr;
+        auto* mark = shownRow
+            ? dynamic_cast<ORVMLayoutButtonPrimitive*>(shownRow->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")))
+            : nullptr;
         if (lineItem && mark && mark->buttonWidget() && !lineItem->cleared() && !shown.session().isCheckedOff(*lineItem))
             unticked.append({lineItem, mark->buttonWidget()});
     }
@@ -420,7 +425,8 @@ TEST(StatementEditor, AClickOrSpaceTicksARowThatIsNotClearedYet)
     EXPECT_FALSE(shown.session().isCheckedOff(*spaced)) << "Space again unticks";
     QTest::keyClick(list, Qt::Key_Space);
     shown.layout();
-    EXPECT_FALSE(apptest::renderWidget(shown.sheet, QStringLiteral("AccountViews/statement-sheet-ticked-by-click-and-space")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(shown.sheet, QStringLiteral("AccountViews/statement-sheet-ticked-by-click-and-space")).picture.isEmpty());
 }
 
 TEST(StatementEditor, DeletionsAreHiddenAtOnceAndMadeOnlyBySave)
@@ -562,7 +568,8 @@ TEST(StatementEditor, ANewTransactionOpensTheEditorInsideTheSheet)
     QTest::keyClicks(editor->decreaseField(), QStringLiteral("3"));
     apptest::renderWidget(editorSheet, QStringLiteral("AccountViews/statement-sheet-editor-sheet"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return !ORVTransactionEntryEditing::isEditing(*table); })) << editor->messageText().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !ORVTransactionEntryEditing::isEditing(*table); }))
+        << editor->messageText().toStdString();
     EXPECT_TRUE(apptest::processEventsUntil([&] { return !editorSheet || !editorSheet->isVisible(); }));
     EXPECT_TRUE(shown.listedTitles().contains(QStringLiteral("Bank Fee")));
     EXPECT_FALSE(data.book.context->hasChanges()) << "the edit stays inside the sheet until Save";
@@ -609,7 +616,8 @@ TEST(StatementEditor, CancelLeavesEveryStoredValueAsItWas)
         const auto edited = lineItemForId(*edit, data.salary->uniqueID());
         ASSERT_TRUE(edited->transaction()->setTitle(QStringLiteral("Pay day")));
         bool saved = false;
-        shown.sheet->listSource()->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, edit, true, [&saved](bool ok) { saved = ok; });
+        shown.sheet->listSource()->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, edit, true,
+                                                                                            [&saved](bool ok) { saved = ok; });
         EXPECT_TRUE(saved);
         EXPECT_TRUE(shown.listedTitles().contains(QStringLiteral("Pay day")));
         EXPECT_EQ(data.salary->transaction()->title(), QStringLiteral("Salary")); // inside the sheet only
@@ -641,8 +649,9 @@ TEST(StatementEditor, SaveIsOneCommitAndAFailedOneKeepsTheSheetOpen)
         ++commits;
         if (failNext) {
             failNext = false;
-            return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
-                                                   {{orv::NSLocalizedDescriptionKey, QStringLiteral("The disk is full.")}}));
+            return orv::setError(error,
+                                 orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
+                                            {{orv::NSLocalizedDescriptionKey, QStringLiteral("The disk is full.")}}));
         }
         return context.commitChanges(error);
     });
@@ -721,8 +730,8 @@ TEST(StatementEditor, ViewsSwitchWithTheTopEdgeKeptAndTheScreenAsLimit)
     const int top = shown.sheet->geometry().top();
     shown.sheet->beginReconcile();
     EXPECT_EQ(shown.sheet->geometry().top(), top);
-    EXPECT_EQ(shown.sheet->geometry().bottom(), screen.bottom()) << top << " " << screen.top() << " " << screen.height() << " "
-                                                                 << shown.sheet->minimumHeight() << " " << details.height();
+    EXPECT_EQ(shown.sheet->geometry().bottom(), screen.bottom())
+        << top << " " << screen.top() << " " << screen.height() << " " << shown.sheet->minimumHeight() << " " << details.height();
 }
 
 TEST(StatementEditor, Pictures)
@@ -814,9 +823,10 @@ TEST(StatementEditor, AStatementThatDoesNotBalanceAsksBeforeItIsSaved)
         QStringList checkedOff;
         for (const auto& lineItem : data.statement->orderedReconciledLineItems())
             checkedOff << lineItem->transaction()->title() + QLatin1Char(' ') + lineItem->accountAmount().toString()
-                              + (lineItem->transaction()->adjustment() ? QStringLiteral(" adjustment") : QString());
-        EXPECT_EQ(checkedOff, c.adjusted ? (QStringList{QStringLiteral("Salary 1000"), QStringLiteral("ADJUSTMENT 10 adjustment")})
-                                         : QStringList{QStringLiteral("Salary 1000")});
+                    + (lineItem->transaction()->adjustment() ? QStringLiteral(" adjustment") : QString());
+        EXPECT_EQ(checkedOff,
+                  c.adjusted ? (QStringList{QStringLiteral("Salary 1000"), QStringLiteral("ADJUSTMENT 10 adjustment")})
+                             : QStringList{QStringLiteral("Salary 1000")});
         const auto listed = ORVPrimaryAccountStatementListReads::readStatements(data.book.context, data.book.checking->uniqueID());
         ASSERT_EQ(listed.size(), 2);
         EXPECT_EQ(QString(listed.first().balancesText).remove(QChar(0x00A0)),

@@ -11,7 +11,8 @@
 
 namespace {
 
-std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration> summaryReportsCategories(const ORVCAccountingReportDefinitionRef& definition)
+std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>
+summaryReportsCategories(const ORVCAccountingReportDefinitionRef& definition)
 {
     return definition ? std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition->configuration()) : nullptr;
 }
@@ -47,7 +48,7 @@ TEST(SummaryReportsTests, CategoryDetailsUseMonthlyBarsOnlyForLongPeriods)
                              Case{orv::CalendarUnitQuarter, orv::CalendarUnitMonth}, Case{orv::CalendarUnitYear, orv::CalendarUnitMonth}}) {
         SCOPED_TRACE(item.unit);
         const auto definition = ORVPrimaryAccountSummaryReports::categoryDetailsReport(QStringLiteral("checking"), QStringLiteral("food"),
-                                                                                      ORVFDateRecurrenceRule(item.unit, 1));
+                                                                                       ORVFDateRecurrenceRule(item.unit, 1));
         ASSERT_TRUE(definition);
         EXPECT_EQ(definition->reportType(), ORVCAccountingCategorySpendingDetailsReportType);
         const auto configuration = summaryReportsCategories(definition);
@@ -70,7 +71,8 @@ TEST(SummaryReportsTests, TagsAndTheDetailButtonsOpenTheAccountsReports)
     ASSERT_TRUE(tagConfiguration && tagConfiguration->tagConfiguration());
     EXPECT_EQ(tagConfiguration->tagConfiguration()->includedTagIDs(), std::optional<QSet<QString>>(QSet<QString>{"trip"}));
 
-    const auto categories = ORVPrimaryAccountSummaryReports::categorySpendingReport(QStringLiteral("checking"), QStringLiteral("Checking"), month);
+    const auto categories =
+        ORVPrimaryAccountSummaryReports::categorySpendingReport(QStringLiteral("checking"), QStringLiteral("Checking"), month);
     ASSERT_TRUE(categories);
     EXPECT_EQ(categories->reportName(), QStringLiteral("Checking Report"));
     EXPECT_EQ(summaryReportsBarUnit(summaryReportsCategories(categories)->barDateRange()), qint64(orv::CalendarUnitMonth));
@@ -99,10 +101,12 @@ TEST(SummaryReportsTests, TheInvestmentSummaryOpensTheAccountsPortfolioReports)
     EXPECT_EQ(portfolio(month)->datePeriodIndexConfiguration()->periodIndex(), -1);
     EXPECT_EQ(summaryReportsBarUnit(portfolio(month)->barDateRange()), qint64(orv::CalendarUnitDay));
 
-    const auto details = ORVPrimaryAccountSummaryReports::securityDetailsReport(QStringLiteral("brokerage"), {QStringLiteral("acme"), QStringLiteral("beta")});
+    const auto details = ORVPrimaryAccountSummaryReports::securityDetailsReport(QStringLiteral("brokerage"),
+                                                                                {QStringLiteral("acme"), QStringLiteral("beta")});
     ASSERT_TRUE(portfolio(details) && portfolio(details)->securityConfiguration());
     EXPECT_NE(details->reportType(), whole->reportType());
-    EXPECT_EQ(portfolio(details)->securityConfiguration()->includedSecurityIDs(), std::optional<QSet<QString>>(QSet<QString>{"acme", "beta"}));
+    EXPECT_EQ(portfolio(details)->securityConfiguration()->includedSecurityIDs(),
+              std::optional<QSet<QString>>(QSet<QString>{"acme", "beta"}));
 }
 
 TEST(SummaryReportsTests, TheLoanReportRunsByFiscalYearWithMonthlyBars)

@@ -46,7 +46,8 @@ struct SettingsPage {
     }
     bool waitForRun(int after)
     {
-        const bool done = apptest::processEventsUntil([&] { return aspect->finishedRuns() > after && fixture.window->pendingOperations() == 0; });
+        const bool done =
+            apptest::processEventsUntil([&] { return aspect->finishedRuns() > after && fixture.window->pendingOperations() == 0; });
         QCoreApplication::processEvents();
         if (fixture.page->layoutRootView())
             fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
@@ -149,7 +150,8 @@ TEST(SummarySettingsAspectTests, TheSpendingPopoverLeavesCategoriesOutAndIsStore
     auto* controller = page.aspect->spendingConfigurationController();
     ASSERT_TRUE(controller);
     const auto& rows = controller->accountSummaries();
-    const auto groceries = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.accountID == page.fixture.book.groceriesID; });
+    const auto groceries =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.accountID == page.fixture.book.groceriesID; });
     ASSERT_NE(groceries, rows.end());
     controller->listWidget()->item(int(groceries - rows.begin()))->setCheckState(Qt::Checked);
     controller->dateIntervalChanged(3);
@@ -180,7 +182,8 @@ TEST(SummarySettingsAspectTests, AFailedSaveIsShownAndWhatIsStoredStays)
     ASSERT_EQ(page.fixture.services.presenter->errors.size(), 1);
     EXPECT_TRUE(page.fixture.services.presenter->errors.first().contains(QStringLiteral("could not be read")));
     b.perform([&] {
-        EXPECT_EQ(b.context->fetchStoreAttributes().value(ORVPersistedReportSettingsDataKey).toByteArray(), QByteArray("written by something else"));
+        EXPECT_EQ(b.context->fetchStoreAttributes().value(ORVPersistedReportSettingsDataKey).toByteArray(),
+                  QByteArray("written by something else"));
     });
     EXPECT_EQ(page.text(QStringLiteral("tagsPeriod")), QStringLiteral("one month")) << "the refresh restores what is stored";
 }

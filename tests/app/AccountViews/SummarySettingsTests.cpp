@@ -104,7 +104,8 @@ TEST(SummarySettingsTests, CutoffDatesFollowTheChosenPeriods)
     const Case cases[] = {
         {ORVPrimaryAccountSummaryPeriods::Period::Tags, 1, march15, midnight(3, 1)},
         {ORVPrimaryAccountSummaryPeriods::Period::Reminders, 1, march16, midnight(3, 30)},
-        {ORVPrimaryAccountSummaryPeriods::Period::Spending, 3, march15, orvfDateByAddingInterval(calendar, -3, orv::CalendarUnitMonth, march15).value()},
+        {ORVPrimaryAccountSummaryPeriods::Period::Spending, 3, march15,
+         orvfDateByAddingInterval(calendar, -3, orv::CalendarUnitMonth, march15).value()},
         {ORVPrimaryAccountSummaryPeriods::Period::Reminders, 3, march16, midnight(6, 16)},
         {ORVPrimaryAccountSummaryPeriods::Period::Tags, 0, march15, midnight(3, 8)},
         {ORVPrimaryAccountSummaryPeriods::Period::Spending, -1, march15, midnight(2, 15)},
@@ -112,9 +113,10 @@ TEST(SummarySettingsTests, CutoffDatesFollowTheChosenPeriods)
     for (const Case& c : cases) {
         ORVPrimaryAccountSummaryPeriods periods;
         periods.setRuleForChoice(c.period, c.choice);
-        const orv::Date cutoff = c.period == ORVPrimaryAccountSummaryPeriods::Period::Spending ? periods.spendingCutoffDateForBaseDate(c.base, calendar)
-                                 : c.period == ORVPrimaryAccountSummaryPeriods::Period::Tags ? periods.tagSpendingCutoffDateForBaseDate(c.base, calendar)
-                                                                                              : periods.remindersCutoffDateForBaseDate(c.base, calendar);
+        const orv::Date cutoff = c.period == ORVPrimaryAccountSummaryPeriods::Period::Spending
+            ? periods.spendingCutoffDateForBaseDate(c.base, calendar)
+            : c.period == ORVPrimaryAccountSummaryPeriods::Period::Tags ? periods.tagSpendingCutoffDateForBaseDate(c.base, calendar)
+                                                                        : periods.remindersCutoffDateForBaseDate(c.base, calendar);
         EXPECT_EQ(cutoff, c.cutoff) << "choice " << c.choice << " of period " << int(c.period);
     }
 }
@@ -123,10 +125,11 @@ TEST(SummarySettingsTests, PeriodTextsNameTheIntervalAndTheLeftOutCategories)
 {
     ORVPrimaryAccountSummaryPeriods periods;
     EXPECT_EQ(periods.spendingIntervalDescription(), QStringLiteral("one month"));
-    const QStringList expected{QStringLiteral("one week"), QStringLiteral("two weeks"), QStringLiteral("one month"), QStringLiteral("one quarter"),
-                               QStringLiteral("one year")};
+    const QStringList expected{QStringLiteral("one week"), QStringLiteral("two weeks"), QStringLiteral("one month"),
+                               QStringLiteral("one quarter"), QStringLiteral("one year")};
     for (qint64 choice = 0; choice < 5; ++choice) {
-        EXPECT_EQ(ORVPrimaryAccountSummaryPeriods::intervalDescription(*ORVPrimaryAccountSummaryPeriods::ruleForChoice(choice)), expected.at(choice));
+        EXPECT_EQ(ORVPrimaryAccountSummaryPeriods::intervalDescription(*ORVPrimaryAccountSummaryPeriods::ruleForChoice(choice)),
+                  expected.at(choice));
         EXPECT_EQ(ORVPrimaryAccountSummaryPeriods::choiceForRule(*ORVPrimaryAccountSummaryPeriods::ruleForChoice(choice)), choice);
     }
     EXPECT_EQ(ORVPrimaryAccountSummaryPeriods::intervalDescription(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1)), QString());
@@ -138,8 +141,9 @@ TEST(SummarySettingsTests, PeriodTextsNameTheIntervalAndTheLeftOutCategories)
 
 TEST(SummarySettingsTests, TheSpendingPopoverChecksCategoriesAndChoosesThePeriod)
 {
-    const QList<ORVSpendingSummaryConfigurationViewController::Account> categories{
-        {QStringLiteral("Groceries"), QStringLiteral("G")}, {QStringLiteral("Rent"), QStringLiteral("R")}, {QStringLiteral("Salary"), QStringLiteral("S")}};
+    const QList<ORVSpendingSummaryConfigurationViewController::Account> categories{{QStringLiteral("Groceries"), QStringLiteral("G")},
+                                                                                   {QStringLiteral("Rent"), QStringLiteral("R")},
+                                                                                   {QStringLiteral("Salary"), QStringLiteral("S")}};
     ORVSpendingSummaryConfigurationViewController controller(categories, {}, ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 6));
     controller.view();
     EXPECT_EQ(controller.dateInterval(), 2u) << "six months shows as a month";
@@ -165,7 +169,8 @@ TEST(SummarySettingsTests, TheSpendingPopoverChecksCategoriesAndChoosesThePeriod
     controller.dateIntervalChanged(7);
     EXPECT_FALSE(controller.reccurenceRule());
 
-    ORVSpendingSummaryConfigurationViewController twoWeeks({}, {QStringLiteral("gone")}, ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2));
+    ORVSpendingSummaryConfigurationViewController twoWeeks({}, {QStringLiteral("gone")},
+                                                           ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2));
     EXPECT_EQ(twoWeeks.dateInterval(), 1u);
     EXPECT_EQ(twoWeeks.selectionText(), QStringLiteral("1 selected"));
 }

@@ -446,10 +446,11 @@ TEST_F(AdvisorPageTests, TheBudgetReviewSaysWhatHeld)
     const std::string shown = texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("In the last three months some categories spent more than their budget, or had spending and no budget."))
         << shown;
-    for (const char* untrue : {"Since the start of last month you have spent more than your budget planned for that time.",
-                               "Last month's income came to less than your budget planned.",
-                               "Since the start of last month some categories have spent more than twice their budget.",
-                               "Some of your spending went over what your budget planned. Have a look and adjust the plan or the spending."})
+    for (const char* untrue :
+         {"Since the start of last month you have spent more than your budget planned for that time.",
+          "Last month's income came to less than your budget planned.",
+          "Since the start of last month some categories have spent more than twice their budget.",
+          "Some of your spending went over what your budget planned. Have a look and adjust the plan or the spending."})
         EXPECT_FALSE(texts.contains(QString::fromUtf8(untrue))) << untrue << " in " << shown;
     apptest::renderWidget(window->window(), QStringLiteral("Dashboards/advisor-budget-review"));
 
@@ -457,7 +458,8 @@ TEST_F(AdvisorPageTests, TheBudgetReviewSaysWhatHeld)
     press("review-budget", "Review Budget");
     ASSERT_EQ(window->modals.size(), 1);
     ASSERT_TRUE(window->modals.first());
-    EXPECT_EQ(window->modals.first()->message(), "Here is your budget. Adjust the plan or the spending where it needs it, then select Done.");
+    EXPECT_EQ(window->modals.first()->message(),
+              "Here is your budget. Adjust the plan or the spending where it needs it, then select Done.");
 }
 
 TEST_F(AdvisorPageTests, ReviewBudgetOpensTheActiveBudget)

@@ -100,7 +100,8 @@ struct WatchCaseWindow {
     {
         for (int pass = 0; pass < 5; ++pass)
             QCoreApplication::processEvents();
-        EXPECT_FALSE(apptest::renderWidget(window->window(), QStringLiteral("Dashboards/%1").arg(QString::fromLatin1(name))).picture.isEmpty());
+        EXPECT_FALSE(
+            apptest::renderWidget(window->window(), QStringLiteral("Dashboards/%1").arg(QString::fromLatin1(name))).picture.isEmpty());
     }
 };
 
@@ -204,7 +205,7 @@ TEST(WatchListFigureCases, APastDayIsPricedAtItsOwnCloseAndTodayChangesAgainstTh
     struct PastDayCase {
         const char* name;
         int earlierDay; // of December 2026: the close of 49.50
-        const char* yesterdayPrice;      // the row's price on 30 December, its own close
+        const char* yesterdayPrice; // the row's price on 30 December, its own close
         const char* yesterdayHistorical; // or an earlier day's
         const char* picture;
     };
@@ -277,10 +278,10 @@ TEST(WatchListFigureCases, AHoldingPricedWithoutARateHasNoValueNeverOneToOne)
     book.perform([&] {
         account = investments.investmentAccount("Rate Brokerage", book.usd);
         accountID = account->uniqueID();
-        pounds = investments.security("Pound Share", "PNDS", book.gbp, ORVCAccountingSecurity::StockType,
-                                      ORVCAccountingSecurity::GrowthRisk);
-        dollars = investments.security("Dollar Share", "DLRS", book.usd, ORVCAccountingSecurity::StockType,
-                                       ORVCAccountingSecurity::GrowthRisk);
+        pounds =
+            investments.security("Pound Share", "PNDS", book.gbp, ORVCAccountingSecurity::StockType, ORVCAccountingSecurity::GrowthRisk);
+        dollars =
+            investments.security("Dollar Share", "DLRS", book.usd, ORVCAccountingSecurity::StockType, ORVCAccountingSecurity::GrowthRisk);
     });
     book.book(account, {nullptr}, {"1000"}, noon(2025, 8, 1), QStringLiteral("Deposit"), book.deposit);
     investments.trade(account, pounds, ORVCAccountingBaseTypeBuy, noon(2025, 9, 1), "10", "10");

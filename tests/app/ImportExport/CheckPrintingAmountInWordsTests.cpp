@@ -36,8 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Rounded to cents once, half away from zero: the carry reaches the words.
                       AmountInWordsCase{"1.996", " Two and 00/100"}, AmountInWordsCase{"0.995", " One and 00/100"},
                       AmountInWordsCase{"-1.995", " Two and 00/100"}, AmountInWordsCase{"19.994", " Nineteen and 99/100"},
-                      AmountInWordsCase{"2147483647", " Two Billion One Hundred Forty Seven Million Four Hundred Eighty Three Thousand "
-                                                      "Six Hundred Forty Seven and 00/100"},
+                      AmountInWordsCase{"2147483647",
+                                        " Two Billion One Hundred Forty Seven Million Four Hundred Eighty Three Thousand "
+                                        "Six Hundred Forty Seven and 00/100"},
                       AmountInWordsCase{"5000000000", " Five Billion  and 00/100"},
                       AmountInWordsCase{"1000000000000", " One Trillion  and 00/100"},
                       // A whole amount of a currency without minor units.

@@ -4,11 +4,10 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingCheckInfo.h"
-
 
 namespace {
 
@@ -18,8 +17,8 @@ using Card = ORVCheckPrintingAddressCard;
 QVariantMap checkInfoTestsAddress(const char* street, const char* city, const char* state, const char* zip)
 {
     namespace A = ORVCheckPrintingAddressKeys;
-    return {{A::street, QString::fromUtf8(street)}, {A::city, QString::fromUtf8(city)}, {A::state, QString::fromUtf8(state)},
-            {A::zip, QString::fromUtf8(zip)},       {A::country, QStringLiteral("USA")},  {A::countryCode, QStringLiteral("us")}};
+    return {{A::street, QString::fromUtf8(street)}, {A::city, QString::fromUtf8(city)},  {A::state, QString::fromUtf8(state)},
+            {A::zip, QString::fromUtf8(zip)},       {A::country, QStringLiteral("USA")}, {A::countryCode, QStringLiteral("us")}};
 }
 
 Card checkInfoTestsCard(const char* first, const char* last, const char* organization, QList<QVariantMap> addresses = {}, int primary = -1)
@@ -45,10 +44,7 @@ protected:
         formatter->setCurrencyCode(QString::fromLatin1(code));
         currency->currencyInfo()->setFormatter(formatter);
     }
-    void TearDown() override
-    {
-        QIFExportBook::TearDown();
-    }
+    void TearDown() override { QIFExportBook::TearDown(); }
 
     void setBankNumbers(const char* routing, const char* account)
     {
@@ -96,11 +92,11 @@ struct CheckInfoAmountCase {
 TEST_F(CheckPrintingCheckInfo, PadsAmountsAndWords)
 {
     const CheckInfoAmountCase cases[] = {
-        {"-1234.56", "**1,234.56"},   // a withdrawal prints positive, padded to ten
-        {"-5.00", "******5.00"},      //
+        {"-1234.56", "**1,234.56"}, // a withdrawal prints positive, padded to ten
+        {"-5.00", "******5.00"}, //
         {"-1234567.89", "1,234,567.89"}, // ten characters or more: no asterisk
-        {"-123456.78", "123,456.78"},  // exactly ten
-        {"250.00", "****250.00"},     // a deposit prints its amount too
+        {"-123456.78", "123,456.78"}, // exactly ten
+        {"250.00", "****250.00"}, // a deposit prints its amount too
     };
     for (const CheckInfoAmountCase& row : cases) {
         const QVariantMap info = checkInfo("Corner Market", row.amount, 101);
@@ -156,8 +152,9 @@ TEST_F(CheckPrintingCheckInfo, ReadsTheTransactionAndItsSplitsInOrder)
     const QVariantMap info = checkInfo("Corner Market", "-75.50", 12, QString(), {{groceries, "60.00"}, {food, "15.50"}});
     EXPECT_EQ(info.value(K::payee).toString(), QStringLiteral("Corner Market"));
     // The user's short date, no time.
-    EXPECT_EQ(info.value(K::date).toString(), ORVFDateFormatter::localizedStringFromDate(exporttest::qifTestsDay(3, 14), orv::DateFormatter::Style::Short,
-                                                                                        orv::DateFormatter::Style::None));
+    EXPECT_EQ(info.value(K::date).toString(),
+              ORVFDateFormatter::localizedStringFromDate(exporttest::qifTestsDay(3, 14), orv::DateFormatter::Style::Short,
+                                                         orv::DateFormatter::Style::None));
     EXPECT_FALSE(info.value(K::date).toString().contains(QLatin1Char(':')));
     const QVariantList splits = info.value(K::categorySplits).toList();
     ASSERT_EQ(splits.size(), 2);
@@ -210,11 +207,11 @@ TEST_F(CheckPrintingCheckInfo, TakesThePayerFromTheTextElseTheOwnCard)
     EXPECT_FALSE(checkInfo("Corner Market", "-20.00", 1).contains(K::nameAndAddress));
     m_book.setMe(checkInfoTestsCard("Pat", "Doe", "", {}));
     EXPECT_FALSE(checkInfo("Corner Market", "-20.00", 1).contains(K::nameAndAddress)) << "an own card without address";
-    m_book.setMe(checkInfoTestsCard("Pat", "Doe", "",
-                                    {checkInfoTestsAddress("5 Work Way", "Portland", "OR", "97201"),
-                                     checkInfoTestsAddress("1 Elm St", "Salem", "OR", "97301")},
-                                    1));
-    EXPECT_EQ(checkInfo("Corner Market", "-20.00", 1).value(K::nameAndAddress).toString(), QStringLiteral("Pat Doe\n1 Elm St\nSalem, OR 97301"));
+    m_book.setMe(checkInfoTestsCard(
+        "Pat", "Doe", "",
+        {checkInfoTestsAddress("5 Work Way", "Portland", "OR", "97201"), checkInfoTestsAddress("1 Elm St", "Salem", "OR", "97301")}, 1));
+    EXPECT_EQ(checkInfo("Corner Market", "-20.00", 1).value(K::nameAndAddress).toString(),
+              QStringLiteral("Pat Doe\n1 Elm St\nSalem, OR 97301"));
 }
 
 struct PayeeSearchCase {
@@ -252,7 +249,9 @@ TEST(CheckPrintingPayeeSearch, AnEarlierStageWinsAndTheLastMatchIsTaken)
     book.addCard(checkInfoTestsCard("", "", "Mary Ann Smith Bakery", {checkInfoTestsAddress("1 Bakery Ln", "A", "OR", "1")}));
     book.addCard(checkInfoTestsCard("Mary Ann", "Smith", "", {checkInfoTestsAddress("2 First Rd", "B", "OR", "2")}));
     book.addCard(checkInfoTestsCard("Mary Ann", "Smith", "", {checkInfoTestsAddress("3 Second Rd", "C", "OR", "3")}));
-    EXPECT_EQ(ORVCheckPrintingCheckInfo::payeeCard(QStringLiteral("Mary Ann Smith"), book)->chosenAddress()->value(ORVCheckPrintingAddressKeys::street),
+    EXPECT_EQ(ORVCheckPrintingCheckInfo::payeeCard(QStringLiteral("Mary Ann Smith"), book)
+                  ->chosenAddress()
+                  ->value(ORVCheckPrintingAddressKeys::street),
               QStringLiteral("3 Second Rd"));
     // A one-word title searches the last name alone.
     book.addCard(checkInfoTestsCard("Someone", "Acme", "", {}));

@@ -16,7 +16,7 @@ struct InchesTextCase {
 
 TEST(CheckPrintingFractionalInches, WritesInchesWithEighths)
 {
-    const InchesTextCase cases[] = {{0, "0\""},      {9, "1/8\""},     {18, "1/4\""},  {36, "1/2\""}, {63, "7/8\""},
+    const InchesTextCase cases[] = {{0, "0\""},       {9, "1/8\""},    {18, "1/4\""},   {36, "1/2\""}, {63, "7/8\""},
                                     {73, "1 1/72\""}, {81, "1 1/8\""}, {99, "1 3/8\""}, {144, "2\""},  {10, "10/72\""}};
     const ORVCheckPrintingFractionalInchesFormatter formatter;
     for (const InchesTextCase& row : cases) {
@@ -44,8 +44,8 @@ TEST(CheckPrintingInchTexts, ReadsAndWritesSizesAndFrames)
 
 TEST(CheckPrintingCellConfiguration, DescribesItself)
 {
-    ORVCheckPrintingCellConfiguration cell = ORVCheckPrintingCellConfiguration::cellConfigurationWithID(QStringLiteral("payee"),
-                                                                                                        QStringLiteral("1:1.25:5:0.25"));
+    ORVCheckPrintingCellConfiguration cell =
+        ORVCheckPrintingCellConfiguration::cellConfigurationWithID(QStringLiteral("payee"), QStringLiteral("1:1.25:5:0.25"));
     cell.name = QStringLiteral("Payee");
     EXPECT_EQ(cell.frame, QRectF(72, 90, 360, 18));
     EXPECT_EQ(cell.description(), QStringLiteral("Payee (payee) {{72, 90}, {360, 18}}"));
@@ -68,7 +68,8 @@ TEST(CheckPrintingBundledStyles, ListsTheStylesByIndexWithTheVoucherFirst)
     EXPECT_EQ(voucher.checkPanelConfiguration()->size, QSizeF(612, 252));
 
     EXPECT_EQ(styles[1].checksPerPage(), 3);
-    EXPECT_EQ(styles[1].checkPanelConfiguration()->mirrorIDs, QStringList({QStringLiteral("three-check-2"), QStringLiteral("three-check-3")}));
+    EXPECT_EQ(styles[1].checkPanelConfiguration()->mirrorIDs,
+              QStringList({QStringLiteral("three-check-2"), QStringLiteral("three-check-3")}));
 
     const ORVCheckPrintingConfiguration& wallet = styles[2];
     EXPECT_EQ(wallet.style, int(ORVCheckPrintingConfiguration::SideBySide));
@@ -117,9 +118,12 @@ TEST(CheckPrintingBundledStyles, PreprintedStockLeavesOutNumberAndMICRCells)
 
 QVariantMap configurationTestsStyle(int index, QVariantList panels = {})
 {
-    return {{QStringLiteral("primitive"), QStringLiteral("root")}, {QStringLiteral("checkpanel"), QStringLiteral("check")},
-            {QStringLiteral("print-template"), QStringLiteral("template")}, {QStringLiteral("index"), index},
-            {QStringLiteral("style"), 1}, {QStringLiteral("panels"), panels}};
+    return {{QStringLiteral("primitive"), QStringLiteral("root")},
+            {QStringLiteral("checkpanel"), QStringLiteral("check")},
+            {QStringLiteral("print-template"), QStringLiteral("template")},
+            {QStringLiteral("index"), index},
+            {QStringLiteral("style"), 1},
+            {QStringLiteral("panels"), panels}};
 }
 
 TEST(CheckPrintingStyleList, APanelOfOnlyMICRAndNumberIsEmptyOnPreprintedStock)
@@ -167,7 +171,8 @@ TEST(CheckPrintingStyleList, TheDefaultIsTheFirstOfIndexZeroElseTheFirst)
     EXPECT_EQ(styles[2].name, QStringLiteral("Beta"));
     EXPECT_EQ(ORVCheckPrintingConfiguration::defaultConfigurationIndex(styles), 0);
 
-    const QVariantMap noDefault{{QStringLiteral("Second"), configurationTestsStyle(2)}, {QStringLiteral("First"), configurationTestsStyle(1)}};
+    const QVariantMap noDefault{{QStringLiteral("Second"), configurationTestsStyle(2)},
+                                {QStringLiteral("First"), configurationTestsStyle(1)}};
     const auto others = ORVCheckPrintingConfiguration::configurationsFromPropertyList(noDefault, false);
     ASSERT_EQ(others.size(), 2);
     EXPECT_EQ(others[0].name, QStringLiteral("First"));

@@ -14,7 +14,6 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Shell/Public/ORVDocumentWindowController.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutPageBreakPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
@@ -23,17 +22,18 @@
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "Shell/Public/ORVDocumentWindowController.h"
 
-#include <QPushButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
-#include <QCoreApplication>
 #include <QMainWindow>
-#include <QPlainTextEdit>
-#include <QFile>
 #include <QPageLayout>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,7 +52,7 @@ public:
     std::function<void(ORVCheckPrintingWindow*)> sheetScript;
     QList<QPointer<ORVCheckPrintingWindow>> sheets;
     // What happened, in order: "alert:<message>", "sheet".
-    QStringList *events = nullptr;
+    QStringList* events = nullptr;
 
     void presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion) override
     {
@@ -72,7 +72,8 @@ public:
         sheets.append(setup);
         if (events)
             events->append(QStringLiteral("sheet"));
-        QObject::connect(sheet, &QDialog::finished, sheet, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
+        QObject::connect(
+            sheet, &QDialog::finished, sheet, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
         if (sheetScript)
             sheetScript(setup);
         else
@@ -86,7 +87,8 @@ int checkControllerTestsPdfPageCount(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QString text = QString::fromLatin1(file.readAll());
-    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"),
+                                   QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pages.match(text);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -253,10 +255,12 @@ TEST_F(CheckPrintingController, IdsThatResolveToNothingBeepWithoutAnAlert)
 TEST_F(CheckPrintingController, LineItemsOfTwoAccountsAreRefused)
 {
     setUp(checking, QStringLiteral("Voucher"));
-    const PrintRun run = print({check(checking, "Pat Doe", "-10", 101), check(checking, "Sam Roe", "-20", 102), check(savings, "Lee Poe", "-30", 7)});
+    const PrintRun run =
+        print({check(checking, "Pat Doe", "-10", 101), check(checking, "Sam Roe", "-20", 102), check(savings, "Lee Poe", "-30", 7)});
     EXPECT_EQ(run.completion, false);
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("We can't print all of these at once.")});
-    EXPECT_EQ(presenter->informativeTexts.last(), QStringLiteral("Please ensure that all selected transactions come from a single source account."));
+    EXPECT_EQ(presenter->informativeTexts.last(),
+              QStringLiteral("Please ensure that all selected transactions come from a single source account."));
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(beeps, 0);
 }
@@ -389,8 +393,9 @@ TEST_F(CheckPrintingController, AFirstSetupCommitsBeforeTheChecksPrintWhereTheyW
         }
     });
     EXPECT_EQ(run.completion, true);
-    EXPECT_EQ(events, (QStringList{QStringLiteral("alert:This account is not configured for check printing."), QStringLiteral("sheet"),
-                                   QStringLiteral("completion"), QStringLiteral("printed")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("alert:This account is not configured for check printing."), QStringLiteral("sheet"),
+                           QStringLiteral("completion"), QStringLiteral("printed")}));
     EXPECT_EQ(presenter->informativeTexts.first(), QStringLiteral("We'll need to set up check printing first."));
     ASSERT_TRUE(stored(idOf(checking))) << "the setup reached the caller's context";
     ASSERT_TRUE(run.controller);
@@ -426,15 +431,20 @@ TEST_F(CheckPrintingController, MissingBankNumbersOrCheckNumbersAreNamed)
     PrintRun run = print({check(checking, "Pat Doe", "-10", 101)});
     EXPECT_EQ(run.completion, false);
     EXPECT_EQ(presenter->alerts.last(), QStringLiteral("Some information is missing."));
-    EXPECT_EQ(presenter->informativeTexts.last(), QStringLiteral("Please provide an account number and ABA number for the account Checking."));
+    EXPECT_EQ(presenter->informativeTexts.last(),
+              QStringLiteral("Please provide an account number and ABA number for the account Checking."));
     EXPECT_TRUE(printed.isEmpty());
 
     // Bank numbers but no check number: the transaction number is asked for, one or several.
-    perform([&] { ASSERT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking)->setBankRoutingNumber(QStringLiteral("121000358"))); });
+    perform([&] {
+        ASSERT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking)->setBankRoutingNumber(QStringLiteral("121000358")));
+    });
     run = print({check(checking, "Sam Roe", "-20", std::nullopt)});
-    EXPECT_EQ(presenter->informativeTexts.last(), QStringLiteral("Please make sure that the selected transaction has a transaction number."));
+    EXPECT_EQ(presenter->informativeTexts.last(),
+              QStringLiteral("Please make sure that the selected transaction has a transaction number."));
     run = print({check(checking, "Sam Roe", "-20", std::nullopt), check(checking, "Lee Poe", "-30", 103)});
-    EXPECT_EQ(presenter->informativeTexts.last(), QStringLiteral("Please make sure that the selected transactions have transaction numbers."));
+    EXPECT_EQ(presenter->informativeTexts.last(),
+              QStringLiteral("Please make sure that the selected transactions have transaction numbers."));
     EXPECT_TRUE(printed.isEmpty());
 }
 
@@ -741,7 +751,8 @@ TEST_F(CheckPrintingController, PrintsWithTheDocumentsSettingsElseInPortrait)
     qInstallMessageHandler(checkControllerTestsPreviousHandler);
     checkControllerTestsMessages = nullptr;
     EXPECT_EQ(orientations, (QList<QPageLayout::Orientation>{QPageLayout::Landscape, QPageLayout::Portrait}));
-    EXPECT_TRUE(messages.contains(QStringLiteral("We couldn't get the document print info, forcing to portrait"))) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("We couldn't get the document print info, forcing to portrait")))
+        << messages.join('|').toStdString();
     EXPECT_EQ(printed, (QList<bool>{true, true}));
 }
 

@@ -55,7 +55,8 @@ int checkPagesTestsPdfPageCount(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QString text = QString::fromLatin1(file.readAll());
-    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"),
+                                   QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pages.match(text);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -145,7 +146,8 @@ TEST_F(CheckPrintingPages, FiveChecksAtThreeAPageMakeTwoPages)
     ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
     operation->setShowsPrintPanel(false);
     bool printed = false;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     EXPECT_EQ(checkPagesTestsPdfPageCount(output), 2);
     const QStringList texts = checkPagesTestsPdfTexts(output);
@@ -165,7 +167,8 @@ TEST_F(CheckPrintingPages, TheTopMarginMovesTheFirstCheckDown)
         ORVMLayoutPrintRootView view;
         view.setPaginate(true);
         view.setImageablePageSize(QSizeF(612, 792));
-        const ORVCLayoutPrimitivePtr pages = ORVCheckPrintingPages::pagesForChecks(primitives, style, checkPagesTestsChecks(2), margin, 612);
+        const ORVCLayoutPrimitivePtr pages =
+            ORVCheckPrintingPages::pagesForChecks(primitives, style, checkPagesTestsChecks(2), margin, 612);
         view.setRootPrimitive(pages);
         view.updatePrimitiveLayoutIfNeeded();
         const auto children = std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives();
@@ -264,7 +267,8 @@ TEST_F(CheckPrintingPages, ASamplePagePrintsThreeNumberedChecks)
     ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
     operation->setShowsPrintPanel(false);
     bool printed = false;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     EXPECT_EQ(checkPagesTestsPdfPageCount(output), 1);
     const QStringList texts = checkPagesTestsPdfTexts(output);

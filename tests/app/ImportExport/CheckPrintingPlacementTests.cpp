@@ -53,7 +53,8 @@ TEST(CheckPrintingSnapping, RoundsTheChangeAwayFromZeroToEighths)
     const Row rows[] = {{253, 252, true, 261}, {253, 252, false, 253}, {251, 252, true, 243}, {252, 252, true, 252},
                         {270, 252, true, 270}, {-3, 0, true, -9},      {10, 0, true, 18}};
     for (const Row& row : rows)
-        EXPECT_EQ(ORVCheckPrintingPlacement::adjustedValue(row.value, row.original, row.snap), row.expected) << row.value << " from " << row.original;
+        EXPECT_EQ(ORVCheckPrintingPlacement::adjustedValue(row.value, row.original, row.snap), row.expected)
+            << row.value << " from " << row.original;
     EXPECT_TRUE(ORVCheckPrintingPlacement::snapsWithModifiers(Qt::NoModifier));
     EXPECT_TRUE(ORVCheckPrintingPlacement::snapsWithModifiers(Qt::AltModifier));
     EXPECT_FALSE(ORVCheckPrintingPlacement::snapsWithModifiers(Qt::ShiftModifier));

@@ -63,7 +63,8 @@ TEST_F(CheckPrintingStoredSettings, SavedSettingsLoadBackTheSame)
     EXPECT_FALSE(load(checkingID)) << "nothing is stored before a first setup";
     const Style edited = editedVoucher();
     orv::Error error;
-    ASSERT_TRUE(save(checkingID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), edited, QStringLiteral("Pat Doe\n1 Elm St")), &error))
+    ASSERT_TRUE(
+        save(checkingID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), edited, QStringLiteral("Pat Doe\n1 Elm St")), &error))
         << error.debugDescription().toStdString();
 
     const std::optional<Settings> loaded = load(checkingID);
@@ -91,7 +92,8 @@ TEST_F(CheckPrintingStoredSettings, SavedSettingsLoadBackTheSame)
     EXPECT_EQ(payeeFont->family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(payeeFont->pointSizeF(), 13);
     // Every style name holds the committed style's panels.
-    EXPECT_EQ(loaded->configurations.keys(), QStringList({QStringLiteral("Three Per Page"), QStringLiteral("Voucher"), QStringLiteral("Wallet")}));
+    EXPECT_EQ(loaded->configurations.keys(),
+              QStringList({QStringLiteral("Three Per Page"), QStringLiteral("Voucher"), QStringLiteral("Wallet")}));
     EXPECT_EQ(loaded->configurations.value(QStringLiteral("Wallet")).panels.first().panelID, QStringLiteral("voucher-check"));
 
     // The attribute reaches the store and holds only property-list values.
@@ -106,7 +108,9 @@ TEST_F(CheckPrintingStoredSettings, SavingOneAccountLeavesTheOthers)
     const QString savingsID = idOf(savings);
     ASSERT_TRUE(save(savingsID, Settings::forCommit(QStringLiteral("Wallet"), styleNames(), Style{}, QStringLiteral("Savings Payer"))));
     QVariant savingsEntry;
-    perform([&] { savingsEntry = context->fetchStoreAttributes().value(ORVCheckPrintingStoredSettings::storeAttributeKey).toMap().value(savingsID); });
+    perform([&] {
+        savingsEntry = context->fetchStoreAttributes().value(ORVCheckPrintingStoredSettings::storeAttributeKey).toMap().value(savingsID);
+    });
     ASSERT_TRUE(save(checkingID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), editedVoucher(), QString())));
     QVariantMap accounts;
     perform([&] { accounts = context->fetchStoreAttributes().value(ORVCheckPrintingStoredSettings::storeAttributeKey).toMap(); });
@@ -156,8 +160,8 @@ TEST_F(CheckPrintingStoredSettings, AFailingCommitReportsAndLeavesTheStoreAsItWa
             *error = orv::Error(QStringLiteral("NSCocoaErrorDomain"), 513, {});
         return false;
     };
-    EXPECT_FALSE(save(checkingID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), editedVoucher(), QStringLiteral("After")), &error,
-                      failing));
+    EXPECT_FALSE(save(checkingID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), editedVoucher(), QStringLiteral("After")),
+                      &error, failing));
     EXPECT_EQ(error.code(), 513);
     QVariant after;
     perform([&] { after = context->fetchStoreAttributes().value(ORVCheckPrintingStoredSettings::storeAttributeKey); });
@@ -166,7 +170,8 @@ TEST_F(CheckPrintingStoredSettings, AFailingCommitReportsAndLeavesTheStoreAsItWa
 
     // A first setup that fails leaves no attribute staged at all.
     const QString savingsID = idOf(savings);
-    EXPECT_FALSE(save(savingsID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), editedVoucher(), QString()), &error, failing));
+    EXPECT_FALSE(
+        save(savingsID, Settings::forCommit(QStringLiteral("Voucher"), styleNames(), editedVoucher(), QString()), &error, failing));
     EXPECT_FALSE(load(savingsID));
 }
 

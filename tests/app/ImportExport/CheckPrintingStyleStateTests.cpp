@@ -36,8 +36,8 @@ protected:
         ORVMLayoutPrintRootView view;
         view.setPaginate(true);
         view.setImageablePageSize(QSizeF(612, 792));
-        const ORVCLayoutPrimitivePtr pages =
-            ORVCheckPrintingPages::pagesForChecks(primitives, style, {{{QStringLiteral("payee"), QStringLiteral("Corner Market")}}}, 0, 612);
+        const ORVCLayoutPrimitivePtr pages = ORVCheckPrintingPages::pagesForChecks(
+            primitives, style, {{{QStringLiteral("payee"), QStringLiteral("Corner Market")}}}, 0, 612);
         view.setRootPrimitive(pages);
         view.resize(612, 792);
         view.updatePrimitiveLayoutIfNeeded();
@@ -109,7 +109,8 @@ TEST_F(CheckPrintingStyleState, AFieldMovedAnEighthPrintsAtItsNewPlace)
     // Back to the defaults: the field returns and takes its style's font again.
     ORVCheckPrintingStyleState::applyDefaults(primitives, voucher);
     EXPECT_EQ(printedPayeeOrigin(voucher), before);
-    EXPECT_NE(ORVCheckPrintingStyleState::cellFont(*cell(voucher, QStringLiteral("voucher-check"), QStringLiteral("payee")))->pointSizeF(), 14);
+    EXPECT_NE(ORVCheckPrintingStyleState::cellFont(*cell(voucher, QStringLiteral("voucher-check"), QStringLiteral("payee")))->pointSizeF(),
+              14);
 }
 
 TEST_F(CheckPrintingStyleState, MirrorsFollowTheirPanelsSize)

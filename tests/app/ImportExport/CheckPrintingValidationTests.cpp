@@ -67,7 +67,8 @@ TEST(CheckPrintingValidation, PreprintedStockAsksForNothing)
     const auto primitives = ORVCheckPrintingPages::parseBundledLayout(&error);
     ASSERT_TRUE(primitives);
     for (const ORVCheckPrintingConfiguration& style : ORVCheckPrintingConfiguration::bundledConfigurations(true))
-        EXPECT_EQ(ORVCheckPrintingValidation::missingInformation(*primitives, style, {validationTestsCheck(false, false)}), Missing::Nothing)
+        EXPECT_EQ(ORVCheckPrintingValidation::missingInformation(*primitives, style, {validationTestsCheck(false, false)}),
+                  Missing::Nothing)
             << style.name.toStdString();
 }
 
@@ -93,11 +94,14 @@ TEST(CheckPrintingSampleCheck, TakesThePayerFromTheStoredTextTheOwnCardOrTheDefa
         << "blanks only";
     EXPECT_EQ(ORVCheckPrintingSampleCheck::sampleCheckInfo(QStringLiteral("Pat Doe\n1 Elm St"), book).value(key).toString(),
               QStringLiteral("Pat Doe\n1 Elm St"));
-    book.setMe(ORVCheckPrintingAddressCard{QStringLiteral("Pat"), QStringLiteral("Doe"), QString(),
-                                           {{{ORVCheckPrintingAddressKeys::street, QStringLiteral("1 Elm St")},
-                                             {ORVCheckPrintingAddressKeys::city, QStringLiteral("Salem")}}},
-                                           0});
-    EXPECT_EQ(ORVCheckPrintingSampleCheck::sampleCheckInfo(QString(), book).value(key).toString(), QStringLiteral("Pat Doe\n1 Elm St\nSalem"));
+    book.setMe(ORVCheckPrintingAddressCard{
+        QStringLiteral("Pat"),
+        QStringLiteral("Doe"),
+        QString(),
+        {{{ORVCheckPrintingAddressKeys::street, QStringLiteral("1 Elm St")}, {ORVCheckPrintingAddressKeys::city, QStringLiteral("Salem")}}},
+        0});
+    EXPECT_EQ(ORVCheckPrintingSampleCheck::sampleCheckInfo(QString(), book).value(key).toString(),
+              QStringLiteral("Pat Doe\n1 Elm St\nSalem"));
     const QVariantMap sample = ORVCheckPrintingSampleCheck::sampleCheckInfo(QString(), book);
     EXPECT_EQ(sample.value(QStringLiteral("micr")).toString(), QStringLiteral("a1212121212a 123412341234c 1234"));
     EXPECT_EQ(sample.value(QStringLiteral("categorySplits")).toList().size(), 2);

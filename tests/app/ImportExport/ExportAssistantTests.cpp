@@ -24,11 +24,11 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QLocale>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,7 +122,10 @@ protected:
         return false;
     }
 
-    void render(const QString& name) { apptest::renderWidget(controller->window(), QStringLiteral("ImportExport/export-assistant-") + name); }
+    void render(const QString& name)
+    {
+        apptest::renderWidget(controller->window(), QStringLiteral("ImportExport/export-assistant-") + name);
+    }
 
     // Runs queued main-thread work until `done` (bounded so that a fault fails the test).
     static bool processEventsUntil(const std::function<bool()>& done)
@@ -231,8 +234,9 @@ TEST_F(ExportAssistantTests, TheOptionsStepOffersBothFormatsAndTakesTheChosenOne
             render(QStringLiteral("options"));
         (format == ORVExportFormatQIF ? qif : txf)->click();
         EXPECT_EQ(configuration->exportFormat, format);
-        EXPECT_EQ(title(), format == ORVExportFormatQIF ? QStringLiteral("Choose Accounts to Export")
-                                                        : QStringLiteral("Choose Accounts for Your Tax Report"));
+        EXPECT_EQ(title(),
+                  format == ORVExportFormatQIF ? QStringLiteral("Choose Accounts to Export")
+                                               : QStringLiteral("Choose Accounts for Your Tax Report"));
         controller->window()->close();
         controller.reset();
     }
@@ -507,12 +511,13 @@ TEST_F(ExportAssistantTests, TwoCurrenciesWriteTwoFilesIntoTheNamedFolder)
     ASSERT_TRUE(processEventsUntil([&] { return title() == QStringLiteral("Export Complete"); }));
     // The user is told that one file per currency was written, and where.
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("One File per Currency")});
-    EXPECT_EQ(presenter->informativeTexts.value(0).toStdString(),
-              QStringLiteral("The accounts are kept in 2 currencies, and a file holds one currency, so the export wrote a file for each "
-                             "into the folder \u201C%1\u201D: %2.")
-                  .arg(QDir::toNativeSeparators(path),
-                       QLocale().createSeparatedList({QStringLiteral("\u201CBudget.qif\u201D"), QStringLiteral("\u201CBudget 1.qif\u201D")}))
-                  .toStdString());
+    EXPECT_EQ(
+        presenter->informativeTexts.value(0).toStdString(),
+        QStringLiteral("The accounts are kept in 2 currencies, and a file holds one currency, so the export wrote a file for each "
+                       "into the folder \u201C%1\u201D: %2.")
+            .arg(QDir::toNativeSeparators(path),
+                 QLocale().createSeparatedList({QStringLiteral("\u201CBudget.qif\u201D"), QStringLiteral("\u201CBudget 1.qif\u201D")}))
+            .toStdString());
     EXPECT_FALSE(configuration->obfuscates);
     EXPECT_EQ(QDir(path).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("Budget 1.qif"), QStringLiteral("Budget.qif")}));
     // Currencies by name: euros first.

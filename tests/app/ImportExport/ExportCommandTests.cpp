@@ -33,7 +33,8 @@ TEST(ExportCommandTests, EachCommandStartsTheExportAssistantWithItsFormatAndTheD
         QString action;
         quint64 format;
     };
-    const ExportCommandTestsCase cases[] = {{ORVShellActions::exportToQIF, ORVExportFormatQIF}, {ORVShellActions::exportToTXF, ORVExportFormatTXF}};
+    const ExportCommandTestsCase cases[] = {{ORVShellActions::exportToQIF, ORVExportFormatQIF},
+                                            {ORVShellActions::exportToTXF, ORVExportFormatTXF}};
     for (const ExportCommandTestsCase& item : cases) {
         SCOPED_TRACE(item.action.toStdString());
         sessions.clear();
@@ -41,7 +42,8 @@ TEST(ExportCommandTests, EachCommandStartsTheExportAssistantWithItsFormatAndTheD
         ASSERT_TRUE(apptest::AppHarness::send(document, item.action));
         ASSERT_EQ(sessions.size(), 1);
         ORVMAssistantSession& session = *sessions.first();
-        EXPECT_TRUE(session.statesURL().toString().endsWith(QStringLiteral("export-assistant.states"))) << session.statesURL().toString().toStdString();
+        EXPECT_TRUE(session.statesURL().toString().endsWith(QStringLiteral("export-assistant.states")))
+            << session.statesURL().toString().toStdString();
         const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(session);
         EXPECT_EQ(configuration->exportFormat, item.format);
         EXPECT_EQ(configuration->exportFileName, QStringLiteral("Household 2024"));

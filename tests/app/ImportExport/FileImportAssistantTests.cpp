@@ -151,14 +151,16 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         return QStringLiteral("The bank answered with an error instead of a statement in \u201C%1\u201D: \u201C%2\u201D")
             .arg(QString::fromLatin1(file), words);
     };
-    for (const Case& entry : {Case{ofxSample("signon_fail.ofx"),
-                                   bankAnswer("signon_fail.ofx", QStringLiteral("Your request could not be processed because you supplied an "
-                                                                               "invalid identification code or your password was incorrect"))},
-                              Case{refusedSignOn.toLocalFile(), bankAnswer("refused.ofx", QStringLiteral("Customer account already in use - call 555-0100"))},
-                              Case{refusedStatement.toLocalFile(),
-                                   bankAnswer("refused-statement.ofx", QStringLiteral("Statements older than 90 days are not available."))},
-                              Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportParseOutcomes::nothingToImportDescription()},
-                              Case{broken.toLocalFile(), QString()}}) {
+    for (const Case& entry :
+         {Case{ofxSample("signon_fail.ofx"),
+               bankAnswer("signon_fail.ofx",
+                          QStringLiteral("Your request could not be processed because you supplied an "
+                                         "invalid identification code or your password was incorrect"))},
+          Case{refusedSignOn.toLocalFile(), bankAnswer("refused.ofx", QStringLiteral("Customer account already in use - call 555-0100"))},
+          Case{refusedStatement.toLocalFile(),
+               bankAnswer("refused-statement.ofx", QStringLiteral("Statements older than 90 days are not available."))},
+          Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportParseOutcomes::nothingToImportDescription()},
+          Case{broken.toLocalFile(), QString()}}) {
         result.reset();
         presenter->alerts.clear();
         start({QUrl::fromLocalFile(entry.path)}, checkingID);

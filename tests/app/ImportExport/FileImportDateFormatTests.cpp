@@ -7,9 +7,9 @@
 
 #include "app/Support/AppTestRender.h"
 
+#include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
 #include "Foundation/Formatters/ORVFDateFormatInferenceEngine.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
-#include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +82,8 @@ TEST(FileImportDateInference, SeveralCSVOrdersAskWithTheFirstDigitCellAsSample)
 {
     auto session = dateSession();
     ORVFileImportSessionData data(*session);
-    data.setTabularDataDocument(tabularWithDates({QStringLiteral("Date"), QString(), QStringLiteral("03/04/2021"),
-                                                  QStringLiteral("05/06/2021")}));
+    data.setTabularDataDocument(
+        tabularWithDates({QStringLiteral("Date"), QString(), QStringLiteral("03/04/2021"), QStringLiteral("05/06/2021")}));
     const QList<int> formats = csvInferred(data.tabularDataDocument()->dateStrings());
     EXPECT_EQ(orvStoreCSVDateInference(data, formats), QStringLiteral("failure"));
     EXPECT_EQ(data.inferredDateFormats(), std::optional<QList<int>>(QList<int>{1, 2}));
@@ -97,8 +97,8 @@ TEST(FileImportDateInference, QIFOrdersAndTheOneOrderStored)
     ORVFileImportSessionData data(*session);
     data.setChosenDateFormat(2); // left by an earlier file
 
-    auto single = std::make_shared<ORVQIFDateFormatInferenceOperation>(
-        QByteArray("!Type:Bank\nD13/02/2021\nT-1.00\n^\nD03/04/2021\nT-2.00\n^\n"));
+    auto single =
+        std::make_shared<ORVQIFDateFormatInferenceOperation>(QByteArray("!Type:Bank\nD13/02/2021\nT-1.00\n^\nD03/04/2021\nT-2.00\n^\n"));
     single->start();
     ASSERT_TRUE(single->success());
     EXPECT_EQ(single->inferredDateFormats(), QList<int>{1});
@@ -135,8 +135,9 @@ TEST(FileImportDateInference, AFailedQIFInferenceAfterTheFilesValuesWereClearedO
 TEST(FileImportDateFormats, TitlesShowTheSampleReadEachWay)
 {
     const QStringList titles = orvDateFormatChoiceTitles({1, 2}, QStringLiteral("03/04/2021"));
-    EXPECT_EQ(titles, (QStringList{mediumDate(2021, 4, 3) + QStringLiteral(" (DD-MM-YY)"),
-                                   mediumDate(2021, 3, 4) + QStringLiteral(" (MM-DD-YY)")}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{mediumDate(2021, 4, 3) + QStringLiteral(" (DD-MM-YY)"), mediumDate(2021, 3, 4) + QStringLiteral(" (MM-DD-YY)")}));
     // A code under which the sample is no date keeps its bare label; an unknown code has no title.
     EXPECT_EQ(orvDateFormatChoiceTitles({1, 2, 9}, QStringLiteral("13/02/2021")),
               (QStringList{mediumDate(2021, 2, 13) + QStringLiteral(" (DD-MM-YY)"), QStringLiteral("MM-DD-YY"), QString()}));
@@ -222,8 +223,8 @@ TEST_F(DateFormatStepTest, ThreeOrdersOfAnAllNumberDateAndKeyboardChoice)
 std::optional<orv::Date> builtDate(ORVFileImportSessionData& data)
 {
     const ORVTabularDataDocumentRef document = data.tabularDataDocument();
-    auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(document->rows(), document->columnCodes(),
-                                                                             data.chosenDateFormat().value_or(0), document->uniqueIDGenerator());
+    auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(
+        document->rows(), document->columnCodes(), data.chosenDateFormat().value_or(0), document->uniqueIDGenerator());
     build->start();
     orv::Error error;
     const auto transactions = build->tabularDataTransactions(&error);
@@ -253,8 +254,8 @@ TEST(FileImportSessionData, ValuesOfOneFileAreClearedTheRestKept)
 {
     auto session = dateSession();
     ORVFileImportSessionData data(*session);
-    data.setSourceFileURLs(QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/May Statement.csv")),
-                                       QUrl::fromLocalFile(QStringLiteral("/tmp/b.qif"))});
+    data.setSourceFileURLs(
+        QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/May Statement.csv")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.qif"))});
     data.setSelectedAccountID(QStringLiteral("ACC-1"));
     data.setAutoMatchTransfers(true);
     data.setTabularDataDocument(std::make_shared<ORVCTabularDataDocument>());

@@ -15,14 +15,14 @@
 #include "ImportExport/Presenters/ORVFileImportStatementAccounts.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Import/ORVCAccountingOFXImporter.h"
-#include "BankServices/OFX/ORVCOFXStatement.h"
-#include "platform/UserDefaults.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingOFXImporter.h"
+#include "BankServices/OFX/ORVCOFXStatement.h"
 #include "BankServices/QIF/ORVCQIFAccount.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "platform/UserDefaults.h"
 #include "platform/format/Locale.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -230,13 +230,15 @@ TEST_F(FileImportDestinations, SingleStepOfADocumentWithoutAccountsOffersTheNewA
     EXPECT_TRUE(step->newAccountChosen());
     EXPECT_TRUE(view->noAccountNote()->isHidden());
     EXPECT_FALSE(view->popUp()->isHidden());
-    EXPECT_TRUE(view->popUp()->currentText().startsWith(QStringLiteral("New Account “Main” ("))) << view->popUp()->currentText().toStdString();
+    EXPECT_TRUE(view->popUp()->currentText().startsWith(QStringLiteral("New Account “Main” (")))
+        << view->popUp()->currentText().toStdString();
     view->resize(480, qMax(view->sizeHint().height(), view->heightForWidth(480)));
     apptest::renderWidget(view, QStringLiteral("ImportExport/destination-no-account-in-document"));
 
     step->continueForward();
     EXPECT_TRUE(presenter->alerts.isEmpty());
-    const ORVImportAccountSpecList stored = ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    const ORVImportAccountSpecList stored =
+        ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first()->accountID().isEmpty());
     EXPECT_FALSE(stored.first()->accountCurrencyCode().isEmpty());
@@ -330,7 +332,8 @@ ORVCAccountingImportAccountSpecRef statementSpec(const char* number, const char*
     statement->setAccountNumber(QString::fromUtf8(number));
     statement->setCurrencyCode(QString::fromUtf8(currency));
     return ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, QStringLiteral("Checking (6789)"),
-                                                                 QString::fromUtf8(currency), ORVCAccountingOFXImporter::objectForStatement(statement));
+                                                                 QString::fromUtf8(currency),
+                                                                 ORVCAccountingOFXImporter::objectForStatement(statement));
 }
 
 TEST_F(FileImportDestinations, TheDefaultIsTheAccountUsedLastThenTheOneOnScreenElseANewAccount)
@@ -355,8 +358,11 @@ TEST_F(FileImportDestinations, TheDefaultIsTheAccountUsedLastThenTheOneOnScreenE
     spec->setAccountID(idOf(card));
     orvRememberStatementAccounts({spec});
     spec->setAccountID(QString());
-    EXPECT_TRUE(orv::UserDefaults::standard().dictionaryForKey(ORVFileImportStatementAccountsDefault).keys().join(QString()).indexOf(
-                    QStringLiteral("123456789"))
+    EXPECT_TRUE(orv::UserDefaults::standard()
+                    .dictionaryForKey(ORVFileImportStatementAccountsDefault)
+                    .keys()
+                    .join(QString())
+                    .indexOf(QStringLiteral("123456789"))
                 < 0)
         << "the number itself is never stored";
     perform([&] { choice = orvSingleAccountChoice(data, *context); });

@@ -59,7 +59,8 @@ QList<OutcomeCase> outcomeCases()
     // Cut inside the second transaction, after its amount.
     const QByteArray cut = good.left(good.indexOf("<FITID>L2"));
     // The file is named first; a bank's words are said to be its answer in that file.
-    const QString cutLine = QStringLiteral("\u201Cstatement.ofx\u201D cannot be imported. The file is cut off at line %1: it ends inside a transaction (begun on line %2), where the "
+    const QString cutLine = QStringLiteral("\u201Cstatement.ofx\u201D cannot be imported. The file is cut off at line %1: it ends inside a "
+                                           "transaction (begun on line %2), where the "
                                            "rest of the statement was expected.")
                                 .arg(cut.count('\n') + 1)
                                 .arg(lineOf(good, "<STMTTRN>\n<TRNTYPE>OTHER\n<DTPOSTED>20240220"));

@@ -173,7 +173,8 @@ TEST(FileImportProgram, AStatementInAnotherCurrencyGoesIntoANewAccount)
     EXPECT_TRUE(registerRun.text.contains(QRegularExpression(QStringLiteral("row: +Checking \\(87~7\\).*\\[selected\\]"))))
         << registerRun.text.toStdString();
     EXPECT_TRUE(registerRun.text.contains(QStringLiteral("RETURNED CHECK FEE, CHECK # 319"))) << registerRun.text.toStdString();
-    EXPECT_TRUE(apptest::keepProgramSnapshot(registerRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-new-account-register")));
+    EXPECT_TRUE(apptest::keepProgramSnapshot(registerRun, QStringLiteral("app/ImportExport"),
+                                             QStringLiteral("program-import-new-account-register")));
 }
 
 } // namespace

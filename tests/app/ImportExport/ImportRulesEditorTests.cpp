@@ -9,14 +9,14 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "Shell/Public/ORVDocument.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
+#include "Shell/Public/ORVDocument.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QComboBox>
@@ -48,10 +48,10 @@ struct RulesBook {
             const auto moc = context->managedObjectContext();
             const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
                                                                        QStringLiteral("$"), QString(), moc, &error);
-            checking = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false,
-                                                                          usd, QString(), moc, &error);
-            card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), false, usd,
-                                                                      QString(), moc, &error);
+            checking = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"),
+                                                                          false, usd, QString(), moc, &error);
+            card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), false,
+                                                                      usd, QString(), moc, &error);
             const auto extension = templateContextExtension(*context);
             const auto rule = extension->insertNewImportSourceTemplateSelectorWithExpression(QStringLiteral("STARBUCKS.*"));
             EXPECT_TRUE(rule && rule->setAccountID(card->uniqueId()) && rule->setAmountType(1));
@@ -61,7 +61,8 @@ struct RulesBook {
             EXPECT_TRUE(coffee && blank) << error.debugDescription().toStdString();
             if (!coffee || !blank)
                 return;
-            EXPECT_TRUE(extension->assignImportSourceTemplateSelectorExpression(QStringLiteral("STARBUCKS.*"), std::nullopt, QString(), coffee));
+            EXPECT_TRUE(
+                extension->assignImportSourceTemplateSelectorExpression(QStringLiteral("STARBUCKS.*"), std::nullopt, QString(), coffee));
             coffeeID = coffee->uniqueID();
             blankID = blank->uniqueID();
             EXPECT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
@@ -83,9 +84,9 @@ struct RulesBook {
             if (!found)
                 return;
             for (const auto& rule : found->orderedImportSourceTemplateSelectors()) {
-                const QString account = rule->accountID() == card->uniqueId()       ? QStringLiteral("Visa")
-                                        : rule->accountID() == checking->uniqueId() ? QStringLiteral("Checking")
-                                                                                    : QStringLiteral("-");
+                const QString account = rule->accountID() == card->uniqueId() ? QStringLiteral("Visa")
+                    : rule->accountID() == checking->uniqueId()               ? QStringLiteral("Checking")
+                                                                              : QStringLiteral("-");
                 rules << QStringLiteral("%1|%2|%3").arg(rule->detailsExpression(), account).arg(rule->amountType());
             }
         });
@@ -201,7 +202,8 @@ TEST(ImportRulesEditor, AnExpressionThatDoesNotCompileRefusesSaveWithItsRowsErro
 
     EXPECT_FALSE(shown.save());
     EXPECT_FALSE(shown.editor->errorLabel()->isHidden());
-    EXPECT_TRUE(shown.editor->errorLabel()->text().startsWith(QStringLiteral("Rule 2: "))) << shown.editor->errorLabel()->text().toStdString();
+    EXPECT_TRUE(shown.editor->errorLabel()->text().startsWith(QStringLiteral("Rule 2: ")))
+        << shown.editor->errorLabel()->text().toStdString();
     EXPECT_TRUE(shown.caller.heard.isEmpty());
     EXPECT_EQ(book.rules(book.coffeeID), QStringList{"STARBUCKS.*|Visa|1"});
     shown.picture(QStringLiteral("refused"));

@@ -63,7 +63,8 @@ const QList<CSVRule>& csvRules()
         {"a quoted field spans lines and keeps CR LF", "\"line 1\r\nline 2\",x\r\n", {{"line 1\r\nline 2", "x"}}},
         {"an unclosed quote takes the rest of the text", "a,\"b\nc,d\n", {{"a", "b\nc,d\n"}}},
         {"a lone empty quoted field is one empty cell", "a\n\"\"\nb\n", {{"a"}, {""}, {"b"}}, true},
-        {"a header line is an ordinary row", "Date,Payee,Amount\n01/02/2021,Shop,-5.00\n",
+        {"a header line is an ordinary row",
+         "Date,Payee,Amount\n01/02/2021,Shop,-5.00\n",
          {{"Date", "Payee", "Amount"}, {"01/02/2021", "Shop", "-5.00"}}},
         {"rows may differ in length", "a,b,c\nd\n", {{"a", "b", "c"}, {"d"}}},
         {"only line breaks give no rows", "\n\r\n\n", {}},
@@ -81,8 +82,7 @@ TEST(ORVParseCSVOperation, SplitsByTheProgramsCSVRules)
         const QUrl url = file.write(rule.text, QStringLiteral("rule%1.csv").arg(index++));
         const std::optional<CSVRows> rows = parsedCSV(url);
         ASSERT_TRUE(rows.has_value()) << rule.rule;
-        EXPECT_EQ(csvShown(*rows), csvShown(rule.rows))
-            << rule.rule << (rule.recordedDifference ? " (recorded difference)" : "");
+        EXPECT_EQ(csvShown(*rows), csvShown(rule.rows)) << rule.rule << (rule.recordedDifference ? " (recorded difference)" : "");
     }
 }
 
@@ -95,11 +95,26 @@ TEST(ORVParseCSVOperation, DecodesByMarkThenUTF8ThenWindows1252)
 {
     const CSVRows expected = {{QStringLiteral("Caf\u00e9"), QStringLiteral("\u20ac5")}};
     const QList<CSVEncodingCase> cases = {
-        {"windows-1252", QByteArray("Caf\xE9,\x80" "5\n")},
-        {"utf-8", QByteArray("Caf\xC3\xA9,\xE2\x82\xAC" "5\n")},
-        {"utf-8 with mark", QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9,\xE2\x82\xAC" "5\n")},
-        {"utf-16le with mark", QByteArray("\xFF\xFE" "C\0a\0f\0\xE9\0,\0\xAC\x20" "5\0\n\0", 18)},
-        {"utf-16be with mark", QByteArray("\xFE\xFF" "\0C\0a\0f\0\xE9\0,\x20\xAC\0" "5\0\n", 18)},
+        {"windows-1252",
+         QByteArray("Caf\xE9,\x80"
+                    "5\n")},
+        {"utf-8",
+         QByteArray("Caf\xC3\xA9,\xE2\x82\xAC"
+                    "5\n")},
+        {"utf-8 with mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "Caf\xC3\xA9,\xE2\x82\xAC"
+                    "5\n")},
+        {"utf-16le with mark",
+         QByteArray("\xFF\xFE"
+                    "C\0a\0f\0\xE9\0,\0\xAC\x20"
+                    "5\0\n\0",
+                    18)},
+        {"utf-16be with mark",
+         QByteArray("\xFE\xFF"
+                    "\0C\0a\0f\0\xE9\0,\x20\xAC\0"
+                    "5\0\n",
+                    18)},
     };
     CSVFile file;
     int index = 0;
@@ -113,8 +128,8 @@ TEST(ORVParseCSVOperation, DecodesByMarkThenUTF8ThenWindows1252)
 TEST(ORVParseCSVOperation, AnUnreadableFileHasNoRowsAndHandsBackItsError)
 {
     CSVFile file;
-    for (const QUrl& url : {QUrl::fromLocalFile(file.folder.filePath(QStringLiteral("missing.csv"))),
-                            QUrl::fromLocalFile(file.folder.path())}) {
+    for (const QUrl& url :
+         {QUrl::fromLocalFile(file.folder.filePath(QStringLiteral("missing.csv"))), QUrl::fromLocalFile(file.folder.path())}) {
         auto operation = std::make_shared<ORVParseCSVOperation>(url);
         operation->start();
         EXPECT_FALSE(operation->rows().has_value()) << url.toString().toStdString();

@@ -102,7 +102,9 @@ TEST_F(QIFExportBook, BankAndCardAccountsSurviveARoundTripThroughTheQIFReader)
         book(2, qifTestsDay(1, 2), "Corner Market", {{checking, "-50.25"}, {groceries, "50.25"}});
         book(3, qifTestsDay(1, 3), "To savings", {{checking, "-200.00"}, {savings, "200.00"}});
         book(2, qifTestsDay(1, 5), "Market and savings",
-             {{checking, "-100.00"}, {groceries, "60.00", QStringLiteral("fruit")}, {food, "15.00", QStringLiteral("bread")},
+             {{checking, "-100.00"},
+              {groceries, "60.00", QStringLiteral("fruit")},
+              {food, "15.00", QStringLiteral("bread")},
               {savings, "25.00", QStringLiteral("rest")}});
         book(2, qifTestsDay(1, 7), "Bistro", {{card, "-42.10"}, {food, "42.10"}});
         book(3, qifTestsDay(1, 20), "Card payment", {{checking, "-42.10"}, {card, "42.10"}});
@@ -220,8 +222,9 @@ TEST_F(QIFExportBook, ASplitsTransferLegKeepsItsStateAndMemoThroughARoundTrip)
 {
     perform([&] {
         orv::Error error;
-        const auto split = book(2, qifTestsDay(1, 5), "Market and savings",
-                                {{checking, "-100.00"}, {groceries, "75.00", QStringLiteral("fruit")}, {savings, "25.00", QStringLiteral("rest")}});
+        const auto split =
+            book(2, qifTestsDay(1, 5), "Market and savings",
+                 {{checking, "-100.00"}, {groceries, "75.00", QStringLiteral("fruit")}, {savings, "25.00", QStringLiteral("rest")}});
         for (const auto& lineItem : split->orderedLineItems())
             if (lineItem->account() == savings) {
                 ASSERT_TRUE(lineItem->setCleared(true, &error));
@@ -254,8 +257,9 @@ TEST_F(QIFExportBook, ASplitsTransferLegKeepsItsStateAndMemoThroughARoundTrip)
                 return;
             for (const auto& lineItem : orderedLineItems(*account))
                 lines << QStringLiteral("%1 | %2 | memo %3 | note %4")
-                             .arg(lineItem->accountAmount().toString(), lineItem->cleared() ? QStringLiteral("cleared") : QStringLiteral("open"),
-                                  lineItem->memo(), lineItem->transaction()->note());
+                             .arg(lineItem->accountAmount().toString(),
+                                  lineItem->cleared() ? QStringLiteral("cleared") : QStringLiteral("open"), lineItem->memo(),
+                                  lineItem->transaction()->note());
         });
         return lines;
     };

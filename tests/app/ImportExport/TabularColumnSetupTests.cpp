@@ -18,23 +18,26 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
 // A header line, a column empty in every row (position 2), short rows, and a widest row whose
 // last field is empty (position 4).
 const QList<QStringList> columnSetupRows = {
-    {"Date", "Payee", "", "Withdrawal", "Deposit"},
-    {"01/02/2021", "Corner Shop", "", "5.00", ""},
-    {"03/04/2021", "Salary", "", "", "1200.00"},
-    {"05/04/2021", "Caf\u00e9"},
+    {"Date", "Payee", "", "Withdrawal", "Deposit"}, {"01/02/2021", "Corner Shop", "", "5.00", ""},
+    {"03/04/2021", "Salary", "", "", "1200.00"},    {"05/04/2021", "Caf\u00e9"},
     {"06/04/2021", "Rent", "", "700.00", "", ""},
 };
 
-enum ColumnSetupColumn { DateColumn = 0, PayeeColumn = 1, WithdrawalColumn = 2, DepositColumn = 3 };
+enum ColumnSetupColumn {
+    DateColumn = 0,
+    PayeeColumn = 1,
+    WithdrawalColumn = 2,
+    DepositColumn = 3
+};
 
 QMap<int, bool> enabledItems(ORVFileImportTabularDataSetupTableViewController& controller, int modelColumn)
 {
@@ -115,8 +118,9 @@ TEST(TabularColumnSetup, MenuHoldsEveryMeaningWithASeparatorAfterDontImport)
     QStringList titles;
     for (QAction* item : menu->actions())
         titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    EXPECT_EQ(titles, (QStringList{"Don't Import", "-", "Date", "Payee", "Category", "Note", "Amount",
-                                   "Amount (By Flipping Value)", "Withdrawal", "Deposit", "Number"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Don't Import", "-", "Date", "Payee", "Category", "Note", "Amount", "Amount (By Flipping Value)", "Withdrawal",
+                           "Deposit", "Number"}));
     for (QAction* item : menu->actions())
         EXPECT_TRUE(item->shortcut().isEmpty());
 }
@@ -273,13 +277,26 @@ TEST_F(ColumnPickerStepTest, TheColumnPickerPlaceholderShowsTheTableOthersAreLef
 TEST(TabularColumnGuesses, HeadingsSuggestTheirMeanings)
 {
     const QList<std::pair<const char*, int>> cases = {
-        {"Date", ORVCTabularColumnDate},         {"Posted Date", ORVCTabularColumnDate},    {"Transaction_Date", ORVCTabularColumnDate},
-        {"Payee", ORVCTabularColumnPayee},       {"Description", ORVCTabularColumnPayee},   {"Merchant", ORVCTabularColumnPayee},
-        {"Category", ORVCTabularColumnCategory}, {"Memo", ORVCTabularColumnNote},           {"Notes", ORVCTabularColumnNote},
-        {" AMOUNT ", ORVCTabularColumnAmount},   {"Amount (USD)", ORVCTabularColumnAmount}, {"Debit", ORVCTabularColumnWithdrawal},
-        {"Money Out", ORVCTabularColumnWithdrawal}, {"Credit", ORVCTabularColumnDeposit},  {"Paid in", ORVCTabularColumnDeposit},
-        {"Check Number", ORVCTabularColumnNumber}, {"Check #", ORVCTabularColumnNumber},   {"Num", ORVCTabularColumnNumber},
-        {"Balance", ORVCTabularColumnDontImport}, {"", ORVCTabularColumnDontImport},
+        {"Date", ORVCTabularColumnDate},
+        {"Posted Date", ORVCTabularColumnDate},
+        {"Transaction_Date", ORVCTabularColumnDate},
+        {"Payee", ORVCTabularColumnPayee},
+        {"Description", ORVCTabularColumnPayee},
+        {"Merchant", ORVCTabularColumnPayee},
+        {"Category", ORVCTabularColumnCategory},
+        {"Memo", ORVCTabularColumnNote},
+        {"Notes", ORVCTabularColumnNote},
+        {" AMOUNT ", ORVCTabularColumnAmount},
+        {"Amount (USD)", ORVCTabularColumnAmount},
+        {"Debit", ORVCTabularColumnWithdrawal},
+        {"Money Out", ORVCTabularColumnWithdrawal},
+        {"Credit", ORVCTabularColumnDeposit},
+        {"Paid in", ORVCTabularColumnDeposit},
+        {"Check Number", ORVCTabularColumnNumber},
+        {"Check #", ORVCTabularColumnNumber},
+        {"Num", ORVCTabularColumnNumber},
+        {"Balance", ORVCTabularColumnDontImport},
+        {"", ORVCTabularColumnDontImport},
     };
     for (const auto& [heading, code] : cases)
         EXPECT_EQ(orvTabularCodeForHeading(QString::fromUtf8(heading)), code) << heading;

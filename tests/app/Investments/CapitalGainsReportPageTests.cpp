@@ -414,7 +414,8 @@ TEST(CapitalGainsReportPage, AnAccountWithoutARateShowsItsGainsAndIncomeUnavaila
     EXPECT_EQ(capGainsPageText(*security.capGainsItemSummaries.first(), "proceedsText"), QStringLiteral("Unavailable"));
     // The dollar account keeps its figures.
     EXPECT_EQ(capGainsPageText(*accounts.at(0), "totalDividendsText"), QStringLiteral("$12.00"));
-    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("ratesFootnote")).toString(), QStringLiteral("No exchange rate from GBP to USD"));
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("ratesFootnote")).toString(),
+              QStringLiteral("No exchange rate from GBP to USD"));
     report.picture("capital-gains-without-a-rate");
     pounds.reset();
     share.reset();

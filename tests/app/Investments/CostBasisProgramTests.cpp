@@ -5,8 +5,8 @@
 #include "app/Support/AppTestProgramRun.h"
 
 #include "AccountViews/ORVAccountViewsActions.h"
-#include "Shell/ORVShellActions.h"
 #include "Shell/Application/ORVApplication.h"
+#include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -93,13 +93,15 @@ TEST(CostBasisProgramTests, TheTransactionMenuOffersFixUpCostBasisOnTheBrokerage
                                                                      {package.toLocalFile()}, QStringLiteral("Brokerage"));
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_TRUE(run.text.contains(QStringLiteral("menu Transaction: New Transaction (Ctrl+T), New Transaction of Type, Fix Up Cost Basis…")))
+    EXPECT_TRUE(
+        run.text.contains(QStringLiteral("menu Transaction: New Transaction (Ctrl+T), New Transaction of Type, Fix Up Cost Basis…")))
         << run.text.toStdString();
     EXPECT_TRUE(run.text.contains(QStringLiteral("label: Fix Up Cost Basis"))) << run.text.toStdString();
     apptest::ProgramSnapshot menu = run;
     menu.prefix = run.prefix + QStringLiteral("-menu");
     menu.picture = QImage(menu.prefix + QStringLiteral(".png"));
     EXPECT_FALSE(menu.picture.isNull());
-    EXPECT_TRUE(apptest::keepProgramSnapshot(menu, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis-transaction-menu")));
+    EXPECT_TRUE(
+        apptest::keepProgramSnapshot(menu, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis-transaction-menu")));
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Investments"), QStringLiteral("program-cost-basis-from-menu")));
 }

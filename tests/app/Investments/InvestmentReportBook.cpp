@@ -129,7 +129,8 @@ QString InvestmentReportBook::trade(const ORVCAccountingAccountBaseRef& account,
         if (income)
             data->setIncome(amount(income));
         if (shares || price)
-            data->setShares(amount(shares), amount(price), ORVFAmount(security->perSharePriceMultipler()), amount(commission), std::nullopt);
+            data->setShares(amount(shares), amount(price), ORVFAmount(security->perSharePriceMultipler()), amount(commission),
+                            std::nullopt);
         EXPECT_TRUE(transaction->endEditing());
         data->updateFromTransaction();
         lineItemID = lineItem->uniqueID();

@@ -187,7 +187,7 @@ TEST(InvestmentSummaryFigureCases, ARowsRatesOfReturnStartFromTheValueAtStartItS
         figureCaseExpectRowAddsUp(*row);
         figureCaseExpectTotalAddsUp(report, "totalSecurities");
         report.picture(c.months == 12 && QByteArray(c.out) == "-" ? "FigureCaseRatesFromTheValueAtStart"
-                                                                   : "FigureCaseRatesFromTheValueAtStartWithASale");
+                                                                  : "FigureCaseRatesFromTheValueAtStartWithASale");
     }
 }
 
@@ -224,8 +224,8 @@ TEST(InvestmentSummaryFigureCases, TheCashRowCountsMoneyInAndOutInEveryReconcile
         investments.trade(made.account, made.security, ORVCAccountingBaseTypeSell, noon(2025, 5, 1), "-6", "10");
         if (c.clearedWithdrawal) {
             auto& book = investments.book;
-            const auto withdrawal = book.book(made.account, {nullptr}, {"-300"}, noon(2025, 6, 1), QStringLiteral("Withdrawal"),
-                                              book.withdrawal);
+            const auto withdrawal =
+                book.book(made.account, {nullptr}, {"-300"}, noon(2025, 6, 1), QStringLiteral("Withdrawal"), book.withdrawal);
             ASSERT_TRUE(withdrawal);
             book.perform([&] { EXPECT_TRUE(withdrawal->setCleared(true)); });
         }
@@ -337,8 +337,8 @@ TEST(InvestmentSummaryFigureCases, AHoldingWithoutARateIsUnavailableNeverCounted
         FigureCaseDocument made;
         book.perform([&] {
             made.account = investments.investmentAccount("Unrated Brokerage", c.poundAccount ? book.gbp : book.usd);
-            made.security = investments.security("Case Pound", "CPND", book.gbp, ORVCAccountingSecurity::StockType,
-                                                 ORVCAccountingSecurity::GrowthRisk);
+            made.security =
+                investments.security("Case Pound", "CPND", book.gbp, ORVCAccountingSecurity::StockType, ORVCAccountingSecurity::GrowthRisk);
             made.accountID = made.account->uniqueID();
         });
         investments.trade(made.account, made.security, ORVCAccountingBaseTypeBuy, noon(2026, 3, 2), "10", "10");

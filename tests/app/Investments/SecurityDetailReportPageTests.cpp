@@ -433,8 +433,9 @@ TEST(SecurityDetailReportPage, AnAccountWithoutARateHasNoFiguresInDollarsAndTheP
     investments.trade(pounds, share, ORVCAccountingBaseTypeBuy, investmenttest::noon(2026, 1, 5), "10", "10");
     investments.price(share, investmenttest::noon(2026, 12, 30), "12");
     ASSERT_TRUE(investments.book.save());
-    ASSERT_TRUE(report.show(std::make_shared<ORVCAccountingReportDefinition>(
-        QStringLiteral("Security Details"), ORVCAccountingSecurityDetailReportType, investments.configuration({investments.brokerageID, poundsID}))));
+    ASSERT_TRUE(report.show(
+        std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Security Details"), ORVCAccountingSecurityDetailReportType,
+                                                         investments.configuration({investments.brokerageID, poundsID}))));
     const auto container = report.container(QStringLiteral("PNDS"));
     ASSERT_TRUE(container);
     ASSERT_EQ(container->accountSummaries().size(), 1);
@@ -443,7 +444,8 @@ TEST(SecurityDetailReportPage, AnAccountWithoutARateHasNoFiguresInDollarsAndTheP
     EXPECT_NE(securityPageText(account, "investedText"), QStringLiteral("$100.00"));
     for (const auto& activity : account.activitySummaries())
         EXPECT_NE(securityPageText(*activity, "displayInvestedText"), QStringLiteral("$100.00"));
-    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("ratesFootnote")).toString(), QStringLiteral("No exchange rate from GBP to USD"));
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("ratesFootnote")).toString(),
+              QStringLiteral("No exchange rate from GBP to USD"));
     // The dollar holdings keep theirs.
     const auto acme = report.container(QStringLiteral("ACME"));
     ASSERT_TRUE(acme);

@@ -52,17 +52,17 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>

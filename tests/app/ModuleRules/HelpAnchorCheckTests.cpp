@@ -37,9 +37,10 @@ QUrl built() { QUrl url; url.setScheme(QStringLiteral("tallora")); url.setPath(Q
     // A file that builds no link of the program's scheme names no anchor by its paths.
     EXPECT_TRUE(helpAnchorsNamedIn(QStringLiteral("Other.cpp"), QStringLiteral("u.setPath(QStringLiteral(\"/a/b\"));")).isEmpty());
     // Resources name anchors by links only.
-    EXPECT_EQ(helpAnchorTestsNames(helpAnchorsNamedIn(QStringLiteral("a.screens"),
-                                                      QStringLiteral("<screen>\n<label>See <a href=\"tallora://help/screen-help\">help</a></label>"))),
-              QStringList{QStringLiteral("a.screens:2 screen-help")});
+    EXPECT_EQ(
+        helpAnchorTestsNames(helpAnchorsNamedIn(
+            QStringLiteral("a.screens"), QStringLiteral("<screen>\n<label>See <a href=\"tallora://help/screen-help\">help</a></label>"))),
+        QStringList{QStringLiteral("a.screens:2 screen-help")});
 }
 
 TEST(HelpAnchorCheckTests, EveryAnchorTheProgramNamesHasAPageInItsHelp)
@@ -50,12 +51,14 @@ TEST(HelpAnchorCheckTests, EveryAnchorTheProgramNamesHasAPageInItsHelp)
     for (const NamedHelpAnchor& each : named)
         anchors << each.anchor;
     // The help buttons of the payment assistants and the link of the upgrade's messages.
-    EXPECT_TRUE(anchors.contains(QStringLiteral("add-bill-pay-account"))) << helpAnchorTestsNames(named).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(anchors.contains(QStringLiteral("add-bill-pay-account")))
+        << helpAnchorTestsNames(named).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(anchors.contains(QStringLiteral("upgrade-messages"))) << helpAnchorTestsNames(named).join(QLatin1Char('\n')).toStdString();
     QStringList missing;
     for (const NamedHelpAnchor& each : named)
         if (!pages.contains(each.anchor))
-            missing << QStringLiteral("%1:%2 names the help anchor \"%3\", which has no page").arg(each.file).arg(each.line).arg(each.anchor);
+            missing
+                << QStringLiteral("%1:%2 names the help anchor \"%3\", which has no page").arg(each.file).arg(each.line).arg(each.anchor);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
 

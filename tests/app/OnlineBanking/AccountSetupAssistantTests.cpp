@@ -32,6 +32,8 @@
 #include "lib/Foundation/Progress/ManualDisplayScheduler.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
@@ -42,15 +44,13 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
-#include "platform/KeyValueCoding.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/KeyValueCoding.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -333,8 +333,8 @@ TEST_F(AccountSetupAssistant, AnInvestmentAccountIsMadeWithTheHoldingsEnteredOnT
     root->performBlockAndWait([&] {
         orv::Error error;
         const auto usd = root->currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const auto acme = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Northwind"), QStringLiteral("NWD"), QString(), usd, false,
-                                                                    QString(), root->managedObjectContext(), &error);
+        const auto acme = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Northwind"), QStringLiteral("NWD"), QString(), usd,
+                                                                    false, QString(), root->managedObjectContext(), &error);
         acmeID = acme ? acme->uniqueID() : QString();
         EXPECT_TRUE(acme && root->commitChanges(&error)) << accountSetupText(error.localizedDescription());
     });

@@ -214,9 +214,8 @@ apptest::ProgramSnapshot accountSetupOfflineRun(const QTemporaryDir& folder, con
         return {};
     const QByteArray previousCaches = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("empty-caches")).toUtf8());
-    const QStringList commands = QStringList{ORVShellActions::createNewAccount, QStringLiteral("focus:QRadioButton"),
-                                             QStringLiteral("key:Return")}
-        + keys;
+    const QStringList commands =
+        QStringList{ORVShellActions::createNewAccount, QStringLiteral("focus:QRadioButton"), QStringLiteral("key:Return")} + keys;
     const apptest::ProgramSnapshot run =
         accountSetupProgramRun(folder.path(), name, package.toLocalFile(), commands.join(QLatin1Char('\n')));
     if (previousCaches.isNull())
@@ -255,9 +254,9 @@ TEST(AccountSetupProgramTests, OfflineTheBankListSaysWhyItIsEmptyAndWhatElseToDo
     const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-offline-bank-list"), {});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     accountSetupExpectNoUnknowns(run);
-    for (const char* line : {"could not be fetched from the bank catalogue service", "Connection refused", "needs that service",
-                             "statement file from your bank's web site", "Use a Statement File from the Bank's Web Site",
-                             "My Bank Isn't Listed"})
+    for (const char* line :
+         {"could not be fetched from the bank catalogue service", "Connection refused", "needs that service",
+          "statement file from your bank's web site", "Use a Statement File from the Bank's Web Site", "My Bank Isn't Listed"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("No institutions are listed."))) << run.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-offline-bank-list")));
@@ -295,9 +294,9 @@ TEST(AccountSetupProgramTests, AMortgageByHandIsLinkedToTheHouseAndReachesItsTer
     QTemporaryDir folder;
     QStringList keys{QStringLiteral("key:Return"), QStringLiteral("key:Return")};
     keys << accountSetupKindKeys(4001) << QStringLiteral("key:Return") // the kind
-         << QStringLiteral("key:Return")                                // Create Account without a balance
-         << QStringLiteral("key:Return")                                // Link Accounts
-         << QStringLiteral("key:Return");                               // the house, linked
+         << QStringLiteral("key:Return") // Create Account without a balance
+         << QStringLiteral("key:Return") // Link Accounts
+         << QStringLiteral("key:Return"); // the house, linked
     const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-mortgage-terms"), keys);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     accountSetupExpectNoUnknowns(run);

@@ -65,8 +65,8 @@ TEST_F(IdentityLogin, SignInOutcomes)
             // The line and the service's request count both: the step shows the reply once it came.
             ASSERT_TRUE(apptest::processEventsUntil([&] {
                 return step->errorMessage() == QString::fromUtf8(item.errorLine) && int(server.requests().size()) - before == item.requests;
-            }))
-                << step->errorMessage().toStdString() << " after " << server.requests().size() << " requests";
+            })) << step->errorMessage().toStdString()
+                << " after " << server.requests().size() << " requests";
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(step->errorMessage().toStdString(), item.errorLine);

@@ -58,7 +58,10 @@ protected:
         orvSetStepAccountSpecs(*step, specs);
         return step;
     }
-    void allowClasses(const QVariantList& classes) { session->data().insert(ORVAccountSpecSelectionStep::allowedAccountClassesKey, classes); }
+    void allowClasses(const QVariantList& classes)
+    {
+        session->data().insert(ORVAccountSpecSelectionStep::allowedAccountClassesKey, classes);
+    }
 
     ORVMAssistantSessionPtr session;
     std::shared_ptr<ORVAccountSpecSelectionStep> step;
@@ -192,8 +195,8 @@ TEST_F(AccountSpecSelection, TypeMenuIsTheSameTypeWithoutInvestments)
 
 TEST_F(AccountSpecSelection, TheViewShowsRowsByNameAndPassesChangesOn)
 {
-    makeStep({newAccountSpec(ORVCAccountClassSavings, "Zeta Savings", "USD"), newAccountSpec(ORVCAccountClassChecking, "Alpha Checking", "EUR"),
-              pairedSpec(ORVCAccountClassChecking, "Middle Account")},
+    makeStep({newAccountSpec(ORVCAccountClassSavings, "Zeta Savings", "USD"),
+              newAccountSpec(ORVCAccountClassChecking, "Alpha Checking", "EUR"), pairedSpec(ORVCAccountClassChecking, "Middle Account")},
              true);
     allowClasses({quint64(ORVCAccountClassChecking)});
     ORVAccountSpecSelectionView* view = step->selectionView();

@@ -195,10 +195,9 @@ TEST(ManualAccountCreationTests, EachConfigurationMakesItsAccountWithOneStarting
          std::nullopt, none, QStringLiteral("en_US"), true, none, QStringLiteral("Acme CU Checking"), QStringLiteral("USD"), 1,
          QStringLiteral("0"), manualCreationUTC(3, 15), QStringLiteral("Acme CU"), QStringLiteral("https://acme.example"), 1},
         // The web address typed for an institution without a name is kept: the institution is named by its host.
-        {"a site without an institution's name", 1001, none, QStringLiteral("https://www.acme.example/banking"), std::nullopt,
-         std::nullopt, none, QStringLiteral("en_US"), true, none, QStringLiteral("Checking"), QStringLiteral("USD"), 1,
-         QStringLiteral("0"), manualCreationUTC(3, 15), QStringLiteral("acme.example"), QStringLiteral("https://www.acme.example/banking"),
-         0},
+        {"a site without an institution's name", 1001, none, QStringLiteral("https://www.acme.example/banking"), std::nullopt, std::nullopt,
+         none, QStringLiteral("en_US"), true, none, QStringLiteral("Checking"), QStringLiteral("USD"), 1, QStringLiteral("0"),
+         manualCreationUTC(3, 15), QStringLiteral("acme.example"), QStringLiteral("https://www.acme.example/banking"), 0},
         {"a name another account has", 1001, none, none, std::nullopt, std::nullopt, apptest::SampleBook::checking, QStringLiteral("en_US"),
          true, none, QStringLiteral("<unique>"), QStringLiteral("USD"), 1, QStringLiteral("0"), manualCreationUTC(3, 15), none, none, 0},
         {"the C locale and a document showing euros", 1001, none, none, std::nullopt, std::nullopt, none, QStringLiteral("C"), true,

@@ -738,7 +738,8 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysWhyAndOffersTheOthe
     // The refresh before the list could not reach the catalogue's server: its reason is said.
     const QString failure = data().bankCatalogRefreshFailure();
     EXPECT_FALSE(failure.isEmpty());
-    EXPECT_TRUE(said->text().startsWith(QStringLiteral("The list of banks could not be fetched from the bank catalogue service: ") + failure))
+    EXPECT_TRUE(
+        said->text().startsWith(QStringLiteral("The list of banks could not be fetched from the bank catalogue service: ") + failure))
         << said->text().toStdString();
     for (const char* words : {"needs that service", "statement file from your bank's web site", "set up the account by hand"})
         EXPECT_TRUE(said->text().contains(QString::fromUtf8(words))) << words;

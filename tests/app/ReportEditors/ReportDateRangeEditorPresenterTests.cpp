@@ -386,14 +386,22 @@ TEST(ReportDateRangeEditorPresenterTests, LastThreeYearsCountBackFromTodayUnderA
         QList<orv::Date> expected;
     };
     const Case cases[] = {
-        {"from the past 12 months: the last three years end today", ORVReportSemanticDateType::YearToToday, std::nullopt,
+        {"from the past 12 months: the last three years end today",
+         ORVReportSemanticDateType::YearToToday,
+         std::nullopt,
          {day(2023, 3, 19), day(2026, 3, 19)}},
-        {"counted back from today: they end today", ORVReportSemanticDateType::CurrentYear, Summary::CountedBackFromToday,
+        {"counted back from today: they end today",
+         ORVReportSemanticDateType::CurrentYear,
+         Summary::CountedBackFromToday,
          {day(2023, 3, 19), day(2026, 3, 19)}},
-        {"from this fiscal year: the three fiscal years ending with this one", ORVReportSemanticDateType::CurrentYear, std::nullopt,
+        {"from this fiscal year: the three fiscal years ending with this one",
+         ORVReportSemanticDateType::CurrentYear,
+         std::nullopt,
          {day(2023, 4, 6), day(2026, 4, 6)}},
         {"aligned on the fiscal year, ending this year's start: the three whole fiscal years before it",
-         ORVReportSemanticDateType::YearToToday, Summary::AlignedOnUnitStart, {day(2022, 4, 6), day(2025, 4, 6)}},
+         ORVReportSemanticDateType::YearToToday,
+         Summary::AlignedOnUnitStart,
+         {day(2022, 4, 6), day(2025, 4, 6)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

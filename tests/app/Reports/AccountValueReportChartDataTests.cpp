@@ -26,7 +26,8 @@ orv::Date chartMidnight(int year, int month, int day = 1)
     return orv::Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc()));
 }
 
-ORVAccountValueReportTimelineItem chartItem(int month, const char* cashAsset, const char* cashLiability = "0", const char* securityLiability = "0")
+ORVAccountValueReportTimelineItem chartItem(int month, const char* cashAsset, const char* cashLiability = "0",
+                                            const char* securityLiability = "0")
 {
     ORVAccountValueReportTimelineItem item;
     item.startDate = chartMidnight(2026, month);
@@ -45,8 +46,8 @@ ORVAccountValueReportChartData chartData(bool comparison)
     data.timelineItems = {chartItem(1, "1000", "-400"), chartItem(2, "2000"), chartItem(3, "3000", "0", "-50")};
     data.comparisonTimelineItems = {chartItem(1, "100"), chartItem(2, "200")};
     data.calculateComparisonAmounts = comparison;
-    data.currency = std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("USD"), QStringLiteral("USD"), QStringLiteral("$"), QString(),
-                                                                 QStringLiteral("en_US"));
+    data.currency = std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("USD"), QStringLiteral("USD"), QStringLiteral("$"),
+                                                                 QString(), QStringLiteral("en_US"));
     data.calendar = orv::Calendar(QStringLiteral("UTC"));
     return data;
 }
@@ -72,11 +73,12 @@ std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> chartRange(qint64 fr
 QString chartPeriod(const ORVCAccountingReportAccountValueConfiguration& configuration)
 {
     const orv::Calendar utc(QStringLiteral("UTC"));
-    const QList<orv::Date> dates = configuration.reportDateRange()->reportDatesForStartIndex(
-        configuration.datePeriodIndexConfiguration()->periodIndex(), 1, utc);
+    const QList<orv::Date> dates =
+        configuration.reportDateRange()->reportDatesForStartIndex(configuration.datePeriodIndexConfiguration()->periodIndex(), 1, utc);
     if (dates.isEmpty())
         return QStringLiteral("none");
-    return dates.first().toQDateTime().date().toString(Qt::ISODate) + QStringLiteral("..") + dates.last().toQDateTime().date().toString(Qt::ISODate);
+    return dates.first().toQDateTime().date().toString(Qt::ISODate) + QStringLiteral("..")
+        + dates.last().toQDateTime().date().toString(Qt::ISODate);
 }
 
 } // namespace
@@ -102,8 +104,8 @@ TEST(AccountValueReportChartDataTests, BarsWithAndWithoutComparison)
     EXPECT_FALSE(compared.tooltipForBar(2, 0).has_value());
     EXPECT_TRUE(compared.tooltipForBar(2, 1).has_value());
 
-    const QStringList colors = {"chart-real-estate-asset-color", "chart-security-asset-color", "chart-cash-asset-color", "chart-cash-liability-color",
-                                "chart-security-liability-color"};
+    const QStringList colors = {"chart-real-estate-asset-color", "chart-security-asset-color", "chart-cash-asset-color",
+                                "chart-cash-liability-color", "chart-security-liability-color"};
     for (int section = 0; section < ORVAccountValueReportChartData::sectionCount; ++section)
         EXPECT_EQ(ORVAccountValueReportChartData::colorNameForSection(section), colors.at(section));
 }

@@ -7,8 +7,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
-#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -27,19 +27,19 @@ struct ExportFixture {
     explicit ExportFixture(bool comparison)
     {
         ORVAccountValueReportCollection collection;
-        collection.processAccount(QStringLiteral("c1"), QStringLiteral("Checking"), exportDec("600"), std::nullopt, ORVCAccountClassChecking,
-                                  true, false, false);
+        collection.processAccount(QStringLiteral("c1"), QStringLiteral("Checking"), exportDec("600"), std::nullopt,
+                                  ORVCAccountClassChecking, true, false, false);
         collection.processAccount(QStringLiteral("br"), QStringLiteral("Brokerage"), exportDec("200"), exportDec("5000"),
                                   ORVCAccountClassInvestment, true, true, false);
         collection.processAccount(QStringLiteral("cc"), QStringLiteral("Card"), exportDec("-300"), std::nullopt, ORVCAccountClassCreditCard,
                                   false, false, false);
         if (comparison) {
-            collection.processAccount(QStringLiteral("c1"), QStringLiteral("Checking"), exportDec("400"), std::nullopt, ORVCAccountClassChecking,
-                                      true, false, true);
+            collection.processAccount(QStringLiteral("c1"), QStringLiteral("Checking"), exportDec("400"), std::nullopt,
+                                      ORVCAccountClassChecking, true, false, true);
             collection.processAccount(QStringLiteral("br"), QStringLiteral("Brokerage"), exportDec("0"), exportDec("0"),
                                       ORVCAccountClassInvestment, true, true, true);
-            collection.processAccount(QStringLiteral("cc"), QStringLiteral("Card"), exportDec("0"), std::nullopt, ORVCAccountClassCreditCard,
-                                      true, false, true);
+            collection.processAccount(QStringLiteral("cc"), QStringLiteral("Card"), exportDec("0"), std::nullopt,
+                                      ORVCAccountClassCreditCard, true, false, true);
         }
         ORVAccountValueReportTimelineItem bar;
         bar.startDate = orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()));
@@ -103,16 +103,19 @@ TEST(AccountValueReportExportTests, AllThreeSectionsInOrderWithOneEmptyLineBetwe
     const QStringList blocks = text.split(QStringLiteral("\n\n"));
     ASSERT_EQ(blocks.size(), 3) << text.toStdString();
     EXPECT_TRUE(blocks.at(0).startsWith(QStringLiteral("Account Type,Amount,%\n")));
-    EXPECT_TRUE(blocks.at(1).startsWith(QStringLiteral("Start Date,End Date,Cash Asset,Security Asset,Cash Liability,Security Liability\n")));
+    EXPECT_TRUE(
+        blocks.at(1).startsWith(QStringLiteral("Start Date,End Date,Cash Asset,Security Asset,Cash Liability,Security Liability\n")));
     EXPECT_TRUE(blocks.at(2).startsWith(QStringLiteral("Account,Jan–Mar\n")));
     EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
     // The bar: dates, then cash asset, security asset, cash liability, security liability; no real estate.
     const QStringList bar = exportCells(blocks.at(1).split(QLatin1Char('\n')).at(1), QLatin1Char(','));
     const auto day = [](int month) {
-        return ORVFDateFormatter::localizedStringFromDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, month, 1), QTime(0, 0), QTimeZone::utc())),
-                                                          ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+        return ORVFDateFormatter::localizedStringFromDate(
+            orv::Date::fromQDateTime(QDateTime(QDate(2026, month, 1), QTime(0, 0), QTimeZone::utc())), ORVFDateFormatter::Style::Short,
+            ORVFDateFormatter::Style::None);
     };
-    EXPECT_EQ(bar, (QStringList{day(1), day(2), fixture.amount("800"), fixture.amount("5000"), fixture.amount("-300"), fixture.amount("0")}));
+    EXPECT_EQ(bar,
+              (QStringList{day(1), day(2), fixture.amount("800"), fixture.amount("5000"), fixture.amount("-300"), fixture.amount("0")}));
 }
 
 TEST(AccountValueReportExportTests, TheAccountDataAloneHasNoLeadingEmptyLineAndTheInvestmentAccountTwice)
@@ -125,7 +128,11 @@ TEST(AccountValueReportExportTests, TheAccountDataAloneHasNoLeadingEmptyLineAndT
         QStringList brokerageHoldings;
     } cases[] = {
         {"without comparison", false, {"Account", "Jan–Mar"}, {"Brokerage", "$200.00"}, {"Brokerage", "$5,000.00"}},
-        {"with comparison", true, {"Account", "Oct–Dec", "Jan–Mar"}, {"Brokerage", "$0.00", "$200.00"}, {"Brokerage", "$0.00", "$5,000.00"}},
+        {"with comparison",
+         true,
+         {"Account", "Oct–Dec", "Jan–Mar"},
+         {"Brokerage", "$0.00", "$200.00"},
+         {"Brokerage", "$0.00", "$5,000.00"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

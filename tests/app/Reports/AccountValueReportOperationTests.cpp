@@ -55,12 +55,13 @@ public:
     {
         calls << QStringLiteral("begin %1 %2 %3..%4")
                      .arg(comparison ? QStringLiteral("comparison") : QStringLiteral("main"),
-                          currencyInfo ? currencyInfo->code() : QStringLiteral("none"), accountValueDay(startDate), accountValueDay(endDate));
+                          currencyInfo ? currencyInfo->code() : QStringLiteral("none"), accountValueDay(startDate),
+                          accountValueDay(endDate));
     }
     void accountValueOperationProcessAccount(ORVAccountValueReportOperation* operation, const QString&, const QString& name,
                                              const orv::Decimal& cashAmount, const std::optional<orv::Decimal>& marketValue,
-                                             quint64 accountClass, bool asset, bool supportsSecurities, const std::optional<orv::Date>& date,
-                                             bool comparison) override
+                                             quint64 accountClass, bool asset, bool supportsSecurities,
+                                             const std::optional<orv::Date>& date, bool comparison) override
     {
         calls << QStringLiteral("account %1").arg(comparison ? QStringLiteral("comparison") : QStringLiteral("main"));
         accounts << QStringLiteral("%1%2: %3 / %4 class %5 %6%7 at %8")
@@ -74,8 +75,8 @@ public:
     void accountValueOperationMissingExchangeRates(ORVAccountValueReportOperation*, const QString&, const QString& name,
                                                    const QStringList& pairs, bool comparison) override
     {
-        calls << QStringLiteral("no rate %1 %2 %3").arg(comparison ? QStringLiteral("comparison") : QStringLiteral("main"), name,
-                                                       pairs.join(QLatin1Char(',')));
+        calls << QStringLiteral("no rate %1 %2 %3")
+                     .arg(comparison ? QStringLiteral("comparison") : QStringLiteral("main"), name, pairs.join(QLatin1Char(',')));
     }
     void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool processed) override
     {
@@ -112,7 +113,6 @@ QString accountValueCallShape(const QStringList& calls)
     }
     return shape.join(QStringLiteral(" | "));
 }
-
 
 } // namespace
 
@@ -164,12 +164,9 @@ TEST(AccountValueReportOperationTests, BarPeriodsSumFiveTotalsAtTheirEndBoundari
     // cash assets, real estate, cash liabilities, security assets, security liabilities. The lot's
     // −50 stays in real estate; the card is the only cash liability; alpha turns 300 in March.
     const QStringList expected = {
-        "2026-01-01..2026-02-01: 1000 300000 -300 4000 0",
-        "2026-02-01..2026-03-01: 1200 299950 -300 4000 0",
-        "2026-03-01..2026-04-01: 2300 299950 -300 5000 0",
-        "vs 2025-10-01..2025-11-01: 0 300000 0 0 0",
-        "vs 2025-11-01..2025-12-01: 400 300000 0 0 0",
-        "vs 2025-12-01..2026-01-01: 400 300000 0 0 0",
+        "2026-01-01..2026-02-01: 1000 300000 -300 4000 0", "2026-02-01..2026-03-01: 1200 299950 -300 4000 0",
+        "2026-03-01..2026-04-01: 2300 299950 -300 5000 0", "vs 2025-10-01..2025-11-01: 0 300000 0 0 0",
+        "vs 2025-11-01..2025-12-01: 400 300000 0 0 0",     "vs 2025-12-01..2026-01-01: 400 300000 0 0 0",
     };
     EXPECT_EQ(recorder->bars.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 }
@@ -202,7 +199,8 @@ TEST(AccountValueReportOperationTests, WithoutAComparisonPeriodTheSecondPassCarr
     const auto recorder = std::make_shared<AccountValueRecorder>();
     ASSERT_EQ(fixture.run(fixture.operation(fixture.configuration(false), recorder)), QVariant(true));
     EXPECT_EQ(accountValueCallShape(recorder->calls),
-              QStringLiteral("begin main | account main x7 | begin comparison | account comparison x7 | accounts done | bar main x3 | finish YES"));
+              QStringLiteral(
+                  "begin main | account main x7 | begin comparison | account comparison x7 | accounts done | bar main x3 | finish YES"));
     EXPECT_TRUE(recorder->calls.contains(QStringLiteral("begin comparison USD none..none")));
     // Without a comparison date the balance after the last line item, with no market value.
     EXPECT_TRUE(recorder->accounts.contains(QStringLiteral("vs First Checking: 600 / none class 1001 asset at none")));
@@ -260,7 +258,8 @@ TEST(AccountValueReportOperationTests, NoSourceAccountsGiveZeroBarsAndNoAccountC
     fixture.sourceIDs = {QStringLiteral("no-such-account")};
     const auto recorder = std::make_shared<AccountValueRecorder>();
     ASSERT_EQ(fixture.run(fixture.operation(fixture.configuration(false), recorder)), QVariant(true));
-    EXPECT_EQ(accountValueCallShape(recorder->calls), QStringLiteral("begin main | begin comparison | accounts done | bar main x3 | finish YES"));
+    EXPECT_EQ(accountValueCallShape(recorder->calls),
+              QStringLiteral("begin main | begin comparison | accounts done | bar main x3 | finish YES"));
     for (const QString& bar : recorder->bars)
         EXPECT_TRUE(bar.endsWith(QStringLiteral(": 0 0 0 0 0"))) << bar.toStdString();
 }
@@ -278,7 +277,8 @@ TEST(AccountValueReportOperationTests, ASecurityLimitExcludingEverySecurityGives
         QString brokerage;
         QString lastBar;
     } cases[] = {
-        {"no security", limit, "Brokerage: 200 / 0 class 2000 asset securities at 2026-04-01", "2026-03-01..2026-04-01: 2300 299950 -300 0 0"},
+        {"no security", limit, "Brokerage: 200 / 0 class 2000 asset securities at 2026-04-01",
+         "2026-03-01..2026-04-01: 2300 299950 -300 0 0"},
         {"beta alone", onlyBeta, "Brokerage: 200 / 2000 class 2000 asset securities at 2026-04-01",
          "2026-03-01..2026-04-01: 2300 299950 -300 2000 0"},
     };
@@ -302,7 +302,8 @@ TEST(AccountValueReportOperationTests, AShortPositionIsASecurityLiabilityOfAnAss
     ASSERT_EQ(fixture.run(fixture.operation(fixture.configuration(false), recorder)), QVariant(true));
     ASSERT_FALSE(recorder->accounts.isEmpty());
     EXPECT_TRUE(recorder->accounts.first().startsWith(QStringLiteral("Shorts: "))) << recorder->accounts.first().toStdString();
-    EXPECT_TRUE(recorder->accounts.first().contains(QStringLiteral(" / -500 class 2000 asset securities"))) << recorder->accounts.first().toStdString();
+    EXPECT_TRUE(recorder->accounts.first().contains(QStringLiteral(" / -500 class 2000 asset securities")))
+        << recorder->accounts.first().toStdString();
     ASSERT_EQ(recorder->bars.size(), 3);
     EXPECT_TRUE(recorder->bars.at(2).endsWith(QStringLiteral(" 0 -500"))) << recorder->bars.at(2).toStdString();
 }
@@ -313,7 +314,8 @@ TEST(AccountValueReportOperationTests, CancellationInTheMainPassStillClosesBothP
     const auto recorder = std::make_shared<AccountValueRecorder>();
     recorder->cancelAtFirstAccount = true;
     EXPECT_FALSE(fixture.run(fixture.operation(fixture.configuration(true), recorder)).isValid());
-    EXPECT_EQ(accountValueCallShape(recorder->calls), QStringLiteral("begin main | account main | begin comparison | accounts done | finish NO"));
+    EXPECT_EQ(accountValueCallShape(recorder->calls),
+              QStringLiteral("begin main | account main | begin comparison | accounts done | finish NO"));
     EXPECT_TRUE(recorder->calls.contains(QStringLiteral("accounts done YES")));
     EXPECT_TRUE(recorder->bars.isEmpty());
 }
@@ -345,7 +347,8 @@ TEST(AccountValueReportOperationTests, AnAccountHoldingASecurityPricedWithoutARa
     ASSERT_TRUE(fixture.book.save());
     const auto recorder = std::make_shared<AccountValueRecorder>();
     ASSERT_EQ(fixture.run(fixture.operation(fixture.configuration(false), recorder)), QVariant(true));
-    EXPECT_TRUE(recorder->calls.contains(QStringLiteral("no rate main Pound Holdings GBP → USD"))) << recorder->calls.join('\n').toStdString();
+    EXPECT_TRUE(recorder->calls.contains(QStringLiteral("no rate main Pound Holdings GBP → USD")))
+        << recorder->calls.join('\n').toStdString();
     // Valued at 1 it read "Pound Holdings: 100 / 500"; the bars leave it out as well.
     EXPECT_FALSE(recorder->accounts.join(QLatin1Char('\n')).contains(QStringLiteral("Pound Holdings:")));
     ASSERT_EQ(recorder->bars.size(), 3);

@@ -120,7 +120,8 @@ TEST(AccountValueReportPageTests, TheFourTablesTheirTotalsAndThePieOfTheQuarter)
     EXPECT_EQ(page->reportTitle(), QStringLiteral("Net Worth"));
     EXPECT_EQ(netWorthDay(page->startDate()), QStringLiteral("2026-01-01"));
     EXPECT_EQ(netWorthDay(page->endDate()), QStringLiteral("2026-04-01"));
-    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("House, Euro Savings, First Checking, Second Checking, Brokerage"))
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)),
+              QStringLiteral("House, Euro Savings, First Checking, Second Checking, Brokerage"))
         << "largest first";
     EXPECT_EQ(netWorthNames(page->accounts(Table::CashLiabilities)), QStringLiteral("Lot, Card"));
     EXPECT_EQ(netWorthNames(page->accounts(Table::SecurityAssets)), QStringLiteral("Brokerage"));
@@ -130,8 +131,9 @@ TEST(AccountValueReportPageTests, TheFourTablesTheirTotalsAndThePieOfTheQuarter)
         const char* key;
         const char* amount;
     } totals[] = {
-        {"totalCashAssetsText", "302300"}, {"totalCashLiabilitiesText", "-350"}, {"totalSecurityAssetsText", "5000"},
-        {"totalSecurityLiabilitiesText", "0"}, {"totalAssetsText", "307300"}, {"totalLiabilitiesText", "-350"}, {"netAmountText", "306950"},
+        {"totalCashAssetsText", "302300"},     {"totalCashLiabilitiesText", "-350"}, {"totalSecurityAssetsText", "5000"},
+        {"totalSecurityLiabilitiesText", "0"}, {"totalAssetsText", "307300"},        {"totalLiabilitiesText", "-350"},
+        {"netAmountText", "306950"},
     };
     for (const auto& total : totals)
         EXPECT_EQ(report.text(QString::fromLatin1(total.key)), page->textForAmount(reporttest::dec(total.amount))) << total.key;
@@ -140,7 +142,10 @@ TEST(AccountValueReportPageTests, TheFourTablesTheirTotalsAndThePieOfTheQuarter)
         const char* key;
         const char* expected;
     } texts[] = {
-        {"displayEndDate", "3/31/26"}, {"cashAssetsShown", "true"}, {"securityLiabilitiesShown", "false"}, {"calculateComparisonAmounts", "false"},
+        {"displayEndDate", "3/31/26"},
+        {"cashAssetsShown", "true"},
+        {"securityLiabilitiesShown", "false"},
+        {"calculateComparisonAmounts", "false"},
     };
     for (const auto& text : texts)
         EXPECT_EQ(report.text(QString::fromLatin1(text.key)).toStdString(), text.expected) << text.key;
@@ -196,7 +201,8 @@ TEST(AccountValueReportPageTests, AnAccountWithoutARateIsLeftOutWithANoteNeverAd
     ASSERT_TRUE(fixture.book.save());
     ASSERT_TRUE(report.show(report.definition(false)));
     auto* page = report.page;
-    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("House, Euro Savings, First Checking, Second Checking, Brokerage"))
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)),
+              QStringLiteral("House, Euro Savings, First Checking, Second Checking, Brokerage"))
         << "no pound card among the dollars";
     // The totals of the other accounts, as without it; taken at 1 the net worth read 307,025.
     EXPECT_EQ(report.text(QStringLiteral("totalCashAssetsText")), page->textForAmount(reporttest::dec("302300")));
@@ -242,7 +248,8 @@ TEST(AccountValueReportPageTests, WithAComparisonPeriodEveryTableShowsBothValues
     EXPECT_FALSE(report.text(QStringLiteral("comparisonPeriodText")).isEmpty());
     const QVariantList rows = page->ownerValueForKey(QStringLiteral("cashAssets")).toList();
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(orv::valueForKey(rows.first(), QStringLiteral("comparisonAmountText")).toString(), page->textForAmount(reporttest::dec("300000")));
+    EXPECT_EQ(orv::valueForKey(rows.first(), QStringLiteral("comparisonAmountText")).toString(),
+              page->textForAmount(reporttest::dec("300000")));
     auto bars = page->barChartView()->dataSource();
     EXPECT_EQ(bars->numberOfBarsPerBarGroup(page->barChartView()), 2);
     EXPECT_NEAR(bars->colorForBarGroup(page->barChartView(), 0, 0, 2).alphaF(), 0.5, 0.01) << "the comparison bar at half opacity";
@@ -258,15 +265,18 @@ TEST(AccountValueReportPageTests, SortingByNameTwiceThenByAmount)
     auto* page = report.page;
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsSortedByCashAmount")), QStringLiteral("true"));
     page->toggleSort(Table::CashAssets, QStringLiteral("name"));
-    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("Brokerage, Euro Savings, First Checking, House, Second Checking"));
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)),
+              QStringLiteral("Brokerage, Euro Savings, First Checking, House, Second Checking"));
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsSortedByName")), QStringLiteral("true"));
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsSortedAscending")), QStringLiteral("true"));
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsNameHeader")), QStringLiteral("Account ▲"));
     page->toggleSort(Table::CashAssets, QStringLiteral("name"));
-    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("Second Checking, House, First Checking, Euro Savings, Brokerage"));
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)),
+              QStringLiteral("Second Checking, House, First Checking, Euro Savings, Brokerage"));
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsSortedAscending")), QStringLiteral("false"));
     page->toggleSort(Table::CashAssets, QStringLiteral("cashAmount"));
-    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("Brokerage, Second Checking, First Checking, Euro Savings, House"));
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)),
+              QStringLiteral("Brokerage, Second Checking, First Checking, Euro Savings, House"));
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsSortedByCashAmount")), QStringLiteral("true"));
     EXPECT_EQ(report.text(QStringLiteral("cashAssetsSortedByName")), QStringLiteral("false"));
     EXPECT_EQ(netWorthNames(page->accounts(Table::CashLiabilities)), QStringLiteral("Lot, Card")) << "the other tables keep their order";
@@ -274,7 +284,8 @@ TEST(AccountValueReportPageTests, SortingByNameTwiceThenByAmount)
     page->setNeedsRefreshDataForViewIncludeChildren(false, true);
     page->refreshDataForViewIfNeeded({});
     ASSERT_TRUE(report.publishedTimes(2));
-    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)), QStringLiteral("Brokerage, Second Checking, First Checking, Euro Savings, House"));
+    EXPECT_EQ(netWorthNames(page->accounts(Table::CashAssets)),
+              QStringLiteral("Brokerage, Second Checking, First Checking, Euro Savings, House"));
 }
 
 TEST(AccountValueReportPageTests, APeriodStepRecomputesTheNextQuarter)
@@ -335,7 +346,8 @@ TEST(AccountValueReportPageTests, OfTwoQuickRefreshesOnlyTheSecondRunsValuesAreS
     sources->setIncludedAccountIDs(QSet<QString>{report.fixture.sourceIDs.at(2)});
     cardOnly->setSourceAccounts(sources);
     report.page->refreshDataForReportRootConfiguration(report.definition(false));
-    report.page->refreshDataForReportRootConfiguration(ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(cardOnly));
+    report.page->refreshDataForReportRootConfiguration(
+        ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(cardOnly));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return report.accountData > before && report.window->pendingOperations() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(report.accountData, before + 1) << "the first run publishes nothing";
@@ -355,7 +367,8 @@ TEST(AccountValueReportPageTests, ClicksOnABarASliceAndAnAccountOpenWhatTheyStan
     delegate->didClickBarGroup(bars, 1, 0, 3);
     ASSERT_EQ(recorder.items.size(), 1);
     const auto february = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.last());
-    const auto narrower = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(february ? february->configuration() : nullptr);
+    const auto narrower =
+        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(february ? february->configuration() : nullptr);
     ASSERT_TRUE(narrower);
     EXPECT_EQ(narrower->barDateRange()->recurrenceRule()->frequency(), qint64(orv::CalendarUnitDay)) << "a month opens with daily bars";
     EXPECT_EQ(narrower->reportDateRange()->referenceDate(), midnight(2026, 3)) << "the period ending at the bar's end";
@@ -372,7 +385,8 @@ TEST(AccountValueReportPageTests, ClicksOnABarASliceAndAnAccountOpenWhatTheyStan
     const auto sliceReport = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.last());
     const auto slice = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(sliceReport->configuration());
     ASSERT_TRUE(slice);
-    EXPECT_EQ(slice->sourceAccounts()->includedAccountIDs(), (QSet<QString>{report.fixture.sourceIDs.at(0), report.fixture.sourceIDs.at(1)}));
+    EXPECT_EQ(slice->sourceAccounts()->includedAccountIDs(),
+              (QSet<QString>{report.fixture.sourceIDs.at(0), report.fixture.sourceIDs.at(1)}));
 
     // An account row opens its register; an account that is gone opens nothing.
     report.page->showSourceAccount(report.fixture.sourceIDs.at(2));
@@ -424,8 +438,8 @@ TEST(AccountValueReportPageTests, ExportWritesTheShownValuesInThreeSections)
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.first().split(QLatin1Char('\t')).size(), 3) << "account, comparison period, period";
     const auto row = [page](const char* name, const char* comparison, const char* amount) {
-        return QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(name), page->textForAmount(reporttest::dec(comparison)),
-                                                page->textForAmount(reporttest::dec(amount)));
+        return QStringLiteral("%1\t%2\t%3")
+            .arg(QString::fromUtf8(name), page->textForAmount(reporttest::dec(comparison)), page->textForAmount(reporttest::dec(amount)));
     };
     EXPECT_TRUE(lines.contains(row("Card", "0", "-300"))) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(row("Brokerage", "0", "200")));
@@ -437,8 +451,9 @@ TEST(AccountValueReportPageTests, TheSidebarsNetWorthReportOpensThisPage)
     ORVReportPresenterFactory::registerPresenterFactory();
     ORVApplicationEnvironment environment;
     ORVReportsModule::registerModule(environment);
-    std::unique_ptr<ORVViewController> page(ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
-        ORVReportPresenterFactory::displayableItemTypeForAccountingReportType(ORVCAccountingAccountValueReportType)));
+    std::unique_ptr<ORVViewController> page(
+        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
+            ORVReportPresenterFactory::displayableItemTypeForAccountingReportType(ORVCAccountingAccountValueReportType)));
     auto* netWorth = qobject_cast<ORVAccountValueReportViewController*>(page.get());
     ASSERT_TRUE(netWorth);
     EXPECT_EQ(netWorth->primtiveFileName(), QStringLiteral("ORVAccountValueReport"));
@@ -475,7 +490,8 @@ TEST(AccountValueReportPageTests, ThePrintedReportDrawsItsOwnChartsAsVectorPaths
     EXPECT_EQ(printedBars->dataSource(), report.page->barChartView()->dataSource());
     operation->setShowsPrintPanel(false);
     bool printed = false;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     QFile pdf(printer.outputFileName());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

@@ -147,8 +147,8 @@ TEST(AccountValueReportValuesTests, PieItemsSumAClassOnEachSideWithTheirShares)
 TEST(AccountValueReportValuesTests, AnAccountAtZeroIsListedButAddsNothingToThePie)
 {
     ORVAccountValueReportCollection collection;
-    collection.processAccount(QStringLiteral("z"), QStringLiteral("Empty"), orv::Decimal(), std::nullopt, ORVCAccountClassChecking, true, false,
-                              false);
+    collection.processAccount(QStringLiteral("z"), QStringLiteral("Empty"), orv::Decimal(), std::nullopt, ORVCAccountClassChecking, true,
+                              false, false);
     const auto shown = collection.tables({});
     EXPECT_EQ(valuesNames(shown.cashAssetAccounts), QStringLiteral("Empty"));
     EXPECT_TRUE(shown.pieChartAssets.isEmpty());

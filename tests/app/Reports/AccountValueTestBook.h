@@ -49,19 +49,19 @@ public:
             betaID = beta->uniqueID();
         });
         const QString alphaKey = alphaID;
-        orvcRegisterSecurityPriceLookupBlock(book.context->dataStore(), [alphaKey](ORVCAccountingContext&, const QString& securityID,
-                                                                                   const QList<orv::Date>& dates) {
-            QList<ORVFAmount> prices;
-            for (const orv::Date& date : dates) {
-                if (date < midnight(2026, 1))
-                    prices.append(std::nullopt);
-                else if (securityID != alphaKey)
-                    prices.append(dec("100"));
-                else
-                    prices.append(date < midnight(2026, 3) ? dec("200") : dec("300"));
-            }
-            return std::optional<QList<ORVFAmount>>(prices);
-        });
+        orvcRegisterSecurityPriceLookupBlock(book.context->dataStore(),
+                                             [alphaKey](ORVCAccountingContext&, const QString& securityID, const QList<orv::Date>& dates) {
+                                                 QList<ORVFAmount> prices;
+                                                 for (const orv::Date& date : dates) {
+                                                     if (date < midnight(2026, 1))
+                                                         prices.append(std::nullopt);
+                                                     else if (securityID != alphaKey)
+                                                         prices.append(dec("100"));
+                                                     else
+                                                         prices.append(date < midnight(2026, 3) ? dec("200") : dec("300"));
+                                                 }
+                                                 return std::optional<QList<ORVFAmount>>(prices);
+                                             });
         if (!withBalances)
             return;
         const auto first = account(ORVCAccountClassChecking, "First Checking", book.usd);
@@ -93,8 +93,8 @@ public:
         ORVCAccountingAccountBaseRef made;
         book.perform([&] {
             orv::Error error;
-            made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency, QString(),
-                                                                      book.moc(), &error);
+            made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency,
+                                                                      QString(), book.moc(), &error);
             EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
             if (made)
                 sourceIDs << made->uniqueID();
@@ -105,8 +105,8 @@ public:
     ORVCAccountingSecurityRef security(const char* name, const char* symbol)
     {
         orv::Error error;
-        auto made = ORVCAccountingSecurity::insertNewSecurity(QString::fromUtf8(name), QString::fromUtf8(symbol), QString(), book.usd, false,
-                                                              QString(), book.moc(), &error);
+        auto made = ORVCAccountingSecurity::insertNewSecurity(QString::fromUtf8(name), QString::fromUtf8(symbol), QString(), book.usd,
+                                                              false, QString(), book.moc(), &error);
         EXPECT_TRUE(made) << error.debugDescription().toStdString();
         return made;
     }
@@ -163,9 +163,10 @@ public:
         return configuration;
     }
 
-    std::shared_ptr<ORVAccountValueReportOperation> operation(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration,
-                                                              const std::shared_ptr<ORVAccountValueReportOperationConsumer>& recorder,
-                                                              const ORVCAccountingReportSecurityConfigurationRef& securities = nullptr)
+    std::shared_ptr<ORVAccountValueReportOperation>
+    operation(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration,
+              const std::shared_ptr<ORVAccountValueReportOperationConsumer>& recorder,
+              const ORVCAccountingReportSecurityConfigurationRef& securities = nullptr)
     {
         auto made = std::make_shared<ORVAccountValueReportOperation>(configuration->sourceAccounts(), securities, configuration.get(),
                                                                      configuration->barDateRange(), book.usdID, recorder);
@@ -176,7 +177,8 @@ public:
     // Runs the operation to its end on this thread in a read-only context of the engine.
     QVariant run(const std::shared_ptr<ORVAccountValueReportOperation>& operation)
     {
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
     }

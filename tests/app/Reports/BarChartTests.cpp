@@ -54,7 +54,10 @@ public:
     QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override { return QStringLiteral("Year %1").arg(2020 + index); }
     bool displayNetValueLine(ORVBarChartView*) override { return netLine; }
     bool providesBackgroundGraph(ORVBarChartView*) override { return !background.isEmpty(); }
-    std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override { return background.value(group); }
+    std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
+    {
+        return background.value(group);
+    }
     std::optional<QColor> backgroundGraphColor(ORVBarChartView*) override { return QColor(74, 134, 197); }
 };
 
@@ -181,7 +184,8 @@ TEST_F(BarChartTests, SeveralBarsPerGroupGiveOneNetSegmentPerBar)
     EXPECT_EQ(geometry.axis.axisMax(), 20);
     EXPECT_EQ(*geometry.barRects[0], (QList<QList<QRectF>>{{QRectF(302, 150, 50, 120)}, {QRectF(352, 30, 50, 240)}}));
     EXPECT_EQ(BarChartTestsElements(geometry.netPath),
-              (QList<BarChartTestsElement>{{BarChartMove, 352, 150}, {BarChartLine, 302, 150}, {BarChartMove, 402, 30}, {BarChartLine, 352, 30}}));
+              (QList<BarChartTestsElement>{
+                  {BarChartMove, 352, 150}, {BarChartLine, 302, 150}, {BarChartMove, 402, 30}, {BarChartLine, 352, 30}}));
 }
 
 TEST_F(BarChartTests, GroupWidthsAreClampedAndTheOldestGroupsDropped)
@@ -193,11 +197,11 @@ TEST_F(BarChartTests, GroupWidthsAreClampedAndTheOldestGroupsDropped)
         qint64 visible;
         double rightmostLeft;
     } cases[] = {
-        {2, false, 100, 2, 302},  // (370 − 16) / 2 = 177, lowered to 100
-        {5, false, 66, 5, 336},   // (370 − 40) / 5
+        {2, false, 100, 2, 302}, // (370 − 16) / 2 = 177, lowered to 100
+        {5, false, 66, 5, 336}, // (370 − 40) / 5
         {50, false, 10, 21, 392}, // below 10 → 10; ceil(370 / 18) = 21 fit
-        {20, true, 24, 12, 378},  // 24 points: ceil(370 / 32) = 12 < 20
-        {10, true, 29, 10, 373},  // they fit at 24: the width as without the limit
+        {20, true, 24, 12, 378}, // 24 points: ceil(370 / 32) = 12 < 20
+        {10, true, 29, 10, 373}, // they fit at 24: the width as without the limit
     };
     for (const auto& test : cases) {
         auto source = std::make_shared<BarChartTestsSource>();
@@ -279,7 +283,8 @@ TEST_F(BarChartTests, TheLabelOfAGroupOnlyPartlyInViewIsLeftOut)
     for (qsizetype drawn = 1; drawn < labels.size(); ++drawn) {
         EXPECT_FALSE(labels[drawn].isEmpty()) << drawn;
         EXPECT_GE(labels[drawn].left(), geometry.area.left()) << drawn;
-        EXPECT_NEAR(labels[drawn].center().x(), geometry.groupLeftEdges[drawn] + geometry.groupWidth / 2, 0.01) << "centred under its group";
+        EXPECT_NEAR(labels[drawn].center().x(), geometry.groupLeftEdges[drawn] + geometry.groupWidth / 2, 0.01)
+            << "centred under its group";
     }
 
     // When every drawn group is whole, every label is drawn.
@@ -320,9 +325,10 @@ TEST_F(BarChartTests, TheBackgroundGraphLeavesAHoleAtAMissingValueAndSeparatorsS
     source->breaks = QSet<qint64>{0, 1, 3, 7};
     view.setDataSource(source);
     const ORVBarChartGeometry geometry = view.computeGeometry();
-    EXPECT_EQ(BarChartTestsElements(geometry.backgroundLinePath),
-              (QList<BarChartTestsElement>{
-                  {BarChartMove, 406, 90}, {BarChartLine, 302, 90}, {BarChartLine, 298, 90}, {BarChartMove, 190, 30}, {BarChartLine, 86, 30}}));
+    EXPECT_EQ(
+        BarChartTestsElements(geometry.backgroundLinePath),
+        (QList<BarChartTestsElement>{
+            {BarChartMove, 406, 90}, {BarChartLine, 302, 90}, {BarChartLine, 298, 90}, {BarChartMove, 190, 30}, {BarChartLine, 86, 30}}));
     const QList<BarChartTestsElement> fill = BarChartTestsElements(geometry.backgroundFillPath);
     // Two closed runs: 406 → 298 at 90, and 190 → 86 at 30, each down to the zero line (150).
     ASSERT_GE(fill.size(), 11);
@@ -455,7 +461,8 @@ TEST_F(BarChartTests, PicturesAtRatioOneAndTwo)
 {
     auto source = std::make_shared<BarChartTestsSource>();
     for (int group = 0; group < 14; ++group)
-        source->values.append(QList<QList<double>>{{800.0 + group * 90, -300.0 - group * 40}, {1100.0 + group * 120, -450.0 - (group % 4) * 150}});
+        source->values.append(
+            QList<QList<double>>{{800.0 + group * 90, -300.0 - group * 40}, {1100.0 + group * 120, -450.0 - (group % 4) * 150}});
     source->netLine = true;
     source->breaks = QSet<qint64>{6, 12};
     source->shadedLabels = QSet<qint64>{9, 10};

@@ -26,9 +26,14 @@ public:
     }
     QString label1ForSeries(ORVBudgetComparisonLineGraphView*, qint64 index) override
     {
-        return index == 0 ? QStringLiteral("Expected") : index == 1 ? QStringLiteral("<b>Food</b>") : QStringLiteral("Series %1").arg(index);
+        return index == 0 ? QStringLiteral("Expected")
+            : index == 1  ? QStringLiteral("<b>Food</b>")
+                          : QStringLiteral("Series %1").arg(index);
     }
-    QString label2ForSeries(ORVBudgetComparisonLineGraphView*, qint64 index) override { return QStringLiteral("$%1.00").arg(100 * (index + 1)); }
+    QString label2ForSeries(ORVBudgetComparisonLineGraphView*, qint64 index) override
+    {
+        return QStringLiteral("$%1.00").arg(100 * (index + 1));
+    }
     QString summaryLabel1(ORVBudgetComparisonLineGraphView*) override { return QStringLiteral("Remaining"); }
     QString summaryLabel2(ORVBudgetComparisonLineGraphView*) override { return QStringLiteral("$20.00"); }
     QSet<qint64> emphasizedXAxisLabelIndexes(ORVBudgetComparisonLineGraphView*) override { return emphasized; }
@@ -63,7 +68,8 @@ TEST_F(BudgetComparisonGraphTests, PointsAreScaledIntoTheGraphRectangle)
     EXPECT_EQ(geometry.series[0].line, QPolygonF({QPointF(10, 230), QPointF(205, 130), QPointF(400, 30)}));
     EXPECT_EQ(geometry.series[1].line.last(), QPointF(205, 70));
     // The area closes the line down to y = 0.
-    EXPECT_EQ(geometry.series[1].area, QPolygonF({QPointF(10, 230), QPointF(205, 70), QPointF(205, 230), QPointF(10, 230), QPointF(10, 230)}));
+    EXPECT_EQ(geometry.series[1].area,
+              QPolygonF({QPointF(10, 230), QPointF(205, 70), QPointF(205, 230), QPointF(10, 230), QPointF(10, 230)}));
 }
 
 TEST_F(BudgetComparisonGraphTests, LabelsAfterTheMarkerAreDisabled)
@@ -213,8 +219,11 @@ TEST_F(BudgetComparisonGraphTests, PicturesInBothModes)
             actual.append(QPointF(day, day * 24.0 + (day % 5) * 6));
     }
     source->series = {expected, actual};
-    source->xLabels = {{QStringLiteral("Mar 1"), 0}, {QStringLiteral("Mar 8"), 7}, {QStringLiteral("Mar 15"), 14},
-                       {QStringLiteral("Mar 22"), 21}, {QStringLiteral("Mar 29"), 28}};
+    source->xLabels = {{QStringLiteral("Mar 1"), 0},
+                       {QStringLiteral("Mar 8"), 7},
+                       {QStringLiteral("Mar 15"), 14},
+                       {QStringLiteral("Mar 22"), 21},
+                       {QStringLiteral("Mar 29"), 28}};
     source->marker = 18;
     source->emphasized = {2};
     const auto full = charttest::writeChartPictures(view, QStringLiteral("budget-comparison-graph"));

@@ -510,6 +510,6 @@ TEST(CategorySpendingReportOperationTests, ATransferToAnotherOfTheUsersAccountsI
         EXPECT_FALSE(call.contains(QStringLiteral("Savings"))) << call.toStdString();
     EXPECT_TRUE(calls.contains(QStringLiteral("row Water Water own 30 children 0 expense parent Utilities")))
         << calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(calls.contains(QStringLiteral("bar 2026-03 income -107 expense 65"))) << "March spends 30, 20, 10 and 5 uncategorised, not the 60 moved"
-                                                                                      << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("bar 2026-03 income -107 expense 65")))
+        << "March spends 30, 20, 10 and 5 uncategorised, not the 60 moved" << calls.join(QLatin1Char('\n')).toStdString();
 }

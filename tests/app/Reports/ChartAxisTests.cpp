@@ -67,7 +67,10 @@ TEST(ChartAxisTests, LimitsThatAreNoNumbersLeaveTheAxisAllZeroWithScaledValuesOf
 {
     const struct {
         double min, max;
-    } cases[] = {{ChartAxisTestsNaN, 10}, {0, ChartAxisTestsNaN}, {0, ChartAxisTestsInfinity}, {-ChartAxisTestsInfinity, 5},
+    } cases[] = {{ChartAxisTestsNaN, 10},
+                 {0, ChartAxisTestsNaN},
+                 {0, ChartAxisTestsInfinity},
+                 {-ChartAxisTestsInfinity, 5},
                  {-ChartAxisTestsInfinity, ChartAxisTestsInfinity}};
     for (const auto& test : cases) {
         const ORVChartAxis axis(test.min, test.max, 6);
@@ -93,8 +96,8 @@ TEST(ChartAxisTests, AHugeRangeEndsWithAFiniteAxis)
 
 TEST(ChartAxisTests, AgreesWithTheFoundationAxis)
 {
-    const double ranges[][2] = {{0, 0}, {-130, 870}, {3, 7}, {5, 25}, {0.001, 0.0042}, {-1e6, -3}, {17, 17},
-                                {-2.5, 2.5}, {0, 999999}, {123.45, 678.9}, {-7e12, 3e9}};
+    const double ranges[][2] = {{0, 0},   {-130, 870}, {3, 7},      {5, 25},         {0.001, 0.0042}, {-1e6, -3},
+                                {17, 17}, {-2.5, 2.5}, {0, 999999}, {123.45, 678.9}, {-7e12, 3e9}};
     for (const auto& range : ranges)
         for (const unsigned requested : {2u, 4u, 6u, 10u}) {
             const ORVChartAxis chart(range[0], range[1], requested);
@@ -126,7 +129,8 @@ TEST(ChartAxisTests, AmountLabelsReadInThousandsWithEachChartsSuffixes)
         {4000000000000, "4T", "4,000,000M"},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(orvchart::axisAmountLabel(test.value, orvchart::AmountLabelRange::upToTrillions), QString::fromUtf8(test.bar)) << test.value;
+        EXPECT_EQ(orvchart::axisAmountLabel(test.value, orvchart::AmountLabelRange::upToTrillions), QString::fromUtf8(test.bar))
+            << test.value;
         EXPECT_EQ(orvchart::axisAmountLabel(test.value, orvchart::AmountLabelRange::thousandsAndMillions),
                   QString::fromUtf8(test.thousandsAndMillions))
             << test.value;
@@ -148,19 +152,15 @@ TEST(ChartAxisTests, AmountLabelsShowOnlyTheDecimalsTheirStepNeeds)
         double step;
         const char* label;
     } cases[] = {
-        {88108, 10000, "88K"},     // a limit that is no step of its own
-        {88108, 0, "88.1K"},       // no step known: one decimal at most
-        {7500, 2500, "7.5K"},      // the step's own decimal
-        {12500, 2500, "12.5K"},
-        {20000, 2500, "20K"},      // trailing zeros dropped
-        {1250, 250, "1.25K"},
-        {1234.5678, 100, "1.2K"},
-        {333.333, 100, "333"},     // whole units below a thousand
-        {1.5, 0.5, "1.5"},
-        {2750000, 250000, "2.75M"},
-        {93521000, 10000000, "94M"},
+        {88108, 10000, "88K"}, // a limit that is no step of its own
+        {88108, 0, "88.1K"}, // no step known: one decimal at most
+        {7500, 2500, "7.5K"}, // the step's own decimal
+        {12500, 2500, "12.5K"}, {20000, 2500, "20K"}, // trailing zeros dropped
+        {1250, 250, "1.25K"},   {1234.5678, 100, "1.2K"},   {333.333, 100, "333"}, // whole units below a thousand
+        {1.5, 0.5, "1.5"},      {2750000, 250000, "2.75M"}, {93521000, 10000000, "94M"},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(orvchart::axisAmountLabel(test.value, orvchart::AmountLabelRange::thousandsAndMillions, test.step), QString::fromUtf8(test.label))
+        EXPECT_EQ(orvchart::axisAmountLabel(test.value, orvchart::AmountLabelRange::thousandsAndMillions, test.step),
+                  QString::fromUtf8(test.label))
             << test.value << " by " << test.step;
 }

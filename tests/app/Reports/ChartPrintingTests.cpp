@@ -104,7 +104,8 @@ TEST(ChartPrintingTests, ChartsInPlaceholdersPrintAsDrawingCommands)
     ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
     operation->setShowsPrintPanel(false);
     bool printed = false;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     EXPECT_EQ(operation->pageRange(), qMakePair(1, 1));
 

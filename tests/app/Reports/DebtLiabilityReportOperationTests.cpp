@@ -52,30 +52,32 @@ public:
     bool cancelAtFirstAccount = false;
 
     void debtLiabilityReportOperationWillProcess(ORVDebtLiabilityReportOperation*, const std::optional<orv::Date>&,
-                                                 const std::optional<orv::Date>&, const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override
+                                                 const std::optional<orv::Date>&,
+                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>&) override
     {
         calls << QStringLiteral("will");
     }
-    void debtLiabilityReportOperationProcessAccount(ORVDebtLiabilityReportOperation* operation, const QString&, const QString& name, const Amount& balance,
-                                                    const Amount&, qint64 accountClass) override
+    void debtLiabilityReportOperationProcessAccount(ORVDebtLiabilityReportOperation* operation, const QString&, const QString& name,
+                                                    const Amount& balance, const Amount&, qint64 accountClass) override
     {
         calls << QStringLiteral("account %1 %2 %3").arg(name, debtTestAmount(balance)).arg(accountClass);
         if (cancelAtFirstAccount)
             operation->cancel();
     }
-    void debtLiabilityReportOperationProcessNextPayment(ORVDebtLiabilityReportOperation*, const QString&, const std::optional<orv::Date>& due,
-                                                        const Amount& minimum) override
+    void debtLiabilityReportOperationProcessNextPayment(ORVDebtLiabilityReportOperation*, const QString&,
+                                                        const std::optional<orv::Date>& due, const Amount& minimum) override
     {
         calls << QStringLiteral("next %1 %2").arg(due ? QStringLiteral("date") : QStringLiteral("none"), debtTestAmount(minimum));
     }
-    void debtLiabilityReportOperationProcessLastPayment(ORVDebtLiabilityReportOperation*, const QString&, const std::optional<orv::Date>& date,
-                                                        const Amount& amount, const QString&) override
+    void debtLiabilityReportOperationProcessLastPayment(ORVDebtLiabilityReportOperation*, const QString&,
+                                                        const std::optional<orv::Date>& date, const Amount& amount, const QString&) override
     {
-        calls << QStringLiteral("last %1 %2").arg(date ? date->toQDateTime().toUTC().toString(QStringLiteral("MM-dd")) : QStringLiteral("none"),
-                                                 debtTestAmount(amount));
+        calls << QStringLiteral("last %1 %2")
+                     .arg(date ? date->toQDateTime().toUTC().toString(QStringLiteral("MM-dd")) : QStringLiteral("none"),
+                          debtTestAmount(amount));
     }
-    void debtLiabilityReportOperationProcessLoan(ORVDebtLiabilityReportOperation*, const QString&, const Amount& required, const Amount& fees,
-                                                 const Amount& additional, const Amount& userEntered,
+    void debtLiabilityReportOperationProcessLoan(ORVDebtLiabilityReportOperation*, const QString&, const Amount& required,
+                                                 const Amount& fees, const Amount& additional, const Amount& userEntered,
                                                  const std::optional<ORVFDateRecurrenceRule>& interval) override
     {
         calls << QStringLiteral("loan required %1 fees %2 extra %3 second %4 %5")
@@ -133,7 +135,8 @@ struct DebtBook {
             terms(*loans, loanID, "100", "50");
             terms(*loans, euroLoanID, "200", nullptr);
             orv::Error error;
-            const auto online = ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(cardID, 1, 1, 1, QString(), b.moc(), &error);
+            const auto online =
+                ORVCAccountingImportBankServiceAccountInfo::insertNewImportBankServiceInfo(cardID, 1, 1, 1, QString(), b.moc(), &error);
             ASSERT_TRUE(online) << error.debugDescription().toStdString();
             EXPECT_TRUE(online->setNextPaymentMinimum(dec("100")));
             EXPECT_TRUE(online->setNextPaymentDate(day(4, 1)));
@@ -147,8 +150,8 @@ struct DebtBook {
     ORVCAccountingAccountBaseRef make(ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency)
     {
         orv::Error error;
-        auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency, QString(),
-                                                                       book.moc(), &error);
+        auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency,
+                                                                       QString(), book.moc(), &error);
         EXPECT_TRUE(made) << error.debugDescription().toStdString();
         return made;
     }
@@ -175,7 +178,8 @@ struct DebtBook {
         const auto operation = std::make_shared<ORVDebtLiabilityReportOperation>(sources, reporttest::monthlyRange(day(3, 10)), typed, 0,
                                                                                  book.usdID, recorder);
         operation->setReportCalendar(calendar);
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         recorder->calls << QStringLiteral("result %1").arg(operation->operationResult().toBool() ? 1 : 0);
         return recorder;

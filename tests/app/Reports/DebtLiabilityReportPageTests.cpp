@@ -21,9 +21,9 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
-#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDateTime>
@@ -103,8 +103,8 @@ struct DebtWindow {
     ORVCAccountingAccountBaseRef make(ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency)
     {
         orv::Error error;
-        auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency, QString(),
-                                                                       book.moc(), &error);
+        auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, currency,
+                                                                       QString(), book.moc(), &error);
         EXPECT_TRUE(made) << error.debugDescription().toStdString();
         return made;
     }
@@ -357,7 +357,8 @@ TEST(DebtLiabilityReportPageTests, ABarOpensTheReportOverItsPeriodAndRowsOpenThe
     const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition->configuration());
     ASSERT_TRUE(configuration && configuration->reportDateRange() && configuration->barDateRange());
     const QList<orv::Date> period = configuration->reportDateRange()->reportDatesForStartIndex(
-        configuration->datePeriodIndexConfiguration() ? configuration->datePeriodIndexConfiguration()->periodIndex() : 0, 1, report.calendar);
+        configuration->datePeriodIndexConfiguration() ? configuration->datePeriodIndexConfiguration()->periodIndex() : 0, 1,
+        report.calendar);
     ASSERT_EQ(period.size(), 2);
     EXPECT_EQ(period.first(), debtPageMidnight(2026, 2)) << "February";
     EXPECT_EQ(period.last(), debtPageMidnight(2026, 3));
@@ -365,9 +366,10 @@ TEST(DebtLiabilityReportPageTests, ABarOpensTheReportOverItsPeriodAndRowsOpenThe
 
     report.page->showSourceAccount(report.loanID);
     ASSERT_EQ(report.navigations.size(), 2);
-    EXPECT_EQ(report.navigations.at(1), ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
-                                            report.loanID, ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt, false,
-                                            report.page->mainQueueAccountingContext()));
+    EXPECT_EQ(report.navigations.at(1),
+              ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
+                  report.loanID, ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt, false,
+                  report.page->mainQueueAccountingContext()));
 }
 
 TEST(DebtLiabilityReportPageTests, ExportWritesTheBarsAndTheAccountRows)
@@ -411,7 +413,8 @@ TEST(DebtLiabilityReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     ASSERT_TRUE(printView);
     operation->setShowsPrintPanel(false);
     bool printed = false;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     const auto charts = printView->findChildren<ORVBarChartView*>();
     ASSERT_EQ(charts.size(), 1) << "the print copy has a chart of its own";

@@ -71,9 +71,9 @@ TEST(DebtLiabilityReportValuesTests, RowsSortByNameAndTotalsGoByAccountClass)
 {
     const orv::Calendar calendar{QStringLiteral("UTC"), QStringLiteral("en_US")};
     QList<ORVDebtLiabilityReportAccountSummary> rows{
-        debtValuesRow("visa", ORVCAccountClassCreditCard, "300"),        debtValuesRow("Car Loan", ORVCAccountClassAutoLoan, "1000"),
-        debtValuesRow("Tuition", ORVCAccountClassStudentLoan, "2000"),   debtValuesRow("IOU", ORVCAccountClassLiability, "50"),
-        debtValuesRow("House", ORVCAccountClassMortgage, "100000"),     debtValuesRow("Credit Line", ORVCAccountClassLineOfCredit, "20"),
+        debtValuesRow("visa", ORVCAccountClassCreditCard, "300"),      debtValuesRow("Car Loan", ORVCAccountClassAutoLoan, "1000"),
+        debtValuesRow("Tuition", ORVCAccountClassStudentLoan, "2000"), debtValuesRow("IOU", ORVCAccountClassLiability, "50"),
+        debtValuesRow("House", ORVCAccountClassMortgage, "100000"),    debtValuesRow("Credit Line", ORVCAccountClassLineOfCredit, "20"),
     };
     ORVDebtLiabilityReportTotals totals;
     const auto finished = ORVDebtLiabilityReportValues::finishRows(rows, calendar, debtValuesFirstOfJanuary2027(), &totals);
@@ -116,7 +116,8 @@ TEST(DebtLiabilityReportValuesTests, TheWhatIfRunGivesInterestSavedAndFlagsMissi
     auto zero = debtValuesRow("Zero", ORVCAccountClassLiability, "5");
     zero.variableAdditionalPrincipal = orv::Decimal();
 
-    const auto finished = ORVDebtLiabilityReportValues::finishRows({loan, unscheduled, zero}, calendar, debtValuesFirstOfJanuary2027(), nullptr);
+    const auto finished =
+        ORVDebtLiabilityReportValues::finishRows({loan, unscheduled, zero}, calendar, debtValuesFirstOfJanuary2027(), nullptr);
     EXPECT_EQ(finished.at(0).maxPayoffTime, QStringLiteral("1 year"));
     EXPECT_EQ(finished.at(0).variablePayoffTime, QStringLiteral("8 months"));
     EXPECT_EQ(finished.at(0).interestSaved, debtValuesDec("25"));
@@ -141,8 +142,8 @@ TEST(DebtLiabilityReportValuesTests, TheAccountRowsExportWithTheRateAsAPercentag
     loan.paymentInterval = scheduleForMonthlyPayments(1);
     loan.maxRequiredNumberOfPayments = 30;
     loan.maxOutOfPocketInterest = debtValuesDec("61.5");
-    const auto rows = ORVDebtLiabilityReportValues::finishRows({debtValuesRow("Alpha Card", ORVCAccountClassCreditCard, "12"), loan}, calendar,
-                                                               debtValuesFirstOfJanuary2027(), nullptr);
+    const auto rows = ORVDebtLiabilityReportValues::finishRows({debtValuesRow("Alpha Card", ORVCAccountClassCreditCard, "12"), loan},
+                                                               calendar, debtValuesFirstOfJanuary2027(), nullptr);
     ORVFTabularDataWriter writer(ORVFTabularDelimiterTab);
     writer.writeColumnValue(QStringLiteral("before"));
     ORVDebtLiabilityReportValues::writeAccountSummaries(rows, nullptr, writer);

@@ -55,13 +55,13 @@ public:
         heard(operation, QStringLiteral("account %1 %2").arg(name, forecastTestAmount(openingBalance)));
     }
     void forecastReportOperationProcessBalanceChange(ORVForecastReportOperation* operation, const std::optional<orv::Decimal>& change,
-                                                     orv::Date startDate, orv::Date, const QList<ORVForecastOperationTransactionSummary>& entries,
-                                                     const QString&) override
+                                                     orv::Date startDate, orv::Date,
+                                                     const QList<ORVForecastOperationTransactionSummary>& entries, const QString&) override
     {
         QString call = QStringLiteral("%1 %2").arg(forecastTestDay(startDate), forecastTestAmount(change));
         for (const auto& entry : entries)
-            call += QStringLiteral(" [%1 %2%3]").arg(entry.title, forecastTestAmount(entry.amount),
-                                                     entry.isPosted() ? QStringLiteral(" posted") : QString());
+            call += QStringLiteral(" [%1 %2%3]")
+                        .arg(entry.title, forecastTestAmount(entry.amount), entry.isPosted() ? QStringLiteral(" posted") : QString());
         heard(operation, call);
     }
     void forecastReportOperationMissingExchangeRates(ORVForecastReportOperation*, const QString&, const QStringList& pairs) override
@@ -123,8 +123,8 @@ struct ForecastBook {
         auto& b = book;
         b.perform([&] {
             orv::Error error;
-            loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false, b.usd,
-                                                                      QString(), b.moc(), &error);
+            loan = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassLoan, nullptr, QStringLiteral("Car Loan"), false,
+                                                                      b.usd, QString(), b.moc(), &error);
             ASSERT_TRUE(loan) << error.debugDescription().toStdString();
             loanID = loan->uniqueId();
         });
@@ -170,7 +170,8 @@ struct ForecastBook {
         EXPECT_TRUE(line->setTransactionAmount(dec(amount), &error));
         EXPECT_TRUE(line->setAccount(other, &error));
         made->endEditingAndRecalculateTransactionAmount(true);
-        const auto recurring = ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error);
+        const auto recurring =
+            ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error);
         EXPECT_TRUE(recurring) << error.debugDescription().toStdString();
         return recurring;
     }
@@ -196,7 +197,8 @@ struct ForecastBook {
         recorder->cancelAt = cancelAt;
         const auto operation = std::make_shared<ORVForecastReportOperation>(sources, configuration, daily, book.usdID, recorder);
         operation->setReportCalendar(calendar);
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         recorder->calls << QStringLiteral("result %1").arg(operation->operationResult().toInt());
         return recorder->calls;

@@ -3,8 +3,8 @@
 // recorded pay, a monthly phone bill and a transfer between them), its drill-downs (a posted entry,
 // a forecast one, an account), two quick refreshes, the export through the file export controller,
 // a picture with a selected day and its hover box, and the report printed to PDF with its chart.
-#include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "Reports/Charts/ORVReportCharts.h"
+#include "Reports/Controllers/ORVForecastReportViewController.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -109,7 +109,8 @@ struct ForecastWindow {
         EXPECT_TRUE(line->setTransactionAmount(dec(amount), &error));
         EXPECT_TRUE(line->setAccount(other, &error));
         made->endEditingAndRecalculateTransactionAmount(true);
-        EXPECT_TRUE(ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error));
+        EXPECT_TRUE(
+            ORVCAccountingScheduleVersions(templates).insertNewRecurringTransaction(made, account, start, QString(), QString(), &error));
     }
 
     // A forecast of the accounts over the `days`-day period from 10 March.
@@ -136,7 +137,10 @@ struct ForecastWindow {
         window->window()->show();
         return publishedTimes(1);
     }
-    bool publishedTimes(int count) { return processEventsUntil([&] { return published >= count && window->pendingOperations() == 0; }); }
+    bool publishedTimes(int count)
+    {
+        return processEventsUntil([&] { return published >= count && window->pendingOperations() == 0; });
+    }
     // Every table of the page laid out with its rows (the layout follows a reload at the next turn
     // of the event loop).
     bool tablesShown()
@@ -253,9 +257,10 @@ TEST(ForecastReportPageTests, EntriesOpenTheirRegisterOrExplainThemselves)
     // A posted entry: its account's register with the line item selected.
     report.page->showLineItemDetails(pay);
     ASSERT_EQ(report.navigations.size(), 1);
-    EXPECT_EQ(report.navigations.first(), ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
-                                              report.book.checkingID, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{pay.lineItemID},
-                                              std::nullopt, false, report.page->mainQueueAccountingContext()));
+    EXPECT_EQ(report.navigations.first(),
+              ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
+                  report.book.checkingID, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{pay.lineItemID}, std::nullopt, false,
+                  report.page->mainQueueAccountingContext()));
 
     // A forecast one: the alert, then nothing selected; no navigation.
     const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
@@ -285,7 +290,8 @@ TEST(ForecastReportPageTests, AnAccountOpensItsRegisterOnlyWhenTheReportIsAboutI
     const ORVDisplayableItem narrowed = report.navigations.first();
     ASSERT_TRUE(ORVReportPresenterFactory::isDisplayableItemReportType(narrowed)) << "a forecast of that account";
     const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(narrowed);
-    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportForecastConfiguration>(definition ? definition->configuration() : nullptr);
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportForecastConfiguration>(definition ? definition->configuration() : nullptr);
     ASSERT_TRUE(configuration && configuration->sourceAccounts());
     EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{report.book.savingsID}));
 
@@ -295,9 +301,10 @@ TEST(ForecastReportPageTests, AnAccountOpensItsRegisterOnlyWhenTheReportIsAboutI
     ASSERT_TRUE(report.publishedTimes(1));
     report.page->showAccountDetails(report.book.savingsID);
     ASSERT_EQ(report.navigations.size(), 2);
-    EXPECT_EQ(report.navigations.at(1), ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
-                                            report.book.savingsID, ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt,
-                                            false, report.page->mainQueueAccountingContext()));
+    EXPECT_EQ(report.navigations.at(1),
+              ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
+                  report.book.savingsID, ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt, false,
+                  report.page->mainQueueAccountingContext()));
 }
 
 TEST(ForecastReportPageTests, ExportWritesTheChartTheAccountsAndTheEntries)
@@ -337,8 +344,10 @@ TEST(ForecastReportPageTests, AnAccountWithoutAnExchangeRateMakesTheTotalsUnavai
     EXPECT_FALSE(euros->isAvailable());
     EXPECT_FALSE(euros->closingBalance) << "never counted at a rate of 1";
     EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalClosingBalanceText")), QVariant(QStringLiteral("Unavailable")));
-    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalsFootnote")), QVariant(QStringLiteral("No exchange rate from EUR to USD")));
-    EXPECT_EQ(forecastPageBalances(report.page->compositeForecastSummary()), forecastPageBalances(*report.account(QStringLiteral("Checking"))));
+    EXPECT_EQ(report.page->ownerValueForKey(QStringLiteral("totalsFootnote")),
+              QVariant(QStringLiteral("No exchange rate from EUR to USD")));
+    EXPECT_EQ(forecastPageBalances(report.page->compositeForecastSummary()),
+              forecastPageBalances(*report.account(QStringLiteral("Checking"))));
     EXPECT_TRUE(report.tablesShown());
     EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/forecast-report-unavailable")).picture.isEmpty());
 }
@@ -361,7 +370,8 @@ TEST(ForecastReportPageTests, ThePrintedReportDrawsItsOwnChartAsPaths)
     QList<ORVForecastBalanceChartView*> charts = printView->findChildren<ORVForecastBalanceChartView*>();
     operation->setShowsPrintPanel(false);
     bool printed = false;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     charts = printView->findChildren<ORVForecastBalanceChartView*>();
     ASSERT_EQ(charts.size(), 1) << "the print copy has a chart of its own";

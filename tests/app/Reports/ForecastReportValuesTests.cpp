@@ -29,7 +29,8 @@ QString forecastValuesAmount(const std::optional<orv::Decimal>& amount)
     return amount ? amount->toString() : QStringLiteral("none");
 }
 
-ORVForecastOperationTransactionSummary forecastValuesEntry(int dayOfMonth, const char* title, const char* amount, const char* lineItemID = "")
+ORVForecastOperationTransactionSummary forecastValuesEntry(int dayOfMonth, const char* title, const char* amount,
+                                                           const char* lineItemID = "")
 {
     ORVForecastOperationTransactionSummary entry;
     entry.date = forecastValuesDay(dayOfMonth);
@@ -61,7 +62,10 @@ ORVForecastReportAccountSummary forecastValuesAccount(const char* name, std::opt
 QList<ORVForecastReportAccountSummary> forecastValuesTwoAccounts()
 {
     return {forecastValuesAccount("Checking", forecastValuesDec("-200"),
-                                  {{}, {forecastValuesEntry(12, "Pay", "100", "L1")}, {forecastValuesEntry(13, "Phone", "-30"), forecastValuesEntry(13, "Move", "-40")}, {}}),
+                                  {{},
+                                   {forecastValuesEntry(12, "Pay", "100", "L1")},
+                                   {forecastValuesEntry(13, "Phone", "-30"), forecastValuesEntry(13, "Move", "-40")},
+                                   {}}),
             forecastValuesAccount("Savings", forecastValuesDec("500"), {{}, {}, {forecastValuesEntry(13, "Move", "40")}, {}})};
 }
 
@@ -141,7 +145,8 @@ TEST(ForecastReportValuesTests, AnAccountWithoutOpeningBalanceRunsFromZero)
     const auto published =
         ORVForecastReportValues::publish({forecastValuesAccount("New", std::nullopt, {{forecastValuesEntry(11, "Gift", "25")}, {}})});
     EXPECT_EQ(forecastValuesRunning(published.accountSummaries.first()), QStringLiteral("25 25"));
-    EXPECT_EQ(forecastValuesAmount(published.accountSummaries.first().allTransactionSummaries.first().runningBalance), QStringLiteral("25"));
+    EXPECT_EQ(forecastValuesAmount(published.accountSummaries.first().allTransactionSummaries.first().runningBalance),
+              QStringLiteral("25"));
 }
 
 TEST(ForecastReportValuesTests, AnAccountWithoutAnExchangeRateIsUnavailableAndSoAreTheTotals)
@@ -155,8 +160,8 @@ TEST(ForecastReportValuesTests, AnAccountWithoutAnExchangeRateIsUnavailableAndSo
     EXPECT_FALSE(shown.closingBalance);
     EXPECT_FALSE(shown.lowBalance);
     EXPECT_EQ(forecastValuesRunning(shown), QStringLiteral("none none none none")) << "never counted at a rate of 1";
-    for (const auto* total : {&published.totalLowBalance, &published.totalHighBalance, &published.totalOpeningBalance,
-                              &published.totalClosingBalance}) {
+    for (const auto* total :
+         {&published.totalLowBalance, &published.totalHighBalance, &published.totalOpeningBalance, &published.totalClosingBalance}) {
         EXPECT_FALSE(total->isAvailable());
         EXPECT_EQ(total->unavailableReason(), QStringLiteral("No exchange rate from EUR to USD"));
     }
@@ -167,10 +172,14 @@ TEST(ForecastReportValuesTests, AnAccountWithoutAnExchangeRateIsUnavailableAndSo
 TEST(ForecastReportValuesTests, HoverTextsOfTheCombinedDays)
 {
     // Days 11 to 16 March: quiet, quiet, pay and a zero entry, quiet, quiet, phone and pay back.
-    auto account = forecastValuesAccount("Checking", forecastValuesDec("-200"),
-                                         {{}, {}, {forecastValuesEntry(13, "Pay", "100", "L1"), forecastValuesEntry(13, "Nothing", "0")}, {}, {},
-                                          {forecastValuesEntry(16, "Phone", "-30"), forecastValuesEntry(16, "Gas", "-20"),
-                                           forecastValuesEntry(16, "Refund", "5")}});
+    auto account = forecastValuesAccount(
+        "Checking", forecastValuesDec("-200"),
+        {{},
+         {},
+         {forecastValuesEntry(13, "Pay", "100", "L1"), forecastValuesEntry(13, "Nothing", "0")},
+         {},
+         {},
+         {forecastValuesEntry(16, "Phone", "-30"), forecastValuesEntry(16, "Gas", "-20"), forecastValuesEntry(16, "Refund", "5")}});
     const auto published = ORVForecastReportValues::publish({account});
     const auto& combined = published.compositeForecastSummary;
     const auto date = [](int dayOfMonth) { return ORVForecastReportValues::shortDateText(forecastValuesDay(dayOfMonth)); };

@@ -23,10 +23,7 @@ public:
 
     qint64 numberOfBars(ORVHorizontalBarChartView*) override { return values.size(); }
     double valueForBar(ORVHorizontalBarChartView*, qint64 bar) override { return values[bar]; }
-    QColor colorForBar(ORVHorizontalBarChartView*, qint64 bar) override
-    {
-        return bar % 2 ? QColor(224, 138, 60) : QColor(74, 134, 197);
-    }
+    QColor colorForBar(ORVHorizontalBarChartView*, qint64 bar) override { return bar % 2 ? QColor(224, 138, 60) : QColor(74, 134, 197); }
     std::optional<QString> labelForBar(ORVHorizontalBarChartView*, qint64 bar) override
     {
         return bar < names.size() ? std::optional<QString>(names[bar]) : std::nullopt;
@@ -80,8 +77,7 @@ TEST_F(HorizontalBarChartTests, BarsStandFromTheZeroLineAndStackUpFromTheBottom)
     EXPECT_EQ(geometry.axis.axisMax(), 400);
     EXPECT_EQ(geometry.zeroX, 174); // 120 + 0.2 × 270
     EXPECT_EQ(geometry.barHeight, 60); // min(60, 214 / 3 − 6)
-    EXPECT_EQ(geometry.barRects,
-              (QList<QRectF>{QRectF(174, 160, 108, 60), QRectF(120, 94, 54, 60), QRectF(174, 28, 216, 60)}));
+    EXPECT_EQ(geometry.barRects, (QList<QRectF>{QRectF(174, 160, 108, 60), QRectF(120, 94, 54, 60), QRectF(174, 28, 216, 60)}));
     // Names end 4 points left of the area, centred on their bars.
     EXPECT_EQ(geometry.nameRects[0].left(), 0);
     EXPECT_EQ(geometry.nameRects[0].width(), 116);

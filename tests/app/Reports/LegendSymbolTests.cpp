@@ -89,7 +89,8 @@ TEST_F(LegendSymbolTests, TheElementBuildsASymbolFromALayout)
         <stack id="legend"><legend-symbol id="symbol"/></stack></layout>)",
                                           QStringLiteral("legend.layout"), &error);
     ASSERT_TRUE(objects) << error.debugDescription().toStdString();
-    const auto symbol = std::dynamic_pointer_cast<ORVLegendSymbolPrimitive>(orv::objectFromVariant(objects->value(QStringLiteral("symbol"))));
+    const auto symbol =
+        std::dynamic_pointer_cast<ORVLegendSymbolPrimitive>(orv::objectFromVariant(objects->value(QStringLiteral("symbol"))));
     ASSERT_TRUE(symbol);
     EXPECT_FALSE(symbol->color());
 }

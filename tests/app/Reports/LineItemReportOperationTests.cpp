@@ -101,7 +101,8 @@ struct OperationBook {
     // Runs the operation to its end on this thread in a read-only context of the engine.
     QVariant run(const std::shared_ptr<ORVLineItemReportOperation>& operation)
     {
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
     }
@@ -152,14 +153,17 @@ TEST(LineItemReportOperationTests, AccountsOfAPeriodInOrderWithTheTransferOnceAn
     OperationBook fixture;
     auto& book = fixture.book;
     const auto consumer = std::make_shared<RecordingConsumer>();
-    const auto operation = std::make_shared<ORVLineItemReportOperation>(fixture.configuration({book.checkingID, book.savingsID, book.eurosID}), 0,
-                                                                        book.usdID, consumer);
+    const auto operation = std::make_shared<ORVLineItemReportOperation>(
+        fixture.configuration({book.checkingID, book.savingsID, book.eurosID}), 0, book.usdID, consumer);
     EXPECT_EQ(fixture.run(operation), QVariant(true));
-    EXPECT_EQ(operationTestsText(consumer->calls), operationTestsText(QStringList{"begin USD", "account Euro Account", "account Checking", "account Checking", "account Checking",
-                                             "account Checking", "account Checking", "account Checking", "totals", "finish YES"}))
+    EXPECT_EQ(
+        operationTestsText(consumer->calls),
+        operationTestsText(QStringList{"begin USD", "account Euro Account", "account Checking", "account Checking", "account Checking",
+                                       "account Checking", "account Checking", "account Checking", "totals", "finish YES"}))
         << "newest first; the adjustment and February left out";
-    EXPECT_EQ(operationTestsText(fixture.titles(consumer->ids)), operationTestsText(QStringList{"Cafe@Euro Account", "Unfiled income@Checking", "Unfiled spend@Checking", "Zero@Checking", "Move@Checking",
-                           "Pay@Checking", "Market@Checking"}))
+    EXPECT_EQ(operationTestsText(fixture.titles(consumer->ids)),
+              operationTestsText(QStringList{"Cafe@Euro Account", "Unfiled income@Checking", "Unfiled spend@Checking", "Zero@Checking",
+                                             "Move@Checking", "Pay@Checking", "Market@Checking"}))
         << "the transfer between two source accounts appears once, with its main account's line item";
     ASSERT_TRUE(consumer->start && consumer->end);
     EXPECT_LE(*consumer->start, day(3, 5));
@@ -183,7 +187,8 @@ TEST(LineItemReportOperationTests, HandWorkedTotalsOfCategoriesAndTheZeroLine)
     configuration->setDestinationAccounts(destinations);
     const auto consumer = std::make_shared<RecordingConsumer>();
     ASSERT_EQ(fixture.run(std::make_shared<ORVLineItemReportOperation>(configuration, 0, book.usdID, consumer)), QVariant(true));
-    EXPECT_EQ(operationTestsText(fixture.titles(consumer->ids)), operationTestsText(QStringList{"Zero@Checking", "Pay@Checking", "Market@Checking"}))
+    EXPECT_EQ(operationTestsText(fixture.titles(consumer->ids)),
+              operationTestsText(QStringList{"Zero@Checking", "Pay@Checking", "Market@Checking"}))
         << "the zero line is reported";
     EXPECT_EQ(consumer->withdrawals.amount, dec("-150"));
     EXPECT_EQ(consumer->deposits.amount, dec("100"));
@@ -247,7 +252,8 @@ TEST(LineItemReportOperationTests, TagsLimitTheTransactionsOnlyWhenTheyNameATag)
     const auto unknownTags = std::make_shared<ORVLineItemReportOperation>(tagged({QStringLiteral("no-such-tag")}), 0, book.usdID,
                                                                           std::weak_ptr<ORVLineItemReportOperationConsumer>());
     QString format;
-    book.perform([&] { format = unknownTags->transactionPredicateForStartDate(std::nullopt, std::nullopt, *book.context).predicateFormat(); });
+    book.perform(
+        [&] { format = unknownTags->transactionPredicateForStartDate(std::nullopt, std::nullopt, *book.context).predicateFormat(); });
     EXPECT_FALSE(format.contains(QStringLiteral("pTags"))) << format.toStdString();
 
     const auto consumer = std::make_shared<RecordingConsumer>();

@@ -3,8 +3,8 @@
 #include "app/Reports/ChartTestPictures.h"
 #include "app/Support/AppTestRender.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -161,9 +161,28 @@ TEST_F(LoanPaymentChartTests, APaintAsksTheDataSourceInItsOrderAndLeavesAPicture
         view.render(&image);
         EXPECT_TRUE(image.save(QStringLiteral("%1/loan-payment-chart@%2x.png").arg(folder).arg(ratio)));
         EXPECT_EQ(source->calls,
-                  (QStringList{"count", "principal", "extra", "interest", "fees", "balance", "current extra", "current principal",
-                               "current fees", "current interest", "total", "header", "remaining principal", "remaining interest",
-                               "remaining fees", "marks", "location", "label", "location", "label", "location", "label"}));
+                  (QStringList{"count",
+                               "principal",
+                               "extra",
+                               "interest",
+                               "fees",
+                               "balance",
+                               "current extra",
+                               "current principal",
+                               "current fees",
+                               "current interest",
+                               "total",
+                               "header",
+                               "remaining principal",
+                               "remaining interest",
+                               "remaining fees",
+                               "marks",
+                               "location",
+                               "label",
+                               "location",
+                               "label",
+                               "location",
+                               "label"}));
         // The principal colour fills the first bar's principal part.
         const Geometry geometry = view.computeGeometry(ratio);
         const QPointF centre = geometry.toWidget(geometry.segments[Geometry::principal][0]).center() * ratio;
@@ -181,9 +200,9 @@ TEST_F(LoanPaymentChartTests, LegendCaptionsStayInsideTheLegend)
         double left;
         double right;
     } cases[] = {
-        {60, 0, 0, 80},    // fits: right-aligned at 80
-        {60, 10, 0, 90},   // the additional principal's entry is shifted by 10
-        {93, 10, 0, 93},   // wider than its 90: starts at the edge, ends where the text ends
+        {60, 0, 0, 80}, // fits: right-aligned at 80
+        {60, 10, 0, 90}, // the additional principal's entry is shifted by 10
+        {93, 10, 0, 93}, // wider than its 90: starts at the edge, ends where the text ends
         {200, 10, 0, 116}, // still wider: stops 4 before the value at 120 (drawn smaller)
     };
     for (const auto& c : cases) {
@@ -222,9 +241,9 @@ TEST_F(LoanPaymentChartTests, RemainingTotalsNearTheRightEdgeStayWholeInsideTheV
         double width;
         double scale;
     } cases[] = {
-        {300, 100, 620, 0, 308, 100, 1},    // room on the right: 8 after the stem
-        {512, 100, 620, 0, 520, 100, 1},    // ends exactly at the edge
-        {540, 100, 620, 300, 432, 100, 1},  // would pass the edge: ends 8 before the stem, after the total before
+        {300, 100, 620, 0, 308, 100, 1}, // room on the right: 8 after the stem
+        {512, 100, 620, 0, 520, 100, 1}, // ends exactly at the edge
+        {540, 100, 620, 300, 432, 100, 1}, // would pass the edge: ends 8 before the stem, after the total before
         {540, 100, 620, 453, 548, 72, 0.72}, // the total before is in the way: right of the stem, smaller
     };
     for (const auto& c : cases) {

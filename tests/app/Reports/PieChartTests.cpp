@@ -35,7 +35,7 @@ public:
     QColor colorForItemIndexes(ORVPieChartView*, const QList<qint64>& items, bool innerRing) override
     {
         colorRequests[innerRing ? 0 : 1].append(items);
-        static const QColor colours[] = {QColor(74, 134, 197), QColor(224, 138, 60), QColor(95, 168, 75), QColor(217, 83, 79),
+        static const QColor colours[] = {QColor(74, 134, 197),  QColor(224, 138, 60),  QColor(95, 168, 75),  QColor(217, 83, 79),
                                          QColor(142, 107, 191), QColor(127, 140, 141), QColor(230, 190, 60), QColor(60, 170, 170)};
         return items.size() > 1 ? QColor(150, 150, 150) : colours[(items.first() + (innerRing ? 0 : 3)) % 8];
     }
@@ -48,7 +48,8 @@ public:
     {
         if (!tooltips)
             return std::nullopt;
-        return innerRing && slice == 0 ? QStringLiteral("<b>Food</b>") : QStringLiteral("%1 %2").arg(innerRing ? "inner" : "outer").arg(slice);
+        return innerRing && slice == 0 ? QStringLiteral("<b>Food</b>")
+                                       : QStringLiteral("%1 %2").arg(innerRing ? "inner" : "outer").arg(slice);
     }
 };
 
@@ -390,7 +391,8 @@ TEST_F(PieChartTests, SizeToFitGrowsAShortViewAndKeepsATallOne)
     source->inner = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     view.resize(300, 120);
     // Ten items: seven own slices and the merged one.
-    const double line = QFontMetricsF(view.labelFont()).boundingRect(QRectF(0, 0, 10000, 10000), Qt::TextWordWrap, QStringLiteral("Test/nTest")).height();
+    const double line =
+        QFontMetricsF(view.labelFont()).boundingRect(QRectF(0, 0, 10000, 10000), Qt::TextWordWrap, QStringLiteral("Test/nTest")).height();
     EXPECT_DOUBLE_EQ(view.requiredHeightForSlicesCount(8), 8 * (line + 5) + 4);
     view.sizeToFit();
     EXPECT_EQ(view.height(), int(std::ceil(8 * (line + 5) + 4 + 40)));

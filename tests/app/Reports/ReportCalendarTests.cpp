@@ -22,7 +22,7 @@ TEST(ReportCalendarTests, TheBestDisplayUnitFollowsTheNumberOfWholeDays)
         qint64 days;
         orv::CalendarUnit unit;
     } cases[] = {
-        {0, orv::CalendarUnitDay},     {31, orv::CalendarUnitDay},    {32, orv::CalendarUnitMonth},
+        {0, orv::CalendarUnitDay},     {31, orv::CalendarUnitDay},   {32, orv::CalendarUnitMonth},
         {730, orv::CalendarUnitMonth}, {731, orv::CalendarUnitYear}, {-40, orv::CalendarUnitDay},
     };
     for (const auto& test : cases) {

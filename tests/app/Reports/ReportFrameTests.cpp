@@ -95,7 +95,10 @@ struct FrameWindow {
         page->loadDataForDisplayableItem(item);
         window.window()->show();
     }
-    bool computedTimes(qsizetype count) { return processEventsUntil([&] { return page->computed.size() >= count; }); }
+    bool computedTimes(qsizetype count)
+    {
+        return processEventsUntil([&] { return page->computed.size() >= count; });
+    }
     // A refresh as a document change asks for one.
     bool refreshAgain()
     {
@@ -122,7 +125,8 @@ ORVCAccountingReportDefinitionRef reportFrameTestsSave(Book& book, const ORVCAcc
 TEST(ReportFrameTests, ASavedReportSteppedBackShowsThePreviousPeriodThenItsOwnAfterAPlainReload)
 {
     Book book;
-    const auto saved = reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Monthly"), {book.checkingID}, reporttest::monthStart(3)));
+    const auto saved =
+        reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Monthly"), {book.checkingID}, reporttest::monthStart(3)));
     ASSERT_TRUE(saved);
     FrameWindow frame(book);
     frame.show(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(saved));
@@ -131,7 +135,8 @@ TEST(ReportFrameTests, ASavedReportSteppedBackShowsThePreviousPeriodThenItsOwnAf
     EXPECT_TRUE(frame.page->persisted());
     EXPECT_TRUE(frame.page->saveReportBarItem()->isHidden());
     EXPECT_EQ(frame.page->trailingBarItems(),
-              (QList<ORVDisplayableItemBarItem*>{frame.page->exportReportBarItem(), frame.page->editReportBarItem(), frame.page->saveReportBarItem()}));
+              (QList<ORVDisplayableItemBarItem*>{frame.page->exportReportBarItem(), frame.page->editReportBarItem(),
+                                                 frame.page->saveReportBarItem()}));
 
     ASSERT_TRUE(frame.page->performAction(QStringLiteral("decrementReportPeriod:")));
     ASSERT_TRUE(frame.computedTimes(2));
@@ -162,7 +167,8 @@ TEST(ReportFrameTests, AnUnsavedReportKeepsItsSteppedPeriodAndOffersSave)
 TEST(ReportFrameTests, ASavedReportDeletedElsewhereEmptiesThePage)
 {
     Book book;
-    const auto saved = reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Doomed"), {book.checkingID}, reporttest::monthStart(3)));
+    const auto saved =
+        reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Doomed"), {book.checkingID}, reporttest::monthStart(3)));
     FrameWindow frame(book);
     frame.show(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(saved));
     ASSERT_TRUE(frame.computedTimes(1));
@@ -257,7 +263,8 @@ TEST(ReportFrameTests, ASaveWhoseCommitFailsIsReportedAndTheUnsavedReportStays)
 TEST(ReportFrameTests, ThePageItemUnderAnotherIdentifierIsTheFactoryItem)
 {
     Book book;
-    const auto saved = reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Named"), {book.checkingID}, reporttest::monthStart(3)));
+    const auto saved =
+        reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Named"), {book.checkingID}, reporttest::monthStart(3)));
     RecordingReport page;
     page.setReportDefinition(saved);
     page.setDisplayableItemIdentifier(QStringLiteral("another-identifier"));
@@ -277,7 +284,8 @@ TEST(ReportFrameTests, ThePageItemUnderAnotherIdentifierIsTheFactoryItem)
 TEST(ReportFrameTests, LeavingThePageCancelsItsOperationsAndAnUnfinishedLoadChangesNothing)
 {
     Book book;
-    const auto saved = reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Busy"), {book.checkingID}, reporttest::monthStart(3)));
+    const auto saved =
+        reportFrameTestsSave(book, reporttest::transactionReport(QStringLiteral("Busy"), {book.checkingID}, reporttest::monthStart(3)));
     FrameWindow frame(book);
     frame.show(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(saved));
     ASSERT_TRUE(frame.computedTimes(1));
@@ -310,7 +318,8 @@ TEST(ReportFrameTests, LeavingThePageCancelsItsOperationsAndAnUnfinishedLoadChan
     // Leaving the page cancels what it queued.
     const auto waiting = std::make_shared<Held>();
     std::optional<bool> finished;
-    frame.page->addCalculationOperation(waiting, [&](ORVViewController*, const ORVViewController::OperationPtr&, bool done) { finished = done; });
+    frame.page->addCalculationOperation(waiting,
+                                        [&](ORVViewController*, const ORVViewController::OperationPtr&, bool done) { finished = done; });
     frame.window.window()->hide();
     ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }));
     EXPECT_TRUE(waiting->isCancelled());

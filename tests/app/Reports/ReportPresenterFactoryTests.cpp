@@ -45,22 +45,38 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         const char* editor;
         const char* icon;
     } table[] = {
-        {ORVCAccountingCategorySpendingReportType, "ORVCategorySpendingReportViewController", "ORVCategorySpendingReportEditorViewController", "report-pie-bargraph"},
-        {ORVCAccountingCategoryIntervalSpendingReportType, "ORVCategoryIntervalSpendingReportViewController", "ORVCategorySpendingReportEditorViewController", "report-adhoc"},
-        {ORVCAccountingCategorizedTransactionReportType, "ORVCategoryTransactionReportViewController", "ORVCategoryTransactionReportEditorViewController", "report-table"},
-        {ORVCAccountingCategorySpendingDetailsReportType, "ORVCategorySpendingDetailsReportViewController", "ORVCategorySpendingReportEditorViewController", "report-bargraph"},
-        {ORVCAccountingPayeeSpendingReportType, "ORVPayeeSpendingReportViewController", "ORVPayeeReportEditorViewController", "report-table"},
-        {ORVCAccountingPayeeSpendingDetailsReportType, "ORVPayeeSpendingDetailsReportViewController", "ORVPayeeReportEditorViewController", "report-table"},
-        {ORVCAccountingPayeeByCategoryReportType, "ORVPayeeCategorySpendingReportViewController", "ORVPayeeReportEditorViewController", "report-table"},
-        {ORVCAccountingAccountValueReportType, "ORVAccountValueReportViewController", "ORVAccountValueReportEditorViewController", "report-pie-bargraph"},
-        {ORVCAccountingTagSpendingDetailsReportType, "ORVTagSpendingDetailsReportViewController", "ORVTagSpendingDetailsReportEditorViewController", "report-table"},
-        {ORVCAccountingTagSpendingReportType, "ORVTagSpendingReportViewController", "ORVTagSpendingReportEditorViewController", "report-table"},
-        {ORVCAccountingSecuritySummaryReportType, "ORVInvestmentSummaryReportViewController", "ORVInvestmentSummaryReportEditorViewController", "report-linegraph"},
-        {ORVCAccountingSecurityDetailReportType, "ORVInvestmentSecurityDetailReportViewController", "ORVPortfolioReportEditorViewController", "report-linegraph"},
-        {ORVCAccountingSecurityCapitalGainsReportType, "ORVInvestmentCapitalGainsReportViewController", "ORVPortfolioReportEditorViewController", "report-linegraph"},
-        {ORVCAccountingDebtLiabilityReportType, "ORVDebtLiabilityReportViewController", "ORVDebtLiabilityReportEditorViewController", "report-bargraph"},
-        {ORVCAccountingTransactionReportType, "ORVTransactionReportViewController", "ORVTransactionReportEditorViewController", "report-table"},
-        {ORVCAccountingTaxUSSummaryReportType, "ORVTaxUSSummaryReportViewController", "ORVTaxUSSummaryReportEditorViewController", "report-table"},
+        {ORVCAccountingCategorySpendingReportType, "ORVCategorySpendingReportViewController",
+         "ORVCategorySpendingReportEditorViewController", "report-pie-bargraph"},
+        {ORVCAccountingCategoryIntervalSpendingReportType, "ORVCategoryIntervalSpendingReportViewController",
+         "ORVCategorySpendingReportEditorViewController", "report-adhoc"},
+        {ORVCAccountingCategorizedTransactionReportType, "ORVCategoryTransactionReportViewController",
+         "ORVCategoryTransactionReportEditorViewController", "report-table"},
+        {ORVCAccountingCategorySpendingDetailsReportType, "ORVCategorySpendingDetailsReportViewController",
+         "ORVCategorySpendingReportEditorViewController", "report-bargraph"},
+        {ORVCAccountingPayeeSpendingReportType, "ORVPayeeSpendingReportViewController", "ORVPayeeReportEditorViewController",
+         "report-table"},
+        {ORVCAccountingPayeeSpendingDetailsReportType, "ORVPayeeSpendingDetailsReportViewController", "ORVPayeeReportEditorViewController",
+         "report-table"},
+        {ORVCAccountingPayeeByCategoryReportType, "ORVPayeeCategorySpendingReportViewController", "ORVPayeeReportEditorViewController",
+         "report-table"},
+        {ORVCAccountingAccountValueReportType, "ORVAccountValueReportViewController", "ORVAccountValueReportEditorViewController",
+         "report-pie-bargraph"},
+        {ORVCAccountingTagSpendingDetailsReportType, "ORVTagSpendingDetailsReportViewController",
+         "ORVTagSpendingDetailsReportEditorViewController", "report-table"},
+        {ORVCAccountingTagSpendingReportType, "ORVTagSpendingReportViewController", "ORVTagSpendingReportEditorViewController",
+         "report-table"},
+        {ORVCAccountingSecuritySummaryReportType, "ORVInvestmentSummaryReportViewController",
+         "ORVInvestmentSummaryReportEditorViewController", "report-linegraph"},
+        {ORVCAccountingSecurityDetailReportType, "ORVInvestmentSecurityDetailReportViewController",
+         "ORVPortfolioReportEditorViewController", "report-linegraph"},
+        {ORVCAccountingSecurityCapitalGainsReportType, "ORVInvestmentCapitalGainsReportViewController",
+         "ORVPortfolioReportEditorViewController", "report-linegraph"},
+        {ORVCAccountingDebtLiabilityReportType, "ORVDebtLiabilityReportViewController", "ORVDebtLiabilityReportEditorViewController",
+         "report-bargraph"},
+        {ORVCAccountingTransactionReportType, "ORVTransactionReportViewController", "ORVTransactionReportEditorViewController",
+         "report-table"},
+        {ORVCAccountingTaxUSSummaryReportType, "ORVTaxUSSummaryReportViewController", "ORVTaxUSSummaryReportEditorViewController",
+         "report-table"},
         {ORVCAccountingForecastReportType, "ORVForecastReportViewController", "ORVForecastReportEditorViewController", "report-adhoc"},
     };
     QStringList expectedOrder;
@@ -75,9 +91,10 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportType(row.type), QString::fromLatin1(row.icon));
 
         // The editor is the one registered under the table's class name, made for the definition.
-        auto definition = std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("R"), row.type,
-                                                                           std::make_shared<ORVCAccountingReportTransactionSpendingConfiguration>());
-        std::unique_ptr<ORVViewController> made(ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(definition, nullptr));
+        auto definition = std::make_shared<ORVCAccountingReportDefinition>(
+            QStringLiteral("R"), row.type, std::make_shared<ORVCAccountingReportTransactionSpendingConfiguration>());
+        std::unique_ptr<ORVViewController> made(
+            ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(definition, nullptr));
         auto* editor = dynamic_cast<TestReportEditor*>(made.get());
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->madeAs, QString::fromLatin1(row.editor));
@@ -171,9 +188,8 @@ TEST(ReportPresenterFactoryTests, ItemsCarryTheDefinitionAndAreNamedFromTheDocum
 
     // Saved: named by the saved report, whose name may have changed since.
     ORVCAccountingReportRef saved;
-    book.context->performBlockAndWait([&] {
-        saved = reportContextExtension(*book.context)->insertOrUpdateReportWithDefinition(definition, true);
-    });
+    book.context->performBlockAndWait(
+        [&] { saved = reportContextExtension(*book.context)->insertOrUpdateReportWithDefinition(definition, true); });
     ASSERT_TRUE(saved);
     ASSERT_TRUE(book.save());
     ORVCAccountingReportDefinitionRef savedDefinition;

@@ -37,9 +37,7 @@ TEST(ReportRunCollectorTests, OnlyTheCurrentRunPublishesAndEachCollectsForItself
 
     first->publish([&] { shown << QStringLiteral("from the first"); });
     second->collect([](RunCollectorTestsCollected& collected) { collected.names << QStringLiteral("second"); });
-    std::thread publisher([second, &shown] {
-        second->publish([second, &shown] { shown += second->take().names; });
-    });
+    std::thread publisher([second, &shown] { second->publish([second, &shown] { shown += second->take().names; }); });
     publisher.join();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.isEmpty(); }));
     QCoreApplication::processEvents();

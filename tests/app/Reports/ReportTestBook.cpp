@@ -120,8 +120,8 @@ ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account
     return own;
 }
 
-ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other, const char* amount,
-                                     const orv::Date& date, const QString& title)
+ORVCAccountingLineItemRef Book::book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other,
+                                     const char* amount, const orv::Date& date, const QString& title)
 {
     return book(account, QList<ORVCAccountingAccountBaseRef>{other}, QList<const char*>{amount}, date, title,
                 QString::fromUtf8(amount).startsWith(QLatin1Char('-')) ? withdrawal : deposit);
@@ -160,8 +160,7 @@ ORVCAccountingReportDefinitionRef transactionReport(const QString& name, const Q
 // ---- The window ----
 
 EngineWindow::EngineWindow(const std::shared_ptr<ORVCAccountingEngine>& anEngine)
-    : engine(anEngine)
-    , queue(anEngine ? anEngine->makeNewCalculationQueue() : nullptr)
+    : engine(anEngine), queue(anEngine ? anEngine->makeNewCalculationQueue() : nullptr)
 {
 }
 

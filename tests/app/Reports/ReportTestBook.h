@@ -50,8 +50,8 @@ public:
     ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const QList<ORVCAccountingAccountBaseRef>& others,
                                    const QList<const char*>& otherAmounts, const orv::Date& date, const QString& title,
                                    const ORVCAccountingTransactionTypeRef& type = nullptr);
-    ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other, const char* amount,
-                                   const orv::Date& date, const QString& title);
+    ORVCAccountingLineItemRef book(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other,
+                                   const char* amount, const orv::Date& date, const QString& title);
     // Commits the document's context (on the main thread).
     bool save();
 
@@ -60,12 +60,12 @@ public:
     ORVCAccountingCurrencyRef usd;
     ORVCAccountingCurrencyRef eur;
     ORVCAccountingCurrencyRef gbp;
-    ORVCAccountingAccountBaseRef checking;  // "Checking"
-    ORVCAccountingAccountBaseRef savings;   // "savings"
-    ORVCAccountingAccountBaseRef euros;     // "Euro Account"
-    ORVCAccountingAccountBaseRef pounds;    // "Pound Account"
+    ORVCAccountingAccountBaseRef checking; // "Checking"
+    ORVCAccountingAccountBaseRef savings; // "savings"
+    ORVCAccountingAccountBaseRef euros; // "Euro Account"
+    ORVCAccountingAccountBaseRef pounds; // "Pound Account"
     ORVCAccountingAccountBaseRef groceries; // "Groceries"
-    ORVCAccountingAccountBaseRef salary;    // "Salary"
+    ORVCAccountingAccountBaseRef salary; // "Salary"
     std::shared_ptr<ORVCAccountingTag> trip; // "Trip"
     // Their unique ids, read once on the context's queue.
     QString checkingID, savingsID, eurosID, poundsID, groceriesID, salaryID, tripID, usdID, eurID;

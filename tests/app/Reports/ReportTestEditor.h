@@ -19,8 +19,7 @@ namespace reporttest {
 class TestReportEditor : public ORVReportEditorViewController {
 public:
     TestReportEditor(const ORVCAccountingReportDefinitionRef& definition, QString className)
-        : ORVReportEditorViewController(definition)
-        , madeAs(std::move(className))
+        : ORVReportEditorViewController(definition), madeAs(std::move(className))
     {
     }
     QString madeAs;
@@ -44,14 +43,15 @@ public:
             if (names.contains(className))
                 continue;
             names.append(className);
-            ORVReportPresenterFactory::registerReportEditorMaker(
-                className, [className](const ORVCAccountingReportDefinitionRef& definition, const ORVAccountingContextRef& context,
-                                       bool suppress) -> ORVViewController* {
-                    auto* editor = new TestReportEditor(definition, className);
-                    editor->setAccountingContext(context);
-                    editor->setSuppressDateComparisonOption(suppress);
-                    return editor;
-                });
+            ORVReportPresenterFactory::registerReportEditorMaker(className,
+                                                                 [className](const ORVCAccountingReportDefinitionRef& definition,
+                                                                             const ORVAccountingContextRef& context,
+                                                                             bool suppress) -> ORVViewController* {
+                                                                     auto* editor = new TestReportEditor(definition, className);
+                                                                     editor->setAccountingContext(context);
+                                                                     editor->setSuppressDateComparisonOption(suppress);
+                                                                     return editor;
+                                                                 });
         }
         return names;
     }

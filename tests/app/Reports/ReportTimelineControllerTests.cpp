@@ -43,7 +43,8 @@ ORVCAccountingReportDefinitionRef timelineDefinition(const ORVFDateRecurrenceRul
     range->setRecurrenceRule(bars);
     range->setReferenceDate(timelineMidnight(2026, 1));
     configuration->setBarDateRange(range);
-    return std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Spending"), ORVCAccountingCategorySpendingReportType, configuration);
+    return std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Spending"), ORVCAccountingCategorySpendingReportType,
+                                                            configuration);
 }
 
 std::shared_ptr<ORVReportTimelineController> timelineController(qint64 frequency)
@@ -85,8 +86,9 @@ void timelineFeed(ORVReportTimelineRun& run, const TimelinePeriods& main, const 
 }
 
 // Feeds one run and waits for its publication.
-bool timelinePublish(ORVReportTimelineController& controller, const TimelinePeriods& main, const std::optional<TimelinePeriods>& comparison = {},
-                     const std::optional<orv::Date>& rangeStart = std::nullopt, const std::optional<orv::Date>& rangeEnd = std::nullopt)
+bool timelinePublish(ORVReportTimelineController& controller, const TimelinePeriods& main,
+                     const std::optional<TimelinePeriods>& comparison = {}, const std::optional<orv::Date>& rangeStart = std::nullopt,
+                     const std::optional<orv::Date>& rangeEnd = std::nullopt)
 {
     int published = 0;
     controller.setPublicationHandler([&published] { ++published; });
@@ -120,9 +122,12 @@ TEST(ReportTimelineControllerTests, OneBarPeriodIsLabelledAfterItsUnitAndTheFisc
         {"a fiscal month", timelineMidnight(2026, 1), timelineMidnight(2026, 2), orv::CalendarUnitMonth, january, "J"},
         {"a month when fiscal months start on the 15th", timelineMidnight(2026, 1), timelineMidnight(2026, 2), orv::CalendarUnitMonth,
          ORVCAccountingFiscalBoundary(1, 15), "1/1\n1/31"},
-        {"July to September of a year from July", timelineMidnight(2025, 7), timelineMidnight(2025, 10), orv::CalendarUnitQuarter, july, "Q1"},
-        {"October to December of a year from July", timelineMidnight(2025, 10), timelineMidnight(2026, 1), orv::CalendarUnitQuarter, july, "Q2"},
-        {"January to March of a calendar year", timelineMidnight(2026, 1), timelineMidnight(2026, 4), orv::CalendarUnitQuarter, january, "Q1"},
+        {"July to September of a year from July", timelineMidnight(2025, 7), timelineMidnight(2025, 10), orv::CalendarUnitQuarter, july,
+         "Q1"},
+        {"October to December of a year from July", timelineMidnight(2025, 10), timelineMidnight(2026, 1), orv::CalendarUnitQuarter, july,
+         "Q2"},
+        {"January to March of a calendar year", timelineMidnight(2026, 1), timelineMidnight(2026, 4), orv::CalendarUnitQuarter, january,
+         "Q1"},
         {"a quarter from mid-month", timelineMidnight(2026, 2, 15), timelineMidnight(2026, 5, 15), orv::CalendarUnitQuarter, january,
          "F'26\nM'26"},
         {"a year from 6 April", timelineMidnight(2025, 4, 6), timelineMidnight(2026, 4, 6), orv::CalendarUnitYear, january, "Apr\nY26"},
@@ -131,7 +136,8 @@ TEST(ReportTimelineControllerTests, OneBarPeriodIsLabelledAfterItsUnitAndTheFisc
         {"a week", timelineMidnight(2026, 3, 2), timelineMidnight(2026, 3, 9), orv::CalendarUnitWeekOfYear, january, "3/2\n3/8"},
     };
     for (const auto& labelCase : cases)
-        EXPECT_EQ(ORVReportTimelineController::barChartXAxisLabel(labelCase.start, labelCase.end, labelCase.unit, timelineCalendar(), labelCase.boundary)
+        EXPECT_EQ(ORVReportTimelineController::barChartXAxisLabel(labelCase.start, labelCase.end, labelCase.unit, timelineCalendar(),
+                                                                  labelCase.boundary)
                       .toStdString(),
                   labelCase.expected)
             << labelCase.name;
@@ -190,26 +196,27 @@ TEST(ReportTimelineControllerTests, MonthlyBarsBreakAtJanuaryAndSuppressedCompar
 TEST(ReportTimelineControllerTests, QuarterlyBarsBreakEachYearOnlyOverThreeYearsOrMore)
 {
     const auto controller = timelineController(orv::CalendarUnitQuarter);
-    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2023, 1), orv::CalendarUnitQuarter, 12}, std::nullopt, timelineMidnight(2023, 1),
-                                timelineMidnight(2026, 1)));
+    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2023, 1), orv::CalendarUnitQuarter, 12}, std::nullopt,
+                                timelineMidnight(2023, 1), timelineMidnight(2026, 1)));
     EXPECT_EQ(timelineSorted(controller->indicesForBackgroundSectionsBreaks(nullptr)), (QList<qint64>{0, 4, 8}));
     EXPECT_EQ(controller->labelForBackgroundSectionIndex(nullptr, 4), QStringLiteral("2024"));
-    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2024, 1), orv::CalendarUnitQuarter, 8}, std::nullopt, timelineMidnight(2024, 1),
-                                timelineMidnight(2026, 1)));
+    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2024, 1), orv::CalendarUnitQuarter, 8}, std::nullopt,
+                                timelineMidnight(2024, 1), timelineMidnight(2026, 1)));
     EXPECT_EQ(timelineSorted(controller->indicesForBackgroundSectionsBreaks(nullptr)), QList<qint64>{}) << "two years";
 }
 
 TEST(ReportTimelineControllerTests, YearlyBarsBreakAtMultiplesOfFiveOverTenYearsOrMore)
 {
     const auto controller = timelineController(orv::CalendarUnitYear);
-    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2013, 1), orv::CalendarUnitYear, 13}, std::nullopt, timelineMidnight(2013, 1),
-                                timelineMidnight(2026, 1)));
+    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2013, 1), orv::CalendarUnitYear, 13}, std::nullopt,
+                                timelineMidnight(2013, 1), timelineMidnight(2026, 1)));
     // 2013 … 2025: the bars of 2015, 2020 and 2025.
     EXPECT_EQ(timelineSorted(controller->indicesForBackgroundSectionsBreaks(nullptr)), (QList<qint64>{2, 7, 12}));
     ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2018, 1), orv::CalendarUnitYear, 8}, std::nullopt, timelineMidnight(2018, 1),
                                 timelineMidnight(2026, 1)));
     EXPECT_EQ(timelineSorted(controller->indicesForBackgroundSectionsBreaks(nullptr)), QList<qint64>{}) << "eight years";
-    controller->setReportDefinition(timelineDefinition(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1, 0, false, {}, {1}, {}, {}, {}, {})));
+    controller->setReportDefinition(
+        timelineDefinition(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1, 0, false, {}, {1}, {}, {}, {}, {})));
     EXPECT_EQ(controller->indicesForBackgroundSectionsBreaks(nullptr), std::nullopt) << "the rule's last day of the month is 1";
 }
 
@@ -228,8 +235,10 @@ TEST(ReportTimelineControllerTests, ValuesColoursAndTooltipsWithAShorterComparis
     EXPECT_NEAR(controller->colorForBarGroup(nullptr, 0, 0, 1).alphaF(), 0.25, 0.01);
     EXPECT_EQ(controller->colorForBarGroup(nullptr, 0, 1, 1).alphaF(), 1.0);
     EXPECT_EQ(controller->colorForBarGroup(nullptr, 0, 1, 7), QColor(Qt::lightGray));
-    EXPECT_EQ(controller->colorForBarGroup(nullptr, 0, 1, 0).rgb(), orvchart::namedColor(QStringLiteral("chart-cash-asset-color"), Qt::black).rgb());
-    EXPECT_EQ(controller->tooltipForBarGroup(nullptr, 0, 1, 1), QStringLiteral("JAN 2026\nIncome: $1,000.00\nExpenses:-$400.00\nNet:$600.00"));
+    EXPECT_EQ(controller->colorForBarGroup(nullptr, 0, 1, 0).rgb(),
+              orvchart::namedColor(QStringLiteral("chart-cash-asset-color"), Qt::black).rgb());
+    EXPECT_EQ(controller->tooltipForBarGroup(nullptr, 0, 1, 1),
+              QStringLiteral("JAN 2026\nIncome: $1,000.00\nExpenses:-$400.00\nNet:$600.00"));
     controller->setDisplayForExpensesOnly(true);
     EXPECT_EQ(controller->valueForBarGroup(nullptr, 0, 1, 1), 400.0);
     controller->setLabelPrefixForIncome(QStringLiteral("Assets"));

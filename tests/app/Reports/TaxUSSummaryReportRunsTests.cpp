@@ -34,7 +34,8 @@ QString taxRunsTree(const QList<ORVTaxUSCategoryRowRef>& rows, int depth = 0)
 {
     QString text;
     for (const auto& row : rows) {
-        text += QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("%1 %2/%3").arg(row->name, taxRunsAmount(row->amount), taxRunsAmount(row->childrenAmount));
+        text += QString(depth * 2, QLatin1Char(' '))
+            + QStringLiteral("%1 %2/%3").arg(row->name, taxRunsAmount(row->amount), taxRunsAmount(row->childrenAmount));
         for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
             text += QStringLiteral(" [%1 %2]").arg(tag->title, taxRunsAmount(tag->amount));
         text += QLatin1Char('\n') + taxRunsTree(row->children, depth + 1);
@@ -54,7 +55,8 @@ struct TaxSpendingScript {
         run->didFinish = [this](const QList<ORVTaxUSCategoryRowRef>& rows) { published = rows; };
         return run;
     }
-    void row(const char* id, const char* name, const char* amount, const char* children, bool expense, const char* parent, bool comparison = false)
+    void row(const char* id, const char* name, const char* amount, const char* children, bool expense, const char* parent,
+             bool comparison = false)
     {
         run->categorySpendingReportOperationProcessDestinationAccount(
             nullptr, id ? QString::fromUtf8(id) : QString(), name ? QString::fromUtf8(name) : QString(),
@@ -63,8 +65,9 @@ struct TaxSpendingScript {
     }
     void tag(const char* name, const char* amount, const QSet<QString>& tagIDs, const char* category)
     {
-        run->categorySpendingReportOperationProcessTag(nullptr, QString::fromUtf8(name), taxRunsDec(amount), tagIDs, {QStringLiteral("line")},
-                                                       category ? QString::fromUtf8(category) : QString(), true, false);
+        run->categorySpendingReportOperationProcessTag(nullptr, QString::fromUtf8(name), taxRunsDec(amount), tagIDs,
+                                                       {QStringLiteral("line")}, category ? QString::fromUtf8(category) : QString(), true,
+                                                       false);
     }
     bool finish(bool finished = true)
     {
@@ -125,8 +128,8 @@ TEST(TaxUSSummaryReportRunsTests, TagRowsOncePerTagSetAndNeverWithoutTheirCatego
     script.tag("Trip", "30", {QStringLiteral("t1")}, "water");
     script.tag("Work", "12", {QStringLiteral("t2")}, "water");
     script.tag("Lost", "9", {QStringLiteral("t3")}, "nowhere");
-    script.run->categorySpendingReportOperationProcessTag(nullptr, QStringLiteral("Late"), taxRunsDec("1"), {QStringLiteral("t4")},
-                                                          {}, QStringLiteral("water"), true, true);
+    script.run->categorySpendingReportOperationProcessTag(nullptr, QStringLiteral("Late"), taxRunsDec("1"), {QStringLiteral("t4")}, {},
+                                                          QStringLiteral("water"), true, true);
     ASSERT_TRUE(script.finish());
     EXPECT_EQ(taxRunsTree(*script.published).toStdString(), "Water -30/0 [#Trip -30] [#Work -12]\n")
         << "one row per tag set, signs flipped; a tag without its category and a comparison tag add nothing";
@@ -209,21 +212,26 @@ TEST(TaxUSSummaryReportRunsTests, SalesAndIncomeAreCollectedPerSecurityAndAccoun
                                              QStringLiteral("acme"), taxRunsNoon(2027, 1, 1));
     run->securityDetailOperationBeginAccount(nullptr, QStringLiteral("Quiet"), QString(), QStringLiteral("q"), QStringLiteral("acme"),
                                              taxRunsNoon(2027, 1, 1));
-    run->securityDetailOperationBeginHolding(nullptr, QStringLiteral("Acme"), QStringLiteral("ACME"), QStringLiteral("acme"), 0, 0, QStringLiteral("b"));
-    run->securityDetailOperationProcessOpenLot(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("lot1"), taxRunsNoon(2024, 6, 1),
-                                               taxRunsNoon(2026, 1, 1), amount("10"), amount("10"), std::nullopt, amount("-100"), true);
-    run->securityDetailOperationProcessSale(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("sale1"), taxRunsNoon(2026, 3, 1),
-                                            amount("-10"), amount("25"), amount("100"), amount("250"), amount("0"), amount("150"));
-    run->securityDetailOperationProcessOpenLot(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("lot2"), taxRunsNoon(2026, 1, 10),
-                                               taxRunsNoon(2026, 1, 10), amount("10"), amount("10"), amount("20"), amount("-200"), false);
-    run->securityDetailOperationProcessSale(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("sale2"), taxRunsNoon(2026, 6, 1),
-                                            amount("-5"), amount("30"), amount("100"), amount("150"), amount("50"), amount("0"));
-    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("div"), taxRunsNoon(2026, 4, 1),
-                                              amount("12"), 0, 0);
-    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("div2"), taxRunsNoon(2026, 5, 1),
-                                              amount("3.5"), 0, 0);
-    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("acme"), QStringLiteral("q"), QStringLiteral("none"), taxRunsNoon(2026, 5, 1),
-                                              std::nullopt, 0, 0);
+    run->securityDetailOperationBeginHolding(nullptr, QStringLiteral("Acme"), QStringLiteral("ACME"), QStringLiteral("acme"), 0, 0,
+                                             QStringLiteral("b"));
+    run->securityDetailOperationProcessOpenLot(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("lot1"),
+                                               taxRunsNoon(2024, 6, 1), taxRunsNoon(2026, 1, 1), amount("10"), amount("10"), std::nullopt,
+                                               amount("-100"), true);
+    run->securityDetailOperationProcessSale(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("sale1"),
+                                            taxRunsNoon(2026, 3, 1), amount("-10"), amount("25"), amount("100"), amount("250"), amount("0"),
+                                            amount("150"));
+    run->securityDetailOperationProcessOpenLot(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("lot2"),
+                                               taxRunsNoon(2026, 1, 10), taxRunsNoon(2026, 1, 10), amount("10"), amount("10"), amount("20"),
+                                               amount("-200"), false);
+    run->securityDetailOperationProcessSale(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("sale2"),
+                                            taxRunsNoon(2026, 6, 1), amount("-5"), amount("30"), amount("100"), amount("150"), amount("50"),
+                                            amount("0"));
+    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("div"),
+                                              taxRunsNoon(2026, 4, 1), amount("12"), 0, 0);
+    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("acme"), QStringLiteral("b"), QStringLiteral("div2"),
+                                              taxRunsNoon(2026, 5, 1), amount("3.5"), 0, 0);
+    run->securityDetailOperationProcessIncome(nullptr, QStringLiteral("acme"), QStringLiteral("q"), QStringLiteral("none"),
+                                              taxRunsNoon(2026, 5, 1), std::nullopt, 0, 0);
     run->securityDetailOperationDidFinishProcessing(nullptr, true);
     ASSERT_TRUE(processEventsUntil([&] { return results.has_value(); }));
 

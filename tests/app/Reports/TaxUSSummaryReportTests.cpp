@@ -177,9 +177,8 @@ struct TaxReportWindow {
     }
     bool published(int times)
     {
-        return processEventsUntil([&] {
-            return categoryPublishes >= 2 * times && securityPublishes >= 2 * times && window->pendingOperations() == 0;
-        });
+        return processEventsUntil(
+            [&] { return categoryPublishes >= 2 * times && securityPublishes >= 2 * times && window->pendingOperations() == 0; });
     }
     // Waits for both sides of both calculations of this refresh, counted from the publishes so
     // far: a test may have published a scripted run in between, so the totals need not be even.
@@ -205,7 +204,8 @@ struct TaxReportWindow {
     }
     ORVTaxUSCategoryRowRef topLevel(bool taxable, const QString& name) const
     {
-        for (const auto& row : (taxable ? page->topLevelTaxableAccounts() : page->topLevelNonTaxableAccounts()).value_or(QList<ORVTaxUSCategoryRowRef>()))
+        for (const auto& row :
+             (taxable ? page->topLevelTaxableAccounts() : page->topLevelNonTaxableAccounts()).value_or(QList<ORVTaxUSCategoryRowRef>()))
             if (row->name == name)
                 return row;
         return nullptr;
@@ -215,8 +215,9 @@ struct TaxReportWindow {
     {
         QStringList text;
         for (const auto& row : rows.value_or(QList<ORVTaxUSCategoryRowRef>()))
-            text << QStringLiteral("%1 %2/%3").arg(row->name, row->amount ? row->amount->toString() : QStringLiteral("-"),
-                                                  row->childrenAmount ? row->childrenAmount->toString() : QStringLiteral("-"));
+            text << QStringLiteral("%1 %2/%3")
+                        .arg(row->name, row->amount ? row->amount->toString() : QStringLiteral("-"),
+                             row->childrenAmount ? row->childrenAmount->toString() : QStringLiteral("-"));
         return text.join(QStringLiteral("; ")).toStdString();
     }
     // The layout's buttons with the text, from the top of the page down.
@@ -256,7 +257,7 @@ TEST(TaxUSSummaryReportTests, BothSidesShowTheirCategoriesGainsAndIncomeAsWorked
         << report.tree(page->visibleTaxAccounts());
     EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home")
         << "the retirement account was never flagged taxable; its Salary and spending at zero dropped\n"
-                                                                   << report.tree(page->visibleNonTaxAccounts());
+        << report.tree(page->visibleNonTaxAccounts());
     const auto home = report.topLevel(true, QStringLiteral("Home"));
     ASSERT_TRUE(home);
     EXPECT_EQ(home->amount, dec("-10"));
@@ -394,8 +395,10 @@ TEST(TaxUSSummaryReportTests, SortingAndExpandingTheTrees)
     // Alt on a nested row: its subtree.
     report.optionKey = true;
     page->toggleSubAccounts(ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(home->children.first()), {}}));
-    EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, ....Water, Uncategorized Expense, Uncategorized Income, Salary");
-    EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home") << "the other side's rows of the same categories are other rows";
+    EXPECT_EQ(report.names(page->visibleTaxAccounts()),
+              "Home, ..Utilities, ....Water, Uncategorized Expense, Uncategorized Income, Salary");
+    EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home")
+        << "the other side's rows of the same categories are other rows";
     // Alt on a top-level row: every top-level row of both sides, with all descendants.
     page->toggleSubAccountsOfRow(report.topLevel(false, QStringLiteral("Home")), true);
     EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home, ..Utilities, ....Water");
@@ -439,8 +442,8 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
     TaxReportNavigationRecorder recorder;
     const auto spendingScope = [](const ORVDisplayableItem& item) {
         const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(item);
-        const auto configuration =
-            std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition ? definition->configuration() : nullptr);
+        const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(
+            definition ? definition->configuration() : nullptr);
         if (!configuration)
             return QStringLiteral("<no spending report>");
         const auto destinations = configuration->destinationAccounts();
@@ -458,10 +461,12 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
     page->showDestinationSpending(ORVMCommand::carrying(
         ORVMRepresentedObjectCommand{orv::variantFromObject(report.topLevel(true, QStringLiteral("Uncategorized Income"))), {}}));
     ASSERT_EQ(recorder.items.size(), 3);
-    EXPECT_EQ(spendingScope(recorder.items.at(0)), QStringLiteral("CategorySpendingDetailsReport from %1 to %2 income 0 expense 0")
-                                                       .arg(taxableSources, taxReportTestsSorted({tax.utilitiesID, tax.waterID})));
-    EXPECT_EQ(spendingScope(recorder.items.at(1)), QStringLiteral("CategorySpendingDetailsReport from %1 to %2 income 0 expense 0")
-                                                       .arg(tax.retirementID, taxReportTestsSorted({tax.homeID, tax.utilitiesID, tax.waterID})));
+    EXPECT_EQ(spendingScope(recorder.items.at(0)),
+              QStringLiteral("CategorySpendingDetailsReport from %1 to %2 income 0 expense 0")
+                  .arg(taxableSources, taxReportTestsSorted({tax.utilitiesID, tax.waterID})));
+    EXPECT_EQ(spendingScope(recorder.items.at(1)),
+              QStringLiteral("CategorySpendingDetailsReport from %1 to %2 income 0 expense 0")
+                  .arg(tax.retirementID, taxReportTestsSorted({tax.homeID, tax.utilitiesID, tax.waterID})));
     EXPECT_EQ(spendingScope(recorder.items.at(2)),
               QStringLiteral("CategorySpendingDetailsReport from %1 to  income 1 expense 0").arg(taxableSources));
 
@@ -533,14 +538,16 @@ TEST(TaxUSSummaryReportTests, TheExportWritesItsThreeSections)
     };
     const qsizetype home = activity.indexOf(line("Home", "-10", "Taxable"));
     ASSERT_GT(home, 0) << activity.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(activity.mid(home, 3), (QStringList{line("Home", "-10", "Taxable"), line("Home:Utilities", "-20", "Taxable"),
-                                                  line("Utilities:Water", "-30", "Taxable")}));
+    EXPECT_EQ(
+        activity.mid(home, 3),
+        (QStringList{line("Home", "-10", "Taxable"), line("Home:Utilities", "-20", "Taxable"), line("Utilities:Water", "-30", "Taxable")}));
     for (const auto& expected : {line("Salary", "100", "Taxable"), line("Uncategorized Income", "19", "Taxable"),
                                  line("Uncategorized Expense", "-5", "Taxable"), line("Uncategorized Income", "8", "Non-taxable")})
         EXPECT_TRUE(activity.contains(expected)) << expected.toStdString();
     const qsizetype nonTaxable = activity.indexOf(line("Home", "-10", "Non-taxable"));
     ASSERT_GT(nonTaxable, 0);
-    EXPECT_EQ(activity.mid(nonTaxable + 1, 2), (QStringList{line("Home:Utilities", "-20", "Non-taxable"), line("Utilities:Water", "-30", "Non-taxable")}));
+    EXPECT_EQ(activity.mid(nonTaxable + 1, 2),
+              (QStringList{line("Home:Utilities", "-20", "Non-taxable"), line("Utilities:Water", "-30", "Non-taxable")}));
     // Every taxable row before every non-taxable one.
     qsizetype lastTaxable = -1;
     qsizetype firstNonTaxable = activity.size();
@@ -556,18 +563,27 @@ TEST(TaxUSSummaryReportTests, TheExportWritesItsThreeSections)
 
     // Short sales before long ones, taxable before non-taxable.
     const auto date = [](int year, int month, int day) { return orvTaxUSShortDateText(noon(year, month, day)); };
-    const auto sale = [&](const char* symbol, const char* name, const char* shares, const QString& bought, const QString& sold, const char* proceeds,
-                          const char* cost, const char* net, const char* kind, const char* side) {
-        return QStringList{QString::fromUtf8(symbol), QString::fromUtf8(name), report.shares(shares), bought, sold, report.money(proceeds),
-                           report.money(cost), report.money(net), QString::fromUtf8(kind), QString::fromUtf8(side)}
+    const auto sale = [&](const char* symbol, const char* name, const char* shares, const QString& bought, const QString& sold,
+                          const char* proceeds, const char* cost, const char* net, const char* kind, const char* side) {
+        return QStringList{QString::fromUtf8(symbol),
+                           QString::fromUtf8(name),
+                           report.shares(shares),
+                           bought,
+                           sold,
+                           report.money(proceeds),
+                           report.money(cost),
+                           report.money(net),
+                           QString::fromUtf8(kind),
+                           QString::fromUtf8(side)}
             .join(QLatin1Char(','));
     };
-    EXPECT_EQ(report.exported("capitalGains"),
-              (QStringList{"Symbol,Sec. Name,Shares,Acquired,Sold,Proceeds,Cost Basis,Net Gain,Gain Type,Taxable Account",
-                           sale("ACME", "Acme", "5", date(2026, 1, 10), date(2026, 6, 1), "150", "100", "50", "Short", "Taxable"),
-                           sale("BOLT", "Bolt", "4", date(2025, 9, 1), date(2026, 2, 1), "200", "200", "0", "Short", "Non-taxable"),
-                           sale("ACME", "Acme", "10", date(2024, 6, 1), date(2026, 3, 1), "250", "100", "150", "Long", "Taxable"),
-                           sale("COBALT", "Cobalt", "2", date(2024, 1, 5), date(2026, 5, 1), "200", "200", "0", "Long", "Non-taxable"), ""}));
+    EXPECT_EQ(
+        report.exported("capitalGains"),
+        (QStringList{"Symbol,Sec. Name,Shares,Acquired,Sold,Proceeds,Cost Basis,Net Gain,Gain Type,Taxable Account",
+                     sale("ACME", "Acme", "5", date(2026, 1, 10), date(2026, 6, 1), "150", "100", "50", "Short", "Taxable"),
+                     sale("BOLT", "Bolt", "4", date(2025, 9, 1), date(2026, 2, 1), "200", "200", "0", "Short", "Non-taxable"),
+                     sale("ACME", "Acme", "10", date(2024, 6, 1), date(2026, 3, 1), "250", "100", "150", "Long", "Taxable"),
+                     sale("COBALT", "Cobalt", "2", date(2024, 1, 5), date(2026, 5, 1), "200", "200", "0", "Long", "Non-taxable"), ""}));
     EXPECT_EQ(report.exported("dividendsInterest"),
               (QStringList{"Account,Brokerage,Amount,Taxable Account", QStringLiteral("Brokerage,,%1,Taxable").arg(report.money("12")),
                            QStringLiteral("Retirement,,%1,Non-taxable").arg(report.money("8")), ""}));
@@ -658,7 +674,8 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     report.scrollTo(0);
     ASSERT_EQ(recorder.items.size(), 3);
     const auto details = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(0));
-    const auto spending = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(details ? details->configuration() : nullptr);
+    const auto spending =
+        std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(details ? details->configuration() : nullptr);
     ASSERT_TRUE(spending);
     EXPECT_TRUE(spending->destinationAccounts()->includeUncategorizedIncome());
     EXPECT_EQ(taxReportTestsIDs(spending->sourceAccounts()->includedAccountIDs()),
@@ -720,8 +737,10 @@ TEST(TaxUSSummaryReportTests, TheExportCommandWritesTheThreeSectionsThroughThePa
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         // The three sections one after the other, each with its header line.
-        const qsizetype activity = lines.indexOf(QStringLiteral("Category/Account,%1,Taxable Account").arg(report.page->shortDateRangeString()));
-        const qsizetype gains = lines.indexOf(QStringLiteral("Symbol,Sec. Name,Shares,Acquired,Sold,Proceeds,Cost Basis,Net Gain,Gain Type,Taxable Account"));
+        const qsizetype activity =
+            lines.indexOf(QStringLiteral("Category/Account,%1,Taxable Account").arg(report.page->shortDateRangeString()));
+        const qsizetype gains =
+            lines.indexOf(QStringLiteral("Symbol,Sec. Name,Shares,Acquired,Sold,Proceeds,Cost Basis,Net Gain,Gain Type,Taxable Account"));
         const qsizetype income = lines.indexOf(QStringLiteral("Account,Brokerage,Amount,Taxable Account"));
         EXPECT_EQ(activity, 0);
         EXPECT_EQ(gains, 11) << "after the header and ten category rows";

@@ -31,10 +31,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
@@ -89,7 +89,8 @@ struct ReportWindow {
     {
         const auto made = reporttest::transactionReport(QStringLiteral("March Spending"), accounts, reporttest::monthStart(3));
         if (entireRange)
-            std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(made->configuration())->setReportAcrossEntireDateRange(true);
+            std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(made->configuration())
+                ->setReportAcrossEntireDateRange(true);
         return made;
     }
     bool show(const ORVCAccountingReportDefinitionRef& shown)
@@ -98,11 +99,15 @@ struct ReportWindow {
         window->window()->show();
         return publishedTimes(1);
     }
-    bool publishedTimes(int count) { return processEventsUntil([&] { return published >= count && window->pendingOperations() == 0; }); }
+    bool publishedTimes(int count)
+    {
+        return processEventsUntil([&] { return published >= count && window->pendingOperations() == 0; });
+    }
     QStringList rowTitles(qint64 section)
     {
         QStringList titles;
-        const auto lineItems = page->tableSource()->lineItemTablePrimitiveLineItemsForSection(nullptr, section).value_or(ORVLineItemTableLineItems());
+        const auto lineItems =
+            page->tableSource()->lineItemTablePrimitiveLineItemsForSection(nullptr, section).value_or(ORVLineItemTableLineItems());
         page->accountingContext()->performBlockAndWait([&] {
             for (const auto& lineItem : lineItems)
                 titles << lineItem->transaction()->title() + QStringLiteral(" ") + lineItem->accountAmount().toString();
@@ -240,7 +245,8 @@ TEST(TransactionReportTests, ATotalWithoutAnExchangeRateIsUnavailableAndSaysWhy)
     EXPECT_EQ(page->ownerValueForKey(QStringLiteral("totalWithdrawalsText")), QVariant(QStringLiteral("Unavailable")));
     EXPECT_EQ(page->ownerValueForKey(QStringLiteral("totalsFootnote")), QVariant(QStringLiteral("No exchange rate from GBP to USD")));
     EXPECT_EQ(transactionReportTestsNames(page->lineItemContainers()), QStringLiteral("Checking (2), Pound Account (1)"));
-    EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report-unavailable-total")).picture.isEmpty());
+    EXPECT_FALSE(
+        apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report-unavailable-total")).picture.isEmpty());
 }
 
 TEST(TransactionReportTests, ThePeriodArrowsOfTheLayoutStepThePeriod)
@@ -365,7 +371,8 @@ TEST(TransactionReportTests, ThePrintedTableIsTheReportsInTheScreensOrder)
 {
     ReportWindow report;
     for (int n = 1; n <= 60; ++n)
-        report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + n % 27), QStringLiteral("Row %1").arg(n, 2, 10, QLatin1Char('0')));
+        report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + n % 27),
+                         QStringLiteral("Row %1").arg(n, 2, 10, QLatin1Char('0')));
     ASSERT_TRUE(report.book.save());
     ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
     auto table = report.page->lineItemPrimitive();
@@ -428,7 +435,8 @@ TEST(TransactionReportTests, PrintedPagesDrawEveryRowOnThePagesItsHeightTakes)
 {
     ReportWindow report;
     for (int n = 1; n <= 60; ++n)
-        report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + n % 27), QStringLiteral("Row %1").arg(n, 2, 10, QLatin1Char('0')));
+        report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + n % 27),
+                         QStringLiteral("Row %1").arg(n, 2, 10, QLatin1Char('0')));
     ASSERT_TRUE(report.book.save());
     ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
 
@@ -537,7 +545,8 @@ TEST(TransactionReportTests, PrintedPagesDrawEveryRowOnThePagesItsHeightTakes)
     bool printedRun = false;
     operation->setShowsPrintPanel(false);
     operation->setShowsProgressPanel(false);
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printedRun = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printedRun = success; }, nullptr);
     ASSERT_TRUE(printedRun);
     EXPECT_EQ(operation->pageRange(), qMakePair(1, pageCount));
     QFile pdf(printer.outputFileName());
@@ -586,7 +595,8 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
     // numbers a spreadsheet reads ("-150.00", never "-$150.00"); the four security columns of a
     // bank line are one empty cell spanning four (the writer fills a span with quoted empties);
     // the page's three totals close the file.
-    const QString header = QStringLiteral("Type,Status,Date,Payee,Category/Account,Amount,Note,Memo,Number,Security,Shares,Price/Share,Commission\n");
+    const QString header =
+        QStringLiteral("Type,Status,Date,Payee,Category/Account,Amount,Note,Memo,Number,Security,Shares,Price/Share,Commission\n");
     const QString noSecurity = QStringLiteral(",,\"\",\"\",\"\"");
     const auto line = [&](const char* cells) -> QString {
         return QString::fromUtf8(cells).replace(QStringLiteral("$ "), QStringLiteral("$")) + noSecurity + QStringLiteral("\n");
@@ -597,11 +607,10 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
     };
     const QString totals = QStringLiteral("Withdrawals,,\"\",\"\",\"\",-167.50\nDeposits,,\"\",\"\",\"\",300.00\n"
                                           "Net Total,,\"\",\"\",\"\",132.50\n");
-    const QString expected = QStringLiteral("Checking\n") + header + line("Deposit,Uncleared,3/10/26,Pay,Salary,100.00,,,") +
-                             line("Withdrawal,Uncleared,3/5/26,Market,Groceries,-150.00,,,") + QStringLiteral("savings\n") + header +
-                             line("Deposit,Uncleared,3/20/26,Bonus,Salary,200.00,,,") +
-                             line("Withdrawal,Uncleared,3/8/26,Split shop,(split),-17.50,,,") + split("Groceries", "30.00") +
-                             split("Salary", "-12.50") + totals;
+    const QString expected = QStringLiteral("Checking\n") + header + line("Deposit,Uncleared,3/10/26,Pay,Salary,100.00,,,")
+        + line("Withdrawal,Uncleared,3/5/26,Market,Groceries,-150.00,,,") + QStringLiteral("savings\n") + header
+        + line("Deposit,Uncleared,3/20/26,Bonus,Salary,200.00,,,") + line("Withdrawal,Uncleared,3/8/26,Split shop,(split),-17.50,,,")
+        + split("Groceries", "30.00") + split("Salary", "-12.50") + totals;
     EXPECT_EQ(transactionReportTestsFile(csv).toStdString(), expected.toStdString());
 
     // Tab-delimited: the same cells between tabs.

@@ -985,8 +985,7 @@ TEST(CalendarReminderTests, ShowOpensTheScheduleOnItsSettingsPage)
     EXPECT_EQ(calendar.window->shown.first().type(), expected.type());
     EXPECT_EQ(calendar.window->shown.first().properties(), expected.properties());
     // The popover does not stay over the page shown instead.
-    EXPECT_TRUE(apptest::processEventsUntil([&] { return calendar.page->reminderInspector() == nullptr; }))
-        << "Show closes the popover";
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return calendar.page->reminderInspector() == nullptr; })) << "Show closes the popover";
 }
 
 // Accepts the question of a first check setup and commits the setup sheet.

@@ -43,14 +43,14 @@
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "app/Support/AppTestRender.h"
-#include "support/FakeHttpServer.h"
-#include "support/TestPaths.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestPaths.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTreeView>
@@ -284,8 +284,8 @@ TEST(ProgramWindowCalendarReminders, PayOnlineOpensThePaymentAssistantOnTheRemin
     orvtest::FakeHttpServer::trustTestAuthority();
     orvtest::FakeOfxServer server{orvtest::sharedTestDataDir() + QStringLiteral("/ofx")};
     ASSERT_TRUE(server.start());
-    server.queueBillPaymentAnswer(
-        reminderpaytest::scheduledPaymentAnswer("T1", "P1", "1200.00", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1()));
+    server.queueBillPaymentAnswer(reminderpaytest::scheduledPaymentAnswer(
+        "T1", "P1", "1200.00", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1()));
     ProgramWindowCalendar fixture;
     QString serviceID;
     ASSERT_TRUE(fixture.open([&](ORVCAccountingContext& context, const QString& checkingID) {

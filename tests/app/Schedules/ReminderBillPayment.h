@@ -39,8 +39,8 @@ inline QString offerBillPayment(ORVCAccountingContext& context, const QString& a
     service->setFid(QStringLiteral("1234"));
     service->setMinimumCheckProcessingDays(0);
     service->setWithdrawalDaysOffset(-1);
-    const auto payer = service->insertNewOFXPaymentAccountInfoWithAccountId(accountID, QStringLiteral("CHECKING"), QStringLiteral("000123456789"),
-                                                                            QStringLiteral("021000021"), {}, {});
+    const auto payer = service->insertNewOFXPaymentAccountInfoWithAccountId(
+        accountID, QStringLiteral("CHECKING"), QStringLiteral("000123456789"), QStringLiteral("021000021"), {}, {});
     EXPECT_TRUE(payer);
     if (payer)
         payer->setPaymentAccountStatus(status);

@@ -20,9 +20,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
-#include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestPaths.h"
 
@@ -316,9 +316,9 @@ TEST_F(RemindersPrintPayTests, PayOnlineOpensThePaymentAssistantOnTheSelectedRem
     apptest::renderWidget(send->window(), QStringLiteral("Schedules/reminders-pay-online-assistant"));
     send->click();
     QPushButton* done = nullptr;
-    ASSERT_TRUE(apptest::processEventsUntil(
-        [&] { return (done = remindersVisibleButton(QStringLiteral("Done"), controller->window())) != nullptr; }))
-        << "the payment's results";
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        return (done = remindersVisibleButton(QStringLiteral("Done"), controller->window())) != nullptr;
+    })) << "the payment's results";
     EXPECT_EQ(orvtest::postedBillPaymentRequests(server).size(), 1);
     done->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !data()->postedLineItems().isEmpty(); }));

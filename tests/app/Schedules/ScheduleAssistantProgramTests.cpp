@@ -60,7 +60,8 @@ TEST(ScheduleAssistantProgramTests, TheTransactionMenuOffersMakeScheduledTransac
                                                                      {package.toLocalFile()}, apptest::SampleBook::creditCard);
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_TRUE(run.text.contains(QStringLiteral("menu Transaction: New Transaction (Ctrl+T), New Transaction of Type, Fix Up Cost Basis…, Make Scheduled Transaction…")))
+    EXPECT_TRUE(run.text.contains(QStringLiteral(
+        "menu Transaction: New Transaction (Ctrl+T), New Transaction of Type, Fix Up Cost Basis…, Make Scheduled Transaction…")))
         << run.text.toStdString();
     apptest::ProgramSnapshot menu = run;
     menu.prefix = run.prefix + QStringLiteral("-menu");

@@ -40,13 +40,13 @@
 #include "platform/UndoManager.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -193,8 +193,8 @@ TEST(SearchOperationTests, AnAmountRangeMatchesTheTransactionsAmountNotASplitLin
     SearchBook fixture;
     auto& book = fixture.book;
     // A paycheck of 1,600 with a 100 line of its split: its amount is 1,600.
-    const auto paycheck = book.book(book.checking, {book.salary, book.groceries}, {"1500", "100"}, day(3, 25), QStringLiteral("Paycheck"),
-                                    book.deposit);
+    const auto paycheck =
+        book.book(book.checking, {book.salary, book.groceries}, {"1500", "100"}, day(3, 25), QStringLiteral("Paycheck"), book.deposit);
     ASSERT_TRUE(book.save());
     const auto rangeSearch = [&](const char* minimum, const char* maximum) {
         auto specification = std::make_shared<ORVCAccountingTransactionSearchSpecification>();

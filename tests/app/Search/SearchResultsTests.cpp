@@ -179,10 +179,8 @@ TEST(SearchResultsTests, TheStatusLineCountsResultsAndAccounts)
         const char* text;
     };
     const Case cases[] = {
-        {false, 1, 1, "Found 1 result in 1 account"},
-        {false, 2, 1, "Found 2 results in 1 account"},
-        {false, 1, 2, "Found 1 result in 2 accounts"},
-        {true, 1, 1, "Searching… 1 result in 1 account"},
+        {false, 1, 1, "Found 1 result in 1 account"},      {false, 2, 1, "Found 2 results in 1 account"},
+        {false, 1, 2, "Found 1 result in 2 accounts"},     {true, 1, 1, "Searching… 1 result in 1 account"},
         {true, 3, 1, "Searching… 3 results in 1 account"},
     };
     for (const Case& one : cases)

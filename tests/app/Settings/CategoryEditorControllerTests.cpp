@@ -23,7 +23,8 @@ struct CategoryFieldBook {
     CategoryFieldBook()
     {
         orv::Error error;
-        coffee = book.context->insertNewCategoryWithFullName(QStringLiteral("Coffee Shops"), book.dining, false, true, true, QString(), &error);
+        coffee =
+            book.context->insertNewCategoryWithFullName(QStringLiteral("Coffee Shops"), book.dining, false, true, true, QString(), &error);
         lunch = book.context->insertNewCategoryWithFullName(QStringLiteral("Lunch"), book.dining, false, true, true, QString(), &error);
         cafe = book.context->insertNewCategoryWithFullName(QStringLiteral("Caf\u00e9"), nullptr, false, true, true, QString(), &error);
         EXPECT_TRUE(coffee && lunch && cafe) << error.debugDescription().toStdString();
@@ -47,11 +48,12 @@ TEST(CategoryEditorController, CompletionsListCategoriesBeforeAccountsAndChildre
     const qsizetype firstAccount = all.indexOf(categoryFieldMark + fixture.book.checking->name());
     ASSERT_GE(firstAccount, 0) << "real accounts are offered with their mark";
     for (qsizetype index = 0; index < all.size(); ++index)
-        EXPECT_EQ(all.at(index).startsWith(categoryFieldMark), index >= all.indexOf(categoryFieldMark + fixture.book.card->name()) ||
-                                                                   all.at(index).startsWith(categoryFieldMark))
+        EXPECT_EQ(all.at(index).startsWith(categoryFieldMark),
+                  index >= all.indexOf(categoryFieldMark + fixture.book.card->name()) || all.at(index).startsWith(categoryFieldMark))
             << all.at(index).toStdString();
     const qsizetype lastCategory = all.indexOf(QStringLiteral("Salary"));
-    const qsizetype firstMarked = std::find_if(all.begin(), all.end(), [](const QString& s) { return s.startsWith(categoryFieldMark); }) - all.begin();
+    const qsizetype firstMarked =
+        std::find_if(all.begin(), all.end(), [](const QString& s) { return s.startsWith(categoryFieldMark); }) - all.begin();
     EXPECT_LT(lastCategory, firstMarked) << "every category comes before the accounts";
     EXPECT_LT(all.indexOf(QStringLiteral("Dining")), all.indexOf(QStringLiteral("Dining:Coffee Shops")));
 

@@ -20,10 +20,10 @@
 
 #include <QComboBox>
 #include <QDragMoveEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -272,8 +272,9 @@ TEST(CategorySettingsPageTests, MergingKeepsTheTopmostSelectedCategoryAndACancel
     // The sheet says what saving it will do, before anything is asked.
     auto* explanation = sheet->findChild<QLabel*>(QStringLiteral("explanation"));
     ASSERT_TRUE(explanation);
-    EXPECT_EQ(explanation->text(), QStringLiteral("Saving merges “Coffee” and “Travel” into “Dining”: their transactions and budget "
-                                                  "amounts move to “Dining”, and “Coffee” and “Travel” are deleted. This cannot be undone."));
+    EXPECT_EQ(explanation->text(),
+              QStringLiteral("Saving merges “Coffee” and “Travel” into “Dining”: their transactions and budget "
+                             "amounts move to “Dining”, and “Coffee” and “Travel” are deleted. This cannot be undone."));
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-settings-merge-sheet"));
     QStringList parents;
     for (int index = 0; index < sheet->parentMenu()->count(); ++index)

@@ -265,7 +265,8 @@ TEST(CurrencySettingsPageTests, UpdateRatesThatFailsSaysSoInTheWindow)
     ASSERT_TRUE(shown.page);
     refreshtest::Script offline;
     offline.succeeded = false;
-    offline.error = orv::Error::make(QStringLiteral("NSURLErrorDomain"), -1009, QStringLiteral("The Internet connection appears to be offline."));
+    offline.error =
+        orv::Error::make(QStringLiteral("NSURLErrorDomain"), -1009, QStringLiteral("The Internet connection appears to be offline."));
     shown.rates->scripts[QStringLiteral("rates")] = offline;
     ASSERT_TRUE(shown.page->performAction(ORVSettingsActions::updateExchangeRates));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.presenter->errors.isEmpty(); }));

@@ -29,7 +29,8 @@ TEST(AboutWindowTests, TheBuildsOwnInformationComesFromTheProject)
 {
     const ORVBuildInformation build = ORVBuildInformation::current();
     EXPECT_EQ(build.name, QStringLiteral("Tallora"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(build.shortVersion).hasMatch()) << build.shortVersion.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(build.shortVersion).hasMatch())
+        << build.shortVersion.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(build.build).hasMatch()) << build.build.toStdString();
     EXPECT_TRUE(build.copyright.startsWith(QStringLiteral("Copyright ©")));
     ORVAboutBoxWindowController about;

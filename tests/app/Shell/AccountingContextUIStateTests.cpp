@@ -59,7 +59,8 @@ protected:
     void settle()
     {
         bool done = false;
-        QMetaObject::invokeMethod(qApp, [&] { done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { done = true; }, Qt::QueuedConnection);
         ASSERT_TRUE(apptest::processEventsUntil([&] { return done; }));
     }
     QVariant stored(const QString& key)
@@ -87,7 +88,8 @@ TEST(AccountingContextUIStateDocumentTests, ANewDocumentShowsTheLocalesCurrencyA
     ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(false, &error);
     ASSERT_TRUE(document) << error.localizedDescription().toStdString();
     bool settled = false;
-    QMetaObject::invokeMethod(qApp, [&] { settled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { settled = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return settled; }));
     EXPECT_FALSE(document->isDocumentEdited()) << "its own set-up is no edit";
     const QString identifier = document->displayCurrencyID();
@@ -145,7 +147,9 @@ TEST_F(AccountingContextUIStateTests, FiscalBoundaryFromStoredForms)
 
 TEST_F(AccountingContextUIStateTests, OlderBoundaryIsWrittenInTheCurrentFormAtTheNextCommit)
 {
-    perform([&] { context->addStoreAttributes({{ORVFiscalBoundaryAttributeKey, QVariantMap{{"yearStartMonth", 4}, {"monthStartDay", 6}}}}); });
+    perform([&] {
+        context->addStoreAttributes({{ORVFiscalBoundaryAttributeKey, QVariantMap{{"yearStartMonth", 4}, {"monthStartDay", 6}}}});
+    });
     orv::Error error;
     ASSERT_TRUE(context->commitStoreAttributes(&error));
     perform([&] { (void)UIState::fiscalBoundary(*context); });

@@ -2,8 +2,8 @@
 // remembered warning-dialog answers, each on its own settings file.
 #include "Shell/Public/ORVApplicationDefaults.h"
 
-#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -15,11 +15,18 @@
 
 namespace {
 
-const QStringList ApplicationDefaultsTestsURLKeys {
-    ORVSDirectAccessURLEndpointDefault, ORVBankServicesURLEndpointDefault, ORVBankServicesSupportURLEndpointDefault,
-    ORVSBankServicesCatalogURLEndpointDefault, ORVSBankServicesSiteInfoURLEndpointDefault, ORVSBankServicesConnectionInfoURLEndpointDefault,
-    ORVBankServicesOFXSuccessNotificationURLEndpointDefault, ORVSyncServicesURLEndpointDefault, ORVQuoteServicesURLEndpointDefault,
-    ORVAuthServicesURLEndpointDefault, ORVProductVersionURLEndpointDefault, ORVStatusBoardURLEndpointDefault};
+const QStringList ApplicationDefaultsTestsURLKeys{ORVSDirectAccessURLEndpointDefault,
+                                                  ORVBankServicesURLEndpointDefault,
+                                                  ORVBankServicesSupportURLEndpointDefault,
+                                                  ORVSBankServicesCatalogURLEndpointDefault,
+                                                  ORVSBankServicesSiteInfoURLEndpointDefault,
+                                                  ORVSBankServicesConnectionInfoURLEndpointDefault,
+                                                  ORVBankServicesOFXSuccessNotificationURLEndpointDefault,
+                                                  ORVSyncServicesURLEndpointDefault,
+                                                  ORVQuoteServicesURLEndpointDefault,
+                                                  ORVAuthServicesURLEndpointDefault,
+                                                  ORVProductVersionURLEndpointDefault,
+                                                  ORVStatusBoardURLEndpointDefault};
 
 class ApplicationDefaultsTests : public ::testing::Test {
 protected:
@@ -53,7 +60,8 @@ TEST_F(ApplicationDefaultsTests, FreshInstallationReadsEverySwitchOnExceptBetaSi
     EXPECT_EQ(orvApplicationChannel(*defaults), 0u);
     EXPECT_FALSE(orvUsingDevelopmentURLs());
     EXPECT_FALSE(defaults->objectForKey(ORVVisualizeExclusiveConstraintsDefault).isValid());
-    EXPECT_EQ(defaults->stringForKey(ORVSDirectAccessLoggingFilePathDefault), QDir(folder.path()).filePath(QStringLiteral("DA-activity.txt")));
+    EXPECT_EQ(defaults->stringForKey(ORVSDirectAccessLoggingFilePathDefault),
+              QDir(folder.path()).filePath(QStringLiteral("DA-activity.txt")));
     EXPECT_EQ(defaults->stringForKey(ORVCOFXLoggingFilePathDefault), QDir(folder.path()).filePath(QStringLiteral("OFX-activity.txt")));
     // Registration stores nothing.
     EXPECT_TRUE(defaults->persistentDomain().isEmpty());
@@ -97,7 +105,7 @@ TEST_F(ApplicationDefaultsTests, DevelopmentSetDiffersOnlyInHostsAndCataloguePat
         QString productionPath;
         QString developmentPath;
     };
-    const QList<Row> cataloguePaths {
+    const QList<Row> cataloguePaths{
         {ORVSBankServicesCatalogURLEndpointDefault, QStringLiteral("/bankservices/catalog.sqlite"), QStringLiteral("/catalog.sqlite")},
         {ORVSBankServicesSiteInfoURLEndpointDefault, QStringLiteral("/bankservices/sites/"), QStringLiteral("/sites/")},
         {ORVSBankServicesConnectionInfoURLEndpointDefault, QStringLiteral("/bankservices/connections/"), QStringLiteral("/connections/")},
@@ -113,7 +121,8 @@ TEST_F(ApplicationDefaultsTests, DevelopmentSetDiffersOnlyInHostsAndCataloguePat
         }
         const QUrl productionURL(it.value().toString());
         const QUrl developmentURL(development.value(it.key()).toString());
-        const bool catalogue = std::any_of(cataloguePaths.cbegin(), cataloguePaths.cend(), [&](const Row& row) { return row.key == it.key(); });
+        const bool catalogue =
+            std::any_of(cataloguePaths.cbegin(), cataloguePaths.cend(), [&](const Row& row) { return row.key == it.key(); });
         if (!catalogue) {
             EXPECT_EQ(productionURL.path(), developmentURL.path()) << qPrintable(it.key());
         }
@@ -160,7 +169,7 @@ TEST_F(ApplicationDefaultsTests, DerivedSwitchTruthTable)
         QString name;
         QString master;
     };
-    const QList<Derived> table {
+    const QList<Derived> table{
         {QStringLiteral("orvDocumentDownloadTransactionData"), ORVAutorefreshDefault},
         {QStringLiteral("orvDownloadSecurityPrices"), ORVAutorefreshDefault},
         {QStringLiteral("orvAutoMatchTransfers"), ORVCleanImportedTransactionsDefault},
@@ -189,7 +198,7 @@ TEST_F(ApplicationDefaultsTests, CloudSyncFollowsDownloadsWhileRefreshIsOn)
     struct Row {
         bool refresh, download, sync, expected;
     };
-    const Row rows[] {
+    const Row rows[]{
         {false, true, true, false}, {false, false, true, false}, {true, true, false, true},
         {true, false, true, true},  {true, false, false, false}, {true, true, true, true},
     };
@@ -211,7 +220,8 @@ TEST_F(ApplicationDefaultsTests, ObserverOfDerivedSwitchHearsItsKeysOnly)
 {
     orvRegisterApplicationDefaults(*defaults, false, {});
     int notices = 0;
-    ORVDefaultsSwitchObservation observation(*defaults, QStringLiteral("orvApplyImportRules"), [&] { ++notices; }, &center);
+    ORVDefaultsSwitchObservation observation(
+        *defaults, QStringLiteral("orvApplyImportRules"), [&] { ++notices; }, &center);
     setOrvApplyImportRules(*defaults, false);
     EXPECT_EQ(notices, 1);
     setOrvCleanImportedTransactions(*defaults, false);
@@ -222,14 +232,15 @@ TEST_F(ApplicationDefaultsTests, ObserverOfDerivedSwitchHearsItsKeysOnly)
 
     // Dependencies through other switches reach their keys.
     EXPECT_EQ(orvDefaultsKeysAffectingSwitch(QStringLiteral("orvDocumentCloudSync")),
-              (QStringList {ORVDocumentCloudSyncDefault, ORVDownloadTransactionsDefault, ORVAutorefreshDefault}));
+              (QStringList{ORVDocumentCloudSyncDefault, ORVDownloadTransactionsDefault, ORVAutorefreshDefault}));
 }
 
 TEST_F(ApplicationDefaultsTests, ObservationEndsWithItsObject)
 {
     int notices = 0;
     {
-        ORVDefaultsSwitchObservation observation(*defaults, QStringLiteral("orvDocumentAutorefreshEnabled"), [&] { ++notices; }, &center);
+        ORVDefaultsSwitchObservation observation(
+            *defaults, QStringLiteral("orvDocumentAutorefreshEnabled"), [&] { ++notices; }, &center);
         setOrvDocumentAutorefreshEnabled(*defaults, false);
     }
     setOrvDocumentAutorefreshEnabled(*defaults, true);

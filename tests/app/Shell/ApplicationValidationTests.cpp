@@ -19,9 +19,10 @@ TEST(ApplicationValidationTests, WithoutADocumentWindowTheCommandsAreOffWithThei
         QString title;
     };
     const QString urls = orvUsingDevelopmentURLs() ? QStringLiteral("Using Development URLs") : QStringLiteral("Using Release URLs");
-    for (const Case& c : {Case{ORVShellActions::urlDefaults, urls}, Case{ORVShellActions::findInSelection, QStringLiteral("Find in Selection")},
-                          Case{ORVShellActions::exportData, QStringLiteral("Export Selection...")},
-                          Case{ORVShellActions::editSyncSettings, QStringLiteral("Sync Setup...")}}) {
+    for (const Case& c :
+         {Case{ORVShellActions::urlDefaults, urls}, Case{ORVShellActions::findInSelection, QStringLiteral("Find in Selection")},
+          Case{ORVShellActions::exportData, QStringLiteral("Export Selection...")},
+          Case{ORVShellActions::editSyncSettings, QStringLiteral("Sync Setup...")}}) {
         SCOPED_TRACE(c.action.toStdString());
         QMenu menu;
         QAction* item = menu.addAction(QStringLiteral("placeholder"));

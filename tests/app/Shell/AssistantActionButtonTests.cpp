@@ -163,7 +163,7 @@ TEST(AssistantActionButtonTests, TheImageSitsLeftAndTheTextsFormOneCentredBlock)
     const auto blockCentre = [&f] {
         const int top = f.button.titleTextField()->y();
         const int bottom = f.button.infoTextField()->text().isEmpty() ? f.button.titleTextField()->geometry().bottom() + 1
-                                                                       : f.button.infoTextField()->geometry().bottom() + 1;
+                                                                      : f.button.infoTextField()->geometry().bottom() + 1;
         return (top + bottom) / 2.0;
     };
     // One line: the title right above the text, the two centred together.
@@ -198,8 +198,8 @@ TEST(AssistantActionButtonTests, PicturesRestingAndPressedWithShortAndLongTexts)
     const QString longText = QStringLiteral("Bring in a file your bank gave you: a statement in the bank's own format, a "
                                             "spreadsheet of transactions or an export of another book-keeping program.");
     for (const Case& c : {Case{"short", QStringLiteral("Bring in a file your bank gave you."), false},
-                          Case{"short-pressed", QStringLiteral("Bring in a file your bank gave you."), true},
-                          Case{"long", longText, false}, Case{"long-pressed", longText, true}, Case{"title-only", QString(), false},
+                          Case{"short-pressed", QStringLiteral("Bring in a file your bank gave you."), true}, Case{"long", longText, false},
+                          Case{"long-pressed", longText, true}, Case{"title-only", QString(), false},
                           Case{"dark", QStringLiteral("Bring in a file your bank gave you."), false},
                           Case{"dark-pressed", QStringLiteral("Bring in a file your bank gave you."), true}}) {
         SCOPED_TRACE(c.name);
@@ -213,7 +213,8 @@ TEST(AssistantActionButtonTests, PicturesRestingAndPressedWithShortAndLongTexts)
         f.button.setImage(QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton));
         f.button.setInformation(c.information);
         f.button.setHighlighted(c.pressed);
-        const apptest::RenderedFiles files = apptest::renderWidget(&f.button, QStringLiteral("Shell/assistant-action-button-%1").arg(QLatin1String(c.name)));
+        const apptest::RenderedFiles files =
+            apptest::renderWidget(&f.button, QStringLiteral("Shell/assistant-action-button-%1").arg(QLatin1String(c.name)));
         EXPECT_FALSE(files.picture.isEmpty());
         EXPECT_FALSE(apptest::widgetTextDump(&f.button).contains(QStringLiteral("[clipped]")));
     }

@@ -14,9 +14,9 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
-#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
@@ -44,8 +44,18 @@ using QueueRef = ORVAssistantSessionFactory::QueueRef;
 namespace Keys = ORVAssistantSessionDataKeys;
 namespace Makers = ORVAssistantSessionMakers;
 
-enum class ContextKind { None, Given, Main };
-enum class QueueKind { None, Given, Input, Calculation, Own };
+enum class ContextKind {
+    None,
+    Given,
+    Main
+};
+enum class QueueKind {
+    None,
+    Given,
+    Input,
+    Calculation,
+    Own
+};
 
 // What the makers are handed.
 struct AssistantSessionFactoryTestsArguments {
@@ -170,7 +180,8 @@ QList<AssistantSessionFactoryTestsRow> assistantSessionFactoryTestsRows()
          ContextKind::Given,
          QueueKind::Calculation,
          [](const Factory& f, const Arguments& a) {
-             return f.sessionForSelectAssociatableAccounts(QStringLiteral("A1"), {4, 8}, true, {QStringLiteral("B2")}, a.document, a.context);
+             return f.sessionForSelectAssociatableAccounts(QStringLiteral("A1"), {4, 8}, true, {QStringLiteral("B2")}, a.document,
+                                                           a.context);
          },
          {{Keys::document, any},
           {Keys::allowedAccountClasses, QVariantList{QVariant::fromValue(quint64(4)), QVariant::fromValue(quint64(8))}},
@@ -411,7 +422,8 @@ TEST_F(AssistantSessionFactoryTests, EveryMakerNamesItsResourcesSetsItsContextIt
             EXPECT_EQ(orvSessionAuthenticationController(*session), expected);
         }
         if (row.data.contains(Keys::budgetItemEditor)) {
-            EXPECT_EQ(data.value(Keys::budgetItemEditor).value<std::shared_ptr<ORVCAccountingBudgetItemEditor>>(), arguments.budgetItemEditor);
+            EXPECT_EQ(data.value(Keys::budgetItemEditor).value<std::shared_ptr<ORVCAccountingBudgetItemEditor>>(),
+                      arguments.budgetItemEditor);
         }
     }
 }
@@ -485,8 +497,8 @@ TEST_F(AssistantSessionFactoryTests, TheRegisteredMakersAnswerByNameWithTheirArg
     EXPECT_TRUE(status->statesURL().toLocalFile().endsWith(QStringLiteral("/document-status-assistant.states")));
     EXPECT_EQ(orvSessionDocument(*status), &document);
 
-    const SessionRef budget = factory.makeSession<ORVMAssistantSession>(Makers::budgetConfiguration, QStringLiteral("B9"), true,
-                                                                        now, context, QueueRef());
+    const SessionRef budget =
+        factory.makeSession<ORVMAssistantSession>(Makers::budgetConfiguration, QStringLiteral("B9"), true, now, context, QueueRef());
     ASSERT_TRUE(budget);
     EXPECT_EQ(budget->data().value(Keys::budgetID), QStringLiteral("B9"));
     EXPECT_EQ(orvSessionAccountingContext(*budget), context);

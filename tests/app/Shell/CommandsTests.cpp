@@ -198,7 +198,8 @@ TEST_F(CommandsTests, APdfOfTheMainWindowsPage)
     operation->setShowsProgressPanel(false);
     // The modal run lays the page out for printing first, as the Print command runs it.
     std::optional<bool> printed;
-    operation->runOperationModalForWindow(main->window(), [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        main->window(), [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return printed.has_value(); }));
     EXPECT_TRUE(*printed);
     QFile file(pdf);

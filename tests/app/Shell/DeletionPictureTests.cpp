@@ -43,7 +43,8 @@ protected:
 
 TEST_F(DeletionPictureTests, ConfirmationAlert)
 {
-    const QString checking = saved([](ORVCAccountingContext& context) { return context.primaryAccountForName(SampleBook::checking)->uniqueId(); });
+    const QString checking =
+        saved([](ORVCAccountingContext& context) { return context.primaryAccountForName(SampleBook::checking)->uniqueId(); });
     pictureAlertAs(QStringLiteral("Shell/deletion-alert"));
     Outcome outcome;
     document.deletions().deletePrimaryAccounts({checking}, true, nullptr, outcome.completion());
@@ -72,10 +73,11 @@ TEST_F(DeletionPictureTests, ThreeButtonTransactionSheet)
     QString row;
     edit([&](ORVCAccountingContext& context) {
         const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeTransfer, QString(),
-                                                                                     *context.managedObjectContext());
+                                                                                    *context.managedObjectContext());
         const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(
-            type, context.primaryAccountForName(SampleBook::checking), orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 9), QTime(12, 0), Qt::UTC)),
-            orv::Decimal::fromString(QStringLiteral("-50")), context.managedObjectContext());
+            type, context.primaryAccountForName(SampleBook::checking),
+            orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 9), QTime(12, 0), Qt::UTC)), orv::Decimal::fromString(QStringLiteral("-50")),
+            context.managedObjectContext());
         for (const auto& other : lineItem->transaction()->lineItems())
             if (other != lineItem)
                 other->setAccount(context.primaryAccountForName(SampleBook::savings));
@@ -94,15 +96,17 @@ TEST_F(DeletionPictureTests, ProgressSheets)
 {
     QString tag;
     edit([&](ORVCAccountingContext& context) { tag = insertNewTagWithName(context, QStringLiteral("Trip"), QString())->uniqueID(); });
-    const QString checking = saved([](ORVCAccountingContext& context) { return context.primaryAccountForName(SampleBook::checking)->uniqueId(); });
+    const QString checking =
+        saved([](ORVCAccountingContext& context) { return context.primaryAccountForName(SampleBook::checking)->uniqueId(); });
     QStringList pictures;
     QList<bool> cancelShown;
     QObject::connect(&document, &ORVDocument::progressSheetShown, &document, [&](ORVMProgressAlert* alert) {
         alert->adjustSize();
         const bool cancellable = alert->cancelButton()->isVisibleTo(alert);
         cancelShown << cancellable;
-        pictures << renderWidget(alert, cancellable ? QStringLiteral("Shell/deletion-progress-cancellable")
-                                                    : QStringLiteral("Shell/deletion-progress-without-cancel"))
+        pictures << renderWidget(alert,
+                                 cancellable ? QStringLiteral("Shell/deletion-progress-cancellable")
+                                             : QStringLiteral("Shell/deletion-progress-without-cancel"))
                         .picture;
     });
     Outcome accounts;

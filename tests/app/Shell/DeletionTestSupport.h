@@ -42,10 +42,13 @@ public:
         }
         asked.append({alert->messageText(), alert->informativeText(), alert->buttonTitles()});
         auto answered = std::make_shared<bool>(false);
-        QObject::connect(alert, &QDialog::finished, alert, [completion, answered](int result) {
-            *answered = true;
-            completion(result);
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            alert, &QDialog::finished, alert,
+            [completion, answered](int result) {
+                *answered = true;
+                completion(result);
+            },
+            Qt::SingleShotConnection);
         if (inspect)
             inspect(alert);
         if (*answered)
@@ -73,7 +76,10 @@ struct Outcome {
             error = failure;
         };
     }
-    bool wait() { return apptest::processEventsUntil([this] { return called; }); }
+    bool wait()
+    {
+        return apptest::processEventsUntil([this] { return called; });
+    }
     bool cancelled() const { return error.code() == 3072; }
 };
 
@@ -94,7 +100,8 @@ protected:
     void edit(const std::function<void(ORVCAccountingContext&)>& change)
     {
         orv::Error error;
-        const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &error);
+        const auto context =
+            document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &error);
         ASSERT_TRUE(context);
         context->performBlockAndWait([&] { change(*context); });
         ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();

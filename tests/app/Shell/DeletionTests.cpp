@@ -11,6 +11,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
@@ -18,7 +19,6 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
@@ -54,7 +54,8 @@ protected:
     }
     QString budgetID()
     {
-        return saved([&](ORVCAccountingContext& context) { return budgetContextExtension(context)->orderedBudgets().value(0)->uniqueID(); });
+        return saved(
+            [&](ORVCAccountingContext& context) { return budgetContextExtension(context)->orderedBudgets().value(0)->uniqueID(); });
     }
     QString securityID()
     {
@@ -82,8 +83,14 @@ protected:
             return names;
         });
     }
-    std::shared_ptr<orv::UndoManager> undoManager() { return document.accountingEngine()->mainQueueContext()->managedObjectContext()->undoManager(); }
-    void registerUndoAction() { undoManager()->registerUndo(this, [] {}); }
+    std::shared_ptr<orv::UndoManager> undoManager()
+    {
+        return document.accountingEngine()->mainQueueContext()->managedObjectContext()->undoManager();
+    }
+    void registerUndoAction()
+    {
+        undoManager()->registerUndo(this, [] {});
+    }
 };
 
 // One call per member with nothing to do: completion(nil) before the call returns, no alert.
@@ -130,9 +137,9 @@ TEST_F(DeletionTests, ConfirmationTextsByMemberAndCount)
     // The budget uses groceries: its category's texts say so.
     edit([&](ORVCAccountingContext& context) {
         const auto household = budgetContextExtension(context)->budgetWithId(budget);
-        ASSERT_TRUE(household->setBudgetItemWithAccountID(groceries, orv::Decimal::fromString(QStringLiteral("100")), std::nullopt, ORVCAccountingBudgetIntervalMonth,
-                                                          orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
-                                                          std::nullopt));
+        ASSERT_TRUE(household->setBudgetItemWithAccountID(
+            groceries, orv::Decimal::fromString(QStringLiteral("100")), std::nullopt, ORVCAccountingBudgetIntervalMonth,
+            orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)), std::nullopt));
     });
     const QString cannot = QStringLiteral("This operation cannot be undone.");
     struct Case {
@@ -230,7 +237,8 @@ TEST_F(DeletionTests, AccountsLoseTheirLineItemsAndGo)
 // the first two accounts stay too, the undo history is kept.
 TEST_F(DeletionTests, CancelDuringTheThirdAccountSavesNothing)
 {
-    QStringList names{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")};
+    QStringList names{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four"),
+                      QStringLiteral("Five")};
     orv::Error error;
     ASSERT_TRUE(addAccounts(document, names, &error));
     QSet<QString> ids;
@@ -265,7 +273,8 @@ TEST_F(DeletionTests, CancelDuringTheThirdAccountSavesNothing)
 TEST_F(DeletionTests, ARefusalSavesNothing)
 {
     QSet<QString> ids;
-    const QStringList codes{QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("JPY"), QStringLiteral("CHF"), QStringLiteral("CAD")};
+    const QStringList codes{QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("JPY"), QStringLiteral("CHF"),
+                            QStringLiteral("CAD")};
     edit([&](ORVCAccountingContext& context) {
         for (const QString& code : codes)
             ids << context.insertNewCurrency(code, code, false, code, QString())->uniqueId();
@@ -288,18 +297,22 @@ TEST_F(DeletionTests, DeletingTheDisplayCurrencyClearsIt)
 {
     QString euro;
     edit([&](ORVCAccountingContext& context) {
-        const auto currency = context.insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString());
+        const auto currency =
+            context.insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString());
         euro = currency->uniqueId();
         ORVAccountingContextUIState::setDisplayCurrency(context, currency);
     });
-    ASSERT_EQ(saved([](ORVCAccountingContext& context) { return context.fetchStoreAttributes().value(ORVDisplayCurrencyCodeAttributeKey).toString(); }),
+    ASSERT_EQ(saved([](ORVCAccountingContext& context) {
+                  return context.fetchStoreAttributes().value(ORVDisplayCurrencyCodeAttributeKey).toString();
+              }),
               QStringLiteral("EUR"));
     Outcome outcome;
     document.deletions().deleteCurrencies({euro}, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_FALSE(saved([&](ORVCAccountingContext& context) { return bool(context.currencyForId(euro)); }));
-    EXPECT_FALSE(saved([](ORVCAccountingContext& context) { return context.fetchStoreAttributes().contains(ORVDisplayCurrencyCodeAttributeKey); }));
+    EXPECT_FALSE(
+        saved([](ORVCAccountingContext& context) { return context.fetchStoreAttributes().contains(ORVDisplayCurrencyCodeAttributeKey); }));
 }
 
 // Budgets, tags and categories go; a category's children move up to its parent.
@@ -309,8 +322,10 @@ TEST_F(DeletionTests, BudgetsTagsAndCategoriesGo)
     QString child;
     edit([&](ORVCAccountingContext& context) {
         tag = insertNewTagWithName(context, QStringLiteral("Holiday"), QString())->uniqueID();
-        child = context.insertNewCategoryWithName(QStringLiteral("Parking"), true, context.categoryForFullName(SampleBook::rent), false, QString())
-                    ->uniqueId();
+        child =
+            context
+                .insertNewCategoryWithName(QStringLiteral("Parking"), true, context.categoryForFullName(SampleBook::rent), false, QString())
+                ->uniqueId();
     });
     Outcome budgets;
     document.deletions().deleteBudgets({budgetID()}, false, nullptr, budgets.completion());
@@ -343,7 +358,8 @@ TEST_F(DeletionTests, PricesOnDatesWithoutHistorySaveNothing)
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.error.isNull());
     EXPECT_FALSE(saved([&](ORVCAccountingContext& context) {
-        return bool(ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context)->findSecurityPriceItemForId(securityID(), false));
+        return bool(
+            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context)->findSecurityPriceItemForId(securityID(), false));
     }));
 }
 
@@ -390,7 +406,9 @@ TEST_F(DeletionTests, OnlyCancellableMembersOfferCancel)
     Outcome tags;
     document.deletions().deleteTags({tag}, false, nullptr, tags.completion());
     ASSERT_TRUE(tags.wait());
-    EXPECT_EQ(shown, (QList<std::pair<QString, bool>>{{QStringLiteral("Deleting Budgets..."), true}, {QStringLiteral("Deleting Tags..."), false}}));
+    EXPECT_EQ(
+        shown,
+        (QList<std::pair<QString, bool>>{{QStringLiteral("Deleting Budgets..."), true}, {QStringLiteral("Deleting Tags..."), false}}));
 }
 
 // A template a schedule uses goes with the schedule; a template no schedule uses goes by itself;
@@ -403,18 +421,20 @@ TEST_F(DeletionTests, TemplatesTakeTheirSchedulesAlong)
     edit([&](ORVCAccountingContext& context) {
         const auto templates = templateContextExtension(context);
         const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
-                                                                                     *context.managedObjectContext());
+                                                                                    *context.managedObjectContext());
         const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), false);
         orv::Error error;
         const auto rent = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Rent"), type, usd, QString(), &error);
         const auto gym = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Gym"), type, usd, QString(), &error);
         const auto water = templates->insertNewTransactionTemplateWithTitle(QStringLiteral("Water"), type, usd, QString(), &error);
         ASSERT_TRUE(rent && gym && water) << error.localizedDescription().toStdString();
-        const auto recurring =
-            ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(QStringLiteral("monthly-rent"), context.managedObjectContext(), &error);
+        const auto recurring = ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(
+            QStringLiteral("monthly-rent"), context.managedObjectContext(), &error);
         const auto schedule = ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(
-            context.primaryAccountForName(SampleBook::checking), orv::Date(0.0), QStringLiteral("rent-schedule"), context.managedObjectContext(), &error);
-        ASSERT_TRUE(recurring && schedule && schedule->setTransactionTemplate(rent, &error) && schedule->setRecurringTransaction(recurring, &error))
+            context.primaryAccountForName(SampleBook::checking), orv::Date(0.0), QStringLiteral("rent-schedule"),
+            context.managedObjectContext(), &error);
+        ASSERT_TRUE(recurring && schedule && schedule->setTransactionTemplate(rent, &error)
+                    && schedule->setRecurringTransaction(recurring, &error))
             << error.localizedDescription().toStdString();
         scheduled = rent->uniqueID();
         single = gym->uniqueID();
@@ -446,9 +466,9 @@ TEST_F(DeletionTests, StatementsReleaseTheirLineItems)
     edit([&](ORVCAccountingContext& context) {
         const auto checking = context.primaryAccountForName(SampleBook::checking);
         orv::Error error;
-        const auto made = insertNewStatementWithStartDate(*checking, orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
-                                                          orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime(12, 0), Qt::UTC)),
-                                                          QString(), &error);
+        const auto made = insertNewStatementWithStartDate(
+            *checking, orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
+            orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime(12, 0), Qt::UTC)), QString(), &error);
         ASSERT_TRUE(made) << error.localizedDescription().toStdString();
         const auto first = orderedLineItems(*checking).value(0);
         ASSERT_TRUE(first->setStatement(made, &error));

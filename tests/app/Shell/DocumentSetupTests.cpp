@@ -435,7 +435,7 @@ TEST(DocumentSetupTests, ACancelledSetupOfTheOnlyDocumentOffersTheOpenPanel)
     struct Case {
         const char* name;
         QStringList answers; // package names the panel is answered with, in turn; empty cancels
-        QStringList open;    // what is open afterwards
+        QStringList open; // what is open afterwards
         int quits;
         qsizetype failures;
     };

@@ -12,8 +12,8 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
-#include <QTimeZone>
 #include <QThread>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,13 +39,14 @@ struct DocumentStatusTestsFixture {
         bool onMainThread = false;
     };
     QList<Notice> notices;
-    orv::NotificationCenter::Token token = center.addObserver(ORVDocumentStatusDidChangeNotification, status.get(), [this](const orv::Notification& notification) {
-        Notice notice;
-        if (notification.userInfo().contains(ORVDocumentStatusDidChangeStatusDomainKey))
-            notice.domain = notification.userInfo().value(ORVDocumentStatusDidChangeStatusDomainKey).toUInt();
-        notice.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        notices.append(notice);
-    });
+    orv::NotificationCenter::Token token =
+        center.addObserver(ORVDocumentStatusDidChangeNotification, status.get(), [this](const orv::Notification& notification) {
+            Notice notice;
+            if (notification.userInfo().contains(ORVDocumentStatusDidChangeStatusDomainKey))
+                notice.domain = notification.userInfo().value(ORVDocumentStatusDidChangeStatusDomainKey).toUInt();
+            notice.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            notices.append(notice);
+        });
     // Every change posts one notice: they are all delivered before the centre goes.
     ~DocumentStatusTestsFixture()
     {
@@ -102,7 +103,8 @@ TEST(DocumentStatusTests, ErrorsAreOrderedByDomainWhateverTheirOrderOfRecording)
 {
     DocumentStatusTestsFixture fixture;
     fixture.status->setErrorForDomain(DocumentStatusTestsError(ORVCSyncServiceErrorDomain, 4), ORVDocumentStatusDomain::cloudSync);
-    fixture.status->setErrorForDomain(DocumentStatusTestsError(ORVCAuthenticationServiceErrorDomain, 1), ORVDocumentStatusDomain::serviceAccountSignIn);
+    fixture.status->setErrorForDomain(DocumentStatusTestsError(ORVCAuthenticationServiceErrorDomain, 1),
+                                      ORVDocumentStatusDomain::serviceAccountSignIn);
     EXPECT_EQ(DocumentStatusTestsDomains(fixture.status->orderedStatusErrors()), QList<quint32>({1, 4}));
     fixture.status->setErrorForDomain(DocumentStatusTestsError(ORVCBankServiceErrorDomain, 4), ORVDocumentStatusDomain::directAccess);
     EXPECT_EQ(DocumentStatusTestsDomains(fixture.status->orderedStatusErrors()), QList<quint32>({1, 3, 4}))

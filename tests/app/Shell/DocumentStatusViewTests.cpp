@@ -98,7 +98,8 @@ TEST(DocumentStatusViewTests, WhatTheStatusAreaShowsByPrecedence)
         {"progress before everything", true, false, 1, true, false, false, ORVDocumentProgressTabViewItem, {}},
         {"offline before messages and errors", false, false, 1, true, false, false, information,
          QStringLiteral("Tallora is not connected to the Internet")},
-        {"an optional message with content", false, true, 1, true, false, false, ORVDocumentMessagesTabViewItem, QStringLiteral("Service notice")},
+        {"an optional message with content", false, true, 1, true, false, false, ORVDocumentMessagesTabViewItem,
+         QStringLiteral("Service notice")},
         {"a required message without content", false, true, 2, true, false, false, ORVDocumentMessagesTabViewItem,
          QStringLiteral("Maintenance tonight")},
         {"an actionable error", false, true, 0, true, false, false, information,
@@ -125,7 +126,8 @@ TEST(DocumentStatusViewTests, WhatTheStatusAreaShowsByPrecedence)
         // A sync error that is not the user's to fix is kept but never shown.
         shown.document->documentStatus()->setErrorForDomain(orv::Error::make(ORVCSyncServiceErrorDomain, 3, QStringLiteral("stale")), 4);
         if (item.actionableError)
-            shown.document->documentStatus()->setErrorForDomain(orv::Error::make(ORVCSyncServiceErrorDomain, 4, QStringLiteral("no credentials")), 1);
+            shown.document->documentStatus()->setErrorForDomain(
+                orv::Error::make(ORVCSyncServiceErrorDomain, 4, QStringLiteral("no credentials")), 1);
         if (item.updated) {
             // A direct-access connection makes direct access one of the document's services.
             auto context = shown.document->accountingContext();
@@ -141,7 +143,8 @@ TEST(DocumentStatusViewTests, WhatTheStatusAreaShowsByPrecedence)
         shown.status->documentStatusDidChange();
         shown.status->connectivityDidChange(item.online);
         if (item.progress)
-            shown.document->progressIndicator()->updateDisplayValuesWithMessage(QStringLiteral("Downloading transactions"), 3, 0, 10, false);
+            shown.document->progressIndicator()->updateDisplayValuesWithMessage(QStringLiteral("Downloading transactions"), 3, 0, 10,
+                                                                                false);
         ASSERT_TRUE(processEventsUntil([&] { return shown.pageName() == item.page; })) << shown.pageName().toStdString();
         if (item.page == information) {
             EXPECT_TRUE(shown.infoText().startsWith(item.text)) << shown.infoText().toStdString();
@@ -165,14 +168,16 @@ TEST(DocumentStatusViewTests, AWindowOpenedWithAnErrorSaysSoWhenItAppears)
     orv::Error error;
     ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(false, &error);
     ASSERT_TRUE(document);
-    document->documentStatus()->setErrorForDomain(orv::Error::make(ORVCSyncServiceErrorDomain, 5, QStringLiteral("Your sync password was refused")), 4);
+    document->documentStatus()->setErrorForDomain(
+        orv::Error::make(ORVCSyncServiceErrorDomain, 5, QStringLiteral("Your sync password was refused")), 4);
     ORVDocumentStatusViewController status(document);
     status.connectivityDidChange(true);
     EXPECT_FALSE(status.isViewLoaded());
     QWidget* view = status.statusView();
     view->show();
     EXPECT_EQ(status.selectedPage()->objectName(), ORVDocumentInfoTabViewItem);
-    EXPECT_EQ(static_cast<QLabel*>(status.pageControl(ORVDocumentInfoTabViewItem, 1))->text(), QStringLiteral("Your sync password was refused"));
+    EXPECT_EQ(static_cast<QLabel*>(status.pageControl(ORVDocumentInfoTabViewItem, 1))->text(),
+              QStringLiteral("Your sync password was refused"));
     view->hide();
     EXPECT_TRUE(status.documentStatusErrors().isEmpty()) << "cleared when it goes";
 }
@@ -283,7 +288,8 @@ TEST(DocumentStatusViewTests, TheInformationImageCarriesTheCount)
     const QImage threeImage = three.pixmap(QSize(26, 26)).toImage();
     EXPECT_EQ(threeImage.size(), QSize(26, 26));
     EXPECT_NE(plainImage, threeImage) << "the digit is drawn";
-    const QImage twelve = ORVDocumentStatusViewController::informationImageWithCount(12, QPalette(), QFont()).pixmap(QSize(26, 26)).toImage();
+    const QImage twelve =
+        ORVDocumentStatusViewController::informationImageWithCount(12, QPalette(), QFont()).pixmap(QSize(26, 26)).toImage();
     EXPECT_NE(twelve, threeImage);
 }
 

@@ -56,12 +56,11 @@ TEST(DocumentTests, ExtensionsInTheirFixedOrder)
     QStringList identifiers;
     for (const auto& extension : document.accountingDataStore()->orderedDataStoreExtensions())
         identifiers << extension->extensionIdentifier();
-    EXPECT_EQ(identifiers, (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingImportExtensionId, ORVCAccountingSecuritiesExtensionId,
-                                        ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID,
-                                        ORVCAccountingTemplateExtensionId, ORVCAccountingBudgetExtensionId,
-                                        ORVCAccountingSyncExtensionId, ORVCAccountingPaymentExtensionId,
-                                        ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId,
-                                        ORVCAccountingGoalExtensionID}));
+    EXPECT_EQ(identifiers,
+              (QStringList{ORVCAccountingCoreExtensionId, ORVCAccountingImportExtensionId, ORVCAccountingSecuritiesExtensionId,
+                           ORVCAccountingExchangeRateExtensionId, ORVCAccountingLoanExtensionID, ORVCAccountingTemplateExtensionId,
+                           ORVCAccountingBudgetExtensionId, ORVCAccountingSyncExtensionId, ORVCAccountingPaymentExtensionId,
+                           ORVCAccountingReportExtensionID, ORVCAccountingGroupExtensionId, ORVCAccountingGoalExtensionID}));
 }
 
 // Every document knows which line-item sources are imports and which sync keeps, whatever a test
@@ -83,8 +82,9 @@ TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
 {
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")),
-                                                       package}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
     const QUrl database = ORVCAccountingDataStore::databaseURLForPackageAtURL(QUrl::fromLocalFile(package));
     const auto before = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, database, {});
     ASSERT_TRUE(before);
@@ -93,7 +93,8 @@ TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
         database, orv::PropertyList::fromFile(QDir(package).filePath(QStringLiteral("StoreAttributes.plist"))).toMap()))
         << "the fixture lacks some of the document's extensions";
     orv::Error error;
-    ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error))
+        << error.localizedDescription().toStdString();
     ASSERT_TRUE(document.isReady());
     const auto store = document.accountingDataStore();
     EXPECT_FALSE(store->workingCopyWasMigrated()) << "new tables only: no migration, nothing saved";
@@ -121,11 +122,13 @@ TEST(DocumentTests, AnEarlierPackageOpensWithTheExtensionsItLacks)
         QFile file(database.toLocalFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    ASSERT_TRUE(QFile::setPermissions(package, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(package,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
     {
         ORVDocument readOnly;
-        ASSERT_TRUE(readOnly.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(readOnly.readFromURL(QUrl::fromLocalFile(package), ORVDocumentTypeName, &error))
+            << error.localizedDescription().toStdString();
         EXPECT_TRUE(readOnly.accountingDataStore()->readonly());
         ASSERT_TRUE(readOnly.accountingContext());
         const auto readOnlyContext = readOnly.accountingContext()->managedObjectContext();
@@ -193,8 +196,8 @@ TEST(DocumentTests, ModelChangesReachTheMainThreadAsDocumentChanges)
     orv::Error error;
     ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
     int posted = 0;
-    orv::NotificationCenter::defaultCenter().addObserver(ORVDocumentDidChangeNotification, &document,
-                                                         [&](const orv::Notification&) { ++posted; }, &posted);
+    orv::NotificationCenter::defaultCenter().addObserver(
+        ORVDocumentDidChangeNotification, &document, [&](const orv::Notification&) { ++posted; }, &posted);
     ASSERT_TRUE(addAccounts(document, {QStringLiteral("Checking")}, &error));
     EXPECT_TRUE(processEventsUntil([&] { return posted > 0 && document.isDocumentEdited(); }));
     // With posting off the change still marks the document edited but posts nothing.
@@ -210,8 +213,8 @@ TEST(DocumentTests, ModelChangesReachTheMainThreadAsDocumentChanges)
 struct DocumentTestsSaveKind {
     const char* name;
     ORVDocument::SaveOperation operation;
-    bool toNewPlace;           // written to a second package
-    bool documentFollows;      // the store's document is then the new package
+    bool toNewPlace; // written to a second package
+    bool documentFollows; // the store's document is then the new package
 };
 
 TEST(DocumentTests, SaveKindsGoToTheirStoreCalls)
@@ -234,7 +237,8 @@ TEST(DocumentTests, SaveKindsGoToTheirStoreCalls)
         ASSERT_TRUE(document.readFromURL(original, ORVDocumentTypeName, &error));
         ASSERT_TRUE(addAccounts(document, {QStringLiteral("Added")}, &error));
         const QUrl target = kind.toNewPlace ? QUrl::fromLocalFile(folder.filePath(QStringLiteral("Other.tallora"))) : original;
-        ASSERT_TRUE(document.writeSafelyToURL(target, ORVDocumentTypeName, kind.operation, &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(document.writeSafelyToURL(target, ORVDocumentTypeName, kind.operation, &error))
+            << error.localizedDescription().toStdString();
         EXPECT_TRUE(documentTestsHasPackage(target));
         EXPECT_EQ(document.accountingDataStore()->documentURL() == target, kind.documentFollows || !kind.toNewPlace);
         document.close();
@@ -541,13 +545,16 @@ TEST(DocumentTests, AnOlderPaymentDocumentIsUpgradedInItsPackageWhenItOpens)
 {
     apptest::AppHarness shell;
     const QString package = shell.folder.filePath(QStringLiteral("Bills.tallora"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"),
-                                                       orvtest::fixturePath(QStringLiteral("Accounting/Payment/PaymentModelVersion1.tallora")),
-                                                       package}),
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("cp"),
+                  {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("Accounting/Payment/PaymentModelVersion1.tallora")), package}),
               0);
     const auto paymentVersion = [&] {
         const QVariantMap attributes = orv::PropertyList::fromFile(QDir(package).filePath(QStringLiteral("StoreAttributes.plist"))).toMap();
-        return attributes.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap().value(ORVCAccountingPaymentExtensionId).toLongLong();
+        return attributes.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey)
+            .toMap()
+            .value(ORVCAccountingPaymentExtensionId)
+            .toLongLong();
     };
     ASSERT_EQ(paymentVersion(), 1) << "the fixture is of the earlier model";
     orv::Error error;

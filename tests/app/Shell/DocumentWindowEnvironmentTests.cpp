@@ -13,7 +13,6 @@
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
 #include "MacOSSupport/Controls/ORVMWindowState.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "platform/store/ManagedObjectContext.h"

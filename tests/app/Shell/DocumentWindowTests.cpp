@@ -13,9 +13,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QScreen>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -44,7 +44,8 @@ TEST(DocumentWindowTests, NewAccountsSaveAsCloseAndOpen)
     EXPECT_TRUE(AppHarness::listedAccounts(document).isEmpty());
     EXPECT_FALSE(window->isWindowModified());
 
-    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Savings"), QStringLiteral("Checking")}, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Savings"), QStringLiteral("Checking")}, &error))
+        << error.localizedDescription().toStdString();
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document).size() == 2; }));
     EXPECT_EQ(AppHarness::listedAccounts(document), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
     EXPECT_TRUE(window->isWindowModified());
@@ -172,7 +173,8 @@ TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreEr
     EXPECT_FALSE(document->writeSafelyToURL(url, document->fileType(), ORVDocument::SaveOperation::Save, &saveError));
     // The store refuses writes to a read-only package with this error.
     orv::Error storeError;
-    EXPECT_FALSE(document->accountingDataStore()->commitDataStoreAttributes(document->accountingDataStore()->storedAttributes(), &storeError));
+    EXPECT_FALSE(
+        document->accountingDataStore()->commitDataStoreAttributes(document->accountingDataStore()->storedAttributes(), &storeError));
     EXPECT_FALSE(saveError.isNull());
     EXPECT_EQ(saveError.domain(), storeError.domain());
     EXPECT_EQ(saveError.code(), storeError.code());

@@ -71,7 +71,7 @@ TEST(FiscalBoundaryEditorTests, DaysFollowTheMonthAsTheBoundaryCountsThem)
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         ORVDocumentFiscalBoundaryEditorViewController editor(item.start, orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")),
-                                                            FiscalBoundaryEditorTestsDay(item.year, 6, 1));
+                                                             FiscalBoundaryEditorTestsDay(item.year, 6, 1));
         editor.view();
         EXPECT_EQ(editor.monthsPopup()->count(), 12);
         EXPECT_EQ(editor.monthsPopup()->itemText(0), QStringLiteral("January"));

@@ -77,7 +77,8 @@ TEST(ImportedFileIDs, TheNameLessItsLastExtension)
         {QStringLiteral("...png"), QString()},
     };
     for (const auto& [name, id] : cases)
-        EXPECT_EQ(ORVCategoryImageStore::imageIDForFileURL(QUrl::fromLocalFile(QStringLiteral("/tmp/files/") + name)), id) << name.toStdString();
+        EXPECT_EQ(ORVCategoryImageStore::imageIDForFileURL(QUrl::fromLocalFile(QStringLiteral("/tmp/files/") + name)), id)
+            << name.toStdString();
     for (const QString& bad : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
                                           QStringLiteral("a\\b"), QStringLiteral("a") + QChar(0)})
         EXPECT_FALSE(ORVCategoryImageStore::isValidImageID(bad)) << bad.toStdString();
@@ -115,8 +116,10 @@ TEST_F(ImportedFilesTests, BadFilesAndNamesAddNothing)
     document.addTransactionAttachmentAtURL(QUrl::fromLocalFile(writeFile(QStringLiteral("..pdf"), "%PDF-1.4")));
     const auto store = document.accountingDataStore();
     EXPECT_TRUE(ORVCategoryImageStore::categoryImageForID(*store, QStringLiteral("notes")).isNull());
-    EXPECT_TRUE(ORVCategoryImageStore::addCategoryImage(*store, QImage(10, 10, QImage::Format_ARGB32), QStringLiteral("../escape")).isNull());
-    EXPECT_EQ(filesBelow(folder.path()), (before + QStringList{QStringLiteral("..pdf"), QStringLiteral("..png"), QStringLiteral("notes.png")}))
+    EXPECT_TRUE(
+        ORVCategoryImageStore::addCategoryImage(*store, QImage(10, 10, QImage::Format_ARGB32), QStringLiteral("../escape")).isNull());
+    EXPECT_EQ(filesBelow(folder.path()),
+              (before + QStringList{QStringLiteral("..pdf"), QStringLiteral("..png"), QStringLiteral("notes.png")}))
         << "only the test's own files are in its folder";
     EXPECT_FALSE(QFile::exists(QDir(packageFolder()).filePath(QStringLiteral("public/escape.png"))));
     EXPECT_FALSE(QFile::exists(QDir(packageFolder()).filePath(QStringLiteral("public/..png"))));

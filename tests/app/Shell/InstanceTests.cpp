@@ -26,14 +26,18 @@ namespace {
 struct InstanceTestsBeeps {
     int count = 0;
     ORVMBeepHook previous;
-    InstanceTestsBeeps() { previous = ORVMSetBeepHook([this] { ++count; }); }
+    InstanceTestsBeeps()
+    {
+        previous = ORVMSetBeepHook([this] { ++count; });
+    }
     ~InstanceTestsBeeps() { ORVMSetBeepHook(previous); }
 };
 
 // Hands the arguments over from another thread (the handing start blocks) while this one serves.
 bool instanceTestsHandOver(const QString& serverPath, const QStringList& arguments)
 {
-    auto handed = std::async(std::launch::async, [serverPath, arguments] { return ORVInstanceChannel(serverPath).handToRunningInstance(arguments); });
+    auto handed =
+        std::async(std::launch::async, [serverPath, arguments] { return ORVInstanceChannel(serverPath).handToRunningInstance(arguments); });
     processEventsUntil([&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     return handed.get();
 }
@@ -63,7 +67,8 @@ TEST(InstanceTests, ALaterStartHandsItsArgumentsToTheListeningOne)
     QString failure;
     ASSERT_TRUE(first.listen(&failure)) << failure.toStdString();
 
-    const QStringList handed{QStringLiteral("/home/u/Budget.tallora"), QStringLiteral("tallora://help/reconcile"), QStringLiteral("/tmp/ä b.ofx")};
+    const QStringList handed{QStringLiteral("/home/u/Budget.tallora"), QStringLiteral("tallora://help/reconcile"),
+                             QStringLiteral("/tmp/ä b.ofx")};
     EXPECT_TRUE(instanceTestsHandOver(path, handed));
     ASSERT_TRUE(processEventsUntil([&] { return messages == 1; }));
     EXPECT_EQ(received, handed);
@@ -140,12 +145,9 @@ TEST(InstanceTests, ArgumentsAreMadeAbsoluteAgainstTheStartsFolder)
         const char* argument;
         const char* handed;
     };
-    for (const Case& c : {Case{"Budget.tallora", "/home/u/Budget.tallora"},
-                          Case{"../Downloads/./bank.ofx", "/home/Downloads/bank.ofx"},
-                          Case{"/srv/Shared.tallora", "/srv/Shared.tallora"},
-                          Case{"tallora://help/reconcile", "tallora://help/reconcile"},
-                          Case{"file:///etc/passwd", "file:///etc/passwd"},
-                          Case{"notes:2024.csv", "notes:2024.csv"},
+    for (const Case& c : {Case{"Budget.tallora", "/home/u/Budget.tallora"}, Case{"../Downloads/./bank.ofx", "/home/Downloads/bank.ofx"},
+                          Case{"/srv/Shared.tallora", "/srv/Shared.tallora"}, Case{"tallora://help/reconcile", "tallora://help/reconcile"},
+                          Case{"file:///etc/passwd", "file:///etc/passwd"}, Case{"notes:2024.csv", "notes:2024.csv"},
                           Case{"2024:notes.csv", "/home/u/2024:notes.csv"}}) {
         SCOPED_TRACE(c.argument);
         EXPECT_EQ(ORVInstanceChannel::absoluteArguments({QString::fromUtf8(c.argument)}, QStringLiteral("/home/u")),
@@ -159,16 +161,11 @@ TEST(InstanceTests, OnlyPlainAnchorsOfTheOwnSchemeOpenHelp)
         const char* link;
         const char* anchor; // empty: ignored
     };
-    for (const Case& c : {Case{"tallora://help/reconcile", "reconcile"},
-                          Case{"TALLORA://help/import-files_2.1", "import-files_2.1"},
-                          Case{"tallora:reconcile", "reconcile"},
-                          Case{"file:///etc/passwd", ""},
-                          Case{"https://example.com/help/reconcile", ""},
-                          Case{"tallora://help/../x", ""},
-                          Case{"tallora://help/%2E%2E/x", ""},
-                          Case{"tallora://help/a%20b", ""},
-                          Case{"tallora://help/x;rm", ""},
-                          Case{"tallora://help/", ""}}) {
+    for (const Case& c :
+         {Case{"tallora://help/reconcile", "reconcile"}, Case{"TALLORA://help/import-files_2.1", "import-files_2.1"},
+          Case{"tallora:reconcile", "reconcile"}, Case{"file:///etc/passwd", ""}, Case{"https://example.com/help/reconcile", ""},
+          Case{"tallora://help/../x", ""}, Case{"tallora://help/%2E%2E/x", ""}, Case{"tallora://help/a%20b", ""},
+          Case{"tallora://help/x;rm", ""}, Case{"tallora://help/", ""}}) {
         SCOPED_TRACE(c.link);
         EXPECT_EQ(ORVApplicationDelegate::helpAnchorForURL(QUrl(QString::fromUtf8(c.link))), QString::fromUtf8(c.anchor));
     }
@@ -300,10 +297,12 @@ TEST(InstanceTests, TheLaunchTakesLinksAndImportFilesAfterTheDocumentOpened)
     const QString statement = instanceTestsWriteFile(downloads, QStringLiteral("statement.OFX"));
     bool importedIntoUntitled = false;
     QObject::connect(&shell.controller(), &ORVDocumentController::documentAdded, [&](ORVDocument* document) {
-        AppHarness::mainWindowController(document)->setAssistantSessionMaker([&](const ORVDocumentWindowController::AssistantRequest& request) {
-            importedIntoUntitled = request.arguments.value(QStringLiteral("files")).toList() == QVariantList{QUrl::fromLocalFile(statement)};
-            return std::shared_ptr<ORVMAssistantSession>();
-        });
+        AppHarness::mainWindowController(document)->setAssistantSessionMaker(
+            [&](const ORVDocumentWindowController::AssistantRequest& request) {
+                importedIntoUntitled =
+                    request.arguments.value(QStringLiteral("files")).toList() == QVariantList{QUrl::fromLocalFile(statement)};
+                return std::shared_ptr<ORVMAssistantSession>();
+            });
     });
     shell.delegate.applicationDidFinishLaunching({QStringLiteral("tallora://help/getting-started"), statement});
     EXPECT_EQ(opened, QStringList{QStringLiteral("getting-started")});
@@ -325,7 +324,8 @@ TEST(InstanceTests, TheDesktopEntryClaimsTheDocumentTheImportTypesAndTheLinkSche
     }
     EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("Tallora %U")) << "files and links both reach the program";
     const QStringList claimed = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const char* type : {"application/x-tallora-document", "application/x-ofx", "application/x-qif", "text/csv", "x-scheme-handler/tallora"})
+    for (const char* type :
+         {"application/x-tallora-document", "application/x-ofx", "application/x-qif", "text/csv", "x-scheme-handler/tallora"})
         EXPECT_TRUE(claimed.contains(QString::fromUtf8(type))) << type;
 
     QFile types(resources.filePath(QStringLiteral("tallora-mime.xml")));

@@ -21,12 +21,12 @@
 #include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 
-#include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -19,16 +19,16 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmapCache>
 #include <QSet>
 #include <QStackedWidget>
-#include <QTest>
-#include <QTreeView>
 #include <QStyleOptionToolBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -69,8 +69,9 @@ public:
     int refreshes = 0;
     MainWindowToolbarTestsPage()
     {
-        addAction(ORVShellActions::performRefreshDocument, [this](QObject*) { ++refreshes; },
-                  [this](const ORVMValidationItem&) { return allowsRefresh; });
+        addAction(
+            ORVShellActions::performRefreshDocument, [this](QObject*) { ++refreshes; },
+            [this](const ORVMValidationItem&) { return allowsRefresh; });
     }
 };
 
@@ -78,10 +79,11 @@ public:
 
 TEST(MainWindowToolbarTests, ItemsInTheirDefaultOrderAndTheAllowedList)
 {
-    EXPECT_EQ(ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers(),
-              QStringList({ORVMainWindowToolbarAddItemIdentifier, ORVMainWindowToolbarUpdateAllItemIdentifier, ORVToolbarFlexibleSpaceItemIdentifier,
-                           ORVMainWindowToolbarStatusItemIdentifier, ORVToolbarFlexibleSpaceItemIdentifier, ORVMainWindowToolbarPayBillItemIdentifier,
-                           ORVMainWindowToolbarPostTransactionItemIdentifier}));
+    EXPECT_EQ(
+        ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers(),
+        QStringList({ORVMainWindowToolbarAddItemIdentifier, ORVMainWindowToolbarUpdateAllItemIdentifier,
+                     ORVToolbarFlexibleSpaceItemIdentifier, ORVMainWindowToolbarStatusItemIdentifier, ORVToolbarFlexibleSpaceItemIdentifier,
+                     ORVMainWindowToolbarPayBillItemIdentifier, ORVMainWindowToolbarPostTransactionItemIdentifier}));
     const QStringList allowed = ORVDocumentMainWindowController::toolbarAllowedItemIdentifiers();
     EXPECT_EQ(allowed.size(), 8);
     EXPECT_FALSE(allowed.contains(ORVMainWindowToolbarCalculatorIdentifier)) << "the calculator comes only through its toggle";
@@ -101,7 +103,8 @@ TEST(MainWindowToolbarTests, ItemsInTheirDefaultOrderAndTheAllowedList)
     EXPECT_LT(status, pay);
     EXPECT_LT(pay, post);
     EXPECT_EQ(shown.item(ORVMainWindowToolbarUpdateAllItemIdentifier)->text(), QStringLiteral("Update"));
-    EXPECT_EQ(shown.item(ORVMainWindowToolbarPostTransactionItemIdentifier)->toolTip(), QStringLiteral("Manage upcoming scheduled transactions."));
+    EXPECT_EQ(shown.item(ORVMainWindowToolbarPostTransactionItemIdentifier)->toolTip(),
+              QStringLiteral("Manage upcoming scheduled transactions."));
     // The Add menu.
     auto* addButton = qobject_cast<QToolButton*>(shown.itemView(ORVMainWindowToolbarAddItemIdentifier));
     ASSERT_TRUE(addButton && addButton->menu());
@@ -280,7 +283,9 @@ TEST(MainWindowToolbarTests, TheBadgeFollowsTheReminderCount)
     shown.window->setRemindersOperationMaker([&count] {
         const quint64 value = count;
         return ORVCAccountingOperation::accountingOperationWithBlock(
-            [value](ORVCAccountingOperation&, const std::shared_ptr<ORVCAccountingContext>&, orv::Error*) -> QVariant { return QVariant::fromValue(value); });
+            [value](ORVCAccountingOperation&, const std::shared_ptr<ORVCAccountingContext>&, orv::Error*) -> QVariant {
+                return QVariant::fromValue(value);
+            });
     });
     const auto recount = [&](quint64 value) {
         count = value;

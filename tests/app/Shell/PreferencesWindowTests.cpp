@@ -82,8 +82,9 @@ TEST_F(PreferencesWindowTests, TheWindowOpensOnGeneralWithThreeExclusivePanes)
     for (QAction* item : items)
         if (item->isCheckable())
             identifiers << item->objectName();
-    EXPECT_EQ(identifiers, (QStringList{QStringLiteral("General Preferences Toolbar Item"), QStringLiteral("Appearance Preferences Toolbar Item"),
-                                        QStringLiteral("Advanced Preferences Toolbar Item")}));
+    EXPECT_EQ(identifiers,
+              (QStringList{QStringLiteral("General Preferences Toolbar Item"), QStringLiteral("Appearance Preferences Toolbar Item"),
+                           QStringLiteral("Advanced Preferences Toolbar Item")}));
     EXPECT_TRUE(items.at(0)->isChecked());
     items.at(1)->trigger();
     EXPECT_EQ(controller->currentView(), controller->displayView());
@@ -117,8 +118,9 @@ TEST_F(PreferencesWindowTests, SwitchingPanesKeepsTheTopEdgeAndFitsThePane)
     QList<std::pair<int, QWidget*>> panes{{ORVPreferencesWindowController::General, controller->generalView()},
                                           {ORVPreferencesWindowController::Import, controller->displayView()},
                                           {ORVPreferencesWindowController::Advanced, controller->advancedView()}};
-    std::sort(panes.begin(), panes.end(),
-              [this](const auto& a, const auto& b) { return controller->paneSize(a.second).height() > controller->paneSize(b.second).height(); });
+    std::sort(panes.begin(), panes.end(), [this](const auto& a, const auto& b) {
+        return controller->paneSize(a.second).height() > controller->paneSize(b.second).height();
+    });
     ASSERT_GT(controller->paneSize(panes.first().second).height(), controller->paneSize(panes.last().second).height());
 
     controller->showPane(panes.first().first);
@@ -286,7 +288,8 @@ TEST_F(PreferencesWindowTests, ShowLogFilesSaysWhyItShowsNothing)
     });
     controller->showConnectionLogFiles();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(note->text(), QStringLiteral("No file manager is set up on this computer to show the folder. The log files are in %1.").arg(folder));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("No file manager is set up on this computer to show the folder. The log files are in %1.").arg(folder));
     controller->showPane(ORVPreferencesWindowController::Advanced);
     apptest::renderWidget(controller->window(), QStringLiteral("Shell/preferences-advanced-no-file-manager"));
 

@@ -15,13 +15,13 @@
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
 
-#include <QPushButton>
-#include <QMainWindow>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QWidget>
 

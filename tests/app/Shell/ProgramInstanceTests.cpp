@@ -31,7 +31,8 @@ TEST(ProgramInstanceTests, ASecondStartHandsItsDocumentToTheFirstAndEnds)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("runtime"))));
-    QFile::setPermissions(folder.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     apptest::makePackage(folder.path(), QStringLiteral("Household"), {QStringLiteral("Cash"), QStringLiteral("Visa")});
     const QString snapshot = folder.filePath(QStringLiteral("first"));
 
@@ -45,7 +46,8 @@ TEST(ProgramInstanceTests, ASecondStartHandsItsDocumentToTheFirstAndEnds)
     ASSERT_TRUE(first.waitForStarted());
     const QDir runtime(folder.filePath(QStringLiteral("runtime")));
     const bool listening = apptest::processEventsUntil([&] {
-        return !runtime.entryList({QStringLiteral("*.socket")}, QDir::System | QDir::Files).isEmpty() || first.state() == QProcess::NotRunning;
+        return !runtime.entryList({QStringLiteral("*.socket")}, QDir::System | QDir::Files).isEmpty()
+            || first.state() == QProcess::NotRunning;
     });
     ASSERT_TRUE(listening && first.state() == QProcess::Running) << first.readAllStandardError().toStdString();
 

@@ -53,8 +53,9 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     // A package as an earlier build of the program saved it, copied so the fixture stays as it is.
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")),
-                                                       package}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
     // The program writes into the test's own folder (runs side by side never share files); the
     // pair is copied to the build's test-artefact folder for review afterwards.
     const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-first-window"), {package});
@@ -65,10 +66,12 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Rainy Day Savings")))) << text.toStdString();
     // The toolbar: Add, Update, the status line (a saved document names when it was opened), Pay, Post.
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("button: Add\nbutton: Update\n(.*\n)*label: Last opened: .*\n(.*\n)*button: Pay\nbutton: Post"))))
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("button: Add\nbutton: Update\n(.*\n)*label: Last opened: .*\n(.*\n)*button: Pay\nbutton: Post"))))
         << text.toStdString();
     // The application's commands in the menu, with their keys.
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Tallora ID…, Quit \\(Ctrl\\+Q\\)"))))
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Tallora ID…, Quit \\(Ctrl\\+Q\\)"))))
         << text.toStdString();
 
     // The first page (the summary, taller than the window at the program's default size) starts at
@@ -99,8 +102,8 @@ TEST(ProgramSmokeTests, ALockedPackageShowsThePasscodePrompt)
     const QUrl package = apptest::makeLockedPackage(folder.path(), QStringLiteral("Locked Budget"), {QStringLiteral("Hidden Savings")},
                                                     QStringLiteral("secret"));
     ASSERT_FALSE(package.isEmpty());
-    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-locked-window"),
-                                                                     {package.toLocalFile()});
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-locked-window"), {package.toLocalFile()});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString& text = run.text;
     EXPECT_TRUE(text.contains(QStringLiteral("title: Locked Budget"))) << text.toStdString();
@@ -122,8 +125,9 @@ TEST(ProgramSmokeTests, TheWindowComesBackAsTheLastRunLeftIt)
 {
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")),
-                                                       package}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
     const apptest::ProgramSnapshot plain = apptest::runProgramSnapshot(folder.path(), QStringLiteral("plain"), {package});
     ASSERT_EQ(plain.exitCode, 0) << plain.standardError.toStdString();
     ASSERT_FALSE(plain.text.contains(QStringLiteral("button: SIDEBAR"))) << "the sidebar shows at first";

@@ -34,12 +34,15 @@ QUrl RegisterProgramTestsPackage(const QString& folder)
     bool made = false;
     context->performBlockAndWait([&] {
         const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), false);
-        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
-            ORVCAccountClassChecking, nullptr, RegisterProgramTestsAccount, false, usd, QString(), context->managedObjectContext(), &error));
-        const auto fund = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("Rainy Day Fund"),
-                                                                            false, usd, QString(), context->managedObjectContext(), &error);
-        const auto groceries = ORVCAccountingAccountBase::insertNewAccountOfClass(
-            ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Groceries"), false, nullptr, QString(), context->managedObjectContext(), &error);
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(
+            ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, RegisterProgramTestsAccount, false, usd,
+                                                               QString(), context->managedObjectContext(), &error));
+        const auto fund =
+            ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("Rainy Day Fund"), false,
+                                                               usd, QString(), context->managedObjectContext(), &error);
+        const auto groceries =
+            ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Groceries"), false,
+                                                               nullptr, QString(), context->managedObjectContext(), &error);
         if (!account || !fund || !groceries)
             return;
         for (int index = 0; index < 37; ++index) {
@@ -47,8 +50,8 @@ QUrl RegisterProgramTestsPackage(const QString& folder)
             const QDate day = index == 36 ? QDate::currentDate().addDays(20) : QDate(2026, 1, 1).addDays(index * 3);
             const QDateTime when(day, QTime(12, 0), Qt::UTC);
             const QString amount = index % 4 == 0 ? QStringLiteral("%1.25").arg(900 + index) : QStringLiteral("-%1.40").arg(12 + index * 3);
-            const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
-                                                             orv::Decimal::fromString(amount), &error);
+            const auto lineItem =
+                insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when), orv::Decimal::fromString(amount), &error);
             if (!lineItem || !lineItem->transaction()->setTitle(QStringLiteral("Payee %1").arg(index + 1, 2, 10, QLatin1Char('0')), &error))
                 return;
             if (index < 10 && !lineItem->setCleared(true, &error))
@@ -77,8 +80,8 @@ TEST(RegisterProgramTests, AChosenAccountShowsItsRegisterRows)
     const QUrl package = RegisterProgramTestsPackage(folder.path());
     ASSERT_FALSE(package.isEmpty());
 
-    const apptest::ProgramSnapshot run
-        = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-register"), {package.toLocalFile()}, RegisterProgramTestsAccount);
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-register"),
+                                                                     {package.toLocalFile()}, RegisterProgramTestsAccount);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString& text = run.text;
     EXPECT_TRUE(text.contains(QStringLiteral("pane 1: %1 [main]\n").arg(RegisterProgramTestsAccount))) << text.toStdString();

@@ -31,15 +31,22 @@ struct ReopeningTestsStoredList {
     ReopeningTestsStoredList() { clear(); }
     ~ReopeningTestsStoredList() { clear(); }
     static void clear() { orv::UserDefaults::standard().removeObjectForKey(ORVDocumentsOpenAtTerminationDefaultsKey); }
-    static QStringList read() { return orv::UserDefaults::standard().objectForKey(ORVDocumentsOpenAtTerminationDefaultsKey).toStringList(); }
-    static void write(const QStringList& paths) { orv::UserDefaults::standard().setObject(QVariant(paths), ORVDocumentsOpenAtTerminationDefaultsKey); }
+    static QStringList read()
+    {
+        return orv::UserDefaults::standard().objectForKey(ORVDocumentsOpenAtTerminationDefaultsKey).toStringList();
+    }
+    static void write(const QStringList& paths)
+    {
+        orv::UserDefaults::standard().setObject(QVariant(paths), ORVDocumentsOpenAtTerminationDefaultsKey);
+    }
 };
 
 QStringList reopeningTestsOpenNames(ORVDocumentController& controller)
 {
     QStringList names;
     for (ORVDocument* document : controller.documents())
-        names << (document->fileURL().isEmpty() ? QStringLiteral("(untitled)") : QFileInfo(document->fileURL().toLocalFile()).completeBaseName());
+        names << (document->fileURL().isEmpty() ? QStringLiteral("(untitled)")
+                                                : QFileInfo(document->fileURL().toLocalFile()).completeBaseName());
     return names;
 }
 
@@ -53,7 +60,7 @@ TEST(ReopeningTests, TheLaunchReopensWhatTheLastSessionLeftOpen)
         const char* name;
         QStringList stored;
         const char* closedInThisRun; // a document opened and closed before the question, or none
-        QStringList open;            // the documents open afterwards, in order
+        QStringList open; // the documents open afterwards, in order
         qsizetype failureAlerts;
     };
     const QString untitled = QStringLiteral("(untitled)");
@@ -77,7 +84,8 @@ TEST(ReopeningTests, TheLaunchReopensWhatTheLastSessionLeftOpen)
         ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("Hollow.tallora"))));
         if (c.closedInThisRun) {
             orv::Error error;
-            ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(shell.packageURL(QString::fromUtf8(c.closedInThisRun)), true, &error));
+            ASSERT_TRUE(
+                shell.controller().openDocumentWithContentsOfURL(shell.packageURL(QString::fromUtf8(c.closedInThisRun)), true, &error));
             shell.controller().closeAllDocuments([](bool) {});
             ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
         }
@@ -126,7 +134,7 @@ TEST(ReopeningTests, QuittingStoresTheOpenDocumentsByTheirCanonicalPaths)
 {
     struct Case {
         const char* name;
-        QStringList opened;     // opened in the run, by name ("Link" reaches "First" through a link)
+        QStringList opened; // opened in the run, by name ("Link" reaches "First" through a link)
         QStringList closedFirst; // closed one by one before the quit
         QStringList stored;
     };
@@ -179,7 +187,9 @@ TEST(ReopeningTests, TheListFollowsTheDocumentsWhileTheProgramRuns)
     ReopeningTestsStoredList storedList;
     AppHarness shell;
     const QString canonicalFolder = QFileInfo(shell.folder.path()).canonicalFilePath();
-    const auto canonical = [&](const char* name) { return QDir(canonicalFolder).filePath(QString::fromUtf8(name) + QStringLiteral(".tallora")); };
+    const auto canonical = [&](const char* name) {
+        return QDir(canonicalFolder).filePath(QString::fromUtf8(name) + QStringLiteral(".tallora"));
+    };
     const QUrl first = makePackage(shell.folder.path(), QStringLiteral("First"), {QStringLiteral("Cash")});
     const QUrl second = makePackage(shell.folder.path(), QStringLiteral("Second"), {QStringLiteral("Visa")});
     orv::Error error;

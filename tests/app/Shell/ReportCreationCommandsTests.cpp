@@ -78,7 +78,8 @@ std::optional<ORVFDateRecurrenceRule::NumberList> reportCreationNumbers(qint64 n
 
 std::optional<ORVFDateRecurrenceRule> reportCreationRule(const ORVCAccountingReportDefinitionRef& definition)
 {
-    const auto* dated = definition ? dynamic_cast<const ORVCAccountingReportDatePeriodConfigurationProtocol*>(definition->configuration().get()) : nullptr;
+    const auto* dated =
+        definition ? dynamic_cast<const ORVCAccountingReportDatePeriodConfigurationProtocol*>(definition->configuration().get()) : nullptr;
     const auto range = dated ? dated->reportDateRange() : nullptr;
     return range ? range->recurrenceRule() : std::nullopt;
 }

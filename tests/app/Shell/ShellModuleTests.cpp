@@ -95,7 +95,8 @@ TEST(ShellModuleTests, ADocumentIsDatedByTheEnvironmentsClockAndPostsToItsCentre
     environment.setClock([fixed] { return fixed; });
     environment.setNotificationCenter(center);
     int posted = 0;
-    center.addObserver(ORVDocumentDidChangeNotification, nullptr, [&posted](const orv::Notification&) { ++posted; }, &posted);
+    center.addObserver(
+        ORVDocumentDidChangeNotification, nullptr, [&posted](const orv::Notification&) { ++posted; }, &posted);
     ORVDocument document;
     document.setEnvironment(environment);
     orv::Error error;

@@ -84,7 +84,10 @@ struct StatusBoardTestsWindow {
         document->statusBoard()->stopObservingMessages();
     }
     ~StatusBoardTestsWindow() { ORVPageView::registerMaker({}); }
-    void setMessages(const ORVCStatusMessageList& messages) { document->statusBoard()->updateImportantMessagesFromRelevantMessages(messages); }
+    void setMessages(const ORVCStatusMessageList& messages)
+    {
+        document->statusBoard()->updateImportantMessagesFromRelevantMessages(messages);
+    }
     // Opens the sheet as the status area's button does.
     ORVStatusBoardWindowController* open()
     {
@@ -98,7 +101,10 @@ struct StatusBoardTestsWindow {
         QObject::disconnect(connection);
         return board;
     }
-    static StatusBoardTestsPage* page(ORVStatusBoardWindowController* board) { return static_cast<StatusBoardTestsPage*>(board->webView()); }
+    static StatusBoardTestsPage* page(ORVStatusBoardWindowController* board)
+    {
+        return static_cast<StatusBoardTestsPage*>(board->webView());
+    }
 };
 
 } // namespace
@@ -109,8 +115,9 @@ TEST(StatusBoardTests, ShowingAMessageMarksItReadAndLoadsItsPage)
     ASSERT_TRUE(shown.document);
     const auto outage = StatusBoardTestsMessage(QStringLiteral("1"), QStringLiteral("Downloads from First Bank are delayed"),
                                                 QStringLiteral("https://www.tallora.app/status/1.html"));
-    const auto blank = StatusBoardTestsMessage(QStringLiteral("2"), QStringLiteral("Scheduled maintenance on Sunday night, when online banking "
-                                                                                    "and sync will be unavailable for about two hours"),
+    const auto blank = StatusBoardTestsMessage(QStringLiteral("2"),
+                                               QStringLiteral("Scheduled maintenance on Sunday night, when online banking "
+                                                              "and sync will be unavailable for about two hours"),
                                                QString());
     shown.setMessages({outage, blank});
     ORVStatusBoardWindowController* board = shown.open();
@@ -123,7 +130,8 @@ TEST(StatusBoardTests, ShowingAMessageMarksItReadAndLoadsItsPage)
     EXPECT_TRUE(board->progressIndicator()->isVisibleTo(board->tableView())) << "the spinner while it loads";
     page->finishLoading();
     EXPECT_FALSE(board->progressIndicator()->isVisibleTo(board->tableView()));
-    EXPECT_GT(board->tableView()->item(1)->sizeHint().height(), board->tableView()->item(0)->sizeHint().height()) << "long titles get taller rows";
+    EXPECT_GT(board->tableView()->item(1)->sizeHint().height(), board->tableView()->item(0)->sizeHint().height())
+        << "long titles get taller rows";
     writePicture(board->window(), QStringLiteral("status-board-two-messages"));
 
     board->tableView()->setCurrentRow(1);
@@ -137,7 +145,8 @@ TEST(StatusBoardTests, LinksGoToTheDesktopBrowserAndThePageRefusesWhatIsNotHttps
 {
     StatusBoardTestsWindow shown;
     ASSERT_TRUE(shown.document);
-    shown.setMessages({StatusBoardTestsMessage(QStringLiteral("1"), QStringLiteral("Notice"), QStringLiteral("https://www.tallora.app/status/1.html"))});
+    shown.setMessages(
+        {StatusBoardTestsMessage(QStringLiteral("1"), QStringLiteral("Notice"), QStringLiteral("https://www.tallora.app/status/1.html"))});
     ORVStatusBoardWindowController* board = shown.open();
     ASSERT_TRUE(board);
     StatusBoardTestsPage* page = StatusBoardTestsWindow::page(board);
@@ -146,16 +155,17 @@ TEST(StatusBoardTests, LinksGoToTheDesktopBrowserAndThePageRefusesWhatIsNotHttps
     page->followLink(QUrl(QStringLiteral("http://bank.example/status")));
     page->followLink(QUrl(QStringLiteral("file:///etc/passwd")));
     page->followLink(QUrl(QStringLiteral("mailto:someone@example.com")));
-    EXPECT_EQ(shown.opened, QList<QUrl>({QUrl(QStringLiteral("https://www.tallora.app/help")), QUrl(QStringLiteral("http://bank.example/status"))}))
+    EXPECT_EQ(shown.opened,
+              QList<QUrl>({QUrl(QStringLiteral("https://www.tallora.app/help")), QUrl(QStringLiteral("http://bank.example/status"))}))
         << "only http and https reach the desktop's browser";
     EXPECT_EQ(page->url(), shownPage) << "the page stays";
     struct Case {
         const char* url;
         bool allowed;
     };
-    for (const Case& item : {Case{"https://www.tallora.app/status/2.html", true}, Case{"about:blank", true},
-                             Case{"file:///home/someone/statement.ofx", false}, Case{"http://www.tallora.app/status/2.html", false},
-                             Case{"data:text/html,hello", false}}) {
+    for (const Case& item :
+         {Case{"https://www.tallora.app/status/2.html", true}, Case{"about:blank", true}, Case{"file:///home/someone/statement.ofx", false},
+          Case{"http://www.tallora.app/status/2.html", false}, Case{"data:text/html,hello", false}}) {
         SCOPED_TRACE(item.url);
         EXPECT_EQ(board->decidePolicyForNavigation(QUrl(QString::fromUtf8(item.url)), false), item.allowed);
     }

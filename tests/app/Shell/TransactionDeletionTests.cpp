@@ -3,8 +3,8 @@
 // And merging categories.
 #include "DeletionTestSupport.h"
 
-#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "platform/UndoManager.h"
 
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
@@ -50,7 +50,8 @@ protected:
     {
         return saved([&](ORVCAccountingContext& context) {
             const auto account = context.primaryAccountForName(accountName);
-            const std::shared_ptr<ORVCAccountingAccountBase> base = account ? account : std::shared_ptr<ORVCAccountingAccountBase>(context.categoryForFullName(accountName));
+            const std::shared_ptr<ORVCAccountingAccountBase> base =
+                account ? account : std::shared_ptr<ORVCAccountingAccountBase>(context.categoryForFullName(accountName));
             for (const auto& lineItem : orderedLineItems(*base))
                 if (lineItem->transaction()->title() == title)
                     return lineItem->uniqueID();
@@ -63,7 +64,7 @@ protected:
         QString transactionID;
         edit([&](ORVCAccountingContext& context) {
             const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeTransfer, QString(),
-                                                                                         *context.managedObjectContext());
+                                                                                        *context.managedObjectContext());
             const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(
                 type, context.primaryAccountForName(SampleBook::checking), transactionDeletionDay(10),
                 orv::Decimal::fromString(QStringLiteral("-200")), context.managedObjectContext());
@@ -106,7 +107,8 @@ TEST_F(TransactionDeletionTests, SheetModesTextsAndAnswers)
     addTransfer();
     const QString rentRow = lineItemID(SampleBook::checking, QStringLiteral("January rent"));
     const QString transferRow = lineItemID(SampleBook::checking, QStringLiteral("To savings"));
-    const QStringList three{QStringLiteral("Delete From This Account"), QStringLiteral("Delete From All Accounts"), QStringLiteral("Cancel")};
+    const QStringList three{QStringLiteral("Delete From This Account"), QStringLiteral("Delete From All Accounts"),
+                            QStringLiteral("Cancel")};
     const QStringList two{QStringLiteral("Delete"), QStringLiteral("Cancel")};
     QSet<QString> many;
     for (int index = 0; index < 101; ++index)
@@ -121,27 +123,68 @@ TEST_F(TransactionDeletionTests, SheetModesTextsAndAnswers)
     };
     const QList<Case> cases{
         // A row whose transaction touches a category only: one question, deleting everywhere.
-        {{rentRow}, -1, NSAlertFirstButtonReturn,
-         QStringLiteral("Are you sure you want to permanently delete this transaction from all accounts?"), two, {false, true}},
-        {{rentRow}, -1, NSAlertSecondButtonReturn,
-         QStringLiteral("Are you sure you want to permanently delete this transaction from all accounts?"), two, {true, false}},
-        // A transfer: from this account, from all, or not.
-        {{transferRow}, -1, NSAlertFirstButtonReturn, QStringLiteral("Are you sure you want to permanently delete this transaction?"), three,
-         {false, false}},
-        {{transferRow}, -1, NSAlertSecondButtonReturn, QStringLiteral("Are you sure you want to permanently delete this transaction?"), three,
+        {{rentRow},
+         -1,
+         NSAlertFirstButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete this transaction from all accounts?"),
+         two,
          {false, true}},
-        {{transferRow}, -1, NSAlertThirdButtonReturn, QStringLiteral("Are you sure you want to permanently delete this transaction?"), three,
+        {{rentRow},
+         -1,
+         NSAlertSecondButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete this transaction from all accounts?"),
+         two,
          {true, false}},
-        {{transferRow, rentRow}, -1, 0, QStringLiteral("Are you sure you want to permanently delete these 2 transactions?"), three, {true, false}},
-        // More than a hundred rows are not looked at.
-        {many, -1, NSAlertFirstButtonReturn, QStringLiteral("Are you sure you want to permanently delete these 101 transactions?"), three,
+        // A transfer: from this account, from all, or not.
+        {{transferRow},
+         -1,
+         NSAlertFirstButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete this transaction?"),
+         three,
          {false, false}},
-        {{transferRow, rentRow}, 0, NSAlertFirstButtonReturn,
-         QStringLiteral("Are you sure you want to permanently delete these 2 transactions from the selected account?"), two, {false, false}},
-        {{transferRow, rentRow}, 0, NSAlertSecondButtonReturn,
-         QStringLiteral("Are you sure you want to permanently delete these 2 transactions from the selected account?"), two, {true, false}},
-        {{transferRow}, 1, NSAlertFirstButtonReturn,
-         QStringLiteral("Are you sure you want to permanently delete this transaction from all accounts?"), two, {false, true}},
+        {{transferRow},
+         -1,
+         NSAlertSecondButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete this transaction?"),
+         three,
+         {false, true}},
+        {{transferRow},
+         -1,
+         NSAlertThirdButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete this transaction?"),
+         three,
+         {true, false}},
+        {{transferRow, rentRow},
+         -1,
+         0,
+         QStringLiteral("Are you sure you want to permanently delete these 2 transactions?"),
+         three,
+         {true, false}},
+        // More than a hundred rows are not looked at.
+        {many,
+         -1,
+         NSAlertFirstButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete these 101 transactions?"),
+         three,
+         {false, false}},
+        {{transferRow, rentRow},
+         0,
+         NSAlertFirstButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete these 2 transactions from the selected account?"),
+         two,
+         {false, false}},
+        {{transferRow, rentRow},
+         0,
+         NSAlertSecondButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete these 2 transactions from the selected account?"),
+         two,
+         {true, false}},
+        {{transferRow},
+         1,
+         NSAlertFirstButtonReturn,
+         QStringLiteral("Are you sure you want to permanently delete this transaction from all accounts?"),
+         two,
+         {false, true}},
     };
     for (const Case& testCase : cases) {
         presenter->asked.clear();
@@ -313,11 +356,10 @@ TEST_F(TransactionDeletionTests, AttachmentFilesFollowTheirTransactions)
 TEST_F(TransactionDeletionTests, ADeletionIsAnUndoStepAndTheHistoryBeforeItStays)
 {
     const ORVDocumentAccess access(&document);
-    const orv::Error renamed = access.write(
-        [](ORVCAccountingContext& context, orv::Error*) {
-            return context.primaryAccountForName(SampleBook::savings)->setName(QStringLiteral("Rainy Day"));
-        },
-        QStringLiteral("Rename Account"));
+    const orv::Error renamed =
+        access.write([](ORVCAccountingContext& context,
+                        orv::Error*) { return context.primaryAccountForName(SampleBook::savings)->setName(QStringLiteral("Rainy Day")); },
+                     QStringLiteral("Rename Account"));
     ASSERT_TRUE(renamed.isNull()) << renamed.localizedDescription().toStdString();
     const auto undo = document.undoManager();
     ASSERT_TRUE(undo);
@@ -362,13 +404,14 @@ TEST(TransactionDeletionCommitTests, AFailedCommitRemovesNoAttachment)
         ASSERT_TRUE(writable.initWithType(ORVDocumentTypeName));
         orv::Error error;
         ASSERT_TRUE(SampleBook::fill(writable, &error)) << error.localizedDescription().toStdString();
-        ASSERT_TRUE(addTransactionAttachmentAtURL(*writable.accountingDataStore(), QUrl::fromLocalFile(source), QStringLiteral("rent-receipt")));
+        ASSERT_TRUE(
+            addTransactionAttachmentAtURL(*writable.accountingDataStore(), QUrl::fromLocalFile(source), QStringLiteral("rent-receipt")));
         const auto context = writable.accountingContext();
         context->performBlockAndWait([&] {
             for (const auto& lineItem : orderedLineItems(*context->primaryAccountForName(SampleBook::checking))) {
                 if (lineItem->transaction()->title() == QStringLiteral("January rent")) {
-                    ASSERT_TRUE(lineItem->transaction()->setTransactionFileAttachmentWithID(QStringLiteral("rent-receipt"), QStringLiteral("receipt"),
-                                                                                            QStringLiteral("pdf")));
+                    ASSERT_TRUE(lineItem->transaction()->setTransactionFileAttachmentWithID(
+                        QStringLiteral("rent-receipt"), QStringLiteral("receipt"), QStringLiteral("pdf")));
                 }
             }
         });
@@ -379,7 +422,8 @@ TEST(TransactionDeletionCommitTests, AFailedCommitRemovesNoAttachment)
     }
     const QString path = package.toLocalFile();
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
     ORVDocument readOnly;
     readOnly.setEnvironment(testEnvironment(std::make_shared<ScriptedPresenter>()));
     ASSERT_TRUE(readOnly.readFromURL(package, ORVDocumentTypeName));
@@ -428,7 +472,8 @@ TEST_F(CategoryMergeTests, LineItemsBudgetsAndChildrenMoveToTheRemainingCategory
                                                           ORVCAccountingBudgetIntervalMonth, transactionDeletionDay(1), std::nullopt));
         ASSERT_TRUE(household->setBudgetItemWithAccountID(rent, orv::Decimal::fromString(QStringLiteral("50")), std::nullopt,
                                                           ORVCAccountingBudgetIntervalMonth, transactionDeletionDay(1), std::nullopt));
-        snacks = context.insertNewCategoryWithName(QStringLiteral("Snacks"), true, context.categoryForId(groceries), false, QString())->uniqueId();
+        snacks = context.insertNewCategoryWithName(QStringLiteral("Snacks"), true, context.categoryForId(groceries), false, QString())
+                     ->uniqueId();
     });
     presenter->responses = {NSAlertFirstButtonReturn};
     Outcome outcome;
@@ -448,8 +493,8 @@ TEST_F(CategoryMergeTests, LineItemsBudgetsAndChildrenMoveToTheRemainingCategory
         return child && !child->parentAccount();
     }));
     const auto amount = saved([&](ORVCAccountingContext& context) {
-        return budgetContextExtension(context)->budgetWithId(budget)->budgetedAmountForAccountID(rent, transactionDeletionDay(1),
-                                                                                                 orv::Date::fromQDateTime(QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC)));
+        return budgetContextExtension(context)->budgetWithId(budget)->budgetedAmountForAccountID(
+            rent, transactionDeletionDay(1), orv::Date::fromQDateTime(QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC)));
     });
     ASSERT_TRUE(amount.has_value());
     EXPECT_EQ(amount->toString(), QStringLiteral("150"));

@@ -322,10 +322,12 @@ TEST_F(WebBrowserTests, WithoutDelegateTheImportTakesTheFile)
         std::function<void()> done;
     };
     QList<Import> imports;
-    browser->setFileImporter([&](const QUrl& file, const QString& account, std::function<void()> done) { imports.append({file, account, done}); });
+    browser->setFileImporter([&](const QUrl& file, const QString& account, std::function<void()> done) {
+        imports.append({file, account, done});
+    });
     browser->loadURL(QUrl(QStringLiteral("https://bank.example/")), QUrl(QStringLiteral("https://bank.example/")));
-    ASSERT_TRUE(page()->download(3, QUrl(QStringLiteral("https://bank.example/May.OFX")), QStringLiteral("text/plain"), QStringLiteral("May.OFX"),
-                                 "OFXHEADER:100"));
+    ASSERT_TRUE(page()->download(3, QUrl(QStringLiteral("https://bank.example/May.OFX")), QStringLiteral("text/plain"),
+                                 QStringLiteral("May.OFX"), "OFXHEADER:100"));
     ASSERT_EQ(imports.size(), 1);
     const QString path = imports.first().file.toLocalFile();
     // No document: no account to propose.
@@ -339,7 +341,8 @@ TEST_F(WebBrowserTests, WithoutDelegateTheImportTakesTheFile)
 TEST_F(WebBrowserTests, AFailedDownloadIsReportedAndLeavesNothing)
 {
     browser->loadURL(QUrl(QStringLiteral("https://bank.example/")));
-    const QString path = page()->downloadDestination({4, QUrl(QStringLiteral("https://bank.example/x.qfx")), QString(), QStringLiteral("x.qfx")});
+    const QString path =
+        page()->downloadDestination({4, QUrl(QStringLiteral("https://bank.example/x.qfx")), QString(), QStringLiteral("x.qfx")});
     ASSERT_FALSE(path.isEmpty());
     QFile partial(path);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));

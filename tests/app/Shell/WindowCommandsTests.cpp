@@ -309,12 +309,14 @@ TEST(WindowCommandsTests, EveryCommandIsOffWhileTheDocumentIsLocked)
 {
     WindowCommandsTestsWindow shown;
     ASSERT_TRUE(shown.document);
-    const QUrl url = makeLockedPackage(shown.shell.folder.path(), QStringLiteral("Locked"), {QStringLiteral("Checking")}, QStringLiteral("pw"));
+    const QUrl url =
+        makeLockedPackage(shown.shell.folder.path(), QStringLiteral("Locked"), {QStringLiteral("Checking")}, QStringLiteral("pw"));
     orv::Error error;
     ORVDocument* locked = shown.shell.controller().openDocumentWithoutAlerts(url, true, &error);
     ASSERT_TRUE(locked);
     ASSERT_TRUE(locked->requiresPasscode());
-    for (const QString& action : WindowCommandsTestsActions + QStringList{ORVShellActions::editDocumentPasscode, ORVShellActions::editFiscalBoundary})
+    for (const QString& action :
+         WindowCommandsTestsActions + QStringList{ORVShellActions::editDocumentPasscode, ORVShellActions::editFiscalBoundary})
         EXPECT_FALSE(AppHarness::validate(locked, action)) << action.toStdString();
 }
 
@@ -798,7 +800,8 @@ TEST(WindowCommandsTests, ImportsCarryTheirFilesAndAccount)
     ASSERT_TRUE(shown.document);
     shown.window->importFileAtURL(QUrl());
     ASSERT_EQ(shown.requests.size(), 1);
-    EXPECT_TRUE(shown.requests[0].arguments.value(QStringLiteral("files")).toList().isEmpty()) << "no URL: the assistant starts without files";
+    EXPECT_TRUE(shown.requests[0].arguments.value(QStringLiteral("files")).toList().isEmpty())
+        << "no URL: the assistant starts without files";
     const QUrl statement = QUrl::fromLocalFile(QStringLiteral("/tmp/statement.ofx"));
     shown.window->importFileAtURL(statement);
     ASSERT_EQ(shown.requests.size(), 2);
@@ -985,6 +988,7 @@ TEST(WindowCommandsTests, TheSidebarsSettingsButtonsShowTheirPages)
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()))
         << "someone above answers the window's command now";
     ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showTagSettings, nullptr, {}, list->view()));
-    EXPECT_EQ(main->contentViewController()->selectedDisplayableItem().type(), QStringLiteral("com.orvworks.tallora.displayable.settings.tag"));
+    EXPECT_EQ(main->contentViewController()->selectedDisplayableItem().type(),
+              QStringLiteral("com.orvworks.tallora.displayable.settings.tag"));
     renderWidget(shown.window->window(), QStringLiteral("Shell/window-tag-settings-from-sidebar"));
 }

@@ -162,11 +162,15 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     const QVariantList pairs = shell.defaults.objectForKey(key).toMap().value(QStringLiteral("windowState")).toList();
     ASSERT_EQ(pairs.size(), 2);
-    const QVariantList mixed{QStringLiteral("toolbar-window"), pairs.at(1),                   // unknown identifier
-                             QStringLiteral("main-window"),    QByteArray("not a plist"),     // a record that does not read
-                             42,                               pairs.at(1),                   // an identifier that is no string
-                             QStringLiteral("main-window"),    pairs.at(1),                   // the good one
-                             QStringLiteral("main-window")};                                  // half a pair
+    const QVariantList mixed{QStringLiteral("toolbar-window"),
+                             pairs.at(1), // unknown identifier
+                             QStringLiteral("main-window"),
+                             QByteArray("not a plist"), // a record that does not read
+                             42,
+                             pairs.at(1), // an identifier that is no string
+                             QStringLiteral("main-window"),
+                             pairs.at(1), // the good one
+                             QStringLiteral("main-window")}; // half a pair
     shell.defaults.setObject(QVariantMap{{QStringLiteral("windowState"), mixed}}, key);
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
@@ -196,8 +200,8 @@ TEST(WindowStateTests, AltAtOpenRepairsTheDatabase)
             const auto objects = context->managedObjectContext();
             const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
             const auto euro = context->currencyForCurrencyCode(QStringLiteral("EUR"), true);
-            ASSERT_TRUE(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QStringLiteral("123456789"), usd,
-                                                                  false, QString(), objects, &error));
+            ASSERT_TRUE(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"),
+                                                                  QStringLiteral("123456789"), usd, false, QString(), objects, &error));
             ASSERT_TRUE(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme Europe"), QStringLiteral("ACMEE"),
                                                                   QStringLiteral("123456789"), euro, false, QString(), objects, &error))
                 << error.localizedDescription().toStdString();

@@ -18,7 +18,8 @@ struct WorkingFolderTestsHeldLock {
     explicit WorkingFolderTestsHeldLock(const QString& folder)
     {
         QDir().mkpath(folder);
-        descriptor = ::open(QFile::encodeName(QDir(folder).filePath(ORVInstanceLockFileName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        descriptor =
+            ::open(QFile::encodeName(QDir(folder).filePath(ORVInstanceLockFileName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             ::close(descriptor);
             descriptor = -1;

@@ -39,11 +39,11 @@ ORVDisplayableItemPresenterFactory& featurePresenterFactoryTestsRegistry()
 TEST(FeaturePresenterFactoryTests, EveryTypeOfTheFifteenHandlersIsRegistered)
 {
     auto& registry = featurePresenterFactoryTestsRegistry();
-    QStringList types{ORVOverviewSummaryDisplayableItemType, ORVCategorySettingsDisplayableItemType, ORVWebItemType,
-                      ORVWatchListSummaryDisplayableItemType, ORVCalendarSummaryDisplayableItemType, ORVGoalSummaryDisplayableItemType,
-                      ORVPaymentSummaryDisplayableItemType, ORVSearchDisplayableItemType, ORVCurrencySettingsDisplayableItemType,
-                      ORVSecuritySettingsDisplayableItemType, ORVTagSettingsDisplayableItemType,
-                      ORVTransactionTemplateSettingsDisplayableItemType};
+    QStringList types{
+        ORVOverviewSummaryDisplayableItemType,  ORVCategorySettingsDisplayableItemType, ORVWebItemType,
+        ORVWatchListSummaryDisplayableItemType, ORVCalendarSummaryDisplayableItemType,  ORVGoalSummaryDisplayableItemType,
+        ORVPaymentSummaryDisplayableItemType,   ORVSearchDisplayableItemType,           ORVCurrencySettingsDisplayableItemType,
+        ORVSecuritySettingsDisplayableItemType, ORVTagSettingsDisplayableItemType,      ORVTransactionTemplateSettingsDisplayableItemType};
     types += ORVPrimaryAccountPresenterFactory::registeredTypes();
     types += ORVReportPresenterFactory::registeredTypes();
     types += ORVBudgetPresenterFactory::registeredTypes();
@@ -80,7 +80,8 @@ TEST(FeaturePresenterFactoryTests, FixedPagesTheirItemsNamesAndIcons)
         const char* name;
         const char* icon; // null: none
     } pages[] = {
-        {ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary(), "ORVOverviewSummarySingtonIdentifier", "Summary", "overview-summary"},
+        {ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary(), "ORVOverviewSummarySingtonIdentifier", "Summary",
+         "overview-summary"},
         {ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary(), "ORVWatchListSummarySingtonIdentifier", "Portfolio",
          "overview-portfolio"},
         {ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary(), "ORVPaymentSummarySingletonIdentifier", "Payments",
@@ -91,7 +92,8 @@ TEST(FeaturePresenterFactoryTests, FixedPagesTheirItemsNamesAndIcons)
         {ORVTagPresenterFactory::makeDisplayableItemForTagSettings(), "TagSettings", "Tag Settings", nullptr},
         {ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt),
          "TransactionTemplateSettings", "Transaction Template Settings", nullptr},
-        {ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings(), "PrimaryAccountSettings", "Account Settings", nullptr},
+        {ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings(), "PrimaryAccountSettings", "Account Settings",
+         nullptr},
     };
     for (const auto& page : pages) {
         EXPECT_EQ(page.item.identifier(), QString::fromLatin1(page.identifier));
@@ -106,7 +108,8 @@ TEST(FeaturePresenterFactoryTests, FixedPagesTheirItemsNamesAndIcons)
         ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(QStringList{"T-1", "T-2"});
     EXPECT_EQ(templates.property(ORVDisplayableItemSelectedTransactionTemplateIDsKey).toStringList(), (QStringList{"T-1", "T-2"}));
     // Web pages are named after their host.
-    const auto site = ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl("https://www.example.org/a/../b"), QUrl("https://www.example.org/"));
+    const auto site =
+        ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl("https://www.example.org/a/../b"), QUrl("https://www.example.org/"));
     ASSERT_TRUE(site);
     EXPECT_EQ(registry.displayNameForDisplayableItem(*site, nullptr), QStringLiteral("www.example.org"));
     EXPECT_FALSE(ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl("javascript:alert(1)"), QUrl()));
@@ -159,7 +162,8 @@ TEST_F(FeaturePresenterFactoryBookTests, AccountItemsByClass)
         for (const auto& row : cases) {
             const auto account = make(row.accountClass, "Item Test");
             ASSERT_TRUE(account) << int(row.accountClass);
-            const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), 2, QStringList{"L-1"});
+            const ORVDisplayableItem item =
+                ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), 2, QStringList{"L-1"});
             EXPECT_EQ(item.type(), QString::fromLatin1(row.type)) << int(row.accountClass);
             EXPECT_EQ(item.identifier(), account->uniqueId());
             EXPECT_EQ(item.property(ORVPrimaryAccountDisplayableItemModeKey).isValid(), row.mode) << int(row.accountClass);
@@ -176,18 +180,20 @@ TEST_F(FeaturePresenterFactoryBookTests, AccountItemsByClass)
         const auto checking = context->primaryAccountForName(Book::checking);
         const auto summary = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(checking.get(), 3, QStringList{"L-1"});
         EXPECT_EQ(summary.properties()->size(), 2);
-        const auto remembered = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(checking.get(), 0, QStringList{"L-1"});
+        const auto remembered =
+            ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(checking.get(), 0, QStringList{"L-1"});
         EXPECT_EQ(remembered.properties()->size(), 4);
         EXPECT_TRUE(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(nullptr).isNull());
-        EXPECT_TRUE(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(QStringLiteral("nope"), 0, std::nullopt, std::nullopt,
-                                                                                              false, context)
+        EXPECT_TRUE(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(QStringLiteral("nope"), 0, std::nullopt,
+                                                                                              std::nullopt, false, context)
                         .isNull());
         EXPECT_TRUE(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(
                         ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings())
                         .isNull());
-        EXPECT_TRUE(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(
-                        ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(QStringLiteral("G"), ORVDocumentSourceListNodeType::Account))
-                        .isNull());
+        EXPECT_TRUE(
+            ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(
+                ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(QStringLiteral("G"), ORVDocumentSourceListNodeType::Account))
+                .isNull());
         context->discardChanges();
     });
 }
@@ -205,11 +211,12 @@ TEST_F(FeaturePresenterFactoryBookTests, NamesAndIconsFromTheModel)
         EXPECT_EQ(registry.displayNameForDisplayableItem(missing, context), QStringLiteral("Unknown Account"));
         EXPECT_TRUE(handler->iconBaseNameForDisplayableItem(missing, context).isNull());
 
-        const auto group = ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(Book::groupID(Book::household), ORVDocumentSourceListNodeType::Account);
+        const auto group = ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(Book::groupID(Book::household),
+                                                                                     ORVDocumentSourceListNodeType::Account);
         EXPECT_EQ(registry.displayNameForDisplayableItem(group, context), Book::household);
-        EXPECT_EQ(registry.displayNameForDisplayableItem(
-                      ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(QStringLiteral("gone"), ORVDocumentSourceListNodeType::Account),
-                      context),
+        EXPECT_EQ(registry.displayNameForDisplayableItem(ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(
+                                                             QStringLiteral("gone"), ORVDocumentSourceListNodeType::Account),
+                                                         context),
                   QStringLiteral("Unknown Account Group"));
 
         // Budgets: the envelope type only for cash-flow budgets.
@@ -220,7 +227,8 @@ TEST_F(FeaturePresenterFactoryBookTests, NamesAndIconsFromTheModel)
                 vacation = budget;
         ASSERT_TRUE(vacation);
         const auto budgetItem = ORVBudgetPresenterFactory::makeDisplayableItemForBudget(vacation.get());
-        EXPECT_EQ(budgetItem.type(), vacation->cashFlowBudget() ? ORVBudgetEnvelopeSummaryDisplayableItemType : ORVBudgetSummaryDisplayableItemType);
+        EXPECT_EQ(budgetItem.type(),
+                  vacation->cashFlowBudget() ? ORVBudgetEnvelopeSummaryDisplayableItemType : ORVBudgetSummaryDisplayableItemType);
         EXPECT_EQ(budgetItem.property(ORVDisplayableItemBudgetDetailsBudgetIDKey).toString(), vacation->uniqueID());
         EXPECT_EQ(ORVBudgetPresenterFactory::budgetIDForDisplayableItem(budgetItem), vacation->uniqueID());
         EXPECT_EQ(registry.displayNameForDisplayableItem(budgetItem, context), Book::vacationBudget);
@@ -231,8 +239,8 @@ TEST_F(FeaturePresenterFactoryBookTests, NamesAndIconsFromTheModel)
 TEST_F(FeaturePresenterFactoryBookTests, ReportItemsCarryTheirDefinition)
 {
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
-    auto definition = std::make_shared<ORVCAccountingReportDefinition>(
-        QStringLiteral("Worth"), ORVCAccountingAccountValueReportType, std::make_shared<ORVCAccountingReportAccountValueConfiguration>());
+    auto definition = std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Worth"), ORVCAccountingAccountValueReportType,
+                                                                       std::make_shared<ORVCAccountingReportAccountValueConfiguration>());
     // A definition of no saved report gets a new identifier and no report id.
     const ORVDisplayableItem unsaved = ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition);
     EXPECT_EQ(unsaved.type(), QStringLiteral("com.orvworks.tallora.displayable.report.accounting.AccountValueReportType"));
@@ -256,7 +264,9 @@ TEST_F(FeaturePresenterFactoryBookTests, ReportItemsCarryTheirDefinition)
     EXPECT_EQ(registry.handlerForDisplayableItemType(saved.type())->iconBaseNameForDisplayableItem(saved, context),
               QStringLiteral("report-pie-bargraph"));
     EXPECT_TRUE(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(nullptr).isNull());
-    EXPECT_TRUE(ORVReportPresenterFactory::reportIDForDisplayableItem(ORVDisplayableItem(ORVDisplayableItemBudgetType, QStringLiteral("R-1"))).isNull());
+    EXPECT_TRUE(
+        ORVReportPresenterFactory::reportIDForDisplayableItem(ORVDisplayableItem(ORVDisplayableItemBudgetType, QStringLiteral("R-1")))
+            .isNull());
 }
 
 } // namespace

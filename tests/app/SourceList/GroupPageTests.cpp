@@ -27,7 +27,6 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "platform/format/NumberFormatter.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
@@ -46,11 +45,12 @@
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "platform/format/NumberFormatter.h"
 
-#include <QMainWindow>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -109,12 +109,12 @@ struct GroupPageBook {
     }
     ~GroupPageBook() { document.close(); }
 
-    std::shared_ptr<ORVCAccountingPrimaryAccount> account(ORVCAccountingContext& context, ORVCAccountClass accountClass, const QString& name,
-                                                          const char* balance, orv::Error* error)
+    std::shared_ptr<ORVCAccountingPrimaryAccount> account(ORVCAccountingContext& context, ORVCAccountClass accountClass,
+                                                          const QString& name, const char* balance, orv::Error* error)
     {
         const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const auto made = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(
-            ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(), context.managedObjectContext(), error));
+        const auto made = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+            accountClass, nullptr, name, false, usd, QString(), context.managedObjectContext(), error));
         if (made && balance && !insertNewTransactionOfType(*made, nullptr, groupPageDaysAgo(5), groupPageDecimal(balance), error))
             return nullptr;
         return made;
@@ -124,8 +124,8 @@ struct GroupPageBook {
     {
         const auto moc = context.managedObjectContext();
         const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd, false,
-                                                                        QString(), moc, error);
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd,
+                                                                        false, QString(), moc, error);
         auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
             ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc));
         if (!security || !transaction)
@@ -149,7 +149,8 @@ struct GroupPageBook {
         const auto history = prices ? prices->findSecurityPriceItemForId(security->uniqueID(), true) : nullptr;
         if (!history)
             return false;
-        history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVCAccountingPriceValue(std::optional<orv::Decimal>(groupPageDecimal("350"))),
+        history->setSecurityPrice(2, ORVCAccountingPriceUnchanged,
+                                  ORVCAccountingPriceValue(std::optional<orv::Decimal>(groupPageDecimal("350"))),
                                   ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
                                   ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, groupPageDaysAgo(1));
         return true;
@@ -168,15 +169,16 @@ struct GroupPageBook {
         const auto brokerage = account(context, ORVCAccountClassInvestment, QStringLiteral("Brokerage"), "2500.00", error);
         const auto empty = account(context, ORVCAccountClassSavings, QStringLiteral("Empty Savings"), nullptr, error);
         const auto rainy = account(context, ORVCAccountClassSavings, QStringLiteral("Rainy Day"), "300.00", error);
-        if (!checking || !hidden || !brokerage || !empty || !rainy || !hidden->setHidden(true, error) || !buyShares(context, brokerage, error))
+        if (!checking || !hidden || !brokerage || !empty || !rainy || !hidden->setHidden(true, error)
+            || !buyShares(context, brokerage, error))
             return false;
         checkingID = checking->uniqueID();
         const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
         const auto plan = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Plan"), false, usd, std::nullopt, QString(),
                                                                         context.managedObjectContext(), error);
-        const auto worth = ORVCAccountingReport::insertNewReportWithName(QStringLiteral("Worth"), false, ORVCAccountingAccountValueReportType,
-                                                                         std::make_shared<ORVCAccountingReportAccountValueConfiguration>(), QString(),
-                                                                         context.managedObjectContext(), error);
+        const auto worth = ORVCAccountingReport::insertNewReportWithName(
+            QStringLiteral("Worth"), false, ORVCAccountingAccountValueReportType,
+            std::make_shared<ORVCAccountingReportAccountValueConfiguration>(), QString(), context.managedObjectContext(), error);
         if (!plan || !worth)
             return false;
         // A group without a name, and a member of another kind: a security, made groupable here.
@@ -459,7 +461,10 @@ TEST(GroupPageTests, SelectingAGroupRowInTheWindowShowsItsPageAndReturnOpensAMem
     const auto find = [&](const QString& title) { return apptest::findRowTitled(sidebar->model(), title); };
     ASSERT_TRUE(processEventsUntil([&] { return find(apptest::SourceListBook::household).isValid(); }));
 
-    const auto shownPage = [&] { return dynamic_cast<ORVDocumentGroupViewController*>(main->contentViewController()->panes().first()->selectedDisplayableItemViewController()); };
+    const auto shownPage = [&] {
+        return dynamic_cast<ORVDocumentGroupViewController*>(
+            main->contentViewController()->panes().first()->selectedDisplayableItemViewController());
+    };
     const auto shownNames = [&] {
         QStringList names;
         if (auto* page = shownPage())
@@ -472,8 +477,9 @@ TEST(GroupPageTests, SelectingAGroupRowInTheWindowShowsItsPageAndReturnOpensAMem
     const QRect householdRow = outline->visualRect(find(apptest::SourceListBook::household));
     ASSERT_TRUE(householdRow.isValid());
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, householdRow.center());
-    ASSERT_TRUE(processEventsUntil([&] { return shownNames() == QStringList{apptest::SourceListBook::savingsGoals, apptest::SourceListBook::checking}; }))
-        << shownNames().join(", ").toStdString();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return shownNames() == QStringList{apptest::SourceListBook::savingsGoals, apptest::SourceListBook::checking};
+    })) << shownNames().join(", ").toStdString();
     ORVDocumentGroupViewController* page = shownPage();
     EXPECT_EQ(page->groupName(), apptest::SourceListBook::household);
     ASSERT_TRUE(processEventsUntil([&] { return !page->membersModel()->index(1, 1).data().toString().isEmpty(); }));
@@ -484,8 +490,9 @@ TEST(GroupPageTests, SelectingAGroupRowInTheWindowShowsItsPageAndReturnOpensAMem
     page->membersView()->setFocus();
     page->membersView()->setCurrentIndex(page->membersModel()->index(0, 0));
     QTest::keyClick(page->membersView(), Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil([&] { return shownNames() == QStringList{apptest::SourceListBook::travelFund, apptest::SourceListBook::savings}; }))
-        << shownNames().join(", ").toStdString();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return shownNames() == QStringList{apptest::SourceListBook::travelFund, apptest::SourceListBook::savings};
+    })) << shownNames().join(", ").toStdString();
     EXPECT_EQ(shownPage()->groupName(), apptest::SourceListBook::savingsGoals);
 }
 

@@ -4,9 +4,9 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
-#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "SourceList/ORVSourceListActions.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
@@ -47,15 +47,15 @@ ORVDocumentSourceListNodeRef MainViewTestsNode(Kind kind, const ORVDisplayableIt
 // Accounts: Checking, Savings, Visa (items of the test page type, so the workspace shows them).
 ORVDocumentSourceListNodes MainViewTestsTree()
 {
-    return {MainViewTestsNode(Kind::Section,
-                              ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(QStringLiteral("com.orvworks.accounting.group.accounts")),
-                              QStringLiteral("Accounts"),
-                              {MainViewTestsNode(Kind::Account, item("checking", {{QStringLiteral("name"), QStringLiteral("Checking")}}),
-                                                 QStringLiteral("Checking")),
-                               MainViewTestsNode(Kind::Account, item("savings", {{QStringLiteral("name"), QStringLiteral("Savings")}}),
-                                                 QStringLiteral("Savings")),
-                               MainViewTestsNode(Kind::Account, item("visa", {{QStringLiteral("name"), QStringLiteral("Visa")}}),
-                                                 QStringLiteral("Visa"))})};
+    return {MainViewTestsNode(
+        Kind::Section,
+        ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(QStringLiteral("com.orvworks.accounting.group.accounts")),
+        QStringLiteral("Accounts"),
+        {MainViewTestsNode(Kind::Account, item("checking", {{QStringLiteral("name"), QStringLiteral("Checking")}}),
+                           QStringLiteral("Checking")),
+         MainViewTestsNode(Kind::Account, item("savings", {{QStringLiteral("name"), QStringLiteral("Savings")}}),
+                           QStringLiteral("Savings")),
+         MainViewTestsNode(Kind::Account, item("visa", {{QStringLiteral("name"), QStringLiteral("Visa")}}), QStringLiteral("Visa"))})};
 }
 
 class MainViewControllerTests : public ::testing::Test {

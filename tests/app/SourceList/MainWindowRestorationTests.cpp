@@ -22,8 +22,8 @@
 namespace {
 
 using apptest::AppHarness;
-using apptest::SourceListBook;
 using apptest::processEventsUntil;
+using apptest::SourceListBook;
 
 // One opening of the fixture book through the document controller, as the user opens it.
 struct MainWindowRestorationOpening {

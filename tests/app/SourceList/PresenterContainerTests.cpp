@@ -56,21 +56,44 @@ TEST_F(PresenterContainerTests, HistoryFollowsVisitsBackAndPruning)
         int selected;
     };
     const std::vector<Step> steps = {
-        {"three visits", [&] { for (const char* id : {"1", "2", "3"}) PresenterContainerTestsShow(container, item(QString::fromLatin1(id))); },
-         {"1", "2", "3"}, 2},
+        {"three visits",
+         [&] {
+             for (const char* id : {"1", "2", "3"})
+                 PresenterContainerTestsShow(container, item(QString::fromLatin1(id)));
+         },
+         {"1", "2", "3"},
+         2},
         {"back once", [&] { container.navigateBackward(); }, {"1", "2", "3"}, 1},
         {"a fourth drops the third", [&] { PresenterContainerTestsShow(container, item("4")); }, {"1", "2", "4"}, 2},
         {"an equal item with other properties reloads",
-         [&] { PresenterContainerTestsShow(container, item("4", {{QStringLiteral("name"), QStringLiteral("Four")}})); },
-         {"1", "2", "4"}, 2},
-        {"two more pages", [&] { PresenterContainerTestsShow(container, item("5")); PresenterContainerTestsShow(container, item("6")); },
-         {"1", "2", "4", "5", "6"}, 4},
+         [&] {
+             PresenterContainerTestsShow(container, item("4", {{QStringLiteral("name"), QStringLiteral("Four")}}));
+         },
+         {"1", "2", "4"},
+         2},
+        {"two more pages",
+         [&] {
+             PresenterContainerTestsShow(container, item("5"));
+             PresenterContainerTestsShow(container, item("6"));
+         },
+         {"1", "2", "4", "5", "6"},
+         4},
         {"back to index 3", [&] { container.navigateBackward(); }, {"1", "2", "4", "5", "6"}, 3},
-        {"pruned to 3 or more: unchanged", [&] { container.pruneNavigationHistoryToSize(3); container.pruneNavigationHistoryToSize(7); },
-         {"1", "2", "4", "5", "6"}, 3},
+        {"pruned to 3 or more: unchanged",
+         [&] {
+             container.pruneNavigationHistoryToSize(3);
+             container.pruneNavigationHistoryToSize(7);
+         },
+         {"1", "2", "4", "5", "6"},
+         3},
         {"pruned to 1", [&] { container.pruneNavigationHistoryToSize(1); }, {"4", "5", "6"}, 1},
-        {"index out of range: nothing", [&] { container.navigateToIndex(3, true, false); container.navigateToIndex(-1, true, false); },
-         {"4", "5", "6"}, 1},
+        {"index out of range: nothing",
+         [&] {
+             container.navigateToIndex(3, true, false);
+             container.navigateToIndex(-1, true, false);
+         },
+         {"4", "5", "6"},
+         1},
         {"truncating to the first", [&] { container.navigateToIndex(0, true, false); }, {"4"}, 0},
     };
     for (const Step& step : steps) {
@@ -178,8 +201,7 @@ TEST_F(PresenterContainerTests, BarOverflowsLowestPriorityFirstWithSeparators)
     QStringList menu;
     for (QAction* action : container.overflowMenu()->actions())
         menu << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    EXPECT_EQ(menu, (QStringList{"Report", "---", "Extra", "Extra Details", "---", "Print"}))
-        << "separators around grouped items";
+    EXPECT_EQ(menu, (QStringList{"Report", "---", "Extra", "Extra Details", "---", "Print"})) << "separators around grouped items";
     container.overflowMenu()->popup(container.detachedBarItemPopUp()->mapToGlobal(QPoint(0, container.detachedBarItemPopUp()->height())));
     apptest::renderWidget(view, QStringLiteral("SourceList/pane-bar-narrow"));
     apptest::renderWidget(container.overflowMenu(), QStringLiteral("SourceList/pane-bar-overflow-menu"));
@@ -259,7 +281,8 @@ TEST_F(PresenterContainerTests, SourceListButtonJoinsTheBarLater)
     view->resize(600, 200);
     container.setSupportsSourceListBarItem(true);
     EXPECT_FALSE(container.controlStack()->placedViews().contains(container.sourceListButton())) << "rebuilt after the current event";
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return container.controlStack()->placedViews().contains(container.sourceListButton()); }));
+    ASSERT_TRUE(
+        apptest::processEventsUntil([&] { return container.controlStack()->placedViews().contains(container.sourceListButton()); }));
     EXPECT_EQ(container.controlStack()->placedViews().first(), container.sourceListButton());
 }
 

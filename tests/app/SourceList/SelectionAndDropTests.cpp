@@ -71,11 +71,13 @@ TEST(MultipleSelectionTests, SelectedItemsAreRemovedAndReadStrictly)
 TEST(MultipleSelectionTests, PageShowsTheTextItHadWhenMade)
 {
     ORVDisplayableItemMultipleSelectionFactory factory;
-    std::unique_ptr<ORVViewController> made(factory.makeContentViewControllerForDisplayableItemType(ORVDisplayableItemMultipleSelectionType));
+    std::unique_ptr<ORVViewController> made(
+        factory.makeContentViewControllerForDisplayableItemType(ORVDisplayableItemMultipleSelectionType));
     auto* page = qobject_cast<ORVDisplayableItemSelectionViewController*>(made.get());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(factory.makeContentViewControllerForDisplayableItemType(SelectionTestsAccount), nullptr);
-    page->loadDataForDisplayableItem(ORVDisplayableItemMultipleSelectionFactory::makeDisplayableItemForSelectedItems(SelectionTestsRows(3)));
+    page->loadDataForDisplayableItem(
+        ORVDisplayableItemMultipleSelectionFactory::makeDisplayableItemForSelectedItems(SelectionTestsRows(3)));
     QWidget* view = page->view();
     view->resize(700, 420);
     EXPECT_EQ(page->textField()->text(), QStringLiteral("3 items selected"));
@@ -89,7 +91,8 @@ TEST(MultipleSelectionTests, PageShowsTheTextItHadWhenMade)
 
     page->loadDataForDisplayableItem(ORVDisplayableItem(ORVDisplayableItemMultipleSelectionType, QStringLiteral("n")));
     EXPECT_EQ(page->selectionText(), QStringLiteral("3 items selected")) << "no text: the previous stays";
-    page->loadDataForDisplayableItem(ORVDisplayableItemMultipleSelectionFactory::makeDisplayableItemForSelectedItems(SelectionTestsRows(5)));
+    page->loadDataForDisplayableItem(
+        ORVDisplayableItemMultipleSelectionFactory::makeDisplayableItemForSelectedItems(SelectionTestsRows(5)));
     EXPECT_EQ(page->selectionText(), QStringLiteral("5 items selected"));
     EXPECT_EQ(page->textField()->text(), QStringLiteral("3 items selected")) << "the line on screen was read when the view was made";
 }

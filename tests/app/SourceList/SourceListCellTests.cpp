@@ -296,12 +296,19 @@ TEST(SourceListCellTests, ValuesAreDrawnWithDigitsOfOneWidth)
 
 // The icon base names the presenter handlers answer.
 const char* const SourceListCellTestsBaseNames[] = {
-    "overview-summary", "overview-calendar", "overview-portfolio", "overview-payments", "overview-search", "overview-advisor",
-    "overview-goals", "account-asset", "account-real-estate", "account-automobile", "account-money-market", "account-checking",
-    "account-savings", "account-cd", "account-retirement", "account-investment", "account-liability", "account-loan",
-    "account-credit-card", "account-group", "budget", "budget-group", "report-adhoc", "report-bargraph", "report-group",
-    "report-linegraph", "report-pie-bargraph", "report-table", "report-spending", "report-spending-interval", "report-transactions",
-    "report-payee", "report-account-value", "report-tag", "report-investment", "report-debt", "report-tax", "report-forecast",
+    "overview-summary",    "overview-calendar",    "overview-portfolio",
+    "overview-payments",   "overview-search",      "overview-advisor",
+    "overview-goals",      "account-asset",        "account-real-estate",
+    "account-automobile",  "account-money-market", "account-checking",
+    "account-savings",     "account-cd",           "account-retirement",
+    "account-investment",  "account-liability",    "account-loan",
+    "account-credit-card", "account-group",        "budget",
+    "budget-group",        "report-adhoc",         "report-bargraph",
+    "report-group",        "report-linegraph",     "report-pie-bargraph",
+    "report-table",        "report-spending",      "report-spending-interval",
+    "report-transactions", "report-payee",         "report-account-value",
+    "report-tag",          "report-investment",    "report-debt",
+    "report-tax",          "report-forecast",
 };
 
 TEST(SourceListCellTests, EveryIconBaseNameHasBothSizesAsTemplates)
@@ -467,8 +474,8 @@ TEST(SourceListCellTests, PicturesOfBothStylesWithEveryBadge)
     for (unsigned style : {0u, 1u}) {
         SourceListCellTestsTree tree(style);
         tree.view.selectionModel()->select(tree.model.index(0, 0, tree.model.index(0, 0)), QItemSelectionModel::Select);
-        const apptest::RenderedFiles files =
-            apptest::renderWidget(&tree.view, style == 1 ? QStringLiteral("SourceList/rows-full") : QStringLiteral("SourceList/rows-condensed"));
+        const apptest::RenderedFiles files = apptest::renderWidget(
+            &tree.view, style == 1 ? QStringLiteral("SourceList/rows-full") : QStringLiteral("SourceList/rows-condensed"));
         EXPECT_FALSE(files.picture.isEmpty());
     }
 }
@@ -479,7 +486,8 @@ TEST(SourceListCellTests, PictureOfADodgedRow)
     QStandardItemModel model;
     model.appendRow(SourceListCellTestsRow(QStringLiteral("First Street Bank"), QStringLiteral("online.firststreetbank.example"),
                                            QStringLiteral("$1,204.17")));
-    model.appendRow(SourceListCellTestsRow(QStringLiteral("Harbour Credit Union"), QStringLiteral("harbour.example"), QStringLiteral("$18.00")));
+    model.appendRow(
+        SourceListCellTestsRow(QStringLiteral("Harbour Credit Union"), QStringLiteral("harbour.example"), QStringLiteral("$18.00")));
     model.appendRow(SourceListCellTestsRow(QStringLiteral("Very Long Name Savings"),
                                            QStringLiteral("a-subtitle-far-too-long-for-one-line.accounts.example.com/path"),
                                            QStringLiteral("$3.50")));

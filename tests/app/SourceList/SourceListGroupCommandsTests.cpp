@@ -262,7 +262,8 @@ TEST(SourceListGroupCommandsTests, ANewGroupTakesTheFirstRowsPlaceAndOpensItsEdi
     ASSERT_TRUE(open.sidebar);
     const QStringList abroad = open.titlesUnder(SourceListBook::abroad);
     ASSERT_EQ(abroad, (QStringList{SourceListBook::poundAccount, SourceListBook::pettyCash}));
-    ASSERT_TRUE(open.sidebar->makeNewEnclosingGroupForNodes({open.node(SourceListBook::poundAccount), open.node(SourceListBook::pettyCash)}));
+    ASSERT_TRUE(
+        open.sidebar->makeNewEnclosingGroupForNodes({open.node(SourceListBook::poundAccount), open.node(SourceListBook::pettyCash)}));
     EXPECT_EQ(open.titlesUnder(SourceListBook::abroad), QStringList{QStringLiteral("Untitled Group")});
     EXPECT_EQ(open.titlesUnder(QStringLiteral("Untitled Group")), abroad);
     EXPECT_TRUE(open.sidebar->outlineView()->isExpanded(open.find(QStringLiteral("Untitled Group"))));
@@ -326,7 +327,8 @@ TEST(SourceListGroupCommandsTests, ANewGroupsEditorWaitsForATreeThatHoldsTheGrou
     const auto staleBuild = open.sidebar->sourceListOperation();
     ASSERT_TRUE(staleBuild);
     staleBuild->waitUntilFinished();
-    ASSERT_TRUE(open.sidebar->makeNewEnclosingGroupForNodes({open.node(SourceListBook::poundAccount), open.node(SourceListBook::pettyCash)}));
+    ASSERT_TRUE(
+        open.sidebar->makeNewEnclosingGroupForNodes({open.node(SourceListBook::poundAccount), open.node(SourceListBook::pettyCash)}));
     ASSERT_TRUE(processEventsUntil([&] { return open.sidebar->isEditorPopoverVisible(); }));
     ASSERT_TRUE(open.editor());
     EXPECT_EQ(open.editor()->nameField()->text(), QStringLiteral("Untitled Group"));
@@ -372,11 +374,15 @@ TEST(SourceListGroupCommandsTests, DeletingAccountsAsksFirstAndCancellingChanges
     open.presenter->asked.clear();
     open.presenter->responses = {NSAlertFirstButtonReturn, NSAlertFirstButtonReturn};
     open.sidebar->deleteDisplayableItems({open.item(SourceListBook::vacationBudget), wallet});
-    ASSERT_TRUE(processEventsUntil([&] { return !open.accountNames().contains(SourceListBook::walletCash) && open.presenter->asked.size() == 2; }));
-    EXPECT_TRUE(open.presenter->asked.at(0).message.contains(QStringLiteral("account"))) << open.presenter->asked.at(0).message.toStdString();
-    EXPECT_TRUE(open.presenter->asked.at(1).message.contains(QStringLiteral("budget"))) << open.presenter->asked.at(1).message.toStdString();
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !open.accountNames().contains(SourceListBook::walletCash) && open.presenter->asked.size() == 2; }));
+    EXPECT_TRUE(open.presenter->asked.at(0).message.contains(QStringLiteral("account")))
+        << open.presenter->asked.at(0).message.toStdString();
+    EXPECT_TRUE(open.presenter->asked.at(1).message.contains(QStringLiteral("budget")))
+        << open.presenter->asked.at(1).message.toStdString();
     EXPECT_TRUE(processEventsUntil([&] {
-        return open.sidebar->selectedDisplayableItems() == QList<ORVDisplayableItem>{ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary()};
+        return open.sidebar->selectedDisplayableItems()
+            == QList<ORVDisplayableItem>{ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary()};
     }));
 }
 
@@ -478,9 +484,10 @@ TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWe
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Show Inspector"), QStringLiteral("Open in New Window"), QStringLiteral("-"),
-                                   QStringLiteral("New Group with \"Checking\""), QStringLiteral("-"), QStringLiteral("Delete \"Checking\"..."),
-                                   QStringLiteral("-"), QStringLiteral("Go to Website")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Show Inspector"), QStringLiteral("Open in New Window"), QStringLiteral("-"),
+                           QStringLiteral("New Group with \"Checking\""), QStringLiteral("-"), QStringLiteral("Delete \"Checking\"..."),
+                           QStringLiteral("-"), QStringLiteral("Go to Website")}));
     // Pictured as it pops up beside the row.
     menu->popup(outline->viewport()->mapToGlobal(outline->visualRect(checking).center()));
     ASSERT_TRUE(processEventsUntil([&] { return menu->isVisible(); }));
@@ -494,7 +501,8 @@ TEST(SourceListGroupCommandsTests, TheMenuOfABankAccountLeadsToItsInstitutionsWe
     ASSERT_TRUE(website);
     website->trigger();
     ASSERT_EQ(open.sidebar->selectedDisplayableItems().size(), 1);
-    const auto site = ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl(SourceListBook::harborSite), QUrl(SourceListBook::harborSite));
+    const auto site =
+        ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl(SourceListBook::harborSite), QUrl(SourceListBook::harborSite));
     ASSERT_TRUE(site);
     EXPECT_EQ(open.sidebar->selectedDisplayableItems().first(), *site) << "the Websites row of the institution";
 }
@@ -755,4 +763,3 @@ TEST(SourceListGroupCommandsTests, ARefusedSaveShowsItsErrorInRoomMadeForIt)
 }
 
 } // namespace
-

@@ -47,8 +47,8 @@ TEST(SourceListInvestmentValueTests, AnInvestmentAccountsValueIsItsBalancePlusIt
             ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false, usd, QString(), moc, &error));
         ASSERT_TRUE(account) << error.localizedDescription().toStdString();
         ASSERT_TRUE(insertNewTransactionOfType(*account, nullptr, sourceListInvestmentDay(2), sourceListInvestmentDecimal("500"), &error));
-        const auto security =
-            ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd, false, QString(), moc, &error);
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), usd,
+                                                                        false, QString(), moc, &error);
         ASSERT_TRUE(security);
 
         // Ten shares bought at 5, as the transaction editor books them.
@@ -73,7 +73,8 @@ TEST(SourceListInvestmentValueTests, AnInvestmentAccountsValueIsItsBalancePlusIt
         ASSERT_TRUE(prices);
         const auto history = prices->findSecurityPriceItemForId(security->uniqueID(), true);
         ASSERT_TRUE(history);
-        history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVCAccountingPriceValue(std::optional<orv::Decimal>(sourceListInvestmentDecimal("7"))),
+        history->setSecurityPrice(2, ORVCAccountingPriceUnchanged,
+                                  ORVCAccountingPriceValue(std::optional<orv::Decimal>(sourceListInvestmentDecimal("7"))),
                                   ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
                                   ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, sourceListInvestmentDay(5));
 
@@ -81,8 +82,8 @@ TEST(SourceListInvestmentValueTests, AnInvestmentAccountsValueIsItsBalancePlusIt
         const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(account, *info, *context);
         ASSERT_TRUE(value);
         const orv::Decimal balance = balanceByDate(*account, orv::Date::distantFuture());
-        EXPECT_EQ(*value, balance + sourceListInvestmentDecimal("70")) << value->toString().toStdString() << " against a balance of "
-                                                                        << balance.toString().toStdString();
+        EXPECT_EQ(*value, balance + sourceListInvestmentDecimal("70"))
+            << value->toString().toStdString() << " against a balance of " << balance.toString().toStdString();
         EXPECT_FALSE(ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(account, *info, *context))
             << "no loans, no collapsed value";
         // The same when the balance is read ahead with the other accounts' (as the value update does).

@@ -23,7 +23,7 @@ TEST(SourceListNodeTests, ValueFollowsExpansionAndCollapsedValue)
     struct Case {
         bool expanded;
         const char* collapsed; // null: none
-        const char* expected;  // null: none
+        const char* expected; // null: none
     };
     const Case cases[] = {
         {false, nullptr, "expanded"},
@@ -146,11 +146,9 @@ TEST(SourceListNodeTests, DerivedPropertiesByKind)
         bool leafWhenEmpty;
         bool deletable;
     } cases[] = {
-        {NodeType::Section, true, false, false},       {NodeType::Group, true, false, true},
-        {NodeType::Overview, false, true, false},      {NodeType::Account, false, true, true},
-        {NodeType::RealEstateAsset, true, true, true}, {NodeType::Mortgage, false, true, true},
-        {NodeType::Budget, false, true, true},         {NodeType::Report, false, true, true},
-        {NodeType::Website, false, true, false},
+        {NodeType::Section, true, false, false}, {NodeType::Group, true, false, true},          {NodeType::Overview, false, true, false},
+        {NodeType::Account, false, true, true},  {NodeType::RealEstateAsset, true, true, true}, {NodeType::Mortgage, false, true, true},
+        {NodeType::Budget, false, true, true},   {NodeType::Report, false, true, true},         {NodeType::Website, false, true, false},
     };
     for (const auto& row : cases) {
         const auto node = ORVDocumentSourceListNode::make(row.type, ORVDisplayableItem(QStringLiteral("t"), QStringLiteral("i")));
@@ -208,7 +206,8 @@ TEST(SourceListNodeTests, ClassifiesDisplayableItems)
         const char* conforming;
     } cases[] = {
         {"com.orvworks.tallora.displayable.group.account", NodeType::Account, "com.orvworks.tallora.displayable.group"},
-        {"com.orvworks.tallora.displayable.account.asset.real-estate", NodeType::RealEstateAsset, "com.orvworks.tallora.displayable.account"},
+        {"com.orvworks.tallora.displayable.account.asset.real-estate", NodeType::RealEstateAsset,
+         "com.orvworks.tallora.displayable.account"},
         {"com.orvworks.tallora.displayable.account.liability.mortgage-or-heloc", NodeType::Mortgage,
          "com.orvworks.tallora.displayable.account"},
         {"com.orvworks.tallora.displayable.account.asset", NodeType::Account, "com.orvworks.tallora.displayable.account"},
@@ -274,8 +273,8 @@ TEST(SourceListNodeTests, FindsNodesLevelByLevel)
     // A match at this level wins over one inside an earlier node's children.
     EXPECT_EQ(ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(wanted, {group, shallow}), shallow);
     EXPECT_EQ(ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(wanted, {group}), deep);
-    EXPECT_EQ(ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("Z")),
-                                                                          {group, shallow}),
+    EXPECT_EQ(ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(
+                  ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("Z")), {group, shallow}),
               nullptr);
 }
 

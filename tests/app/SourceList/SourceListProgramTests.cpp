@@ -17,15 +17,17 @@ TEST(SourceListProgramTests, TheProgramShowsTheBooksSidebar)
     QTemporaryDir folder;
     const QUrl package = SourceListBook::makePackage(folder.path(), QStringLiteral("Sidebar Book"));
     ASSERT_FALSE(package.isEmpty());
-    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-sidebar"), {package.toLocalFile()});
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-sidebar"), {package.toLocalFile()});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString& text = run.text;
     QStringList sections;
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("row: ")) && !line.startsWith(QStringLiteral("row:  ")))
             sections << line.mid(5);
-    EXPECT_EQ(sections, (QStringList{QStringLiteral("Overview [expanded]"), QStringLiteral("Accounts [expanded]"),
-                                     QStringLiteral("Budgets [expanded]"), QStringLiteral("Reports [expanded]"), QStringLiteral("Websites")}))
+    EXPECT_EQ(sections,
+              (QStringList{QStringLiteral("Overview [expanded]"), QStringLiteral("Accounts [expanded]"),
+                           QStringLiteral("Budgets [expanded]"), QStringLiteral("Reports [expanded]"), QStringLiteral("Websites")}))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("row:   Summary [selected]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row:   Household, .*3,?650\\.00")))) << text.toStdString();

@@ -171,7 +171,10 @@ TEST(SourceListRearrangingTests, DropsTheRowsCannotTakeAreRefused)
         {"an account group onto itself", {SourceListBook::household}, SourceListBook::household, false},
         {"an account onto a plain account", {SourceListBook::walletCash}, SourceListBook::checking, false},
         {"an account that is no loan onto a real-estate asset", {SourceListBook::walletCash}, SourceListBook::house, false},
-        {"a mix of an account and a budget", {SourceListBook::walletCash, SourceListBook::householdBudget}, SourceListBook::property, false},
+        {"a mix of an account and a budget",
+         {SourceListBook::walletCash, SourceListBook::householdBudget},
+         SourceListBook::property,
+         false},
         {"an account onto another account group", {SourceListBook::checking}, SourceListBook::property, true},
         {"an account onto the Accounts section", {SourceListBook::checking}, QStringLiteral("Accounts"), true},
         {"a group into a sibling group", {SourceListBook::savingsGoals}, SourceListBook::property, true},
@@ -212,7 +215,8 @@ TEST(SourceListRearrangingTests, ARowMovedDownLandsBeforeTheRowItWasDroppedAbove
     // The document keeps the same order; the section's group also holds a group without rows
     // (hidden accounts only), and the moved group follows the same neighbour there.
     const QStringList members = open.memberNames(ORVCAccountingAccountsGroupID);
-    EXPECT_EQ(members.indexOf(SourceListBook::property), members.indexOf(expected.at(2)) + 1) << members.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(members.indexOf(SourceListBook::property), members.indexOf(expected.at(2)) + 1)
+        << members.join(QStringLiteral(", ")).toStdString();
     // Shown at once (one reset), then rebuilt from the committed document (another).
     ASSERT_TRUE(resets.waitFor(2));
     EXPECT_TRUE(processEventsUntil([&] { return open.titlesUnder(QStringLiteral("Accounts")) == expected; }))
@@ -270,7 +274,8 @@ TEST(SourceListRearrangingTests, RowsDroppedOntoAGroupComeFirstInDraggedOrderAnd
     EXPECT_FALSE(open.titlesUnder(QStringLiteral("Accounts")).contains(SourceListBook::walletCash));
     EXPECT_EQ(open.memberNames(SourceListBook::groupID(SourceListBook::property)), expected);
     EXPECT_FALSE(open.memberNames(SourceListBook::groupID(SourceListBook::household)).contains(SourceListBook::checking));
-    apptest::renderWidget(AppHarness::mainWindowController(open.document)->window(), QStringLiteral("SourceList/rearranged-drop-onto-group"));
+    apptest::renderWidget(AppHarness::mainWindowController(open.document)->window(),
+                          QStringLiteral("SourceList/rearranged-drop-onto-group"));
 
     // The drop is one step of the document's undo: the stored members go back.
     auto objects = open.context()->managedObjectContext();
@@ -295,7 +300,7 @@ TEST(SourceListRearrangingTests, ALoanDroppedOnRealEstateBecomesItsCollateralMov
     EXPECT_FALSE(open.memberNames(ORVCAccountingAccountsGroupID).contains(SourceListBook::boatLoan));
     EXPECT_TRUE(processEventsUntil([&] {
         return open.titlesUnder(SourceListBook::house).contains(SourceListBook::boatLoan)
-               && !open.titlesUnder(QStringLiteral("Accounts")).contains(SourceListBook::boatLoan);
+            && !open.titlesUnder(QStringLiteral("Accounts")).contains(SourceListBook::boatLoan);
     })) << open.titlesUnder(SourceListBook::house).join(QStringLiteral(", ")).toStdString();
 
     // Onto the cabin: the collateral moves with it.

@@ -182,9 +182,11 @@ TEST_F(SourceListTreeTests, TheBookMakesItsSectionsAndRows)
     const QString dollarID = document.displayCurrencyID();
     ASSERT_FALSE(dollarID.isEmpty());
     for (const QString& group : {Book::household, Book::savingsGoals, Book::travelFund})
-        EXPECT_EQ(sourcelisttest::nodeTitled(sections, group)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).toString(), dollarID)
+        EXPECT_EQ(sourcelisttest::nodeTitled(sections, group)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).toString(),
+                  dollarID)
             << group.toStdString();
-    EXPECT_FALSE(sourcelisttest::nodeTitled(sections, Book::plans)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).isValid());
+    EXPECT_FALSE(
+        sourcelisttest::nodeTitled(sections, Book::plans)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).isValid());
 }
 
 TEST_F(SourceListTreeTests, ValuesAndGroupTotalsInTheDisplayCurrency)
@@ -420,7 +422,8 @@ TEST_F(SourceListTreeTests, WithoutGroupsVisibleAccountsAreListedByNameAndNoSite
 TEST_F(SourceListTreeTests, GroupBadgesFoldTheirMembers)
 {
     const auto member = [](ORVDocumentSourceListBadge badge, qint64 count = 0) {
-        auto node = ORVDocumentSourceListNode::make(NodeType::Account, ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("A")));
+        auto node =
+            ORVDocumentSourceListNode::make(NodeType::Account, ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("A")));
         if (badge == ORVDocumentSourceListBadge::NewItems)
             node->applyNewItemCount(count);
         else
@@ -480,8 +483,9 @@ TEST_F(SourceListTreeTests, TheFixupFilesWhatNoGroupHoldsOnce)
                 list.append(object->valueForKey(QStringLiteral("name")).toString());
             return list;
         };
-        EXPECT_EQ(names(groups->topLevelAccountsGroupCreate(false)),
-                  (QStringList{Book::household, Book::property, Book::closed, Book::emptyGroup, Book::abroad, Book::boatLoan, Book::walletCash}));
+        EXPECT_EQ(
+            names(groups->topLevelAccountsGroupCreate(false)),
+            (QStringList{Book::household, Book::property, Book::closed, Book::emptyGroup, Book::abroad, Book::boatLoan, Book::walletCash}));
         EXPECT_EQ(names(groups->topLevelBudgetsGroupCreate(false)), (QStringList{Book::plans, Book::vacationBudget}));
         EXPECT_EQ(names(groups->topLevelReportsGroupCreate(false)), (QStringList{Book::netWorth, Book::laterReport}));
     });
@@ -524,18 +528,18 @@ TEST_F(SourceListTreeTests, ItemsOfModelObjectsAndBack)
         EXPECT_EQ(item.type(), ORVDisplayableItemRealEstateAccountType);
         EXPECT_EQ(ORVSourceListModelObjects::objectForDisplayableItem(item, *context), house);
         // A node maker answers only for an item of its own kind and object.
-        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(house, 0, ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("other")),
-                                                                      context));
-        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(house, 0, ORVDisplayableItem(ORVDisplayableItemBudgetType, house->uniqueId()),
-                                                                      context));
+        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(
+            house, 0, ORVDisplayableItem(ORVDisplayableItemAccountType, QStringLiteral("other")), context));
+        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(
+            house, 0, ORVDisplayableItem(ORVDisplayableItemBudgetType, house->uniqueId()), context));
         // A mortgage that is a collateral's loan has no row of its own.
         const auto mortgage = context->primaryAccountForName(Book::homeMortgage);
         ASSERT_TRUE(mortgage->setHidden(false));
-        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(mortgage, 0, ORVSourceListModelObjects::makeNewDisplayableItem(mortgage), context));
+        EXPECT_FALSE(ORVSourceListModelObjects::makeNewSourceListNode(
+            mortgage, 0, ORVSourceListModelObjects::makeNewDisplayableItem(mortgage), context));
         context->discardChanges();
     });
 }
-
 
 TEST_F(SourceListTreeTests, TheValueUpdateHandsValuesOutOneNodeAtATimeChildrenFirst)
 {
@@ -551,9 +555,9 @@ TEST_F(SourceListTreeTests, TheValueUpdateHandsValuesOutOneNodeAtATimeChildrenFi
     operation->setParentContext(document.accountingContext());
     operation->start();
     EXPECT_TRUE(operation->operationResult().toBool());
-    const QStringList expected{Book::euroSavings, Book::travelFund, Book::savings, Book::savingsGoals, Book::checking, Book::household,
-                               Book::homeMortgage, Book::house, Book::cabin, Book::property, Book::poundAccount, Book::pettyCash,
-                               Book::boatLoan, Book::walletCash};
+    const QStringList expected{Book::euroSavings,  Book::travelFund,   Book::savings,  Book::savingsGoals, Book::checking,
+                               Book::household,    Book::homeMortgage, Book::house,    Book::cabin,        Book::property,
+                               Book::poundAccount, Book::pettyCash,    Book::boatLoan, Book::walletCash};
     EXPECT_EQ(order.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
     // Handed out, not set: the caller sets them on the main thread.
     EXPECT_TRUE(sourcelisttest::nodeTitled(sections, Book::checking)->expandedValue().isNull());

@@ -71,15 +71,16 @@ ORVDocumentSourceListNodes SourceListViewTestsTree(int extraAccounts = 0)
     auto visa = SourceListViewTestsNode(Kind::Account, SourceListViewTestsAccount(QStringLiteral("A-visa")), QStringLiteral("Visa"));
     visa->setBadge(ORVDocumentSourceListBadge::Error);
     visa->setExpandedValue(QStringLiteral("-$512.30"));
-    auto family = SourceListViewTestsNode(Kind::Group, SourceListViewTestsGroup(QStringLiteral("G-family")), QStringLiteral("Family"),
-                                          {SourceListViewTestsNode(Kind::Account, SourceListViewTestsAccount(QStringLiteral("A-kid")),
-                                                                   QStringLiteral("Allowance"))});
+    auto family = SourceListViewTestsNode(
+        Kind::Group, SourceListViewTestsGroup(QStringLiteral("G-family")), QStringLiteral("Family"),
+        {SourceListViewTestsNode(Kind::Account, SourceListViewTestsAccount(QStringLiteral("A-kid")), QStringLiteral("Allowance"))});
     family->applyNewItemCount(4);
     ORVDocumentSourceListNodes accounts{
-        SourceListViewTestsNode(Kind::Group, SourceListViewTestsGroup(QStringLiteral("G-household")), QStringLiteral("Household"),
-                                {SourceListViewTestsNode(Kind::Group, SourceListViewTestsGroup(QStringLiteral("G-joint")), QStringLiteral("Joint"),
-                                                         {SourceListViewTestsNode(Kind::Account, SourceListViewTestsAccount(QStringLiteral("A-checking")),
-                                                                                  QStringLiteral("Checking"))})}),
+        SourceListViewTestsNode(
+            Kind::Group, SourceListViewTestsGroup(QStringLiteral("G-household")), QStringLiteral("Household"),
+            {SourceListViewTestsNode(Kind::Group, SourceListViewTestsGroup(QStringLiteral("G-joint")), QStringLiteral("Joint"),
+                                     {SourceListViewTestsNode(Kind::Account, SourceListViewTestsAccount(QStringLiteral("A-checking")),
+                                                              QStringLiteral("Checking"))})}),
         SourceListViewTestsNode(Kind::Account, SourceListViewTestsAccount(QStringLiteral("A-cash")), QStringLiteral("Cash")),
         visa,
         family,
@@ -216,8 +217,9 @@ TEST(SourceListViewControllerTests, RestoredStateReplacesTheFirstExpansionAndRou
     sidebar.controller->setSelectedDisplayableItemsWithoutUpdatingSelection({SourceListViewTestsAccount(QStringLiteral("A-cash"))});
     sidebar.controller->revealDisplayableItems({SourceListViewTestsAccount(QStringLiteral("A-nowhere"))});
     QVariantMap stored;
-    stored.insert(ORVDocumentSourceListExpandedItemsKey,
-                  QVariantList{SourceListViewTestsAccounts.archivedData(), SourceListViewTestsGroup(QStringLiteral("G-household")).archivedData()});
+    stored.insert(
+        ORVDocumentSourceListExpandedItemsKey,
+        QVariantList{SourceListViewTestsAccounts.archivedData(), SourceListViewTestsGroup(QStringLiteral("G-household")).archivedData()});
     sidebar.controller->orvRestoreUIStateProperties(stored);
     EXPECT_TRUE(sidebar.controller->displayableItemsToReveal().isEmpty());
     sidebar.controller->updateSourceListItems(SourceListViewTestsTree());
@@ -322,7 +324,8 @@ TEST(SourceListViewControllerTests, AClickTakesTheFocusOnlyWhenItChoosesARow)
     ASSERT_TRUE(sidebar.field->hasFocus());
     QTest::mouseClick(sidebar.outline()->viewport(), Qt::LeftButton, {}, sidebar.pointIn(SourceListViewTestsAccounts));
     EXPECT_TRUE(sidebar.field->hasFocus()) << "a section header chooses nothing";
-    QTest::mouseClick(sidebar.outline()->viewport(), Qt::LeftButton, {}, sidebar.pointIn(SourceListViewTestsAccount(QStringLiteral("A-cash"))));
+    QTest::mouseClick(sidebar.outline()->viewport(), Qt::LeftButton, {},
+                      sidebar.pointIn(SourceListViewTestsAccount(QStringLiteral("A-cash"))));
     EXPECT_TRUE(sidebar.outline()->hasFocus());
 
     sidebar.field->setFocus();
@@ -383,7 +386,8 @@ TEST(SourceListViewControllerTests, TheContextMenuComesFromAnyPointOfARow)
         EXPECT_FALSE(menu->actions().isEmpty());
     }
     EXPECT_FALSE(sidebar.controller->makeContextMenuForRowAt(QPoint(40, sidebar.outline()->viewport()->height() - 2)));
-    std::unique_ptr<QMenu> groupMenu(sidebar.controller->makeContextMenuForRowAt(sidebar.pointIn(SourceListViewTestsGroup(QStringLiteral("G-family")))));
+    std::unique_ptr<QMenu> groupMenu(
+        sidebar.controller->makeContextMenuForRowAt(sidebar.pointIn(SourceListViewTestsGroup(QStringLiteral("G-family")))));
     ASSERT_TRUE(groupMenu);
     QStringList names;
     for (const QAction* action : groupMenu->actions())
@@ -422,8 +426,8 @@ TEST(SourceListViewControllerTests, TheSettingsPaneOpensTo188AndClosesTo30)
 
     const auto settled = [&](int height) {
         return apptest::processEventsUntil([&] {
-            return sidebar.controller->settingsAnimation()->state() != QAbstractAnimation::Running &&
-                   sidebar.controller->settingsPaneHeight() == height;
+            return sidebar.controller->settingsAnimation()->state() != QAbstractAnimation::Running
+                && sidebar.controller->settingsPaneHeight() == height;
         });
     };
     EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::toggleSettingsView, sidebar.controller.get()));
@@ -450,7 +454,8 @@ TEST(SourceListViewControllerTests, ValuesReachTheirRowsAsTheyArrive)
     sidebar.controller->updateSourceListItems(tree);
     const ORVDisplayableItem cash = SourceListViewTestsAccount(QStringLiteral("A-cash"));
     QList<QModelIndex> changed;
-    QObject::connect(sidebar.model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex&) { changed << from; });
+    QObject::connect(sidebar.model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { changed << from; });
     const auto node = ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(cash, tree);
     ASSERT_TRUE(node);
     node->setExpandedValue(QStringLiteral("$42.00"));
@@ -468,7 +473,10 @@ class SourceListViewTestsEditableHandler : public ORVDisplayableItemPresenterFac
 public:
     int editorsMade = 0;
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString&) override { return nullptr; }
-    QString displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&) override { return QStringLiteral("Editable"); }
+    QString displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&) override
+    {
+        return QStringLiteral("Editable");
+    }
     bool isDisplayableItemEditable(const ORVDisplayableItem&) override { return true; }
     ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&) override
     {

@@ -26,8 +26,8 @@
 namespace {
 
 using apptest::AppHarness;
-using apptest::SourceListBook;
 using apptest::processEventsUntil;
+using apptest::SourceListBook;
 
 struct SourceListWindowTestsOpen {
     AppHarness shell;
@@ -82,8 +82,9 @@ TEST(SourceListWindowTests, TheWindowShowsTheBooksSectionsWithTheirValues)
     SourceListWindowTestsOpen open;
     ASSERT_TRUE(open.sidebar) << "the window's document view is the source list";
     ASSERT_TRUE(processEventsUntil([&] { return open.model()->rowCount() >= 4; }));
-    EXPECT_EQ(open.titles(), (QStringList{QStringLiteral("Overview"), QStringLiteral("Accounts"), QStringLiteral("Budgets"),
-                                          QStringLiteral("Reports"), QStringLiteral("Websites")}));
+    EXPECT_EQ(open.titles(),
+              (QStringList{QStringLiteral("Overview"), QStringLiteral("Accounts"), QStringLiteral("Budgets"), QStringLiteral("Reports"),
+                           QStringLiteral("Websites")}));
     EXPECT_EQ(open.model()->rowCount(open.section(QStringLiteral("Overview"))), 5);
     QTreeView* outline = open.sidebar->outlineView();
     for (const char* title : {"Overview", "Accounts", "Budgets", "Reports"})
@@ -147,8 +148,10 @@ TEST(SourceListWindowTests, ASelectedRowsPageIsItsModulesPageOrThePlaceholderNam
     ASSERT_TRUE(processEventsUntil([&] { return open.find(SourceListBook::checking).isValid(); }));
     const auto pageFor = [&](const QString& title) {
         const ORVDisplayableItem item = open.model()->displayableItemForIndex(open.find(title));
-        return std::pair(item, std::unique_ptr<ORVViewController>(ORVDisplayableItemPresenterFactory::sharedFactory()
-                                                                      .makeContentViewControllerForDisplayableItemType(item.type())));
+        return std::pair(
+            item,
+            std::unique_ptr<ORVViewController>(
+                ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type())));
     };
     // Accounts open their register page, groups the page of their members; the rest keep the
     // placeholder until their modules land.

@@ -89,7 +89,7 @@ TEST(WebItemBrowserTests, WebItemsShowTheBrowserWithItsBarItems)
     ORVSourceListModule::registerPresenterFactories();
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     const auto item = ORVWebItemPresenterFactory::makeDisplayableItemForURL(QUrl(QStringLiteral("https://bank.example/login")),
-                                                                             QUrl(QStringLiteral("https://bank.example/")));
+                                                                            QUrl(QStringLiteral("https://bank.example/")));
     ASSERT_TRUE(item);
     std::unique_ptr<ORVViewController> made(registry.makeContentViewControllerForDisplayableItemType(ORVWebItemType));
     auto* page = dynamic_cast<ORVWebItemBrowserViewController*>(made.get());

@@ -16,8 +16,8 @@ TEST(WorkspaceProgramTests, AChosenAccountShowsInTheWorkspace)
     QTemporaryDir folder;
     const QUrl package = SourceListBook::makePackage(folder.path(), QStringLiteral("Workspace Book"));
     ASSERT_FALSE(package.isEmpty());
-    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-workspace"),
-                                                                     {package.toLocalFile()}, SourceListBook::checking);
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-workspace"), {package.toLocalFile()}, SourceListBook::checking);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString& text = run.text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("title: Workspace Book"))) << text.toStdString();

@@ -67,7 +67,8 @@ public:
     QList<ORVDisplayableItemBarItem*> leadingBarItems() const override { return leading; }
     QList<ORVDisplayableItemBarItem*> centerBarItems() const override { return center; }
     QList<ORVDisplayableItemBarItem*> trailingBarItems() const override { return trailing; }
-    void setBarItems(QList<ORVDisplayableItemBarItem*> lead, QList<ORVDisplayableItemBarItem*> centre, QList<ORVDisplayableItemBarItem*> trail)
+    void setBarItems(QList<ORVDisplayableItemBarItem*> lead, QList<ORVDisplayableItemBarItem*> centre,
+                     QList<ORVDisplayableItemBarItem*> trail)
     {
         leading = std::move(lead);
         center = std::move(centre);
@@ -83,7 +84,10 @@ public:
     }
 
     QList<qint64> fileExportControllerSupportedExportTypes(QObject*) const override { return exportTypes; }
-    QVariantList fileExportControllerSectionIDsForType(QObject*, qint64) const override { return {QStringLiteral("rent"), QStringLiteral("food")}; }
+    QVariantList fileExportControllerSectionIDsForType(QObject*, qint64) const override
+    {
+        return {QStringLiteral("rent"), QStringLiteral("food")};
+    }
     void fileExportControllerWriteSection(QObject*, const QVariant& section, qint64, ORVFTabularDataWriter& writer) const override
     {
         writer.writeColumnValue(section.toString());

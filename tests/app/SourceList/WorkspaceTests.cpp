@@ -90,10 +90,12 @@ TEST_F(WorkspaceTests, SourceListChoiceWithAltShowsInTheMainPane)
     EXPECT_EQ(shownItems(), (QStringList{"A"})) << "Alt with a source-list choice: still the main pane";
 
     // A page link with Alt: a new pane, then the next pane reused.
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()), item("B"));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()),
+                                                                 item("B"));
     EXPECT_EQ(shownItems(), (QStringList{"A", "B"}));
     EXPECT_EQ(workspace.panes().first()->pages().size(), 1) << "the asking pane's history stays";
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()), item("C"));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()),
+                                                                 item("C"));
     EXPECT_EQ(shownItems(), (QStringList{"A", "C"}));
     EXPECT_EQ(workspace.panes().at(1)->pages().size(), 2);
 
@@ -105,7 +107,8 @@ TEST_F(WorkspaceTests, SourceListChoiceWithAltShowsInTheMainPane)
 
     // Without Alt, a link stays in its pane.
     Pane::setKeyboardModifiersSource([] { return Qt::KeyboardModifiers(); });
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()), item("F"));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()),
+                                                                 item("F"));
     EXPECT_EQ(shownItems(), (QStringList{"F", "D"}));
 }
 
@@ -254,7 +257,8 @@ TEST_F(WorkspaceTests, SavedPanesComeBackWithTheirWidths)
     EXPECT_EQ(written.at(1).toMap().value(QStringLiteral("size")).toString(),
               QStringLiteral("{%1, 500}").arg(700 - workspace.splitView()->handleWidth()))
         << "the middle pane runs from after divider 0 to divider 1";
-    EXPECT_EQ(ORVDisplayableItem::fromArchivedData(written.at(2).toMap().value(QStringLiteral("displayableItem")).toByteArray()), item("C"));
+    EXPECT_EQ(ORVDisplayableItem::fromArchivedData(written.at(2).toMap().value(QStringLiteral("displayableItem")).toByteArray()),
+              item("C"));
 
     // The same items again: panes and widths stay.
     Pane* firstPane = workspace.panes().first();
@@ -265,16 +269,19 @@ TEST_F(WorkspaceTests, SavedPanesComeBackWithTheirWidths)
 TEST_F(WorkspaceTests, UndecodableEntriesAreSkippedWithALogLine)
 {
     const QVariantList states = {
-        QVariantMap{{QStringLiteral("displayableItem"), QByteArray("not an archive")}, {QStringLiteral("size"), QStringLiteral("{300, 400}")}},
+        QVariantMap{{QStringLiteral("displayableItem"), QByteArray("not an archive")},
+                    {QStringLiteral("size"), QStringLiteral("{300, 400}")}},
         QVariantMap{{QStringLiteral("displayableItem"), item("B").archivedData()}, {QStringLiteral("size"), QStringLiteral("{500, 400}")}},
     };
     orvtest::LogCapture log;
     workspace.orvRestoreUIStateProperties({{ORVDisplayableItemStatesKey, states}});
-    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't decode displayable item from item state"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Couldn't decode displayable item from item state")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shownItems(), (QStringList{"B"})) << "restored before the window shows: every decodable pane";
 
     Workspace empty;
-    empty.orvRestoreUIStateProperties({{ORVDisplayableItemStatesKey, QVariantList{QVariantMap{{QStringLiteral("displayableItem"), QByteArray("x")}}}}});
+    empty.orvRestoreUIStateProperties(
+        {{ORVDisplayableItemStatesKey, QVariantList{QVariantMap{{QStringLiteral("displayableItem"), QByteArray("x")}}}}});
     ASSERT_EQ(empty.panes().size(), 1) << "nothing decoded: one empty pane";
     EXPECT_TRUE(empty.panes().first()->selectedDisplayableItem().isNull());
 }
@@ -303,7 +310,8 @@ TEST_F(WorkspaceTests, DragDataComesInOrderAndOnDemand)
     ASSERT_NE(drag, nullptr);
     auto* data = qobject_cast<ORVDisplayableItemLazyMimeData*>(drag->mimeData());
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->formats(), (QStringList{"com.orvworks.tallora.displayable-item", "text/csv", "text/tab-separated-values", "text/plain"}));
+    EXPECT_EQ(data->formats(),
+              (QStringList{"com.orvworks.tallora.displayable-item", "text/csv", "text/tab-separated-values", "text/plain"}));
     EXPECT_EQ(data->productions(), 0) << "nothing is produced before a receiver asks";
     EXPECT_EQ(ORVDisplayableItem::fromMimeData(data), item("A"));
     EXPECT_EQ(QString::fromUtf8(data->data(QStringLiteral("text/csv"))), QStringLiteral("rent,\"1,200.00\"\nfood,310.50\n"));

@@ -123,7 +123,8 @@ TEST(PayeeReportEditExportProgram, EditSaveThenExportToCSVThroughTheShownPanelKe
     emit period->activated(period->currentIndex());
     page->editorPopover()->selectRightButton();
     ASSERT_TRUE(processEventsUntil([&] { return !page->editorPopover(); }));
-    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Payees Last Month")).isValid(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Payees Last Month")).isValid(); }));
     EXPECT_EQ(payeeReportEditExportStoredReports(*context), QStringList{QStringLiteral("Payees Last Month index -1 rule 8")})
         << "the edits are in the document before the export starts";
 
@@ -144,8 +145,8 @@ TEST(PayeeReportEditExportProgram, EditSaveThenExportToCSVThroughTheShownPanelKe
     fileName->setText(QStringLiteral("Payees Last Month"));
     auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     ASSERT_TRUE(buttons);
-    QPushButton* save = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)
-                                                                : buttons->button(QDialogButtonBox::Open);
+    QPushButton* save =
+        buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save) : buttons->button(QDialogButtonBox::Open);
     ASSERT_TRUE(save);
     QPointer<ORVExportSavePanel> shownPanel(panel);
     // A click as the mouse gives it: the button is still handling its release when the sheet ends.

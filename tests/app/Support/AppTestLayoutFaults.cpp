@@ -174,7 +174,6 @@ void layoutFaultsOfTableRows(ORVMLayoutRootView* view, QStringList& faults)
     });
 }
 
-
 // A text drawn by painting rather than held by a widget (a delegate's cell, a chart's label, a
 // layout view's primitive): its text, where it lies and the part of it the painter lets show.
 struct LayoutFaultsDrawnText {
@@ -286,7 +285,10 @@ void layoutFaultsOfDrawnAmounts(QWidget* root, QStringList& faults)
         if (text.contains(QChar(0x2026)))
             fault = QStringLiteral("the amount \"%1\" is drawn elided").arg(text);
         else if (!drawn.clip.isEmpty() && (drawn.rect.left() < drawn.clip.left() - 1.5 || drawn.rect.right() > drawn.clip.right() + 1.5))
-            fault = QStringLiteral("the amount \"%1\" is drawn cut (%2 wide, %3 shown)").arg(text).arg(drawn.rect.width()).arg(drawn.rect.intersected(drawn.clip).width());
+            fault = QStringLiteral("the amount \"%1\" is drawn cut (%2 wide, %3 shown)")
+                        .arg(text)
+                        .arg(drawn.rect.width())
+                        .arg(drawn.rect.intersected(drawn.clip).width());
         if (!fault.isEmpty() && !found.contains(fault)) {
             found.insert(fault);
             faults << fault;

@@ -84,8 +84,10 @@ bool keepProgramSnapshot(const ProgramSnapshot& snapshot, const QString& subfold
         const QString target = QDir(artefacts).filePath(name + QLatin1String(suffix));
         QTemporaryFile staged(target + QStringLiteral(".XXXXXX"));
         QFile source(snapshot.prefix + QLatin1String(suffix));
-        const bool copied = staged.open() && source.open(QIODevice::ReadOnly) && staged.write(source.readAll()) == source.size() && staged.flush();
-        const bool renamed = copied && ::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+        const bool copied =
+            staged.open() && source.open(QIODevice::ReadOnly) && staged.write(source.readAll()) == source.size() && staged.flush();
+        const bool renamed =
+            copied && ::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
         staged.setAutoRemove(!renamed);
         kept = renamed && kept;
     }

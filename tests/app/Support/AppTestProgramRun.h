@@ -17,18 +17,17 @@ class ORVDocument;
 namespace apptest {
 
 struct ProgramSnapshot {
-    QString prefix;        // the snapshot's path without ".png" / ".txt"
-    int exitCode = -1;     // -1: the program did not start or did not quit in time; -2: it crashed
+    QString prefix; // the snapshot's path without ".png" / ".txt"
+    int exitCode = -1; // -1: the program did not start or did not quit in time; -2: it crashed
     QString standardError; // what the program said on standard error
-    QString text;          // the window's text dump, empty when none was written
-    QImage picture;        // the window's picture, null when none was written
+    QString text; // the window's text dump, empty when none was written
+    QImage picture; // the window's picture, null when none was written
 };
 
 // Runs the program on `arguments` in `folder`'s own settings and data folders, with the snapshot
 // written to `folder`/`name`; `selectRow`, when given, names a sidebar row the program chooses before
 // the snapshot is taken.
-ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments,
-                                   const QString& selectRow = {});
+ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments, const QString& selectRow = {});
 
 // A document package for the program to open: a new document whose accounting context `fill` fills
 // (inside the context's perform call; true when it made everything), committed and written to

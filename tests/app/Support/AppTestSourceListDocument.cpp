@@ -34,8 +34,8 @@ bool sourceListBookFailed(orv::Error* error)
     return false;
 }
 
-SourceListBookCurrencyRef sourceListBookCurrency(ORVCAccountingContext& context, const QString& code, const QString& name, const QString& symbol,
-                                   orv::Error* error)
+SourceListBookCurrencyRef sourceListBookCurrency(ORVCAccountingContext& context, const QString& code, const QString& name,
+                                                 const QString& symbol, orv::Error* error)
 {
     if (auto existing = context.currencyForCurrencyCode(code, false))
         return existing;
@@ -48,15 +48,16 @@ struct SourceListBookFill {
     QHash<QString, SourceListBookAccountRef> accounts;
     QHash<QString, ORVCAccountingGroupRef> groups;
 
-    SourceListBookAccountRef account(ORVCAccountClass accountClass, const QString& name, const SourceListBookCurrencyRef& currency, const char* balance, bool hidden = false)
+    SourceListBookAccountRef account(ORVCAccountClass accountClass, const QString& name, const SourceListBookCurrencyRef& currency,
+                                     const char* balance, bool hidden = false)
     {
         const auto made = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
             accountClass, nullptr, name, false, currency, QString(), context.managedObjectContext(), error));
         if (!made)
             return nullptr;
         const QDateTime noon(QDate(2026, 1, 2), QTime(12, 0), Qt::UTC);
-        if (!insertNewTransactionOfType(*made, nullptr, orv::Date::fromQDateTime(noon), orv::Decimal::fromString(QString::fromLatin1(balance)),
-                                        error))
+        if (!insertNewTransactionOfType(*made, nullptr, orv::Date::fromQDateTime(noon),
+                                        orv::Decimal::fromString(QString::fromLatin1(balance)), error))
             return nullptr;
         if (hidden && !made->setHidden(true, error))
             return nullptr;
@@ -136,10 +137,12 @@ bool sourceListBookFill(ORVCAccountingContext& context, orv::Error* error)
         return false;
 
     // Organisations: a home site with a visible account, none, and one holding only a hidden account.
-    const auto harbor = ORVCAccountingOrganization::insertNewOrganization(Book::harborBank, QUrl(Book::harborSite), context.managedObjectContext(), error);
-    const auto union_ = ORVCAccountingOrganization::insertNewOrganization(Book::creditUnion, std::nullopt, context.managedObjectContext(), error);
-    const auto shuttered =
-        ORVCAccountingOrganization::insertNewOrganization(Book::shutteredBank, QUrl(Book::shutteredSite), context.managedObjectContext(), error);
+    const auto harbor =
+        ORVCAccountingOrganization::insertNewOrganization(Book::harborBank, QUrl(Book::harborSite), context.managedObjectContext(), error);
+    const auto union_ =
+        ORVCAccountingOrganization::insertNewOrganization(Book::creditUnion, std::nullopt, context.managedObjectContext(), error);
+    const auto shuttered = ORVCAccountingOrganization::insertNewOrganization(Book::shutteredBank, QUrl(Book::shutteredSite),
+                                                                             context.managedObjectContext(), error);
     if (!harbor || !union_ || !shuttered || !checking->setOrganization(harbor, error) || !savings->setOrganization(union_, error)
         || !oldChecking->setOrganization(shuttered, error))
         return sourceListBookFailed(error);
@@ -147,10 +150,10 @@ bool sourceListBookFill(ORVCAccountingContext& context, orv::Error* error)
     // Budgets: one in a group, one in none.
     const auto topBudgets = groupService->topLevelBudgetsGroupCreate(true, error);
     const auto plansGroup = topBudgets ? fill.group(Book::plans, topBudgets) : nullptr;
-    const auto householdBudget =
-        ORVCAccountingBudget::insertNewBudgetWithName(Book::householdBudget, false, usd, std::nullopt, QString(), context.managedObjectContext(), error);
-    const auto vacation =
-        ORVCAccountingBudget::insertNewBudgetWithName(Book::vacationBudget, false, usd, std::nullopt, QString(), context.managedObjectContext(), error);
+    const auto householdBudget = ORVCAccountingBudget::insertNewBudgetWithName(Book::householdBudget, false, usd, std::nullopt, QString(),
+                                                                               context.managedObjectContext(), error);
+    const auto vacation = ORVCAccountingBudget::insertNewBudgetWithName(Book::vacationBudget, false, usd, std::nullopt, QString(),
+                                                                        context.managedObjectContext(), error);
     if (!plansGroup || !householdBudget || !vacation || !fill.place(householdBudget, plansGroup))
         return sourceListBookFailed(error);
 
@@ -160,8 +163,8 @@ bool sourceListBookFill(ORVCAccountingContext& context, orv::Error* error)
                                                                         std::make_shared<ORVCAccountingReportAccountValueConfiguration>(),
                                                                         QString(), context.managedObjectContext(), error);
     const auto later = ORVCAccountingReport::insertNewReportWithName(Book::laterReport, false, ORVCAccountingAccountValueReportType,
-                                                                     std::make_shared<ORVCAccountingReportAccountValueConfiguration>(), QString(),
-                                                                     context.managedObjectContext(), error);
+                                                                     std::make_shared<ORVCAccountingReportAccountValueConfiguration>(),
+                                                                     QString(), context.managedObjectContext(), error);
     if (!topReports || !netWorth || !later || !fill.place(netWorth, topReports))
         return sourceListBookFailed(error);
     return true;

@@ -32,37 +32,37 @@ inline QModelIndex findRowTitled(const QAbstractItemModel* model, const QString&
 struct SourceListBook {
     // Account groups (names; their unique ids are the names in upper case, spaces as dashes,
     // prefixed "G-").
-    static inline const QString household = QStringLiteral("Household");           // top level
-    static inline const QString savingsGoals = QStringLiteral("Savings Goals");     // in Household
-    static inline const QString travelFund = QStringLiteral("Travel Fund");         // in Savings Goals
-    static inline const QString property = QStringLiteral("Property");              // top level
-    static inline const QString closed = QStringLiteral("Closed");                  // hidden accounts only
-    static inline const QString emptyGroup = QStringLiteral("Empty");               // no members
-    static inline const QString abroad = QStringLiteral("Abroad");                  // a pound account without rate
+    static inline const QString household = QStringLiteral("Household"); // top level
+    static inline const QString savingsGoals = QStringLiteral("Savings Goals"); // in Household
+    static inline const QString travelFund = QStringLiteral("Travel Fund"); // in Savings Goals
+    static inline const QString property = QStringLiteral("Property"); // top level
+    static inline const QString closed = QStringLiteral("Closed"); // hidden accounts only
+    static inline const QString emptyGroup = QStringLiteral("Empty"); // no members
+    static inline const QString abroad = QStringLiteral("Abroad"); // a pound account without rate
     // Accounts, their group and balance.
-    static inline const QString checking = QStringLiteral("Checking");              // Household, 1,000.00 USD
-    static inline const QString savings = QStringLiteral("Savings");                // Savings Goals, 2,500.00 USD
-    static inline const QString oldSavings = QStringLiteral("Old Savings");         // Savings Goals, hidden, 40.00 USD
-    static inline const QString euroSavings = QStringLiteral("Euro Savings");       // Travel Fund, 100.00 EUR (rate 1.1)
-    static inline const QString house = QStringLiteral("House");                    // Property, real estate, 300,000.00
-    static inline const QString homeMortgage = QStringLiteral("Home Mortgage");     // hidden, collateral of House, -200,000.00
-    static inline const QString cabin = QStringLiteral("Cabin");                    // Property, real estate, 80,000.00
-    static inline const QString oldChecking = QStringLiteral("Old Checking");       // Closed, hidden, 15.00
-    static inline const QString poundAccount = QStringLiteral("Pound Account");     // Abroad, 50.00 GBP (no rate)
-    static inline const QString pettyCash = QStringLiteral("Petty Cash");           // Abroad, 20.00 USD
-    static inline const QString boatLoan = QStringLiteral("Boat Loan");             // no group, mortgage without collateral, -5,000.00
-    static inline const QString walletCash = QStringLiteral("Wallet");              // no group, 12.50 USD
+    static inline const QString checking = QStringLiteral("Checking"); // Household, 1,000.00 USD
+    static inline const QString savings = QStringLiteral("Savings"); // Savings Goals, 2,500.00 USD
+    static inline const QString oldSavings = QStringLiteral("Old Savings"); // Savings Goals, hidden, 40.00 USD
+    static inline const QString euroSavings = QStringLiteral("Euro Savings"); // Travel Fund, 100.00 EUR (rate 1.1)
+    static inline const QString house = QStringLiteral("House"); // Property, real estate, 300,000.00
+    static inline const QString homeMortgage = QStringLiteral("Home Mortgage"); // hidden, collateral of House, -200,000.00
+    static inline const QString cabin = QStringLiteral("Cabin"); // Property, real estate, 80,000.00
+    static inline const QString oldChecking = QStringLiteral("Old Checking"); // Closed, hidden, 15.00
+    static inline const QString poundAccount = QStringLiteral("Pound Account"); // Abroad, 50.00 GBP (no rate)
+    static inline const QString pettyCash = QStringLiteral("Petty Cash"); // Abroad, 20.00 USD
+    static inline const QString boatLoan = QStringLiteral("Boat Loan"); // no group, mortgage without collateral, -5,000.00
+    static inline const QString walletCash = QStringLiteral("Wallet"); // no group, 12.50 USD
     // Budgets and reports.
-    static inline const QString plans = QStringLiteral("Plans");                    // budget group
+    static inline const QString plans = QStringLiteral("Plans"); // budget group
     static inline const QString householdBudget = QStringLiteral("Household Budget"); // in Plans
-    static inline const QString vacationBudget = QStringLiteral("Vacation");         // in no group
-    static inline const QString netWorth = QStringLiteral("Net Worth");              // in the top-level reports group
-    static inline const QString laterReport = QStringLiteral("Worth Later");         // in no group
+    static inline const QString vacationBudget = QStringLiteral("Vacation"); // in no group
+    static inline const QString netWorth = QStringLiteral("Net Worth"); // in the top-level reports group
+    static inline const QString laterReport = QStringLiteral("Worth Later"); // in no group
     // Organisations.
-    static inline const QString harborBank = QStringLiteral("First Harbor Bank");    // home site, holds Checking
+    static inline const QString harborBank = QStringLiteral("First Harbor Bank"); // home site, holds Checking
     static inline const QString harborSite = QStringLiteral("https://www.firstharbor.example/");
-    static inline const QString creditUnion = QStringLiteral("Quiet Credit Union");  // no home site, holds Savings
-    static inline const QString shutteredBank = QStringLiteral("Shuttered Bank");    // home site, only Old Checking
+    static inline const QString creditUnion = QStringLiteral("Quiet Credit Union"); // no home site, holds Savings
+    static inline const QString shutteredBank = QStringLiteral("Shuttered Bank"); // home site, only Old Checking
     static inline const QString shutteredSite = QStringLiteral("https://shuttered.example/");
 
     // The unique id of a group made here.

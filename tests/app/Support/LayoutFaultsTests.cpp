@@ -4,12 +4,12 @@
 // fits.
 #include "app/Support/AppTestLayoutFaults.h"
 
+#include "Layout/Rows/ORVCLayoutRowCell.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
-#include "Layout/Rows/ORVCLayoutRowCell.h"
-#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -245,11 +245,8 @@ TEST(LayoutFaults, AnAmountDrawnElidedOrCutIsFoundAndANameElidedIsNot)
         int columnWidth;
         const char* found; // nullptr: no fault
     } cells[] = {
-        {"$280,000.00", 40, "is drawn elided"},
-        {"-A$1,234.45", 40, "is drawn elided"},
-        {"20.579%", 30, "is drawn elided"},
-        {"Rainy Day Savings", 50, nullptr},
-        {"$280,000.00", 200, nullptr},
+        {"$280,000.00", 40, "is drawn elided"}, {"-A$1,234.45", 40, "is drawn elided"}, {"20.579%", 30, "is drawn elided"},
+        {"Rainy Day Savings", 50, nullptr},     {"$280,000.00", 200, nullptr},
     };
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.text);
@@ -300,7 +297,8 @@ TEST(LayoutFaults, AnAmountInATablesNarrowColumnIsDrawnWhole)
     ORVMLayoutRootView* rootView = nullptr;
     layout->addWidget(ORVMLayoutRootView::makeScrollArea(&rootView));
     auto group = std::make_shared<ORVCLayoutColumnGroup>();
-    group->setColumns({std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Percent, 1), std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Fixed, 40)});
+    group->setColumns({std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Percent, 1),
+                       std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Fixed, 40)});
     auto row = std::make_shared<ORVCLayoutRowPrimitive>();
     row->setColumnGroup(group);
     auto name = std::make_shared<ORVMLayoutLabelPrimitive>();
@@ -328,4 +326,3 @@ TEST(LayoutFaults, AnAmountInATablesNarrowColumnIsDrawnWhole)
     EXPECT_FALSE(found.contains(QStringLiteral("drawn elided"))) << qPrintable(found);
     EXPECT_GT(group->columns().last()->computedWidth(), 40) << "the amount's column grew";
 }
-

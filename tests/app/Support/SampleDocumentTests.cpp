@@ -13,9 +13,9 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QImage>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -86,6 +86,7 @@ TEST(SampleDocumentTests, TheDocumentWindowShowsTheBookAndIsWrittenForReview)
     EXPECT_TRUE(text.contains(QStringLiteral("menus: File"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("row: Accounts [expanded]"))) << text.toStdString();
     for (const QString& name : sourceAccounts)
-        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +%1").arg(QRegularExpression::escape(name))))) << name.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +%1").arg(QRegularExpression::escape(name)))))
+            << name.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("[clipped]"))) << text.toStdString();
 }

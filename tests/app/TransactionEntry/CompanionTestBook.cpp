@@ -38,8 +38,8 @@ Book::Book()
     templateDataStoreExtension->addContextExtenstionToAccountingContext(context);
     templateExtension = templateContextExtension(*context);
     EXPECT_TRUE(templateExtension);
-    usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString(),
-                                                    moc(), &error);
+    usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                    QString(), moc(), &error);
     EXPECT_TRUE(usd) << error.debugDescription().toStdString();
     EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
     const auto account = [&](ORVCAccountClass accountClass, const char* name, const ORVCAccountingCurrencyRef& currency) {
@@ -91,8 +91,10 @@ void Book::schedule(const ORVCAccountingTransactionTemplateRef& transactionTempl
 {
     orv::Error error;
     const auto start = orv::Date::fromQDateTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
-    const auto recurring = ORVCAccountingScheduleVersions(templates()).insertNewRecurringTransaction(
-        transactionTemplate, std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking), start, QString(), QString(), &error);
+    const auto recurring =
+        ORVCAccountingScheduleVersions(templates())
+            .insertNewRecurringTransaction(transactionTemplate, std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking), start,
+                                           QString(), QString(), &error);
     EXPECT_TRUE(recurring) << error.debugDescription().toStdString();
 }
 

@@ -43,7 +43,8 @@ struct CaptureTestsScene {
         previousPresenter = ORVMSheetPresenter::setShared(presenter);
         auto backend = std::make_unique<ScriptedCaptureBackend>();
         cameras = backend.get();
-        cameras->devices = {{QStringLiteral("front"), QStringLiteral("Front Camera")}, {QStringLiteral("desk"), QStringLiteral("Desk Camera HD")}};
+        cameras->devices = {{QStringLiteral("front"), QStringLiteral("Front Camera")},
+                            {QStringLiteral("desk"), QStringLiteral("Desk Camera HD")}};
         cameras->sizes = {{QStringLiteral("front"), QSize(640, 480)}, {QStringLiteral("desk"), QSize(1280, 720)}};
         cameras->defaultID = QStringLiteral("front");
         controller = std::make_unique<ORVImageCaptureWindowController>(std::move(backend));
@@ -256,7 +257,10 @@ TEST(ImageCaptureWindowController, TheWellTakesTheCamerasPhotoAsItsOwnTemporaryF
 {
     CaptureTestsScene scene;
     struct CaptureTestsWellOwner : ORVTransactionAttachmentImageViewDelegate {
-        std::optional<bool> fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>&) override { return accept; }
+        std::optional<bool> fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>&) override
+        {
+            return accept;
+        }
         bool accept = true;
     } owner;
     auto* layout = new QVBoxLayout(&scene.parentWindow);
@@ -272,7 +276,8 @@ TEST(ImageCaptureWindowController, TheWellTakesTheCamerasPhotoAsItsOwnTemporaryF
     bool taken = false;
     ORVTransactionAttachmentImageView::setCaptureStarter(
         [controller, &taken](QWidget* window, ORVTransactionAttachmentImageView::CaptureCompletion completion) {
-            controller->beginImageCaptureSessionForWindow(window, [completion, &taken](const QUrl& file) { return taken = completion(file); });
+            controller->beginImageCaptureSessionForWindow(window,
+                                                          [completion, &taken](const QUrl& file) { return taken = completion(file); });
         });
     well->capturePicture();
     ASSERT_TRUE(controller->window()->isVisible());

@@ -115,7 +115,8 @@ TEST_F(LineItemBadgeTests, TheDateBadgeFollowsTheLocaleOrderAndCachesItsText)
     american->setDateValue(fourthOfMarch);
     EXPECT_EQ(american->badgeText(), QStringLiteral("MAR 4"));
     EXPECT_GT(american->frameSizeMetrics().width(), 0);
-    EXPECT_TRUE(BadgeTestsDraw(*american, 0).save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/date-badge-month-first.png")));
+    EXPECT_TRUE(
+        BadgeTestsDraw(*american, 0).save(QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/TransactionEntry/date-badge-month-first.png")));
 
     // An equal date keeps the cached text; another drops it.
     EXPECT_TRUE(american->hasCachedText());

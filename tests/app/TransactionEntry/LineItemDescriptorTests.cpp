@@ -48,7 +48,10 @@ QStringList descriptorTestSiblingAccounts(const ORVCAccountingLineItemRef& lineI
 class DescriptorTestForeignObject : public orv::KeyedCoding {
 public:
     QString archivedClassName() const override { return QStringLiteral("NSAttributedString"); }
-    void encodeWithCoder(orv::KeyedArchiver& coder) const override { coder.encodeObject(QStringLiteral("text"), QStringLiteral("NSString")); }
+    void encodeWithCoder(orv::KeyedArchiver& coder) const override
+    {
+        coder.encodeObject(QStringLiteral("text"), QStringLiteral("NSString"));
+    }
 };
 
 class DescriptorTestForeignRoot : public orv::KeyedCoding {
@@ -185,7 +188,8 @@ TEST(LineItemDescriptor, RefusedArchivesGiveNoDescriptor)
     const struct {
         const char* name;
         QByteArray data;
-    } refused[] = {{"a foreign class", foreign}, {"too large", tooLarge}, {"truncated", good.left(good.size() / 2)}, {"not an archive", "hello"}};
+    } refused[] = {
+        {"a foreign class", foreign}, {"too large", tooLarge}, {"truncated", good.left(good.size() / 2)}, {"not an archive", "hello"}};
     for (const auto& entry : refused) {
         EXPECT_FALSE(ORVLineItemDescriptor::descriptorFromArchivedData(entry.data)) << entry.name;
         ORVMPasteboardItem item{{ORVLineItemDescriptor::lineItemDescriptorUTType(), entry.data}};
@@ -202,7 +206,8 @@ TEST(LineItemDescriptor, ThreeWaySplitPastedIntoAnotherAccountOfTheSameDocument)
     const auto source = book.book(book.checking, {book.groceries, book.rent, book.savings}, {"10", "20", "30"}, day(9), "Three ways");
     orv::Error error;
     ASSERT_TRUE(descriptorTestTransaction(source)->setCheckNumber(42, &error));
-    const auto descriptor = ORVLineItemDescriptor::descriptorFromArchivedData(ORVLineItemDescriptor::makeWithLineItem(source)->archivedData());
+    const auto descriptor =
+        ORVLineItemDescriptor::descriptorFromArchivedData(ORVLineItemDescriptor::makeWithLineItem(source)->archivedData());
     ASSERT_TRUE(descriptor);
 
     EXPECT_EQ(descriptor->resolveLineItemInContext(*book.context, false), source);
@@ -261,14 +266,15 @@ TEST(LineItemDescriptor, PastedIntoASecondDocumentResolvesThere)
     Book second;
     orv::Error error;
     const auto hobbies = first.account(ORVCAccountClassExpenseCategory, "Hobbies", nullptr);
-    const auto debitCard = insertNewTransactionTypeWithBaseType(*first.context, ORVCAccountingBaseTypeWithdrawal, QStringLiteral("Debit Card"),
-                                                                QStringLiteral("DC"), true, QString());
+    const auto debitCard = insertNewTransactionTypeWithBaseType(*first.context, ORVCAccountingBaseTypeWithdrawal,
+                                                                QStringLiteral("Debit Card"), QStringLiteral("DC"), true, QString());
     ASSERT_TRUE(debitCard);
-    const auto source = first.book(first.checking, {first.groceries, hobbies, first.savings}, {"10", "20", "30"}, day(12), "Elsewhere",
-                                   debitCard);
+    const auto source =
+        first.book(first.checking, {first.groceries, hobbies, first.savings}, {"10", "20", "30"}, day(12), "Elsewhere", debitCard);
     const auto tag = tagForName(*first.context, QStringLiteral("Holiday"), true, &error);
     ASSERT_TRUE(source->addTag(tag, &error));
-    const auto descriptor = ORVLineItemDescriptor::descriptorFromArchivedData(ORVLineItemDescriptor::makeWithLineItem(source)->archivedData());
+    const auto descriptor =
+        ORVLineItemDescriptor::descriptorFromArchivedData(ORVLineItemDescriptor::makeWithLineItem(source)->archivedData());
     ASSERT_TRUE(descriptor);
 
     EXPECT_FALSE(descriptor->resolveLineItemInContext(*second.context, false));

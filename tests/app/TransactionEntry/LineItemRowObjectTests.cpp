@@ -105,7 +105,8 @@ TEST(LineItemRowObjects, ASecurityRowShowsItsSharesSecurityAndPrice)
     const auto boughtRow = ORVLineItemTableRepresentedObject::representedObjectForLineItem(bought);
     EXPECT_EQ(boughtRow->valueForKey(QStringLiteral("securityText")).toString(), QStringLiteral("10.00 shares at $1.00"));
     orv::Error error;
-    const auto acme = insertNewSecurity(*book.context, QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), book.usd, false, QString(), &error);
+    const auto acme =
+        insertNewSecurity(*book.context, QStringLiteral("Acme"), QStringLiteral("ACME"), QString(), book.usd, false, QString(), &error);
     ASSERT_TRUE(acme) << error.debugDescription().toStdString();
     std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(bought->securityLineItem())->setSecurity(acme);
     EXPECT_EQ(boughtRow->valueForKey(QStringLiteral("securityText")).toString(), QStringLiteral("10.00 shares of ACME at $1.00"));

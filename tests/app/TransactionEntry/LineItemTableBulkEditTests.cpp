@@ -101,7 +101,8 @@ TEST(LineItemTableMenuEntries, CategoriesComeUnderTheirHeadingsWithAnnotations)
     ASSERT_TRUE(income >= 0 && expense > income && accounts > expense) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines.mid(income + 1, expense - income - 1), QStringList{QStringLiteral("  Salary | Taxable")});
     EXPECT_TRUE(lines.mid(expense + 1, accounts - expense - 1).contains(QStringLiteral("  Groceries | Non-Taxable")));
-    EXPECT_TRUE(lines.mid(accounts + 1).contains(QStringLiteral("  Rainy Day Savings | Savings"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.mid(accounts + 1).contains(QStringLiteral("  Rainy Day Savings | Savings")))
+        << lines.join(QLatin1Char('\n')).toStdString();
     for (const auto& entry : Builder::categoryEntries({lineItem})) {
         if (!entry.heading) {
             EXPECT_EQ(entry.action, ORVTransactionEntryActions::updateWithCategory);
@@ -120,9 +121,11 @@ TEST(LineItemTableMenuEntries, TransactionTypesOfTheOneCommonAccount)
     const auto invested = book.book(brokerage, book.salary, "6", day(4), "Four");
 
     const QStringList cash = bulkEditLines(Builder::transactionTypeEntries({first, second}));
-    EXPECT_TRUE(cash.contains(QStringLiteral("Deposit")) && cash.contains(QStringLiteral("Withdrawal"))) << cash.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cash.contains(QStringLiteral("Deposit")) && cash.contains(QStringLiteral("Withdrawal")))
+        << cash.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(cash.contains(QStringLiteral("# Cash Types"))) << "one kind: no headings";
-    EXPECT_EQ(bulkEditLines(Builder::transactionTypeEntries({first, elsewhere})), QStringList{QStringLiteral("(off) No Valid Transaction Types")});
+    EXPECT_EQ(bulkEditLines(Builder::transactionTypeEntries({first, elsewhere})),
+              QStringList{QStringLiteral("(off) No Valid Transaction Types")});
     const QStringList both = bulkEditLines(Builder::transactionTypeEntries({invested}));
     const qsizetype cashHeading = both.indexOf(QStringLiteral("# Cash Types"));
     const qsizetype securityHeading = both.indexOf(QStringLiteral("# Security Types"));
@@ -145,9 +148,12 @@ TEST(LineItemTableMenuEntries, ClearedToggleTitles)
         ORVLineItemTableLineItems lineItems;
         bool statementSource;
         const char* title;
-    } cases[] = {{{open, cleared}, false, "Mark Cleared"},     {{cleared, reconciled}, false, "Mark Uncleared"},
-                 {{}, false, "Mark Uncleared"},                {{cleared, reconciled}, true, "Mark Reconciled"},
-                 {{reconciled}, true, "Mark Unreconciled"},    {{}, true, "Mark Unreconciled"}};
+    } cases[] = {{{open, cleared}, false, "Mark Cleared"},
+                 {{cleared, reconciled}, false, "Mark Uncleared"},
+                 {{}, false, "Mark Uncleared"},
+                 {{cleared, reconciled}, true, "Mark Reconciled"},
+                 {{reconciled}, true, "Mark Unreconciled"},
+                 {{}, true, "Mark Unreconciled"}};
     for (const auto& entry : cases)
         EXPECT_EQ(Builder::clearedToggleTitle(entry.lineItems, entry.statementSource), QString::fromUtf8(entry.title))
             << entry.title << " with " << entry.lineItems.size() << " line items";
@@ -264,12 +270,12 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
         if (item->objectName() == QStringLiteral("category-menu"))
             categories = item->menu();
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
-                                   QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"),
-                                   QStringLiteral("Security"), QString(), QStringLiteral("Quick Report"), QString(),
-                                   QStringLiteral("Mark Cleared"),
-                                   QStringLiteral("Change Payee…"), QStringLiteral("Make Scheduled Transaction…"), QString(),
-                                   QStringLiteral("Print Checks…")}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
+                     QStringLiteral("Category"), QStringLiteral("Tags"), QStringLiteral("Transaction Type"), QStringLiteral("Security"),
+                     QString(), QStringLiteral("Quick Report"), QString(), QStringLiteral("Mark Cleared"), QStringLiteral("Change Payee…"),
+                     QStringLiteral("Make Scheduled Transaction…"), QString(), QStringLiteral("Print Checks…")}));
     ASSERT_TRUE(categories);
     ASSERT_FALSE(categories->actions().isEmpty());
     EXPECT_EQ(categories->actions().first()->text(), QStringLiteral("Income Categories"));
@@ -330,7 +336,8 @@ TEST(LineItemTableBulkEdits, TagsGoToTheTaggableLineItems)
     EXPECT_EQ(bulkEditLines(Builder::tagEntries({plain})), QStringList{QStringLiteral("(off) No Tags")});
     // A buy takes no tag.
     const auto brokerage = bare.account(ORVCAccountClassInvestment, "Brokerage", bare.usd);
-    const auto buy = bare.book(brokerage, QList<ORVCAccountingAccountBaseRef>{bare.checking}, {"10"}, day(2), QStringLiteral("Buy"), bare.buy);
+    const auto buy =
+        bare.book(brokerage, QList<ORVCAccountingAccountBaseRef>{bare.checking}, {"10"}, day(2), QStringLiteral("Buy"), bare.buy);
     ASSERT_TRUE(buy->transaction()->transactionType()->securityRequired());
     EXPECT_EQ(bulkEditLines(Builder::tagEntries({buy})), QStringList{QStringLiteral("(off) No Valid Transactions")});
     reg.selectAll();
@@ -355,15 +362,15 @@ TEST(LineItemTableBulkEdits, SecuritiesOfTheTransactionsCurrencyAndTheSecurityEd
     const auto brokerage = book.account(ORVCAccountClassInvestment, "Brokerage", book.usd);
     orv::Error error;
     const auto make = [&](const char* name, const char* symbol, const ORVCAccountingCurrencyRef& currency, qint64 type) {
-        const auto security = insertNewSecurity(*book.context, QString::fromUtf8(name), QString::fromUtf8(symbol), QString(), currency, false,
-                                                QString(), &error);
+        const auto security = insertNewSecurity(*book.context, QString::fromUtf8(name), QString::fromUtf8(symbol), QString(), currency,
+                                                false, QString(), &error);
         EXPECT_TRUE(security) << name << ": " << error.debugDescription().toStdString();
         EXPECT_TRUE(security->setSecurityType(type, &error));
         return security;
     };
     const auto zeta = make("Zeta Mining", "ZETA", book.usd, 1);
     make("Acme", "ACME", book.usd, 1);
-    make("Euro Works", "EUW", book.eur, 1);  // another currency
+    make("Euro Works", "EUW", book.eur, 1); // another currency
     make("Broad Index", "IDX", book.usd, 7); // an index
     const auto bonds = make("Treasury Fund", "", book.usd, 2);
     const auto shares = book.bookShares(brokerage, day(3), QStringLiteral("Bought"));
@@ -402,7 +409,8 @@ class StatementToggleSource : public Source {
 public:
     QList<QStringList> toggled;
     bool implementsReconciledStatementToggle() const override { return true; }
-    void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems& lineItems) override
+    void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*,
+                                                                     const ORVLineItemTableLineItems& lineItems) override
     {
         QStringList titles;
         for (const auto& lineItem : lineItems)
@@ -493,13 +501,17 @@ TEST(LineItemTableBulkEdits, PrintChecksHandsTheSelectionToThePrinterAndCommitsO
     };
     QList<PrintRequest> requests;
     QAction item;
-    const auto enabled = [&] { return reg.view->table->validateAction({ORVTransactionEntryActions::printSelectedLineItems, &item}).value_or(false); };
+    const auto enabled = [&] {
+        return reg.view->table->validateAction({ORVTransactionEntryActions::printSelectedLineItems, &item}).value_or(false);
+    };
 
     orvSetLineItemCheckPrinter({});
     reg.selectAll();
     EXPECT_FALSE(enabled()) << "no printer registered";
     orvSetLineItemCheckPrinter([&requests](const QStringList& ids, const std::shared_ptr<ORVCAccountingContext>& context, QWidget*,
-                                           std::function<void(bool)> completion) { requests.append({ids, context, std::move(completion)}); });
+                                           std::function<void(bool)> completion) {
+        requests.append({ids, context, std::move(completion)});
+    });
     reg.view->table->selectLineItems({}, false);
     EXPECT_FALSE(enabled()) << "nothing selected";
     reg.selectAll();

@@ -48,8 +48,9 @@ public:
     }
     bool implementsInsertionRequests() const override { return offersInsertion; }
     void lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(ORVLineItemTablePrimitive*,
-                                                                          const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
-                                                                          const QString& command, const ORVLineItemTableCompletion&) override
+                                                                           const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
+                                                                           const QString& command,
+                                                                           const ORVLineItemTableCompletion&) override
     {
         insertionCommands << command;
         insertionRequests << descriptors;

@@ -228,7 +228,7 @@ private:
 struct RebuiltRegister {
     LayoutTest::TableGeometry listed; // rebuilt with the controller's list of rows
     LayoutTest::TableGeometry walked; // rebuilt asking every row
-    quint64 listedRequests = 0;       // the heights the rebuild with the list asked
+    quint64 listedRequests = 0; // the heights the rebuild with the list asked
 };
 
 // The register's table rebuilt both ways; the controller is its delegate again afterwards.
@@ -262,7 +262,8 @@ TEST(LineItemTableController, TheRowsListedWithTheirOwnHeightsGiveTheTableOfEver
     registertest::Book book;
     const auto shop = [&](int n) { return book.book(book.checking, book.groceries, "-10", day(n), QStringLiteral("Shop %1").arg(n)); };
     const auto split = [&](int n) {
-        return book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-4", "-6", "-2"}, day(n, 13), QStringLiteral("Split %1").arg(n));
+        return book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-4", "-6", "-2"}, day(n, 13),
+                         QStringLiteral("Split %1").arg(n));
     };
     const ORVLineItemTableLineItems first{shop(1), shop(2), split(3), shop(4), shop(5), split(6)};
     const ORVLineItemTableLineItems last{shop(20), split(21), shop(22)};
@@ -289,66 +290,61 @@ TEST(LineItemTableController, TheRowsListedWithTheirOwnHeightsGiveTheTableOfEver
         const char* name;
         bool sections; // the statement style over three sections (the middle one empty) and a one-row one
         Setup setup;
-        bool lists;    // false: the controller declines
+        bool lists; // false: the controller declines
         bool ownHeights = true; // some row is not of the template's height
     } cases[] = {
         {"plain rows", false, [](auto&, auto&) {}, true, false},
-        {"expanded splits", false, [&](auto& view, auto&) { expand(view, {first[2], first[5]}); }, true},
+        {"expanded splits", false,
+         [&](auto& view, auto&) {
+             expand(view, {first[2], first[5]});
+         },
+         true},
         {"editing an existing row", false, [&](auto& view, auto&) { editExisting(view, first[3]); }, true},
-        {"editing an expanded split",
-         false,
+        {"editing an expanded split", false,
          [&](auto& view, auto&) {
              expand(view, {first[2], first[5]});
              editExisting(view, first[2]);
          },
          true},
         {"editing an inserted row at the top", false, [&](auto& view, auto&) { editInserted(view); }, true},
-        {"editing an inserted row at the bottom",
-         false,
+        {"editing an inserted row at the bottom", false,
          [&](auto& view, auto&) {
              oldestFirst(view);
              editInserted(view);
          },
          true},
-        {"an inserted row above expanded splits",
-         false,
+        {"an inserted row above expanded splits", false,
          [&](auto& view, auto&) {
              expand(view, {first[2], first[5]});
              editInserted(view);
          },
          true},
-        {"editing modally",
-         false,
+        {"editing modally", false,
          [&](auto& view, auto&) {
              view.controller().setShouldEditLineItemsModally(true);
              editExisting(view, first[1]);
          },
-         true,
-         false},
+         true, false},
         {"sections with an empty one", true, [](auto&, auto&) {}, true},
-        {"sections with expanded splits and an edit",
-         true,
+        {"sections with expanded splits and an edit", true,
          [&](auto& view, auto&) {
              expand(view, {first[5], last[1]});
              editExisting(view, last[2]);
          },
          true},
         {"sections with an inserted row", true, [&](auto& view, auto&) { editInserted(view); }, true},
-        {"an expanded split no longer in the register",
-         false,
+        {"an expanded split no longer in the register", false,
          [&](auto& view, auto& source) {
              expand(view, {first[2], first[5]});
              drop(view, source, first[5]);
          },
          false},
-        {"editing a row no longer in the register",
-         false,
+        {"editing a row no longer in the register", false,
          [&](auto& view, auto& source) {
              editExisting(view, first[4]);
              drop(view, source, first[4]);
          },
-         false,
-         false},
+         false, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

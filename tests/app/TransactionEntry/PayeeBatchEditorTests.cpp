@@ -71,11 +71,14 @@ TEST(PayeeBatchEditor, TheSentenceCountsWhatChanges)
         {{one}, "This will change the payee of the selected transaction.", 1},
         {{one, two, three}, "This will change the payee of all 3 selected transactions.", 3},
         {{one, two, buy},
-         "This will only change the payee of 2 of the selected transactions. The selected security transaction will not be changed.", 2},
+         "This will only change the payee of 2 of the selected transactions. The selected security transaction will not be changed.",
+         2},
         {{one, buy, otherBuy},
-         "This will only change the payee of 1 of the selected transactions. The 2 selected security transactions will not be changed.", 1},
+         "This will only change the payee of 1 of the selected transactions. The 2 selected security transactions will not be changed.",
+         1},
         {{buy, otherBuy},
-         "This will only change the payee of 0 of the selected transactions. The 2 selected security transactions will not be changed.", 0},
+         "This will only change the payee of 0 of the selected transactions. The 2 selected security transactions will not be changed.",
+         0},
     };
     for (const auto& entry : cases) {
         ORVPayeeBatchEdit edit(entry.lineItems);

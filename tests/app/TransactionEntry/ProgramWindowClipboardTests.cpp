@@ -15,8 +15,6 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -39,7 +37,8 @@ using apptest::SourceListBook;
 ORVPrimaryAccountViewController* ProgramWindowClipboardPage(ORVDocumentMainViewController* main)
 {
     const auto panes = main->contentViewController()->panes();
-    return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
+    return panes.isEmpty() ? nullptr
+                           : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
 }
 
 // The name of the account a page shows, read in the document's main context.
@@ -51,7 +50,8 @@ QString ProgramWindowClipboardAccountName(ORVDocument* document, const ORVPrimar
 }
 
 // Chooses the account in the sidebar and answers its register page once it shows.
-ORVPrimaryAccountViewController* ProgramWindowClipboardShow(ORVDocument* document, ORVDocumentMainViewController* main, const QString& account)
+ORVPrimaryAccountViewController* ProgramWindowClipboardShow(ORVDocument* document, ORVDocumentMainViewController* main,
+                                                            const QString& account)
 {
     ORVDocumentSourceListViewController* sidebar = main->sourceListController();
     if (!processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), account).isValid(); }))
@@ -62,15 +62,16 @@ ORVPrimaryAccountViewController* ProgramWindowClipboardShow(ORVDocument* documen
     ORVPrimaryAccountViewController* page = nullptr;
     const bool shown = processEventsUntil([&] {
         page = ProgramWindowClipboardPage(main);
-        return page && page->registerTable() && page->registerTable()->table() && ProgramWindowClipboardAccountName(document, page) == account;
+        return page && page->registerTable() && page->registerTable()->table()
+            && ProgramWindowClipboardAccountName(document, page) == account;
     });
     if (!shown) {
         const auto panes = main->contentViewController()->panes();
         QObject* shownController = panes.isEmpty() ? nullptr : panes.first()->selectedDisplayableItemViewController();
-        ADD_FAILURE() << "shown: " << (shownController ? shownController->metaObject()->className() : "nothing") << " in "
-                      << panes.size() << " panes, account "
-                      << (page ? ProgramWindowClipboardAccountName(document, page).toStdString() : std::string("none"))
-                      << ", sidebar row " << sidebar->outlineView()->currentIndex().data().toString().toStdString();
+        ADD_FAILURE() << "shown: " << (shownController ? shownController->metaObject()->className() : "nothing") << " in " << panes.size()
+                      << " panes, account "
+                      << (page ? ProgramWindowClipboardAccountName(document, page).toStdString() : std::string("none")) << ", sidebar row "
+                      << sidebar->outlineView()->currentIndex().data().toString().toStdString();
         return nullptr;
     }
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();

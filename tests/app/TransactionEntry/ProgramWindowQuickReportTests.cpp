@@ -88,7 +88,8 @@ TEST(ProgramWindowQuickReport, AReportOnTheSelectedRowsOpensInThePane)
     const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(definition->configuration());
     ASSERT_TRUE(configuration && configuration->payeeSpecifiers());
     EXPECT_EQ(*configuration->payeeSpecifiers(),
-              QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(first->transaction()->title(), 1)});
+              QSet<ORVCAccountingPayeeSpecifier>{
+                  ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(first->transaction()->title(), 1)});
     QApplication::processEvents();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("TransactionEntry/program-window-quick-report")).picture.isEmpty());
 

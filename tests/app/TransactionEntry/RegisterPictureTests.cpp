@@ -259,7 +259,8 @@ TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterA
     const double narrow = table->frameForRowIndex(row).toQRectF().height();
     EXPECT_DOUBLE_EQ(narrow, measured()) << "measured again at the new width";
     EXPECT_GE(narrow, wide);
-    EXPECT_GE(table->frameForRowIndex(row + 1).toQRectF().top(), table->frameForRowIndex(row).toQRectF().bottom()) << "the next row starts below it";
+    EXPECT_GE(table->frameForRowIndex(row + 1).toQRectF().top(), table->frameForRowIndex(row).toQRectF().bottom())
+        << "the next row starts below it";
     // At a width that stays, passes measure nothing again.
     const quint64 requests = view.controller().heightRequests();
     view.layOut();

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-using registertest::dec;
 using registertest::day;
+using registertest::dec;
 
 namespace {
 

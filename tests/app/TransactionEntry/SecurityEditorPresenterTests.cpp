@@ -21,10 +21,17 @@ QString securityPresenterLinesText(const ORVTransactionSecurityTypeLines& lines)
 {
     QStringList words;
     const std::pair<bool, const char*> parts[] = {
-        {lines.title, "title"},       {lines.selection, "selection"},   {lines.adjustmentFields, "adjust"},
-        {lines.moveValue, "move"},    {lines.incomeCategory, "income"}, {lines.exchange, "exchange"},
-        {lines.costBasis, "basis"},   {lines.distribution, "distribution"}, {lines.separator, "|"},
-        {lines.reinvestExchange, "exchange"}, {lines.rows, "rows"},
+        {lines.title, "title"},
+        {lines.selection, "selection"},
+        {lines.adjustmentFields, "adjust"},
+        {lines.moveValue, "move"},
+        {lines.incomeCategory, "income"},
+        {lines.exchange, "exchange"},
+        {lines.costBasis, "basis"},
+        {lines.distribution, "distribution"},
+        {lines.separator, "|"},
+        {lines.reinvestExchange, "exchange"},
+        {lines.rows, "rows"},
     };
     for (const auto& [shown, word] : parts)
         if (shown)

@@ -38,8 +38,7 @@ namespace {
 
 // An editor view in a window of its own with both hosts' field controllers, on a security book.
 struct SecurityEditorHost {
-    explicit SecurityEditorHost(int width = 800)
-        : width(width)
+    explicit SecurityEditorHost(int width = 800) : width(width)
     {
         window.resize(width + 40, 460);
         // The security field's completion is the investments module's, lent when it registers.
@@ -130,8 +129,10 @@ TEST(SecurityEditorView, TheLinesFollowTheTypeAndTheDistribution)
     };
     for (const auto& c : cases) {
         SecurityEditorHost host;
-        const auto lineItem = host.book.trade(host.book.acme, {c.baseType, 4, c.baseType == 211 || c.baseType == 101 ? "-4" : "10", c.baseType >= 300 ? nullptr : "12",
-                                                               c.baseType == 100 ? "-1" : nullptr, c.baseType >= 300 ? "30" : nullptr});
+        const auto lineItem =
+            host.book.trade(host.book.acme,
+                            {c.baseType, 4, c.baseType == 211 || c.baseType == 101 ? "-4" : "10", c.baseType >= 300 ? nullptr : "12",
+                             c.baseType == 100 ? "-1" : nullptr, c.baseType >= 300 ? "30" : nullptr});
         host.book.trade(host.book.acme, {100, 1, "20", "10"});
         ASSERT_TRUE(host.book.save());
         host.open(lineItem);
@@ -191,7 +192,8 @@ TEST(SecurityEditorView, TheExchangeLinesLabelsFitBetweenItsFields)
             ASSERT_EQ(gap, 21) << width << rates;
             ASSERT_EQ(int(grid.memoColumn.x - grid.categoryColumn.maxX()), 8) << width << rates;
             // 13 points short: 7 from the left field, 6 from the right one.
-            EXPECT_EQ(line.sharesField()->geometry(), QRect(int(grid.categoryColumn.x), 2, int(grid.categoryColumn.width) - 7, 21)) << width << rates;
+            EXPECT_EQ(line.sharesField()->geometry(), QRect(int(grid.categoryColumn.x), 2, int(grid.categoryColumn.width) - 7, 21))
+                << width << rates;
             EXPECT_EQ(line.atLabel()->x(), line.sharesField()->geometry().right() + 1);
             EXPECT_EQ(line.atLabel()->width(), gap) << width << rates;
             EXPECT_EQ(line.pricePerShareField()->x(), int(grid.memoColumn.x) + 6) << width << rates;
@@ -226,8 +228,10 @@ TEST(SecurityEditorView, TheSelectionAndMoveValueLinesStandOnTheGrid)
         EXPECT_TRUE(selection.increasedSecurityAmountField()->isHidden());
         selection.setShowSecurityAdjustmentFields(true);
         EXPECT_FALSE(selection.decreasedSecurityAmountField()->isHidden());
-        EXPECT_EQ(selection.decreasedSecurityAmountField()->geometry(), QRect(int(grid.decreaseColumn.x), 2, int(grid.decreaseColumn.width), 21));
-        EXPECT_EQ(selection.increasedSecurityAmountField()->geometry(), QRect(int(grid.increaseColumn.x), 2, int(grid.increaseColumn.width), 21));
+        EXPECT_EQ(selection.decreasedSecurityAmountField()->geometry(),
+                  QRect(int(grid.decreaseColumn.x), 2, int(grid.decreaseColumn.width), 21));
+        EXPECT_EQ(selection.increasedSecurityAmountField()->geometry(),
+                  QRect(int(grid.increaseColumn.x), 2, int(grid.increaseColumn.width), 21));
 
         ORVTransactionSecurityMoveValueEditorView move;
         move.resize(700, ORVTransactionSecurityLineView::lineHeight);
@@ -345,7 +349,10 @@ TEST(SecurityEditorView, TheIncomeCategoryLineShowsWritesAndAsks)
     host.editor->setPresenter(&host.presenter);
     host.editor->setPresenter(&host.presenter);
     EXPECT_EQ(line->categoryField()->findChildren<QObject*>(QStringLiteral("category-completion")).size()
-                  + line->categoryField()->parent()->findChildren<QObject*>(QStringLiteral("category-completion"), Qt::FindDirectChildrenOnly).size(),
+                  + line->categoryField()
+                        ->parent()
+                        ->findChildren<QObject*>(QStringLiteral("category-completion"), Qt::FindDirectChildrenOnly)
+                        .size(),
               1);
 
     // Memo and category ask nothing; an amount asks the cleared question first.
@@ -606,7 +613,8 @@ TEST(SecurityEditorView, ANewDividendKeepsTheAmountAndCategoryTyped)
     ASSERT_TRUE(transaction);
     QStringList lines;
     for (const auto& each : transaction->orderedLineItems())
-        lines << QStringLiteral("%1 %2").arg(each->account() ? each->account()->name() : QStringLiteral("-"), each->accountAmount().toString());
+        lines << QStringLiteral("%1 %2").arg(each->account() ? each->account()->name() : QStringLiteral("-"),
+                                             each->accountAmount().toString());
     EXPECT_EQ(lines.size(), 2) << lines.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Brokerage 25"))) << lines.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Dividends -25"))) << lines.join(QStringLiteral("; ")).toStdString();

@@ -6,8 +6,7 @@
 
 namespace securitytest {
 
-Book::Book()
-    : registertest::Book(true)
+Book::Book() : registertest::Book(true)
 {
     brokerage = account(ORVCAccountClassInvestment, "Brokerage", usd);
     dividends = account(ORVCAccountClassIncomeCategory, "Dividends", nullptr);
@@ -51,7 +50,8 @@ ORVCAccountingSecurityLineItemRef Book::dataOf(const ORVCAccountingLineItemRef& 
     return lineItem ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem()) : nullptr;
 }
 
-ORVCAccountingLineItemRef Book::trade(const ORVCAccountingSecurityRef& security, const Trade& trade, const ORVCAccountingAccountBaseRef& account)
+ORVCAccountingLineItemRef Book::trade(const ORVCAccountingSecurityRef& security, const Trade& trade,
+                                      const ORVCAccountingAccountBaseRef& account)
 {
     auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
         ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc()));

@@ -107,17 +107,16 @@ TEST(TagEditorController, TypedWordsBecomeTagsOnceEach)
 {
     struct TagEditorTestsTyping {
         const char* typed;
-        QStringList bookTags;    // before typing
-        QStringList tokens;      // the field's tokens after Tab
-        const char* leftText;    // untokenised text left
-        int newTags;             // tags made
-        int reports;             // reports to the owner
+        QStringList bookTags; // before typing
+        QStringList tokens; // the field's tokens after Tab
+        const char* leftText; // untokenised text left
+        int newTags; // tags made
+        int reports; // reports to the owner
     };
     const TagEditorTestsTyping cases[] = {
-        {"#travel", {"Travel"}, {"#Travel"}, "", 0, 1},         // the existing tag, whatever the case
-        {"#travel", {"Food"}, {"#travel"}, "", 1, 1},           // a new tag, named without the "#"
-        {"Travel", {"Travel"}, {"#Travel"}, "", 0, 1},
-        {"#", {"Travel"}, {}, "", 0, 0},                         // "#" alone: nothing, and no alert
+        {"#travel", {"Travel"}, {"#Travel"}, "", 0, 1}, // the existing tag, whatever the case
+        {"#travel", {"Food"}, {"#travel"}, "", 1, 1}, // a new tag, named without the "#"
+        {"Travel", {"Travel"}, {"#Travel"}, "", 0, 1},  {"#", {"Travel"}, {}, "", 0, 0}, // "#" alone: nothing, and no alert
         {"##tra#vel", {}, {"#travel"}, "", 1, 1},
     };
     for (const auto& one : cases) {
@@ -250,7 +249,8 @@ TEST(TagEditorController, TheEndOfEditingLeavesOnlyTagsEachOnce)
     TagEditorTestsScene scene({"Travel"}, {});
     // Words that became tokens without the controller (a value set as it stands) are turned into
     // tags at the end: "#" dropped, duplicates left out.
-    scene.field->setObjectValue({scene.tagNamed(QStringLiteral("Travel")), QStringLiteral("#travel"), QStringLiteral("Food"), QStringLiteral("#")});
+    scene.field->setObjectValue(
+        {scene.tagNamed(QStringLiteral("Travel")), QStringLiteral("#travel"), QStringLiteral("Food"), QStringLiteral("#")});
     scene.field->setFocus();
     scene.other->setFocus();
     ASSERT_EQ(scene.owner.reported.size(), 1);

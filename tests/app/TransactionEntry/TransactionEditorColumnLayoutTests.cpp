@@ -16,8 +16,9 @@ struct ColumnLayoutCase {
 std::array<std::array<double, 2>, 7> columnsOf(const ORVTransactionEditorColumnLayout& layout)
 {
     const auto pair = [](const ORVTransactionEditorColumn& column) { return std::array<double, 2>{column.x, column.width}; };
-    return {pair(layout.categoryColumn), pair(layout.memoColumn), pair(layout.tagColumn), pair(layout.decreaseColumn),
-            pair(layout.increaseColumn), pair(layout.exchangeRateColumn), pair(layout.transactionAmountColumn)};
+    return {pair(layout.categoryColumn),         pair(layout.memoColumn),     pair(layout.tagColumn),
+            pair(layout.decreaseColumn),         pair(layout.increaseColumn), pair(layout.exchangeRateColumn),
+            pair(layout.transactionAmountColumn)};
 }
 
 } // namespace

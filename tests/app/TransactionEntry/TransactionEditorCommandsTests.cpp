@@ -193,8 +193,9 @@ TEST(TransactionEditorCommands, AlertButtonsAnswerTheirKeys)
         QKeySequence key;
         int answer;
     };
-    for (const Case& one : {Case{QKeySequence(Qt::Key_Return), NSAlertFirstButtonReturn}, Case{QKeySequence(Qt::CTRL | Qt::Key_D), NSAlertSecondButtonReturn},
-                            Case{QKeySequence(Qt::Key_Escape), NSAlertThirdButtonReturn}}) {
+    for (const Case& one :
+         {Case{QKeySequence(Qt::Key_Return), NSAlertFirstButtonReturn}, Case{QKeySequence(Qt::CTRL | Qt::Key_D), NSAlertSecondButtonReturn},
+          Case{QKeySequence(Qt::Key_Escape), NSAlertThirdButtonReturn}}) {
         ORVMAlert alert = ORVMAlert::make(QStringLiteral("Do you want to save your changes before continuing?"),
                                           {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
         alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::Key_Escape)};
@@ -220,7 +221,8 @@ TEST(TransactionEditorCommands, TheClearedCommandLeavesAReconciledTransactionAlo
     const auto reconciled = fixture.storedLineItem(QStringLiteral("Shop 3"));
     orv::Error error;
     const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(
-        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.book.checking), day(1), day(10), QString(), fixture.book.moc(), &error);
+        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(fixture.book.checking), day(1), day(10), QString(), fixture.book.moc(),
+        &error);
     ASSERT_TRUE(statement) << error.debugDescription().toStdString();
     ASSERT_TRUE(reconciled->setCleared(true, &error));
     ASSERT_TRUE(reconciled->setStatement(statement, &error));

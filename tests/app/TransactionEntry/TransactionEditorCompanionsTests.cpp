@@ -255,8 +255,8 @@ TEST(TransactionEditorCompanions, OnlyAnImportedLineItemHasTheSourcesButtonItsOn
     EditingTestsPage fixture;
     const auto imported = fixture.storedLineItem(QStringLiteral("Shop 4"));
     const auto typed = fixture.storedLineItem(QStringLiteral("Shop 1"));
-    ASSERT_TRUE(imported->insertNewSourceForType(kORVCAccountingLineItemSourceOFX, QStringLiteral("fit-1"), day(4), registertest::dec("-10"),
-                                                 QStringLiteral("SHOP 4 SPRINGFIELD"), 0, true));
+    ASSERT_TRUE(imported->insertNewSourceForType(kORVCAccountingLineItemSourceOFX, QStringLiteral("fit-1"), day(4),
+                                                 registertest::dec("-10"), QStringLiteral("SHOP 4 SPRINGFIELD"), 0, true));
     ASSERT_TRUE(fixture.book.save());
     fixture.layout();
     const auto rowOf = [&](const ORVCAccountingLineItemRef& lineItem) {

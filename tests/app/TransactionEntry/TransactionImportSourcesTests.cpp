@@ -27,9 +27,9 @@ struct ImportSourcesTestsKinds {
     std::optional<QStringList> previous = ORVCAccountingLineItemSource::registeredImportSourceTypes();
     ImportSourcesTestsKinds()
     {
-        ORVCAccountingLineItemSource::registerImportSourceTypes(
-            {kORVCAccountingLineItemSourceOFX, kORVCAccountingLineItemSourceQIF, kORVCAccountingLineItemSourceTabular,
-             kORVCAccountingLineItemSourceYodlee, kORVCAccountingLineItemSourceOFXPayment, QStringLiteral("bank-feed")});
+        ORVCAccountingLineItemSource::registerImportSourceTypes({kORVCAccountingLineItemSourceOFX, kORVCAccountingLineItemSourceQIF,
+                                                                 kORVCAccountingLineItemSourceTabular, kORVCAccountingLineItemSourceYodlee,
+                                                                 kORVCAccountingLineItemSourceOFXPayment, QStringLiteral("bank-feed")});
     }
     ~ImportSourcesTestsKinds() { ORVCAccountingLineItemSource::registerImportSourceTypes(previous.value_or(QStringList())); }
 };
@@ -67,7 +67,8 @@ struct ImportSourcesTestsScene {
     void addSource(const QString& kind, const char* amount, const char* details)
     {
         EXPECT_TRUE(lineItem->insertNewSourceForType(kind, QStringLiteral("id-%1").arg(kind), orv::Date(800000000.0),
-                                                     orv::Decimal::fromString(QString::fromUtf8(amount)), QString::fromUtf8(details), 0, true));
+                                                     orv::Decimal::fromString(QString::fromUtf8(amount)), QString::fromUtf8(details), 0,
+                                                     true));
     }
     static QStringList kindsShown(QTableWidget* table)
     {
@@ -83,9 +84,12 @@ struct ImportSourcesTestsScene {
 TEST(TransactionImportSources, SourceKindsHaveShortNames)
 {
     const std::pair<QString, QString> cases[] = {
-        {kORVCAccountingLineItemSourceYodlee, "DA"},       {kORVCAccountingLineItemSourceQIF, "QIF"},
-        {kORVCAccountingLineItemSourceOFX, "OFX"},         {kORVCAccountingLineItemSourceTabular, "CSV"},
-        {kORVCAccountingLineItemSourceOFXPayment, "Bill Pay"}, {QStringLiteral("bank-feed"), "bank-feed"},
+        {kORVCAccountingLineItemSourceYodlee, "DA"},
+        {kORVCAccountingLineItemSourceQIF, "QIF"},
+        {kORVCAccountingLineItemSourceOFX, "OFX"},
+        {kORVCAccountingLineItemSourceTabular, "CSV"},
+        {kORVCAccountingLineItemSourceOFXPayment, "Bill Pay"},
+        {QStringLiteral("bank-feed"), "bank-feed"},
     };
     for (const auto& [kind, name] : cases)
         EXPECT_EQ(ORVTransactionImportSources::displayNameForSourceType(kind), name) << kind.toStdString();
@@ -101,7 +105,8 @@ TEST(TransactionImportSources, ThePopoverListsTheSourcesAndFollowsNewOnes)
     QTableWidget* table = controller->tableView();
     EXPECT_EQ(ImportSourcesTestsScene::kindsShown(table), (QStringList{"OFX", "CSV"}));
     // In the account currency's format.
-    EXPECT_EQ(table->item(0, 1)->text(), scene.book.usd->currencyInfo()->formatter()->stringFromNumber(orv::Decimal::fromString(QStringLiteral("-42.5"))));
+    EXPECT_EQ(table->item(0, 1)->text(),
+              scene.book.usd->currencyInfo()->formatter()->stringFromNumber(orv::Decimal::fromString(QStringLiteral("-42.5"))));
     EXPECT_TRUE(table->item(0, 1)->text().contains(QStringLiteral("42.50")));
     EXPECT_TRUE(table->item(0, 1)->text().contains(QLatin1Char('$')));
     int rowsHeight = 0;

@@ -139,11 +139,11 @@ TEST(TransactionTemplateEditorController, TitlesMatchIgnoringCaseDiacriticsAndWi
         const char* expected;
     };
     const TitleCompletionTestsMatch cases[] = {
-        {"CAFE", true, "Café"},              // exact beats the earlier partial match "Cafe Au Lait"
-        {"caf", true, "Cafe Au Lait"},       // first letters: the first title in order
-        {"caf", false, "<none>"},            // ending editing with them selects nothing
-        {"Café ", false, "Café"},            // one trailing blank still matches
-        {"Café  ", false, "<none>"},         // two do not
+        {"CAFE", true, "Café"}, // exact beats the earlier partial match "Cafe Au Lait"
+        {"caf", true, "Cafe Au Lait"}, // first letters: the first title in order
+        {"caf", false, "<none>"}, // ending editing with them selects nothing
+        {"Café ", false, "Café"}, // one trailing blank still matches
+        {"Café  ", false, "<none>"}, // two do not
         {" corner store", false, "Corner Store"},
         {"ｃａｆｅ ａｕ ｌａｉｔ", false, "Cafe Au Lait"}, // full-width letters
         {"Bakery", false, "bakery"},

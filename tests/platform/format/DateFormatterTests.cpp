@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include "support/TestDates.h"
+#include <memory>
 
 using namespace orv;
 
@@ -53,7 +53,7 @@ struct StyleCase {
     const char16_t* text;
 };
 
-class DateFormatterStyles : public testing::TestWithParam<StyleCase> { };
+class DateFormatterStyles : public testing::TestWithParam<StyleCase> {};
 
 TEST_P(DateFormatterStyles, PatternsFollowTheLocale)
 {
@@ -81,10 +81,8 @@ INSTANTIATE_TEST_SUITE_P(TwoLocales, DateFormatterStyles,
 
 TEST(DateFormatter, TemplatesBecomeLocalizedPatterns)
 {
-    EXPECT_EQ(DateFormatter::dateFormatFromTemplate(QStringLiteral("yMMMd"), QStringLiteral("en_US")),
-              QStringLiteral("MMM d, y"));
-    EXPECT_EQ(DateFormatter::dateFormatFromTemplate(QStringLiteral("yMMMd"), QStringLiteral("de_DE")),
-              QStringLiteral("d. MMM y"));
+    EXPECT_EQ(DateFormatter::dateFormatFromTemplate(QStringLiteral("yMMMd"), QStringLiteral("en_US")), QStringLiteral("MMM d, y"));
+    EXPECT_EQ(DateFormatter::dateFormatFromTemplate(QStringLiteral("yMMMd"), QStringLiteral("de_DE")), QStringLiteral("d. MMM y"));
     DateFormatter f = formatter(QStringLiteral("de_DE"));
     f.setLocalizedDateFormatFromTemplate(QStringLiteral("MMMMy"));
     EXPECT_EQ(f.stringFromDate(utc(2024, 3, 5)), QStringLiteral("März 2024"));
@@ -154,7 +152,7 @@ void PrintTo(const ZoneCase& c, std::ostream* out)
     *out << c.zone << ' ' << QString::fromUtf16(c.text).toStdString();
 }
 
-class WireFormatZones : public testing::TestWithParam<ZoneCase> { };
+class WireFormatZones : public testing::TestWithParam<ZoneCase> {};
 
 TEST_P(WireFormatZones, WriteAndReadTheOffsetOfTheZone)
 {
@@ -166,17 +164,16 @@ TEST_P(WireFormatZones, WriteAndReadTheOffsetOfTheZone)
     EXPECT_EQ(f.dateFromString(QString::fromUtf16(c.text)), date);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, WireFormatZones,
-    testing::Values(ZoneCase{"UTC", 1551967509, u"2019-03-07T14:05:09+0000"},
-                    ZoneCase{"Asia/Kolkata", 1551967509, u"2019-03-07T19:35:09+0530"},
-                    ZoneCase{"America/St_Johns", 1551967509, u"2019-03-07T10:35:09-0330"},
-                    ZoneCase{"America/Los_Angeles", 1562508309, u"2019-07-07T07:05:09-0700"},
-                    ZoneCase{"Pacific/Kiritimati", 978307199, u"2001-01-01T13:59:59+1400"},
-                    ZoneCase{"America/New_York", -1, u"1969-12-31T18:59:59-0500"},
-                    // Local mean time before standard zones: the offset has seconds.
-                    ZoneCase{"Europe/Brussels", -4102444800, u"1840-01-01T00:17:30+001730"},
-                    ZoneCase{"UTC", -12219292801, u"1582-10-04T23:59:59+0000"}));
+INSTANTIATE_TEST_SUITE_P(Table, WireFormatZones,
+                         testing::Values(ZoneCase{"UTC", 1551967509, u"2019-03-07T14:05:09+0000"},
+                                         ZoneCase{"Asia/Kolkata", 1551967509, u"2019-03-07T19:35:09+0530"},
+                                         ZoneCase{"America/St_Johns", 1551967509, u"2019-03-07T10:35:09-0330"},
+                                         ZoneCase{"America/Los_Angeles", 1562508309, u"2019-07-07T07:05:09-0700"},
+                                         ZoneCase{"Pacific/Kiritimati", 978307199, u"2001-01-01T13:59:59+1400"},
+                                         ZoneCase{"America/New_York", -1, u"1969-12-31T18:59:59-0500"},
+                                         // Local mean time before standard zones: the offset has seconds.
+                                         ZoneCase{"Europe/Brussels", -4102444800, u"1840-01-01T00:17:30+001730"},
+                                         ZoneCase{"UTC", -12219292801, u"1582-10-04T23:59:59+0000"}));
 
 // A default zone from the environment may have an id that names no zone in the database
 // ("XYZ-3" for TZ=XYZ-3); the formatter must keep its offset rather than fall back to GMT.
@@ -246,7 +243,7 @@ struct IntervalCase {
     const char16_t* expected;
 };
 
-class DateIntervalTexts : public testing::TestWithParam<IntervalCase> { };
+class DateIntervalTexts : public testing::TestWithParam<IntervalCase> {};
 
 TEST_P(DateIntervalTexts, SharedFieldsAreWrittenOnce)
 {
@@ -263,13 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
     TwoLocales, DateIntervalTexts,
     testing::Values(
         IntervalCase{"en_US", St::Medium, St::None, utc(2024, 1, 5), utc(2024, 1, 9), u"Jan 5\u2009\u2013\u20099, 2024"},
-        IntervalCase{"en_US", St::Medium, St::None, utc(2024, 1, 5), utc(2024, 3, 9),
-                     u"Jan 5\u2009\u2013\u2009Mar 9, 2024"},
-        IntervalCase{"en_US", St::Medium, St::None, utc(2023, 12, 5), utc(2024, 1, 9),
-                     u"Dec 5, 2023\u2009\u2013\u2009Jan 9, 2024"},
+        IntervalCase{"en_US", St::Medium, St::None, utc(2024, 1, 5), utc(2024, 3, 9), u"Jan 5\u2009\u2013\u2009Mar 9, 2024"},
+        IntervalCase{"en_US", St::Medium, St::None, utc(2023, 12, 5), utc(2024, 1, 9), u"Dec 5, 2023\u2009\u2013\u2009Jan 9, 2024"},
         IntervalCase{"en_US", St::Short, St::None, utc(2024, 1, 5), utc(2024, 1, 5), u"1/5/24"},
-        IntervalCase{"en_US", St::None, St::Short, utc(2024, 1, 5, 9), utc(2024, 1, 5, 11, 30),
-                     u"9:00\u2009\u2013\u200911:30\u202fAM"},
+        IntervalCase{"en_US", St::None, St::Short, utc(2024, 1, 5, 9), utc(2024, 1, 5, 11, 30), u"9:00\u2009\u2013\u200911:30\u202fAM"},
         IntervalCase{"de_DE", St::Long, St::None, utc(2024, 1, 5), utc(2024, 1, 9), u"5.\u20139. Januar 2024"},
         IntervalCase{"de_DE", St::Medium, St::None, utc(2024, 1, 5), utc(2024, 3, 9), u"05.01. \u2013 09.03.2024"},
         IntervalCase{"en_US", St::None, St::None, utc(2024, 1, 5), utc(2024, 1, 9), u""}));

@@ -2,8 +2,8 @@
 // Readable failure messages for the formatter tests.
 
 #include "platform/Date.h"
-#include "support/TestDates.h"
 #include "platform/Decimal.h"
+#include "support/TestDates.h"
 
 #include <QDateTime>
 #include <QString>

@@ -11,8 +11,18 @@ TEST(LocaleCurrency, MinorUnitsComeFromTheCurrencyData)
         std::optional<int> digits;
     };
     const Case cases[] = {
-        {"USD", 2}, {"EUR", 2}, {"JPY", 0}, {"KWD", 3}, {"BHD", 3}, {"OMR", 3}, {"CHF", 2},
-        {"jpy", 0}, {"", std::nullopt}, {"US", std::nullopt}, {"USDX", std::nullopt}, {"U$D", std::nullopt},
+        {"USD", 2},
+        {"EUR", 2},
+        {"JPY", 0},
+        {"KWD", 3},
+        {"BHD", 3},
+        {"OMR", 3},
+        {"CHF", 2},
+        {"jpy", 0},
+        {"", std::nullopt},
+        {"US", std::nullopt},
+        {"USDX", std::nullopt},
+        {"U$D", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(orv::Locale::currencyFractionDigits(QString::fromUtf8(c.code)), c.digits) << c.code;

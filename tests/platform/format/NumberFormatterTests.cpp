@@ -26,7 +26,7 @@ struct ParseCase {
     const char* expected; // null: the parse fails
 };
 
-class NumberFormatterParse : public testing::TestWithParam<ParseCase> { };
+class NumberFormatterParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(NumberFormatterParse, ReadsDecimalsExactly)
 {
@@ -49,22 +49,19 @@ TEST_P(NumberFormatterParse, ReadsDecimalsExactly)
 using S = NumberFormatter::Style;
 INSTANTIATE_TEST_SUITE_P(
     TwoLocales, NumberFormatterParse,
-    testing::Values(
-        ParseCase{"en_US", S::Decimal, u"1,234.56", "1234.56"}, ParseCase{"en_US", S::Decimal, u"1234.56", "1234.56"},
-        ParseCase{"en_US", S::Decimal, u"  12  ", "12"}, ParseCase{"en_US", S::Decimal, u"-0.5", "-0.5"},
-        ParseCase{"en_US", S::Decimal, u"0.1", "0.1"},
-        ParseCase{"en_US", S::Decimal, u"12345678901234567890.123456789", "12345678901234567890.123456789"},
-        ParseCase{"en_US", S::Decimal, u"abc", nullptr}, ParseCase{"en_US", S::Decimal, u"12abc", nullptr},
-        ParseCase{"en_US", S::Decimal, u"", nullptr}, ParseCase{"en_US", S::Percent, u"12%", "0.12"},
-        ParseCase{"en_US", S::Currency, u"$1,234.50", "1234.5"},
-        ParseCase{"en_US", S::SpellOut, u"twenty-one", "21"},
-        ParseCase{"en_US", S::SpellOut, u"one hundred five", "105"},
-        ParseCase{"de_DE", S::Decimal, u"1.234,56", "1234.56"}, ParseCase{"de_DE", S::Decimal, u"1234,56", "1234.56"},
-        ParseCase{"de_DE", S::Decimal, u"-0,5", "-0.5"},
-        ParseCase{"de_DE", S::Decimal, u"12345678901234567890,123456789", "12345678901234567890.123456789"},
-        ParseCase{"de_DE", S::Decimal, u"zwölf", nullptr}, ParseCase{"de_DE", S::Percent, u"12 %", "0.12"},
-        ParseCase{"de_DE", S::Currency, u"1.234,50\u00a0€", "1234.5"},
-        ParseCase{"de_DE", S::SpellOut, u"einundzwanzig", "21"}));
+    testing::Values(ParseCase{"en_US", S::Decimal, u"1,234.56", "1234.56"}, ParseCase{"en_US", S::Decimal, u"1234.56", "1234.56"},
+                    ParseCase{"en_US", S::Decimal, u"  12  ", "12"}, ParseCase{"en_US", S::Decimal, u"-0.5", "-0.5"},
+                    ParseCase{"en_US", S::Decimal, u"0.1", "0.1"},
+                    ParseCase{"en_US", S::Decimal, u"12345678901234567890.123456789", "12345678901234567890.123456789"},
+                    ParseCase{"en_US", S::Decimal, u"abc", nullptr}, ParseCase{"en_US", S::Decimal, u"12abc", nullptr},
+                    ParseCase{"en_US", S::Decimal, u"", nullptr}, ParseCase{"en_US", S::Percent, u"12%", "0.12"},
+                    ParseCase{"en_US", S::Currency, u"$1,234.50", "1234.5"}, ParseCase{"en_US", S::SpellOut, u"twenty-one", "21"},
+                    ParseCase{"en_US", S::SpellOut, u"one hundred five", "105"}, ParseCase{"de_DE", S::Decimal, u"1.234,56", "1234.56"},
+                    ParseCase{"de_DE", S::Decimal, u"1234,56", "1234.56"}, ParseCase{"de_DE", S::Decimal, u"-0,5", "-0.5"},
+                    ParseCase{"de_DE", S::Decimal, u"12345678901234567890,123456789", "12345678901234567890.123456789"},
+                    ParseCase{"de_DE", S::Decimal, u"zwölf", nullptr}, ParseCase{"de_DE", S::Percent, u"12 %", "0.12"},
+                    ParseCase{"de_DE", S::Currency, u"1.234,50\u00a0€", "1234.5"},
+                    ParseCase{"de_DE", S::SpellOut, u"einundzwanzig", "21"}));
 
 TEST(NumberFormatter, DoublesWhenNotMakingDecimals)
 {
@@ -125,7 +122,7 @@ struct FormatCase {
     const char16_t* expected;
 };
 
-class NumberFormatterWrite : public testing::TestWithParam<FormatCase> { };
+class NumberFormatterWrite : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(NumberFormatterWrite, WritesDecimalsExactly)
 {
@@ -137,34 +134,31 @@ TEST_P(NumberFormatterWrite, WritesDecimalsExactly)
     }
     formatter.setRoundingMode(c.rounding);
     if (c.style == S::Currency)
-        formatter.setCurrencyCode(QString::fromLatin1(c.locale) == QLatin1String("en_US") ? QStringLiteral("USD")
-                                                                                           : QStringLiteral("EUR"));
-    EXPECT_EQ(formatter.stringFromNumber(Decimal::fromString(QString::fromLatin1(c.number))),
-              QString::fromUtf16(c.expected));
+        formatter.setCurrencyCode(QString::fromLatin1(c.locale) == QLatin1String("en_US") ? QStringLiteral("USD") : QStringLiteral("EUR"));
+    EXPECT_EQ(formatter.stringFromNumber(Decimal::fromString(QString::fromLatin1(c.number))), QString::fromUtf16(c.expected));
 }
 
 using R = NumberFormatter::RoundingMode;
-INSTANTIATE_TEST_SUITE_P(
-    TwoLocales, NumberFormatterWrite,
-    testing::Values(
-        FormatCase{"en_US", S::Decimal, "1234.5", 2, R::HalfEven, u"1,234.50"},
-        FormatCase{"de_DE", S::Decimal, "1234.5", 2, R::HalfEven, u"1.234,50"},
-        // Exact decimals: 2.675 as a double lies below the half and would round down.
-        FormatCase{"en_US", S::Decimal, "2.675", 2, R::HalfEven, u"2.68"},
-        FormatCase{"en_US", S::Decimal, "2.665", 2, R::HalfEven, u"2.66"},
-        FormatCase{"en_US", S::Decimal, "2.665", 2, R::HalfUp, u"2.67"},
-        FormatCase{"en_US", S::Decimal, "-2.661", 2, R::Floor, u"-2.67"},
-        FormatCase{"en_US", S::Decimal, "-2.669", 2, R::Down, u"-2.66"},
-        FormatCase{"en_US", S::Decimal, "12345678901234567890.12", 2, R::HalfEven, u"12,345,678,901,234,567,890.12"},
-        FormatCase{"en_US", S::Percent, "0.125", -1, R::HalfEven, u"12%"},
-        FormatCase{"en_US", S::Percent, "0.125", -1, R::HalfUp, u"13%"},
-        FormatCase{"en_US", S::Currency, "-1234.5", -1, R::HalfEven, u"-$1,234.50"},
-        FormatCase{"de_DE", S::Currency, "1234.5", -1, R::HalfEven, u"1.234,50\u00a0€"},
-        FormatCase{"en_US", S::SpellOut, "21", -1, R::HalfEven, u"twenty-one"},
-        FormatCase{"de_DE", S::SpellOut, "21", -1, R::HalfEven, u"ein\u00adund\u00adzwanzig"},
-        FormatCase{"en_US", S::Scientific, "12345", -1, R::HalfEven, u"1.2345E4"},
-        FormatCase{"en_US", S::None, "1234.5", -1, R::HalfEven, u"1234"},
-        FormatCase{"en_US", S::None, "1235.5", -1, R::HalfEven, u"1236"}));
+INSTANTIATE_TEST_SUITE_P(TwoLocales, NumberFormatterWrite,
+                         testing::Values(FormatCase{"en_US", S::Decimal, "1234.5", 2, R::HalfEven, u"1,234.50"},
+                                         FormatCase{"de_DE", S::Decimal, "1234.5", 2, R::HalfEven, u"1.234,50"},
+                                         // Exact decimals: 2.675 as a double lies below the half and would round down.
+                                         FormatCase{"en_US", S::Decimal, "2.675", 2, R::HalfEven, u"2.68"},
+                                         FormatCase{"en_US", S::Decimal, "2.665", 2, R::HalfEven, u"2.66"},
+                                         FormatCase{"en_US", S::Decimal, "2.665", 2, R::HalfUp, u"2.67"},
+                                         FormatCase{"en_US", S::Decimal, "-2.661", 2, R::Floor, u"-2.67"},
+                                         FormatCase{"en_US", S::Decimal, "-2.669", 2, R::Down, u"-2.66"},
+                                         FormatCase{"en_US", S::Decimal, "12345678901234567890.12", 2, R::HalfEven,
+                                                    u"12,345,678,901,234,567,890.12"},
+                                         FormatCase{"en_US", S::Percent, "0.125", -1, R::HalfEven, u"12%"},
+                                         FormatCase{"en_US", S::Percent, "0.125", -1, R::HalfUp, u"13%"},
+                                         FormatCase{"en_US", S::Currency, "-1234.5", -1, R::HalfEven, u"-$1,234.50"},
+                                         FormatCase{"de_DE", S::Currency, "1234.5", -1, R::HalfEven, u"1.234,50\u00a0€"},
+                                         FormatCase{"en_US", S::SpellOut, "21", -1, R::HalfEven, u"twenty-one"},
+                                         FormatCase{"de_DE", S::SpellOut, "21", -1, R::HalfEven, u"ein\u00adund\u00adzwanzig"},
+                                         FormatCase{"en_US", S::Scientific, "12345", -1, R::HalfEven, u"1.2345E4"},
+                                         FormatCase{"en_US", S::None, "1234.5", -1, R::HalfEven, u"1234"},
+                                         FormatCase{"en_US", S::None, "1235.5", -1, R::HalfEven, u"1236"}));
 
 TEST(NumberFormatter, AffixesAndSymbolsCanBeReplaced)
 {

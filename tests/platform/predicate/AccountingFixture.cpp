@@ -14,42 +14,74 @@ QList<FixtureEntity> accountingModel()
     const auto text = SqlColumnKind::Text;
     const auto decimal = SqlColumnKind::Decimal;
     return {
-        {QStringLiteral("Account"), QStringLiteral("Account"), {},
-         {{QStringLiteral("pUniqueID"), text}, {QStringLiteral("pName"), text}, {QStringLiteral("pFullName"), text},
-          {QStringLiteral("pHidden"), SqlColumnKind::Boolean}, {QStringLiteral("pAccountClass"), SqlColumnKind::Integer}},
+        {QStringLiteral("Account"),
+         QStringLiteral("Account"),
+         {},
+         {{QStringLiteral("pUniqueID"), text},
+          {QStringLiteral("pName"), text},
+          {QStringLiteral("pFullName"), text},
+          {QStringLiteral("pHidden"), SqlColumnKind::Boolean},
+          {QStringLiteral("pAccountClass"), SqlColumnKind::Integer}},
          {{QStringLiteral("pParentAccount"), QStringLiteral("Account"), Kind::ToOne, {}},
           {QStringLiteral("childAccounts"), QStringLiteral("Account"), Kind::ToMany, QStringLiteral("pParentAccount")}}},
-        {QStringLiteral("TransactionType"), QStringLiteral("TransactionType"), {},
-         {{QStringLiteral("pBaseType"), SqlColumnKind::Integer}, {QStringLiteral("pName"), text}}, {}},
+        {QStringLiteral("TransactionType"),
+         QStringLiteral("TransactionType"),
+         {},
+         {{QStringLiteral("pBaseType"), SqlColumnKind::Integer}, {QStringLiteral("pName"), text}},
+         {}},
         // "Transaction" is an SQL keyword: the compiler must quote it.
-        {QStringLiteral("Transaction"), QStringLiteral("Transaction"), {},
-         {{QStringLiteral("pUniqueID"), text}, {QStringLiteral("pTitle"), text}, {QStringLiteral("pNote"), text},
-          {QStringLiteral("pDate"), SqlColumnKind::Date}, {QStringLiteral("pCheckNumber"), SqlColumnKind::Integer},
+        {QStringLiteral("Transaction"),
+         QStringLiteral("Transaction"),
+         {},
+         {{QStringLiteral("pUniqueID"), text},
+          {QStringLiteral("pTitle"), text},
+          {QStringLiteral("pNote"), text},
+          {QStringLiteral("pDate"), SqlColumnKind::Date},
+          {QStringLiteral("pCheckNumber"), SqlColumnKind::Integer},
           {QStringLiteral("pAdjustment"), SqlColumnKind::Boolean}},
          {{QStringLiteral("pTransactionType"), QStringLiteral("TransactionType"), Kind::ToOne, {}},
           {QStringLiteral("lineItems"), QStringLiteral("LineItem"), Kind::ToMany, QStringLiteral("pTransaction")}}},
-        {QStringLiteral("LineItem"), QStringLiteral("LineItem"), {},
-         {{QStringLiteral("pTransactionAmount"), decimal}, {QStringLiteral("pMemo"), text}, {QStringLiteral("pCleared"), SqlColumnKind::Boolean}},
+        {QStringLiteral("LineItem"),
+         QStringLiteral("LineItem"),
+         {},
+         {{QStringLiteral("pTransactionAmount"), decimal},
+          {QStringLiteral("pMemo"), text},
+          {QStringLiteral("pCleared"), SqlColumnKind::Boolean}},
          {{QStringLiteral("pAccount"), QStringLiteral("Account"), Kind::ToOne, {}},
           {QStringLiteral("pTransaction"), QStringLiteral("Transaction"), Kind::ToOne, {}},
           {QStringLiteral("pSecurityLineItem"), QStringLiteral("SecurityLineItem"), Kind::ToOne, {}},
           {QStringLiteral("pTags"), QStringLiteral("Tag"), Kind::ManyToMany, QStringLiteral("LineItemTags")}}},
         {QStringLiteral("Tag"), QStringLiteral("Tag"), {}, {{QStringLiteral("pName"), text}}, {}},
-        {QStringLiteral("SecurityLineItem"), QStringLiteral("SecurityLineItem"), {},
-         {{QStringLiteral("pAmount"), decimal}, {QStringLiteral("pShares"), decimal}, {QStringLiteral("pCommission"), decimal},
+        {QStringLiteral("SecurityLineItem"),
+         QStringLiteral("SecurityLineItem"),
+         {},
+         {{QStringLiteral("pAmount"), decimal},
+          {QStringLiteral("pShares"), decimal},
+          {QStringLiteral("pCommission"), decimal},
           {QStringLiteral("pPricePerShare"), decimal}},
          {{QStringLiteral("pSecurity"), QStringLiteral("Security"), Kind::ToOne, {}}}},
-        {QStringLiteral("Security"), QStringLiteral("Security"), {},
-         {{QStringLiteral("pName"), text}, {QStringLiteral("pNote"), text}, {QStringLiteral("pSymbol"), text}}, {}},
-        {QStringLiteral("TransactionTemplate"), QStringLiteral("TransactionTemplate"), {},
+        {QStringLiteral("Security"),
+         QStringLiteral("Security"),
+         {},
+         {{QStringLiteral("pName"), text}, {QStringLiteral("pNote"), text}, {QStringLiteral("pSymbol"), text}},
+         {}},
+        {QStringLiteral("TransactionTemplate"),
+         QStringLiteral("TransactionTemplate"),
+         {},
          {{QStringLiteral("pTitle"), text}, {QStringLiteral("pActive"), SqlColumnKind::Boolean}, {QStringLiteral("pAmount"), decimal}},
-         {{QStringLiteral("pTemplateSelectors"), QStringLiteral("TemplateSelector"), Kind::ToMany, QStringLiteral("pTransactionTemplate")}}},
-        {QStringLiteral("TemplateSelector"), QStringLiteral("TemplateSelector"), {},
+         {{QStringLiteral("pTemplateSelectors"), QStringLiteral("TemplateSelector"), Kind::ToMany,
+           QStringLiteral("pTransactionTemplate")}}},
+        {QStringLiteral("TemplateSelector"),
+         QStringLiteral("TemplateSelector"),
+         {},
          {{QStringLiteral("pUniqueID"), text}},
          {{QStringLiteral("pTransactionTemplate"), QStringLiteral("TransactionTemplate"), Kind::ToOne, {}}}},
         {QStringLiteral("PayeeTemplateSelector"), {}, QStringLiteral("TemplateSelector"), {{QStringLiteral("pPayee"), text}}, {}},
-        {QStringLiteral("ImportSourceTemplateSelector"), {}, QStringLiteral("TemplateSelector"),
-         {{QStringLiteral("pDetailsExpression"), text}}, {}},
+        {QStringLiteral("ImportSourceTemplateSelector"),
+         {},
+         QStringLiteral("TemplateSelector"),
+         {{QStringLiteral("pDetailsExpression"), text}},
+         {}},
     };
 }
 
@@ -79,11 +111,14 @@ AccountingFixture::AccountingFixture() : store(accountingModel())
         objects.insert(QString::fromUtf8(name), object);
         return object;
     };
-    auto account = [&](const char* name, const char* id, const char* shortName, const char* fullName, QVariant hidden,
-                       int accountClass, const char* parent) {
-        auto object = add(name, "Account", values({{"pUniqueID", QString::fromUtf8(id)}, {"pName", QString::fromUtf8(shortName)},
-                                                   {"pFullName", QString::fromUtf8(fullName)}, {"pHidden", hidden},
-                                                   {"pAccountClass", accountClass}}));
+    auto account = [&](const char* name, const char* id, const char* shortName, const char* fullName, QVariant hidden, int accountClass,
+                       const char* parent) {
+        auto object = add(name, "Account",
+                          values({{"pUniqueID", QString::fromUtf8(id)},
+                                  {"pName", QString::fromUtf8(shortName)},
+                                  {"pFullName", QString::fromUtf8(fullName)},
+                                  {"pHidden", hidden},
+                                  {"pAccountClass", accountClass}}));
         if (parent)
             store.relate(object, QStringLiteral("pParentAccount"), objects.value(QString::fromUtf8(parent)));
     };
@@ -103,14 +138,19 @@ AccountingFixture::AccountingFixture() : store(accountingModel())
     add("g3", "Tag", values({{"pName", QStringLiteral("")}}));
     add("g4", "Tag", values({{"pName", QStringLiteral("Work")}}));
 
-    add("sec1", "Security", values({{"pName", QStringLiteral("Acme Corp")}, {"pNote", QStringLiteral("Widgets")}, {"pSymbol", QStringLiteral("ACME")}}));
+    add("sec1", "Security",
+        values({{"pName", QStringLiteral("Acme Corp")}, {"pNote", QStringLiteral("Widgets")}, {"pSymbol", QStringLiteral("ACME")}}));
     add("sec2", "Security", values({{"pName", QStringLiteral("Bond Fund")}, {"pSymbol", QStringLiteral("BND")}}));
 
     auto transaction = [&](const char* name, QVariant title, QVariant note, QVariant date, QVariant check, QVariant adjustment,
                            const char* type) {
-        auto object = add(name, "Transaction", values({{"pUniqueID", QString::fromUtf8(name).toUpper()}, {"pTitle", title},
-                                                       {"pNote", note}, {"pDate", date}, {"pCheckNumber", check},
-                                                       {"pAdjustment", adjustment}}));
+        auto object = add(name, "Transaction",
+                          values({{"pUniqueID", QString::fromUtf8(name).toUpper()},
+                                  {"pTitle", title},
+                                  {"pNote", note},
+                                  {"pDate", date},
+                                  {"pCheckNumber", check},
+                                  {"pAdjustment", adjustment}}));
         if (type)
             store.relate(object, QStringLiteral("pTransactionType"), objects.value(QString::fromUtf8(type)));
     };
@@ -127,10 +167,12 @@ AccountingFixture::AccountingFixture() : store(accountingModel())
         if (securityItem)
             store.relate(object, QStringLiteral("pSecurityLineItem"), objects.value(QString::fromUtf8(securityItem)));
     };
-    auto securityItem = [&](const char* name, QVariant value, QVariant shares, QVariant commission, QVariant price,
-                            const char* security) {
-        auto object = add(name, "SecurityLineItem", values({{"pAmount", amount(value)}, {"pShares", amount(shares)},
-                                                            {"pCommission", amount(commission)}, {"pPricePerShare", amount(price)}}));
+    auto securityItem = [&](const char* name, QVariant value, QVariant shares, QVariant commission, QVariant price, const char* security) {
+        auto object = add(name, "SecurityLineItem",
+                          values({{"pAmount", amount(value)},
+                                  {"pShares", amount(shares)},
+                                  {"pCommission", amount(commission)},
+                                  {"pPricePerShare", amount(price)}}));
         store.relate(object, QStringLiteral("pSecurity"), objects.value(QString::fromUtf8(security)));
     };
 

@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "FixtureStore.h"
+#include "support/CallError.h"
 
 #include "platform/predicate/DecimalText.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
@@ -23,11 +23,15 @@ QString sqlType(SqlColumnKind kind)
     switch (kind) {
     case SqlColumnKind::Integer:
     case SqlColumnKind::Boolean:
-    case SqlColumnKind::ObjectReference: return QStringLiteral("INTEGER");
+    case SqlColumnKind::ObjectReference:
+        return QStringLiteral("INTEGER");
     case SqlColumnKind::Real:
-    case SqlColumnKind::Date: return QStringLiteral("REAL");
-    case SqlColumnKind::Decimal: return QStringLiteral("TEXT COLLATE ORVDecimal");
-    default: return QStringLiteral("TEXT");
+    case SqlColumnKind::Date:
+        return QStringLiteral("REAL");
+    case SqlColumnKind::Decimal:
+        return QStringLiteral("TEXT COLLATE ORVDecimal");
+    default:
+        return QStringLiteral("TEXT");
     }
 }
 
@@ -36,10 +40,14 @@ QVariant storedValue(const QVariant& value, SqlColumnKind kind)
     if (!value.isValid())
         return {};
     switch (kind) {
-    case SqlColumnKind::Decimal: return canonicalDecimalText(stringValueOf(value)).value_or(QString());
-    case SqlColumnKind::Date: return double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
-    case SqlColumnKind::Boolean: return value.toBool() ? 1 : 0;
-    default: return value;
+    case SqlColumnKind::Decimal:
+        return canonicalDecimalText(stringValueOf(value)).value_or(QString());
+    case SqlColumnKind::Date:
+        return double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
+    case SqlColumnKind::Boolean:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
     }
 }
 
@@ -128,8 +136,7 @@ std::shared_ptr<FixtureObject> FixtureStore::insert(const QString& entity, const
     return object;
 }
 
-void FixtureStore::relate(const std::shared_ptr<FixtureObject>& object, const QString& key,
-                          const std::shared_ptr<FixtureObject>& target)
+void FixtureStore::relate(const std::shared_ptr<FixtureObject>& object, const QString& key, const std::shared_ptr<FixtureObject>& target)
 {
     object->set(key, target->ref());
     for (const FixtureEntity* current = entityNamed(target->entity()); current; current = entityNamed(current->parent)) {
@@ -141,8 +148,7 @@ void FixtureStore::relate(const std::shared_ptr<FixtureObject>& object, const QS
     }
 }
 
-void FixtureStore::addToMany(const std::shared_ptr<FixtureObject>& object, const QString& key,
-                             const std::shared_ptr<FixtureObject>& target)
+void FixtureStore::addToMany(const std::shared_ptr<FixtureObject>& object, const QString& key, const std::shared_ptr<FixtureObject>& target)
 {
     object->append(key, target);
 }
@@ -160,7 +166,9 @@ bool FixtureStore::save(QString* message)
                 if (relationship.kind == FixtureRelationship::Kind::ToOne)
                     columns.append(QStringLiteral("\"%1\" INTEGER").arg(relationship.key));
                 if (relationship.kind == FixtureRelationship::Kind::ManyToMany
-                    && !execute(m_database, QStringLiteral("CREATE TABLE \"%1\" (source INTEGER, destination INTEGER)").arg(relationship.inverseKey), message))
+                    && !execute(m_database,
+                                QStringLiteral("CREATE TABLE \"%1\" (source INTEGER, destination INTEGER)").arg(relationship.inverseKey),
+                                message))
                     return false;
             }
         }
@@ -192,8 +200,8 @@ bool FixtureStore::save(QString* message)
         for (qsizetype i = 0; i < values.size(); ++i)
             placeholders.append(QStringLiteral("?"));
         sqlite3_stmt* statement = nullptr;
-        const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(root.table, names.join(QStringLiteral(", ")),
-                                                                                    placeholders.join(QStringLiteral(", ")));
+        const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                .arg(root.table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
         sqlite3_prepare_v2(m_database, sql.toUtf8().constData(), -1, &statement, nullptr);
         for (qsizetype i = 0; i < values.size(); ++i)
             bindValue(statement, int(i + 1), values.at(i));
@@ -204,7 +212,9 @@ bool FixtureStore::save(QString* message)
             return false;
         }
         for (const auto& [table, target] : joinRows) {
-            if (!execute(m_database, QStringLiteral("INSERT INTO \"%1\" VALUES (%2, %3)").arg(table).arg(m_keys.value(object.get())).arg(target), message))
+            if (!execute(m_database,
+                         QStringLiteral("INSERT INTO \"%1\" VALUES (%2, %3)").arg(table).arg(m_keys.value(object.get())).arg(target),
+                         message))
                 return false;
         }
     }
@@ -222,7 +232,7 @@ QSet<FixtureObject*> FixtureStore::evaluateInMemory(const Predicate& predicate, 
 }
 
 std::optional<QSet<FixtureObject*>> FixtureStore::fetch(const Predicate& predicate, const QString& entity, QString* message,
-                                                       Error* error) const
+                                                        Error* error) const
 {
     const auto compiled = PredicateSqlCompiler(*this).compile(predicate, entity, error);
     if (!compiled) {
@@ -283,13 +293,22 @@ std::optional<SqlKeyMapping> FixtureStore::keyMapping(const QString& name, const
                 continue;
             switch (relationship.kind) {
             case FixtureRelationship::Kind::ToOne:
-                return SqlKeyMapping{SqlKeyMapping::Kind::ToOne, SqlColumnKind::ObjectReference, key, relationship.destination, {}, {}, {}, {}, {}};
+                return SqlKeyMapping{
+                    SqlKeyMapping::Kind::ToOne, SqlColumnKind::ObjectReference, key, relationship.destination, {}, {}, {}, {}, {}};
             case FixtureRelationship::Kind::ToMany:
-                return SqlKeyMapping{SqlKeyMapping::Kind::ToMany, SqlColumnKind::ObjectReference, {}, relationship.destination,
-                                     relationship.inverseKey, {}, {}, {}, {}};
+                return SqlKeyMapping{SqlKeyMapping::Kind::ToMany,
+                                     SqlColumnKind::ObjectReference,
+                                     {},
+                                     relationship.destination,
+                                     relationship.inverseKey,
+                                     {},
+                                     {},
+                                     {},
+                                     {}};
             case FixtureRelationship::Kind::ManyToMany:
-                return SqlKeyMapping{SqlKeyMapping::Kind::ToMany, SqlColumnKind::ObjectReference, {}, relationship.destination, {},
-                                     relationship.inverseKey, QStringLiteral("source"), QStringLiteral("destination"), {}};
+                return SqlKeyMapping{
+                    SqlKeyMapping::Kind::ToMany, SqlColumnKind::ObjectReference, {}, relationship.destination, {}, relationship.inverseKey,
+                    QStringLiteral("source"),    QStringLiteral("destination"),  {}};
             }
         }
     }

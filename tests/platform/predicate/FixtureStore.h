@@ -24,14 +24,18 @@ struct FixtureAttribute {
 struct FixtureRelationship {
     QString key;
     QString destination;
-    enum class Kind { ToOne, ToMany, ManyToMany } kind;
+    enum class Kind {
+        ToOne,
+        ToMany,
+        ManyToMany
+    } kind;
     QString inverseKey; // ToMany: the destination's to-one key back; ManyToMany: the join table
 };
 
 struct FixtureEntity {
     QString name;
-    QString table;   // the root entity's table
-    QString parent;  // sub-entities share their parent's table
+    QString table; // the root entity's table
+    QString parent; // sub-entities share their parent's table
     QList<FixtureAttribute> attributes;
     QList<FixtureRelationship> relationships;
 };
@@ -55,7 +59,7 @@ public:
     QSet<FixtureObject*> evaluateInMemory(const orv::Predicate& predicate, const QString& entity) const;
     // The same through compiled SQL (plus the residual in memory); nullopt with a message on failure.
     std::optional<QSet<FixtureObject*>> fetch(const orv::Predicate& predicate, const QString& entity, QString* message,
-                                             orv::Error* error = nullptr) const;
+                                              orv::Error* error = nullptr) const;
 
     sqlite3* database() const { return m_database; }
 

@@ -155,8 +155,9 @@ TEST(PredicateParser, OperatorsKeywordsAndOptionsInAnyLetterCase)
 
 TEST(PredicateParser, SubqueriesKeepTheirStructure)
 {
-    const Predicate predicate = parsed(QStringLiteral(
-        "SUBQUERY(lineItems, $li, $li.pMemo CONTAINS[cd] %@ OR SUBQUERY($li.pTags, $t, $t.pName BEGINSWITH %@).@count > 0).@count > 0"),
+    const Predicate predicate = parsed(
+        QStringLiteral(
+            "SUBQUERY(lineItems, $li, $li.pMemo CONTAINS[cd] %@ OR SUBQUERY($li.pTags, $t, $t.pName BEGINSWITH %@).@count > 0).@count > 0"),
         {QStringLiteral("m"), QStringLiteral("t")});
     ASSERT_EQ(predicate.predicateType(), PredicateType::Comparison);
     const Expression& left = predicate.leftExpression();
@@ -176,11 +177,12 @@ TEST(PredicateParser, SubqueriesKeepTheirStructure)
 TEST(PredicateParser, ArgumentsAreTakenInOrderAndChecked)
 {
     const QVariantList list{1, 2};
-    const Predicate predicate = parsed(QStringLiteral("%K == %@ AND b == %d AND c == %ld AND d == %f AND e == %s AND %@.@count == 2"),
-                                       {QStringLiteral("pTransaction.pDate"), QStringLiteral("it's"), 3, qlonglong(4), 2.5,
-                                        QByteArray("bytes"), list});
-    EXPECT_EQ(predicate.predicateFormat(),
-              QStringLiteral("pTransaction.pDate == \"it's\" AND b == 3 AND c == 4 AND d == 2.5 AND e == \"bytes\" AND {1, 2}.@count == 2"));
+    const Predicate predicate =
+        parsed(QStringLiteral("%K == %@ AND b == %d AND c == %ld AND d == %f AND e == %s AND %@.@count == 2"),
+               {QStringLiteral("pTransaction.pDate"), QStringLiteral("it's"), 3, qlonglong(4), 2.5, QByteArray("bytes"), list});
+    EXPECT_EQ(
+        predicate.predicateFormat(),
+        QStringLiteral("pTransaction.pDate == \"it's\" AND b == 3 AND c == 4 AND d == 2.5 AND e == \"bytes\" AND {1, 2}.@count == 2"));
     // A string argument is a value, never a key path or format text.
     const Predicate literal = parsed(QStringLiteral("pName == %@"), {QStringLiteral("x' OR 1 == 1")});
     EXPECT_EQ(literal.rightExpression().expressionType(), ExpressionType::ConstantValue);
@@ -192,11 +194,8 @@ TEST(PredicateParser, ArgumentsAreTakenInOrderAndChecked)
         qsizetype position;
     };
     const Failure failures[] = {
-        {"a == %@ AND b == %@", {1}, 17},
-        {"%K == 1", {3}, 0},
-        {"%K == 1", {QStringLiteral("a..b")}, 0},
-        {"a == %d", {QStringLiteral("3")}, 5},
-        {"a == %s", {4}, 5},
+        {"a == %@ AND b == %@", {1}, 17},      {"%K == 1", {3}, 0}, {"%K == 1", {QStringLiteral("a..b")}, 0},
+        {"a == %d", {QStringLiteral("3")}, 5}, {"a == %s", {4}, 5},
     };
     for (const Failure& f : failures) {
         Error error;
@@ -207,8 +206,8 @@ TEST(PredicateParser, ArgumentsAreTakenInOrderAndChecked)
 
 TEST(PredicateParser, SubstitutionReplacesFreeVariablesOnly)
 {
-    const Predicate predicate = parsed(QStringLiteral(
-        "pLocalID == $LOCAL_ID AND pDocument == $DOCUMENT AND SUBQUERY(items, $LOCAL_ID, $LOCAL_ID.x == 1).@count > 0"));
+    const Predicate predicate = parsed(
+        QStringLiteral("pLocalID == $LOCAL_ID AND pDocument == $DOCUMENT AND SUBQUERY(items, $LOCAL_ID, $LOCAL_ID.x == 1).@count > 0"));
     Error error;
     const auto substituted = predicate.predicateWithSubstitutionVariables(
         {{QStringLiteral("LOCAL_ID"), QStringLiteral("L1")}, {QStringLiteral("DOCUMENT"), QStringLiteral("D")}}, &error);

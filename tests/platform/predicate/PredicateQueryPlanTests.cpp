@@ -48,7 +48,8 @@ protected:
         model = ManagedObjectModel::fromJson(QByteArray(kModel), &error);
         ASSERT_TRUE(model) << qPrintable(error.debugDescription());
         ASSERT_TRUE(schema.build(model, &error)) << qPrintable(error.debugDescription());
-        ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("plan.sql")), false, true, &error)) << qPrintable(error.debugDescription());
+        ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("plan.sql")), false, true, &error))
+            << qPrintable(error.debugDescription());
         for (const QString& statement : schema.creationStatements())
             ASSERT_TRUE(connection.execute(statement, &error)) << qPrintable(statement) << qPrintable(error.debugDescription());
     }
@@ -70,7 +71,8 @@ protected:
         sqlite3_stmt* statement = nullptr;
         const QByteArray explain = (QStringLiteral("EXPLAIN QUERY PLAN ") + *sql).toUtf8();
         EXPECT_EQ(sqlite3_prepare_v2(connection.handle(), explain.constData(), -1, &statement, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(connection.handle()) << "\n" << explain.constData();
+            << sqlite3_errmsg(connection.handle()) << "\n"
+            << explain.constData();
         QStringList lines;
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
             lines.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3))));
@@ -89,8 +91,7 @@ TEST_F(PredicateQueryPlan, EveryComparisonFormOnAnIndexedColumnSearchesTheIndex)
     const QVariant date = QVariant::fromValue(Date(700000000));
     const QVariant later = QVariant::fromValue(Date(700086400));
     const auto amount = [](const char* text) { return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text))); };
-    const QVariant account = QVariant::fromValue(
-        ManagedObjectID::makePermanent(model->entityNamed(QStringLiteral("Account")), 1, 7));
+    const QVariant account = QVariant::fromValue(ManagedObjectID::makePermanent(model->entityNamed(QStringLiteral("Account")), 1, 7));
     struct Case {
         const char* format;
         QVariantList arguments;
@@ -130,9 +131,8 @@ TEST_F(PredicateQueryPlan, EveryComparisonFormOnAnIndexedColumnSearchesTheIndex)
         const QStringList lines = plan(QString::fromUtf8(c.format), c.arguments, &sql);
         const QString search = QStringLiteral("SEARCH t0 USING INDEX %1 (").arg(QString::fromUtf8(c.index));
         const QString covering = QStringLiteral("SEARCH t0 USING COVERING INDEX %1 (").arg(QString::fromUtf8(c.index));
-        const bool searches = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-            return line.startsWith(search) || line.startsWith(covering);
-        });
+        const bool searches = std::any_of(lines.begin(), lines.end(),
+                                          [&](const QString& line) { return line.startsWith(search) || line.startsWith(covering); });
         EXPECT_TRUE(searches) << c.format << "\n  " << qPrintable(sql) << "\n  plan: " << qPrintable(lines.join(QStringLiteral(" | ")));
     }
 }

@@ -91,8 +91,8 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
     const auto n = [](double value) { return QVariant::fromValue(Decimal::fromDouble(value)); };
     // Transaction-search arguments: a number word and its negation, a text word, a tag word.
     const QVariant w = s("1250"), a = s("A1");
-    const QVariantList number{n(-1250.5), n(1250.5), s("1250.5"), n(1250.5), s("1250.5"), n(1250.5), s("1250.5"), n(1250.5),
-                              s("1250.5"), s("1250.5"), s("1250.5"), s("1250.5")};
+    const QVariantList number{n(-1250.5),  n(1250.5), s("1250.5"), n(1250.5),   s("1250.5"), n(1250.5),
+                              s("1250.5"), n(1250.5), s("1250.5"), s("1250.5"), s("1250.5"), s("1250.5")};
     const double lo = 12, hi = 1000, L = 20, max = 10, m = 1000, M = 30;
     const std::vector<SqlCase> cases = {
         {"Account", 2, nullptr, {QStringList{s("A1"), s("A3"), s("ZZ")}}, 2},
@@ -119,7 +119,11 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"Transaction", 0, "NOT (ANY lineItems.pAccount = nil)", {}, 7},
         {"Transaction", 0, "NOT (ANY lineItems.pAccount IN %@)", {refs({"a2", "a3"})}, 7},
         {"Transaction", 0, "ANY lineItems.pAccount IN %@ OR pCheckNumber == 0", {refs({"a2", "a3"})}, 4},
-        {"Transaction", 0, "(ANY lineItems.pAccount = nil) AND (pTransactionType IN %@) AND (pDate >= %@)", {refs({"tt1", "tt2"}), jan1}, 2},
+        {"Transaction",
+         0,
+         "(ANY lineItems.pAccount = nil) AND (pTransactionType IN %@) AND (pDate >= %@)",
+         {refs({"tt1", "tt2"}), jan1},
+         2},
         {"Transaction", 0, "(pAdjustment!=YES || pAdjustment==nil) && (pTransactionType.pBaseType < %@)", {3}, 6},
         {"Transaction", 0, "pCheckNumber != nil && pCheckNumber != 0", {}, 4},
         {"Transaction", 0, "NOT (ANY lineItems.pAccount.pUniqueID IN %@)", {QStringList{s("A2"), s("A4")}}, 6},
@@ -133,8 +137,11 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"Transaction", 21, nullptr, {s("#gro"), s("#gro"), s("#gro"), s("#gro"), s("gro"), s("#gro"), s("#gro"), s("#gro")}, 2},
         {"Transaction", 22, nullptr, {s("café"), s("café"), s("café"), a, s("café"), s("café"), s("café"), s("café"), s("café")}, 1},
         {"Transaction", 23, nullptr, {s("acme"), s("acme"), s("acme"), s("acme"), s("acme"), s("acme"), s("acme"), s("acme")}, 2},
-        {"Transaction", 24, nullptr, {n(-hi), n(-lo), n(lo), n(hi), n(lo), n(hi), n(-hi), n(-lo), n(lo), n(hi), n(lo), n(hi),
-                                      n(-hi), n(-lo), n(lo), n(hi)}, 5},
+        {"Transaction",
+         24,
+         nullptr,
+         {n(-hi), n(-lo), n(lo), n(hi), n(lo), n(hi), n(-hi), n(-lo), n(lo), n(hi), n(lo), n(hi), n(-hi), n(-lo), n(lo), n(hi)},
+         5},
         {"Transaction", 25, nullptr, {n(-L), n(L), n(max), n(-L), n(L), n(-L), n(L), n(max)}, 4},
         {"Transaction", 26, nullptr, {n(-m), n(m), n(m), n(-m), n(m), n(-m), n(m), n(m)}, 4},
         {"Transaction", 27, nullptr, {n(-M), n(M), n(-M), n(M), n(-M), n(M), n(-M), n(M), n(-M), n(M)}, 4},
@@ -166,7 +173,11 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"LineItem", 0, "pTransactionAmount > 0", {}, 7},
         {"LineItem", 0, "pTransactionAmount BETWEEN {-100, 100}", {}, 9},
         {"LineItem", 0, "pTransactionAmount < -99.99 OR pTransactionAmount >= 3000", {}, 5},
-        {"LineItem", 0, "pTransactionAmount == %@ OR pTransactionAmount == %@", {-99.99, QVariant::fromValue(Decimal::fromString(u"12.50"))}, 2},
+        {"LineItem",
+         0,
+         "pTransactionAmount == %@ OR pTransactionAmount == %@",
+         {-99.99, QVariant::fromValue(Decimal::fromString(u"12.50"))},
+         2},
         {"LineItem", 0, "pTransactionAmount == %@", {QVariant::fromValue(Decimal::fromString(u"-99.990000000000000000001"))}, 0},
         {"LineItem", 0, "pTransactionAmount > %@", {QVariant::fromValue(Decimal::fromString(u"-99.990000000000000000001"))}, 13},
         {"LineItem", 0, "pTransactionAmount != %@", {QVariant::fromValue(Decimal::notANumber())}, 17},
@@ -180,8 +191,11 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
         {"LineItem", 0, "pTransaction.pTransactionType.pBaseType == %d", {2}, 10},
         {"LineItem", 0, "pTransaction.pTransactionType.pBaseType == %@", {s("2")}, 0},
         {"LineItem", 0, "pTransaction.pTransactionType.pBaseType != %@", {s("2")}, 17},
-        {"TransactionTemplate", 0, "pActive == %@ AND SUBQUERY(pTemplateSelectors, $oneTemplateSelector, $oneTemplateSelector IN %@).@count > 0",
-         {true, refs({"ps1"})}, 1},
+        {"TransactionTemplate",
+         0,
+         "pActive == %@ AND SUBQUERY(pTemplateSelectors, $oneTemplateSelector, $oneTemplateSelector IN %@).@count > 0",
+         {true, refs({"ps1"})},
+         1},
         {"TransactionTemplate", 0, "pAmount.stringValue contains[cd] %@", {s("4.5")}, 1},
         {"TransactionTemplate", 0, "pTemplateSelectors.@count == 0 OR pActive == nil", {}, 1},
         {"TemplateSelector", 0, "pUniqueID IN %@", {QStringList{s("S1"), s("S2")}}, 2},
@@ -198,8 +212,8 @@ TEST_F(PredicateSql, CorpusPredicatesAgreeInMemoryAndInSql)
 TEST_F(PredicateSql, ArgumentsAreBoundNeverPasted)
 {
     const QString attack = QStringLiteral("x'); DROP TABLE \"Transaction\"; --");
-    const auto predicate = Predicate::predicateWithFormat(QStringLiteral("pTitle == %@ OR ANY lineItems.pMemo CONTAINS[cd] %@"),
-                                                          {attack, attack});
+    const auto predicate =
+        Predicate::predicateWithFormat(QStringLiteral("pTitle == %@ OR ANY lineItems.pMemo CONTAINS[cd] %@"), {attack, attack});
     ASSERT_TRUE(predicate);
     Error error;
     const auto compiled = PredicateSqlCompiler(fixture.store).compile(*predicate, QStringLiteral("Transaction"), &error);

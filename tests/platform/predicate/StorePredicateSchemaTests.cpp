@@ -26,28 +26,31 @@ protected:
         model = ManagedObjectModel::fromFile(orvtest::fixturePath(QStringLiteral("store/ledger.model.json")), &error);
         ASSERT_TRUE(model) << qPrintable(error.debugDescription());
         ASSERT_TRUE(schema.build(model, &error)) << qPrintable(error.debugDescription());
-        ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("core.sql")), false, true, &error)) << qPrintable(error.debugDescription());
+        ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("core.sql")), false, true, &error))
+            << qPrintable(error.debugDescription());
         ASSERT_TRUE(registerPredicateSqlFunctions(connection.handle(), &error));
         for (const QString& statement : schema.creationStatements())
             ASSERT_TRUE(connection.execute(statement, &error)) << qPrintable(statement);
-        const QString rows = QStringLiteral(
-            "INSERT INTO E_Account (_pk, _ent, pName, pHidden, pBalance) VALUES (1, %1, 'Checking', 0, '100.50');"
-            "INSERT INTO E_Account (_pk, _ent, pName, pExpense) VALUES (2, %2, 'Food', 1);"
-            "INSERT INTO E_Account (_pk, _ent, pName, pExpense, pParent) VALUES (3, %2, 'Groceries', 1, 2);"
-            "INSERT INTO E_Transaction (_pk, _ent, pNote) VALUES (1, %3, 'weekly'), (2, %3, NULL);"
-            "INSERT INTO E_LineItem (_pk, _ent, pAmount, pMemo, pAccount, pAccount_ent, pTransaction) VALUES"
-            " (1, %4, '-12.50', 'Café', 3, %2, 1), (2, %4, '12.5', NULL, 1, %1, 1), (3, %4, '100', NULL, NULL, NULL, 2);"
-            "INSERT INTO E_Tag (_pk, _ent, pName) VALUES (1, %5, 'Food');")
-                                 .arg(number("PrimaryAccount"))
-                                 .arg(number("Category"))
-                                 .arg(number("Transaction"))
-                                 .arg(number("LineItem"))
-                                 .arg(number("Tag"));
+        const QString rows =
+            QStringLiteral("INSERT INTO E_Account (_pk, _ent, pName, pHidden, pBalance) VALUES (1, %1, 'Checking', 0, '100.50');"
+                           "INSERT INTO E_Account (_pk, _ent, pName, pExpense) VALUES (2, %2, 'Food', 1);"
+                           "INSERT INTO E_Account (_pk, _ent, pName, pExpense, pParent) VALUES (3, %2, 'Groceries', 1, 2);"
+                           "INSERT INTO E_Transaction (_pk, _ent, pNote) VALUES (1, %3, 'weekly'), (2, %3, NULL);"
+                           "INSERT INTO E_LineItem (_pk, _ent, pAmount, pMemo, pAccount, pAccount_ent, pTransaction) VALUES"
+                           " (1, %4, '-12.50', 'Café', 3, %2, 1), (2, %4, '12.5', NULL, 1, %1, 1), (3, %4, '100', NULL, NULL, NULL, 2);"
+                           "INSERT INTO E_Tag (_pk, _ent, pName) VALUES (1, %5, 'Food');")
+                .arg(number("PrimaryAccount"))
+                .arg(number("Category"))
+                .arg(number("Transaction"))
+                .arg(number("LineItem"))
+                .arg(number("Tag"));
         for (const QString& statement : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             ASSERT_TRUE(connection.execute(statement, &error)) << qPrintable(statement) << qPrintable(error.debugDescription());
-        const sqlite::JoinTable* tags = schema.joinTableFor(model->entityNamed(QStringLiteral("LineItem"))->relationshipNamed(QStringLiteral("pTags")));
+        const sqlite::JoinTable* tags =
+            schema.joinTableFor(model->entityNamed(QStringLiteral("LineItem"))->relationshipNamed(QStringLiteral("pTags")));
         ASSERT_TRUE(tags);
-        const bool lineItemOwns = schema.ownsJoinRows(model->entityNamed(QStringLiteral("LineItem"))->relationshipNamed(QStringLiteral("pTags")));
+        const bool lineItemOwns =
+            schema.ownsJoinRows(model->entityNamed(QStringLiteral("LineItem"))->relationshipNamed(QStringLiteral("pTags")));
         ASSERT_TRUE(connection.execute(QStringLiteral("INSERT INTO \"%1\" (src, src_ent, dst, dst_ent) VALUES (1, %2, 1, %3)")
                                            .arg(tags->name)
                                            .arg(number(lineItemOwns ? "LineItem" : "Tag"))
@@ -63,7 +66,8 @@ protected:
         const auto predicate = Predicate::predicateWithFormat(QString::fromUtf8(format), arguments, &error);
         EXPECT_TRUE(predicate) << format;
         const sqlite::StorePredicateSchema mapping(schema, 1);
-        const auto compiled = predicate ? PredicateSqlCompiler(mapping).compile(*predicate, QString::fromUtf8(entity), &error) : std::nullopt;
+        const auto compiled =
+            predicate ? PredicateSqlCompiler(mapping).compile(*predicate, QString::fromUtf8(entity), &error) : std::nullopt;
         EXPECT_TRUE(compiled) << format << ": " << qPrintable(error.debugDescription());
         if (!compiled)
             return {};
@@ -71,7 +75,8 @@ protected:
         sqlite3_stmt* statement = nullptr;
         const QByteArray sql = (compiled->selectPrimaryKeysSql() + QStringLiteral(" ORDER BY 1")).toUtf8();
         EXPECT_EQ(sqlite3_prepare_v2(connection.handle(), sql.constData(), -1, &statement, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(connection.handle()) << "\n" << sql.constData();
+            << sqlite3_errmsg(connection.handle()) << "\n"
+            << sql.constData();
         for (qsizetype i = 0; i < compiled->bindings.size(); ++i) {
             const QVariant& value = compiled->bindings.at(i);
             if (value.metaType() == QMetaType::fromType<QString>())

@@ -36,7 +36,8 @@ TEST(AttributeValues, ValuesAreBroughtToTheirTypeOrRefused)
     check(AttributeType::Integer32, QVariant::fromValue(Decimal::fromString(u"7.5")), {});
     check(AttributeType::Date, QStringLiteral("2020-01-01"), {});
     check(AttributeType::Binary, QByteArray("x"), QByteArray("x"));
-    EXPECT_EQ(canonicalAttributeValue(AttributeDescription(QStringLiteral("p"), AttributeType::String), QVariant()), std::optional(QVariant()));
+    EXPECT_EQ(canonicalAttributeValue(AttributeDescription(QStringLiteral("p"), AttributeType::String), QVariant()),
+              std::optional(QVariant()));
 }
 
 TEST(AttributeValues, DatesAreInstantsFromQDateTimeToo)

@@ -1,10 +1,10 @@
 // A batch delete leaves no key naming a deleted row, for every shape a relationship can take
 // and for the delete rules that leave the other side standing.
 
-#include "support/CallError.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
+#include "support/CallError.h"
 
 #include <QTemporaryDir>
 
@@ -83,7 +83,8 @@ TEST_P(BatchDeleteReferences, NoKeyNamesADeletedRowInAnyShape)
         EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("mate"), orvtest::callError())) << orvtest::callErrorText();
         EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("parent"), orvtest::callError())) << orvtest::callErrorText();
         EXPECT_TRUE(partner->setObjectForKey(doomed, QStringLiteral("pin"), orvtest::callError())) << orvtest::callErrorText();
-        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("leaves"), orvtest::callError()))) << orvtest::callErrorText();
+        EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("leaves"), orvtest::callError())))
+            << orvtest::callErrorText();
         EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("docs"), orvtest::callError()))) << orvtest::callErrorText();
         EXPECT_TRUE((partner->setObjectsForKey({doomed, kept}, QStringLiteral("list"), orvtest::callError()))) << orvtest::callErrorText();
         EXPECT_TRUE(kept->setObjectForKey(other, QStringLiteral("link"), orvtest::callError())) << orvtest::callErrorText();
@@ -104,7 +105,9 @@ TEST_P(BatchDeleteReferences, NoKeyNamesADeletedRowInAnyShape)
     auto fresh = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
     fresh->setPersistentStoreCoordinator(reader);
     fresh->performAndWait([&] {
-        const auto fetchOne = [&](const QString& entity) { return fresh->executeFetchRequest(FetchRequest(entity)).value_or(QList<ManagedObjectRef>()).value(0); };
+        const auto fetchOne = [&](const QString& entity) {
+            return fresh->executeFetchRequest(FetchRequest(entity)).value_or(QList<ManagedObjectRef>()).value(0);
+        };
         const auto partner = fetchOne(QStringLiteral("Partner"));
         ASSERT_TRUE(partner);
         struct Case {

@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/store/StoreConstants.h"
 
@@ -35,7 +35,8 @@ TEST(BatchDeletes, EveryContextHoldingTheObjectsIsToldAndCannotBringThemBack)
             account->setValueForKey(name, kName);
             const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
             EXPECT_TRUE(item->setObjectForKey(account, QStringLiteral("pAccount"), orvtest::callError())) << orvtest::callErrorText();
-            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError()))
+                << orvtest::callErrorText();
         }
     });
     ASSERT_TRUE(stack.context->save());
@@ -58,12 +59,10 @@ TEST(BatchDeletes, EveryContextHoldingTheObjectsIsToldAndCannotBringThemBack)
     child->performAndWait([&] { childCash = child->objectWithID(cash->objectID()); });
     std::atomic<int> holderNotices{0};
     std::atomic<int> childNotices{0};
-    holder->addObserver(NSManagedObjectContextObjectsDidChangeNotification, [&](const ContextNotification& notice) {
-        holderNotices += notice.deleted.contains(cash) ? 1 : 0;
-    });
-    child->addObserver(NSManagedObjectContextObjectsDidChangeNotification, [&](const ContextNotification& notice) {
-        childNotices += notice.deleted.contains(childCash) ? 1 : 0;
-    });
+    holder->addObserver(NSManagedObjectContextObjectsDidChangeNotification,
+                        [&](const ContextNotification& notice) { holderNotices += notice.deleted.contains(cash) ? 1 : 0; });
+    child->addObserver(NSManagedObjectContextObjectsDidChangeNotification,
+                       [&](const ContextNotification& notice) { childNotices += notice.deleted.contains(childCash) ? 1 : 0; });
 
     FetchRequest request(QStringLiteral("PrimaryAccount"));
     request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pName == 'Cash'")));

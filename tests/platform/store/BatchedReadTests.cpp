@@ -60,7 +60,8 @@ struct BatchLedger : BatchTracedConnections {
             const auto lineItem = [&](const ManagedObjectRef& transaction) {
                 const auto item = context->insertNewObject(QStringLiteral("LineItem"));
                 item->setValueForKey(sequence, kBatchSequence);
-                EXPECT_TRUE(item->setObjectForKey(accounts[sequence % 4], storetest::kAccount, orvtest::callError())) << orvtest::callErrorText();
+                EXPECT_TRUE(item->setObjectForKey(accounts[sequence % 4], storetest::kAccount, orvtest::callError()))
+                    << orvtest::callErrorText();
                 if (transaction) {
                     EXPECT_TRUE(item->setObjectForKey(transaction, kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
                 }
@@ -126,17 +127,37 @@ QList<BatchFetchCase> batchFetchCases()
 {
     const SortDescriptor bySequence(kBatchSequence);
     return {
-        {"line items by their transaction's date", QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pTransaction.pDate")), bySequence}},
-        {"the same, descending and paged", QStringLiteral("LineItem"),
-         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence}, 5},
-        {"line items by their account's name (two sub-entities)", QStringLiteral("LineItem"),
-         {SortDescriptor(QStringLiteral("pAccount.pName")), bySequence}, 0, {QStringLiteral("pAccount"), kBatchTags}},
-        {"accounts of every sub-entity with their line items", QStringLiteral("Account"), {SortDescriptor(storetest::kName)}, 0,
+        {"line items by their transaction's date",
+         QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pTransaction.pDate")), bySequence}},
+        {"the same, descending and paged",
+         QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence},
+         5},
+        {"line items by their account's name (two sub-entities)",
+         QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pAccount.pName")), bySequence},
+         0,
+         {QStringLiteral("pAccount"), kBatchTags}},
+        {"accounts of every sub-entity with their line items",
+         QStringLiteral("Account"),
+         {SortDescriptor(storetest::kName)},
+         0,
          {QStringLiteral("pLineItems.pTransaction")}},
-        {"transactions by date, paged", QStringLiteral("Transaction"), {SortDescriptor(kBatchDate), SortDescriptor(QStringLiteral("pNote"))}, 4},
-        {"tags with their line items (many-to-many)", QStringLiteral("Tag"), {SortDescriptor(storetest::kName)}, 0, {storetest::kLineItems}},
-        {"line items of some accounts by date, the predicate joining too", QStringLiteral("LineItem"),
-         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), SortDescriptor(QStringLiteral("pAccount.pName")), bySequence}, 0, {},
+        {"transactions by date, paged",
+         QStringLiteral("Transaction"),
+         {SortDescriptor(kBatchDate), SortDescriptor(QStringLiteral("pNote"))},
+         4},
+        {"tags with their line items (many-to-many)",
+         QStringLiteral("Tag"),
+         {SortDescriptor(storetest::kName)},
+         0,
+         {storetest::kLineItems}},
+        {"line items of some accounts by date, the predicate joining too",
+         QStringLiteral("LineItem"),
+         {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), SortDescriptor(QStringLiteral("pAccount.pName")), bySequence},
+         0,
+         {},
          QStringLiteral("pAccount.pName != 'account 1' AND pTransaction.pNote != 'note 03'")},
     };
 }
@@ -215,7 +236,8 @@ TEST(BatchedReads, FetchesWithUnsavedChangesAndInChildContextsMatchReadingOneObj
         loose.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pTransaction == nil")));
         const auto looseItems = context->executeFetchRequest(loose);
         ASSERT_TRUE(looseItems && looseItems->size() == 4);
-        EXPECT_TRUE(looseItems->first()->setObjectForKey((*transactions)[2], kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(looseItems->first()->setObjectForKey((*transactions)[2], kBatchTransaction, orvtest::callError()))
+            << orvtest::callErrorText();
         const auto added = context->insertNewObject(QStringLiteral("LineItem"));
         added->setValueForKey(100, kBatchSequence);
         EXPECT_TRUE(added->setObjectForKey((*transactions)[3], kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
@@ -269,9 +291,8 @@ TEST(BatchedReads, PrefetchAndSortsThroughRelationshipsReadTheDestinationsOnce)
     request.setSortDescriptors({SortDescriptor(QStringLiteral("pTransaction.pDate")), SortDescriptor(kBatchSequence)});
     // With nothing changed, the store sorts through a join: one statement.
     const auto context = ledger.stack.makeRootContext();
-    const QStringList joined = batchStatementsRun(QStringLiteral("SELECT"), [&] {
-        context->performAndWait([&] { EXPECT_EQ(context->executeFetchRequest(request)->size(), 40); });
-    });
+    const QStringList joined = batchStatementsRun(
+        QStringLiteral("SELECT"), [&] { context->performAndWait([&] { EXPECT_EQ(context->executeFetchRequest(request)->size(), 40); }); });
     ASSERT_EQ(joined.size(), 1) << joined.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(joined[0].contains(QStringLiteral("LEFT JOIN")));
     // With a transaction changed here, the sort runs in memory after one read of the transactions.
@@ -290,9 +311,8 @@ TEST(BatchedReads, PrefetchAndSortsThroughRelationshipsReadTheDestinationsOnce)
     FetchRequest prefetching(QStringLiteral("Transaction"));
     prefetching.setRelationshipKeyPathsForPrefetching({QStringLiteral("pLineItems.pAccount")});
     const auto other = ledger.stack.makeRootContext();
-    const QStringList reads = batchStatementsRun(QStringLiteral("SELECT"), [&] {
-        other->performAndWait([&] { ASSERT_EQ(other->executeFetchRequest(prefetching)->size(), 12); });
-    });
+    const QStringList reads = batchStatementsRun(
+        QStringLiteral("SELECT"), [&] { other->performAndWait([&] { ASSERT_EQ(other->executeFetchRequest(prefetching)->size(), 12); }); });
     // The transactions, their line items' keys, the line items' rows, the accounts' rows.
     EXPECT_EQ(reads.size(), 4) << reads.join(QLatin1Char('\n')).toStdString();
 }
@@ -313,7 +333,7 @@ TEST(BatchedReads, MergingASaveReadsTheUpdatedObjectsTogether)
     });
     const QStringList reads = batchStatementsRun(QStringLiteral("FROM \"E_Transaction\" WHERE _pk"), [&] {
         ASSERT_TRUE(writer->save());
-        reader->performAndWait([] { }); // the merge runs on the reader's queue before this
+        reader->performAndWait([] {}); // the merge runs on the reader's queue before this
     });
     EXPECT_EQ(reads.size(), 1) << reads.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storetest::valuesOf(held, QStringLiteral("pNote")), QStringList(12, QStringLiteral("merged")));
@@ -419,7 +439,8 @@ TEST(BatchedReads, ASmallToManyReadsItsMembersWithTheSetInOneStatement)
     context->performAndWait([&] {
         const ManagedObjectRef transaction = context->objectWithID(ledger.transactionID);
         QList<ManagedObjectRef> members;
-        setReads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] { members = transaction->objectsForKey(storetest::kLineItems); });
+        setReads =
+            batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] { members = transaction->objectsForKey(storetest::kLineItems); });
         ASSERT_EQ(members.size(), 3);
         EXPECT_TRUE(std::none_of(members.cbegin(), members.cend(), [](const ManagedObjectRef& member) { return member->isFault(); }));
         valueReads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
@@ -476,8 +497,9 @@ TEST(BatchedReads, ASmallToManyReadWithItsMembersKeepsTheContextsChanges)
         for (const ManagedObjectRef& member : transaction->objectsForKey(storetest::kLineItems))
             memos.append(member->valueForKey(QStringLiteral("pMemo")).toString());
         memos.sort();
-        EXPECT_EQ(memos, (QStringList{QStringLiteral("added here"), QStringLiteral("changed here"), QStringLiteral("memo 0"),
-                                      QStringLiteral("memo 3")}));
+        EXPECT_EQ(memos,
+                  (QStringList{QStringLiteral("added here"), QStringLiteral("changed here"), QStringLiteral("memo 0"),
+                               QStringLiteral("memo 3")}));
         EXPECT_TRUE(found->at(0)->hasChanges());
         EXPECT_EQ(found->at(0)->valueForKey(QStringLiteral("pMemo")), QStringLiteral("changed here"));
     });
@@ -638,7 +660,8 @@ TEST(BatchedReads, PrefetchingRelationshipsOfSomeObjectsReadsEachLevelOnce)
     const QList<ManagedObjectRef> band = transactions.mid(5, 4);
     QList<ManagedObjectRef> held;
     const QStringList reads = batchStatementsRun(QStringLiteral("SELECT"), [&] {
-        context->performAndWait([&] { held = context->prefetchRelationships(band, {storetest::kLineItems + QStringLiteral(".") + kBatchTags}); });
+        context->performAndWait(
+            [&] { held = context->prefetchRelationships(band, {storetest::kLineItems + QStringLiteral(".") + kBatchTags}); });
     });
     // The line items' keys, their rows, the tags' join rows, the tags' rows.
     EXPECT_EQ(reads.size(), 4) << reads.join(QLatin1Char('\n')).toStdString();

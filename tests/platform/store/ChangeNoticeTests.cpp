@@ -1,8 +1,8 @@
 // Objects-did-change notices for objects a context inserted and has not saved yet: each round
 // (up to processPendingChanges) tells what changed since the previous notice.
 
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -63,15 +63,20 @@ TEST(ChangeNotices, AnInsertedObjectChangedInALaterRoundIsToldAsUpdatedAndStaysI
         bool itemChanges; // the other side of a relationship changes too
     };
     const QList<Case> cases{
-        {"a value", [](auto&, const ManagedObjectRef& tag, auto&) { tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); }, false},
+        {"a value",
+         [](auto&, const ManagedObjectRef& tag, auto&) { tag->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); }, false},
         {"a to-many member, inverse side included",
-         [](auto&, const ManagedObjectRef& tag, const ManagedObjectRef& item) { EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText(); }, true},
+         [](auto&, const ManagedObjectRef& tag, const ManagedObjectRef& item) {
+             EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StoreStack stack;
         const auto tag = insertNoticedTag(stack.context, QStringLiteral("new"));
-        const auto item = storetest::insert(stack.context, QStringLiteral("LineItem"), {{QStringLiteral("pMemo"), QStringLiteral("lunch")}});
+        const auto item =
+            storetest::insert(stack.context, QStringLiteral("LineItem"), {{QStringLiteral("pMemo"), QStringLiteral("lunch")}});
         NoticeLog log(stack.context);
         stack.context->performAndWait([&] { c.change(stack.context, tag, item); });
         ASSERT_EQ(log.notices.size(), 1);
@@ -163,9 +168,8 @@ TEST(ChangeNotices, AChildsChangeToASavedObjectIsToldInTheParentAsUpdated)
     ASSERT_TRUE(stack.context->save());
     const auto child = childOf(stack.context);
     NoticeLog log(stack.context);
-    child->performAndWait([&] {
-        child->existingObjectWithID(saved->objectID())->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName"));
-    });
+    child->performAndWait(
+        [&] { child->existingObjectWithID(saved->objectID())->setValueForKey(QStringLiteral("renamed"), QStringLiteral("pName")); });
     ASSERT_TRUE(child->save());
     ASSERT_EQ(log.notices.size(), 1);
     EXPECT_EQ(log.notices[0].updated, QList<ManagedObjectRef>{saved});

@@ -69,7 +69,8 @@ TEST(ChildContexts, UpdatesAndDeletesReachTheParentAndSiblingRootsMerge)
     ManagedObjectRef siblingCopy;
     ManagedObjectRef siblingDoomed;
     QList<ContextNotification> siblingNotices;
-    sibling->addObserver(NSManagedObjectContextObjectsDidChangeNotification, [&](const ContextNotification& n) { siblingNotices.append(n); });
+    sibling->addObserver(NSManagedObjectContextObjectsDidChangeNotification,
+                         [&](const ContextNotification& n) { siblingNotices.append(n); });
     sibling->performAndWait([&] {
         siblingCopy = sibling->existingObjectWithID(tag->objectID());
         EXPECT_EQ(siblingCopy->valueForKey(QStringLiteral("pName")), QStringLiteral("a"));
@@ -121,7 +122,8 @@ TEST(ChildContexts, ConflictingRootSavesFollowTheMergePolicy)
     const auto tag = storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("first")}});
     ASSERT_TRUE(stack.context->save());
     const auto other = stack.makeRootContext();
-    other->performAndWait([&] { other->existingObjectWithID(tag->objectID())->setValueForKey(QStringLiteral("theirs"), QStringLiteral("pName")); });
+    other->performAndWait(
+        [&] { other->existingObjectWithID(tag->objectID())->setValueForKey(QStringLiteral("theirs"), QStringLiteral("pName")); });
     stack.context->performAndWait([&] { tag->setValueForKey(QStringLiteral("ours"), QStringLiteral("pName")); });
     ASSERT_TRUE(stack.context->save());
     Error error;
@@ -169,8 +171,7 @@ TEST(ChildContexts, ObjectIdsTravelBetweenThreads)
     main->setPersistentStoreCoordinator(stack.coordinator);
     bool ranOnMain = false;
     main->perform([&] {
-        ranOnMain = QThread::currentThread() == QCoreApplication::instance()->thread()
-                    && main->existingObjectWithID(id) != nullptr;
+        ranOnMain = QThread::currentThread() == QCoreApplication::instance()->thread() && main->existingObjectWithID(id) != nullptr;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ranOnMain; }, 10000));
 }

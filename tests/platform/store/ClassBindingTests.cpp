@@ -22,12 +22,11 @@ const QByteArray classBindingModelJson = R"({
 void registerClassBindingNote()
 {
     // pCount is read as a string on purpose: the binding must refuse it; pMissing is not in the model.
-    orv::ManagedObjectClassRegistry::registerClass<ClassBindingNote>(
-        QStringLiteral("ClassBindingNote"),
-        {{QStringLiteral("pText"), orv::BoundKeyKind::String},
-         {QStringLiteral("pFolder"), orv::BoundKeyKind::ToOne},
-         {QStringLiteral("pCount"), orv::BoundKeyKind::String},
-         {QStringLiteral("pMissing"), orv::BoundKeyKind::Date}});
+    orv::ManagedObjectClassRegistry::registerClass<ClassBindingNote>(QStringLiteral("ClassBindingNote"),
+                                                                     {{QStringLiteral("pText"), orv::BoundKeyKind::String},
+                                                                      {QStringLiteral("pFolder"), orv::BoundKeyKind::ToOne},
+                                                                      {QStringLiteral("pCount"), orv::BoundKeyKind::String},
+                                                                      {QStringLiteral("pMissing"), orv::BoundKeyKind::Date}});
 }
 
 } // namespace

@@ -167,9 +167,11 @@ TEST(CountedMembers, TheKeptCountFollowsEveryWrite)
         {"a batch delete",
          [&] {
              FetchRequest request(QStringLiteral("Kept"));
-             request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("owner == %@ AND amount == 7"), {variantFromObject(first)}));
+             request.setPredicate(
+                 Predicate::predicateWithFormat(QStringLiteral("owner == %@ AND amount == 7"), {variantFromObject(first)}));
              Error error;
-             store.context->performAndWait([&] { ASSERT_TRUE(store.context->executeBatchDelete(request, &error)) << error.debugDescription().toStdString(); });
+             store.context->performAndWait(
+                 [&] { ASSERT_TRUE(store.context->executeBatchDelete(request, &error)) << error.debugDescription().toStdString(); });
          },
          1, 2},
         {"an owner deleted", onContext([&] { store.context->deleteObject(second); }), 1, 0},
@@ -187,8 +189,9 @@ TEST(CountedMembers, TheKeptCountFollowsEveryWrite)
         EXPECT_EQ(store.storedCount(first, QStringLiteral("Other")), 3) << step.name;
         // The kept numbers are every member there is, and nothing else.
         EXPECT_EQ(runOnFile(store.path(), QStringLiteral("SELECT total(members) FROM C_Owner_kept")).toLongLong(),
-                  runOnFile(store.path(), QStringLiteral("SELECT count(*) FROM E_Item WHERE owner IS NOT NULL AND _ent = "
-                                                         "(SELECT number FROM _entities WHERE name = 'Kept')"))
+                  runOnFile(store.path(),
+                            QStringLiteral("SELECT count(*) FROM E_Item WHERE owner IS NOT NULL AND _ent = "
+                                           "(SELECT number FROM _entities WHERE name = 'Kept')"))
                       .toLongLong())
             << step.name;
     }
@@ -256,7 +259,9 @@ TEST(CountedMembers, AStoreWithoutTheKeptCountGainsItWithItsFirstWrite)
     store.save();
     EXPECT_EQ(countTablesOnFile(store.path()), 4); // the table and its three triggers
     EXPECT_EQ(store.storedCount(reopenedOwner()), 4);
-    EXPECT_EQ(runOnFile(store.path(), QStringLiteral("SELECT members FROM C_Owner_kept WHERE owner = %1").arg(ownerID.primaryKey())).toLongLong(), 4);
+    EXPECT_EQ(
+        runOnFile(store.path(), QStringLiteral("SELECT members FROM C_Owner_kept WHERE owner = %1").arg(ownerID.primaryKey())).toLongLong(),
+        4);
 }
 
 // Only a to-many with a to-one inverse can be counted; the mark survives the model's archive.
@@ -265,7 +270,8 @@ TEST(CountedMembers, OnlyAToManyWithAToOneInverseIsCounted)
     const auto modelWith = [](const char* relationships) {
         return QStringLiteral(R"({"entities": [{"name": "A", "relationships": [%1]}, {"name": "B", "relationships": [%2]}]})")
             .arg(QLatin1String(relationships))
-            .arg(QStringLiteral(R"({"name": "a", "destination": "A", "inverse": "bs"}, {"name": "many", "destination": "A", "toMany": true, "inverse": "manyBs"})"));
+            .arg(QStringLiteral(
+                R"({"name": "a", "destination": "A", "inverse": "bs"}, {"name": "many", "destination": "A", "toMany": true, "inverse": "manyBs"})"));
     };
     struct Case {
         const char* name;
@@ -282,7 +288,8 @@ TEST(CountedMembers, OnlyAToManyWithAToOneInverseIsCounted)
         {"a to-many without an inverse",
          R"({"name": "bs", "destination": "B", "toMany": true, "inverse": "a"}, {"name": "manyBs", "destination": "B", "toMany": true, "inverse": "many"}, {"name": "loose", "destination": "B", "toMany": true, "counted": true})",
          false},
-        {"a to-one", R"({"name": "bs", "destination": "B", "toMany": true, "inverse": "a"}, {"name": "manyBs", "destination": "B", "toMany": true, "inverse": "many"}, {"name": "one", "destination": "B", "counted": true})",
+        {"a to-one",
+         R"({"name": "bs", "destination": "B", "toMany": true, "inverse": "a"}, {"name": "manyBs", "destination": "B", "toMany": true, "inverse": "many"}, {"name": "one", "destination": "B", "counted": true})",
          false},
     };
     for (const Case& c : cases) {

@@ -94,7 +94,8 @@ TEST(CrashSafety, AFailedWriteRollsBackTheWholeSave)
     EXPECT_TRUE(error.is(ORVObjectStoreErrorDomain, ORVUnknownValueTransformerError)) << error.debugDescription().toStdString();
     EXPECT_TRUE(stack.context->hasChanges());
     const auto fresh = stack.makeRootContext();
-    EXPECT_EQ(storetest::valuesOf(storetest::fetchAll(fresh, QStringLiteral("Tag")), QStringLiteral("pName")), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(storetest::valuesOf(storetest::fetchAll(fresh, QStringLiteral("Tag")), QStringLiteral("pName")),
+              QStringList{QStringLiteral("kept")});
     EXPECT_TRUE(storetest::fetchAll(fresh, QStringLiteral("Attachment")).isEmpty());
     // Once the bad value is mended, the same changes save.
     stack.context->performAndWait([&] {

@@ -35,10 +35,12 @@ void buildFarChangeLedger(const ContextRef& context)
         EXPECT_TRUE(cash->setObjectForKey(euro, QStringLiteral("pCurrency")));
         EXPECT_TRUE(bank->setObjectForKey(dollar, QStringLiteral("pCurrency")));
         for (int day = 1; day <= 6; ++day) {
-            const auto transaction = storetest::insert(context, QStringLiteral("Transaction"),
-                                                       {{QStringLiteral("pDate"), farChangeDay(day)}, {QStringLiteral("pNote"), QStringLiteral("T%1").arg(day)}});
-            const auto item = storetest::insert(context, QStringLiteral("LineItem"),
-                                                {{QStringLiteral("pSequence"), day}, {QStringLiteral("pAmount"), QVariant::fromValue(Decimal(10 * day))}});
+            const auto transaction = storetest::insert(
+                context, QStringLiteral("Transaction"),
+                {{QStringLiteral("pDate"), farChangeDay(day)}, {QStringLiteral("pNote"), QStringLiteral("T%1").arg(day)}});
+            const auto item = storetest::insert(
+                context, QStringLiteral("LineItem"),
+                {{QStringLiteral("pSequence"), day}, {QStringLiteral("pAmount"), QVariant::fromValue(Decimal(10 * day))}});
             EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction")));
             EXPECT_TRUE(item->setObjectForKey(day % 2 ? cash : bank, storetest::kAccount));
         }
@@ -46,7 +48,8 @@ void buildFarChangeLedger(const ContextRef& context)
     });
 }
 
-ManagedObjectRef farChangeObject(const ContextRef& context, const QString& entity, const QString& format, const QVariantList& arguments = {})
+ManagedObjectRef farChangeObject(const ContextRef& context, const QString& entity, const QString& format,
+                                 const QVariantList& arguments = {})
 {
     FetchRequest request(entity);
     request.setPredicate(*Predicate::predicateWithFormat(format, arguments));
@@ -66,28 +69,34 @@ const QList<FarChange>& farChanges()
     static const QList<FarChange> changes{
         {"a transaction moves from day 1 to day 3",
          [](const ContextRef& context) {
-             farChangeObject(context, QStringLiteral("Transaction"), QStringLiteral("pNote == 'T1'"))->setValueForKey(farChangeDay(3), QStringLiteral("pDate"));
+             farChangeObject(context, QStringLiteral("Transaction"), QStringLiteral("pNote == 'T1'"))
+                 ->setValueForKey(farChangeDay(3), QStringLiteral("pDate"));
          }},
         {"a transaction moves from day 5 to day 0",
          [](const ContextRef& context) {
-             farChangeObject(context, QStringLiteral("Transaction"), QStringLiteral("pNote == 'T5'"))->setValueForKey(farChangeDay(0), QStringLiteral("pDate"));
+             farChangeObject(context, QStringLiteral("Transaction"), QStringLiteral("pNote == 'T5'"))
+                 ->setValueForKey(farChangeDay(0), QStringLiteral("pDate"));
          }},
         {"an account is renamed",
          [](const ContextRef& context) {
-             farChangeObject(context, QStringLiteral("PrimaryAccount"), QStringLiteral("pName == 'Bank'"))->setValueForKey(QStringLiteral("Cash"), storetest::kName);
+             farChangeObject(context, QStringLiteral("PrimaryAccount"), QStringLiteral("pName == 'Bank'"))
+                 ->setValueForKey(QStringLiteral("Cash"), storetest::kName);
          }},
         {"a currency changes its code (two relationships away)",
          [](const ContextRef& context) {
-             farChangeObject(context, QStringLiteral("Currency"), QStringLiteral("pCode == 'EUR'"))->setValueForKey(QStringLiteral("CHF"), QStringLiteral("pCode"));
+             farChangeObject(context, QStringLiteral("Currency"), QStringLiteral("pCode == 'EUR'"))
+                 ->setValueForKey(QStringLiteral("CHF"), QStringLiteral("pCode"));
          }},
         {"a line item's amount changes (seen from its transaction)",
          [](const ContextRef& context) {
-             farChangeObject(context, QStringLiteral("LineItem"), QStringLiteral("pSequence == 2"))->setValueForKey(QVariant::fromValue(Decimal(500)), QStringLiteral("pAmount"));
+             farChangeObject(context, QStringLiteral("LineItem"), QStringLiteral("pSequence == 2"))
+                 ->setValueForKey(QVariant::fromValue(Decimal(500)), QStringLiteral("pAmount"));
          }},
         {"a line item moves to the other account (seen from its transaction)",
          [](const ContextRef& context) {
              const auto item = farChangeObject(context, QStringLiteral("LineItem"), QStringLiteral("pSequence == 4"));
-             EXPECT_TRUE(item->setObjectForKey(farChangeObject(context, QStringLiteral("PrimaryAccount"), QStringLiteral("pName == 'Cash'")), storetest::kAccount));
+             EXPECT_TRUE(item->setObjectForKey(
+                 farChangeObject(context, QStringLiteral("PrimaryAccount"), QStringLiteral("pName == 'Cash'")), storetest::kAccount));
          }},
     };
     return changes;
@@ -112,24 +121,63 @@ QList<FarQuery> farQueries()
     const QString sequence = QStringLiteral("pSequence");
     const QString note = QStringLiteral("pNote");
     return {
-        {"register from day 2", QStringLiteral("LineItem"), QStringLiteral("pAccount.pName == 'Cash' AND pTransaction.pDate >= %@"),
-         {farChangeDay(2)}, {byDate, bySequence}, 0, sequence},
-        {"register window", QStringLiteral("LineItem"), QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
-         {farChangeDay(2), farChangeDay(5)}, {byDate, bySequence}, 0, sequence},
-        {"the line item before day 4", QStringLiteral("LineItem"), QStringLiteral("pTransaction.pDate < %@"), {farChangeDay(4)},
-         {byDateDescending, bySequence}, 1, sequence},
-        {"first screen by sequence", QStringLiteral("LineItem"), QStringLiteral("pTransaction.pDate <= %@"), {farChangeDay(3)}, {bySequence}, 2,
+        {"register from day 2",
+         QStringLiteral("LineItem"),
+         QStringLiteral("pAccount.pName == 'Cash' AND pTransaction.pDate >= %@"),
+         {farChangeDay(2)},
+         {byDate, bySequence},
+         0,
          sequence},
-        {"budget actuals of the period", QStringLiteral("LineItem"),
+        {"register window",
+         QStringLiteral("LineItem"),
+         QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
+         {farChangeDay(2), farChangeDay(5)},
+         {byDate, bySequence},
+         0,
+         sequence},
+        {"the line item before day 4",
+         QStringLiteral("LineItem"),
+         QStringLiteral("pTransaction.pDate < %@"),
+         {farChangeDay(4)},
+         {byDateDescending, bySequence},
+         1,
+         sequence},
+        {"first screen by sequence",
+         QStringLiteral("LineItem"),
+         QStringLiteral("pTransaction.pDate <= %@"),
+         {farChangeDay(3)},
+         {bySequence},
+         2,
+         sequence},
+        {"budget actuals of the period",
+         QStringLiteral("LineItem"),
          QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@ AND pAccount.pName IN %@"),
-         {farChangeDay(1), farChangeDay(4), QStringList{QStringLiteral("Cash")}}, {bySequence}, 0, sequence},
+         {farChangeDay(1), farChangeDay(4), QStringList{QStringLiteral("Cash")}},
+         {bySequence},
+         0,
+         sequence},
         {"by currency", QStringLiteral("LineItem"), QStringLiteral("pAccount.pCurrency.pCode == 'EUR'"), {}, {bySequence}, 0, sequence},
-        {"transactions with a large line item", QStringLiteral("Transaction"),
-         QStringLiteral("SUBQUERY(pLineItems, $x, $x.pAmount > 45).@count > 0"), {}, {SortDescriptor(note)}, 0, note},
-        {"transactions touching Cash", QStringLiteral("Transaction"), QStringLiteral("ANY pLineItems.pAccount.pName == 'Cash'"), {},
-         {SortDescriptor(note)}, 2, note},
-        {"transactions of a currency", QStringLiteral("Transaction"),
-         QStringLiteral("SUBQUERY(pLineItems, $x, $x.pAccount.pCurrency.pCode == 'USD').@count == 0"), {}, {SortDescriptor(note)}, 0, note},
+        {"transactions with a large line item",
+         QStringLiteral("Transaction"),
+         QStringLiteral("SUBQUERY(pLineItems, $x, $x.pAmount > 45).@count > 0"),
+         {},
+         {SortDescriptor(note)},
+         0,
+         note},
+        {"transactions touching Cash",
+         QStringLiteral("Transaction"),
+         QStringLiteral("ANY pLineItems.pAccount.pName == 'Cash'"),
+         {},
+         {SortDescriptor(note)},
+         2,
+         note},
+        {"transactions of a currency",
+         QStringLiteral("Transaction"),
+         QStringLiteral("SUBQUERY(pLineItems, $x, $x.pAccount.pCurrency.pCode == 'USD').@count == 0"),
+         {},
+         {SortDescriptor(note)},
+         0,
+         note},
     };
 }
 
@@ -163,7 +211,11 @@ FarAnswer farAnswer(const ContextRef& context, const FarQuery& query)
 }
 
 // Where the change is made and where the fetch runs.
-enum class FarLayout { RootContext, ChildOfChangedRoot, ChangedChild };
+enum class FarLayout {
+    RootContext,
+    ChildOfChangedRoot,
+    ChangedChild
+};
 
 void checkFarChange(const FarChange& change, FarLayout layout)
 {

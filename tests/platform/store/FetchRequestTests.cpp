@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoreConstants.h"
@@ -68,7 +68,8 @@ TEST(FetchRequests, SubEntitiesOnAndOff)
     Ledger ledger;
     const auto byName = QList<SortDescriptor>{SortDescriptor(QStringLiteral("pName"))};
     EXPECT_EQ(ledger.names(sorted(QStringLiteral("Account"), byName)),
-              (QStringList{QStringLiteral("Auto"), QStringLiteral("Cash"), QStringLiteral("Food"), QStringLiteral("Zeta"), QStringLiteral("bank")}));
+              (QStringList{QStringLiteral("Auto"), QStringLiteral("Cash"), QStringLiteral("Food"), QStringLiteral("Zeta"),
+                           QStringLiteral("bank")}));
     FetchRequest onlyAccounts = sorted(QStringLiteral("Account"), byName);
     onlyAccounts.setIncludesSubentities(false);
     EXPECT_TRUE(ledger.names(onlyAccounts).isEmpty()); // abstract: no objects of its own
@@ -109,8 +110,9 @@ TEST(FetchRequests, SortThroughAKeyPathWithALimit)
     request.setRelationshipKeyPathsForPrefetching({QStringLiteral("pAccount")});
     EXPECT_EQ(ledger.names(request, QStringLiteral("pAccount.pName")), (QStringList{QStringLiteral("bank"), QStringLiteral("Zeta")}));
     EXPECT_EQ(request.fetchLimit(), 2); // the caller's request is unchanged
-    EXPECT_EQ(ledger.names(sorted(QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pSequence"))}, 1), QStringLiteral("pSequence")),
-              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(
+        ledger.names(sorted(QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pSequence"))}, 1), QStringLiteral("pSequence")),
+        QStringList{QStringLiteral("1")});
     FetchRequest offset = sorted(QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pSequence"))}, 1);
     offset.setFetchOffset(1);
     EXPECT_EQ(ledger.names(offset, QStringLiteral("pSequence")), QStringList{QStringLiteral("2")});
@@ -135,7 +137,8 @@ TEST(FetchRequests, SeeTheContextsUnsavedChanges)
     EXPECT_EQ(ledger.names(sorted(QStringLiteral("PrimaryAccount"), byName)),
               (QStringList{QStringLiteral("Added"), QStringLiteral("Wallet"), QStringLiteral("bank")}));
     // A limit applies after the changes are laid over the stored rows.
-    EXPECT_EQ(ledger.names(sorted(QStringLiteral("Account"), byName, 2)), (QStringList{QStringLiteral("Aardvark"), QStringLiteral("Added")}));
+    EXPECT_EQ(ledger.names(sorted(QStringLiteral("Account"), byName, 2)),
+              (QStringList{QStringLiteral("Aardvark"), QStringLiteral("Added")}));
     FetchRequest filtered(QStringLiteral("PrimaryAccount"));
     filtered.setFilter([](const ManagedObject& object) { return object.valueForKey(QStringLiteral("pName")).toString().startsWith(u'W'); });
     EXPECT_EQ(ledger.names(filtered), QStringList{QStringLiteral("Wallet")});
@@ -147,7 +150,8 @@ TEST(FetchRequests, SeeTheContextsUnsavedChanges)
     auto child = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
     child->setParentContext(context);
     child->performAndWait([&] {
-        const auto names = storetest::valuesOf(storetest::fetchAll(child, QStringLiteral("PrimaryAccount"), byName), QStringLiteral("pName"));
+        const auto names =
+            storetest::valuesOf(storetest::fetchAll(child, QStringLiteral("PrimaryAccount"), byName), QStringLiteral("pName"));
         EXPECT_EQ(names, (QStringList{QStringLiteral("Added"), QStringLiteral("Wallet"), QStringLiteral("bank")}));
         EXPECT_EQ(child->countForFetchRequest(FetchRequest(QStringLiteral("Category"))), std::optional<qint64>(3));
     });
@@ -176,7 +180,9 @@ TEST(FetchRequests, BatchDeleteAppliesRulesInTheStoreAndReachesContexts)
     const auto watcher = ledger.stack.makeRootContext();
     watcher->setAutomaticallyMergesChangesFromParent(true);
     ManagedObjectRef watchedItem;
-    watcher->performAndWait([&] { watchedItem = storetest::fetchAll(watcher, QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pSequence"))}).value(0); });
+    watcher->performAndWait([&] {
+        watchedItem = storetest::fetchAll(watcher, QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pSequence"))}).value(0);
+    });
     ASSERT_TRUE(watchedItem);
 
     FetchRequest request(QStringLiteral("PrimaryAccount"));
@@ -195,7 +201,10 @@ TEST(FetchRequests, BatchDeleteAppliesRulesInTheStoreAndReachesContexts)
     ledger.stack.context->performAndWait([&] {
         const auto currency = context->insertNewObject(QStringLiteral("Currency"));
         currency->setValueForKey(QStringLiteral("USD"), QStringLiteral("pCode"));
-        EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("PrimaryAccount")).value(0)->setObjectForKey(currency, QStringLiteral("pCurrency"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("PrimaryAccount"))
+                        .value(0)
+                        ->setObjectForKey(currency, QStringLiteral("pCurrency"), orvtest::callError()))
+            << orvtest::callErrorText();
     });
     ASSERT_TRUE(context->save());
     EXPECT_FALSE(context->executeBatchDelete(FetchRequest(QStringLiteral("Currency")), &error));
@@ -208,7 +217,8 @@ TEST(FetchRequests, PredicatesRunInSqlAndOnUnsavedObjectsAlike)
     Ledger ledger;
     const auto& context = ledger.stack.context;
     const auto byName = QList<SortDescriptor>{SortDescriptor(QStringLiteral("pName"))};
-    const auto request = [&](const QString& format, const QVariantList& arguments, const QString& entity = QStringLiteral("PrimaryAccount")) {
+    const auto request = [&](const QString& format, const QVariantList& arguments,
+                             const QString& entity = QStringLiteral("PrimaryAccount")) {
         FetchRequest r = sorted(entity, byName);
         Error error;
         r.setPredicate(Predicate::predicateWithFormat(format, arguments, &error));
@@ -221,13 +231,14 @@ TEST(FetchRequests, PredicatesRunInSqlAndOnUnsavedObjectsAlike)
     EXPECT_EQ(ledger.names(request(QStringLiteral("pAccount.pName == %@"), {QStringLiteral("Zeta")}, QStringLiteral("LineItem")),
                            QStringLiteral("pAccount.pName")),
               QStringList{QStringLiteral("Zeta")});
-    EXPECT_EQ(ledger.names(request(QStringLiteral("ANY pLineItems.pSequence >= 2"), {})), (QStringList{QStringLiteral("Zeta"), QStringLiteral("bank")}));
+    EXPECT_EQ(ledger.names(request(QStringLiteral("ANY pLineItems.pSequence >= 2"), {})),
+              (QStringList{QStringLiteral("Zeta"), QStringLiteral("bank")}));
 
     // Unsaved changes: a renamed, an inserted and a deleted account, judged in memory.
     context->performAndWait([&] {
         const auto accounts = storetest::fetchAll(context, QStringLiteral("PrimaryAccount"), byName);
         accounts.value(0)->setValueForKey(QStringLiteral("Bills"), QStringLiteral("pName")); // Cash
-        context->deleteObject(accounts.value(2));                                           // bank
+        context->deleteObject(accounts.value(2)); // bank
         const auto added = context->insertNewObject(QStringLiteral("PrimaryAccount"));
         added->setValueForKey(QStringLiteral("Brokerage"), QStringLiteral("pName"));
     });
@@ -246,7 +257,8 @@ TEST(FetchRequests, PredicatesRunInSqlAndOnUnsavedObjectsAlike)
     child->performAndWait([&] {
         const auto objects = child->executeFetchRequest(request(QStringLiteral("pName BEGINSWITH[c] %@"), {QStringLiteral("B")}));
         ASSERT_TRUE(objects);
-        EXPECT_EQ(storetest::valuesOf(*objects, QStringLiteral("pName")), (QStringList{QStringLiteral("Bills"), QStringLiteral("Brokerage")}));
+        EXPECT_EQ(storetest::valuesOf(*objects, QStringLiteral("pName")),
+                  (QStringList{QStringLiteral("Bills"), QStringLiteral("Brokerage")}));
     });
 
     // A key the model does not know is an error, not an empty answer.

@@ -36,7 +36,8 @@ TEST(FoldedChangeLookup, UnsavedObjectsAreFoundByFoldedEqualityAloneOrInAnAnd)
 {
     QTemporaryDir folder;
     auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(foldedChangeLookupModel));
-    ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+    ASSERT_TRUE(
+        coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
     auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
     context->setPersistentStoreCoordinator(coordinator);
     context->performAndWait([&] {
@@ -56,7 +57,8 @@ TEST(FoldedChangeLookup, UnsavedObjectsAreFoundByFoldedEqualityAloneOrInAnAnd)
         EXPECT_EQ(foldedChangeLookupNames(*context, QStringLiteral("pName ==[cd] %@ AND pGroup == 1"), {QStringLiteral("CAFÉ")}),
                   QStringList({"Café", "cafe"}));
         ASSERT_TRUE(renamed->setValueForKey(QStringLiteral("Cocoa"), QStringLiteral("pName")));
-        EXPECT_EQ(foldedChangeLookupNames(*context, QStringLiteral("pName ==[cd] %@"), {QStringLiteral("cafe")}), QStringList({"CAFE", "Café"}));
+        EXPECT_EQ(foldedChangeLookupNames(*context, QStringLiteral("pName ==[cd] %@"), {QStringLiteral("cafe")}),
+                  QStringList({"CAFE", "Café"}));
         EXPECT_EQ(foldedChangeLookupNames(*context, QStringLiteral("pName ==[cd] %@"), {QStringLiteral("COCOA")}), QStringList({"Cocoa"}));
         // Only case folding is not the folded index's comparison: every changed object is judged.
         EXPECT_EQ(foldedChangeLookupNames(*context, QStringLiteral("pName ==[c] %@"), {QStringLiteral("cafe")}), QStringList({"CAFE"}));

@@ -37,7 +37,8 @@ TEST(FoldedIndex, TheStoreKeepsTheFoldedCopyThroughInsertsAndUpdates)
     ASSERT_TRUE(model) << qPrintable(error.debugDescription());
     QTemporaryDir folder;
     auto coordinator = PersistentStoreCoordinator::create(model);
-    ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("f.sql"))), {}, &error))
+    ASSERT_TRUE(
+        coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("f.sql"))), {}, &error))
         << qPrintable(error.debugDescription());
     auto context = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
     context->setPersistentStoreCoordinator(coordinator);

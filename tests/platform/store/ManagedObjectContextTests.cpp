@@ -24,9 +24,11 @@ TEST(ManagedObjectContext, EveryAttributeTypeSurvivesTheStore)
                                                {QStringLiteral("pCount"), -32768},
                                                {QStringLiteral("pSize"), qlonglong(1) << 60},
                                                {QStringLiteral("pRatio"), 0.125}});
-    storetest::insert(stack.context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), when}, {QStringLiteral("pNote"), QStringLiteral("Ünïcödé ✓")}});
-    const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"),
-                                           {{QStringLiteral("pName"), QStringLiteral("Checking")}, {QStringLiteral("pBalance"), QStringLiteral("-1234567890123456789.0100")}});
+    storetest::insert(stack.context, QStringLiteral("Transaction"),
+                      {{QStringLiteral("pDate"), when}, {QStringLiteral("pNote"), QStringLiteral("Ünïcödé ✓")}});
+    const auto account = storetest::insert(
+        stack.context, QStringLiteral("PrimaryAccount"),
+        {{QStringLiteral("pName"), QStringLiteral("Checking")}, {QStringLiteral("pBalance"), QStringLiteral("-1234567890123456789.0100")}});
     Error error;
     ASSERT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
 
@@ -57,12 +59,17 @@ TEST(ManagedObjectContext, EveryAttributeTypeSurvivesTheStore)
 // or huge exponent, takes another way through the decoding than a few characters do).
 TEST(ManagedObjectContext, DecimalsOfEveryLengthSurviveTheStore)
 {
-    const QStringList texts{QStringLiteral("0"), QStringLiteral("-0.5"), QStringLiteral("12345678901234567890123456789012345678"),
-                            QStringLiteral("1e-120"), QStringLiteral("-9.87654321e-100"), QStringLiteral("3.5e110")};
+    const QStringList texts{QStringLiteral("0"),
+                            QStringLiteral("-0.5"),
+                            QStringLiteral("12345678901234567890123456789012345678"),
+                            QStringLiteral("1e-120"),
+                            QStringLiteral("-9.87654321e-100"),
+                            QStringLiteral("3.5e110")};
     StoreStack stack;
     for (const QString& text : texts)
-        ASSERT_TRUE(storetest::insert(stack.context, QStringLiteral("PrimaryAccount"),
-                                      {{QStringLiteral("pName"), text}, {QStringLiteral("pBalance"), QVariant::fromValue(Decimal::fromString(text))}}));
+        ASSERT_TRUE(storetest::insert(
+            stack.context, QStringLiteral("PrimaryAccount"),
+            {{QStringLiteral("pName"), text}, {QStringLiteral("pBalance"), QVariant::fromValue(Decimal::fromString(text))}}));
     Error error;
     ASSERT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
 
@@ -149,7 +156,8 @@ TEST(ManagedObjectContext, ValidationAggregatesEveryFailure)
 
     // One failure comes back as itself, and the per-key hook may tidy a value.
     stack.context->performAndWait([&] { stack.context->rollback(); });
-    const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("  Savings ")}});
+    const auto account =
+        storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("  Savings ")}});
     ASSERT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
     stack.context->performAndWait([&] { EXPECT_EQ(account->valueForKey(QStringLiteral("pName")), QStringLiteral("Savings")); });
     storetest::insert(stack.context, QStringLiteral("Currency"), {});
@@ -218,15 +226,17 @@ TEST(ManagedObjectContext, RollbackAndResetRestore)
         EXPECT_TRUE(invalidatedAll);
         EXPECT_FALSE(stack.context->hasChanges());
         EXPECT_TRUE(stack.context->registeredObjects().isEmpty());
-        EXPECT_EQ(storetest::valuesOf(storetest::fetchAll(stack.context, QStringLiteral("Tag")), QStringLiteral("pName")), QStringList{QStringLiteral("saved")});
+        EXPECT_EQ(storetest::valuesOf(storetest::fetchAll(stack.context, QStringLiteral("Tag")), QStringLiteral("pName")),
+                  QStringList{QStringLiteral("saved")});
     });
 }
 
 TEST(ManagedObjectContext, RefreshDiscardsOrMergesChanges)
 {
     StoreStack stack;
-    const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"),
-                                           {{QStringLiteral("pName"), QStringLiteral("A")}, {QStringLiteral("pBalance"), QStringLiteral("1")}});
+    const auto account =
+        storetest::insert(stack.context, QStringLiteral("PrimaryAccount"),
+                          {{QStringLiteral("pName"), QStringLiteral("A")}, {QStringLiteral("pBalance"), QStringLiteral("1")}});
     ASSERT_TRUE(stack.context->save());
     const auto other = stack.makeRootContext();
     other->performAndWait([&] {
@@ -284,8 +294,8 @@ TEST(ManagedObjectContext, NotificationsNameWhatChanged)
 
     // On request the notices also go to the default notification centre.
     QList<Notification> posted;
-    const auto token = NotificationCenter::defaultCenter().addObserver(NSManagedObjectContextObjectsDidChangeNotification, stack.context.get(),
-                                                                       [&posted](const Notification& n) { posted.append(n); });
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        NSManagedObjectContextObjectsDidChangeNotification, stack.context.get(), [&posted](const Notification& n) { posted.append(n); });
     storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("unheard")}});
     EXPECT_TRUE(posted.isEmpty());
     stack.context->setPostsToNotificationCenter(true);

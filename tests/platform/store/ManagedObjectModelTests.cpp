@@ -58,12 +58,14 @@ TEST(ManagedObjectModel, ArchiveRoundTripKeepsEverythingAndHashes)
     const AttributeDescription* balance = loaded->entityNamed(QStringLiteral("PrimaryAccount"))->attributeNamed(QStringLiteral("pBalance"));
     EXPECT_EQ(balance->defaultValue().value<Decimal>(), Decimal(0));
     EXPECT_EQ(loaded->entityNamed(QStringLiteral("PrimaryAccount"))->managedObjectClassName(), QStringLiteral("TestPrimaryAccount"));
-    EXPECT_EQ(loaded->entityNamed(QStringLiteral("Currency"))->relationshipNamed(QStringLiteral("pAccounts"))->deleteRule(), DeleteRule::Deny);
+    EXPECT_EQ(loaded->entityNamed(QStringLiteral("Currency"))->relationshipNamed(QStringLiteral("pAccounts"))->deleteRule(),
+              DeleteRule::Deny);
 }
 
 TEST(ManagedObjectModel, VersionHashFollowsStoredLayoutOnly)
 {
-    const QString base = QStringLiteral("{\"name\": \"Note\", \"class\": \"%1\", \"attributes\": [{\"name\": \"pText\", \"type\": \"%2\", \"default\": %3}]}");
+    const QString base = QStringLiteral(
+        "{\"name\": \"Note\", \"class\": \"%1\", \"attributes\": [{\"name\": \"pText\", \"type\": \"%2\", \"default\": %3}]}");
     const auto hashOf = [&](const QString& className, const QString& type, const QString& defaultValue) {
         const auto model = ManagedObjectModel::fromJson(modelJson(base.arg(className, type, defaultValue)));
         EXPECT_TRUE(model);
@@ -144,10 +146,18 @@ TEST(ManagedObjectModel, CompatibilityWithStoreMetadata)
 // or differ in a single unit anywhere, must still be told apart.
 TEST(ManagedObjectModel, SlotsAreFoundByExactName)
 {
-    const QStringList names{QStringLiteral("a"),          QStringLiteral("ab"),          QStringLiteral("abc"),
-                            QStringLiteral("abcd"),       QStringLiteral("abce"),        QStringLiteral("pMemo"),
-                            QStringLiteral("pAmount"),    QStringLiteral("pAccount"),    QStringLiteral("pAccounts"),
-                            QStringLiteral("pIntraDayXIndex"), QStringLiteral("pIntraDayYIndex"), QStringLiteral("pIntraDayXYIndex"),
+    const QStringList names{QStringLiteral("a"),
+                            QStringLiteral("ab"),
+                            QStringLiteral("abc"),
+                            QStringLiteral("abcd"),
+                            QStringLiteral("abce"),
+                            QStringLiteral("pMemo"),
+                            QStringLiteral("pAmount"),
+                            QStringLiteral("pAccount"),
+                            QStringLiteral("pAccounts"),
+                            QStringLiteral("pIntraDayXIndex"),
+                            QStringLiteral("pIntraDayYIndex"),
+                            QStringLiteral("pIntraDayXYIndex"),
                             QStringLiteral("pRelationshipToSomethingLong")};
     QStringList attributes;
     for (const QString& name : names)

@@ -26,8 +26,8 @@ TEST(ManagedObjectObserving, ObserversHearEachAttributeChangeOnceWithOldAndNewVa
 {
     StoreStack stack;
     stack.context->performAndWait([&] {
-        const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"),
-                                               {{QStringLiteral("pName"), QStringLiteral("Checking")}});
+        const auto account =
+            storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("Checking")}});
         ChangeRecorder recorder;
         account->addObserver(&recorder, QStringLiteral("pName"),
                              KeyValueObservingOptionOld | KeyValueObservingOptionNew | KeyValueObservingOptionPrior);

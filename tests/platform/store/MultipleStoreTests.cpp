@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/store/StoreConstants.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
@@ -122,7 +122,8 @@ TEST(MultipleStores, ASaveThatFailsInOneStoreWritesNothing)
     // Another context changes the second store's tag, so this context's update of it conflicts
     // after its insert into the first store has been written.
     const auto other = TwoStores::contextOn(coordinator);
-    other->performAndWait([&] { storetest::fetchAll(other, QStringLiteral("Tag")).value(0)->setValueForKey(QStringLiteral("theirs"), kName); });
+    other->performAndWait(
+        [&] { storetest::fetchAll(other, QStringLiteral("Tag")).value(0)->setValueForKey(QStringLiteral("theirs"), kName); });
     ASSERT_TRUE(other->save());
     context->performAndWait([&] {
         insertTagNamed(context, QStringLiteral("new"));
@@ -189,7 +190,8 @@ TEST(MultipleStores, BatchDeletesReachBothStores)
     context->performAndWait([&] {
         insertTagNamed(context, QStringLiteral("x1"));
         insertTagNamed(context, QStringLiteral("y"));
-        ASSERT_TRUE(context->assignObjectToPersistentStore(insertTagNamed(context, QStringLiteral("x2")), coordinator->persistentStores().value(1)));
+        ASSERT_TRUE(context->assignObjectToPersistentStore(insertTagNamed(context, QStringLiteral("x2")),
+                                                           coordinator->persistentStores().value(1)));
     });
     ASSERT_TRUE(context->save());
     FetchRequest request(QStringLiteral("Tag"));
@@ -220,7 +222,9 @@ TEST(MultipleStores, AKilledSaveNeverLeavesAStoreHalfWritten)
             context->performAndWait([&] {
                 for (int i = 0; i < 2; ++i) {
                     insertTagNamed(context, QStringLiteral("a"));
-                    EXPECT_TRUE(context->assignObjectToPersistentStore(insertTagNamed(context, QStringLiteral("b")), coordinator->persistentStores().value(1), orvtest::callError())) << orvtest::callErrorText();
+                    EXPECT_TRUE(context->assignObjectToPersistentStore(insertTagNamed(context, QStringLiteral("b")),
+                                                                       coordinator->persistentStores().value(1), orvtest::callError()))
+                        << orvtest::callErrorText();
                 }
             });
             int writes = 0;

@@ -10,12 +10,14 @@ using storetest::StoreStack;
 TEST(ObjectURIs, RoundTripAndStayTheSameAcrossReopening)
 {
     StoreStack stack;
-    const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("Cash")}});
+    const auto account =
+        storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("Cash")}});
     const auto item = storetest::insert(stack.context, QStringLiteral("LineItem"), {});
     ASSERT_TRUE(stack.context->save());
     const QUrl uri = account->objectID().uriRepresentation();
     const QString storeID = stack.coordinator->persistentStores().value(0)->identifier();
-    EXPECT_EQ(uri.toString(), QStringLiteral("x-orvstore://%1/PrimaryAccount/p%2").arg(storeID.toLower()).arg(account->objectID().primaryKey()));
+    EXPECT_EQ(uri.toString(),
+              QStringLiteral("x-orvstore://%1/PrimaryAccount/p%2").arg(storeID.toLower()).arg(account->objectID().primaryKey()));
     EXPECT_EQ(stack.coordinator->managedObjectIDForURIRepresentation(uri), account->objectID());
     EXPECT_EQ(stack.coordinator->managedObjectIDForURIRepresentation(item->objectID().uriRepresentation()), item->objectID());
 
@@ -36,7 +38,8 @@ TEST(ObjectURIs, RoundTripAndStayTheSameAcrossReopening)
 TEST(ObjectURIs, ForeignOrMalformedURIsGiveNoID)
 {
     StoreStack stack;
-    const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("Cash")}});
+    const auto account =
+        storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{QStringLiteral("pName"), QStringLiteral("Cash")}});
     const ManagedObjectID temporary = account->objectID();
     ASSERT_TRUE(stack.context->save());
     const QString store = stack.coordinator->persistentStores().value(0)->identifier().toLower();
@@ -71,7 +74,8 @@ TEST(ObjectURIs, ForeignOrMalformedURIsGiveNoID)
         EXPECT_TRUE(stack.coordinator->managedObjectIDForURIRepresentation(QUrl(text)).isNull());
     }
     // A well-formed id of a row that does not exist resolves; looking the object up says it is missing.
-    const ManagedObjectID missing = stack.coordinator->managedObjectIDForURIRepresentation(QUrl(base + QStringLiteral("/PrimaryAccount/p999")));
+    const ManagedObjectID missing =
+        stack.coordinator->managedObjectIDForURIRepresentation(QUrl(base + QStringLiteral("/PrimaryAccount/p999")));
     ASSERT_FALSE(missing.isNull());
     stack.context->performAndWait([&] {
         Error error;

@@ -123,8 +123,7 @@ TEST_F(OverlayVfsTest, ReadsTheBaseBeforeAnyWriteWithoutCopyingIt)
 
     Database db(overlay, nullptr, SQLITE_OPEN_READONLY);
     EXPECT_EQ(db.values("SELECT count(*) FROM item"), QStringLiteral("2000"));
-    EXPECT_EQ(db.values("SELECT name FROM item WHERE id IN (1, 1000, 2000) ORDER BY id"),
-              QStringLiteral("item 1,item 1000,item 2000"));
+    EXPECT_EQ(db.values("SELECT name FROM item WHERE id IN (1, 1000, 2000) ORDER BY id"), QStringLiteral("item 1,item 1000,item 2000"));
     EXPECT_EQ(db.values("PRAGMA integrity_check"), QStringLiteral("ok"));
     // The same file through the plain VFS is holes: the content really comes from the base.
     Database plain(overlay, "unix", SQLITE_OPEN_READONLY);
@@ -170,7 +169,8 @@ TEST_F(OverlayVfsTest, ConnectionsSeeEachOthersWrites)
         writer.run("UPDATE item SET name = name || '+' WHERE id = 3");
         writer.run("INSERT INTO item (name, payload) SELECT 'bulk', randomblob(500) FROM item WHERE id <= 300");
         EXPECT_EQ(reader.values("SELECT name FROM item WHERE id = 3"), before + QLatin1Char('+'));
-        EXPECT_EQ(reader.values("SELECT count(*) FROM item WHERE name = 'bulk'"), writer.values("SELECT count(*) FROM item WHERE name = 'bulk'"));
+        EXPECT_EQ(reader.values("SELECT count(*) FROM item WHERE name = 'bulk'"),
+                  writer.values("SELECT count(*) FROM item WHERE name = 'bulk'"));
         reader.run("DELETE FROM item WHERE name = 'bulk'");
         EXPECT_EQ(writer.values("SELECT count(*) FROM item WHERE name = 'bulk'"), QStringLiteral("0"));
     }

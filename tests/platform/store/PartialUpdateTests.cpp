@@ -2,12 +2,12 @@
 // update of one value leaves every other index of the table alone. Triggers on each column tell
 // which columns an UPDATE named.
 
-#include "support/CallError.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
+#include "support/CallError.h"
 
 #include <QTemporaryDir>
 
@@ -30,9 +30,9 @@ const char* const kPartialUpdateModel = R"({"entities": [
    "relationships": [{"name": "group", "destination": "Group", "inverse": "items"}]}
 ]})";
 
-const QStringList kItemColumns{QStringLiteral("_pk"), QStringLiteral("_ent"), QStringLiteral("_opt"), QStringLiteral("pName"),
-                               QStringLiteral("pAmount"), QStringLiteral("pCount"), QStringLiteral("pNote"),
-                               QStringLiteral("group"), QStringLiteral("group_ent")};
+const QStringList kItemColumns{QStringLiteral("_pk"),   QStringLiteral("_ent"),    QStringLiteral("_opt"),
+                               QStringLiteral("pName"), QStringLiteral("pAmount"), QStringLiteral("pCount"),
+                               QStringLiteral("pNote"), QStringLiteral("group"),   QStringLiteral("group_ent")};
 
 // A connection of the test's own on the store file, which logs every column an UPDATE names.
 class ColumnLog {
@@ -94,7 +94,8 @@ TEST(PartialUpdates, AnUpdateWritesOnlyTheChangedColumns)
         item->setValueForKey(QStringLiteral("1.50"), QStringLiteral("pAmount"));
         item->setValueForKey(7, QStringLiteral("pCount"));
         item->setValueForKey(QStringLiteral("note"), QStringLiteral("pNote"));
-        EXPECT_TRUE(item->setObjectForKey(context->insertNewObject(QStringLiteral("Group")), QStringLiteral("group"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(item->setObjectForKey(context->insertNewObject(QStringLiteral("Group")), QStringLiteral("group"), orvtest::callError()))
+            << orvtest::callErrorText();
         other = context->insertNewObject(QStringLiteral("SubGroup"));
     });
     ASSERT_TRUE(context->save());
@@ -113,12 +114,15 @@ TEST(PartialUpdates, AnUpdateWritesOnlyTheChangedColumns)
              item->setValueForKey(8, QStringLiteral("pCount"));
          },
          {"_opt", "pAmount", "pCount"}},
-        {"a to-one whose destination has sub-entities", [&] { EXPECT_TRUE(item->setObjectForKey(other, QStringLiteral("group"), orvtest::callError())) << orvtest::callErrorText(); },
+        {"a to-one whose destination has sub-entities",
+         [&] { EXPECT_TRUE(item->setObjectForKey(other, QStringLiteral("group"), orvtest::callError())) << orvtest::callErrorText(); },
          {"_opt", "group", "group_ent"}},
         {"a value cleared", [&] { item->setValueForKey(QVariant(), QStringLiteral("pNote")); }, {"_opt", "pNote"}},
         // Overwriting puts the whole object over the row, still leaving the key and entity alone.
-        {"one attribute, overwriting", [&] { item->setValueForKey(QStringLiteral("third"), QStringLiteral("pName")); },
-         {"_opt", "pName", "pAmount", "pCount", "pNote", "group", "group_ent"}, MergePolicy::Overwrite},
+        {"one attribute, overwriting",
+         [&] { item->setValueForKey(QStringLiteral("third"), QStringLiteral("pName")); },
+         {"_opt", "pName", "pAmount", "pCount", "pNote", "group", "group_ent"},
+         MergePolicy::Overwrite},
     };
     for (const Case& each : cases) {
         log.clear();

@@ -27,7 +27,8 @@ TEST(PermanentIDRenaming, EveryReferenceFollowsTheNewIdsOneObjectAtATime)
 {
     QTemporaryDir folder;
     auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel));
-    ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+    ASSERT_TRUE(
+        coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
     auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
     context->setPersistentStoreCoordinator(coordinator);
     context->performAndWait([&] {
@@ -71,7 +72,8 @@ TEST(PermanentIDRenaming, ASaveRenamesItsNewObjectsWhetherFewOrMany)
         SCOPED_TRACE(testing::Message() << renaming.savedNotes << " saved notes, " << renaming.newNotes << " new");
         QTemporaryDir folder;
         auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel));
-        ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+        ASSERT_TRUE(
+            coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
         auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         context->setPersistentStoreCoordinator(coordinator);
         context->performAndWait([&] {
@@ -107,7 +109,8 @@ TEST(PermanentIDRenaming, ASaveRenamesItsNewObjectsWhetherFewOrMany)
             }
             EXPECT_EQ(bookmark->objectForKey(QStringLiteral("pNote")), added.first());
             const auto inFolder = folderObject->objectsForKey(QStringLiteral("pNotes"));
-            EXPECT_EQ(QSet<orv::ManagedObjectRef>(inFolder.begin(), inFolder.end()), QSet<orv::ManagedObjectRef>(notes.begin(), notes.end()));
+            EXPECT_EQ(QSet<orv::ManagedObjectRef>(inFolder.begin(), inFolder.end()),
+                      QSet<orv::ManagedObjectRef>(notes.begin(), notes.end()));
         });
     }
 }
@@ -120,7 +123,8 @@ TEST(PermanentIDRenaming, ASaveWritesItsNewKeysWhereverTheTemporaryIdsLie)
     for (const int between : {0, 1000}) {
         QTemporaryDir folder;
         auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel));
-        ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+        ASSERT_TRUE(
+            coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
         auto scratch = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         scratch->setPersistentStoreCoordinator(coordinator);
         auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);

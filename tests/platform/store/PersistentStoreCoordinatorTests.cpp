@@ -59,14 +59,16 @@ TEST(PersistentStoreCoordinator, MetadataOfFilesThatAreNoStores)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("this is not a database at all, just some text that is long enough");
     junk.close();
-    EXPECT_FALSE(PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, QUrl::fromLocalFile(junk.fileName()), {}, &error));
+    EXPECT_FALSE(
+        PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, QUrl::fromLocalFile(junk.fileName()), {}, &error));
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSFileReadCorruptFileError)) << error.debugDescription().toStdString();
 }
 
 TEST(PersistentStoreCoordinator, RefusesAStoreOfAnotherModel)
 {
     StoreStack stack;
-    const auto other = ManagedObjectModel::fromJson(R"({"entities": [{"name": "Tag", "attributes": [{"name": "pName", "type": "integer64"}]}]})");
+    const auto other =
+        ManagedObjectModel::fromJson(R"({"entities": [{"name": "Tag", "attributes": [{"name": "pName", "type": "integer64"}]}]})");
     auto coordinator = PersistentStoreCoordinator::create(other);
     Error error;
     EXPECT_FALSE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, stack.storeUrl(), {}, &error));
@@ -101,7 +103,9 @@ TEST(PersistentStoreCoordinator, AppliesOnlyPlainPragmas)
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("wal.sql")));
     auto coordinator = PersistentStoreCoordinator::create(storetest::ledgerModel());
     Error error;
-    ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, url, {{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}}, &error))
+    ASSERT_TRUE(coordinator->addPersistentStore(
+        NSSQLiteStoreType, {}, url, {{NSSQLitePragmasOption, QVariantMap{{QStringLiteral("journal_mode"), QStringLiteral("WAL")}}}},
+        &error))
         << error.debugDescription().toStdString();
     EXPECT_EQ(journalModeOf(url.toLocalFile()), QStringLiteral("wal"));
 
@@ -216,9 +220,12 @@ TEST(PersistentStoreCoordinator, SecondWriterProcessGetsAClearError)
         auto coordinator = PersistentStoreCoordinator::create(storetest::ledgerModel());
         Error error;
         const bool writable = coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(path), {}, &error) != nullptr;
-        const bool lockError = error.is(NSCocoaErrorDomain, NSFileLockingError) && error.localizedDescription().contains(QStringLiteral("in use"));
+        const bool lockError =
+            error.is(NSCocoaErrorDomain, NSFileLockingError) && error.localizedDescription().contains(QStringLiteral("in use"));
         auto reader = PersistentStoreCoordinator::create(storetest::ledgerModel());
-        const bool readable = reader->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(path), {{NSReadOnlyPersistentStoreOption, true}}) != nullptr;
+        const bool readable =
+            reader->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(path), {{NSReadOnlyPersistentStoreOption, true}})
+            != nullptr;
         _exit((!writable && lockError && readable) ? 0 : 1);
     }
     int status = 0;

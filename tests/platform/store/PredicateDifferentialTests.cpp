@@ -3,8 +3,8 @@
 // attribute type and relationship shape; a predicate whose answers differ is shrunk to a
 // smallest failing form, which the failure prints.
 
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -73,22 +73,46 @@ QVariantList integerValues()
 
 QVariantList doubleValues()
 {
-    return {0.0, 1e-300, -1e-300, -0.5, 2.5, 0.1, 1e300, -1e300, 1.0, 30.0, 9007199254740992.0,
-            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1.2345678901234567e-115};
+    return {0.0,
+            1e-300,
+            -1e-300,
+            -0.5,
+            2.5,
+            0.1,
+            1e300,
+            -1e300,
+            1.0,
+            30.0,
+            9007199254740992.0,
+            std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(),
+            1.2345678901234567e-115};
 }
 
 QVariantList decimalValues()
 {
-    return {decimal("0"), decimal("1"), decimal("-12.5"), decimal("0.1"), decimal("2.5"), decimal("1.0000000000000000001"),
-            decimal("0.9999999999999999999"), decimal("30"), decimal("99999999999999999999.5"), decimal("-1e-100")};
+    return {decimal("0"),
+            decimal("1"),
+            decimal("-12.5"),
+            decimal("0.1"),
+            decimal("2.5"),
+            decimal("1.0000000000000000001"),
+            decimal("0.9999999999999999999"),
+            decimal("30"),
+            decimal("99999999999999999999.5"),
+            decimal("-1e-100")};
 }
 
 QVariantList stringValues()
 {
-    return {QStringLiteral("apple"), QStringLiteral("Apple"), QStringLiteral("Äpfel"), QStringLiteral("äpfel"),
-            QStringLiteral("zebra"), QStringLiteral("é"), QStringLiteral("e"), QStringLiteral("E"), QStringLiteral(""),
-            QString::fromUcs4(U"\U0001F600"), QStringLiteral("\uFFFD"), QStringLiteral("ap"), QStringLiteral("a*"),
-            QStringLiteral("?pple"), QStringLiteral(".*e.*")};
+    return {QStringLiteral("apple"),  QStringLiteral("Apple"),
+            QStringLiteral("Äpfel"),  QStringLiteral("äpfel"),
+            QStringLiteral("zebra"),  QStringLiteral("é"),
+            QStringLiteral("e"),      QStringLiteral("E"),
+            QStringLiteral(""),       QString::fromUcs4(U"\U0001F600"),
+            QStringLiteral("\uFFFD"), QStringLiteral("ap"),
+            QStringLiteral("a*"),     QStringLiteral("?pple"),
+            QStringLiteral(".*e.*")};
 }
 
 QVariantList dateValues()
@@ -101,7 +125,13 @@ QVariantList numberValues()
     return integerValues() + doubleValues() + decimalValues();
 }
 
-enum class KeyKind { Number, Text, Date, Object, Data };
+enum class KeyKind {
+    Number,
+    Text,
+    Date,
+    Object,
+    Data
+};
 
 struct Key {
     QString path;
@@ -133,22 +163,49 @@ QList<EntityKeys> entityKeys()
     const auto n = KeyKind::Number;
     const auto t = KeyKind::Text;
     const auto o = KeyKind::Object;
-    const QList<Key> itemKeys{{"pInt", n}, {"pShort", n}, {"pDouble", n}, {"pBool", n}, {"pAmount", n}, {"pText", t},
-                              {"pDate", KeyKind::Date}, {"pData", KeyKind::Data}, {"pGroup.pRank", n}, {"pGroup.pParent.pRank", n},
-                              {"pTags.@count", n}, {"pGroup.pItems.@count", n}, {"pGroup.pParent.pChildren.@count", n},
-                              {"pGroup.pName", t}, {"pAmount.stringValue", t}, {"pInt.stringValue", t},
-                              {"SELF", o}, {"pGroup", o}, {"pPartner", o}, {"pGroup.pParent", o}, {"pPartner.pGroup", o}};
+    const QList<Key> itemKeys{{"pInt", n},
+                              {"pShort", n},
+                              {"pDouble", n},
+                              {"pBool", n},
+                              {"pAmount", n},
+                              {"pText", t},
+                              {"pDate", KeyKind::Date},
+                              {"pData", KeyKind::Data},
+                              {"pGroup.pRank", n},
+                              {"pGroup.pParent.pRank", n},
+                              {"pTags.@count", n},
+                              {"pGroup.pItems.@count", n},
+                              {"pGroup.pParent.pChildren.@count", n},
+                              {"pGroup.pName", t},
+                              {"pAmount.stringValue", t},
+                              {"pInt.stringValue", t},
+                              {"SELF", o},
+                              {"pGroup", o},
+                              {"pPartner", o},
+                              {"pGroup.pParent", o},
+                              {"pPartner.pGroup", o}};
     const QList<Quantified> itemQuantified{{"pTags.pName", t}, {"pGroup.pItems.pInt", n}, {"pTags", o}, {"pGroup.pChildren.pRank", n}};
     // One-to-many, many-to-many and self-referencing to-manys, one and two optional to-ones away.
-    const QList<SubqueryPath> itemSubqueries{{"pGroup.pItems", "pText"}, {"pPartner.pTags", "pName"}, {"pGroup.pChildren", "pName"},
-                                             {"pGroup.pParent.pItems", "pText"}, {"pPartner.pGroup.pChildren", "pName"}};
+    const QList<SubqueryPath> itemSubqueries{{"pGroup.pItems", "pText"},
+                                             {"pPartner.pTags", "pName"},
+                                             {"pGroup.pChildren", "pName"},
+                                             {"pGroup.pParent.pItems", "pText"},
+                                             {"pPartner.pGroup.pChildren", "pName"}};
     const QStringList itemReferences{"SELF", "pGroup", "pPartner", "pGroup.pParent", "pPartner.pGroup", "pPartner.pPartner"};
     return {
         {"Item", itemKeys, itemQuantified, "pTags", itemSubqueries, itemReferences},
         {"SpecialItem", itemKeys + QList<Key>{{"pExtra", t}}, itemQuantified, "pTags", itemSubqueries, itemReferences},
         {"Group",
-         {{"pName", t}, {"pRank", n}, {"pItems.@count", n}, {"pParent.pRank", n}, {"pParent.pItems.@count", n},
-          {"pChildren.@count", n}, {"pParent.pName", t}, {"SELF", o}, {"pParent", o}, {"pParent.pParent", o}},
+         {{"pName", t},
+          {"pRank", n},
+          {"pItems.@count", n},
+          {"pParent.pRank", n},
+          {"pParent.pItems.@count", n},
+          {"pChildren.@count", n},
+          {"pParent.pName", t},
+          {"SELF", o},
+          {"pParent", o},
+          {"pParent.pParent", o}},
          {{"pItems.pText", t}, {"pItems.pAmount", n}, {"pChildren.pRank", n}, {"pItems", o}, {"pItems.pTags.pName", t}},
          "pItems",
          {{"pParent.pItems", "pText"}, {"pParent.pChildren", "pName"}, {"pParent.pParent.pChildren", "pName"}},
@@ -159,7 +216,12 @@ QList<EntityKeys> entityKeys()
 
 // A predicate as a tree, so that a failing one can be shrunk; rendered to a format and its arguments.
 struct Node {
-    enum class Kind { Comparison, And, Or, Not } kind = Kind::Comparison;
+    enum class Kind {
+        Comparison,
+        And,
+        Or,
+        Not
+    } kind = Kind::Comparison;
     QString format; // a comparison: text with %@ for each argument
     QVariantList arguments;
     QList<Node> children;
@@ -218,12 +280,14 @@ protected:
         model = ManagedObjectModel::fromJson(QByteArray(kModel), &error);
         ASSERT_TRUE(model) << qPrintable(error.debugDescription());
         coordinator = PersistentStoreCoordinator::create(model);
-        ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("d.sql"))), {}, &error))
+        ASSERT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("d.sql"))),
+                                                    {}, &error))
             << qPrintable(error.debugDescription());
         ASSERT_NO_FATAL_FAILURE(populate());
         context = makeContext();
         other = makeContext();
-        for (const ManagedObjectRef& object : all(other, QStringLiteral("Item")) + all(other, QStringLiteral("Group")) + all(other, QStringLiteral("Tag")))
+        for (const ManagedObjectRef& object :
+             all(other, QStringLiteral("Item")) + all(other, QStringLiteral("Group")) + all(other, QStringLiteral("Tag")))
             otherObjects.append(object);
         unrelatedChange = makeContext();
         changeUnrelated(unrelatedChange);
@@ -260,7 +324,8 @@ protected:
         on->deleteObject(tags[1]);
         on->deleteObject(items[7]);
         on->deleteObject(groups[5]);
-        const ManagedObjectRef added = storetest::insert(on, QStringLiteral("Item"), {{"pInt", 1}, {"pText", QStringLiteral("ap")}, {"pAmount", decimal("2.5")}});
+        const ManagedObjectRef added =
+            storetest::insert(on, QStringLiteral("Item"), {{"pInt", 1}, {"pText", QStringLiteral("ap")}, {"pAmount", decimal("2.5")}});
         added->setValueForKey(variantFromObject(groups[2]), QStringLiteral("pGroup"));
         added->setValueForKey(variantFromObject(items[12]), QStringLiteral("pPartner"));
         ASSERT_TRUE(added->addObjectForKey(tags[3], QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
@@ -288,8 +353,16 @@ protected:
             tags.append(storetest::insert(writer, QStringLiteral("Tag"), {{"pName", sometimesNil(pick(stringValues()))}}));
         const QVariantList ints{0, 1, -1, 2, 30, qlonglong(9007199254740992LL), std::numeric_limits<qlonglong>::max()};
         const QVariantList doubles{0.0, -0.5, 2.5, 0.1, 1.0, 30.0, 9007199254740992.0, 1e-200};
-        const QVariantList amounts{decimal("0"), decimal("1"), decimal("-12.50"), decimal("0.1"), decimal("2.5"), decimal("30"),
-                                   decimal("1.0000000000000000001"), decimal("-0.0000001"), QVariant::fromValue(Decimal::notANumber()), decimal("1e-116")};
+        const QVariantList amounts{decimal("0"),
+                                   decimal("1"),
+                                   decimal("-12.50"),
+                                   decimal("0.1"),
+                                   decimal("2.5"),
+                                   decimal("30"),
+                                   decimal("1.0000000000000000001"),
+                                   decimal("-0.0000001"),
+                                   QVariant::fromValue(Decimal::notANumber()),
+                                   decimal("1e-116")};
         for (int i = 0; i < 36; ++i) {
             const bool special = i % 4 == 3;
             QVariantMap values{{"pInt", sometimesNil(pick(ints))},
@@ -314,7 +387,9 @@ protected:
                 if (random.bounded(3) == 0)
                     item->setValueForKey(variantFromObject(items.at(random.bounded(int(items.size())))), QStringLiteral("pPartner"));
                 for (int t = random.bounded(3); t > 0; --t)
-                    EXPECT_TRUE(item->addObjectForKey(tags.at(random.bounded(int(tags.size()))), QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
+                    EXPECT_TRUE(
+                        item->addObjectForKey(tags.at(random.bounded(int(tags.size()))), QStringLiteral("pTags"), orvtest::callError()))
+                        << orvtest::callErrorText();
             }
             Error error;
             ASSERT_TRUE(writer->save(&error)) << qPrintable(error.debugDescription());
@@ -331,10 +406,14 @@ protected:
     {
         const ManagedObjectRef twin = otherObjects.at(random.bounded(int(otherObjects.size())));
         switch (random.bounded(4)) {
-        case 0: return variantFromObject(twin);
-        case 1: return QVariant::fromValue(twin->objectID());
-        case 2: return variantFromObject(context->objectWithID(twin->objectID()));
-        default: return random.bounded(3) == 0 ? QVariant() : variantFromObject(twin);
+        case 0:
+            return variantFromObject(twin);
+        case 1:
+            return QVariant::fromValue(twin->objectID());
+        case 2:
+            return variantFromObject(context->objectWithID(twin->objectID()));
+        default:
+            return random.bounded(3) == 0 ? QVariant() : variantFromObject(twin);
         }
     }
 
@@ -345,11 +424,16 @@ protected:
         if (random.bounded(12) == 0)
             return pick(QVariantList{QVariant(), QStringLiteral("1"), 1, date(0)});
         switch (kind) {
-        case KeyKind::Number: return pick(numberValues());
-        case KeyKind::Text: return pick(stringValues());
-        case KeyKind::Date: return pick(dateValues());
-        case KeyKind::Object: return objectArgument(random);
-        case KeyKind::Data: return pick(QVariantList{QVariant(), QByteArray("ab"), QByteArray("\xff")});
+        case KeyKind::Number:
+            return pick(numberValues());
+        case KeyKind::Text:
+            return pick(stringValues());
+        case KeyKind::Date:
+            return pick(dateValues());
+        case KeyKind::Object:
+            return objectArgument(random);
+        case KeyKind::Data:
+            return pick(QVariantList{QVariant(), QByteArray("ab"), QByteArray("\xff")});
         }
         return {};
     }
@@ -401,7 +485,8 @@ protected:
             node.format = QStringLiteral("%1 IN%2 %@").arg(key.path, folding);
             node.arguments = {QVariantList{constant, constantFor(key.kind, random), constantFor(key.kind, random)}};
         } else if (shape < 10 && key.kind == KeyKind::Text) {
-            node.format = QStringLiteral("%1 %2%3 %@").arg(key.path, stringOperators.at(random.bounded(int(stringOperators.size()))), folding);
+            node.format =
+                QStringLiteral("%1 %2%3 %@").arg(key.path, stringOperators.at(random.bounded(int(stringOperators.size()))), folding);
             node.arguments = {constant};
         } else if (shape < 12) {
             // The constant on the left.
@@ -521,7 +606,8 @@ protected:
         QStringList described;
         for (const QVariant& argument : std::as_const(arguments))
             described.append(describe(argument));
-        return QStringLiteral("%1: %2  with  [%3]\n    %4").arg(entity, format, described.join(QStringLiteral(", ")), difference(entity, node));
+        return QStringLiteral("%1: %2  with  [%3]\n    %4")
+            .arg(entity, format, described.join(QStringLiteral(", ")), difference(entity, node));
     }
 
     QTemporaryDir folder;
@@ -577,20 +663,20 @@ TEST_F(PredicateDifferential, KnownDisagreementsAreGone)
         QVariantList arguments;
     };
     const Case cases[] = {
-        {"Item", "pGroup == SELF", {}},                   // keys equal across tables
+        {"Item", "pGroup == SELF", {}}, // keys equal across tables
         {"Tag", "SELF == %@", {item3}},
         {"Group", "SELF IN %@", {QVariantList{item3, objectOf("Tag", 2)}}},
-        {"Group", "pParent.pItems.@count == 0", {}},      // a count through a nil to-one
+        {"Group", "pParent.pItems.@count == 0", {}}, // a count through a nil to-one
         {"Group", "pParent.pItems.@count < 1 OR pParent.pItems.@count BETWEEN {0, 0}", {}},
         {"Group", "NOT (pParent.pItems.@count != 0)", {}},
         {"Item", "pDouble == %@ OR pDouble <= %@", {1e-300, -infinity}}, // doubles beyond the decimal range
         {"Item", "pDouble <= %@", {infinity}},
         {"Item", "pAmount <= %@ AND pAmount > %@", {infinity, -1e300}},
         {"Item", "pInt >= %@", {decimal("1.0000000000000000001")}}, // more digits than a double
-        {"Item", "pText < %@", {QStringLiteral("\uFFFD")}},  // code-point order
+        {"Item", "pText < %@", {QStringLiteral("\uFFFD")}}, // code-point order
         {"Item", "SELF == %@ OR SELF == %@", {QVariant::fromValue(item3ID), item3Here}},
         {"Item", "pPartner == %@ OR pPartner IN %@", {item3, QVariantList{item3}}}, // a twin from another context
-        {"Item", "2.5 < pDouble AND %@ >= pAmount", {decimal("2.5")}},  // constants on the left
+        {"Item", "2.5 < pDouble AND %@ >= pAmount", {decimal("2.5")}}, // constants on the left
     };
     for (const Case& c : cases) {
         Node node;

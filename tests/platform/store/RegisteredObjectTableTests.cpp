@@ -127,7 +127,7 @@ TEST(RegisteredObjectTable, AnIdOfASubEntityNamesTheRowOfItsRootEntity)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->lock(), object);
     EXPECT_EQ(table.find(ManagedObjectID::makePermanent(folders, 1, 42)), nullptr); // another table's row 42
-    EXPECT_EQ(table.find(ManagedObjectID::makePermanent(notes, 2, 42)), nullptr);   // another store's
+    EXPECT_EQ(table.find(ManagedObjectID::makePermanent(notes, 2, 42)), nullptr); // another store's
     // Found again under the root entity's id, the entry is replaced, not doubled.
     const auto replacement = std::make_shared<ManagedObject>();
     table.findOrInsert(ManagedObjectID::makePermanent(notes, 1, 42)) = replacement;

@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/store/StoreConstants.h"
 

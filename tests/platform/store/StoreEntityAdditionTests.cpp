@@ -25,7 +25,6 @@ namespace storeentityadditiontest {
 
 using namespace orv;
 
-
 // A hierarchy of its own with a one-to-many inside it, an inverse-less to-one and to-many into
 // the ledger's accounts (which have sub-entities, so the to-one carries their entity number).
 const char* kEnvelopeEntities = R"([
@@ -74,7 +73,8 @@ ManagedObjectModelRef changedLedger()
             if (entity.value(QStringLiteral("name")).toString() != QStringLiteral("Tag"))
                 continue;
             QJsonArray attributes = entity.value(QStringLiteral("attributes")).toArray();
-            attributes.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("pColour")}, {QStringLiteral("type"), QStringLiteral("string")}});
+            attributes.append(
+                QJsonObject{{QStringLiteral("name"), QStringLiteral("pColour")}, {QStringLiteral("type"), QStringLiteral("string")}});
             entity.insert(QStringLiteral("attributes"), attributes);
             entities[i] = entity;
         }
@@ -130,7 +130,8 @@ QStringList schemaOf(const QString& path)
 QStringList ledgerRowsOf(const QString& path)
 {
     QStringList rows;
-    for (const char* table : {"E_Currency", "E_Account", "E_Transaction", "E_LineItem", "E_Tag", "J_LineItem_pTags", "_entities", "_sequences"})
+    for (const char* table :
+         {"E_Currency", "E_Account", "E_Transaction", "E_LineItem", "E_Tag", "J_LineItem_pTags", "_entities", "_sequences"})
         for (const QString& row : queryRows(path, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
             rows.append(QLatin1String(table) + QLatin1Char(':') + row);
     return rows;
@@ -164,7 +165,6 @@ struct LedgerStore {
     QString path;
 };
 
-
 TEST(StoreEntityAddition, NewEntitiesGetTablesOfTheirOwnAndTheRestStaysAsItWas)
 {
     LedgerStore ledger;
@@ -180,18 +180,19 @@ TEST(StoreEntityAddition, NewEntitiesGetTablesOfTheirOwnAndTheRestStaysAsItWas)
     ASSERT_TRUE(sqlite::SQLiteStore::addEntitiesOfModel(extended, ledger.path, &error)) << error.debugDescription().toStdString();
 
     QStringList kept = schemaOf(ledger.path);
-    kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [](const QString& row) { return row.contains(QLatin1String("Envelope")); }),
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString& row) { return row.contains(QLatin1String("Envelope")); }),
                kept.end());
     EXPECT_EQ(kept, schemaBefore) << "no table or index of the ledger was made again";
     QStringList rowsAfter = ledgerRowsOf(ledger.path);
     EXPECT_EQ(rowsAfter.filter(QStringLiteral("_entities:")).size(), rowsBefore.filter(QStringLiteral("_entities:")).size() + 3);
-    rowsAfter.erase(std::remove_if(rowsAfter.begin(), rowsAfter.end(),
-                                   [](const QString& row) { return row.contains(QLatin1String("Envelope")); }),
-                    rowsAfter.end());
+    rowsAfter.erase(
+        std::remove_if(rowsAfter.begin(), rowsAfter.end(), [](const QString& row) { return row.contains(QLatin1String("Envelope")); }),
+        rowsAfter.end());
     EXPECT_EQ(rowsAfter, rowsBefore) << "rows and entity numbers already there stay as they were";
-    const QStringList newNumbers = queryRows(ledger.path, QStringLiteral("SELECT number FROM _entities WHERE name LIKE '%Envelope%' ORDER BY number"));
-    const int highestOld = queryRows(ledger.path, QStringLiteral("SELECT max(number) FROM _entities WHERE name NOT LIKE '%Envelope%'")).value(0).toInt();
+    const QStringList newNumbers =
+        queryRows(ledger.path, QStringLiteral("SELECT number FROM _entities WHERE name LIKE '%Envelope%' ORDER BY number"));
+    const int highestOld =
+        queryRows(ledger.path, QStringLiteral("SELECT max(number) FROM _entities WHERE name NOT LIKE '%Envelope%'")).value(0).toInt();
     ASSERT_EQ(newNumbers.size(), 3);
     EXPECT_GT(newNumbers.first().toInt(), highestOld);
     EXPECT_TRUE(QFileInfo::exists(ledger.path) && !QFileInfo::exists(ledger.path + QStringLiteral("-wal")));
@@ -247,9 +248,11 @@ TEST(StoreEntityAddition, AStoreThatLacksNothingIsLeftAsItIs)
     LedgerStore ledger;
     const QByteArray before = bytesOf(ledger.path);
     Error error;
-    EXPECT_TRUE(sqlite::SQLiteStore::addEntitiesOfModel(storetest::ledgerModel(), ledger.path, &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(sqlite::SQLiteStore::addEntitiesOfModel(storetest::ledgerModel(), ledger.path, &error))
+        << error.debugDescription().toStdString();
     EXPECT_EQ(bytesOf(ledger.path), before);
-    EXPECT_FALSE(sqlite::SQLiteStore::canAddEntitiesOfModel(*storetest::ledgerModel(), *sqlite::SQLiteStore::readMetadata(ledger.path, nullptr)));
+    EXPECT_FALSE(
+        sqlite::SQLiteStore::canAddEntitiesOfModel(*storetest::ledgerModel(), *sqlite::SQLiteStore::readMetadata(ledger.path, nullptr)));
 }
 
 TEST(StoreEntityAddition, ModelsThatChangeWhatTheStoreHasAreRefused)
@@ -272,7 +275,8 @@ TEST(StoreEntityAddition, ModelsThatChangeWhatTheStoreHasAreRefused)
         EXPECT_FALSE(sqlite::SQLiteStore::canAddEntitiesOfModel(*refusal.model, *metadata)) << refusal.what;
         Error error;
         EXPECT_FALSE(sqlite::SQLiteStore::addEntitiesOfModel(refusal.model, ledger.path, &error)) << refusal.what;
-        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError)) << refusal.what << " " << error.debugDescription().toStdString();
+        EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError))
+            << refusal.what << " " << error.debugDescription().toStdString();
         EXPECT_EQ(bytesOf(ledger.path), before) << refusal.what;
     }
 }
@@ -295,7 +299,8 @@ TEST(StoreEntityAddition, AFailureHalfwayChangesNothing)
     sqlite::Connection::setWriteHookForTesting({});
     EXPECT_GT(writes, 3) << "the failure came after other tables were made";
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSSQLiteError)) << error.debugDescription().toStdString();
-    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("J_Envelope_pWatchedAccounts"))) << error.debugDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("J_Envelope_pWatchedAccounts")))
+        << error.debugDescription().toStdString();
     EXPECT_EQ(bytesOf(ledger.path), before);
     EXPECT_TRUE(queryRows(ledger.path, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'E_Envelope'")).isEmpty());
 }
@@ -361,10 +366,12 @@ TEST(StoreEntityAddition, AReadOnlyStoreShowsTheNewEntitiesAsEmpty)
         EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("Envelope")).isEmpty());
         EXPECT_TRUE(storetest::fetchAll(context, QStringLiteral("EnvelopeItem")).isEmpty());
         const auto items = storetest::fetchAll(context, QStringLiteral("LineItem"), {SortDescriptor(QStringLiteral("pMemo"))});
-        EXPECT_EQ(storetest::valuesOf(items, QStringLiteral("pMemo")), (QStringList{QStringLiteral("m0"), QStringLiteral("m1"), QStringLiteral("m2")}));
+        EXPECT_EQ(storetest::valuesOf(items, QStringLiteral("pMemo")),
+                  (QStringList{QStringLiteral("m0"), QStringLiteral("m1"), QStringLiteral("m2")}));
         context->performAndWait([&] {
             EXPECT_EQ(context->countForFetchRequest(FetchRequest(QStringLiteral("SavingsEnvelope"))).value_or(-1), 0);
-            EXPECT_EQ(items.value(0)->objectForKey(storetest::kAccount)->valueForKey(storetest::kName).toString(), QStringLiteral("Checking"));
+            EXPECT_EQ(items.value(0)->objectForKey(storetest::kAccount)->valueForKey(storetest::kName).toString(),
+                      QStringLiteral("Checking"));
         });
         context.reset();
         ASSERT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().value(0)));

@@ -13,7 +13,6 @@
 
 #include <sqlite3.h>
 
-
 namespace storetest {
 
 namespace {
@@ -34,12 +33,12 @@ QStringList statementsRun(const QString& fragment, const std::function<void()>& 
     return orvtest::sqlStatementsRun(work).filter(fragment);
 }
 
-
 bool TestPrimaryAccount::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
 {
     if (key == QLatin1String("pName") && value.toString().trimmed().isEmpty())
-        return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSManagedObjectValidationError,
-                                                     QStringLiteral("An account needs a name.")));
+        return orv::setError(
+            error,
+            orv::Error::make(orv::NSCocoaErrorDomain, orv::NSManagedObjectValidationError, QStringLiteral("An account needs a name.")));
     if (key == QLatin1String("pName"))
         value = value.toString().trimmed();
     return true;
@@ -100,7 +99,8 @@ orv::ManagedObjectRef insert(const std::shared_ptr<orv::ManagedObjectContext>& c
         object = context->insertNewObject(entity, &error);
         EXPECT_TRUE(object) << error.debugDescription().toStdString();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            EXPECT_TRUE(object->setValueForKey(it.value(), it.key(), &error)) << it.key().toStdString() << error.debugDescription().toStdString();
+            EXPECT_TRUE(object->setValueForKey(it.value(), it.key(), &error))
+                << it.key().toStdString() << error.debugDescription().toStdString();
     });
     return object;
 }

@@ -50,7 +50,8 @@ struct StoreStack {
     StoreStack();
     QUrl storeUrl() const;
     std::shared_ptr<orv::PersistentStoreCoordinator> openCoordinator(const QVariantMap& options = {}) const;
-    std::shared_ptr<orv::ManagedObjectContext> makeRootContext(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator = {}) const;
+    std::shared_ptr<orv::ManagedObjectContext>
+    makeRootContext(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator = {}) const;
 
     QTemporaryDir folder;
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;

@@ -107,10 +107,10 @@ std::string describe(const QList<QVariantList>& rows)
     for (const QVariantList& row : rows) {
         QStringList cells;
         for (const QVariant& value : row)
-            cells.append(!value.isValid()                         ? QStringLiteral("nil")
-                         : value.typeId() == qMetaTypeId<Date>()    ? QString::number(value.value<Date>().timeIntervalSinceReferenceDate())
-                         : value.typeId() == qMetaTypeId<Decimal>() ? QStringLiteral("d") + value.value<Decimal>().toString()
-                                                                    : value.toString());
+            cells.append(!value.isValid()                            ? QStringLiteral("nil")
+                             : value.typeId() == qMetaTypeId<Date>() ? QString::number(value.value<Date>().timeIntervalSinceReferenceDate())
+                             : value.typeId() == qMetaTypeId<Decimal>() ? QStringLiteral("d") + value.value<Decimal>().toString()
+                                                                        : value.toString());
         lines.append(cells.join(QLatin1Char(',')));
     }
     return lines.join(QLatin1Char(';')).toStdString();
@@ -149,11 +149,13 @@ TEST(StoredValueFetch, AnswersAsTheObjectsOfTheFetch)
         {"by date, nil first, ties by key", lineItemRequest({}, {}, {byDate}), 6},
         {"by date descending", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence}), 6},
         {"by date, limited", lineItemRequest({}, {}, {byDate, bySequence}, 3), 3},
-        {"one account in a date range", lineItemRequest(QStringLiteral("pAccount.pName == %@ AND pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
-                                                        {QStringLiteral("Cash"), QVariant::fromValue(Date(1000.0)), QVariant::fromValue(Date(2000.0))},
-                                                        {byDate, bySequence}),
+        {"one account in a date range",
+         lineItemRequest(QStringLiteral("pAccount.pName == %@ AND pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
+                         {QStringLiteral("Cash"), QVariant::fromValue(Date(1000.0)), QVariant::fromValue(Date(2000.0))},
+                         {byDate, bySequence}),
          2},
-        {"by a decimal of the entity", lineItemRequest(QStringLiteral("pAmount != nil"), {}, {SortDescriptor(QStringLiteral("pAmount"), false)}), 5},
+        {"by a decimal of the entity",
+         lineItemRequest(QStringLiteral("pAmount != nil"), {}, {SortDescriptor(QStringLiteral("pAmount"), false)}), 5},
         {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {byDate}), 0},
     };
     for (const Case& c : cases) {
@@ -344,7 +346,8 @@ TEST(StoredValueFetch, AnswersEachRowsObjectID)
         EXPECT_EQ(ids, expectedIDs) << c.name;
         EXPECT_EQ(entities, expectedEntities) << c.name;
         if (!c.keyPaths.isEmpty()) {
-            EXPECT_EQ(describe(rowsOf(ledger.storedValues(c.request, c.keyPaths).rows)), describe(ledger.objectValues(c.request, c.keyPaths)))
+            EXPECT_EQ(describe(rowsOf(ledger.storedValues(c.request, c.keyPaths).rows)),
+                      describe(ledger.objectValues(c.request, c.keyPaths)))
                 << c.name;
         }
     }
@@ -371,8 +374,8 @@ TEST(StoredValueFetch, LeavesToObjectsWhatTheStoreCannotDecide)
     notAnswerable("sort on the row's id", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("objectID"), true)}), memo);
     notAnswerable("two steps", FetchRequest(QStringLiteral("LineItem")), {QStringLiteral("pAccount.pCurrency.pCode")});
     notAnswerable("unknown attribute", FetchRequest(QStringLiteral("LineItem")), {QStringLiteral("pNothing")});
-    notAnswerable("sort on a destination's decimal",
-                  lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pAccount.pBalance"), true)}), memo);
+    notAnswerable("sort on a destination's decimal", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pAccount.pBalance"), true)}),
+                  memo);
     FetchRequest caseless = lineItemRequest({}, {}, {SortDescriptor::localizedCaseInsensitive(QStringLiteral("pMemo"))});
     notAnswerable("case-insensitive sort", caseless, memo);
 

@@ -50,9 +50,8 @@ TEST(ThreadChecks, ThreadThatRanABlockIsOffTheQueueAfterIt)
     const auto tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}});
     if (!storeThreadChecksEnabled()) {
         // Built without the checks, reads in nested blocks and after them go through unchecked.
-        context->performAndWait([&] {
-            context->performAndWait([&] { EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); });
-        });
+        context->performAndWait(
+            [&] { context->performAndWait([&] { EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); }); });
         EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t"));
         return;
     }

@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "StoreTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/Decimal.h"
 #include "platform/NotificationCenter.h"
@@ -17,9 +17,9 @@ using storetest::StoreStack;
 
 namespace {
 
-using storetest::kName;
 using storetest::kAccount;
 using storetest::kLineItems;
+using storetest::kName;
 const QString kCurrency = QStringLiteral("pCurrency");
 
 // A store with a context that records undo into its own manager (and its own notice centre,

@@ -50,8 +50,9 @@ struct Currencies {
     {
         stack.context->performAndWait([&] {
             for (const auto& [id, code] : {std::pair{"U1", "USD"}, {"U2", "EUR"}, {"U3", "GBP"}})
-                storetest::insert(stack.context, QStringLiteral("Currency"),
-                                  {{QStringLiteral("pUniqueID"), QString::fromLatin1(id)}, {QStringLiteral("pCode"), QString::fromLatin1(code)}});
+                storetest::insert(
+                    stack.context, QStringLiteral("Currency"),
+                    {{QStringLiteral("pUniqueID"), QString::fromLatin1(id)}, {QStringLiteral("pCode"), QString::fromLatin1(code)}});
         });
         EXPECT_TRUE(stack.context->save());
     }
@@ -66,12 +67,15 @@ struct Currencies {
     {
         const auto& context = stack.context;
         context->performAndWait([&] {
-            storetest::insert(context, QStringLiteral("Currency"), {{QStringLiteral("pUniqueID"), QStringLiteral("U4")}, {QStringLiteral("pCode"), QStringLiteral("CHF")}});
+            storetest::insert(context, QStringLiteral("Currency"),
+                              {{QStringLiteral("pUniqueID"), QStringLiteral("U4")}, {QStringLiteral("pCode"), QStringLiteral("CHF")}});
             withID(QStringLiteral("U2"))->setValueForKey(QStringLiteral("U5"), QStringLiteral("pUniqueID"));
             context->deleteObject(withID(QStringLiteral("U3")));
-            context->deleteObject(storetest::insert(context, QStringLiteral("Currency"),
-                                                    {{QStringLiteral("pUniqueID"), QStringLiteral("U6")}, {QStringLiteral("pCode"), QStringLiteral("SEK")}}));
-            storetest::insert(context, QStringLiteral("Currency"), {{QStringLiteral("pUniqueID"), QStringLiteral("U7")}, {QStringLiteral("pCode"), QStringLiteral("JPY")}})
+            context->deleteObject(
+                storetest::insert(context, QStringLiteral("Currency"),
+                                  {{QStringLiteral("pUniqueID"), QStringLiteral("U6")}, {QStringLiteral("pCode"), QStringLiteral("SEK")}}));
+            storetest::insert(context, QStringLiteral("Currency"),
+                              {{QStringLiteral("pUniqueID"), QStringLiteral("U7")}, {QStringLiteral("pCode"), QStringLiteral("JPY")}})
                 ->setValueForKey(QStringLiteral("U8"), QStringLiteral("pUniqueID"));
         });
     }
@@ -86,7 +90,9 @@ struct LookupCase {
 void expectLookups(const std::shared_ptr<ManagedObjectContext>& context, const QList<LookupCase>& cases)
 {
     for (const LookupCase& lookup : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(lookup.format), QVariant(lookup.arguments).toStringList().join(u',')).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(QString::fromLatin1(lookup.format), QVariant(lookup.arguments).toStringList().join(u','))
+                         .toStdString());
         EXPECT_EQ(codes(context, byUniqueID(QString::fromLatin1(lookup.format), lookup.arguments)), lookup.expected);
         EXPECT_EQ(codes(context, byUniqueID(QString::fromLatin1(lookup.format), lookup.arguments, 1)), lookup.expected.mid(0, 1));
     }

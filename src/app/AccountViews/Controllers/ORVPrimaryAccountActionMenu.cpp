@@ -41,9 +41,8 @@ QMenu* make(ORVMResponder* page, QWidget* parent)
         item->setProperty(ORVMActionRouter::actionPropertyName, entry.action);
         const QString action = entry.action;
         // Sent to the page itself: the menu pops up over the bar, outside the page's focus chain.
-        QObject::connect(item, &QAction::triggered, menu, [page, action, item] {
-            (void)ORVMActionRouter::sendAction(action, page, ORVMCommand(item));
-        });
+        QObject::connect(item, &QAction::triggered, menu,
+                         [page, action, item] { (void)ORVMActionRouter::sendAction(action, page, ORVMCommand(item)); });
         menu->addAction(item);
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, page] { validate(menu, page); });

@@ -15,7 +15,7 @@ namespace ORVPrimaryAccountActionMenu {
 
 struct Entry {
     const char* title; // in the page's translation context
-    QString action;    // empty: a separator
+    QString action; // empty: a separator
 };
 // The entries, in the menu's order.
 const QList<Entry>& entries();

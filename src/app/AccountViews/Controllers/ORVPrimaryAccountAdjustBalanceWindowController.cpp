@@ -109,12 +109,14 @@ bool ORVAccountBalanceAdjustmentDialog::commitFields()
     std::optional<orv::Date> date;
     if (!adjustBalanceDateFormatter().getObjectValue(&date, m_adjustmentDateField->text(), nullptr, &error) || !date) {
         if (!error.code())
-            error = orv::Error(QStringLiteral("NSCocoaErrorDomain"), 2048, {{orv::NSLocalizedDescriptionKey, tr("The adjustment needs a date.")}});
+            error = orv::Error(QStringLiteral("NSCocoaErrorDomain"), 2048,
+                               {{orv::NSLocalizedDescriptionKey, tr("The adjustment needs a date.")}});
         presentError(error);
         m_adjustmentDateField->setFocus();
         return false;
     }
-    if (!m_adjustmentDate || adjustBalanceDateFormatter().stringFromDate(*m_adjustmentDate) != adjustBalanceDateFormatter().stringFromDate(*date))
+    if (!m_adjustmentDate
+        || adjustBalanceDateFormatter().stringFromDate(*m_adjustmentDate) != adjustBalanceDateFormatter().stringFromDate(*date))
         m_adjustmentDate = date;
     return true;
 }
@@ -123,16 +125,17 @@ void ORVAccountBalanceAdjustmentDialog::beginSheetModalForWindow(QWidget* window
 {
     if (window && parentWidget() != window->window())
         setParent(window->window(), windowFlags() | Qt::Sheet);
-    connect(this, &QDialog::finished, this, [completion = std::move(completion)](int code) {
-        if (completion)
-            completion(code);
-    }, Qt::SingleShotConnection);
+    connect(
+        this, &QDialog::finished, this,
+        [completion = std::move(completion)](int code) {
+            if (completion)
+                completion(code);
+        },
+        Qt::SingleShotConnection);
     open();
 }
 
-void ORVAccountBalanceAdjustmentDialog::done()
-{
-}
+void ORVAccountBalanceAdjustmentDialog::done() {}
 
 void ORVAccountBalanceAdjustmentDialog::cancel()
 {
@@ -152,9 +155,8 @@ void ORVAccountBalanceAdjustmentDialog::presentError(const orv::Error& error)
 
 // ---- The plain sheet ----
 
-ORVPrimaryAccountAdjustBalanceWindowController::ORVPrimaryAccountAdjustBalanceWindowController(const QString& accountID,
-                                                                                               std::shared_ptr<ORVCAccountingContext> context,
-                                                                                               QWidget* parent)
+ORVPrimaryAccountAdjustBalanceWindowController::ORVPrimaryAccountAdjustBalanceWindowController(
+    const QString& accountID, std::shared_ptr<ORVCAccountingContext> context, QWidget* parent)
     : ORVAccountBalanceAdjustmentDialog(std::move(context), accountID, parent)
 {
     setObjectName(QStringLiteral("ORVPrimaryAccountAdjustBalanceWindow"));

@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 
 ORVPrimaryAccountEditorViewController::ORVPrimaryAccountEditorViewController(const QString& accountID,
-                                                                             std::shared_ptr<ORVCAccountingContext> context, QObject* parent)
+                                                                             std::shared_ptr<ORVCAccountingContext> context,
+                                                                             QObject* parent)
     : ORVViewController(parent), m_model(std::move(context), accountID)
 {
     setObjectName(QStringLiteral("ORVPrimaryAccountEditorView"));

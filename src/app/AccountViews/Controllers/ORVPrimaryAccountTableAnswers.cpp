@@ -17,18 +17,18 @@ constexpr qint64 tableAnswersUserCancelledCode = 3072;
 } // namespace
 
 ORVPrimaryAccountTableAnswers::ORVPrimaryAccountTableAnswers(ORVViewController* page, ErrorPresenter presentError)
-    : m_page(page)
-    , m_presentError(std::move(presentError))
+    : m_page(page), m_presentError(std::move(presentError))
 {
     m_deleteConfirmation = [](QWidget* window, const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& context,
                               std::function<void(bool, bool)> answer) {
         ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, -1, context, std::move(answer));
     };
     m_deleter = [page = QPointer<ORVViewController>(page)](const QSet<QString>& lineItemIDs, qint64 mode, QWidget* window,
-                                                         std::function<void(const orv::Error&)> done) {
+                                                           std::function<void(const orv::Error&)> done) {
         ORVDocument* document = page ? page->document() : nullptr;
         if (!document) {
-            done(orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4, {{orv::NSLocalizedDescriptionKey, QStringLiteral("The register has no document.")}}));
+            done(orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                            {{orv::NSLocalizedDescriptionKey, QStringLiteral("The register has no document.")}}));
             return;
         }
         document->deleteLineItems(lineItemIDs, mode, false, window, std::move(done));
@@ -93,8 +93,8 @@ std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountTableAnswers::lineItemW
     return ORVPrimaryAccountRegisterWrites::lineItemWithID(context, id);
 }
 
-void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext,
-                                                    const Completion& completion)
+void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineItemIDs,
+                                                    const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion)
 {
     const auto tell = [completion](bool outcome) {
         if (completion)

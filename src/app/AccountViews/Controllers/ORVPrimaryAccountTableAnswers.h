@@ -33,9 +33,9 @@ public:
     using Completion = std::function<void(bool success)>;
     using ErrorPresenter = std::function<void(const orv::Error& error)>;
     // The document's transaction delete confirmation: (cancelled, delete whole transactions).
-    using DeleteConfirmation = std::function<void(QWidget* window, const QSet<QString>& lineItemIDs,
-                                                  const std::shared_ptr<ORVCAccountingContext>& context,
-                                                  std::function<void(bool cancelled, bool wholeTransactions)> answer)>;
+    using DeleteConfirmation =
+        std::function<void(QWidget* window, const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& context,
+                           std::function<void(bool cancelled, bool wholeTransactions)> answer)>;
     // The document's deletion with a mode (0 line items, 1 whole transactions) and no question.
     using Deleter = std::function<void(const QSet<QString>& lineItemIDs, qint64 mode, QWidget* window,
                                        std::function<void(const orv::Error& error)> done)>;
@@ -60,7 +60,8 @@ public:
                        const Completion& completion, const QString& actionName = {}) override;
     // Confirmation first; Cancel answers no; a choice deletes with that mode; the completion hears
     // whether the deletion worked (its error is shown, a user cancel never is).
-    void requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);
+    void requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext,
+                         const Completion& completion);
     // The same for the table's line items (their ids read on the context's queue).
     void requestDeletion(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
                          const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);

@@ -100,8 +100,10 @@ const QHash<QString, QStringList>& primaryAccountPageDependents()
         {QStringLiteral("statementButtonState"), {QStringLiteral("showSelectedLineItemTotal")}},
         {QStringLiteral("importResult"), {QStringLiteral("statusImage"), QStringLiteral("connectionStatusDescription")}},
         {QStringLiteral("lastSuccessfulImportDate"), {QStringLiteral("connectionStatusDescription")}},
-        {QStringLiteral("transactionTimeFilter"), {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
-        {QStringLiteral("transactionStatusFilter"), {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
+        {QStringLiteral("transactionTimeFilter"),
+         {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
+        {QStringLiteral("transactionStatusFilter"),
+         {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
         {QStringLiteral("lineItemAccountStatusFilter"),
          {QStringLiteral("transactionFilterDescription"), QStringLiteral("hasTransactionFilters")}},
     };
@@ -142,8 +144,7 @@ ORVTransactionDeleteConfirmation ORVPrimaryAccountViewController::transactionDel
 
 // ---- Life ----
 
-ORVPrimaryAccountViewController::ORVPrimaryAccountViewController(QObject* parent)
-    : ORVLayoutViewController(parent)
+ORVPrimaryAccountViewController::ORVPrimaryAccountViewController(QObject* parent) : ORVLayoutViewController(parent)
 {
     registerCommands();
     refreshTransactionFilterMenu();
@@ -268,14 +269,15 @@ void ORVPrimaryAccountViewController::primitivesDidLoadForPrint(const std::optio
     const qsizetype index = m_aspects.indexOf(currentAspect());
     if (!accountExists || index < 0)
         return;
-    const auto container =
-        std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(orv::objectFromVariant(primitives->value(QStringLiteral("aspect-container"))));
+    const auto container = std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(
+        orv::objectFromVariant(primitives->value(QStringLiteral("aspect-container"))));
     ORVPrimaryAccountViewControllerAspect* aspect = nullptr;
     if (index == 0) {
         aspect = makeTransactionListAspect();
     } else if (index == 1) {
         aspect = makeStatementListAspect();
-        const auto root = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(QStringLiteral("statement-aspect-root"))));
+        const auto root = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(
+            orv::objectFromVariant(primitives->value(QStringLiteral("statement-aspect-root"))));
         aspect->setAspectPrimitive(root);
         if (root)
             root->setRepresentedObject(QVariant::fromValue(static_cast<QObject*>(aspect)));
@@ -688,8 +690,8 @@ void ORVPrimaryAccountViewController::refreshDataForView()
     }
     const ORVPrimaryAccountHeaderState header = ORVPrimaryAccountPageReads::readHeader(m_mainContext, accountID());
     const bool importChanged = header.importResult != m_header.importResult || header.connectedAccount != m_header.connectedAccount;
-    const bool dateChanged = header.lastSuccessfulImportDate != m_header.lastSuccessfulImportDate
-        || header.importSessionDate != m_header.importSessionDate;
+    const bool dateChanged =
+        header.lastSuccessfulImportDate != m_header.lastSuccessfulImportDate || header.importSessionDate != m_header.importSessionDate;
     m_header = header;
     if (fresh) {
         if (!m_summaryMade) {
@@ -714,9 +716,9 @@ void ORVPrimaryAccountViewController::refreshDataForView()
     // Checked at every refresh: an account that is back (an undo) or whose class belongs here again
     // shows the page again.
     setShownRoot(ORVPrimaryAccountHeader::rootFor(header));
-    QStringList changed{QStringLiteral("accountName"), QStringLiteral("accountNote"), QStringLiteral("hasAccountNote"),
+    QStringList changed{QStringLiteral("accountName"),      QStringLiteral("accountNote"),         QStringLiteral("hasAccountNote"),
                         QStringLiteral("organizationName"), QStringLiteral("hasOrganizationName"), QStringLiteral("connectedAccount"),
-                        QStringLiteral("hasStatements"), QStringLiteral("statusImageIndex")};
+                        QStringLiteral("hasStatements"),    QStringLiteral("statusImageIndex")};
     if (importChanged)
         changed << QStringLiteral("importResult");
     if (dateChanged || importChanged)
@@ -864,7 +866,11 @@ QVariantMap ORVPrimaryAccountViewController::storedPreferences() const
     const QString account = accountID();
     if (account.isEmpty())
         return {};
-    return primaryAccountPageServices().userDefaults().dictionaryForKey(ORVPrimaryAccountDisplayableItemApplicationDefaultsKey).value(account).toMap();
+    return primaryAccountPageServices()
+        .userDefaults()
+        .dictionaryForKey(ORVPrimaryAccountDisplayableItemApplicationDefaultsKey)
+        .value(account)
+        .toMap();
 }
 
 void ORVPrimaryAccountViewController::updateDisplayPreferences()
@@ -902,7 +908,8 @@ QString ORVPrimaryAccountViewController::statusImage() const
 
 QString ORVPrimaryAccountViewController::connectionStatusDescription() const
 {
-    return ORVPrimaryAccountHeader::connectionStatusDescription(m_header, const_cast<ORVPrimaryAccountViewController*>(this)->signInError());
+    return ORVPrimaryAccountHeader::connectionStatusDescription(m_header,
+                                                                const_cast<ORVPrimaryAccountViewController*>(this)->signInError());
 }
 
 void ORVPrimaryAccountViewController::documentStatusDidChange()
@@ -958,40 +965,58 @@ void ORVPrimaryAccountViewController::registerCommands()
         };
     };
     registerNewTransactionCommands();
-    addAction(A::makeNewStatement, [this](QObject*) { (void)this->makeNewStatement(); },
-              [this](const ORVMValidationItem&) { return m_header.accountFound && !m_statementSheet; });
-    addAction(A::adjustAccountBalance, [this](QObject*) { (void)this->adjustAccountBalance(); },
-              [this](const ORVMValidationItem&) { return m_header.accountFound && !m_adjustBalanceController; });
-    addAction(A::showRegisterAspect, [this](QObject*) { this->showRegisterAspect(); }, always);
-    addAction(A::showStatementAspect, [this](QObject*) { this->showStatementAspect(); }, always);
-    addAction(A::showSummaryAspect, [this](QObject*) { this->showSummaryAspect(); }, always);
-    addAction(A::toggleResolveGrouping, [this](QObject*) { this->toggleResolveGrouping(); }, [this](const ORVMValidationItem& item) {
-        if (item.item) {
-            item.item->setCheckable(true);
-            item.item->setChecked(m_filters.resolveGrouping);
-        }
-        return true;
-    });
-    addAction(A::transactionFilterChanged, [this](QObject* sender) {
-        // The filter button's menu: the item changed last decides.
-        auto* button = m_filterButton.lock().get();
-        QAction* changed = button ? button->recentItemChange() : qobject_cast<QAction*>(sender);
-        if (changed && changed->data().isValid())
-            this->transactionFilterChanged(changed->data().toLongLong(), changed->isChecked());
-        else
-            showRegisterAspect();
-    }, always);
-    addAction(A::clearTransactionFilters, [this](QObject*) { this->clearTransactionFilters(); }, always);
-    addAction(A::findInSelection, [this](QObject*) { (void)this->findInSelection(); }, [this](const ORVMValidationItem& item) {
-        if (item.item)
-            item.item->setText(primaryAccountPageText("Find in \"%1\"").arg(m_header.accountName));
-        return m_selectedAspectIndex == 0;
-    });
-    addAction(A::showWebsite, [this](QObject*) { (void)this->showWebsite(); },
-              [this](const ORVMValidationItem&) { return m_header.organizationSite.has_value() && m_header.organizationSite->isValid(); });
-    addAction(A::performFixUpCostBasis, [this](QObject*) { (void)this->performFixUpCostBasis(); },
-              [this, chainTakes](const ORVMValidationItem& item) { return m_header.supportsSecurityLineItems && chainTakes(A::fixupCostBasis)(item); });
-    addAction(A::importFiles, [this](QObject*) { (void)this->importFiles(); }, chainTakes(A::importFilesToAccount));
+    addAction(
+        A::makeNewStatement, [this](QObject*) { (void)this->makeNewStatement(); },
+        [this](const ORVMValidationItem&) { return m_header.accountFound && !m_statementSheet; });
+    addAction(
+        A::adjustAccountBalance, [this](QObject*) { (void)this->adjustAccountBalance(); },
+        [this](const ORVMValidationItem&) { return m_header.accountFound && !m_adjustBalanceController; });
+    addAction(
+        A::showRegisterAspect, [this](QObject*) { this->showRegisterAspect(); }, always);
+    addAction(
+        A::showStatementAspect, [this](QObject*) { this->showStatementAspect(); }, always);
+    addAction(
+        A::showSummaryAspect, [this](QObject*) { this->showSummaryAspect(); }, always);
+    addAction(
+        A::toggleResolveGrouping, [this](QObject*) { this->toggleResolveGrouping(); },
+        [this](const ORVMValidationItem& item) {
+            if (item.item) {
+                item.item->setCheckable(true);
+                item.item->setChecked(m_filters.resolveGrouping);
+            }
+            return true;
+        });
+    addAction(
+        A::transactionFilterChanged,
+        [this](QObject* sender) {
+            // The filter button's menu: the item changed last decides.
+            auto* button = m_filterButton.lock().get();
+            QAction* changed = button ? button->recentItemChange() : qobject_cast<QAction*>(sender);
+            if (changed && changed->data().isValid())
+                this->transactionFilterChanged(changed->data().toLongLong(), changed->isChecked());
+            else
+                showRegisterAspect();
+        },
+        always);
+    addAction(
+        A::clearTransactionFilters, [this](QObject*) { this->clearTransactionFilters(); }, always);
+    addAction(
+        A::findInSelection, [this](QObject*) { (void)this->findInSelection(); },
+        [this](const ORVMValidationItem& item) {
+            if (item.item)
+                item.item->setText(primaryAccountPageText("Find in \"%1\"").arg(m_header.accountName));
+            return m_selectedAspectIndex == 0;
+        });
+    addAction(
+        A::showWebsite, [this](QObject*) { (void)this->showWebsite(); },
+        [this](const ORVMValidationItem&) { return m_header.organizationSite.has_value() && m_header.organizationSite->isValid(); });
+    addAction(
+        A::performFixUpCostBasis, [this](QObject*) { (void)this->performFixUpCostBasis(); },
+        [this, chainTakes](const ORVMValidationItem& item) {
+            return m_header.supportsSecurityLineItems && chainTakes(A::fixupCostBasis)(item);
+        });
+    addAction(
+        A::importFiles, [this](QObject*) { (void)this->importFiles(); }, chainTakes(A::importFilesToAccount));
     addAction(
         A::performShowConnectionSettings,
         [this](QObject*) {
@@ -1025,17 +1050,22 @@ void ORVPrimaryAccountViewController::registerCommands()
             return summaryKindForAccountClass(m_header.accountClass) == ORVPrimaryAccountSummaryKind::Loan;
         });
     // The account's online connection: its download and its status screen.
-    addAction(A::downloadTransactions, [this](QObject*) { (void)this->downloadTransactions(); },
-              [this](const ORVMValidationItem&) { return m_header.accountFound && m_header.connectedAccount && document(); });
-    addAction(A::showAccountStatus, [this](QObject*) { (void)this->showAccountStatus(); },
-              [this, chainTakes](const ORVMValidationItem& item) {
-                  return m_header.connectedAccount && chainTakes(A::connectExistingAccount)(item);
-              });
-    addAction(A::showAccountActionMenu, [this](const ORVMCommand& command) {
-        auto* button = qobject_cast<QWidget*>(command.source());
-        if (QMenu* menu = accountActionMenu())
-            menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-    }, always);
+    addAction(
+        A::downloadTransactions, [this](QObject*) { (void)this->downloadTransactions(); },
+        [this](const ORVMValidationItem&) { return m_header.accountFound && m_header.connectedAccount && document(); });
+    addAction(
+        A::showAccountStatus, [this](QObject*) { (void)this->showAccountStatus(); },
+        [this, chainTakes](const ORVMValidationItem& item) {
+            return m_header.connectedAccount && chainTakes(A::connectExistingAccount)(item);
+        });
+    addAction(
+        A::showAccountActionMenu,
+        [this](const ORVMCommand& command) {
+            auto* button = qobject_cast<QWidget*>(command.source());
+            if (QMenu* menu = accountActionMenu())
+                menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        },
+        always);
     addAction(
         A::reportOnCategoryTakeLineItemFromSender,
         [this](const ORVMCommand& command) {
@@ -1222,7 +1252,8 @@ std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineIte
                                                                    command.arguments<ORVMRepresentedObjectCommand>().representedObject);
 }
 
-bool ORVPrimaryAccountViewController::reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool useAllSourceAccounts)
+bool ORVPrimaryAccountViewController::reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
+                                                                  bool useAllSourceAccounts)
 {
     if (!lineItem || !m_mainContext)
         return false;
@@ -1318,8 +1349,8 @@ QList<ORVDisplayableItemBarItem*> ORVPrimaryAccountViewController::trailingBarIt
         for (QAction* menuItem : newTransaction->menuItems())
             menuItem->setText(primaryAccountPageText("New Transaction"));
         m_trailingBarItems.append(newTransaction);
-        m_trailingBarItems.append(
-            ORVDisplayableItemBarItem::buttonBarItemWithTitle(primaryAccountPageText("Reconcile"), QIcon(), self, ORVAccountViewsActions::makeNewStatement));
+        m_trailingBarItems.append(ORVDisplayableItemBarItem::buttonBarItemWithTitle(primaryAccountPageText("Reconcile"), QIcon(), self,
+                                                                                    ORVAccountViewsActions::makeNewStatement));
     }
     return m_trailingBarItems;
 }
@@ -1338,8 +1369,9 @@ void ORVPrimaryAccountViewController::updateSnapshotLines()
         const QStringList aspectNames{QStringLiteral("register"), QStringLiteral("statements"), QStringLiteral("summary")};
         lines << QStringLiteral("aspect: %1").arg(aspectNames.value(qsizetype(m_selectedAspectIndex)));
     } else {
-        lines << QStringLiteral("label: %1").arg(m_shownRoot == ORVPrimaryAccountRoot::AccountMissing ? QStringLiteral("account missing")
-                                                                                                     : QStringLiteral("account class changed"));
+        lines << QStringLiteral("label: %1")
+                     .arg(m_shownRoot == ORVPrimaryAccountRoot::AccountMissing ? QStringLiteral("account missing")
+                                                                               : QStringLiteral("account class changed"));
     }
     if (auto* aspect = currentAspect(); aspect && m_shownRoot == ORVPrimaryAccountRoot::Main)
         lines << aspect->snapshotLines();

@@ -8,11 +8,11 @@
 // the "account-class-changed" root, each checked again at every refresh. The page's commands go
 // through the action router; an action the current aspect handles reaches it through the page.
 // Per-account display preferences live in the user's settings. Main thread only.
+#include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
+#include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountFilters.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
-#include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
 
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
@@ -42,7 +42,8 @@ class ORVStatementEditorWindowController;
 // The user-defaults key of the pages' stored preferences (account unique id → settings).
 inline const QString ORVPrimaryAccountDisplayableItemApplicationDefaultsKey =
     QStringLiteral("ORVPrimaryAccountDisplayableItemApplicationDefaultsKey");
-inline const QString ORVPrimaryAccountDisplayableItemResolveGroupingKey = QStringLiteral("ORVPrimaryAccountDisplayableItemResolveGroupingKey");
+inline const QString ORVPrimaryAccountDisplayableItemResolveGroupingKey =
+    QStringLiteral("ORVPrimaryAccountDisplayableItemResolveGroupingKey");
 inline const QString ORVPrimaryAccountDisplayableItemTimeFilterKey = QStringLiteral("ORVPrimaryAccountDisplayableItemTimeFilterKey");
 inline const QString ORVPrimaryAccountDisplayableItemStatusFilterKey = QStringLiteral("ORVPrimaryAccountDisplayableItemStatusFilterKey");
 inline const QString ORVPrimaryAccountDisplayableItemAccountStatusFilterKey =
@@ -231,7 +232,8 @@ private:
     void syncAspectButtons();
     void setShownRoot(ORVPrimaryAccountRoot root);
     void setFilters(const ORVPrimaryAccountFilterState& filters);
-    void beginStatementSheet(const std::shared_ptr<ORVCAccountingContext>& context, const std::shared_ptr<ORVCAccountingStatement>& statement);
+    void beginStatementSheet(const std::shared_ptr<ORVCAccountingContext>& context,
+                             const std::shared_ptr<ORVCAccountingStatement>& statement);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QList<ORVPrimaryAccountViewControllerAspect*> m_aspects;

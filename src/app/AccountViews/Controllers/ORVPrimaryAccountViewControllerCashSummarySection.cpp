@@ -54,14 +54,18 @@ public:
     const ORVPrimaryAccountCashSummaryChartAnswers& answers() const { return m_aspect->m_answers; }
     ORVPrimaryAccountSpendingChart chartOf(ORVHorizontalBarChartView* view) const
     {
-        return view == m_aspect->m_horizontalBarChartView ? ORVPrimaryAccountSpendingChart::Categories : ORVPrimaryAccountSpendingChart::Tags;
+        return view == m_aspect->m_horizontalBarChartView ? ORVPrimaryAccountSpendingChart::Categories
+                                                          : ORVPrimaryAccountSpendingChart::Tags;
     }
 
     // ---- Month chart ----
     qint64 numberOfBarGroups(ORVBarChartView*) override { return answers().numberOfBarGroups(); }
     qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
     qint64 numberOfSectionsForBar(ORVBarChartView*, qint64) override { return answers().numberOfSections(); }
-    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override { return answers().valueForBarGroup(group, section); }
+    double valueForBarGroup(ORVBarChartView*, qint64 group, qint64, qint64 section) override
+    {
+        return answers().valueForBarGroup(group, section);
+    }
     QColor colorForBarGroup(ORVBarChartView*, qint64, qint64, qint64 section) override
     {
         return cashSummaryColor(answers().colorNameForSection(section));
@@ -76,7 +80,10 @@ public:
     {
         return answers().indicesForBackgroundSectionsBreaks();
     }
-    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override { return answers().labelForBackgroundSectionIndex(index); }
+    QString labelForBackgroundSectionIndex(ORVBarChartView*, qint64 index) override
+    {
+        return answers().labelForBackgroundSectionIndex(index);
+    }
     bool providesBackgroundGraph(ORVBarChartView*) override { return true; }
     std::optional<double> backgroundGraphValueForBarGroup(ORVBarChartView*, qint64 group, qint64) override
     {
@@ -92,7 +99,10 @@ public:
     {
         return cashSummaryColor(ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSpendingChart(chartOf(view)));
     }
-    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers().labelForBar(chartOf(view), bar); }
+    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return answers().labelForBar(chartOf(view), bar);
+    }
     std::optional<QString> detailLabelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
     {
         return answers().detailLabelForBar(chartOf(view), bar);
@@ -144,7 +154,8 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerCashSummaryA
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
         if (parsed) {
             m_primitiveLoaded = true;
-            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            m_aspectPrimitive =
+                std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
             if (m_aspectPrimitive) {
                 m_aspectPrimitive->setRepresentedObject(orv::variantFromObject(m_accountData));
                 // Placeholders are not configured by their owner: the summary puts its charts in them.
@@ -200,7 +211,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::deconfigurePrimitive(ORVC
     }
 }
 
-void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (m_currentOperation)
         m_currentOperation->cancel();
@@ -258,7 +270,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
     page->addCalculationOperation(m_currentOperation);
 }
 
-void ORVPrimaryAccountViewControllerCashSummaryAspect::takeResults(quint64 run, bool finished, const ORVPrimaryAccountCashSummaryResults& results)
+void ORVPrimaryAccountViewControllerCashSummaryAspect::takeResults(quint64 run, bool finished,
+                                                                   const ORVPrimaryAccountCashSummaryResults& results)
 {
     // A cancelled run keeps what the page shows.
     if (!finished || !isCurrent(run))
@@ -279,8 +292,9 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::redrawCharts()
 
 QStringList ORVPrimaryAccountViewControllerCashSummaryAspect::snapshotLines()
 {
-    QStringList lines{QStringLiteral("summary: %1").arg(kind() == ORVPrimaryAccountCashSummaryChartKind::Bank ? QStringLiteral("bank")
-                                                                                                             : QStringLiteral("credit card"))};
+    QStringList lines{
+        QStringLiteral("summary: %1")
+            .arg(kind() == ORVPrimaryAccountCashSummaryChartKind::Bank ? QStringLiteral("bank") : QStringLiteral("credit card"))};
     lines += m_accountData->snapshotLines();
     return lines;
 }
@@ -293,8 +307,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::openReport(const ORVCAcco
     if (!definition || !page)
         return;
     m_lastOpenedReport = definition;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
-                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(page), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::openMonthReport(qint64 group)
@@ -318,7 +332,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::openSpendingDetails(ORVPr
 void ORVPrimaryAccountViewControllerCashSummaryAspect::showCategorySpendingDetails()
 {
     if (accountViewController())
-        openReport(ORVPrimaryAccountSummaryReports::categorySpendingReport(accountViewController()->accountID(), m_accountName, m_periods.spendingRule));
+        openReport(ORVPrimaryAccountSummaryReports::categorySpendingReport(accountViewController()->accountID(), m_accountName,
+                                                                           m_periods.spendingRule));
 }
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::showTagSpendingDetails()
@@ -331,7 +346,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::showTagSpendingDetails()
 
 QWidget* ORVPrimaryAccountViewControllerCashSummaryAspect::buttonWidget(const QString& identifier) const
 {
-    auto* button = m_aspectPrimitive ? dynamic_cast<ORVMLayoutButtonPrimitive*>(m_aspectPrimitive->primitiveWithIdentifier(identifier)) : nullptr;
+    auto* button =
+        m_aspectPrimitive ? dynamic_cast<ORVMLayoutButtonPrimitive*>(m_aspectPrimitive->primitiveWithIdentifier(identifier)) : nullptr;
     return button ? static_cast<QWidget*>(button->buttonWidget()) : nullptr;
 }
 
@@ -343,8 +359,8 @@ ORVReportItemsPickerViewController* ORVPrimaryAccountViewControllerCashSummaryAs
 ORVSpendingSummaryConfigurationViewController* ORVPrimaryAccountViewControllerCashSummaryAspect::spendingConfigurationController() const
 {
     return m_spendingConfigurationPopover
-               ? qobject_cast<ORVSpendingSummaryConfigurationViewController*>(m_spendingConfigurationPopover->contentViewController())
-               : nullptr;
+        ? qobject_cast<ORVSpendingSummaryConfigurationViewController*>(m_spendingConfigurationPopover->contentViewController())
+        : nullptr;
 }
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::configureUpcomingReminders(QWidget* anchor)
@@ -359,7 +375,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::configureTagSpending(QWid
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::showPeriodPopover(ORVPrimaryAccountSummaryPeriods::Period period, QWidget* anchor)
 {
-    QPointer<ORVMPopover>& held = period == ORVPrimaryAccountSummaryPeriods::Period::Reminders ? m_remindersPopover : m_tagsConfigurationPopover;
+    QPointer<ORVMPopover>& held =
+        period == ORVPrimaryAccountSummaryPeriods::Period::Reminders ? m_remindersPopover : m_tagsConfigurationPopover;
     if (held) {
         held->close();
         held->deleteLater();
@@ -376,7 +393,12 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::showPeriodPopover(ORVPrim
     picker->setCompletion([self, period](qint64 row) {
         // Taken after the list has finished its selection change.
         QMetaObject::invokeMethod(
-            self, [self, period, row] { if (self) self->periodChosen(period, row); }, Qt::QueuedConnection);
+            self,
+            [self, period, row] {
+                if (self)
+                    self->periodChosen(period, row);
+            },
+            Qt::QueuedConnection);
     });
     picker->view();
     popover->setContentViewController(picker);
@@ -387,7 +409,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::showPeriodPopover(ORVPrim
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::periodChosen(ORVPrimaryAccountSummaryPeriods::Period period, qint64 index)
 {
-    QPointer<ORVMPopover>& held = period == ORVPrimaryAccountSummaryPeriods::Period::Reminders ? m_remindersPopover : m_tagsConfigurationPopover;
+    QPointer<ORVMPopover>& held =
+        period == ORVPrimaryAccountSummaryPeriods::Period::Reminders ? m_remindersPopover : m_tagsConfigurationPopover;
     m_periods.setRuleForChoice(period, index);
     if (held) {
         held->close();
@@ -415,8 +438,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::configureSpending(QWidget
     auto* popover = new ORVMPopover(this);
     popover->setBehavior(ORVMPopover::Behavior::Transient);
     popover->setDelegate(this);
-    auto* controller =
-        new ORVSpendingSummaryConfigurationViewController(categories, m_periods.excludedSpendingAccountIDs, m_periods.spendingRule, popover);
+    auto* controller = new ORVSpendingSummaryConfigurationViewController(categories, m_periods.excludedSpendingAccountIDs,
+                                                                         m_periods.spendingRule, popover);
     controller->view();
     popover->setContentViewController(controller);
     popover->setContentSize(cashSummaryPopoverSize(controller->view()));
@@ -439,7 +462,12 @@ bool ORVPrimaryAccountViewControllerCashSummaryAspect::popoverShouldClose(ORVMPo
     // Written once the popover has closed: the refresh that follows must not find it open.
     QPointer<ORVPrimaryAccountViewControllerCashSummaryAspect> self(this);
     QMetaObject::invokeMethod(
-        this, [self] { if (self) self->saveSettingsAndRefresh(); }, Qt::QueuedConnection);
+        this,
+        [self] {
+            if (self)
+                self->saveSettingsAndRefresh();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -455,8 +483,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::saveSettingsAndRefresh()
     if (!context || !m_periods.stageForAccount(*context, page->accountID(), &error)) {
         ORVAccountPageSheets::discardWritableContext(context);
         if (error.isNull())
-            error = orv::Error::make(orv::NSCocoaErrorDomain, 4, QCoreApplication::translate("ORVPrimaryAccountSummary",
-                                                                                            "The summary's settings could not be saved."));
+            error = orv::Error::make(orv::NSCocoaErrorDomain, 4,
+                                     QCoreApplication::translate("ORVPrimaryAccountSummary", "The summary's settings could not be saved."));
         page->presentError(error);
     } else if (!ORVPrimaryAccountViewController::commitSheetContext(
                    page, context, QCoreApplication::translate("ORVPrimaryAccountSummary", "Change Summary Settings"), &error)) {

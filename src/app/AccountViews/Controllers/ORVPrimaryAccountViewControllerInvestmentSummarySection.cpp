@@ -142,7 +142,10 @@ const QStringList& ORVPrimaryAccountInvestmentSummaryAccountData::summaryKeys() 
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::Run : public ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer {
 public:
-    Run(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect> aspect, quint64 number) : m_aspect(std::move(aspect)), m_number(number) {}
+    Run(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect> aspect, quint64 number)
+        : m_aspect(std::move(aspect)), m_number(number)
+    {
+    }
     void processBar(ORVPrimaryAccountInvestmentSummaryAspectOperation*, const ORVPrimaryAccountInvestmentBarItem& bar) override
     {
         m_delivery.bars.append(bar);
@@ -176,8 +179,8 @@ private:
 // ---- The charts' data source: the account data's answers ----
 
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ChartSource : public ORVBarChartViewDataSource,
-                                                                             public ORVBarChartViewDelegate,
-                                                                             public ORVHorizontalBarChartViewDataSource {
+                                                                            public ORVBarChartViewDelegate,
+                                                                            public ORVHorizontalBarChartViewDataSource {
 public:
     using GroupChart = ORVPrimaryAccountInvestmentSummaryChartAnswers::GroupChart;
     ChartSource(ORVPrimaryAccountViewControllerInvestmentSummaryAspect* aspect,
@@ -264,7 +267,7 @@ private:
 // not selected (their buttons act), so the table never takes the focus, nor scrolls the page to
 // itself when the page picks its first responder.
 class ORVPrimaryAccountViewControllerInvestmentSummaryAspect::HoldingsSource : public ORVCLayoutTablePrimitiveDataSource,
-                                                                              public ORVCLayoutTablePrimitiveDelegate {
+                                                                               public ORVCLayoutTablePrimitiveDelegate {
 public:
     std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
     explicit HoldingsSource(std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> data) : m_data(std::move(data)) {}
@@ -287,9 +290,9 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewCon
     addAction(ORVAccountViewsActions::showInvestmentSummaryReport, [this](QObject*) { showInvestmentSummaryReport(); });
     addAction(ORVAccountViewsActions::showSecurityDetails, [this](QObject* sender) {
         auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
-        const auto row = button && button->button
-                             ? std::dynamic_pointer_cast<ORVPrimaryAccountAspectSecurityItemSummary>(orv::objectFromVariant(button->button->representedObject()))
-                             : nullptr;
+        const auto row = button && button->button ? std::dynamic_pointer_cast<ORVPrimaryAccountAspectSecurityItemSummary>(
+                             orv::objectFromVariant(button->button->representedObject()))
+                                                  : nullptr;
         if (row)
             showSecurityDetails(*row);
     });
@@ -311,7 +314,8 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSu
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
         if (parsed) {
             m_primitiveLoaded = true;
-            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            m_aspectPrimitive =
+                std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
             if (m_aspectPrimitive) {
                 m_aspectPrimitive->setRepresentedObject(orv::variantFromObject(m_accountData));
                 // Placeholders are not configured by their owner: the summary puts its chart in.
@@ -363,7 +367,8 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::deconfigurePrimitiv
     m_barChartView = nullptr;
 }
 
-void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (m_currentOperation)
         m_currentOperation->cancel();
@@ -398,7 +403,8 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, b
         m_accountData->holdings = delivery.holdings;
         m_accountData->securityItems.clear();
         for (const auto& holding : delivery.holdings)
-            m_accountData->securityItems.append(std::make_shared<ORVPrimaryAccountAspectSecurityItemSummary>(holding, m_accountData->currency));
+            m_accountData->securityItems.append(
+                std::make_shared<ORVPrimaryAccountAspectSecurityItemSummary>(holding, m_accountData->currency));
         if (ORVCLayoutTablePrimitive* table = holdingsTable())
             table->reloadData();
         auto& chart = m_accountData->chart;
@@ -442,14 +448,16 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openMonthReport(qin
 
 ORVCLayoutTablePrimitive* ORVPrimaryAccountViewControllerInvestmentSummaryAspect::holdingsTable() const
 {
-    return m_aspectPrimitive ? dynamic_cast<ORVCLayoutTablePrimitive*>(m_aspectPrimitive->primitiveWithIdentifier(investmentSummaryHoldingsTableID))
-                             : nullptr;
+    return m_aspectPrimitive
+        ? dynamic_cast<ORVCLayoutTablePrimitive*>(m_aspectPrimitive->primitiveWithIdentifier(investmentSummaryHoldingsTableID))
+        : nullptr;
 }
 
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::showSecurityDetails(const ORVPrimaryAccountAspectSecurityItemSummary& row)
 {
     if (accountViewController())
-        openReport(ORVPrimaryAccountSummaryReports::securityDetailsReport(accountViewController()->accountID(), {row.holding().securityID}));
+        openReport(
+            ORVPrimaryAccountSummaryReports::securityDetailsReport(accountViewController()->accountID(), {row.holding().securityID}));
 }
 
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::showInvestmentSummaryReport()
@@ -464,6 +472,6 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::openReport(const OR
     if (!definition || !page)
         return;
     m_lastOpenedReport = definition;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
-                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(page), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }

@@ -45,10 +45,12 @@ QVariant ORVPrimaryAccountLoanSummaryAccountData::valueForKey(const QString& key
                              .arg(group.title,
                                   group.amortizationPayments.size() == 1
                                       ? QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "1 payment")
-                                      : QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "%1 payments").arg(group.amortizationPayments.size()),
+                                      : QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "%1 payments")
+                                            .arg(group.amortizationPayments.size()),
                                   orvAccountAmountText(formatter, group.principal), orvAccountAmountText(formatter, group.interest),
                                   orvAccountAmountText(formatter, group.fees)));
-        return lines.isEmpty() ? QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "No payments ahead") : lines.join(QChar(QChar::LineSeparator));
+        return lines.isEmpty() ? QCoreApplication::translate("ORVPrimaryAccountLoanSummary", "No payments ahead")
+                               : lines.join(QChar(QChar::LineSeparator));
     }
     return orv::KeyValueCoding::valueForKey(key);
 }
@@ -62,7 +64,8 @@ const QStringList& ORVPrimaryAccountLoanSummaryAccountData::summaryKeys() const
 
 class ORVPrimaryAccountViewControllerLoanSummaryAspect::Run : public ORVPrimaryAccountLoanPayoffOperationConsumer {
 public:
-    Run(QPointer<ORVPrimaryAccountViewControllerLoanSummaryAspect> aspect, quint64 number, std::shared_ptr<ORVCAccountingCurrencyInfo> currency)
+    Run(QPointer<ORVPrimaryAccountViewControllerLoanSummaryAspect> aspect, quint64 number,
+        std::shared_ptr<ORVCAccountingCurrencyInfo> currency)
         : m_aspect(std::move(aspect)), m_number(number), m_currency(std::move(currency))
     {
     }
@@ -104,14 +107,26 @@ public:
     const ORVLoanPaymentChartAnswers& chart() const { return m_data->chart; }
 
     qint64 numberOfPayments(ORVLoanPaymentChartView*) override { return chart().rows.size(); }
-    QList<double> principalData(ORVLoanPaymentChartView*, qint64 count) override { return chart().data(ORVLoanPaymentChartAnswers::Series::Principal, count); }
-    QList<double> interestData(ORVLoanPaymentChartView*, qint64 count) override { return chart().data(ORVLoanPaymentChartAnswers::Series::Interest, count); }
-    QList<double> balanceData(ORVLoanPaymentChartView*, qint64 count) override { return chart().data(ORVLoanPaymentChartAnswers::Series::Balance, count); }
+    QList<double> principalData(ORVLoanPaymentChartView*, qint64 count) override
+    {
+        return chart().data(ORVLoanPaymentChartAnswers::Series::Principal, count);
+    }
+    QList<double> interestData(ORVLoanPaymentChartView*, qint64 count) override
+    {
+        return chart().data(ORVLoanPaymentChartAnswers::Series::Interest, count);
+    }
+    QList<double> balanceData(ORVLoanPaymentChartView*, qint64 count) override
+    {
+        return chart().data(ORVLoanPaymentChartAnswers::Series::Balance, count);
+    }
     QList<double> extraPrincipalData(ORVLoanPaymentChartView*, qint64 count) override
     {
         return chart().data(ORVLoanPaymentChartAnswers::Series::ExtraPrincipal, count);
     }
-    QList<double> feesData(ORVLoanPaymentChartView*, qint64 count) override { return chart().data(ORVLoanPaymentChartAnswers::Series::Fees, count); }
+    QList<double> feesData(ORVLoanPaymentChartView*, qint64 count) override
+    {
+        return chart().data(ORVLoanPaymentChartAnswers::Series::Fees, count);
+    }
     std::optional<QString> currentFees(ORVLoanPaymentChartView*) override { return chart().currentFees(); }
     std::optional<QString> currentInterest(ORVLoanPaymentChartView*) override { return chart().currentInterest(); }
     std::optional<QString> currentPrincipal(ORVLoanPaymentChartView*) override { return chart().currentPrincipal(); }
@@ -153,7 +168,8 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerLoanSummaryA
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
         if (parsed) {
             m_primitiveLoaded = true;
-            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            m_aspectPrimitive =
+                std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
             if (m_aspectPrimitive) {
                 m_aspectPrimitive->setRepresentedObject(orv::variantFromObject(m_accountData));
                 // Placeholders are not configured by their owner: the summary puts its charts in them.
@@ -184,7 +200,8 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::deconfigurePrimitive(ORVC
     m_chartView = nullptr;
 }
 
-void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (m_currentOperation)
         m_currentOperation->cancel();
@@ -217,7 +234,8 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::takeTotals(quint64 run, c
     m_accountData->announce();
 }
 
-void ORVPrimaryAccountViewControllerLoanSummaryAspect::takeRows(quint64 run, bool finished, bool deliveredTotals, const QList<ORVLoanPaymentData>& rows)
+void ORVPrimaryAccountViewControllerLoanSummaryAspect::takeRows(quint64 run, bool finished, bool deliveredTotals,
+                                                                const QList<ORVLoanPaymentData>& rows)
 {
     if (!finished || run != m_runNumber)
         return;
@@ -248,6 +266,7 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::showLoanReport()
         return;
     m_lastOpenedReport = ORVPrimaryAccountSummaryReports::loanDebtReport(page->accountID(), m_fiscalMonth, m_fiscalDay);
     if (m_lastOpenedReport)
-        ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(page),
-                                                                     ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(m_lastOpenedReport));
+        ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+            ORVDisplayableItemRequests::chainFrom(page),
+            ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(m_lastOpenedReport));
 }

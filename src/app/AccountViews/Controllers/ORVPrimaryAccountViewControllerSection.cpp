@@ -7,7 +7,8 @@ ORVPrimaryAccountViewControllerPlainSummaryAspect::ORVPrimaryAccountViewControll
 {
 }
 
-void ORVPrimaryAccountViewControllerPlainSummaryAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+void ORVPrimaryAccountViewControllerPlainSummaryAspect::refreshDataWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (context)
         ++m_refreshCount;

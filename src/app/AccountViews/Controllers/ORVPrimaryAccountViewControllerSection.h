@@ -23,7 +23,12 @@ class ORVPrimaryAccountLineItemFilter;
 class ORVPrimaryAccountViewController;
 
 // The summary a page makes for an account, by the account's subtype.
-enum class ORVPrimaryAccountSummaryKind { Bank, Investment, Loan, CreditCard };
+enum class ORVPrimaryAccountSummaryKind {
+    Bank,
+    Investment,
+    Loan,
+    CreditCard
+};
 
 // The keys under which each aspect's properties travel in an account item and in the page's
 // stored preferences.

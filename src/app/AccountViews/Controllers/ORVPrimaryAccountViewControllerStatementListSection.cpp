@@ -172,7 +172,8 @@ void ORVPrimaryAccountViewControllerStatementListAspect::deconfigurePrimitive(OR
 
 // ---- Reload ----
 
-void ORVPrimaryAccountViewControllerStatementListAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+void ORVPrimaryAccountViewControllerStatementListAspect::refreshDataWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context)
 {
     m_accountingContext = context;
     reloadStatements();
@@ -269,6 +270,7 @@ QStringList ORVPrimaryAccountViewControllerStatementListAspect::snapshotLines()
     QStringList lines;
     for (const auto& wrapper : std::as_const(m_statements))
         lines << QStringLiteral("statement: %1, %2%3")
-                     .arg(wrapper->periodText(), wrapper->lineItemCountDescription(), wrapper->showLineItems() ? QStringLiteral(", expanded") : QString());
+                     .arg(wrapper->periodText(), wrapper->lineItemCountDescription(),
+                          wrapper->showLineItems() ? QStringLiteral(", expanded") : QString());
     return lines;
 }

@@ -81,7 +81,8 @@ public:
     // page's window, a declined confirmation never is.
     bool deleteStatement(const std::shared_ptr<ORVStatementWrapper>& wrapper);
     // Who deletes statements: the page's document unless one is set (tests).
-    using StatementDeleter = std::function<void(const QSet<QString>& statementIDs, QWidget* window, std::function<void(const orv::Error&)> done)>;
+    using StatementDeleter =
+        std::function<void(const QSet<QString>& statementIDs, QWidget* window, std::function<void(const orv::Error&)> done)>;
     void setStatementDeleter(StatementDeleter deleter) { m_statementDeleter = std::move(deleter); }
     void selectionDidChange();
 

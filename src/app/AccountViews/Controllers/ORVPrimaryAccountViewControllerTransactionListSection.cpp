@@ -195,8 +195,9 @@ public:
     // and end up selected.
     bool implementsInsertionRequests() const override { return true; }
     void lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(ORVLineItemTablePrimitive* table,
-                                                                          const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
-                                                                          const QString&, const ORVLineItemTableCompletion& completion) override
+                                                                           const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
+                                                                           const QString&,
+                                                                           const ORVLineItemTableCompletion& completion) override
     {
         const auto context = m_aspect && !descriptors.isEmpty() ? m_aspect->m_answers->contextForEditing() : nullptr;
         if (!context) {
@@ -272,9 +273,11 @@ ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewContr
             accountViewController()->presentError(error);
     });
     m_emphasizedHeader = std::make_shared<ORVPrimaryAccountLineItemSectionHeader>(
-        transactionListAspectText("New and Uncleared"), ORVMAssets::colorNamed(ORVPrimaryAccountNewAndUnclearedHeaderColorName).value_or(QColor(0x2f, 0x6f, 0xb0)));
+        transactionListAspectText("New and Uncleared"),
+        ORVMAssets::colorNamed(ORVPrimaryAccountNewAndUnclearedHeaderColorName).value_or(QColor(0x2f, 0x6f, 0xb0)));
     m_normalHeader = std::make_shared<ORVPrimaryAccountLineItemSectionHeader>(
-        transactionListAspectText("All Other"), ORVMAssets::colorNamed(ORVPrimaryAccountOtherHeaderColorName).value_or(QColor(0x6a, 0x6a, 0x6a)));
+        transactionListAspectText("All Other"),
+        ORVMAssets::colorNamed(ORVPrimaryAccountOtherHeaderColorName).value_or(QColor(0x6a, 0x6a, 0x6a)));
     addAction(
         ORVAccountViewsActions::exportData, [this](QObject*) { exportSelectedLineItems(); },
         [this](const ORVMValidationItem&) { return m_table.table() && !m_table.table()->lineItemsForMenuCommands().isEmpty(); });
@@ -330,7 +333,8 @@ QString ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAsp
     return ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey;
 }
 
-void ORVPrimaryAccountViewControllerTransactionListAspect::configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>& properties)
+void ORVPrimaryAccountViewControllerTransactionListAspect::configureFromDisplayableItemAspectProperties(
+    const std::optional<QVariantMap>& properties)
 {
     if (!properties)
         return;
@@ -370,8 +374,10 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerTransactionL
         orv::Error error;
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);
         if (parsed) {
-            m_aspectPrimitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
-            m_tableHeader = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("table-header"))));
+            m_aspectPrimitive =
+                std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("main"))));
+            m_tableHeader =
+                std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(parsed->value(QStringLiteral("table-header"))));
         }
     }
     return m_aspectPrimitive;
@@ -436,7 +442,8 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::applySectionHeader()
 
 // ---- Filter and grouping ----
 
-void ORVPrimaryAccountViewControllerTransactionListAspect::setLineItemPredicate(const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& filter)
+void ORVPrimaryAccountViewControllerTransactionListAspect::setLineItemPredicate(
+    const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& filter)
 {
     const QString oldText = m_lineItemPredicate ? m_lineItemPredicate->description() : QString();
     const QString newText = filter ? filter->description() : QString();
@@ -457,7 +464,8 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::setShowResolveGroupin
 
 // ---- Reload ----
 
-void ORVPrimaryAccountViewControllerTransactionListAspect::refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context)
+void ORVPrimaryAccountViewControllerTransactionListAspect::refreshDataWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (!m_accountingContext)
         m_makeSelectedLineItemsVisible = true;

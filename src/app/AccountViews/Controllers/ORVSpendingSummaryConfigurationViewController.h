@@ -20,7 +20,7 @@ class QPushButton;
 
 // One row of the checklist.
 struct ORVSpendingGraphAccountSummary {
-    QString title;     // the category's full name
+    QString title; // the category's full name
     QString accountID; // its unique ID
     bool selected = false;
 };

@@ -90,7 +90,8 @@ void ORVStatementEditorWindowController::setAnimationDuration(int milliseconds)
 
 // ---- Opening ----
 
-bool ORVStatementEditorWindowController::beginSheetModalForWindow(QWidget* window, const std::shared_ptr<ORVCAccountingStatement>& statement,
+bool ORVStatementEditorWindowController::beginSheetModalForWindow(QWidget* window,
+                                                                  const std::shared_ptr<ORVCAccountingStatement>& statement,
                                                                   Completion completion)
 {
     orv::Error error;
@@ -248,9 +249,9 @@ void ORVStatementEditorWindowController::buildDetailsBox(QVBoxLayout* column)
     strong.setBold(true);
     m_missingAmountField->setFont(strong);
     const QList<std::pair<QString, QLabel*>> shown = {
-        {tr("Deposits:"), m_totalDepositsField},         {tr("Statement total:"), m_totalField},
-        {tr("Withdrawals:"), m_totalWithdrawalsField},   {tr("Checked off:"), m_totalInStatementField},
-        {tr("Checks:"), m_totalChecksField},             {tr("Missing amount:"), m_missingAmountField},
+        {tr("Deposits:"), m_totalDepositsField},       {tr("Statement total:"), m_totalField},
+        {tr("Withdrawals:"), m_totalWithdrawalsField}, {tr("Checked off:"), m_totalInStatementField},
+        {tr("Checks:"), m_totalChecksField},           {tr("Missing amount:"), m_missingAmountField},
     };
     for (int index = 0; index < shown.size(); ++index) {
         const int row = index / 2;
@@ -500,7 +501,8 @@ void ORVStatementEditorWindowController::updateTotals()
     m_totalDepositsField->setText(session.amountText(figures.deposits));
     m_totalWithdrawalsField->setText(session.amountText(figures.withdrawalsMinusChecks));
     const QString checks = session.amountText(figures.checks);
-    m_totalChecksField->setText(figures.checksCount == 1 ? tr("%1 (1 check)").arg(checks) : tr("%1 (%2 checks)").arg(checks).arg(figures.checksCount));
+    m_totalChecksField->setText(figures.checksCount == 1 ? tr("%1 (1 check)").arg(checks)
+                                                         : tr("%1 (%2 checks)").arg(checks).arg(figures.checksCount));
     m_totalInStatementField->setText(session.amountText(figures.totalInStatement));
     m_totalField->setText(session.amountText(figures.total));
     m_missingAmountField->setText(session.amountText(figures.difference));
@@ -618,8 +620,7 @@ void ORVStatementEditorWindowController::save()
 void ORVStatementEditorWindowController::askHowToFinishUnbalancedStatement()
 {
     const ORVStatementEditorSession::Totals figures = m_session->totals();
-    ORVMAlert alert = ORVMAlert::make(tr("This statement doesn't balance."),
-                                      {tr("Adjust Balance"), tr("Leave Unfinished"), tr("Cancel")});
+    ORVMAlert alert = ORVMAlert::make(tr("This statement doesn't balance."), {tr("Adjust Balance"), tr("Leave Unfinished"), tr("Cancel")});
     alert.informativeText = tr("The transactions checked off come to %1, and the statement's balances differ by %2: %3 is missing. "
                                "Adjust Balance adds an adjustment of %3 on the statement's last day, so that it balances. "
                                "Leave Unfinished saves the statement as it is; it stays unfinished until you check off the rest.")

@@ -39,8 +39,8 @@ inline constexpr int ORVStatementEditorCancelCode = -1001;
 // tells whether the user cancelled and whether whole transactions go.
 using ORVTransactionDeleteConfirmationCompletion = std::function<void(bool cancelled, bool wholeTransactions)>;
 using ORVTransactionDeleteConfirmation =
-    std::function<void(QWidget* window, const QSet<QString>& lineItemIDs, qint64 force, const std::shared_ptr<ORVCAccountingContext>& context,
-                       ORVTransactionDeleteConfirmationCompletion completion)>;
+    std::function<void(QWidget* window, const QSet<QString>& lineItemIDs, qint64 force,
+                       const std::shared_ptr<ORVCAccountingContext>& context, ORVTransactionDeleteConfirmationCompletion completion)>;
 
 class ORVStatementEditorWindowController : public QDialog {
     Q_OBJECT

@@ -44,8 +44,9 @@ bool orvParseAccountAmount(const std::shared_ptr<ORVFNumberFormatter>& formatter
     } else {
         const orv::Decimal plain = orv::Decimal::fromString(text.trimmed());
         if (plain.isNaN())
-            return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 2048,
-                                                   {{orv::NSLocalizedDescriptionKey, QObject::tr("\"%1\" is not an amount.").arg(text)}}));
+            return orv::setError(error,
+                                 orv::Error(QStringLiteral("NSCocoaErrorDomain"), 2048,
+                                            {{orv::NSLocalizedDescriptionKey, QObject::tr("\"%1\" is not an amount.").arg(text)}}));
         value = QVariant::fromValue(plain);
     }
     if (value.canConvert<orv::Decimal>())

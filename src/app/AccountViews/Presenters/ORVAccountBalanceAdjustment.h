@@ -18,7 +18,11 @@ class ORVFNumberFormatter;
 
 class ORVAccountBalanceAdjustment {
 public:
-    enum class Outcome { Inserted, ZeroDifference, Failed };
+    enum class Outcome {
+        Inserted,
+        ZeroDifference,
+        Failed
+    };
 
     ORVAccountBalanceAdjustment(std::shared_ptr<ORVCAccountingContext> context, QString accountID);
 

@@ -64,8 +64,9 @@ std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContex
 {
     const auto account = context.primaryAccountForId(accountID);
     if (!account) {
-        orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
-                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
+        orv::setError(error,
+                      orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                 {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
         return nullptr;
     }
     const orv::Calendar calendar = context.contextCalendar();
@@ -78,10 +79,12 @@ std::shared_ptr<ORVCAccountingStatement> insertNewStatement(ORVCAccountingContex
         beginning = start ? std::optional(balanceByDate(*account, *start)) : std::nullopt;
     }
     const std::optional<orv::Date> end = orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitMonth, start);
-    auto statement = ORVCAccountingStatement::insertNewStatementForAccount(account, start, end, QString(), context.managedObjectContext(), error);
+    auto statement =
+        ORVCAccountingStatement::insertNewStatementForAccount(account, start, end, QString(), context.managedObjectContext(), error);
     if (!statement)
         return nullptr;
-    if (!statement->setBeginningBalance(beginning, error) || !statement->setEndingBalance(end ? std::optional(balanceByDate(*account, *end)) : std::nullopt, error))
+    if (!statement->setBeginningBalance(beginning, error)
+        || !statement->setEndingBalance(end ? std::optional(balanceByDate(*account, *end)) : std::nullopt, error))
         return nullptr;
     return statement;
 }

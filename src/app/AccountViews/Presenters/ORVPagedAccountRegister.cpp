@@ -171,7 +171,8 @@ bool ORVPagedAccountRegister::isTouchedBy(const orv::ContextNotification& notice
                 return true;
         return false;
     };
-    for (const QList<orv::ManagedObjectRef>* objects : {&notice.inserted, &notice.updated, &notice.refreshed, &notice.deleted, &notice.invalidated})
+    for (const QList<orv::ManagedObjectRef>* objects :
+         {&notice.inserted, &notice.updated, &notice.refreshed, &notice.deleted, &notice.invalidated})
         for (const auto& object : *objects)
             if (touches(object))
                 return true;

@@ -79,7 +79,8 @@ QByteArray ORVPersistedStatementEditorSettings::archivedData() const
     auto copy = std::make_shared<ORVPersistedStatementEditorSettings>();
     copy->setData(data());
     orv::Error failure;
-    const QByteArray bytes = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(copy)), orv::PropertyListFormat::Binary, &failure);
+    const QByteArray bytes =
+        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(copy)), orv::PropertyListFormat::Binary, &failure);
     if (bytes.isEmpty())
         qCWarning(orvApplicationLog, "The statement sheet's settings could not be archived: %s",
                   qPrintable(failure.localizedDescription()));

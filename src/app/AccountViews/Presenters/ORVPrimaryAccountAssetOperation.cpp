@@ -1,7 +1,6 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountAssetOperation.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Reports/Public/ORVReportCalendar.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -13,6 +12,7 @@
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "Reports/Public/ORVReportCalendar.h"
 
 namespace {
 

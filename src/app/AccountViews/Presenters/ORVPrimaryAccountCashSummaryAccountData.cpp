@@ -26,13 +26,14 @@ QString cashSummaryDataDate(const orv::Date& date)
 
 const QStringList& ORVPrimaryAccountCashSummaryAccountData::keys()
 {
-    static const QStringList all{QStringLiteral("balance"),        QStringLiteral("todaysBalance"),     QStringLiteral("clearedBalance"),
-                                 QStringLiteral("unclearedBalance"), QStringLiteral("futureTransactions"), QStringLiteral("goalReserve"),
-                                 QStringLiteral("threshold"),      QStringLiteral("interestRate"),      QStringLiteral("paymentDate"),
-                                 QStringLiteral("minimumPayment"), QStringLiteral("creditLimit"),       QStringLiteral("availableCredit"),
-                                 QStringLiteral("reminders"),      QStringLiteral("remindersTitle"),    QStringLiteral("spendingTitle"),
-                                 QStringLiteral("tagsTitle"),      QStringLiteral("spendingPeriod"),    QStringLiteral("remindersPeriod"),
-                                 QStringLiteral("tagsPeriod")};
+    static const QStringList all{
+        QStringLiteral("balance"),          QStringLiteral("todaysBalance"),      QStringLiteral("clearedBalance"),
+        QStringLiteral("unclearedBalance"), QStringLiteral("futureTransactions"), QStringLiteral("goalReserve"),
+        QStringLiteral("threshold"),        QStringLiteral("interestRate"),       QStringLiteral("paymentDate"),
+        QStringLiteral("minimumPayment"),   QStringLiteral("creditLimit"),        QStringLiteral("availableCredit"),
+        QStringLiteral("reminders"),        QStringLiteral("remindersTitle"),     QStringLiteral("spendingTitle"),
+        QStringLiteral("tagsTitle"),        QStringLiteral("spendingPeriod"),     QStringLiteral("remindersPeriod"),
+        QStringLiteral("tagsPeriod")};
     return all;
 }
 
@@ -100,7 +101,8 @@ QVariant ORVPrimaryAccountCashSummaryAccountData::valueForKey(const QString& key
     if (key == QLatin1String("creditLimit"))
         return amountText(m_totals->creditLimit);
     if (key == QLatin1String("availableCredit"))
-        return amountText(m_totals->creditLimit ? std::optional<orv::Decimal>(bank.finalBalance.subtracting(*m_totals->creditLimit)) : std::nullopt);
+        return amountText(m_totals->creditLimit ? std::optional<orv::Decimal>(bank.finalBalance.subtracting(*m_totals->creditLimit))
+                                                : std::nullopt);
     return QString();
 }
 

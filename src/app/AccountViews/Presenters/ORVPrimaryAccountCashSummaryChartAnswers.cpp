@@ -101,17 +101,25 @@ QString ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimary
 {
     if (kind == ORVPrimaryAccountCashSummaryChartKind::CreditCard) {
         switch (section) {
-        case 0: return QStringLiteral("chart-cash-liability-color");
-        case 1: return QStringLiteral("chart-cash-liability-secondary-color");
-        default: return {};
+        case 0:
+            return QStringLiteral("chart-cash-liability-color");
+        case 1:
+            return QStringLiteral("chart-cash-liability-secondary-color");
+        default:
+            return {};
         }
     }
     switch (section) {
-    case 0: return QStringLiteral("chart-cash-asset-color");
-    case 1: return QStringLiteral("chart-security-asset-color");
-    case 2: return QStringLiteral("chart-cash-liability-color");
-    case 3: return QStringLiteral("chart-security-liability-color");
-    default: return {};
+    case 0:
+        return QStringLiteral("chart-cash-asset-color");
+    case 1:
+        return QStringLiteral("chart-security-asset-color");
+    case 2:
+        return QStringLiteral("chart-cash-liability-color");
+    case 3:
+        return QStringLiteral("chart-security-liability-color");
+    default:
+        return {};
     }
 }
 
@@ -166,7 +174,8 @@ QString ORVPrimaryAccountCashSummaryChartAnswers::labelForBackgroundSectionIndex
     return QString::number(m_calendar.component(orv::CalendarUnitYear, end->addingTimeInterval(-1)));
 }
 
-const QList<ORVPrimaryAccountBankAspectSpendingSummary>& ORVPrimaryAccountCashSummaryChartAnswers::rows(ORVPrimaryAccountSpendingChart chart) const
+const QList<ORVPrimaryAccountBankAspectSpendingSummary>&
+ORVPrimaryAccountCashSummaryChartAnswers::rows(ORVPrimaryAccountSpendingChart chart) const
 {
     return chart == ORVPrimaryAccountSpendingChart::Categories ? m_results.spendingSummaries : m_results.tagSpendingSummaries;
 }

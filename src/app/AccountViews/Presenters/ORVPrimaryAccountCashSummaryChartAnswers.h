@@ -21,12 +21,19 @@ namespace orv {
 class NumberFormatter;
 }
 
-enum class ORVPrimaryAccountCashSummaryChartKind { Bank, CreditCard };
-enum class ORVPrimaryAccountSpendingChart { Categories, Tags };
+enum class ORVPrimaryAccountCashSummaryChartKind {
+    Bank,
+    CreditCard
+};
+enum class ORVPrimaryAccountSpendingChart {
+    Categories,
+    Tags
+};
 
 class ORVPrimaryAccountCashSummaryChartAnswers {
 public:
-    explicit ORVPrimaryAccountCashSummaryChartAnswers(ORVPrimaryAccountCashSummaryChartKind kind = ORVPrimaryAccountCashSummaryChartKind::Bank);
+    explicit ORVPrimaryAccountCashSummaryChartAnswers(
+        ORVPrimaryAccountCashSummaryChartKind kind = ORVPrimaryAccountCashSummaryChartKind::Bank);
 
     ORVPrimaryAccountCashSummaryChartKind kind() const { return m_kind; }
     const ORVPrimaryAccountCashSummaryResults& results() const { return m_results; }

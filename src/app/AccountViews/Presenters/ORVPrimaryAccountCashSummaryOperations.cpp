@@ -3,8 +3,8 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
-#include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
 #include "Reports/Public/ORVReportCalendar.h"
+#include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -39,7 +39,8 @@ const orv::DecimalBehavior* cashSummaryRounding(const ORVCAccountingCurrency* cu
     return currency ? currency->behavior().get() : nullptr;
 }
 
-std::optional<orv::Decimal> cashSummaryTotal(const ORVCAccountingLineItemRefs& lineItems, const std::shared_ptr<ORVCAccountingCurrency>& currency)
+std::optional<orv::Decimal> cashSummaryTotal(const ORVCAccountingLineItemRefs& lineItems,
+                                             const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
     return totalForLineItems(lineItems, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
 }
@@ -51,12 +52,9 @@ ORVPrimaryAccountCashSummaryAspectOperationConsumer::~ORVPrimaryAccountCashSumma
 ORVPrimaryAccountCashSummaryAspectOperationBase::ORVPrimaryAccountCashSummaryAspectOperationBase(
     const QString& className, QString accountID, orv::Date remindersCutoffDate, std::optional<QSet<QString>> spendingExcludedAccountIDs,
     orv::Date spendingCutoffDate, orv::Date tagsCutoffDate)
-    : ORVCAccountingOperation(className)
-    , m_accountID(std::move(accountID))
-    , m_remindersCutoffDate(remindersCutoffDate)
-    , m_excludedAccountIDs(std::move(spendingExcludedAccountIDs))
-    , m_spendingCutoffDate(spendingCutoffDate)
-    , m_tagsCutoffDate(tagsCutoffDate)
+    : ORVCAccountingOperation(className), m_accountID(std::move(accountID)), m_remindersCutoffDate(remindersCutoffDate),
+      m_excludedAccountIDs(std::move(spendingExcludedAccountIDs)), m_spendingCutoffDate(spendingCutoffDate),
+      m_tagsCutoffDate(tagsCutoffDate)
 {
 }
 
@@ -66,7 +64,8 @@ QList<orv::Date> ORVPrimaryAccountCashSummaryAspectOperationBase::monthDates(con
     return monthBoundariesOfTwoYearsTo(calendar, now(), [this] { return isCancelled(); }).mid(1);
 }
 
-std::optional<orv::Decimal> ORVPrimaryAccountCashSummaryAspectOperationBase::plannedSumAtIndex(const ORVCashSummaryPlans& plans, qsizetype index,
+std::optional<orv::Decimal> ORVPrimaryAccountCashSummaryAspectOperationBase::plannedSumAtIndex(const ORVCashSummaryPlans& plans,
+                                                                                               qsizetype index,
                                                                                                const ORVCAccountingCurrency* currency)
 {
     std::optional<orv::Decimal> sum;
@@ -78,8 +77,8 @@ std::optional<orv::Decimal> ORVPrimaryAccountCashSummaryAspectOperationBase::pla
     return sum;
 }
 
-QVariant ORVPrimaryAccountCashSummaryAspectOperationBase::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                               orv::Error*)
+QVariant ORVPrimaryAccountCashSummaryAspectOperationBase::performOperationWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
 {
     const auto finish = [this](bool finished) {
         if (const auto consumer = cashConsumer())
@@ -121,7 +120,8 @@ ORVPrimaryAccountBankSummaryTotals ORVPrimaryAccountCashSummaryAspectOperationBa
     totals.numberOfUnclearedLineItems = quint64(uncleared.size());
     if (totals.unclearedBalance)
         totals.clearedBalance = totals.finalBalance.subtracting(*totals.unclearedBalance);
-    totals.futureTransactionAmount = cashSummaryTotal(orderedLineItemsBetweenStartDate(account, tomorrow, std::nullopt, std::nullopt, true), currency);
+    totals.futureTransactionAmount =
+        cashSummaryTotal(orderedLineItemsBetweenStartDate(account, tomorrow, std::nullopt, std::nullopt, true), currency);
     for (const auto& plan : goalPlans)
         if (!plan.isEmpty() && plan.last())
             totals.goalReserve = totals.goalReserve.adding(*plan.last(), cashSummaryRounding(currency.get()));
@@ -129,7 +129,8 @@ ORVPrimaryAccountBankSummaryTotals ORVPrimaryAccountCashSummaryAspectOperationBa
     return totals;
 }
 
-void ORVPrimaryAccountCashSummaryAspectOperationBase::sendUpcomingReminders(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account)
+void ORVPrimaryAccountCashSummaryAspectOperationBase::sendUpcomingReminders(ORVCAccountingContext& context,
+                                                                            ORVCAccountingPrimaryAccount& account)
 {
     const auto extension = templateContextExtension(context);
     if (!extension)
@@ -150,7 +151,8 @@ void ORVPrimaryAccountCashSummaryAspectOperationBase::sendUpcomingReminders(ORVC
         bool throughSplit = false;
         if (schedule->accountId() != m_accountID) {
             const auto lines = transactionTemplate->orderedLineItems();
-            throughSplit = std::any_of(lines.begin(), lines.end(), [this](const auto& line) { return line && line->accountID() == m_accountID; });
+            throughSplit =
+                std::any_of(lines.begin(), lines.end(), [this](const auto& line) { return line && line->accountID() == m_accountID; });
             if (!throughSplit)
                 continue;
         }
@@ -160,12 +162,14 @@ void ORVPrimaryAccountCashSummaryAspectOperationBase::sendUpcomingReminders(ORVC
             amount = amount->negated();
         if (type == ORVPrimaryAccountCashFlowTransfer) {
             const int sign = amount ? amount->sign() : 0;
-            type = sign < 0 ? ORVPrimaryAccountCashFlowExpense : sign > 0 ? ORVPrimaryAccountCashFlowIncome : ORVPrimaryAccountCashFlowTransfer;
+            type = sign < 0 ? ORVPrimaryAccountCashFlowExpense
+                : sign > 0  ? ORVPrimaryAccountCashFlowIncome
+                            : ORVPrimaryAccountCashFlowTransfer;
         }
         const auto currency = transactionTemplate->currency();
         if (const auto consumer = cashConsumer())
-            consumer->processUpcomingReminder(this, transactionTemplate->title(), event.date(), amount, currency ? currency->currencyInfo() : nullptr,
-                                              type, schedule->uniqueID());
+            consumer->processUpcomingReminder(this, transactionTemplate->title(), event.date(), amount,
+                                              currency ? currency->currencyInfo() : nullptr, type, schedule->uniqueID());
         if (checksCancellationBetweenReminders() && isCancelled())
             return;
     }
@@ -217,8 +221,8 @@ ORVPrimaryAccountBankSummaryAspectOperation::ORVPrimaryAccountBankSummaryAspectO
     orv::Date tagsCutoffDate, std::weak_ptr<ORVPrimaryAccountBankSummaryAspectOperationConsumer> consumer)
     : ORVPrimaryAccountCashSummaryAspectOperationBase(QStringLiteral("ORVPrimaryAccountBankSummaryAspectOperation"), std::move(accountID),
                                                       remindersCutoffDate, std::move(spendingExcludedAccountIDs), spendingCutoffDate,
-                                                      tagsCutoffDate)
-    , m_consumer(std::move(consumer))
+                                                      tagsCutoffDate),
+      m_consumer(std::move(consumer))
 {
 }
 
@@ -250,15 +254,16 @@ void ORVPrimaryAccountBankSummaryAspectOperation::sendTotals(ORVCAccountingConte
 ORVPrimaryAccountCreditCardSummaryAspectOperation::ORVPrimaryAccountCreditCardSummaryAspectOperation(
     QString accountID, orv::Date remindersCutoffDate, std::optional<QSet<QString>> spendingExcludedAccountIDs, orv::Date spendingCutoffDate,
     orv::Date tagsCutoffDate, std::weak_ptr<ORVPrimaryAccountCreditCardSummaryAspectOperationConsumer> consumer)
-    : ORVPrimaryAccountCashSummaryAspectOperationBase(QStringLiteral("ORVPrimaryAccountCreditCardSummaryAspectOperation"), std::move(accountID),
-                                                      remindersCutoffDate, std::move(spendingExcludedAccountIDs), spendingCutoffDate,
-                                                      tagsCutoffDate)
-    , m_consumer(std::move(consumer))
+    : ORVPrimaryAccountCashSummaryAspectOperationBase(QStringLiteral("ORVPrimaryAccountCreditCardSummaryAspectOperation"),
+                                                      std::move(accountID), remindersCutoffDate, std::move(spendingExcludedAccountIDs),
+                                                      spendingCutoffDate, tagsCutoffDate),
+      m_consumer(std::move(consumer))
 {
 }
 
-std::pair<orv::Decimal, orv::Decimal> ORVPrimaryAccountCreditCardSummaryAspectOperation::highAndLowBalance(const orv::Decimal& opening,
-                                                                                                          const QList<orv::Decimal>& runningBalances)
+std::pair<orv::Decimal, orv::Decimal>
+ORVPrimaryAccountCreditCardSummaryAspectOperation::highAndLowBalance(const orv::Decimal& opening,
+                                                                     const QList<orv::Decimal>& runningBalances)
 {
     orv::Decimal high = opening;
     orv::Decimal low = opening;

@@ -94,13 +94,15 @@ public:
     // The consumer is held weakly: one that is gone hears nothing more.
     ORVPrimaryAccountBankSummaryAspectOperation(QString accountID, orv::Date remindersCutoffDate,
                                                 std::optional<QSet<QString>> spendingExcludedAccountIDs, orv::Date spendingCutoffDate,
-                                                orv::Date tagsCutoffDate, std::weak_ptr<ORVPrimaryAccountBankSummaryAspectOperationConsumer> consumer);
+                                                orv::Date tagsCutoffDate,
+                                                std::weak_ptr<ORVPrimaryAccountBankSummaryAspectOperationConsumer> consumer);
 
 protected:
     std::shared_ptr<ORVPrimaryAccountCashSummaryAspectOperationConsumer> cashConsumer() const override { return m_consumer.lock(); }
     void sendMonthBars(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account, const QList<orv::Date>& dates,
                        const QList<QList<std::optional<orv::Decimal>>>& goalPlans) override;
-    void sendTotals(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account, const ORVPrimaryAccountBankSummaryTotals& totals) override;
+    void sendTotals(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account,
+                    const ORVPrimaryAccountBankSummaryTotals& totals) override;
 
 private:
     std::weak_ptr<ORVPrimaryAccountBankSummaryAspectOperationConsumer> m_consumer;
@@ -124,7 +126,8 @@ protected:
     std::shared_ptr<ORVPrimaryAccountCashSummaryAspectOperationConsumer> cashConsumer() const override { return m_consumer.lock(); }
     void sendMonthBars(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account, const QList<orv::Date>& dates,
                        const QList<QList<std::optional<orv::Decimal>>>& goalPlans) override;
-    void sendTotals(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account, const ORVPrimaryAccountBankSummaryTotals& totals) override;
+    void sendTotals(ORVCAccountingContext& context, ORVCAccountingPrimaryAccount& account,
+                    const ORVPrimaryAccountBankSummaryTotals& totals) override;
     bool checksCancellationBetweenReminders() const override { return false; }
 
 private:

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-ORVPrimaryAccountCashSummaryRun::ORVPrimaryAccountCashSummaryRun(Handlers handlers)
-    : m_handlers(std::move(handlers))
-{
-}
+ORVPrimaryAccountCashSummaryRun::ORVPrimaryAccountCashSummaryRun(Handlers handlers) : m_handlers(std::move(handlers)) {}
 
-QList<ORVPrimaryAccountBankAspectSpendingSummary> ORVPrimaryAccountCashSummaryRun::largestRows(QList<ORVPrimaryAccountBankAspectSpendingSummary> rows)
+QList<ORVPrimaryAccountBankAspectSpendingSummary>
+ORVPrimaryAccountCashSummaryRun::largestRows(QList<ORVPrimaryAccountBankAspectSpendingSummary> rows)
 {
     rows.removeIf([](const ORVPrimaryAccountBankAspectSpendingSummary& row) { return row.amount.sign() <= 0; });
     std::stable_sort(rows.begin(), rows.end(),
@@ -23,7 +21,8 @@ void ORVPrimaryAccountCashSummaryRun::processAccountBalance(ORVPrimaryAccountCas
     m_inProgress.bankBars.append(bar);
 }
 
-void ORVPrimaryAccountCashSummaryRun::processTotals(ORVPrimaryAccountCashSummaryAspectOperationBase*, const ORVPrimaryAccountBankSummaryTotals& totals)
+void ORVPrimaryAccountCashSummaryRun::processTotals(ORVPrimaryAccountCashSummaryAspectOperationBase*,
+                                                    const ORVPrimaryAccountBankSummaryTotals& totals)
 {
     if (m_handlers.bankTotals)
         m_handlers.bankTotals(totals);
@@ -44,8 +43,8 @@ void ORVPrimaryAccountCashSummaryRun::processCreditCardTotals(ORVPrimaryAccountC
 
 void ORVPrimaryAccountCashSummaryRun::processUpcomingReminder(ORVPrimaryAccountCashSummaryAspectOperationBase*, const QString& title,
                                                               const orv::Date& date, const std::optional<orv::Decimal>& amount,
-                                                              const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency, qint64 cashFlowType,
-                                                              const QString& scheduleID)
+                                                              const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
+                                                              qint64 cashFlowType, const QString& scheduleID)
 {
     if (!amount || amount->isZero())
         return;
@@ -61,8 +60,9 @@ void ORVPrimaryAccountCashSummaryRun::processCategorySpending(ORVPrimaryAccountC
     m_inProgress.spendingSummaries.append({accountName, *amount, accountID});
 }
 
-void ORVPrimaryAccountCashSummaryRun::processTagSpending(ORVPrimaryAccountCashSummaryAspectOperationBase*, const std::optional<orv::Decimal>& amount,
-                                                         const QString& tagName, const QString& tagID)
+void ORVPrimaryAccountCashSummaryRun::processTagSpending(ORVPrimaryAccountCashSummaryAspectOperationBase*,
+                                                         const std::optional<orv::Decimal>& amount, const QString& tagName,
+                                                         const QString& tagID)
 {
     auto found = m_tagSums.find(tagID);
     if (found == m_tagSums.end()) {

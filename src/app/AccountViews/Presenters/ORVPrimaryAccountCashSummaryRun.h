@@ -55,8 +55,10 @@ public:
     // The rows a chart shows: the first rows of the largest amounts above zero.
     static QList<ORVPrimaryAccountBankAspectSpendingSummary> largestRows(QList<ORVPrimaryAccountBankAspectSpendingSummary> rows);
 
-    void processAccountBalance(ORVPrimaryAccountCashSummaryAspectOperationBase* operation, const ORVPrimaryAccountBankAspectBarItem& bar) override;
-    void processTotals(ORVPrimaryAccountCashSummaryAspectOperationBase* operation, const ORVPrimaryAccountBankSummaryTotals& totals) override;
+    void processAccountBalance(ORVPrimaryAccountCashSummaryAspectOperationBase* operation,
+                               const ORVPrimaryAccountBankAspectBarItem& bar) override;
+    void processTotals(ORVPrimaryAccountCashSummaryAspectOperationBase* operation,
+                       const ORVPrimaryAccountBankSummaryTotals& totals) override;
     void processAccountHighBalance(ORVPrimaryAccountCashSummaryAspectOperationBase* operation,
                                    const ORVPrimaryAccountCreditCardAspectBarItem& bar) override;
     void processCreditCardTotals(ORVPrimaryAccountCashSummaryAspectOperationBase* operation,

@@ -26,10 +26,11 @@ ORVPrimaryAccountEditorModel::ConnectionInfoReader& accountEditorConnectionReade
 
 bool accountEditorInvalidWebSite(orv::Error* error)
 {
-    return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), ORVPrimaryAccountEditorInvalidWebSiteCode,
-                                           {{orv::NSLocalizedDescriptionKey, QObject::tr("The website entered couldn't be recognized.")},
-                                            {orv::NSLocalizedRecoverySuggestionErrorKey,
-                                             QObject::tr("Please correct any errors in the Website field.")}}));
+    return orv::setError(
+        error,
+        orv::Error(QStringLiteral("NSCocoaErrorDomain"), ORVPrimaryAccountEditorInvalidWebSiteCode,
+                   {{orv::NSLocalizedDescriptionKey, QObject::tr("The website entered couldn't be recognized.")},
+                    {orv::NSLocalizedRecoverySuggestionErrorKey, QObject::tr("Please correct any errors in the Website field.")}}));
 }
 
 } // namespace
@@ -40,7 +41,7 @@ void ORVPrimaryAccountEditorModel::setConnectionInfoReader(ConnectionInfoReader 
 }
 
 std::optional<ORVPrimaryAccountConnectionInfo> ORVPrimaryAccountEditorModel::readStoredConnectionInfo(ORVCAccountingContext& context,
-                                                                                                     const QString& accountID)
+                                                                                                      const QString& accountID)
 {
     const auto extension = importContextExtension(context);
     const auto info = extension && !accountID.isEmpty() ? extension->importBankServiceInfoForPrimaryAccountID(accountID) : nullptr;
@@ -260,8 +261,9 @@ bool ORVPrimaryAccountEditorModel::save(orv::Error* error)
 {
     const auto account = primaryAccount();
     if (!account || !m_context)
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
-                                               {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
     ORVCAccountingContext& context = *m_context;
     if (m_accountClass != account->accountClass() && !account->changeAccountClassTo(ORVCAccountClass(m_accountClass), error))
         return false;

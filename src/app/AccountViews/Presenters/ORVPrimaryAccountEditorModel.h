@@ -40,7 +40,8 @@ public:
     static void setConnectionInfoReader(ConnectionInfoReader reader);
     // The program's reader: the bank-service information the import extension keeps for the
     // account in `context` (the account page's header reads the same); none without one.
-    static std::optional<ORVPrimaryAccountConnectionInfo> readStoredConnectionInfo(ORVCAccountingContext& context, const QString& accountID);
+    static std::optional<ORVPrimaryAccountConnectionInfo> readStoredConnectionInfo(ORVCAccountingContext& context,
+                                                                                   const QString& accountID);
 
     struct ClassChoice {
         quint64 accountClass = 0;

@@ -119,8 +119,8 @@ std::shared_ptr<const ORVPrimaryAccountLineItemFilter> lineItemFilter(const ORVP
         else
             ORVFLog("The time filter could not be made: %1", error.localizedDescription());
     }
-    const QString statusFormat = primaryAccountFiltersIsSet(state.statusFilter, statusAll) ? primaryAccountFiltersStatusFormat(state.statusFilter)
-                                                                                          : QString();
+    const QString statusFormat =
+        primaryAccountFiltersIsSet(state.statusFilter, statusAll) ? primaryAccountFiltersStatusFormat(state.statusFilter) : QString();
     if (!statusFormat.isEmpty()) {
         orv::Error error;
         auto predicate = orv::Predicate::predicateWithFormat(statusFormat, {}, &error);
@@ -165,7 +165,9 @@ bool hasFilters(const ORVPrimaryAccountFilterState& state)
 QList<ORVPrimaryAccountFilterMenuItem> menu(const ORVPrimaryAccountFilterState& state)
 {
     QList<ORVPrimaryAccountFilterMenuItem> items;
-    const auto add = [&items](const char* title, qint64 tag, bool on) { items.append({primaryAccountFiltersText(title), tag, on, false, {}}); };
+    const auto add = [&items](const char* title, qint64 tag, bool on) {
+        items.append({primaryAccountFiltersText(title), tag, on, false, {}});
+    };
     const auto separator = [&items] { items.append({QString(), separatorTag, false, true, {}}); };
     add("All", timeAll, state.timeFilter == timeAll);
     add("One Month", timeOneMonth, state.timeFilter == timeOneMonth);

@@ -52,7 +52,7 @@ struct ORVPrimaryAccountFilterMenuItem {
 class ORVPrimaryAccountLineItemFilter {
 public:
     struct Condition {
-        QString name;                            // "time", "status" or "category"
+        QString name; // "time", "status" or "category"
         std::optional<orv::Predicate> predicate; // the store predicate, when the condition is one
         std::function<bool(const ORVCAccountingLineItem&)> test; // the in-memory test otherwise
     };

@@ -71,7 +71,8 @@ bool signInProblemApplies(const ORVPrimaryAccountHeaderState& state, const std::
 QString statusImageName(const ORVPrimaryAccountHeaderState& state, const std::optional<orv::Error>& signInError)
 {
     if (state.connectedAccount && state.importResult.code == 0)
-        return signInProblemApplies(state, signInError) ? ORVPrimaryAccountStatusImages::disconnected : ORVPrimaryAccountStatusImages::updated;
+        return signInProblemApplies(state, signInError) ? ORVPrimaryAccountStatusImages::disconnected
+                                                        : ORVPrimaryAccountStatusImages::updated;
     if (state.connectedAccount && state.importResult.code > 0)
         return ORVPrimaryAccountStatusImages::error;
     return ORVPrimaryAccountStatusImages::offline;

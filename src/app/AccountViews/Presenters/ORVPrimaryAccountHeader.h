@@ -18,7 +18,11 @@ class ORVFDateFormatter;
 
 // The roots of the page: the page itself, the missing account, the account whose class moved to
 // the asset pages.
-enum class ORVPrimaryAccountRoot { Main, AccountMissing, AccountClassChanged };
+enum class ORVPrimaryAccountRoot {
+    Main,
+    AccountMissing,
+    AccountClassChanged
+};
 
 // How the account's last import session ended: domain 0 code 0 for success, else the domain of
 // the service that failed and its code.

@@ -18,7 +18,8 @@ class ORVCAccountingCurrencyInfo;
 
 class ORVPrimaryAccountAspectSecurityItemSummary : public orv::KeyValueCoding {
 public:
-    ORVPrimaryAccountAspectSecurityItemSummary(ORVPrimaryAccountInvestmentHolding holding, std::shared_ptr<ORVCAccountingCurrencyInfo> currency);
+    ORVPrimaryAccountAspectSecurityItemSummary(ORVPrimaryAccountInvestmentHolding holding,
+                                               std::shared_ptr<ORVCAccountingCurrencyInfo> currency);
 
     QString className() const override { return QStringLiteral("ORVPrimaryAccountAspectSecurityItemSummary"); }
     QVariant valueForKey(const QString& key) const override;

@@ -51,14 +51,13 @@ std::optional<orv::Decimal> investmentSummaryRate(const QList<InvestmentSummaryF
     dataset.reserve(flows.size());
     for (qsizetype index = 0; index < flows.size(); ++index)
         dataset.append(qint64(index));
-    return ORVFAmortizationCalculator::internalRateOfReturnForDataset(
-        dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
-            const InvestmentSummaryFlow& flow = flows.at(element.toLongLong());
-            ORVFCashFlowPoint point;
-            point.x = years.between(reference, flow.date);
-            point.y = flow.amount;
-            return point;
-        });
+    return ORVFAmortizationCalculator::internalRateOfReturnForDataset(dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
+        const InvestmentSummaryFlow& flow = flows.at(element.toLongLong());
+        ORVFCashFlowPoint point;
+        point.x = years.between(reference, flow.date);
+        point.y = flow.amount;
+        return point;
+    });
 }
 
 // Every purchase, sale and income of the holding, undated by any range.
@@ -305,12 +304,9 @@ ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer::~ORVPrimaryAccountInv
 ORVPrimaryAccountInvestmentSummaryAspectOperation::ORVPrimaryAccountInvestmentSummaryAspectOperation(
     QString accountID, orv::Date barGraphStartDate, orv::Date barGraphEndDate, ORVFDateRecurrenceRule recurrenceRule,
     std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVPrimaryAccountInvestmentSummaryAspectOperation"))
-    , m_accountID(std::move(accountID))
-    , m_startDate(barGraphStartDate)
-    , m_endDate(barGraphEndDate)
-    , m_recurrenceRule(std::move(recurrenceRule))
-    , m_consumer(std::move(consumer))
+    : ORVCAccountingOperation(QStringLiteral("ORVPrimaryAccountInvestmentSummaryAspectOperation")), m_accountID(std::move(accountID)),
+      m_startDate(barGraphStartDate), m_endDate(barGraphEndDate), m_recurrenceRule(std::move(recurrenceRule)),
+      m_consumer(std::move(consumer))
 {
 }
 
@@ -353,8 +349,8 @@ QList<orv::Date> ORVPrimaryAccountInvestmentSummaryAspectOperation::barDates(con
     return dates;
 }
 
-QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                                  orv::Error*)
+QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWithAccountingContext(
+    const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
 {
     const auto finish = [this]() {
         const bool finished = !isCancelled();
@@ -458,8 +454,9 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
 
 // ---- Groups ----
 
-QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(
-    const QList<ORVPrimaryAccountInvestmentHolding>& holdings, const orv::Decimal& cash, Grouping grouping)
+QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>
+ORVPrimaryAccountAspectSecurityByRiskTypeSummary::groups(const QList<ORVPrimaryAccountInvestmentHolding>& holdings,
+                                                         const orv::Decimal& cash, Grouping grouping)
 {
     QMap<qint64, ORVPrimaryAccountAspectSecurityByRiskTypeSummary> byCode;
     for (const ORVPrimaryAccountInvestmentHolding& holding : holdings) {
@@ -485,7 +482,8 @@ QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> ORVPrimaryAccountAspectS
     return ordered;
 }
 
-double ORVPrimaryAccountAspectSecurityByRiskTypeSummary::share(const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups, qsizetype index)
+double ORVPrimaryAccountAspectSecurityByRiskTypeSummary::share(const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups,
+                                                               qsizetype index)
 {
     float total = 0;
     for (const auto& group : groups)

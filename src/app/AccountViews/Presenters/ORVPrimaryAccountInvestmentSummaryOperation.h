@@ -39,9 +39,9 @@ public:
 
     // The summary's own run: 25 monthly bars from the month 24 months back to the current one,
     // valued at the start of the next month.
-    static std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation> makeMonthly(
-        QString accountID, const orv::Date& now, const orv::Calendar& calendar,
-        std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer);
+    static std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation>
+    makeMonthly(QString accountID, const orv::Date& now, const orv::Calendar& calendar,
+                std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer);
 
     const QString& accountID() const { return m_accountID; }
     const orv::Date& startDate() const { return m_startDate; }

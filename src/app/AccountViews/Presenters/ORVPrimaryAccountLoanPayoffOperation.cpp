@@ -3,8 +3,8 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -18,7 +18,8 @@
 
 namespace {
 
-orv::Decimal loanPayoffAdd(const orv::Decimal& sum, const std::optional<orv::Decimal>& amount, const orv::DecimalBehavior* rounding = nullptr)
+orv::Decimal loanPayoffAdd(const orv::Decimal& sum, const std::optional<orv::Decimal>& amount,
+                           const orv::DecimalBehavior* rounding = nullptr)
 {
     return amount ? sum.adding(*amount, rounding) : sum;
 }
@@ -27,15 +28,15 @@ orv::Decimal loanPayoffAdd(const orv::Decimal& sum, const std::optional<orv::Dec
 
 ORVPrimaryAccountLoanPayoffOperationConsumer::~ORVPrimaryAccountLoanPayoffOperationConsumer() = default;
 
-ORVPrimaryAccountLoanPayoffOperation::ORVPrimaryAccountLoanPayoffOperation(QString accountID,
-                                                                           std::weak_ptr<ORVPrimaryAccountLoanPayoffOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVPrimaryAccountLoanPayoffOperation"))
-    , m_accountID(std::move(accountID))
-    , m_consumer(std::move(consumer))
+ORVPrimaryAccountLoanPayoffOperation::ORVPrimaryAccountLoanPayoffOperation(
+    QString accountID, std::weak_ptr<ORVPrimaryAccountLoanPayoffOperationConsumer> consumer)
+    : ORVCAccountingOperation(QStringLiteral("ORVPrimaryAccountLoanPayoffOperation")), m_accountID(std::move(accountID)),
+      m_consumer(std::move(consumer))
 {
 }
 
-std::optional<QString> ORVPrimaryAccountLoanPayoffOperation::paymentDescriptionForInterval(const std::optional<ORVFDateRecurrenceRule>& interval)
+std::optional<QString>
+ORVPrimaryAccountLoanPayoffOperation::paymentDescriptionForInterval(const std::optional<ORVFDateRecurrenceRule>& interval)
 {
     if (!interval)
         return std::nullopt;
@@ -56,7 +57,7 @@ std::optional<QString> ORVPrimaryAccountLoanPayoffOperation::paymentDescriptionF
 }
 
 QVariant ORVPrimaryAccountLoanPayoffOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                    orv::Error*)
+                                                                                     orv::Error*)
 {
     const auto account = context ? context->primaryAccountForId(m_accountID) : nullptr;
     if (account) {
@@ -81,7 +82,8 @@ QVariant ORVPrimaryAccountLoanPayoffOperation::performOperationWithAccountingCon
                     consumer->processLoanPayment(this, payment);
             });
             if (const auto consumer = m_consumer.lock())
-                consumer->processTotals(this, interest, fees, schedule.remainingBalance(), paymentDescriptionForInterval(schedule.paymentInterval()));
+                consumer->processTotals(this, interest, fees, schedule.remainingBalance(),
+                                        paymentDescriptionForInterval(schedule.paymentInterval()));
         }
     }
     if (const auto consumer = m_consumer.lock())
@@ -91,7 +93,8 @@ QVariant ORVPrimaryAccountLoanPayoffOperation::performOperationWithAccountingCon
 
 // ---- Rows ----
 
-ORVLoanPaymentData ORVLoanPaymentData::fromPayment(const ORVCAccountingLoanPayment& payment, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+ORVLoanPaymentData ORVLoanPaymentData::fromPayment(const ORVCAccountingLoanPayment& payment,
+                                                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
     ORVLoanPaymentData row;
     row.paymentNumber = payment.paymentNumber;
@@ -139,9 +142,9 @@ QString ORVLoanAmortizationCollectionInfo::yearTitle(const orv::Date& date, cons
     return formatter.stringFromDate(date);
 }
 
-QList<ORVLoanAmortizationCollectionInfo> ORVLoanAmortizationCollectionInfo::groupsForPayments(const QList<ORVLoanPaymentData>& rows,
-                                                                                             const orv::Calendar& calendar,
-                                                                                             const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+QList<ORVLoanAmortizationCollectionInfo>
+ORVLoanAmortizationCollectionInfo::groupsForPayments(const QList<ORVLoanPaymentData>& rows, const orv::Calendar& calendar,
+                                                     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
     QList<ORVLoanAmortizationCollectionInfo> groups;
     std::optional<qint64> openYear;
@@ -186,11 +189,21 @@ QList<double> ORVLoanPaymentChartAnswers::data(Series series, qsizetype count) c
         const ORVLoanPaymentData& row = rows.at(index);
         const std::optional<orv::Decimal>* amount = nullptr;
         switch (series) {
-        case Series::Principal: amount = &row.principalAmount; break;
-        case Series::Interest: amount = &row.interestAmount; break;
-        case Series::Balance: amount = &row.remainingBalance; break;
-        case Series::ExtraPrincipal: amount = &row.extraPrincipalAmount; break;
-        case Series::Fees: amount = &row.feesAmount; break;
+        case Series::Principal:
+            amount = &row.principalAmount;
+            break;
+        case Series::Interest:
+            amount = &row.interestAmount;
+            break;
+        case Series::Balance:
+            amount = &row.remainingBalance;
+            break;
+        case Series::ExtraPrincipal:
+            amount = &row.extraPrincipalAmount;
+            break;
+        case Series::Fees:
+            amount = &row.feesAmount;
+            break;
         }
         values.append(double(float(*amount ? (*amount)->toDouble() : 0.0)));
     }

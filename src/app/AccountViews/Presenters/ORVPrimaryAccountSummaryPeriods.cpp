@@ -9,31 +9,41 @@
 
 QStringList ORVPrimaryAccountSummaryPeriods::choiceTitles()
 {
-    return {QCoreApplication::translate("ORVPrimaryAccountSummary", "1 Week"), QCoreApplication::translate("ORVPrimaryAccountSummary", "2 Weeks"),
-            QCoreApplication::translate("ORVPrimaryAccountSummary", "Month"), QCoreApplication::translate("ORVPrimaryAccountSummary", "Quarter"),
+    return {QCoreApplication::translate("ORVPrimaryAccountSummary", "1 Week"),
+            QCoreApplication::translate("ORVPrimaryAccountSummary", "2 Weeks"),
+            QCoreApplication::translate("ORVPrimaryAccountSummary", "Month"),
+            QCoreApplication::translate("ORVPrimaryAccountSummary", "Quarter"),
             QCoreApplication::translate("ORVPrimaryAccountSummary", "Year")};
 }
 
 std::optional<ORVFDateRecurrenceRule> ORVPrimaryAccountSummaryPeriods::ruleForChoice(qint64 index)
 {
     switch (index) {
-    case 0: return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 1);
-    case 1: return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2);
-    case 2: return ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1);
-    case 3: return ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1);
-    case 4: return ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1);
-    default: return std::nullopt;
+    case 0:
+        return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 1);
+    case 1:
+        return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2);
+    case 2:
+        return ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1);
+    case 3:
+        return ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1);
+    case 4:
+        return ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1);
+    default:
+        return std::nullopt;
     }
 }
 
 // A rule of frequency and interval alone steps one interval of its unit from any date, so the
 // period next to a date is that many units of the calendar (a quarter as three months).
-orv::Date ORVPrimaryAccountSummaryPeriods::cutoffBefore(const ORVFDateRecurrenceRule& rule, const orv::Date& base, const orv::Calendar& calendar)
+orv::Date ORVPrimaryAccountSummaryPeriods::cutoffBefore(const ORVFDateRecurrenceRule& rule, const orv::Date& base,
+                                                        const orv::Calendar& calendar)
 {
     return orvfDateByAddingInterval(calendar, -rule.interval(), orv::CalendarUnit(rule.frequency()), base).value_or(base);
 }
 
-orv::Date ORVPrimaryAccountSummaryPeriods::cutoffAfter(const ORVFDateRecurrenceRule& rule, const orv::Date& base, const orv::Calendar& calendar)
+orv::Date ORVPrimaryAccountSummaryPeriods::cutoffAfter(const ORVFDateRecurrenceRule& rule, const orv::Date& base,
+                                                       const orv::Calendar& calendar)
 {
     return orvfDateByAddingInterval(calendar, rule.interval(), orv::CalendarUnit(rule.frequency()), base).value_or(base);
 }
@@ -89,10 +99,14 @@ QString ORVPrimaryAccountSummaryPeriods::intervalDescription(const ORVFDateRecur
     case orv::CalendarUnitWeekOfYear:
         return rule.interval() == 1 ? QCoreApplication::translate("ORVPrimaryAccountSummary", "one week")
                                     : QCoreApplication::translate("ORVPrimaryAccountSummary", "two weeks");
-    case orv::CalendarUnitMonth: return QCoreApplication::translate("ORVPrimaryAccountSummary", "one month");
-    case orv::CalendarUnitQuarter: return QCoreApplication::translate("ORVPrimaryAccountSummary", "one quarter");
-    case orv::CalendarUnitYear: return QCoreApplication::translate("ORVPrimaryAccountSummary", "one year");
-    default: return QString();
+    case orv::CalendarUnitMonth:
+        return QCoreApplication::translate("ORVPrimaryAccountSummary", "one month");
+    case orv::CalendarUnitQuarter:
+        return QCoreApplication::translate("ORVPrimaryAccountSummary", "one quarter");
+    case orv::CalendarUnitYear:
+        return QCoreApplication::translate("ORVPrimaryAccountSummary", "one year");
+    default:
+        return QString();
     }
 }
 
@@ -114,20 +128,28 @@ qint64 ORVPrimaryAccountSummaryPeriods::choiceForRule(const ORVFDateRecurrenceRu
     switch (rule.frequency()) {
     case orv::CalendarUnitWeek:
     case orv::CalendarUnitWeekOfMonth:
-    case orv::CalendarUnitWeekOfYear: return rule.interval() == 1 ? 0 : 1;
-    case orv::CalendarUnitMonth: return 2;
-    case orv::CalendarUnitQuarter: return 3;
-    case orv::CalendarUnitYear: return 4;
-    default: return 0;
+    case orv::CalendarUnitWeekOfYear:
+        return rule.interval() == 1 ? 0 : 1;
+    case orv::CalendarUnitMonth:
+        return 2;
+    case orv::CalendarUnitQuarter:
+        return 3;
+    case orv::CalendarUnitYear:
+        return 4;
+    default:
+        return 0;
     }
 }
 
 ORVFDateRecurrenceRule& ORVPrimaryAccountSummaryPeriods::rule(Period period)
 {
     switch (period) {
-    case Period::Spending: return spendingRule;
-    case Period::Reminders: return remindersRule;
-    case Period::Tags: break;
+    case Period::Spending:
+        return spendingRule;
+    case Period::Reminders:
+        return remindersRule;
+    case Period::Tags:
+        break;
     }
     return tagsRule;
 }

@@ -26,7 +26,11 @@ struct ORVPrimaryAccountSummaryPeriods {
     // Unique IDs of the categories left out of the spending by category.
     QSet<QString> excludedSpendingAccountIDs;
 
-    enum class Period { Spending, Reminders, Tags };
+    enum class Period {
+        Spending,
+        Reminders,
+        Tags
+    };
     // Sets a period from a choice of the pickers; a choice outside the five (a cleared selection)
     // leaves the period one month and stores none for it, so that it falls back to one month.
     void setRuleForChoice(Period period, qint64 index);

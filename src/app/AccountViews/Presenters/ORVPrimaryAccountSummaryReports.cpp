@@ -57,7 +57,8 @@ ORVCAccountingReportDefinitionRef monthSpendingReport(const QString& accountID, 
     return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(configuration);
 }
 
-ORVCAccountingReportDefinitionRef categoryDetailsReport(const QString& accountID, const QString& categoryID, const ORVFDateRecurrenceRule& spendingRule)
+ORVCAccountingReportDefinitionRef categoryDetailsReport(const QString& accountID, const QString& categoryID,
+                                                        const ORVFDateRecurrenceRule& spendingRule)
 {
     auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
     configuration->setDatePeriodIndexConfiguration(summaryReportsLastPeriod());
@@ -84,7 +85,8 @@ ORVCAccountingReportDefinitionRef tagDetailsReport(const QString& accountID, con
     return ORVCAccountingReportTagSpendingConfiguration::tagSpendingDetailsReportForConfiguration(configuration);
 }
 
-ORVCAccountingReportDefinitionRef categorySpendingReport(const QString& accountID, const QString& accountName, const ORVFDateRecurrenceRule& spendingRule)
+ORVCAccountingReportDefinitionRef categorySpendingReport(const QString& accountID, const QString& accountName,
+                                                         const ORVFDateRecurrenceRule& spendingRule)
 {
     auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
     configuration->setSourceAccounts(summaryReportsAccounts(accountID));

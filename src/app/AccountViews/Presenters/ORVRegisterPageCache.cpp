@@ -24,7 +24,8 @@ ORVRegisterPageCache::Page* ORVRegisterPageCache::pageForPlace(qsizetype place, 
     if (!rows)
         return nullptr;
     if (m_pages.size() >= heldPages) {
-        const auto oldest = std::min_element(m_pages.begin(), m_pages.end(), [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
+        const auto oldest =
+            std::min_element(m_pages.begin(), m_pages.end(), [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
         m_pages.erase(oldest);
     }
     m_pages.append(Page{index, first, std::move(*rows), ++m_useClock});

@@ -52,8 +52,9 @@ std::unique_ptr<ORVStatementEditorSession> ORVStatementEditorSession::open(const
                                                                            orv::Error* error)
 {
     const auto notFound = [error] {
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
-                                               {{orv::NSLocalizedDescriptionKey, QObject::tr("The statement is not in this document.")}}));
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The statement is not in this document.")}}));
     };
     const auto context = statement ? accountingContext(*statement) : nullptr;
     if (!context) {
@@ -460,8 +461,9 @@ bool ORVStatementEditorSession::performDeletions(orv::Error* error)
 bool ORVStatementEditorSession::save(orv::Error* error)
 {
     if (!m_editingStatement)
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
-                                               {{orv::NSLocalizedDescriptionKey, QObject::tr("The statement is not in this document.")}}));
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+                                        {{orv::NSLocalizedDescriptionKey, QObject::tr("The statement is not in this document.")}}));
     if (!performDeletions(error))
         return false;
     const orv::Calendar calendar = m_editingContext->contextCalendar();

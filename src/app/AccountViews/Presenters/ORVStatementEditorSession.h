@@ -142,7 +142,6 @@ public:
     [[nodiscard]] bool save(orv::Error* error = nullptr);
     const QList<ORVStatementEditorDeletedAttachment>& deletedAttachments() const { return m_deletedAttachments; }
 
-
 private:
     ORVStatementEditorSession() = default;
     bool performDeletions(orv::Error* error);

@@ -108,7 +108,7 @@ void ORVBudgetSummaryResults::linkToParent(const ORVBudgetDestinationAccountSumm
 }
 
 QList<ORVBudgetBillInfoRef> ORVBudgetSummaryResults::bills(const ORVBudgetScheduledEvents& events, bool own, bool withOverBudget,
-                                                          bool expense) const
+                                                           bool expense) const
 {
     const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
     QList<ORVBudgetBillInfoRef> made;

@@ -161,7 +161,7 @@ void ORVBudgetedCategoriesOperation::sendLineItems(Run& run, const ORVCAccountin
 }
 
 std::optional<orv::Decimal> ORVBudgetedCategoriesOperation::envelopeBalance(const Run& run, const Node& node, orv::Date date,
-                                                                           const Upcoming& upcoming) const
+                                                                            const Upcoming& upcoming) const
 {
     // A spending category that was never given an envelope and of which nothing is expected holds
     // no envelope cash: what it spent is unbudgeted spending, not an envelope overdrawn by it (so

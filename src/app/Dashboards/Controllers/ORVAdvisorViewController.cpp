@@ -451,7 +451,8 @@ void ORVAdvisorViewController::addNewTransactionToSelectedAccount(const ORVMComm
     if (m_accountPopover)
         m_accountPopover->close();
     presentModally(m_page->accountRegisterItem(accountID), QStringLiteral("Advisor > Add New Transaction"),
-                   m_page->addNewTransactionMessage(accountID, advisorNow()), {doneTitle, cancelTitle}, [self = QPointer<ORVAdvisorViewController>(this), recommendation](qint64) {
+                   m_page->addNewTransactionMessage(accountID, advisorNow()), {doneTitle, cancelTitle},
+                   [self = QPointer<ORVAdvisorViewController>(this), recommendation](qint64) {
                        if (recommendation && self)
                            self->noteEvent(recommendation);
                    });

@@ -311,9 +311,7 @@ ORVOverviewSummaryViewController::Amount ORVOverviewSummaryViewController::total
 
 std::shared_ptr<orv::NumberFormatter> ORVOverviewSummaryViewController::percentFormatter()
 {
-    static const auto formatter = [] {
-        return std::make_shared<orv::NumberFormatter>(ORVFPercentNumberFormatter::readingFormatter());
-    }();
+    static const auto formatter = [] { return std::make_shared<orv::NumberFormatter>(ORVFPercentNumberFormatter::readingFormatter()); }();
     return formatter;
 }
 

@@ -172,7 +172,8 @@ std::optional<orv::Date> ORVAdvisorRecommendation::lastActivityDate(ORVCAccounti
         // account's activity is its newest transaction up to now. Only the last month is read, as
         // anything older has the highest value anyway.
         const orv::Calendar calendar = context.contextCalendar();
-        const orv::Date since = orvfDateByAddingInterval(calendar, -(advisorOldestActivityDays + 1), orv::CalendarUnitDay, now).value_or(now);
+        const orv::Date since =
+            orvfDateByAddingInterval(calendar, -(advisorOldestActivityDays + 1), orv::CalendarUnitDay, now).value_or(now);
         const auto lineItems = orderedLineItemsBetweenStartDate(account, since, now.addingTimeInterval(1), std::nullopt, false);
         const auto transaction = lineItems.isEmpty() || !lineItems.last() ? nullptr : lineItems.last()->transaction();
         latest = transaction ? transaction->date() : std::nullopt;
@@ -293,7 +294,8 @@ ORVAdvisorRecommendationResult::Ref ORVAdvisorRecommendation::recommendReviewBud
          ORVAdvisorResultKeys::totalSpendingOverBudget, dates.previousMonthStart, dates.today);
     hold([&](const orv::Date& from, const orv::Date& to) { return isIncomeUnderBudget(report, from, to); },
          ORVAdvisorResultKeys::totalIncomeUnderBudget, dates.previousMonthStart, dates.monthStart);
-    hold([&](const orv::Date& from, const orv::Date& to) { return !spendingCategoriesOverBudget(report, true, std::nullopt, from, to).isEmpty(); },
+    hold([&](const orv::Date& from,
+             const orv::Date& to) { return !spendingCategoriesOverBudget(report, true, std::nullopt, from, to).isEmpty(); },
          ORVAdvisorResultKeys::spendingCategoriesOverBudget, dates.threeMonthsBack, dates.monthStart);
     hold(
         [&](const orv::Date& from, const orv::Date& to) {

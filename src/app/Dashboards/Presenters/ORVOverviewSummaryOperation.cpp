@@ -1,7 +1,7 @@
 #include "Dashboards/Presenters/ORVOverviewSummaryOperation.h"
 
-#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Reports/Public/ORVReportCalendar.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"

@@ -323,12 +323,14 @@ void ORVPortfolioSummaryOperation::processHolding(Run& run, AccountPass& pass,
     // The gains at the end of the day, as the value, the shares and the cost basis: the day's own
     // trades count (a row's gain is its value plus its cost basis), while the holding period is
     // counted from the selected day.
-    own.longGain = item->unrealizedCapitalGainsBeforeDate(
-                           run.nextDay, price, ORVCAccountingHoldingPeriodWindow::around(m_date, run.oneYearBack, std::nullopt, &run.calendar))
-                       .value_or(orv::Decimal());
-    own.shortGain = item->unrealizedCapitalGainsBeforeDate(
-                            run.nextDay, price, ORVCAccountingHoldingPeriodWindow::around(m_date, std::nullopt, run.oneYearBack, &run.calendar))
-                        .value_or(orv::Decimal());
+    own.longGain =
+        item->unrealizedCapitalGainsBeforeDate(
+                run.nextDay, price, ORVCAccountingHoldingPeriodWindow::around(m_date, run.oneYearBack, std::nullopt, &run.calendar))
+            .value_or(orv::Decimal());
+    own.shortGain =
+        item->unrealizedCapitalGainsBeforeDate(
+                run.nextDay, price, ORVCAccountingHoldingPeriodWindow::around(m_date, std::nullopt, run.oneYearBack, &run.calendar))
+            .value_or(orv::Decimal());
     own.costBasis = item->costBasisOnDate(run.nextDay, false);
     const PortfolioAmounts converted = pass.rate ? own.converted(*pass.rate, run.rounding) : PortfolioAmounts();
     if (pass.rate)

@@ -11,7 +11,8 @@ std::optional<QVariantMap> ORVCheckPrintingAddressCard::chosenAddress() const
     return std::nullopt;
 }
 
-QList<ORVCheckPrintingAddressCard> ORVCheckPrintingAddressBook::search(const std::function<bool(const ORVCheckPrintingAddressCard&)>& test) const
+QList<ORVCheckPrintingAddressCard>
+ORVCheckPrintingAddressBook::search(const std::function<bool(const ORVCheckPrintingAddressCard&)>& test) const
 {
     QList<ORVCheckPrintingAddressCard> found;
     for (const ORVCheckPrintingAddressCard& card : cards()) {

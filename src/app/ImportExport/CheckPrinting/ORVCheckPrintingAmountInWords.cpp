@@ -46,8 +46,8 @@ QString ORVCheckPrintingAmountInWords::convertLessThanOneThousand(int group)
     const int belowHundred = group % 100;
     const int hundreds = group / 100;
     const QString rest = belowHundred > 19
-                             ? QStringLiteral("%1 %2").arg(stringForTensDigit((group / 10) % 10), stringForSingleDigit(group % 10))
-                             : stringForSingleDigit(belowHundred);
+        ? QStringLiteral("%1 %2").arg(stringForTensDigit((group / 10) % 10), stringForSingleDigit(group % 10))
+        : stringForSingleDigit(belowHundred);
     if (group < 100)
         return rest;
     return QStringLiteral("%1 %2 %3").arg(stringForSingleDigit(hundreds), checkPrintingWordsLocalized("Hundred"), rest);
@@ -71,9 +71,9 @@ QString ORVCheckPrintingAmountInWords::stringForTensDigit(int digit)
 
 QString ORVCheckPrintingAmountInWords::stringForSingleDigit(int number)
 {
-    static const char* const words[] = {"",        "One",     "Two",       "Three",    "Four",     "Five",    "Six",
-                                        "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
-                                        "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen"};
+    static const char* const words[] = {"",         "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                                        "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                                        "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
     if (number < 0 || number > 19)
         return QString();
     return number == 0 ? QStringLiteral("") : checkPrintingWordsLocalized(words[number]);

@@ -85,7 +85,8 @@ std::optional<QString> ORVCheckPrintingCheckInfo::bankBlock(const QString& insti
 {
     if (institutionName.isEmpty())
         return std::nullopt;
-    const auto matches = book.search([&](const ORVCheckPrintingAddressCard& card) { return checkInfoSameText(card.organization, institutionName); });
+    const auto matches =
+        book.search([&](const ORVCheckPrintingAddressCard& card) { return checkInfoSameText(card.organization, institutionName); });
     if (matches.isEmpty())
         return institutionName;
     const ORVCheckPrintingAddressCard& card = matches.last();
@@ -95,7 +96,8 @@ std::optional<QString> ORVCheckPrintingCheckInfo::bankBlock(const QString& insti
     return QStringLiteral("%1\n%2").arg(card.organization, ORVCheckPrintingAddressBook::payerAddressFromDictionary(*address));
 }
 
-std::optional<ORVCheckPrintingAddressCard> ORVCheckPrintingCheckInfo::payeeCard(const QString& title, const ORVCheckPrintingAddressBook& book)
+std::optional<ORVCheckPrintingAddressCard> ORVCheckPrintingCheckInfo::payeeCard(const QString& title,
+                                                                                const ORVCheckPrintingAddressBook& book)
 {
     if (title.isEmpty())
         return std::nullopt;
@@ -114,7 +116,8 @@ std::optional<ORVCheckPrintingAddressCard> ORVCheckPrintingCheckInfo::payeeCard(
         });
     }
     if (matches.isEmpty()) {
-        matches = book.search([&](const ORVCheckPrintingAddressCard& card) { return card.organization.startsWith(title, Qt::CaseInsensitive); });
+        matches =
+            book.search([&](const ORVCheckPrintingAddressCard& card) { return card.organization.startsWith(title, Qt::CaseInsensitive); });
     }
     if (matches.isEmpty() && firstName.contains(QLatin1Char(' '))) {
         const QString firstWord = words.first();
@@ -159,8 +162,9 @@ QVariantMap ORVCheckPrintingCheckInfo::checkPrintingInfo(const ORVCAccountingLin
         setText(K::memo, transaction->note());
     info.insert(K::amountAsText, paddedWords(ORVCheckPrintingAmountInWords::writtenStringFromValue(amount)));
     if (transaction && transaction->date())
-        info.insert(K::date, ORVFDateFormatter::localizedStringFromDate(*transaction->date(), orv::DateFormatter::Style::Short,
-                                                                        orv::DateFormatter::Style::None));
+        info.insert(K::date,
+                    ORVFDateFormatter::localizedStringFromDate(*transaction->date(), orv::DateFormatter::Style::Short,
+                                                               orv::DateFormatter::Style::None));
     const std::optional<qint64> checkNumber = transaction ? transaction->checkNumber() : std::nullopt;
     if (checkNumber)
         info.insert(K::checkNumber, QString::number(*checkNumber));

@@ -44,7 +44,8 @@ ORVCheckPrintingPanelConfiguration configurationPanelFromMap(const QVariantMap& 
 
 } // namespace
 
-ORVCheckPrintingCellConfiguration ORVCheckPrintingCellConfiguration::cellConfigurationWithID(const QString& cellID, const QString& frameString)
+ORVCheckPrintingCellConfiguration ORVCheckPrintingCellConfiguration::cellConfigurationWithID(const QString& cellID,
+                                                                                             const QString& frameString)
 {
     ORVCheckPrintingCellConfiguration cell;
     cell.cellID = cellID;
@@ -78,7 +79,7 @@ int ORVCheckPrintingConfiguration::checksPerPage() const
 }
 
 QList<ORVCheckPrintingConfiguration> ORVCheckPrintingConfiguration::configurationsFromPropertyList(const QVariant& list,
-                                                                                                 bool requiresPreprintedStock)
+                                                                                                   bool requiresPreprintedStock)
 {
     QList<ORVCheckPrintingConfiguration> configurations;
     const QVariantMap styles = list.toMap();
@@ -96,9 +97,8 @@ QList<ORVCheckPrintingConfiguration> ORVCheckPrintingConfiguration::configuratio
         configurations.append(configuration);
     }
     // A dictionary has no order of its own: the chooser and the default follow index, then name.
-    std::stable_sort(configurations.begin(), configurations.end(), [](const auto& a, const auto& b) {
-        return a.index != b.index ? a.index < b.index : a.name < b.name;
-    });
+    std::stable_sort(configurations.begin(), configurations.end(),
+                     [](const auto& a, const auto& b) { return a.index != b.index ? a.index < b.index : a.name < b.name; });
     return configurations;
 }
 

@@ -44,7 +44,10 @@ struct ORVCheckPrintingPanelConfiguration {
 
 struct ORVCheckPrintingConfiguration {
     // Arrangements of the panels.
-    enum Arrangement : int { Stacked = 1, SideBySide = 2 };
+    enum Arrangement : int {
+        Stacked = 1,
+        SideBySide = 2
+    };
 
     QString name;
     QString primitiveID;

@@ -27,8 +27,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QSet>
 
@@ -499,7 +499,8 @@ void ORVCheckPrintingController::takeSelectedCellAtIndex(int index)
 
 void ORVCheckPrintingController::placementPanelDidSelectCell(ORVMLayoutPlacementPanelCell* cell)
 {
-    const auto held = std::find_if(m_allCells.cbegin(), m_allCells.cend(), [cell](const auto& candidate) { return candidate.get() == cell; });
+    const auto held =
+        std::find_if(m_allCells.cbegin(), m_allCells.cend(), [cell](const auto& candidate) { return candidate.get() == cell; });
     if (held != m_allCells.cend() && !m_selectedCells.contains(*held))
         m_selectedCells.append(*held);
     emit selectionChanged();
@@ -516,7 +517,8 @@ void ORVCheckPrintingController::nudgeSelectedCells(QPointF offset, bool resize,
     const QList<std::shared_ptr<ORVMLayoutPlacementPanelPrimitive>> panels = panelsOfSelectedStyle();
     for (const ORVMLayoutPlacementPanelCellPtr& cell : std::as_const(m_selectedCells)) {
         // Through the panel that holds the cell, which keeps it inside its own bounds.
-        const auto holder = std::find_if(panels.cbegin(), panels.cend(), [&cell](const auto& panel) { return panel->cells().contains(cell); });
+        const auto holder =
+            std::find_if(panels.cbegin(), panels.cend(), [&cell](const auto& panel) { return panel->cells().contains(cell); });
         if (holder == panels.cend())
             continue;
         if (resize)
@@ -557,10 +559,12 @@ bool ORVCheckPrintingController::commitCheckPrintingConfiguration()
         ORVCheckPrintingAccountSettings::forCommit(style->name, names, current, m_payerNameAndAddress);
     bool saved = false;
     orv::Error error;
-    m_context->performBlockAndWait([&] { saved = ORVCheckPrintingStoredSettings::save(*m_context, m_accountID, settings, &error, m_commitHook); });
+    m_context->performBlockAndWait(
+        [&] { saved = ORVCheckPrintingStoredSettings::save(*m_context, m_accountID, settings, &error, m_commitHook); });
     if (saved)
         return true;
-    ORVMAlert alert = ORVMAlert::make(error.isNull() ? checkControllerLocalized("The check settings could not be saved.") : error.localizedDescription());
+    ORVMAlert alert =
+        ORVMAlert::make(error.isNull() ? checkControllerLocalized("The check settings could not be saved.") : error.localizedDescription());
     alert.style = ORVMAlert::Style::Critical;
     alert.informativeText = error.localizedRecoverySuggestion();
     ORVMSheetPresenter::shared().presentAlert(m_sheet, alert, {});
@@ -628,8 +632,7 @@ void ORVCheckPrintingController::printLineItemsInContext(const QStringList& line
         // Set up first, in a child context the caller commits with its own when told YES.
         beginWork();
         presentAlert(window, checkControllerLocalized("This account is not configured for check printing."),
-                     checkControllerLocalized("We'll need to set up check printing first."), {},
-                     [this, lineItemIDs, window, finish](int) {
+                     checkControllerLocalized("We'll need to set up check printing first."), {}, [this, lineItemIDs, window, finish](int) {
                          orv::Error error;
                          const auto child = m_context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
                          if (!child) {
@@ -704,7 +707,8 @@ bool ORVCheckPrintingController::canPrintChecks(const QList<QVariantMap>& checks
 std::unique_ptr<QPrinter> ORVCheckPrintingController::printSettingsForWindow(QWidget* window) const
 {
     auto printer = std::make_unique<QPrinter>();
-    auto* controller = window ? dynamic_cast<ORVDocumentWindowController*>(ORVMActionRouter::responderForWidget(window->window())) : nullptr;
+    auto* controller =
+        window ? dynamic_cast<ORVDocumentWindowController*>(ORVMActionRouter::responderForWidget(window->window())) : nullptr;
     ORVDocument* document = controller ? controller->orvDocument() : nullptr;
     if (document) {
         checkControllerCopyPrintSettings(*document->printInfo(), *printer);
@@ -741,11 +745,14 @@ void ORVCheckPrintingController::printChecks(const QList<QVariantMap>& checks, Q
     ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(view, settings, view);
     operation->setShowsPrintPanel(m_showsPrintPanel);
     beginWork();
-    operation->runOperationModalForWindow(window, [this, view, settings](ORVMLayoutPrintOperation*, bool success, void*) {
-        view->deleteLater();
-        // The printer goes with the view, after the operation has let go of it.
-        QObject::connect(view, &QObject::destroyed, [settings] { delete settings; });
-        emit didPrint(success);
-        endWork();
-    }, nullptr);
+    operation->runOperationModalForWindow(
+        window,
+        [this, view, settings](ORVMLayoutPrintOperation*, bool success, void*) {
+            view->deleteLater();
+            // The printer goes with the view, after the operation has let go of it.
+            QObject::connect(view, &QObject::destroyed, [settings] { delete settings; });
+            emit didPrint(success);
+            endWork();
+        },
+        nullptr);
 }

@@ -92,7 +92,8 @@ QVariantMap checkPagesDisplayedInfo(const QVariantMap& info, bool inMICRFont)
 {
     QVariantMap shown = info;
     if (shown.contains(QStringLiteral("micr")))
-        shown.insert(QStringLiteral("micr"), ORVCheckPrintingPages::displayedMICRLine(shown.value(QStringLiteral("micr")).toString(), inMICRFont));
+        shown.insert(QStringLiteral("micr"),
+                     ORVCheckPrintingPages::displayedMICRLine(shown.value(QStringLiteral("micr")).toString(), inMICRFont));
     for (auto it = shown.begin(); it != shown.end(); ++it) {
         if (it.value().typeId() == QMetaType::QString)
             it.value() = it.value().toString().replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
@@ -168,16 +169,16 @@ ORVCLayoutPrimitivePtr ORVCheckPrintingPages::primitiveFor(const Primitives& pri
     return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives.value(identifier)));
 }
 
-std::shared_ptr<ORVMLayoutPlacementPanelPrimitive> ORVCheckPrintingPages::panelInRoot(const Primitives& primitives,
-                                                                                      const ORVCheckPrintingConfiguration& configuration,
-                                                                                      const QString& panelID)
+std::shared_ptr<ORVMLayoutPlacementPanelPrimitive>
+ORVCheckPrintingPages::panelInRoot(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration, const QString& panelID)
 {
     const ORVCLayoutPrimitivePtr root = primitiveFor(primitives, configuration.primitiveID);
     if (!root)
         return nullptr;
     if (root->identifier() == panelID)
         return std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(root);
-    return std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(checkPagesShared(root->primitiveWithIdentifier(panelID), root.get()));
+    return std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(
+        checkPagesShared(root->primitiveWithIdentifier(panelID), root.get()));
 }
 
 ORVCLayoutPrimitivePtr ORVCheckPrintingPages::templateWithMirrors(const ORVCLayoutPrimitivePtr& printTemplate,
@@ -193,7 +194,8 @@ ORVCLayoutPrimitivePtr ORVCheckPrintingPages::templateWithMirrors(const ORVCLayo
     return printTemplate;
 }
 
-ORVCLayoutPrimitivePtr ORVCheckPrintingPages::pagesForChecks(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,
+ORVCLayoutPrimitivePtr ORVCheckPrintingPages::pagesForChecks(const Primitives& primitives,
+                                                             const ORVCheckPrintingConfiguration& configuration,
                                                              const QList<QVariantMap>& checks, double topMargin, double pageWidth)
 {
     const ORVCLayoutPrimitivePtr found = primitiveFor(primitives, configuration.templatePrimitiveID);

@@ -27,9 +27,8 @@ struct ORVCheckPrintingPages {
 
     static ORVCLayoutPrimitivePtr primitiveFor(const Primitives& primitives, const QString& identifier);
     // The placement panel of the id inside the style's root primitive.
-    static std::shared_ptr<ORVMLayoutPlacementPanelPrimitive> panelInRoot(const Primitives& primitives,
-                                                                         const ORVCheckPrintingConfiguration& configuration,
-                                                                         const QString& panelID);
+    static std::shared_ptr<ORVMLayoutPlacementPanelPrimitive>
+    panelInRoot(const Primitives& primitives, const ORVCheckPrintingConfiguration& configuration, const QString& panelID);
 
     // The template with every mirror panel it holds replaced by a copy of its source panel.
     static ORVCLayoutPrimitivePtr templateWithMirrors(const ORVCLayoutPrimitivePtr& printTemplate,

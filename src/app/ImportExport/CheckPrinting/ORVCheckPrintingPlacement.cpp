@@ -151,7 +151,8 @@ double ORVCheckPrintingPlacement::adjustCheckHeight(double value, bool snapToGri
     return m_checkHeight;
 }
 
-ORVCheckPrintingPlacement::FontPanelState ORVCheckPrintingPlacement::fontPanelState(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells)
+ORVCheckPrintingPlacement::FontPanelState
+ORVCheckPrintingPlacement::fontPanelState(const QList<ORVMLayoutPlacementPanelCellPtr>& selectedCells)
 {
     FontPanelState state;
     int visited = 0;

@@ -25,18 +25,19 @@ QVariantMap ORVCheckPrintingSampleCheck::sampleCheckInfo(const QString& payer, c
     namespace K = ORVCheckPrintingCheckInfoKeys;
     const QVariantList splits{QVariantMap{{K::categoryName, QStringLiteral("Cat. 1")}, {K::amount, QStringLiteral("$1,000.00")}},
                               QVariantMap{{K::categoryName, QStringLiteral("Cat. 2")}, {K::amount, QStringLiteral("$234.56")}}};
-    return {{K::payee, sampleCheckLocalized("Payee Name")},
-            {K::memo, sampleCheckLocalized("Note")},
-            {K::date, ORVFDateFormatter::localizedStringFromDate(orv::Date::now(), orv::DateFormatter::Style::Short,
-                                                                 orv::DateFormatter::Style::None)},
-            {K::checkNumber, QStringLiteral("1234")},
-            {K::micr, QStringLiteral("a1212121212a 123412341234c 1234")},
-            {K::nameAndAddress, payer.trimmed().isEmpty() ? defaultPayerText(book) : payer},
-            {K::bankNameAndAddress, QStringLiteral("Bank Name\n789 Bank St\nElsewhere, VT 05346")},
-            {K::payeeAddress, QStringLiteral("Payee Name\n456 Main St\nAnywhere, OR 97079")},
-            {K::amount, QStringLiteral("1,234.56")},
-            {K::amountAsText, QStringLiteral("One thousand, two hundred thirty four and 56/100")},
-            {K::categorySplits, splits}};
+    return {
+        {K::payee, sampleCheckLocalized("Payee Name")},
+        {K::memo, sampleCheckLocalized("Note")},
+        {K::date,
+         ORVFDateFormatter::localizedStringFromDate(orv::Date::now(), orv::DateFormatter::Style::Short, orv::DateFormatter::Style::None)},
+        {K::checkNumber, QStringLiteral("1234")},
+        {K::micr, QStringLiteral("a1212121212a 123412341234c 1234")},
+        {K::nameAndAddress, payer.trimmed().isEmpty() ? defaultPayerText(book) : payer},
+        {K::bankNameAndAddress, QStringLiteral("Bank Name\n789 Bank St\nElsewhere, VT 05346")},
+        {K::payeeAddress, QStringLiteral("Payee Name\n456 Main St\nAnywhere, OR 97079")},
+        {K::amount, QStringLiteral("1,234.56")},
+        {K::amountAsText, QStringLiteral("One thousand, two hundred thirty four and 56/100")},
+        {K::categorySplits, splits}};
 }
 
 QList<QVariantMap> ORVCheckPrintingSampleCheck::samplePage(const QVariantMap& sample, int count)

@@ -111,7 +111,7 @@ ORVCheckPrintingStoredStyle ORVCheckPrintingStoredStyle::defaultsOf(const ORVChe
 }
 
 ORVCheckPrintingAccountSettings ORVCheckPrintingAccountSettings::forCommit(const QString& selectedName, const QStringList& styleNames,
-                                                                         const ORVCheckPrintingStoredStyle& current, const QString& payer)
+                                                                           const ORVCheckPrintingStoredStyle& current, const QString& payer)
 {
     ORVCheckPrintingAccountSettings settings;
     settings.selectedConfigurationName = selectedName;
@@ -152,7 +152,8 @@ ORVCheckPrintingAccountSettings ORVCheckPrintingAccountSettings::fromPropertyLis
     return settings;
 }
 
-std::optional<ORVCheckPrintingAccountSettings> ORVCheckPrintingStoredSettings::load(ORVCAccountingContext& context, const QString& accountID)
+std::optional<ORVCheckPrintingAccountSettings> ORVCheckPrintingStoredSettings::load(ORVCAccountingContext& context,
+                                                                                    const QString& accountID)
 {
     const QVariantMap accounts = context.fetchStoreAttributes().value(storeAttributeKey).toMap();
     const auto it = accounts.constFind(accountID);

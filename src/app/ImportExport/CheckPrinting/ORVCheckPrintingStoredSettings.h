@@ -72,9 +72,9 @@ struct ORVCheckPrintingAccountSettings {
 };
 
 struct ORVCheckPrintingStoredSettings {
-    static const QString storeAttributeKey;       // "ORVCheckPrintingConfigurationsKey"
+    static const QString storeAttributeKey; // "ORVCheckPrintingConfigurationsKey"
     static const QString selectedConfigurationKey; // "ORVCheckPrintingSelectedConfigurationKey"
-    static const QString payerNameAndAddressKey;   // "ORVCheckPrintingPayerNameAndAddressKey"
+    static const QString payerNameAndAddressKey; // "ORVCheckPrintingPayerNameAndAddressKey"
 
     using Commit = std::function<bool(orv::Error*)>;
 
@@ -84,6 +84,6 @@ struct ORVCheckPrintingStoredSettings {
     // Replaces the account's entry (the others stay as they are), stages the attribute and commits
     // the context (through `commit` when given). A failed commit puts the attribute back as it
     // was staged before and answers false with the error. Call on the context's queue.
-    [[nodiscard]] static bool save(ORVCAccountingContext& context, const QString& accountID, const ORVCheckPrintingAccountSettings& settings,
-                                   orv::Error* error, const Commit& commit = {});
+    [[nodiscard]] static bool save(ORVCAccountingContext& context, const QString& accountID,
+                                   const ORVCheckPrintingAccountSettings& settings, orv::Error* error, const Commit& commit = {});
 };

@@ -105,7 +105,8 @@ void ORVCheckPrintingStyleState::applyDefaults(const ORVCheckPrintingPages::Prim
 }
 
 void ORVCheckPrintingStyleState::applyStoredStyle(const ORVCheckPrintingPages::Primitives& primitives,
-                                                  const ORVCheckPrintingConfiguration& configuration, const ORVCheckPrintingStoredStyle& style)
+                                                  const ORVCheckPrintingConfiguration& configuration,
+                                                  const ORVCheckPrintingStoredStyle& style)
 {
     for (const ORVCheckPrintingStoredPanel& stored : style.panels) {
         const auto panelConfiguration = std::find_if(configuration.panelConfigurations.cbegin(), configuration.panelConfigurations.cend(),
@@ -145,7 +146,8 @@ ORVCheckPrintingStoredStyle ORVCheckPrintingStyleState::storedStyle(const ORVChe
             if (!cell)
                 continue;
             const std::optional<QFont> font = cellConfiguration.fontLocked ? std::nullopt : cellFont(*cell);
-            stored.cells.insert(cellConfiguration.name, ORVCheckPrintingStoredCell{cell->cellIdentifier, cell->frame(), cell->hidden(), font});
+            stored.cells.insert(cellConfiguration.name,
+                                ORVCheckPrintingStoredCell{cell->cellIdentifier, cell->frame(), cell->hidden(), font});
         }
         style.panels.append(stored);
     }

@@ -10,10 +10,14 @@
 #include <QVariantMap>
 
 struct ORVCheckPrintingValidation {
-    enum class Missing { Nothing, MICRLine, CheckNumber };
+    enum class Missing {
+        Nothing,
+        MICRLine,
+        CheckNumber
+    };
 
-    static Missing missingInformation(const ORVCheckPrintingPages::Primitives& primitives, const ORVCheckPrintingConfiguration& configuration,
-                                      const QList<QVariantMap>& checks);
+    static Missing missingInformation(const ORVCheckPrintingPages::Primitives& primitives,
+                                      const ORVCheckPrintingConfiguration& configuration, const QList<QVariantMap>& checks);
     // The alert's message ("Some information is missing.") and its informative text, which names
     // the account for a missing MICR line and speaks of one or several transactions otherwise.
     static QString messageText();

@@ -155,7 +155,8 @@ void ORVCheckPrintingWindow::buildEditor()
 {
     m_editorScroll = ORVMLayoutRootView::makeScrollArea(&m_editor, this);
     m_editorScroll->setObjectName(QStringLiteral("editor"));
-    m_editor->setPrimitiveEdgeInsets(QMarginsF(checkWindowEditorInset, checkWindowEditorInset, checkWindowEditorInset, checkWindowEditorInset));
+    m_editor->setPrimitiveEdgeInsets(
+        QMarginsF(checkWindowEditorInset, checkWindowEditorInset, checkWindowEditorInset, checkWindowEditorInset));
     m_editor->setBackgroundColor(palette().color(QPalette::Base));
     m_editor->setPrimitiveOwner(m_controller->primitiveOwner());
     // A letter page's width shows whole.

@@ -81,48 +81,47 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
     const ORVFProgressItemRef item = step.progressItem();
     item->setMessage(ORVExportAssistantActionsText(run.exportingMessage));
     step.displayProgressItem(item);
-    step.startOperation(operation,
-                        [run](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& finishedOperation, bool finished) {
-                            const ORVFProgressItemRef progress = owner->progressItem();
-                            const auto session = owner->session();
-                            std::optional<orv::Error> failure;
-                            bool written = false;
-                            QStringList paths;
-                            if (finished && session) {
-                                orv::Error error;
-                                const std::optional<QList<QByteArray>> documents = orvExportRunDocuments(finishedOperation, &error);
-                                if (!documents) {
-                                    failure = error;
-                                } else {
-                                    progress->setMessage(ORVExportAssistantActionsText(documents->size() < 2 ? run.creatingOneMessage
-                                                                                                             : run.creatingSeveralMessage));
-                                    orv::Error writeError;
-                                    written = ORVExportAssistantActions::writeData(*orvSessionExportConfiguration(*session), *documents,
-                                                                                   run.extension, &writeError, &paths);
-                                    if (!written)
-                                        failure = writeError;
-                                }
-                            }
-                            progress->removeFromIndicator();
-                            if (failure) {
-                                if (ORVMAssistantWindowController* controller = owner->windowController())
-                                    controller->displayError(*failure, {});
-                                return;
-                            }
-                            if (!written)
-                                return;
-                            if (paths.size() < 2) {
-                                ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
-                                return;
-                            }
-                            // Several files where one was asked for: the user is told what went where.
-                            const auto keep = owner->shared_from_this();
-                            ORVMSheetPresenter::shared().presentAlert(
-                                owner->windowController() ? owner->windowController()->window() : nullptr,
-                                ORVExportAssistantActionsSeveralFilesAlert(paths), [keep](int) {
-                                    ORVExportAssistantActionsAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success"));
-                                });
-                        });
+    step.startOperation(
+        operation, [run](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& finishedOperation, bool finished) {
+            const ORVFProgressItemRef progress = owner->progressItem();
+            const auto session = owner->session();
+            std::optional<orv::Error> failure;
+            bool written = false;
+            QStringList paths;
+            if (finished && session) {
+                orv::Error error;
+                const std::optional<QList<QByteArray>> documents = orvExportRunDocuments(finishedOperation, &error);
+                if (!documents) {
+                    failure = error;
+                } else {
+                    progress->setMessage(
+                        ORVExportAssistantActionsText(documents->size() < 2 ? run.creatingOneMessage : run.creatingSeveralMessage));
+                    orv::Error writeError;
+                    written = ORVExportAssistantActions::writeData(*orvSessionExportConfiguration(*session), *documents, run.extension,
+                                                                   &writeError, &paths);
+                    if (!written)
+                        failure = writeError;
+                }
+            }
+            progress->removeFromIndicator();
+            if (failure) {
+                if (ORVMAssistantWindowController* controller = owner->windowController())
+                    controller->displayError(*failure, {});
+                return;
+            }
+            if (!written)
+                return;
+            if (paths.size() < 2) {
+                ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
+                return;
+            }
+            // Several files where one was asked for: the user is told what went where.
+            const auto keep = owner->shared_from_this();
+            ORVMSheetPresenter::shared().presentAlert(
+                owner->windowController() ? owner->windowController()->window() : nullptr,
+                ORVExportAssistantActionsSeveralFilesAlert(paths),
+                [keep](int) { ORVExportAssistantActionsAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success")); });
+        });
 }
 
 QStringList ORVExportAssistantActionsAccountIDs(const ORVExportConfiguration& configuration, const QStringList& categoryIDs)
@@ -270,8 +269,9 @@ bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArr
         (void)QDir().mkdir(destination);
         // A plain file already there: each document needs a file of its own, so nothing is written.
         if (!QFileInfo(destination).isDir())
-            return orv::setError(error, ORVExportAssistantActionsWriteError(
-                                            destination, ORVExportAssistantActionsText("A folder could not be made at this place.")));
+            return orv::setError(error,
+                                 ORVExportAssistantActionsWriteError(
+                                     destination, ORVExportAssistantActionsText("A folder could not be made at this place.")));
     }
     const bool intoFolder = QFileInfo(destination).isDir();
     const QString base = intoFolder ? QDir(destination).filePath(configuration.exportFileName + QLatin1Char('.') + extension) : destination;

@@ -39,7 +39,7 @@ QCheckBox* obscuringCheckBox(ORVExportSavePanel& panel);
 // whole or not at all. Several documents whose destination is no folder write nothing and fail
 // naming the path. The first failure ends the writing.
 // `written`, when given, gets the paths of the files written, in order.
-bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension,
-               orv::Error* error, QStringList* written = nullptr);
+bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension, orv::Error* error,
+               QStringList* written = nullptr);
 
 } // namespace ORVExportAssistantActions

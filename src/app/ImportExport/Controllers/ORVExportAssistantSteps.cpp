@@ -30,7 +30,10 @@ QDate ORVExportAssistantStepsDay(const std::optional<orv::Date>& date)
 
 // ---- Shared ----
 
-ORVExportAssistantStep::ORVExportAssistantStep(const QVariantMap& params, Clock clock) : ORVMAssistantStep(params), m_clock(std::move(clock)) {}
+ORVExportAssistantStep::ORVExportAssistantStep(const QVariantMap& params, Clock clock)
+    : ORVMAssistantStep(params), m_clock(std::move(clock))
+{
+}
 
 ORVExportConfigurationRef ORVExportAssistantStep::exportConfiguration() const
 {
@@ -206,9 +209,8 @@ void ORVExportDateRangeSelectionStep::willBuildScreenWithInfo(const ORVMAssistan
 {
     m_view = new ORVExportDateRangeView;
     // A day typed in means the whole day: from its first instant, through its last.
-    connect(m_view, &ORVExportDateRangeView::startDateEdited, this, [this](const QDate& day) {
-        exportConfiguration()->startDate = orv::Date::fromQDateTime(QDateTime(day, QTime(0, 0)));
-    });
+    connect(m_view, &ORVExportDateRangeView::startDateEdited, this,
+            [this](const QDate& day) { exportConfiguration()->startDate = orv::Date::fromQDateTime(QDateTime(day, QTime(0, 0))); });
     connect(m_view, &ORVExportDateRangeView::endDateEdited, this, [this](const QDate& day) {
         exportConfiguration()->endDate = orv::Date::fromQDateTime(QDateTime(day, QTime(23, 59, 59, 999)));
     });

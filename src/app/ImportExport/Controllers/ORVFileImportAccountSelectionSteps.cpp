@@ -157,7 +157,8 @@ void ORVFileImportAccountSelectionStep::offerNewAccountForCurrency(const QString
 {
     ORVMAlert alert;
     alert.messageText = refusal;
-    alert.informativeText = accountSelectionText("Import it into a new account in the statement's currency, or choose an account that keeps it.");
+    alert.informativeText =
+        accountSelectionText("Import it into a new account in the statement's currency, or choose an account that keeps it.");
     alert.buttons = {accountSelectionText("Import into New Account"), accountSelectionText("Cancel")};
     ORVMAssistantWindowController* controller = windowController();
     const QPointer<ORVFileImportAccountSelectionStep> self(this);

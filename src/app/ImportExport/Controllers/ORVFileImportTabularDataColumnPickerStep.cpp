@@ -3,10 +3,10 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
-#include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 #include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVFileImportSessionPresenter.h"
 #include "ImportExport/Presenters/ORVTabularColumnGuesses.h"
+#include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -16,8 +16,7 @@
 #include <QCoreApplication>
 #include <QTableView>
 
-ORVFileImportTabularDataColumnPickerStep::ORVFileImportTabularDataColumnPickerStep(const QVariantMap& params)
-    : ORVMAssistantStep(params)
+ORVFileImportTabularDataColumnPickerStep::ORVFileImportTabularDataColumnPickerStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
     addAction(ORVImportExportActions::continueForward, [this](QObject*) { continueForward(); });
 }

@@ -36,8 +36,8 @@ QTableView* ORVFileImportTabularDataSetupTableViewController::tableView()
         m_headerView->setMinimumSectionSize(m_headerView->sectionSizeFromContents(0).width());
         m_tableView->resizeColumnsToContents();
         for (int column = 0; column < m_model->columnCount(); ++column)
-            m_headerView->resizeSection(column, std::max(m_headerView->sectionSize(column),
-                                                         m_headerView->sectionSizeFromContents(column).width()));
+            m_headerView->resizeSection(column,
+                                        std::max(m_headerView->sectionSize(column), m_headerView->sectionSizeFromContents(column).width()));
         connect(m_headerView, &ORVPopUpTableHeaderView::popUpRequested, this,
                 &ORVFileImportTabularDataSetupTableViewController::showMenuForColumn);
         connect(m_headerView, &ORVPopUpTableHeaderView::stepRequested, this, &ORVFileImportTabularDataSetupTableViewController::stepColumn);

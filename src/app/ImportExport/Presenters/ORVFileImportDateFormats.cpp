@@ -40,8 +40,8 @@ QStringList orvDateFormatChoiceTitles(const QList<int>& codes, const std::option
         QString title = orvDateFormatLabel(code);
         if (sample && !sample->isEmpty()) {
             if (const std::optional<orv::Date> date = engine.dateFromString(*sample, code)) {
-                const QString written = ORVFDateFormatter::localizedStringFromDate(*date, orv::DateFormatter::Style::Medium,
-                                                                                 orv::DateFormatter::Style::None);
+                const QString written =
+                    ORVFDateFormatter::localizedStringFromDate(*date, orv::DateFormatter::Style::Medium, orv::DateFormatter::Style::None);
                 title = format.arg(written, title);
             }
         }

@@ -67,7 +67,8 @@ QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& con
     const bool otherAssetsAllowed = destinationIsOtherAsset(accountClass);
     QList<ORVImportAccountRef> candidates;
     for (const ORVImportAccountRef& account : context.orderedActiveSourceAccounts()) {
-        if (account && classes.contains(account->accountClass()) && (otherAssetsAllowed || !destinationIsOtherAsset(account->accountClass())))
+        if (account && classes.contains(account->accountClass())
+            && (otherAssetsAllowed || !destinationIsOtherAsset(account->accountClass())))
             candidates << account;
     }
     return candidates;
@@ -81,9 +82,9 @@ ORVCAccountingImportAccountSpecRef orvNewAccountSpec(const ORVFileImportSessionD
     const ORVCAccountingImportAccountSpecRef spec = specs.isEmpty() ? nullptr : specs.first();
     if (const ORVTabularDataDocumentRef tabular = data.tabularDataDocument()) {
         const QString name = spec && !spec->accountName().isEmpty() ? spec->accountName() : destinationText("Imported Account");
-        return ORVCAccountingImportAccountSpec::makeWithAccountClass(spec && spec->accountClass() ? spec->accountClass() : ORVCAccountClassChecking,
-                                                                     name, destinationDefaultCurrency(context),
-                                                                     ORVCAccountingImportObject::wrap(tabular));
+        return ORVCAccountingImportAccountSpec::makeWithAccountClass(
+            spec && spec->accountClass() ? spec->accountClass() : ORVCAccountClassChecking, name, destinationDefaultCurrency(context),
+            ORVCAccountingImportObject::wrap(tabular));
     }
     // A file account of no known kind makes no account.
     if (!spec || spec->accountClass() == ORVCAccountClassNone)
@@ -131,7 +132,8 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
     choice.documentHasNoAccount = context.orderedActiveSourceAccounts().isEmpty();
     if (const ORVCAccountingImportAccountSpecRef newSpec = orvNewAccountSpec(data, context)) {
         choice.newAccountChosen = !choice.selectedAccount;
-        const QString currency = newSpec->accountCurrencyCode().isEmpty() ? destinationDefaultCurrency(context) : newSpec->accountCurrencyCode();
+        const QString currency =
+            newSpec->accountCurrencyCode().isEmpty() ? destinationDefaultCurrency(context) : newSpec->accountCurrencyCode();
         choice.newAccountTitle = destinationText("New Account “%1” (%2)").arg(newSpec->accountName(), currency.toUpper());
     }
     return choice;
@@ -165,8 +167,8 @@ ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& d
     if (!selected)
         return ORVDestinationOutcome::NoAccountSelected;
     if (tabular) {
-        data.setSelectedFileImportAccountSpecs(
-            ORVImportAccountSpecList{ORVCAccountingImportAccountSpec::makeWithAccount(*selected, ORVCAccountingImportObject::wrap(tabular))});
+        data.setSelectedFileImportAccountSpecs(ORVImportAccountSpecList{
+            ORVCAccountingImportAccountSpec::makeWithAccount(*selected, ORVCAccountingImportObject::wrap(tabular))});
         return ORVDestinationOutcome::Continue;
     }
     const ORVImportAccountSpecList specs = data.fileImportAccountSpecs().value_or(ORVImportAccountSpecList());

@@ -63,8 +63,8 @@ orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecLi
         return fileReadError(bankMessage.isEmpty() ? nothingToImportDescription() : bankMessage);
     orv::Error error = parseError.isNull() ? fileReadError(unreadableOFXDescription()) : parseError;
     if (!fileName.isEmpty())
-        error.setUserInfoValue(orv::NSLocalizedDescriptionKey, ORVFileImportParseText("\u201C%1\u201D cannot be imported. %2")
-                                                                   .arg(fileName, error.localizedDescription()));
+        error.setUserInfoValue(orv::NSLocalizedDescriptionKey,
+                               ORVFileImportParseText("\u201C%1\u201D cannot be imported. %2").arg(fileName, error.localizedDescription()));
     return error;
 }
 

@@ -133,9 +133,8 @@ ORVFileImportRunOutcome ORVFileImportRunReadOFXParse(ORVMAssistantSession& sessi
     const ORVCOFXServiceResponseRef response = parse.parsedOFXServiceResponse(&error);
     const std::optional<ORVImportAccountSpecList> specs = parse.accountSpecs();
     const QString fileName = QFileInfo(ORVFileImportSessionData(session).currentSourceFileURL().toLocalFile()).fileName();
-    error = ORVFileImportParseOutcomes::ofxParseError(response != nullptr, specs, error,
-                                                      response ? ORVFileImportParseOutcomes::bankStatusMessage(*response) : QString(),
-                                                      fileName);
+    error = ORVFileImportParseOutcomes::ofxParseError(
+        response != nullptr, specs, error, response ? ORVFileImportParseOutcomes::bankStatusMessage(*response) : QString(), fileName);
     if (!error.isNull())
         return {QString(), error};
     ORVFileImportSessionData(session).setFileImportAccountSpecs(*specs);
@@ -259,8 +258,7 @@ ORVFileImportRunRecorderRef ORVFileImportRunRecorder(ORVMAssistantSession& sessi
 // undo step of the document ("Import"); a failed import's accounts before the failure stay
 // stored, so they make the step too.
 ORVFileImportRunOutcome ORVFileImportRunFinishImport(ORVMAssistantSession& session, const orv::Error& error,
-                                                     const ORVFileImportRunImported& imported,
-                                                     const ORVFileImportRunRecorderRef& recorder)
+                                                     const ORVFileImportRunImported& imported, const ORVFileImportRunRecorderRef& recorder)
 {
     if (ORVDocument* document = orvSessionDocument(session); document && recorder)
         document->addImportUndoStep(recorder->record());
@@ -347,7 +345,8 @@ ORVFileImportRun ORVFileImportRunOFXImport(ORVMAssistantSession& session, const 
         (void)import.resultingAccountIDs(&error);
         // The next statement of the same bank account is offered the account this one went into.
         if (error.isNull())
-            orvRememberStatementAccounts(ORVFileImportSessionData(session).selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()));
+            orvRememberStatementAccounts(
+                ORVFileImportSessionData(session).selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList()));
         return ORVFileImportRunFinishImport(
             session, error, {import.importCounts(), import.unreadableTransactions(), import.balanceDifferences()}, recorder);
     };

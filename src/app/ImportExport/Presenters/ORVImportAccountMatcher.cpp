@@ -53,6 +53,5 @@ QString ORVImportAccountMatcher::accountTypeName() const
 QColor ORVImportAccountMatcher::textColor() const
 {
     const QPalette palette = QGuiApplication::palette();
-    return hasPossibleAccounts() ? palette.color(QPalette::Active, QPalette::Text)
-                                 : palette.color(QPalette::Disabled, QPalette::Text);
+    return hasPossibleAccounts() ? palette.color(QPalette::Active, QPalette::Text) : palette.color(QPalette::Disabled, QPalette::Text);
 }

@@ -5,7 +5,8 @@
 
 #include <QCoreApplication>
 
-ORVImportSourceTemplateSelectorRepresentedObject::ORVImportSourceTemplateSelectorRepresentedObject(int index, QList<AccountRef> sourceAccounts,
+ORVImportSourceTemplateSelectorRepresentedObject::ORVImportSourceTemplateSelectorRepresentedObject(int index,
+                                                                                                   QList<AccountRef> sourceAccounts,
                                                                                                    std::function<void()> markEdited)
     : m_index(index), m_sourceAccounts(std::move(sourceAccounts)), m_markEdited(std::move(markEdited))
 {

@@ -25,9 +25,10 @@ void ORVParseCSVOperation::main()
     }
     const std::optional<QString> text = orvfStringWithImportFileData(*contents);
     if (!text) {
-        m_error = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
-                                   QCoreApplication::translate("ORVParseCSVOperation",
-                                                               "The file couldn\u2019t be opened because it isn\u2019t in the correct format."));
+        m_error =
+            orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
+                             QCoreApplication::translate("ORVParseCSVOperation",
+                                                         "The file couldn\u2019t be opened because it isn\u2019t in the correct format."));
         m_error.setUserInfoValue(orv::NSFilePathErrorKey, m_url.toLocalFile());
         return;
     }

@@ -429,7 +429,8 @@ bool ORVQIFExportBuilder::writeAccountTransactions(const AccountRef& account, OR
         for (const auto& lineItem : lineItems)
             objects.append(lineItem);
         held = context->prefetchRelationships(
-            objects, {QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pTags")});
+            objects,
+            {QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pTags")});
     }
     if (!writer.beginTransactionListAccountName(exportedName(*account), qifTypeForAccount(*account), error))
         return false;

@@ -25,17 +25,38 @@ int orvTabularCodeForHeading(const QString& heading)
         return ORVCTabularColumnDontImport;
     // Whole headings first (so "Check Number" is a number, not a date-less check), then words.
     static const std::pair<const char*, int> exact[] = {
-        {"date", ORVCTabularColumnDate}, {"posted date", ORVCTabularColumnDate}, {"posting date", ORVCTabularColumnDate},
-        {"transaction date", ORVCTabularColumnDate}, {"booking date", ORVCTabularColumnDate}, {"payee", ORVCTabularColumnPayee},
-        {"description", ORVCTabularColumnPayee}, {"name", ORVCTabularColumnPayee}, {"merchant", ORVCTabularColumnPayee},
-        {"payee description", ORVCTabularColumnPayee}, {"details", ORVCTabularColumnPayee}, {"category", ORVCTabularColumnCategory},
-        {"memo", ORVCTabularColumnNote}, {"note", ORVCTabularColumnNote}, {"notes", ORVCTabularColumnNote},
-        {"amount", ORVCTabularColumnAmount}, {"transaction amount", ORVCTabularColumnAmount}, {"debit", ORVCTabularColumnWithdrawal},
-        {"withdrawal", ORVCTabularColumnWithdrawal}, {"withdrawals", ORVCTabularColumnWithdrawal},
-        {"money out", ORVCTabularColumnWithdrawal}, {"paid out", ORVCTabularColumnWithdrawal}, {"credit", ORVCTabularColumnDeposit},
-        {"deposit", ORVCTabularColumnDeposit}, {"deposits", ORVCTabularColumnDeposit}, {"money in", ORVCTabularColumnDeposit},
-        {"paid in", ORVCTabularColumnDeposit}, {"check number", ORVCTabularColumnNumber}, {"check #", ORVCTabularColumnNumber},
-        {"cheque number", ORVCTabularColumnNumber}, {"check", ORVCTabularColumnNumber}, {"num", ORVCTabularColumnNumber},
+        {"date", ORVCTabularColumnDate},
+        {"posted date", ORVCTabularColumnDate},
+        {"posting date", ORVCTabularColumnDate},
+        {"transaction date", ORVCTabularColumnDate},
+        {"booking date", ORVCTabularColumnDate},
+        {"payee", ORVCTabularColumnPayee},
+        {"description", ORVCTabularColumnPayee},
+        {"name", ORVCTabularColumnPayee},
+        {"merchant", ORVCTabularColumnPayee},
+        {"payee description", ORVCTabularColumnPayee},
+        {"details", ORVCTabularColumnPayee},
+        {"category", ORVCTabularColumnCategory},
+        {"memo", ORVCTabularColumnNote},
+        {"note", ORVCTabularColumnNote},
+        {"notes", ORVCTabularColumnNote},
+        {"amount", ORVCTabularColumnAmount},
+        {"transaction amount", ORVCTabularColumnAmount},
+        {"debit", ORVCTabularColumnWithdrawal},
+        {"withdrawal", ORVCTabularColumnWithdrawal},
+        {"withdrawals", ORVCTabularColumnWithdrawal},
+        {"money out", ORVCTabularColumnWithdrawal},
+        {"paid out", ORVCTabularColumnWithdrawal},
+        {"credit", ORVCTabularColumnDeposit},
+        {"deposit", ORVCTabularColumnDeposit},
+        {"deposits", ORVCTabularColumnDeposit},
+        {"money in", ORVCTabularColumnDeposit},
+        {"paid in", ORVCTabularColumnDeposit},
+        {"check number", ORVCTabularColumnNumber},
+        {"check #", ORVCTabularColumnNumber},
+        {"cheque number", ORVCTabularColumnNumber},
+        {"check", ORVCTabularColumnNumber},
+        {"num", ORVCTabularColumnNumber},
         {"number", ORVCTabularColumnNumber},
     };
     for (const auto& [text, code] : exact)
@@ -103,8 +124,10 @@ QString orvTabularShapeKey(const QList<QStringList>& rows, int totalColumns)
 
 QList<int> orvStartingTabularColumnCodes(const QList<QStringList>& rows, int totalColumns)
 {
-    const QVariantList remembered =
-        orv::UserDefaults::standard().dictionaryForKey(ORVFileImportCSVColumnCodesDefault).value(orvTabularShapeKey(rows, totalColumns)).toList();
+    const QVariantList remembered = orv::UserDefaults::standard()
+                                        .dictionaryForKey(ORVFileImportCSVColumnCodesDefault)
+                                        .value(orvTabularShapeKey(rows, totalColumns))
+                                        .toList();
     if (remembered.size() == totalColumns && totalColumns > 0) {
         QList<int> codes;
         for (const QVariant& code : remembered)

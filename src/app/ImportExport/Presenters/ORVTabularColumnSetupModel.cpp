@@ -8,9 +8,16 @@
 
 QList<int> ORVTabularColumnSetupModel::menuCodes()
 {
-    return {ORVCTabularColumnDontImport, ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnCategory,
-            ORVCTabularColumnNote, ORVCTabularColumnAmount, ORVCTabularColumnAmountByFlippingValue,
-            ORVCTabularColumnWithdrawal, ORVCTabularColumnDeposit, ORVCTabularColumnNumber};
+    return {ORVCTabularColumnDontImport,
+            ORVCTabularColumnDate,
+            ORVCTabularColumnPayee,
+            ORVCTabularColumnCategory,
+            ORVCTabularColumnNote,
+            ORVCTabularColumnAmount,
+            ORVCTabularColumnAmountByFlippingValue,
+            ORVCTabularColumnWithdrawal,
+            ORVCTabularColumnDeposit,
+            ORVCTabularColumnNumber};
 }
 
 QString ORVTabularColumnSetupModel::titleForCode(int code)

@@ -4,7 +4,8 @@
 
 ORVExportConfigurationRef orvSessionExportConfiguration(ORVMAssistantSession& session)
 {
-    ORVExportConfigurationRef configuration = session.data().value(ORVAssistantSessionDataKeys::exportConfiguration).value<ORVExportConfigurationRef>();
+    ORVExportConfigurationRef configuration =
+        session.data().value(ORVAssistantSessionDataKeys::exportConfiguration).value<ORVExportConfigurationRef>();
     if (!configuration) {
         configuration = std::make_shared<ORVExportConfiguration>();
         orvSetSessionExportConfiguration(session, configuration);

@@ -51,14 +51,38 @@ QString ORVFileImportSessionData::currentSourceFileName() const
     return QFileInfo(url.path()).completeBaseName();
 }
 
-bool ORVFileImportSessionData::createsNewAccounts() const { return boolValue(Key::createsNewAccounts); }
-void ORVFileImportSessionData::setCreatesNewAccounts(bool creates) { setValue(Key::createsNewAccounts, creates); }
-bool ORVFileImportSessionData::autoMatchTransfers() const { return boolValue(Key::autoMatchTransfers); }
-void ORVFileImportSessionData::setAutoMatchTransfers(bool match) { setValue(Key::autoMatchTransfers, match); }
-bool ORVFileImportSessionData::applyTemplateImportRules() const { return boolValue(Key::applyTemplateImportRules); }
-void ORVFileImportSessionData::setApplyTemplateImportRules(bool apply) { setValue(Key::applyTemplateImportRules, apply); }
-bool ORVFileImportSessionData::useImportedBankCategories() const { return boolValue(Key::useImportedBankCategories); }
-void ORVFileImportSessionData::setUseImportedBankCategories(bool use) { setValue(Key::useImportedBankCategories, use); }
+bool ORVFileImportSessionData::createsNewAccounts() const
+{
+    return boolValue(Key::createsNewAccounts);
+}
+void ORVFileImportSessionData::setCreatesNewAccounts(bool creates)
+{
+    setValue(Key::createsNewAccounts, creates);
+}
+bool ORVFileImportSessionData::autoMatchTransfers() const
+{
+    return boolValue(Key::autoMatchTransfers);
+}
+void ORVFileImportSessionData::setAutoMatchTransfers(bool match)
+{
+    setValue(Key::autoMatchTransfers, match);
+}
+bool ORVFileImportSessionData::applyTemplateImportRules() const
+{
+    return boolValue(Key::applyTemplateImportRules);
+}
+void ORVFileImportSessionData::setApplyTemplateImportRules(bool apply)
+{
+    setValue(Key::applyTemplateImportRules, apply);
+}
+bool ORVFileImportSessionData::useImportedBankCategories() const
+{
+    return boolValue(Key::useImportedBankCategories);
+}
+void ORVFileImportSessionData::setUseImportedBankCategories(bool use)
+{
+    setValue(Key::useImportedBankCategories, use);
+}
 
 ORVCQIFDocumentRef ORVFileImportSessionData::QIFDocument() const
 {
@@ -196,8 +220,7 @@ void ORVFileImportSessionData::setSelectedFileImportAccountSpecs(const std::opti
 
 void ORVFileImportSessionData::clearValuesOfOneFile()
 {
-    for (const QString& key : {Key::QIFDocument, Key::tabularDataDocument, Key::fileImportAccountSpecs,
-                               Key::selectedFileImportAccountSpecs, Key::inferredDateFormats, Key::ambiguousDateString,
-                               Key::chosenDateFormat})
+    for (const QString& key : {Key::QIFDocument, Key::tabularDataDocument, Key::fileImportAccountSpecs, Key::selectedFileImportAccountSpecs,
+                               Key::inferredDateFormats, Key::ambiguousDateString, Key::chosenDateFormat})
         m_session.data().remove(key);
 }

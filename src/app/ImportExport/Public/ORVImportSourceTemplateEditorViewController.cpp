@@ -22,7 +22,12 @@
 
 namespace {
 
-enum ImportRuleEditorColumn { ExpressionColumn = 0, AccountColumn, AmountColumn, ImportRuleEditorColumnCount };
+enum ImportRuleEditorColumn {
+    ExpressionColumn = 0,
+    AccountColumn,
+    AmountColumn,
+    ImportRuleEditorColumnCount
+};
 
 QString importRuleEditorText(const char* text)
 {
@@ -31,9 +36,8 @@ QString importRuleEditorText(const char* text)
 
 } // namespace
 
-ORVImportSourceTemplateEditorViewController::ORVImportSourceTemplateEditorViewController(const QString& transactionTemplateID,
-                                                                                         const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                         QObject* parent)
+ORVImportSourceTemplateEditorViewController::ORVImportSourceTemplateEditorViewController(
+    const QString& transactionTemplateID, const std::shared_ptr<ORVCAccountingContext>& context, QObject* parent)
     : ORVViewController(parent), m_parentContext(context)
 {
     if (!context)

@@ -78,8 +78,7 @@ void ORVExportAccountListView::setRows(const QList<ORVExportAccountInfo>& rows)
     m_filling = false;
 }
 
-ORVExportDateRangeView::ORVExportDateRangeView(QWidget* parent)
-    : QWidget(parent), m_start(new QDateEdit(this)), m_end(new QDateEdit(this))
+ORVExportDateRangeView::ORVExportDateRangeView(QWidget* parent) : QWidget(parent), m_start(new QDateEdit(this)), m_end(new QDateEdit(this))
 {
     m_start->setObjectName(QStringLiteral("startDateField"));
     m_end->setObjectName(QStringLiteral("endDateField"));

@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {

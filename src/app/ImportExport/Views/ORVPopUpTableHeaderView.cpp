@@ -58,7 +58,7 @@ void ORVPopUpTableHeaderView::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
         if (auto* table = qobject_cast<QAbstractScrollArea*>(parentWidget()))
             table->verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
-                                                                                      : QAbstractSlider::SliderPageStepAdd);
+                                                                                     : QAbstractSlider::SliderPageStepAdd);
     } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         emit stepRequested(section, event->key() == Qt::Key_Up ? -1 : 1);
     } else {

@@ -31,7 +31,8 @@ void ORVCostBasisAddedLotsSummaryStep::willBuildScreenWithInfo(const ORVMAssista
     view->setObjectName(QStringLiteral("costBasisSummaryView"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(12, 8, 12, 8);
-    const QByteArray introduction = m_introduction.isEmpty() ? QByteArrayLiteral("These are the lots you entered:") : m_introduction.toUtf8();
+    const QByteArray introduction =
+        m_introduction.isEmpty() ? QByteArrayLiteral("These are the lots you entered:") : m_introduction.toUtf8();
     auto* intro = new QLabel(QCoreApplication::translate("Localizable", introduction.constData()));
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -74,7 +75,8 @@ void ORVCostBasisAddedLotsSummaryStep::showLots()
         // The lot's security first, so that the lots of several securities tell apart.
         const auto fixup = lot->securityFixup();
         const QString security = fixup ? fixup->displayName() : QString();
-        auto* text = new QLabel(security.isEmpty() ? lot->sharesAndCostSummary() : security + QStringLiteral(": ") + lot->sharesAndCostSummary(), row);
+        auto* text = new QLabel(
+            security.isEmpty() ? lot->sharesAndCostSummary() : security + QStringLiteral(": ") + lot->sharesAndCostSummary(), row);
         auto* edit = new QPushButton(QCoreApplication::translate("Localizable", "Edit"), row);
         edit->setProperty("tag", editButtonTag);
         connect(edit, &QPushButton::clicked, this, [this, edit] { editButtonClicked(edit); });

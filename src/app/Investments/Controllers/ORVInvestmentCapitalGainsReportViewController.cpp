@@ -2,9 +2,9 @@
 
 #include "Investments/ORVInvestmentsActions.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportExport.h"
-#include "Reports/Public/ORVReportAmount.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportPageReads.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportPageReads.h"
+#include "Reports/Public/ORVReportAmount.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Shell/Public/ORVDocumentAccess.h"
@@ -92,8 +92,8 @@ void ORVInvestmentCapitalGainsReportViewController::takeResult(const ORVInvestme
     unavailable.missingCurrencyPairs = result.missingCurrencyPairs;
     m_ratesFootnote = result.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
     setReportPeriod(result.startDate, result.endDate);
-    ownerValuesDidChange(
-        {QStringLiteral("accountContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasAccounts"), QStringLiteral("ratesFootnote")});
+    ownerValuesDidChange({QStringLiteral("accountContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasAccounts"),
+                          QStringLiteral("ratesFootnote")});
     emit accountsPublished();
 }
 

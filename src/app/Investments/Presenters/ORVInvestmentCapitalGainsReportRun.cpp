@@ -228,8 +228,8 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessOpenLot(O
 }
 
 void ORVInvestmentCapitalGainsReportRun::securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID,
-                                                                                    const QString& accountID,
-                                                                                    const QStringList& missingCurrencyPairs)
+                                                                                     const QString& accountID,
+                                                                                     const QStringList& missingCurrencyPairs)
 {
     collect([&](ORVInvestmentCapitalGainsInProgress& collected) {
         collected.unconvertedHoldings.insert(capGainsRunHoldingKey(securityID, accountID));
@@ -306,8 +306,9 @@ void ORVInvestmentCapitalGainsReportRun::securityDetailOperationProcessReturnOfC
 
 void ORVInvestmentCapitalGainsReportRun::markUnconvertedIncome(ORVInvestmentSecurityDetailRow& row,
                                                                ORVInvestmentCapGainsSecurityContainer& security,
-                                                               const ORVInvestmentCapitalGainsInProgress& collected, const QString& accountID,
-                                                               const QString& key, const Amount& amount, qint32 incomeType)
+                                                               const ORVInvestmentCapitalGainsInProgress& collected,
+                                                               const QString& accountID, const QString& key, const Amount& amount,
+                                                               qint32 incomeType)
 {
     if (amount || !collected.unconvertedHoldings.contains(capGainsRunHoldingKey(security.securityID, accountID)))
         return;

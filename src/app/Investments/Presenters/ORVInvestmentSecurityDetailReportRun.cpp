@@ -356,7 +356,7 @@ void ORVInvestmentSecurityDetailReportRun::securityDetailOperationProcessEndMark
 }
 
 void ORVInvestmentSecurityDetailReportRun::securityDetailOperationMissingExchangeRates(Operation*, const QString&, const QString&,
-                                                                                     const QStringList& missingCurrencyPairs)
+                                                                                       const QStringList& missingCurrencyPairs)
 {
     collect([&](ORVInvestmentSecurityDetailInProgress& collected) {
         collected.missingCurrencyPairs += missingCurrencyPairs;

@@ -80,7 +80,7 @@ void summaryRunMarkGroupUnavailable(Group& group)
 {
     bool anyUnavailable = false;
     for (const QString& key : {QStringLiteral("openValue"), QStringLiteral("inAmount"), QStringLiteral("outAmount"),
-                              QStringLiteral("closeValue"), QStringLiteral("changeValue")}) {
+                               QStringLiteral("closeValue"), QStringLiteral("changeValue")}) {
         const auto& rows = group.securitySummaries();
         if (std::any_of(rows.cbegin(), rows.cend(), [&](const auto& row) { return row->isUnavailable(key); })) {
             group.markUnavailable(key);
@@ -382,8 +382,8 @@ void ORVInvestmentSummaryReportRun::noteUnconverted(const QString& securityID, c
 }
 
 void ORVInvestmentSummaryReportRun::securityDetailOperationMissingExchangeRates(Operation*, const QString& securityID,
-                                                                               const QString& accountID,
-                                                                               const QStringList& missingCurrencyPairs)
+                                                                                const QString& accountID,
+                                                                                const QStringList& missingCurrencyPairs)
 {
     collect([&](ORVInvestmentSummaryInProgress& collected) {
         collected.unconvertedHoldings.insert(summaryRunHoldingKey(securityID, accountID));
@@ -528,7 +528,8 @@ void ORVInvestmentSummaryReportRun::securityDetailOperationProcessEndMarketValue
         summaryRunAddTotal(collected.figureTotals, QStringLiteral("unrealizedShortGain"), unrealizedShortGain);
         summaryRunAddTotal(collected.figureTotals, QStringLiteral("unrealizedLongGain"), unrealizedLongGain);
     });
-    noteUnconverted(securityID, accountID, {{QStringLiteral("closeValue"), marketValue}, {QStringLiteral("roi"), roi}, {QStringLiteral("irr"), irr}},
+    noteUnconverted(securityID, accountID,
+                    {{QStringLiteral("closeValue"), marketValue}, {QStringLiteral("roi"), roi}, {QStringLiteral("irr"), irr}},
                     {{QStringLiteral("realizedShortGain"), realizedShortGain},
                      {QStringLiteral("realizedLongGain"), realizedLongGain},
                      {QStringLiteral("unrealizedShortGain"), unrealizedShortGain},

@@ -90,8 +90,8 @@ public:
 
     // The finishing work over collected values (any thread).
     static ORVInvestmentSummaryFigures finishedFigures(const ORVInvestmentSummaryInProgress& collected);
-    static ORVInvestmentSummaryCashTotals cashTotals(const QHash<QString, orv::Decimal>& cash,
-                                                     const QSet<QString>& unavailable = {}, const QStringList& missingPairs = {});
+    static ORVInvestmentSummaryCashTotals cashTotals(const QHash<QString, orv::Decimal>& cash, const QSet<QString>& unavailable = {},
+                                                     const QStringList& missingPairs = {});
 
     // ---- Account values ----
     void accountValueOperationWillProcessAccountData(ORVAccountValueReportOperation*, const std::optional<orv::Date>& startDate,

@@ -97,7 +97,8 @@ void ORVAccountTypeStep::performChooseAccountType()
         if (const auto session = this->session()) {
             const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
             if (configuration)
-                configuration->setAccountClass(ORVAccountSetupForms::proposedAssetAccountClass(m_accountType == 1, configuration->accountClass()));
+                configuration->setAccountClass(
+                    ORVAccountSetupForms::proposedAssetAccountClass(m_accountType == 1, configuration->accountClass()));
         }
         siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
     }

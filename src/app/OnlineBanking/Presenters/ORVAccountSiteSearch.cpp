@@ -17,9 +17,9 @@ ORVAccountSiteSearch::~ORVAccountSiteSearch() = default;
 void ORVAccountSiteSearch::loadSites(const QString& organizationId, bool hideBetaOnlySites)
 {
     m_catalogue->context = ORVOnlineBankingModule::makeCatalogueContext();
-    const QList<ORVCBankServicesSiteRecord> sites =
-        m_catalogue->context ? ORVAccountSiteSelectionArrayController::sitesToShow(*m_catalogue->context, organizationId, hideBetaOnlySites)
-                             : QList<ORVCBankServicesSiteRecord>();
+    const QList<ORVCBankServicesSiteRecord> sites = m_catalogue->context
+        ? ORVAccountSiteSelectionArrayController::sitesToShow(*m_catalogue->context, organizationId, hideBetaOnlySites)
+        : QList<ORVCBankServicesSiteRecord>();
     m_siteCount = sites.size();
     m_catalogue->controller.setContent(sites);
     rebuildRows();

@@ -171,7 +171,7 @@ void ORVAccountSpecSelectionStep::performSelectAccountType(const std::shared_ptr
 }
 
 void ORVAccountSpecSelectionStep::performToggleSelectedAccount(const std::shared_ptr<ORVAccountSelectionRowItem>& row, bool on,
-                                                              bool allRows)
+                                                               bool allRows)
 {
     if (row && row->selectable())
         row->setSelected(on);
@@ -191,9 +191,8 @@ ORVAccountSpecSelectionView* ORVAccountSpecSelectionStep::selectionView()
     if (!m_view) {
         m_view = new ORVAccountSpecSelectionView;
         m_viewPlaced = false;
-        connect(m_view, &ORVAccountSpecSelectionView::tickChanged, this, [this](int row, bool on, bool allRows) {
-            performToggleSelectedAccount(displayedRows().value(row), on, allRows);
-        });
+        connect(m_view, &ORVAccountSpecSelectionView::tickChanged, this,
+                [this](int row, bool on, bool allRows) { performToggleSelectedAccount(displayedRows().value(row), on, allRows); });
         connect(m_view, &ORVAccountSpecSelectionView::typeChosen, this, [this](int row, int index) {
             const auto item = displayedRows().value(row);
             if (!item)

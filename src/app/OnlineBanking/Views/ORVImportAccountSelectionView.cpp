@@ -10,8 +10,14 @@
 #include <QVBoxLayout>
 
 namespace {
-enum SpecSelectionColumn { TickColumn = 0, NameColumn, TypeColumn, CurrencyColumn, SpecSelectionColumnCount };
-}
+enum SpecSelectionColumn {
+    TickColumn = 0,
+    NameColumn,
+    TypeColumn,
+    CurrencyColumn,
+    SpecSelectionColumnCount
+};
+} // namespace
 
 ORVAccountSpecSelectionView::ORVAccountSpecSelectionView(QWidget* parent)
     : QWidget(parent), m_explanation(new QLabel(this)), m_table(new QTableWidget(this))

@@ -6,8 +6,10 @@ ORVReportDateRangeController::ORVReportDateRangeController()
 {
     addAction(ORVReportEditorsActions::decrementReportPeriod, [this](QObject* sender) { decrementReportPeriod(sender); });
     addAction(ORVReportEditorsActions::incrementReportPeriod, [this](QObject* sender) { incrementReportPeriod(sender); });
-    addAction(ORVReportEditorsActions::decrementComparisonReportPeriod, [this](QObject* sender) { decrementComparisonReportPeriod(sender); });
-    addAction(ORVReportEditorsActions::incrementComparisonReportPeriod, [this](QObject* sender) { incrementComparisonReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::decrementComparisonReportPeriod,
+              [this](QObject* sender) { decrementComparisonReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::incrementComparisonReportPeriod,
+              [this](QObject* sender) { incrementComparisonReportPeriod(sender); });
 }
 
 bool ORVReportDateRangeController::configurationHasDatePeriod(const ORVCAccountingReportConfigurationRef& configuration)

@@ -46,8 +46,7 @@ constexpr qint64 missingNameErrorCode = 1570;
 ORVReportEditorControllerDelegate::~ORVReportEditorControllerDelegate() = default;
 
 ORVReportEditorViewController::ORVReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
-    : ORVViewController(parent)
-    , m_reportDefinition(definition ? definition->copy() : nullptr)
+    : ORVViewController(parent), m_reportDefinition(definition ? definition->copy() : nullptr)
 {
     // The copy has no unique id; it stays the saved report's state.
     if (definition && m_reportDefinition)

@@ -43,9 +43,9 @@ public:
 struct ORVBudgetComparisonLineGraphGeometry {
     struct Series {
         qint64 index = 0;
-        QPolygonF line;   // the transformed points
-        QPolygonF area;   // the line closed down to y = 0
-        int row = 0;      // the label row (full mode)
+        QPolygonF line; // the transformed points
+        QPolygonF area; // the line closed down to y = 0
+        int row = 0; // the label row (full mode)
         QRectF label1Rect;
         QRectF label2Rect;
         QPolygonF leader; // empty when the values add up to nothing

@@ -154,18 +154,12 @@ struct ORVChartSupportNamedColor {
 };
 
 constexpr ORVChartSupportNamedColor ORVChartSupportColors[] = {
-    {"chart-cash-asset-color", 0x5fa84b, 0x6cc257},
-    {"chart-cash-asset-secondary-color", 0xa6d39a, 0x3f7a32},
-    {"chart-cash-liability-color", 0xd9534f, 0xe8625d},
-    {"chart-cash-liability-secondary-color", 0xefa8a5, 0x8e3633},
-    {"chart-security-asset-color", 0x4a86c5, 0x5b9ad9},
-    {"chart-security-liability-color", 0xe08a3c, 0xf09b4d},
-    {"chart-real-estate-asset-color", 0x8e6bbf, 0xa383d3},
-    {"chart-generic-value-color", 0x7f8c8d, 0x95a5a6},
-    {"piechart-stroke-color", 0xffffff, 0x1e1e1e},
-    {"loan-principal-color", 0x4a86c5, 0x5b9ad9},
-    {"loan-interest-color", 0xe08a3c, 0xf09b4d},
-    {"loan-fees-color", 0xc0504d, 0xd9625e},
+    {"chart-cash-asset-color", 0x5fa84b, 0x6cc257},        {"chart-cash-asset-secondary-color", 0xa6d39a, 0x3f7a32},
+    {"chart-cash-liability-color", 0xd9534f, 0xe8625d},    {"chart-cash-liability-secondary-color", 0xefa8a5, 0x8e3633},
+    {"chart-security-asset-color", 0x4a86c5, 0x5b9ad9},    {"chart-security-liability-color", 0xe08a3c, 0xf09b4d},
+    {"chart-real-estate-asset-color", 0x8e6bbf, 0xa383d3}, {"chart-generic-value-color", 0x7f8c8d, 0x95a5a6},
+    {"piechart-stroke-color", 0xffffff, 0x1e1e1e},         {"loan-principal-color", 0x4a86c5, 0x5b9ad9},
+    {"loan-interest-color", 0xe08a3c, 0xf09b4d},           {"loan-fees-color", 0xc0504d, 0xd9625e},
     {"loan-extra-principal-color", 0x5fa84b, 0x6cc257},
 };
 

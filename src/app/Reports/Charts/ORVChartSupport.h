@@ -47,7 +47,7 @@ void showPlainToolTip(QWidget* view, QEvent* toolTipEvent, const QString& text);
 // ---- Axis amount labels: the tick value in thousands (single precision) with a suffix ----
 enum class AmountLabelRange {
     thousandsAndMillions, // K and M only: 2,000,000,000 reads "2,000M"
-    upToTrillions,        // the vertical bar chart's K, M, B and T
+    upToTrillions, // the vertical bar chart's K, M, B and T
 };
 // The label shows the decimals its axis's step needs in the label's unit and no more: with steps of
 // 2,500 "7.5K", with steps of 10,000 "90K" (a limit of 88,108 reads "88K"). Without a step (0), at

@@ -1,8 +1,8 @@
 #include "Reports/Charts/ORVForecastBalanceChartView.h"
 
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "Reports/Charts/ORVChartSupport.h"
 #include "Shell/Public/ORVApplicationColors.h"
-#include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QApplication>
 #include <QFont>
@@ -79,8 +79,7 @@ ORVFMathematicalAxis forecastChartAxis(ORVForecastBalanceChartView* view, ORVFor
 
 } // namespace
 
-ORVForecastBalanceChartView::ORVForecastBalanceChartView(QWidget* parent)
-    : QWidget(parent)
+ORVForecastBalanceChartView::ORVForecastBalanceChartView(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -155,9 +154,8 @@ ORVForecastBalanceChartGeometry ORVForecastBalanceChartView::computeGeometry(qre
                 continue;
             const double h = std::abs(g.axis.scaledValue(points.at(i).y()) - g.axis.scaledValue(points.at(i - 1).y())) * G.height();
             const bool rise = points.at(i).y() > points.at(i - 1).y();
-            const QRectF bar = orvchart::pixelAlignedRect(rise ? QRectF(xAt(i) - 2.5, yAt(i) - h - 4, 5, h + 7)
-                                                               : QRectF(xAt(i) - 2.5, yAt(i) - 2, 5, h + 2),
-                                                          ratio);
+            const QRectF bar = orvchart::pixelAlignedRect(
+                rise ? QRectF(xAt(i) - 2.5, yAt(i) - h - 4, 5, h + 7) : QRectF(xAt(i) - 2.5, yAt(i) - 2, 5, h + 2), ratio);
             if (s == 0)
                 (rise ? g.riseBars : g.fallBars).append(bar);
             if (i == m_selectedIndex)
@@ -329,7 +327,8 @@ void ORVForecastBalanceChartView::paintAxis(QPainter& painter, const ORVForecast
             painter.drawLine(g.toWidget(orvchart::pixelAlignedPoint(QPointF(R.x(), y), ratio)),
                              g.toWidget(orvchart::pixelAlignedPoint(QPointF(R.right(), y), ratio)));
         }
-        const QString label = orvchart::axisAmountLabel(g.axis.valueForStepIndex(i), orvchart::AmountLabelRange::thousandsAndMillions, g.axis.stepSize());
+        const QString label =
+            orvchart::axisAmountLabel(g.axis.valueForStepIndex(i), orvchart::AmountLabelRange::thousandsAndMillions, g.axis.stepSize());
         const QSizeF size = metrics.size(0, label);
         painter.setPen(orvchart::secondaryLabelColor());
         const QRectF labelRect(R.x() - size.width() - 5, y - size.height() / 2, size.width(), size.height());

@@ -62,7 +62,10 @@ struct ORVForecastBalanceChartGeometry {
     // The selection after the paint (a stale one turned into none).
     qint64 selectedIndex = 0;
 
-    QRectF toWidget(const QRectF& rect) const { return QRectF(rect.x(), bounds.height() - rect.y() - rect.height(), rect.width(), rect.height()); }
+    QRectF toWidget(const QRectF& rect) const
+    {
+        return QRectF(rect.x(), bounds.height() - rect.y() - rect.height(), rect.width(), rect.height());
+    }
     QPointF toWidget(const QPointF& point) const { return QPointF(point.x(), bounds.height() - point.y()); }
 };
 

@@ -80,9 +80,10 @@ double ORVGoalOverviewGraphView::labelMarginForAxis() const
     if (m_yAxis) {
         const QFontMetricsF metrics(yAxisLabelFont());
         for (quint64 tick = 0; tick <= m_yAxis->stepCount(); ++tick)
-            widest = std::max(widest, metrics.horizontalAdvance(orvchart::axisAmountLabel(m_yAxis->valueForStepIndex(tick),
-                                                                                           orvchart::AmountLabelRange::thousandsAndMillions,
-                                                                                           m_yAxis->stepSize())));
+            widest =
+                std::max(widest,
+                         metrics.horizontalAdvance(orvchart::axisAmountLabel(
+                             m_yAxis->valueForStepIndex(tick), orvchart::AmountLabelRange::thousandsAndMillions, m_yAxis->stepSize())));
     }
     return std::max(ORVGoalOverviewLeftMargin, std::ceil(widest + ORVGoalOverviewLabelGap + 2));
 }
@@ -143,9 +144,11 @@ ORVGoalOverviewGraphGeometry ORVGoalOverviewGraphView::computeGeometry(qreal dev
     for (quint64 tick = 0; tick <= steps; ++tick) {
         ORVGoalOverviewGraphGeometry::Tick entry;
         const double scaled = m_yAxis ? m_yAxis->scaledValueForStepIndex(tick) : 0;
-        entry.y = orvchart::pixelAlignedPoint(QPointF(area.left(), area.bottom() - std::floor(scaled * area.height()) - 0.5), devicePixelRatio).y();
-        entry.label = orvchart::axisAmountLabel(m_yAxis ? m_yAxis->valueForStepIndex(tick) : 0, orvchart::AmountLabelRange::thousandsAndMillions,
-                                                m_yAxis ? m_yAxis->stepSize() : 0);
+        entry.y =
+            orvchart::pixelAlignedPoint(QPointF(area.left(), area.bottom() - std::floor(scaled * area.height()) - 0.5), devicePixelRatio)
+                .y();
+        entry.label = orvchart::axisAmountLabel(m_yAxis ? m_yAxis->valueForStepIndex(tick) : 0,
+                                                orvchart::AmountLabelRange::thousandsAndMillions, m_yAxis ? m_yAxis->stepSize() : 0);
         entry.origin = m_yAxis && m_yAxis->isOriginStepIndex(tick);
         geometry.ticks.append(entry);
     }
@@ -180,8 +183,9 @@ void ORVGoalOverviewGraphView::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(area.left(), tick.y), QPointF(area.right(), tick.y));
         const double labelWidth = metrics.horizontalAdvance(tick.label);
         painter.setPen(orvchart::secondaryLabelColor());
-        painter.drawText(QRectF(area.left() - labelWidth - ORVGoalOverviewLabelGap - 1, tick.y - metrics.height() / 2, labelWidth + 1, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, tick.label);
+        painter.drawText(
+            QRectF(area.left() - labelWidth - ORVGoalOverviewLabelGap - 1, tick.y - metrics.height() / 2, labelWidth + 1, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, tick.label);
     }
     for (const ORVGoalOverviewGraphGeometry::Tick& tick : geometry.ticks) {
         if (!tick.origin)

@@ -77,8 +77,9 @@ ORVHorizontalBarChartGeometry ORVHorizontalBarChartView::computeGeometry(qreal d
         return geometry;
 
     // Bars that cannot fit are one point high and clipped at the view's edge.
-    geometry.barHeight = std::max(ORVHorizontalBarChartMinimumBarHeight,
-                                  std::min(ORVHorizontalBarChartMaximumBarHeight, area.height() / double(count) - ORVHorizontalBarChartBarGap));
+    geometry.barHeight =
+        std::max(ORVHorizontalBarChartMinimumBarHeight,
+                 std::min(ORVHorizontalBarChartMaximumBarHeight, area.height() / double(count) - ORVHorizontalBarChartBarGap));
     for (qint64 bar = 0; bar < count; ++bar) {
         const double value = source->valueForBar(this, bar);
         const double end = geometry.xForValue(value);
@@ -141,8 +142,8 @@ void ORVHorizontalBarChartView::paintEvent(QPaintEvent*)
             painter.drawLine(orvchart::pixelAlignedPoint(QPointF(x, area.bottom()), ratio),
                              orvchart::pixelAlignedPoint(QPointF(x, area.top()), ratio));
         }
-        const QString label = orvchart::axisAmountLabel(geometry.axis.valueForStepIndex(tick), orvchart::AmountLabelRange::thousandsAndMillions,
-                                                        geometry.axis.stepSize());
+        const QString label = orvchart::axisAmountLabel(geometry.axis.valueForStepIndex(tick),
+                                                        orvchart::AmountLabelRange::thousandsAndMillions, geometry.axis.stepSize());
         const double labelWidth = metrics.horizontalAdvance(label);
         // Below the area, kept inside the view.
         const double labelTop = std::min(area.bottom() + 5, height() - metrics.height());

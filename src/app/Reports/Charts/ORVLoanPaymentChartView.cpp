@@ -13,7 +13,8 @@ namespace {
 
 constexpr double ORVLoanChartLegendWidth = 220;
 constexpr double ORVLoanChartMinimumBox = 36;
-const char* const ORVLoanChartSeriesColors[] = {"loan-extra-principal-color", "loan-principal-color", "loan-interest-color", "loan-fees-color"};
+const char* const ORVLoanChartSeriesColors[] = {"loan-extra-principal-color", "loan-principal-color", "loan-interest-color",
+                                                "loan-fees-color"};
 
 QString ORVLoanChartText(const char* text)
 {
@@ -109,7 +110,8 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
     Geometry geometry;
     geometry.bounds = QRectF(0, 0, width(), height());
     const QRectF& bounds = geometry.bounds;
-    geometry.plot = orvchart::pixelAlignedRect(QRectF(bounds.x() + ORVLoanChartLegendWidth, bounds.y() + 40, bounds.width() - 260, bounds.height() - 120), ratio);
+    geometry.plot = orvchart::pixelAlignedRect(
+        QRectF(bounds.x() + ORVLoanChartLegendWidth, bounds.y() + 40, bounds.width() - 260, bounds.height() - 120), ratio);
     const QRectF& plot = geometry.plot;
     geometry.legend = orvchart::pixelAlignedRect(QRectF(bounds.x(), bounds.y(), plot.x(), plot.height()), ratio);
     // One device pixel (the hairline is never thinner than a pixel on any screen).
@@ -130,7 +132,8 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
     double maximum = 0;
     double minimum = 0;
     for (qint64 i = 0; i < count; ++i) {
-        const double sum = series[Geometry::principal][i] + series[Geometry::interest][i] + series[Geometry::fees][i] + series[Geometry::extraPrincipal][i];
+        const double sum = series[Geometry::principal][i] + series[Geometry::interest][i] + series[Geometry::fees][i]
+            + series[Geometry::extraPrincipal][i];
         maximum = std::max(maximum, sum);
         minimum = std::min(minimum, sum);
     }
@@ -167,7 +170,8 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
         interest.setHeight(interestHeight);
     }
     if (interestHeight < ORVLoanChartMinimumBox && interestHeight != 0)
-        interest = QRectF(bounds.x(), top[Geometry::principal] - (ORVLoanChartMinimumBox - interestHeight), legendWidth, ORVLoanChartMinimumBox);
+        interest =
+            QRectF(bounds.x(), top[Geometry::principal] - (ORVLoanChartMinimumBox - interestHeight), legendWidth, ORVLoanChartMinimumBox);
     double extraHeight = top[Geometry::extraPrincipal] - plot.y();
     if (extraHeight < ORVLoanChartMinimumBox && extraHeight != 0)
         extraHeight = ORVLoanChartMinimumBox;
@@ -176,12 +180,13 @@ ORVLoanPaymentChartGeometry ORVLoanPaymentChartView::computeGeometry(ORVLoanPaym
     geometry.feesBox = orvchart::pixelAlignedRect(fees, ratio);
     geometry.interestBox = orvchart::pixelAlignedRect(interest, ratio);
     geometry.principalBoxHeightBeforeAlignment = geometry.interestBox.y() - extraTop;
-    geometry.principalBox = orvchart::pixelAlignedRect(QRectF(bounds.x(), extraTop, legendWidth, geometry.principalBoxHeightBeforeAlignment), ratio);
+    geometry.principalBox =
+        orvchart::pixelAlignedRect(QRectF(bounds.x(), extraTop, legendWidth, geometry.principalBoxHeightBeforeAlignment), ratio);
     return geometry;
 }
 
 ORVLoanPaymentChartGeometry::RemainingTotalPlacement ORVLoanPaymentChartGeometry::remainingTotalPlacement(double stemX, double textWidth,
-                                                                                                         double viewWidth, double minLeft)
+                                                                                                          double viewWidth, double minLeft)
 {
     const double right = stemX + 8;
     if (right + textWidth <= viewWidth)
@@ -193,7 +198,7 @@ ORVLoanPaymentChartGeometry::RemainingTotalPlacement ORVLoanPaymentChartGeometry
 }
 
 ORVLoanPaymentChartGeometry::LegendEntryRects ORVLoanPaymentChartGeometry::legendEntryRects(const QRectF& box, double textHeight,
-                                                                                             double captionWidth, double shift)
+                                                                                            double captionWidth, double shift)
 {
     LegendEntryRects rects;
     const double y = box.y() + box.height() / 2 - textHeight / 4;

@@ -45,7 +45,13 @@ public:
 
 // The bars' part of a paint, in the chart's frame (y up).
 struct ORVLoanPaymentChartGeometry {
-    enum Series { extraPrincipal, principal, interest, fees, seriesCount };
+    enum Series {
+        extraPrincipal,
+        principal,
+        interest,
+        fees,
+        seriesCount
+    };
     QRectF bounds;
     QRectF plot;
     QRectF legend;
@@ -86,7 +92,10 @@ struct ORVLoanPaymentChartGeometry {
     };
     static RemainingTotalPlacement remainingTotalPlacement(double stemX, double textWidth, double viewWidth, double minLeft);
 
-    QRectF toWidget(const QRectF& rect) const { return QRectF(rect.x(), bounds.height() - rect.y() - rect.height(), rect.width(), rect.height()); }
+    QRectF toWidget(const QRectF& rect) const
+    {
+        return QRectF(rect.x(), bounds.height() - rect.y() - rect.height(), rect.width(), rect.height());
+    }
     QPointF toWidget(const QPointF& point) const { return QPointF(point.x(), bounds.height() - point.y()); }
 };
 

@@ -102,7 +102,8 @@ ORVPieChartView::SliceMerge ORVPieChartView::mergeItems(const QList<double>& val
     SliceMerge merge;
     const double fullTurn = 2 * std::numbers::pi;
     for (qsizetype item = 0; item < values.size(); ++item) {
-        const bool narrow = m_minRadiansPerSlice > 0 && total > 0 && ORVPieChartMagnitude(values[item]) / total * fullTurn < m_minRadiansPerSlice;
+        const bool narrow =
+            m_minRadiansPerSlice > 0 && total > 0 && ORVPieChartMagnitude(values[item]) / total * fullTurn < m_minRadiansPerSlice;
         (narrow ? merge.mergedItems : merge.ownItems).append(item);
     }
     if (merge.ownItems.size() > m_maxNumberOfSlices) {
@@ -178,7 +179,8 @@ ORVPieChartRing ORVPieChartView::computeRing(ORVPieChartViewDataSource& source, 
     return ring;
 }
 
-std::optional<ORVPieChartTitleLabel> ORVPieChartView::titleLabel(const QString& title, const ORVPieChartGeometry& geometry, bool innerPie) const
+std::optional<ORVPieChartTitleLabel> ORVPieChartView::titleLabel(const QString& title, const ORVPieChartGeometry& geometry,
+                                                                 bool innerPie) const
 {
     if (title.isEmpty())
         return std::nullopt;
@@ -274,7 +276,8 @@ qint64 ORVPieChartView::sliceIndexForPoint(const QPointF& point, bool* innerRing
 double ORVPieChartView::requiredHeightForSlicesCount(qint64 count) const
 {
     const QFontMetricsF metrics(labelFont());
-    const double lineHeight = metrics.boundingRect(QRectF(0, 0, 10000, 10000), Qt::TextWordWrap, QCoreApplication::translate("text", "Test/nTest")).height();
+    const double lineHeight =
+        metrics.boundingRect(QRectF(0, 0, 10000, 10000), Qt::TextWordWrap, QCoreApplication::translate("text", "Test/nTest")).height();
     return double(count) * (lineHeight + 2 + 3) + 4;
 }
 

@@ -44,10 +44,10 @@ public:
 
 struct ORVPieChartSlice {
     double startAngle = 0; // degrees
-    double spanAngle = 0;  // degrees, never negative
-    QList<qint64> items;   // one item, or every merged item for the merged slice
+    double spanAngle = 0; // degrees, never negative
+    QList<qint64> items; // one item, or every merged item for the merged slice
     bool merged = false;
-    QPainterPath path;     // the slice's outline (a ring segment on the outer ring)
+    QPainterPath path; // the slice's outline (a ring segment on the outer ring)
 };
 
 struct ORVPieChartRing {

@@ -31,7 +31,8 @@
 // What one refresh collects on the calculation thread, and what it hands to the page on the main
 // thread while it is still the page's current run: the period texts as each pass begins, the
 // tables once both passes over the accounts are over, the bar periods when the run finished.
-class ORVAccountValueReportRun : public ORVReportRunCollector<ORVAccountValueReportCollection>, public ORVAccountValueReportOperationConsumer {
+class ORVAccountValueReportRun : public ORVReportRunCollector<ORVAccountValueReportCollection>,
+                                 public ORVAccountValueReportOperationConsumer {
 public:
     // Set on the main thread when the run starts; read only in the published blocks.
     QPointer<ORVAccountValueReportViewController> page;
@@ -46,8 +47,9 @@ public:
         });
     }
     void accountValueOperationProcessAccount(ORVAccountValueReportOperation*, const QString& accountID, const QString& name,
-                                             const orv::Decimal& cashAmount, const std::optional<orv::Decimal>& marketValue, quint64 accountClass,
-                                             bool asset, bool supportsSecurities, const std::optional<orv::Date>&, bool comparison) override
+                                             const orv::Decimal& cashAmount, const std::optional<orv::Decimal>& marketValue,
+                                             quint64 accountClass, bool asset, bool supportsSecurities, const std::optional<orv::Date>&,
+                                             bool comparison) override
     {
         collect([&](ORVAccountValueReportCollection& collection) {
             collection.processAccount(accountID, name, cashAmount, marketValue, accountClass, asset, supportsSecurities, comparison);
@@ -67,12 +69,13 @@ public:
                 page->takeAccountData(accounts);
         });
     }
-    void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation*, const orv::Decimal& cashAsset, const orv::Decimal& realEstateAsset,
-                                               const orv::Decimal& cashLiability, const orv::Decimal& securityAsset,
-                                               const orv::Decimal& securityLiability, const orv::Date& forDate, const orv::Date& toDate,
-                                               bool comparison) override
+    void accountValueOperationProcessBarPeriod(ORVAccountValueReportOperation*, const orv::Decimal& cashAsset,
+                                               const orv::Decimal& realEstateAsset, const orv::Decimal& cashLiability,
+                                               const orv::Decimal& securityAsset, const orv::Decimal& securityLiability,
+                                               const orv::Date& forDate, const orv::Date& toDate, bool comparison) override
     {
-        const ORVAccountValueReportTimelineItem item{forDate, toDate, cashAsset, realEstateAsset, cashLiability, securityAsset, securityLiability};
+        const ORVAccountValueReportTimelineItem item{forDate,       toDate,        cashAsset,        realEstateAsset,
+                                                     cashLiability, securityAsset, securityLiability};
         collect([&](ORVAccountValueReportCollection& collection) { collection.processBarPeriod(item, comparison); });
     }
     void accountValueOperationDidFinishProcessing(ORVAccountValueReportOperation*, bool finished) override
@@ -90,7 +93,9 @@ public:
 // ---- The charts' data source and delegate ----
 
 // The answers of both charts, screen and print, over what the page shows.
-class ORVAccountValueReportChartSource : public ORVBarChartViewDataSource, public ORVBarChartViewDelegate, public ORVPieChartViewDataSource {
+class ORVAccountValueReportChartSource : public ORVBarChartViewDataSource,
+                                         public ORVBarChartViewDelegate,
+                                         public ORVPieChartViewDataSource {
 public:
     explicit ORVAccountValueReportChartSource(ORVAccountValueReportViewController* page) : m_page(page) {}
 
@@ -204,11 +209,11 @@ constexpr double accountValueMinimumWidth = 3 * 150 + 2 * 12 + 16 + 20;
 // The tables by the names the layout and the actions use.
 struct AccountValuePageTable {
     ORVAccountValueReportViewController::Table table;
-    const char* name;        // "cashAssets"
+    const char* name; // "cashAssets"
     const QString* action; // its header's sort command
-    const char* amountKey;   // the amount column's sort key
+    const char* amountKey; // the amount column's sort key
     const char* comparisonKey;
-    const char* amountFlag;  // "CashAmount" or "SecuritiesValue"
+    const char* amountFlag; // "CashAmount" or "SecuritiesValue"
 };
 
 const AccountValuePageTable accountValuePageTables[] = {
@@ -230,10 +235,14 @@ const AccountValuePageTable& accountValuePageTable(ORVAccountValueReportViewCont
 ORVAccountValueReportSort& accountValuePageSort(ORVAccountValueReportSorts& sorts, ORVAccountValueReportViewController::Table table)
 {
     switch (table) {
-    case ORVAccountValueReportViewController::Table::CashAssets: return sorts.cashAssets;
-    case ORVAccountValueReportViewController::Table::CashLiabilities: return sorts.cashLiabilities;
-    case ORVAccountValueReportViewController::Table::SecurityAssets: return sorts.securityAssets;
-    case ORVAccountValueReportViewController::Table::SecurityLiabilities: break;
+    case ORVAccountValueReportViewController::Table::CashAssets:
+        return sorts.cashAssets;
+    case ORVAccountValueReportViewController::Table::CashLiabilities:
+        return sorts.cashLiabilities;
+    case ORVAccountValueReportViewController::Table::SecurityAssets:
+        return sorts.securityAssets;
+    case ORVAccountValueReportViewController::Table::SecurityLiabilities:
+        break;
     }
     return sorts.securityLiabilities;
 }
@@ -243,10 +252,14 @@ template <typename Tables>
 auto& accountValuePageRows(Tables& tables, ORVAccountValueReportViewController::Table table)
 {
     switch (table) {
-    case ORVAccountValueReportViewController::Table::CashAssets: return tables.cashAssetAccounts;
-    case ORVAccountValueReportViewController::Table::CashLiabilities: return tables.cashLiabilityAccounts;
-    case ORVAccountValueReportViewController::Table::SecurityAssets: return tables.securityAssetAccounts;
-    case ORVAccountValueReportViewController::Table::SecurityLiabilities: break;
+    case ORVAccountValueReportViewController::Table::CashAssets:
+        return tables.cashAssetAccounts;
+    case ORVAccountValueReportViewController::Table::CashLiabilities:
+        return tables.cashLiabilityAccounts;
+    case ORVAccountValueReportViewController::Table::SecurityAssets:
+        return tables.securityAssetAccounts;
+    case ORVAccountValueReportViewController::Table::SecurityLiabilities:
+        break;
     }
     return tables.securityLiabilityAccounts;
 }
@@ -269,8 +282,7 @@ QString accountValuePercent(double share)
 // ---- The page ----
 
 ORVAccountValueReportViewController::ORVAccountValueReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
-    , m_chartSource(std::make_shared<ORVAccountValueReportChartSource>(this))
+    : ORVReportViewController(parent), m_chartSource(std::make_shared<ORVAccountValueReportChartSource>(this))
 {
     registerColors();
     for (const AccountValuePageTable& entry : accountValuePageTables) {
@@ -402,9 +414,15 @@ static QStringList accountValuePageTableKeys(const AccountValuePageTable& entry)
 {
     const QString name = QString::fromLatin1(entry.name);
     const QString amountFlag = QString::fromLatin1(entry.amountFlag);
-    return {name, name + QStringLiteral("Shown"), name + QStringLiteral("NameHeader"), name + QStringLiteral("AmountHeader"),
-            name + QStringLiteral("ComparisonHeader"), name + QStringLiteral("SortedByName"), name + QStringLiteral("SortedByComparison") + amountFlag,
-            name + QStringLiteral("SortedBy") + amountFlag, name + QStringLiteral("SortedAscending")};
+    return {name,
+            name + QStringLiteral("Shown"),
+            name + QStringLiteral("NameHeader"),
+            name + QStringLiteral("AmountHeader"),
+            name + QStringLiteral("ComparisonHeader"),
+            name + QStringLiteral("SortedByName"),
+            name + QStringLiteral("SortedByComparison") + amountFlag,
+            name + QStringLiteral("SortedBy") + amountFlag,
+            name + QStringLiteral("SortedAscending")};
 }
 
 void ORVAccountValueReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
@@ -418,8 +436,9 @@ void ORVAccountValueReportViewController::takeBegin(const std::optional<orv::Dat
     }
     m_currency = currency;
     updateChartData();
-    QStringList keys = {QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
-                        QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"), QStringLiteral("displayEndDate"),
+    QStringList keys = {QStringLiteral("comparisonStartDate"),     QStringLiteral("comparisonEndDate"),
+                        QStringLiteral("dateRangeString"),         QStringLiteral("shortComparisonDateRangeString"),
+                        QStringLiteral("comparisonPeriodText"),    QStringLiteral("displayEndDate"),
                         QStringLiteral("displayComparisonEndDate")};
     for (const AccountValuePageTable& entry : accountValuePageTables)
         keys << accountValuePageTableKeys(entry);
@@ -430,10 +449,10 @@ void ORVAccountValueReportViewController::takeAccountData(const ORVAccountValueR
 {
     m_tables = collected.tables(m_sorts);
     QStringList keys = {QStringLiteral("legendAssets1"), QStringLiteral("legendAssets2"), QStringLiteral("pieChartLiabilities"),
-                        QStringLiteral("hasSecurities"), QStringLiteral("hasAccounts"), QStringLiteral("totalsFootnote")};
-    for (const QString& total : {QStringLiteral("totalCashAssets"), QStringLiteral("totalCashLiabilities"), QStringLiteral("totalSecurityAssets"),
-                                 QStringLiteral("totalSecurityLiabilities"), QStringLiteral("totalAssets"), QStringLiteral("totalLiabilities"),
-                                 QStringLiteral("netAmount")}) {
+                        QStringLiteral("hasSecurities"), QStringLiteral("hasAccounts"),   QStringLiteral("totalsFootnote")};
+    for (const QString& total : {QStringLiteral("totalCashAssets"), QStringLiteral("totalCashLiabilities"),
+                                 QStringLiteral("totalSecurityAssets"), QStringLiteral("totalSecurityLiabilities"),
+                                 QStringLiteral("totalAssets"), QStringLiteral("totalLiabilities"), QStringLiteral("netAmount")}) {
         keys << total + QStringLiteral("Text");
         keys << QStringLiteral("comparison") + total.at(0).toUpper() + total.mid(1) + QStringLiteral("Text");
     }
@@ -474,7 +493,8 @@ void ORVAccountValueReportViewController::updateChartData()
 
 // ---- Texts ----
 
-QString ORVAccountValueReportViewController::intervalText(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool compact)
+QString ORVAccountValueReportViewController::intervalText(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
+                                                          bool compact)
 {
     if (!start || !end)
         return {};
@@ -532,7 +552,8 @@ QVariant ORVAccountValueReportViewController::tableRows(Table table) const
         row.insert(QStringLiteral("name"), summary.name);
         row.insert(QStringLiteral("accountID"), summary.accountID);
         row.insert(QStringLiteral("amountText"), textForAmount(cash ? summary.cashAmount : summary.securitiesValue));
-        row.insert(QStringLiteral("comparisonAmountText"), textForAmount(cash ? summary.comparisonCashAmount : summary.comparisonSecuritiesValue));
+        row.insert(QStringLiteral("comparisonAmountText"),
+                   textForAmount(cash ? summary.comparisonCashAmount : summary.comparisonSecuritiesValue));
         rows.append(row);
     }
     return rows;
@@ -677,8 +698,8 @@ void ORVAccountValueReportViewController::openReport(const ORVCAccountingReportD
 {
     if (!definition)
         return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
-                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }
 
 void ORVAccountValueReportViewController::navigateToBarChartItem(const ORVAccountValueReportTimelineItem& item)

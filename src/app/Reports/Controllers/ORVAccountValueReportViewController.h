@@ -35,7 +35,12 @@ class ORVAccountValueReportViewController : public ORVReportViewController,
     Q_OBJECT
 public:
     // The four account tables.
-    enum class Table { CashAssets, CashLiabilities, SecurityAssets, SecurityLiabilities };
+    enum class Table {
+        CashAssets,
+        CashLiabilities,
+        SecurityAssets,
+        SecurityLiabilities
+    };
 
     explicit ORVAccountValueReportViewController(QObject* parent = nullptr);
     ~ORVAccountValueReportViewController() override;
@@ -116,7 +121,8 @@ private:
     void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeAccountData(const ORVAccountValueReportCollection& collected);
-    void takeBarPeriods(const QList<ORVAccountValueReportTimelineItem>& items, const QList<ORVAccountValueReportTimelineItem>& comparisonItems);
+    void takeBarPeriods(const QList<ORVAccountValueReportTimelineItem>& items,
+                        const QList<ORVAccountValueReportTimelineItem>& comparisonItems);
     void openReport(const ORVCAccountingReportDefinitionRef& definition);
     void redisplayCharts();
     void updateChartData();

@@ -94,7 +94,8 @@ public:
         if (key == QLatin1String("interestText"))
             return debtPageAmount(summary.maxOutOfPocketInterest, currency);
         if (key == QLatin1String("variableAdditionalPrincipal"))
-            return summary.variableAdditionalPrincipal ? QVariant(debtPageAmount(summary.variableAdditionalPrincipal, nullptr)) : QVariant();
+            return summary.variableAdditionalPrincipal ? QVariant(debtPageAmount(summary.variableAdditionalPrincipal, nullptr))
+                                                       : QVariant();
         if (key == QLatin1String("variablePayoffTime"))
             return summary.variablePayoffTime;
         if (key == QLatin1String("variablePayoffSentence")) {
@@ -154,14 +155,18 @@ public:
     }
 
     // ---- The account table ----
-    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override { return section == 0 ? m_rows.size() : 0; }
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override
+    {
+        return section == 0 ? m_rows.size() : 0;
+    }
     QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
     {
         const auto row = qint64(path.row);
         return path.section == 0 && row >= 0 && row < m_rows.size() ? orv::variantFromObject(m_rows.at(row)) : QVariant();
     }
     std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
-    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*, const ORVCLayoutRowIndexPath&) override
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*,
+                                                           const ORVCLayoutRowIndexPath&) override
     {
         return true;
     }
@@ -289,7 +294,8 @@ public:
             });
     }
     void accountValueOperationProcessAccount(ORVAccountValueReportOperation*, const QString&, const QString&, const orv::Decimal&,
-                                             const std::optional<orv::Decimal>&, quint64, bool, bool, const std::optional<orv::Date>&, bool) override
+                                             const std::optional<orv::Decimal>&, quint64, bool, bool, const std::optional<orv::Date>&,
+                                             bool) override
     {
     }
     void accountValueOperationDidProcessAccountData(ORVAccountValueReportOperation*, bool) override {}
@@ -322,8 +328,7 @@ private:
 // ---- The page ----
 
 ORVDebtLiabilityReportViewController::ORVDebtLiabilityReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
-    , m_sources(std::make_shared<ORVDebtLiabilityReportSources>(this))
+    : ORVReportViewController(parent), m_sources(std::make_shared<ORVDebtLiabilityReportSources>(this))
 {
     const auto rowOf = [](QObject* sender) -> std::shared_ptr<ORVDebtLiabilityReportRow> {
         auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
@@ -414,7 +419,8 @@ void ORVDebtLiabilityReportViewController::takeBegin(const std::optional<orv::Da
     setReportPeriod(startDate, endDate);
 }
 
-void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const ORVDebtLiabilityReportTotals& totals)
+void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiabilityReportAccountSummary>& rows,
+                                                    const ORVDebtLiabilityReportTotals& totals)
 {
     m_accountSummaries = rows;
     m_totals = totals;
@@ -469,7 +475,8 @@ QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& k
 
 // ---- The what-if amount ----
 
-void ORVDebtLiabilityReportViewController::setVariableAdditionalPrincipal(const QString& accountID, const std::optional<orv::Decimal>& amount)
+void ORVDebtLiabilityReportViewController::setVariableAdditionalPrincipal(const QString& accountID,
+                                                                          const std::optional<orv::Decimal>& amount)
 {
     bool changed = false;
     for (auto& row : m_accountSummaries)
@@ -627,7 +634,8 @@ void ORVDebtLiabilityReportViewController::configurePrimitive(ORVCLayoutPrimitiv
             m_accountsTable->setDataSource(m_sources);
             m_accountsTable->setDelegate(m_sources);
         }
-    } else if (auto* field = dynamic_cast<ORVMLayoutTextFieldPrimitive*>(primitive); field && field->identifier() == debtPageWhatIfIdentifier) {
+    } else if (auto* field = dynamic_cast<ORVMLayoutTextFieldPrimitive*>(primitive);
+               field && field->identifier() == debtPageWhatIfIdentifier) {
         // The amount is taken when editing ends, not at every keystroke.
         field->updatesContinuously = false;
     }

@@ -182,7 +182,8 @@ public:
         return tablePrimitiveRepresentedObjectForSectionHeader(table, section);
     }
     std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
-    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*, const ORVCLayoutRowIndexPath&) override
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*,
+                                                           const ORVCLayoutRowIndexPath&) override
     {
         return true;
     }
@@ -236,8 +237,9 @@ public:
             collected.accounts.insert(accountID, account);
         });
     }
-    void forecastReportOperationProcessBalanceChange(ORVForecastReportOperation*, const std::optional<orv::Decimal>& change, orv::Date startDate,
-                                                     orv::Date endDate, const QList<ORVForecastOperationTransactionSummary>& entries,
+    void forecastReportOperationProcessBalanceChange(ORVForecastReportOperation*, const std::optional<orv::Decimal>& change,
+                                                     orv::Date startDate, orv::Date endDate,
+                                                     const QList<ORVForecastOperationTransactionSummary>& entries,
                                                      const QString& accountID) override
     {
         collect([&](ORVForecastReportCollected& collected) {
@@ -247,7 +249,8 @@ public:
             found->balanceSummaries.append({startDate, endDate, forecastRunSum(change), std::nullopt, entries});
         });
     }
-    void forecastReportOperationMissingExchangeRates(ORVForecastReportOperation*, const QString& accountID, const QStringList& pairs) override
+    void forecastReportOperationMissingExchangeRates(ORVForecastReportOperation*, const QString& accountID,
+                                                     const QStringList& pairs) override
     {
         collect([&](ORVForecastReportCollected& collected) {
             const auto found = collected.accounts.find(accountID);
@@ -281,8 +284,7 @@ private:
 // ---- The page ----
 
 ORVForecastReportViewController::ORVForecastReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
-    , m_sources(std::make_shared<ORVForecastReportSources>(this))
+    : ORVReportViewController(parent), m_sources(std::make_shared<ORVForecastReportSources>(this))
 {
     addAction(ORVReportsActions::showLineItemDetails, [this](QObject* sender) {
         if (const auto row = std::dynamic_pointer_cast<ForecastEntryRow>(orv::objectFromVariant(forecastPageSenderObject(sender))))
@@ -405,8 +407,8 @@ void ORVForecastReportViewController::showLineItemDetails(const ORVForecastOpera
 {
     const auto holds = [&entry](const ORVForecastReportAccountSummary& account) {
         for (const auto& shown : account.allTransactionSummaries)
-            if (shown.date == entry.date && shown.title == entry.title && shown.amount == entry.amount && shown.lineItemID == entry.lineItemID
-                && shown.scheduleID == entry.scheduleID)
+            if (shown.date == entry.date && shown.title == entry.title && shown.amount == entry.amount
+                && shown.lineItemID == entry.lineItemID && shown.scheduleID == entry.scheduleID)
                 return true;
         return false;
     };
@@ -475,7 +477,8 @@ QString ORVForecastReportViewController::fileExportControllerNameForSectionID(QO
     return ORVForecastReportValues::nameForSectionID(sectionID.toString());
 }
 
-void ORVForecastReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64, ORVFTabularDataWriter& writer) const
+void ORVForecastReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                       ORVFTabularDataWriter& writer) const
 {
     ORVForecastReportValues::writeSection(sectionID.toString(), m_published, m_currency, writer);
 }

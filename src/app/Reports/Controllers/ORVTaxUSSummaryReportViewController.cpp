@@ -71,8 +71,7 @@ void taxReportCollectDescendants(const ORVTaxUSCategoryRowRef& row, QList<ORVTax
 } // namespace
 
 ORVTaxUSSummaryReportViewController::ORVTaxUSSummaryReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
-    , m_optionKeySource([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); })
+    : ORVReportViewController(parent), m_optionKeySource([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); })
 {
     namespace A = ORVReportsActions;
     addAction(A::toggleSortTaxableAccounts, [this](const ORVMCommand& command) { toggleSortTaxableAccounts(command); });
@@ -113,7 +112,8 @@ void ORVTaxUSSummaryReportViewController::refreshDataForReportRootConfiguration(
     const QPointer<ORVTaxUSSummaryReportViewController> page(this);
     const auto startSpending = [&](ORVReportCurrentRun<ORVTaxUSSummarySpendingRun>& current, bool taxable) {
         const auto run = current.start();
-        run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& info) {
+        run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                               const std::shared_ptr<ORVCAccountingCurrencyInfo>& info) {
             if (page)
                 page->takeSpendingBegin(start, end, comparison, info);
         };
@@ -155,8 +155,8 @@ void ORVTaxUSSummaryReportViewController::takeSpendingBegin(const orv::Date& sta
         setReportPeriod(startDate, endDate);
     }
     m_currencyInfo = currencyInfo;
-    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("shortComparisonDateRangeString"),
-                          QStringLiteral("currencyInfo")});
+    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"),
+                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currencyInfo")});
 }
 
 void ORVTaxUSSummaryReportViewController::applyExpandedState(const RowList& rows)
@@ -353,7 +353,7 @@ QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& ke
 // ---- Sorting and expanding ----
 
 ORVTaxUSSummaryReportViewController::RowList ORVTaxUSSummaryReportViewController::sortAndExpandAccounts(const RowList& rows, bool taxable,
-                                                                                                     quint64 depth) const
+                                                                                                        quint64 depth) const
 {
     const SortDescriptor& sort = taxable ? m_taxableSort : m_nonTaxableSort;
     RowList sorted = rows;
@@ -467,8 +467,9 @@ namespace {
 
 bool taxReportTreeHoldsRow(const ORVTaxUSCategoryRowRef& tree, const ORVTaxUSCategoryRowRef& row)
 {
-    return tree && (tree == row || std::any_of(tree->children.begin(), tree->children.end(),
-                                               [&row](const ORVTaxUSCategoryRowRef& child) { return taxReportTreeHoldsRow(child, row); }));
+    return tree && (tree == row || std::any_of(tree->children.begin(), tree->children.end(), [&row](const ORVTaxUSCategoryRowRef& child) {
+                        return taxReportTreeHoldsRow(child, row);
+                    }));
 }
 
 } // namespace
@@ -499,8 +500,8 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummary(co
 }
 
 void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(const RowList& rows, bool includeUncategorizedIncome,
-                                                                               bool includeUncategorizedExpense, bool taxableSourceAccounts,
-                                                                               bool detailsReport)
+                                                                                bool includeUncategorizedExpense,
+                                                                                bool taxableSourceAccounts, bool detailsReport)
 {
     ORVCalculationEnvironment* environment = calculationEnvironment();
     const auto context =
@@ -517,8 +518,8 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
                                                                   includeUncategorizedExpense, taxableSourceAccounts, detailsReport);
     if (!report)
         return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
-                                                                ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
 void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMCommand& command)
@@ -532,8 +533,8 @@ void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategor
     const auto report = tag ? ORVTaxUSSummaryReportPageReads::tagSpendingReport(reportDefinition(), tag->tagIDs) : nullptr;
     if (!report)
         return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
-                                                                ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
 void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(const ORVMCommand& command)
@@ -563,8 +564,8 @@ void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccoun
     const auto report = summary ? ORVTaxUSSummaryReportPageReads::accountIncomeReport(reportDefinition(), summary->accountID) : nullptr;
     if (!report)
         return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
-                                                                ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
 // ---- Editor ----
@@ -613,9 +614,9 @@ void ORVTaxUSSummaryReportViewController::writeTableDataForAccountSummary(const 
 }
 
 void ORVTaxUSSummaryReportViewController::writeTableDataForCapitalGainsSummaryItem(const ORVTaxUSCapitalGainsSummaryItem& item,
-                                                                                   const QString& securitySymbol, const QString& securityName,
-                                                                                   bool inTaxAccount, bool shortGain,
-                                                                                   ORVFTabularDataWriter& writer) const
+                                                                                   const QString& securitySymbol,
+                                                                                   const QString& securityName, bool inTaxAccount,
+                                                                                   bool shortGain, ORVFTabularDataWriter& writer) const
 {
     writer.writeColumnValue(securitySymbol, 1);
     writer.writeColumnValue(securityName, 1);
@@ -649,20 +650,23 @@ void ORVTaxUSSummaryReportViewController::fileExportControllerWriteSection(QObje
         return;
     }
     if (section == taxReportCapitalGainsSection) {
-        for (const char* header : {"Symbol", "Sec. Name", "Shares", "Acquired", "Sold", "Proceeds", "Cost Basis", "Net Gain", "Gain Type", "Taxable Account"})
+        for (const char* header :
+             {"Symbol", "Sec. Name", "Shares", "Acquired", "Sold", "Proceeds", "Cost Basis", "Net Gain", "Gain Type", "Taxable Account"})
             writer.writeColumnValue(taxReportText(header), 1);
         writer.writeNewRow(1);
         const struct {
             const std::optional<ContainerList>& containers;
             bool taxable;
             bool shortGain;
-        } lists[] = {{m_taxableShortGains, true, true}, {m_nonTaxableShortGains, false, true}, {m_taxableLongGains, true, false},
+        } lists[] = {{m_taxableShortGains, true, true},
+                     {m_nonTaxableShortGains, false, true},
+                     {m_taxableLongGains, true, false},
                      {m_nonTaxableLongGains, false, false}};
         for (const auto& list : lists)
             for (const auto& container : list.containers.value_or(ContainerList()))
-                for (const auto& item :
-                     list.shortGain ? container->shortCapitalGainSummaryItems : container->longCapitalGainSummaryItems) {
-                    writeTableDataForCapitalGainsSummaryItem(*item, container->symbol, container->name, list.taxable, list.shortGain, writer);
+                for (const auto& item : list.shortGain ? container->shortCapitalGainSummaryItems : container->longCapitalGainSummaryItems) {
+                    writeTableDataForCapitalGainsSummaryItem(*item, container->symbol, container->name, list.taxable, list.shortGain,
+                                                             writer);
                     writer.writeNewRow(1);
                 }
         return;

@@ -86,8 +86,7 @@ QString transactionReportText(const char* text)
 } // namespace
 
 ORVTransactionReportViewController::ORVTransactionReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
-    , m_tableSource(std::make_shared<ORVTransactionReportTableSource>(this))
+    : ORVReportViewController(parent), m_tableSource(std::make_shared<ORVTransactionReportTableSource>(this))
 {
 }
 
@@ -129,8 +128,8 @@ void ORVTransactionReportViewController::takeBegin(const std::optional<orv::Date
     m_reportOnSpecificDateRange = startDate.has_value();
     m_currencyInfo = currencyInfo;
     setReportPeriod(startDate, endDate);
-    ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange"), QStringLiteral("currencyInfo"), QStringLiteral("totalWithdrawalsText"),
-                          QStringLiteral("totalDepositsText"), QStringLiteral("totalText")});
+    ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange"), QStringLiteral("currencyInfo"),
+                          QStringLiteral("totalWithdrawalsText"), QStringLiteral("totalDepositsText"), QStringLiteral("totalText")});
 }
 
 void ORVTransactionReportViewController::takeTotals(const ORVReportAmount& withdrawals, const ORVReportAmount& deposits)
@@ -199,7 +198,8 @@ QString ORVTransactionReportViewController::fileExportControllerNameForSectionID
     return sectionID.toString() == transactionReportExportSection ? transactionReportText("Transactions") : QString();
 }
 
-void ORVTransactionReportViewController::fileExportControllerWriteSection(QObject*, const QVariant&, qint64, ORVFTabularDataWriter& writer) const
+void ORVTransactionReportViewController::fileExportControllerWriteSection(QObject*, const QVariant&, qint64,
+                                                                          ORVFTabularDataWriter& writer) const
 {
     if (!m_accountingContext)
         return;
@@ -276,8 +276,8 @@ qint64 ORVTransactionReportTableSource::lineItemTablePrimitiveNumberOfLineItemsI
     return shown ? shown->lineItemObjectIDs.size() : 0;
 }
 
-std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
-                                                                                                                   qint64 section)
+std::optional<ORVLineItemTableLineItems>
+ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section)
 {
     const ORVTransactionReportAccountContainer* shown = container(section);
     const auto context = m_report ? m_report->m_accountingContext : nullptr;
@@ -327,7 +327,8 @@ std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::readingC
     return m_report ? m_report->m_accountingContext : nullptr;
 }
 
-QVariant ORVTransactionReportTableSource::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section)
+QVariant ORVTransactionReportTableSource::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*,
+                                                                                                  qint64 section)
 {
     const ORVTransactionReportAccountContainer* shown = container(section);
     return shown ? QVariant(shown->accountName.toUpper()) : QVariant();

@@ -16,19 +16,25 @@ QString accountValueChartText(const char* text)
 }
 
 const char* const accountValueSectionColors[ORVAccountValueReportChartData::sectionCount] = {
-    "chart-real-estate-asset-color", "chart-security-asset-color", "chart-cash-asset-color", "chart-cash-liability-color",
-    "chart-security-liability-color",
+    "chart-real-estate-asset-color", "chart-security-asset-color",     "chart-cash-asset-color",
+    "chart-cash-liability-color",    "chart-security-liability-color",
 };
 
 orv::Decimal accountValueSectionValue(const ORVAccountValueReportTimelineItem& item, int section)
 {
     switch (section) {
-    case 0: return item.realEstateAsset;
-    case 1: return item.securityAsset;
-    case 2: return item.cashAsset;
-    case 3: return item.cashLiability;
-    case 4: return item.securityLiability;
-    default: return orv::Decimal();
+    case 0:
+        return item.realEstateAsset;
+    case 1:
+        return item.securityAsset;
+    case 2:
+        return item.cashAsset;
+    case 3:
+        return item.cashLiability;
+    case 4:
+        return item.securityLiability;
+    default:
+        return orv::Decimal();
     }
 }
 
@@ -41,7 +47,8 @@ int ORVAccountValueReportChartData::numberOfBarsPerGroup() const
 
 std::optional<ORVAccountValueReportTimelineItem> ORVAccountValueReportChartData::itemForBar(int group, int bar) const
 {
-    const auto& items = bar == 0 && !comparisonTimelineItems.isEmpty() && numberOfBarsPerGroup() == 2 ? comparisonTimelineItems : timelineItems;
+    const auto& items =
+        bar == 0 && !comparisonTimelineItems.isEmpty() && numberOfBarsPerGroup() == 2 ? comparisonTimelineItems : timelineItems;
     if (group < 0 || group >= items.size())
         return std::nullopt;
     return items.at(group);
@@ -98,8 +105,9 @@ std::optional<QString> ORVAccountValueReportChartData::tooltipForBar(int group, 
     return lines.join(QLatin1Char('\n'));
 }
 
-std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueReportChartData::configurationForBarItem(
-    const ORVCAccountingReportAccountValueConfiguration& shown, const ORVAccountValueReportTimelineItem& item)
+std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
+ORVAccountValueReportChartData::configurationForBarItem(const ORVCAccountingReportAccountValueConfiguration& shown,
+                                                        const ORVAccountValueReportTimelineItem& item)
 {
     auto narrower = shown.copy();
     const auto oldBars = shown.barDateRange();
@@ -112,10 +120,12 @@ std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueRe
     narrower->setDatePeriodIndexConfiguration(index);
     const auto oldRule = oldBars ? oldBars->recurrenceRule() : std::nullopt;
     const qint64 oldFrequency = oldRule ? oldRule->frequency() : qint64(orv::CalendarUnitDay);
-    const qint64 frequency = oldFrequency == orv::CalendarUnitYear || oldFrequency == orv::CalendarUnitQuarter ? qint64(orv::CalendarUnitMonth)
-                                                                                                                  : qint64(orv::CalendarUnitDay);
+    const qint64 frequency = oldFrequency == orv::CalendarUnitYear || oldFrequency == orv::CalendarUnitQuarter
+        ? qint64(orv::CalendarUnitMonth)
+        : qint64(orv::CalendarUnitDay);
     auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(oldRule ? ORVFDateRecurrenceRule(frequency, 1, 0, false, oldRule->daysOfTheWeek().value_or(ORVFDateRecurrenceRule::DayList()),
+    bars->setRecurrenceRule(oldRule ? ORVFDateRecurrenceRule(frequency, 1, 0, false,
+                                                             oldRule->daysOfTheWeek().value_or(ORVFDateRecurrenceRule::DayList()),
                                                              oldRule->daysOfTheMonth().value_or(ORVFDateRecurrenceRule::NumberList()),
                                                              oldRule->monthsOfTheYear().value_or(ORVFDateRecurrenceRule::NumberList()),
                                                              oldRule->weeksOfTheYear().value_or(ORVFDateRecurrenceRule::NumberList()),
@@ -132,7 +142,8 @@ std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueRe
     return narrower;
 }
 
-QString ORVAccountValueReportChartData::tooltipForSlice(const QList<ORVAccountValueReportPieChartItem>& ring, const QList<int>& indexes) const
+QString ORVAccountValueReportChartData::tooltipForSlice(const QList<ORVAccountValueReportPieChartItem>& ring,
+                                                        const QList<int>& indexes) const
 {
     QStringList names;
     orv::Decimal amount;
@@ -151,21 +162,24 @@ QString ORVAccountValueReportChartData::tooltipForSlice(const QList<ORVAccountVa
     percent.setNumberStyle(orv::NumberFormatter::Style::Percent);
     percent.setMinimumFractionDigits(2);
     percent.setMaximumFractionDigits(2);
-    const QString count = accounts.size() == 1 ? accountValueChartText("1 account")
-                                               : accountValueChartText("%1 accounts").arg(accounts.size());
-    return QStringLiteral("%1\n%2 (%3)\n%4").arg(names.join(QStringLiteral(", ")), formattedAmount(amount), percent.stringFromNumber(share), count);
+    const QString count =
+        accounts.size() == 1 ? accountValueChartText("1 account") : accountValueChartText("%1 accounts").arg(accounts.size());
+    return QStringLiteral("%1\n%2 (%3)\n%4")
+        .arg(names.join(QStringLiteral(", ")), formattedAmount(amount), percent.stringFromNumber(share), count);
 }
 
-std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueReportChartData::configurationForSlice(
-    const ORVCAccountingReportAccountValueConfiguration& shown, const QList<ORVAccountValueReportPieChartItem>& ring, const QList<int>& indexes)
+std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
+ORVAccountValueReportChartData::configurationForSlice(const ORVCAccountingReportAccountValueConfiguration& shown,
+                                                      const QList<ORVAccountValueReportPieChartItem>& ring, const QList<int>& indexes)
 {
     QSet<QString> accounts;
     for (const int index : indexes)
         if (index >= 0 && index < ring.size())
             accounts += ring.at(index).accountIDs;
     auto narrower = shown.copy();
-    auto sources = shown.sourceAccounts() ? std::dynamic_pointer_cast<ORVCAccountingReportAccountConfiguration>(shown.sourceAccounts()->copyConfiguration())
-                                          : std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    auto sources = shown.sourceAccounts()
+        ? std::dynamic_pointer_cast<ORVCAccountingReportAccountConfiguration>(shown.sourceAccounts()->copyConfiguration())
+        : std::make_shared<ORVCAccountingReportAccountConfiguration>();
     sources->setIncludedAccountIDs(accounts);
     narrower->setSourceAccounts(sources);
     return narrower;

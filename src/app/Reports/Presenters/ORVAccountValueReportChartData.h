@@ -43,17 +43,17 @@ public:
 
     // The report of one bar period with finer bars (monthly from yearly or quarterly bars, daily
     // otherwise); none when that is the shown report already (one daily bar), which beeps.
-    static std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> configurationForBarItem(
-        const ORVCAccountingReportAccountValueConfiguration& shown, const ORVAccountValueReportTimelineItem& item);
+    static std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
+    configurationForBarItem(const ORVCAccountingReportAccountValueConfiguration& shown, const ORVAccountValueReportTimelineItem& item);
 
     // ---- Slices ----
     // "name\namount (share)\nN accounts" over the items at the indexes (one index: that item);
     // names joined by ", ".
     QString tooltipForSlice(const QList<ORVAccountValueReportPieChartItem>& ring, const QList<int>& indexes) const;
     // The shown report limited to the accounts of the items at the indexes.
-    static std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> configurationForSlice(
-        const ORVCAccountingReportAccountValueConfiguration& shown, const QList<ORVAccountValueReportPieChartItem>& ring,
-        const QList<int>& indexes);
+    static std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>
+    configurationForSlice(const ORVCAccountingReportAccountValueConfiguration& shown, const QList<ORVAccountValueReportPieChartItem>& ring,
+                          const QList<int>& indexes);
 
 private:
     QString formattedAmount(const orv::Decimal& amount) const;

@@ -42,21 +42,24 @@ void accountValueExportPieChartData(const ORVAccountValueReportExportValues& val
     for (const auto* ring : {&values.tables.pieChartAssets, &values.tables.pieChartLiabilities})
         for (const auto& item : *ring) {
             writer.writeNewRow(1);
-            accountValueExportRow(writer, {item.name, accountValueExportAmount(item.amount, values), percent.stringFromNumber(item.fractionalAmount)});
+            accountValueExportRow(
+                writer, {item.name, accountValueExportAmount(item.amount, values), percent.stringFromNumber(item.fractionalAmount)});
         }
 }
 
 void accountValueExportBarChartData(const ORVAccountValueReportExportValues& values, ORVFTabularDataWriter& writer)
 {
-    accountValueExportRow(writer, {accountValueExportText("Start Date"), accountValueExportText("End Date"), accountValueExportText("Cash Asset"),
-                                   accountValueExportText("Security Asset"), accountValueExportText("Cash Liability"),
-                                   accountValueExportText("Security Liability")});
+    accountValueExportRow(writer,
+                          {accountValueExportText("Start Date"), accountValueExportText("End Date"), accountValueExportText("Cash Asset"),
+                           accountValueExportText("Security Asset"), accountValueExportText("Cash Liability"),
+                           accountValueExportText("Security Liability")});
     for (const auto& item : values.timelineItems) {
         writer.writeNewRow(1);
-        accountValueExportRow(writer, {accountValueExportDate(item.startDate), accountValueExportDate(item.endDate),
-                                       accountValueExportAmount(item.cashAsset, values), accountValueExportAmount(item.securityAsset, values),
-                                       accountValueExportAmount(item.cashLiability, values),
-                                       accountValueExportAmount(item.securityLiability, values)});
+        accountValueExportRow(writer,
+                              {accountValueExportDate(item.startDate), accountValueExportDate(item.endDate),
+                               accountValueExportAmount(item.cashAsset, values), accountValueExportAmount(item.securityAsset, values),
+                               accountValueExportAmount(item.cashLiability, values),
+                               accountValueExportAmount(item.securityLiability, values)});
     }
 }
 

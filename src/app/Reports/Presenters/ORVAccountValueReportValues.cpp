@@ -60,7 +60,8 @@ void ORVAccountValueReportCollection::PieSide::add(bool asset, quint64 accountCl
     if (found == items.end()) {
         ORVAccountValueReportPieChartItem item;
         item.accountClass = accountClass;
-        item.name = ORVCAccountingAccountBaseClassTables::displayableNameForAccountClass(ORVCAccountClass(accountClass)).value_or(QString());
+        item.name =
+            ORVCAccountingAccountBaseClassTables::displayableNameForAccountClass(ORVCAccountClass(accountClass)).value_or(QString());
         order.append(accountClass);
         found = items.insert(accountClass, item);
         // The palette's colour after the item count: the first item takes the second colour.
@@ -114,8 +115,8 @@ QList<ORVAccountValueReportSourceAccountSummary> ORVAccountValueReportCollection
     return all;
 }
 
-QList<ORVAccountValueReportSourceAccountSummary> ORVAccountValueReportCollection::sorted(QList<ORVAccountValueReportSourceAccountSummary> accounts,
-                                                                                        const ORVAccountValueReportSort& sort)
+QList<ORVAccountValueReportSourceAccountSummary>
+ORVAccountValueReportCollection::sorted(QList<ORVAccountValueReportSourceAccountSummary> accounts, const ORVAccountValueReportSort& sort)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -189,8 +190,8 @@ ORVAccountValueReportTables ORVAccountValueReportCollection::tables(const ORVAcc
     return shown;
 }
 
-std::pair<QList<ORVAccountValueReportPieChartItem>, QList<ORVAccountValueReportPieChartItem>> ORVAccountValueReportCollection::legendHalves(
-    const QList<ORVAccountValueReportPieChartItem>& items)
+std::pair<QList<ORVAccountValueReportPieChartItem>, QList<ORVAccountValueReportPieChartItem>>
+ORVAccountValueReportCollection::legendHalves(const QList<ORVAccountValueReportPieChartItem>& items)
 {
     const qsizetype half = items.size() / 2;
     return {items.first(half), items.mid(half)};

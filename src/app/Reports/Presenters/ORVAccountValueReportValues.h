@@ -47,10 +47,10 @@ struct ORVAccountValueReportTimelineItem {
 
 // One pie slice: the accounts of one class on one side of the balance sheet.
 struct ORVAccountValueReportPieChartItem {
-    QString name;                 // the class's displayable name
-    double fractionalAmount = 0;  // share of total assets (or of total liabilities)
-    orv::Decimal amount;          // negative for liabilities
-    QString colorName;            // fixed when the item is made: the side's palette in turn
+    QString name; // the class's displayable name
+    double fractionalAmount = 0; // share of total assets (or of total liabilities)
+    orv::Decimal amount; // negative for liabilities
+    QString colorName; // fixed when the item is made: the side's palette in turn
     QSet<QString> accountIDs;
     quint64 accountClass = 0;
 
@@ -97,7 +97,7 @@ struct ORVAccountValueReportTables {
         comparisonTotalSecurityLiabilities;
     orv::Decimal totalAssets, totalLiabilities, netAmount;
     std::optional<orv::Decimal> comparisonTotalAssets, comparisonTotalLiabilities, comparisonNetAmount;
-    QList<ORVAccountValueReportPieChartItem> pieChartAssets;      // the inner ring
+    QList<ORVAccountValueReportPieChartItem> pieChartAssets; // the inner ring
     QList<ORVAccountValueReportPieChartItem> pieChartLiabilities; // the outer ring
     // The accounts left out for want of an exchange rate into the report currency: their pairs
     // ("AUD → USD", sorted), which the page names under the totals.
@@ -129,8 +129,8 @@ public:
     static QList<ORVAccountValueReportSourceAccountSummary> sorted(QList<ORVAccountValueReportSourceAccountSummary> accounts,
                                                                    const ORVAccountValueReportSort& sort);
     // The two legend columns of the asset items: the first n / 2 and the rest (none when empty).
-    static std::pair<QList<ORVAccountValueReportPieChartItem>, QList<ORVAccountValueReportPieChartItem>> legendHalves(
-        const QList<ORVAccountValueReportPieChartItem>& items);
+    static std::pair<QList<ORVAccountValueReportPieChartItem>, QList<ORVAccountValueReportPieChartItem>>
+    legendHalves(const QList<ORVAccountValueReportPieChartItem>& items);
 
 private:
     struct PieSide {

@@ -45,16 +45,13 @@ DebtAmount debtRate(ORVCAccountingContext& context, const QString& fromID, const
 
 ORVDebtLiabilityReportOperationConsumer::~ORVDebtLiabilityReportOperationConsumer() = default;
 
-ORVDebtLiabilityReportOperation::ORVDebtLiabilityReportOperation(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sourceAccounts,
-                                                                 const ORVCAccountingReportDateRangeConfigurationRef& dateRange,
-                                                                 AdditionalPayments additionalPayments, qint64 periodIndex, QString currencyID,
-                                                                 std::weak_ptr<ORVDebtLiabilityReportOperationConsumer> consumer)
-    : m_sourceAccounts(sourceAccounts ? sourceAccounts->copy() : nullptr)
-    , m_dateRange(dateRange ? dateRange->copy() : nullptr)
-    , m_additionalPayments(std::move(additionalPayments))
-    , m_periodIndex(periodIndex)
-    , m_currencyID(std::move(currencyID))
-    , m_consumer(std::move(consumer))
+ORVDebtLiabilityReportOperation::ORVDebtLiabilityReportOperation(
+    const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sourceAccounts,
+    const ORVCAccountingReportDateRangeConfigurationRef& dateRange, AdditionalPayments additionalPayments, qint64 periodIndex,
+    QString currencyID, std::weak_ptr<ORVDebtLiabilityReportOperationConsumer> consumer)
+    : m_sourceAccounts(sourceAccounts ? sourceAccounts->copy() : nullptr), m_dateRange(dateRange ? dateRange->copy() : nullptr),
+      m_additionalPayments(std::move(additionalPayments)), m_periodIndex(periodIndex), m_currencyID(std::move(currencyID)),
+      m_consumer(std::move(consumer))
 {
     setName(QStringLiteral("ORVDebtLiabilityReportOperation"));
 }
@@ -65,7 +62,7 @@ orv::Calendar ORVDebtLiabilityReportOperation::calendarFor(ORVCAccountingContext
 }
 
 QVariant ORVDebtLiabilityReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                              orv::Error*)
+                                                                                orv::Error*)
 {
     const auto finish = [this]() {
         const bool finished = !isCancelled();
@@ -115,10 +112,12 @@ QVariant ORVDebtLiabilityReportOperation::performOperationWithAccountingContext(
         if (const auto heard = consumer()) {
             heard->debtLiabilityReportOperationProcessAccount(this, accountID, account->fullName(), balance, schedule->interestRate(),
                                                               qint64(account->accountClass()));
-            heard->debtLiabilityReportOperationProcessNextPayment(this, accountID, online ? online->nextPaymentDate() : std::nullopt, minimum);
+            heard->debtLiabilityReportOperationProcessNextPayment(this, accountID, online ? online->nextPaymentDate() : std::nullopt,
+                                                                  minimum);
         }
         processLastPayment(*account, rate, currency);
-        const DebtAmount typed = m_additionalPayments.contains(accountID) ? DebtAmount(m_additionalPayments.value(accountID)) : std::nullopt;
+        const DebtAmount typed =
+            m_additionalPayments.contains(accountID) ? DebtAmount(m_additionalPayments.value(accountID)) : std::nullopt;
         processLoanAccount(*account, *schedule, currency, *context, typed);
     }
     return finish();
@@ -143,9 +142,9 @@ void ORVDebtLiabilityReportOperation::processLastPayment(const ORVCAccountingAcc
         if (payment) {
             const auto transaction = lineItem->transaction();
             if (const auto heard = consumer())
-                heard->debtLiabilityReportOperationProcessLastPayment(this, account.uniqueID(), transaction ? transaction->date() : std::nullopt,
-                                                                      debtConverted(lineItem->transactionAmount(), rate, currency),
-                                                                      lineItem->uniqueID());
+                heard->debtLiabilityReportOperationProcessLastPayment(
+                    this, account.uniqueID(), transaction ? transaction->date() : std::nullopt,
+                    debtConverted(lineItem->transactionAmount(), rate, currency), lineItem->uniqueID());
             return;
         }
         if (isCancelled())
@@ -154,8 +153,8 @@ void ORVDebtLiabilityReportOperation::processLastPayment(const ORVCAccountingAcc
 }
 
 void ORVDebtLiabilityReportOperation::processLoanAccount(const ORVCAccountingAccountBase& account, ORVCAccountingLoanSchedule loan,
-                                                         const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context,
-                                                         const std::optional<orv::Decimal>& userEntered)
+                                                         const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                         ORVCAccountingContext& context, const std::optional<orv::Decimal>& userEntered)
 {
     const auto info = loan.currencyInfo();
     const DebtAmount rate = debtRate(context, info ? info->currencyId() : QString(), currency);
@@ -191,9 +190,10 @@ void ORVDebtLiabilityReportOperation::processLoanAccount(const ORVCAccountingAcc
             if (withAdditional && payment.extraPrincipalAmount && principal)
                 principal = *principal + *payment.extraPrincipalAmount;
             if (const auto heard = consumer())
-                heard->debtLiabilityReportOperationProcessLoanPayment(this, accountID, payment.paymentNumber, debtConverted(principal, rate, currency),
-                                                                      debtConverted(payment.interestAmount, rate, currency),
-                                                                      debtConverted(payment.remainingBalance, rate, currency), withAdditional);
+                heard->debtLiabilityReportOperationProcessLoanPayment(
+                    this, accountID, payment.paymentNumber, debtConverted(principal, rate, currency),
+                    debtConverted(payment.interestAmount, rate, currency), debtConverted(payment.remainingBalance, rate, currency),
+                    withAdditional);
         });
     };
     run(false);

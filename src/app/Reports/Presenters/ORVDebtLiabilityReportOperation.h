@@ -38,7 +38,8 @@ public:
 
     ORVDebtLiabilityReportOperation(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sourceAccounts,
                                     const ORVCAccountingReportDateRangeConfigurationRef& dateRange, AdditionalPayments additionalPayments,
-                                    qint64 periodIndex, QString currencyID, std::weak_ptr<ORVDebtLiabilityReportOperationConsumer> consumer);
+                                    qint64 periodIndex, QString currencyID,
+                                    std::weak_ptr<ORVDebtLiabilityReportOperationConsumer> consumer);
 
     // The calendar of the run, "now" included; without one the context's calendar serves.
     void setReportCalendar(const orv::Calendar& calendar) { m_reportCalendar = calendar; }

@@ -127,7 +127,7 @@ QString payoffLength(const std::optional<ORVFDateRecurrenceRule>& rule, quint64 
 }
 
 QList<ORVDebtLiabilityReportAccountSummary> finishRows(QList<ORVDebtLiabilityReportAccountSummary> rows, const orv::Calendar& calendar,
-                                                      const orv::Date& endDate, ORVDebtLiabilityReportTotals* totals)
+                                                       const orv::Date& endDate, ORVDebtLiabilityReportTotals* totals)
 {
     ORVDebtLiabilityReportTotals sums;
     for (auto& row : rows) {
@@ -145,9 +145,8 @@ QList<ORVDebtLiabilityReportAccountSummary> finishRows(QList<ORVDebtLiabilityRep
         else if (row.accountClass == qint64(ORVCAccountClassLiability))
             sums.totalLiabilities = sums.totalLiabilities + balance;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& left, const auto& right) {
-        return QString::compare(left.name, right.name, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& left, const auto& right) { return QString::compare(left.name, right.name, Qt::CaseInsensitive) < 0; });
     if (totals)
         *totals = sums;
     return rows;
@@ -158,8 +157,9 @@ ORVDebtLiabilityReportAdditionalPayments additionalPayments(const QList<ORVDebtL
     ORVDebtLiabilityReportAdditionalPayments payments;
     for (const auto& row : rows)
         if (row.variableAdditionalPrincipal)
-            payments.insert(row.accountID, row.variableAdditionalPrincipal->isNegative() ? -*row.variableAdditionalPrincipal
-                                                                                      : *row.variableAdditionalPrincipal);
+            payments.insert(row.accountID,
+                            row.variableAdditionalPrincipal->isNegative() ? -*row.variableAdditionalPrincipal
+                                                                          : *row.variableAdditionalPrincipal);
     return payments;
 }
 
@@ -216,8 +216,8 @@ void writeBarChart(const QList<ORVDebtLiabilityReportBar>& bars, const std::shar
     }
 }
 
-void writeAccountSummaries(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
-                           ORVFTabularDataWriter& writer)
+void writeAccountSummaries(const QList<ORVDebtLiabilityReportAccountSummary>& rows,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency, ORVFTabularDataWriter& writer)
 {
     if (writer.string() && !writer.string()->isEmpty())
         writer.writeNewRow(2);

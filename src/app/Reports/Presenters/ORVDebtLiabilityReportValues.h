@@ -28,7 +28,7 @@ struct ORVDebtLiabilityReportAccountSummary {
     Amount interestRate; // a fraction
     Amount principalPlusInterestPaymentAmount;
     Amount extraPrincipalAmount; // the loan's own, per payment
-    Amount additionalFees;       // none when the loan has no fees
+    Amount additionalFees; // none when the loan has no fees
     std::optional<ORVFDateRecurrenceRule> paymentInterval;
     // The what-if run.
     Amount variableAdditionalPrincipal;
@@ -69,7 +69,7 @@ struct ORVDebtLiabilityReportBar {
 };
 
 struct ORVDebtLiabilityReportTotals {
-    orv::Decimal totalLoans;       // classes 4000 to 4003 (student loans among them)
+    orv::Decimal totalLoans; // classes 4000 to 4003 (student loans among them)
     orv::Decimal totalCreditCards; // classes 5000 to 5003
     orv::Decimal totalLiabilities; // class 3000
     orv::Decimal totalDebt() const { return totalLoans + totalCreditCards + totalLiabilities; }
@@ -81,12 +81,13 @@ namespace ORVDebtLiabilityReportValues {
 // "1 month": payments count in the rule's own period with its interval (days, weeks, months,
 // quarters, years); a rule with several payment days in its period counts its payments per year.
 // Empty for no payment, no rule, or less than a month.
-QString payoffLength(const std::optional<ORVFDateRecurrenceRule>& rule, quint64 count, const orv::Calendar& calendar, const orv::Date& date);
+QString payoffLength(const std::optional<ORVFDateRecurrenceRule>& rule, quint64 count, const orv::Calendar& calendar,
+                     const orv::Date& date);
 
 // Finishes the rows of a run: payoff texts from `endDate`, interest saved, the missing-data flag;
 // sorted by name ignoring case. The totals are added by account class.
 QList<ORVDebtLiabilityReportAccountSummary> finishRows(QList<ORVDebtLiabilityReportAccountSummary> rows, const orv::Calendar& calendar,
-                                                      const orv::Date& endDate, ORVDebtLiabilityReportTotals* totals);
+                                                       const orv::Date& endDate, ORVDebtLiabilityReportTotals* totals);
 
 // The amounts typed in the rows shown, for the next run (negative amounts as their absolute value).
 ORVDebtLiabilityReportAdditionalPayments additionalPayments(const QList<ORVDebtLiabilityReportAccountSummary>& rows);
@@ -105,7 +106,7 @@ void writeBarChart(const QList<ORVDebtLiabilityReportBar>& bars, const std::shar
 
 // The "accountSummaries" export section: "Account", "Rate", "Balance", "Payoff time", "Total
 // interest", then the rows in their order with the rate as a percentage.
-void writeAccountSummaries(const QList<ORVDebtLiabilityReportAccountSummary>& rows, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
-                           ORVFTabularDataWriter& writer);
+void writeAccountSummaries(const QList<ORVDebtLiabilityReportAccountSummary>& rows,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency, ORVFTabularDataWriter& writer);
 
 } // namespace ORVDebtLiabilityReportValues

@@ -56,7 +56,8 @@ std::optional<orv::Decimal> forecastConverted(const std::optional<orv::Decimal>&
 // The rate from the currency to the report currency: 1 for the same currency or when either is
 // unknown (nothing to convert), else the stored rate; none without one, and the pair is recorded.
 // An amount is never counted at a rate of 1 for want of a rate.
-std::optional<orv::Decimal> forecastRate(const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
+std::optional<orv::Decimal> forecastRate(const std::shared_ptr<ORVCAccountingCurrency>& from,
+                                         const std::shared_ptr<ORVCAccountingCurrency>& to,
                                          const std::shared_ptr<QStringList>& missingPairs)
 {
     if (!from || !to)
@@ -81,14 +82,12 @@ ORVForecastReportOperationConsumer::~ORVForecastReportOperationConsumer() = defa
 
 ORVForecastReportOperation::ORVForecastReportOperation(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sourceAccounts,
                                                        const ORVCAccountingReportDatePeriodConfigurationProtocol& dateConfiguration,
-                                                       const ORVCAccountingReportDateRangeConfigurationRef& barDateRange, QString currencyID,
-                                                       std::weak_ptr<ORVForecastReportOperationConsumer> consumer)
-    : m_sourceAccounts(sourceAccounts ? sourceAccounts->copy() : nullptr)
-    , m_reportDateRange(dateConfiguration.reportDateRange() ? dateConfiguration.reportDateRange()->copy() : nullptr)
-    , m_periodIndex(dateConfiguration.datePeriodIndexConfiguration() ? dateConfiguration.datePeriodIndexConfiguration()->periodIndex() : 0)
-    , m_barDateRange(barDateRange ? barDateRange->copy() : nullptr)
-    , m_currencyID(std::move(currencyID))
-    , m_consumer(std::move(consumer))
+                                                       const ORVCAccountingReportDateRangeConfigurationRef& barDateRange,
+                                                       QString currencyID, std::weak_ptr<ORVForecastReportOperationConsumer> consumer)
+    : m_sourceAccounts(sourceAccounts ? sourceAccounts->copy() : nullptr),
+      m_reportDateRange(dateConfiguration.reportDateRange() ? dateConfiguration.reportDateRange()->copy() : nullptr),
+      m_periodIndex(dateConfiguration.datePeriodIndexConfiguration() ? dateConfiguration.datePeriodIndexConfiguration()->periodIndex() : 0),
+      m_barDateRange(barDateRange ? barDateRange->copy() : nullptr), m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
 {
     setName(QStringLiteral("ORVForecastReportOperation"));
 }
@@ -99,8 +98,8 @@ orv::Calendar ORVForecastReportOperation::calendarFor(ORVCAccountingContext& con
 }
 
 ORVForecastReportOperation::Events ORVForecastReportOperation::filterScheduledEventsForAccount(const ORVCAccountingAccountBase& account,
-                                                                                             const Events& events,
-                                                                                             ORVCAccountingContext& context) const
+                                                                                               const Events& events,
+                                                                                               ORVCAccountingContext& context) const
 {
     Events kept;
     const auto templates = templateContextExtension(context);
@@ -133,9 +132,10 @@ ORVForecastReportOperation::Events ORVForecastReportOperation::filterScheduledEv
     return kept;
 }
 
-QList<ORVForecastOperationAccountOnDateSummary> ORVForecastReportOperation::onDateSummariesForAccount(
-    const ORVCAccountingAccountBase& account, const QList<orv::Date>& dates, const Events& accountEvents,
-    const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context)
+QList<ORVForecastOperationAccountOnDateSummary>
+ORVForecastReportOperation::onDateSummariesForAccount(const ORVCAccountingAccountBase& account, const QList<orv::Date>& dates,
+                                                      const Events& accountEvents, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                      ORVCAccountingContext& context)
 {
     const QString accountID = account.uniqueID();
     const auto loans = loanContextExtension(context);
@@ -184,13 +184,14 @@ QList<ORVForecastOperationAccountOnDateSummary> ORVForecastReportOperation::onDa
             if (!posted || !posted->amount())
                 continue;
             const auto scheduleAccount = schedule->account();
-            const std::optional<orv::Decimal> rate =
-                scheduleAccount ? forecastRate(scheduleAccount->currency(), currency, missing) : std::optional<orv::Decimal>(orv::Decimal(1));
+            const std::optional<orv::Decimal> rate = scheduleAccount ? forecastRate(scheduleAccount->currency(), currency, missing)
+                                                                     : std::optional<orv::Decimal>(orv::Decimal(1));
             if (loanInfo) {
                 const auto recurring = schedule->recurringTransaction();
                 const QString recurringID = recurring ? recurring->uniqueID() : QString();
                 if (!recurringID.isEmpty()
-                    && (recurringID == loanInfo->paymentRecurringTransactionID() || recurringID == loanInfo->interestAndFeesRecurringTransactionID()))
+                    && (recurringID == loanInfo->paymentRecurringTransactionID()
+                        || recurringID == loanInfo->interestAndFeesRecurringTransactionID()))
                     continue;
             }
             std::optional<orv::Decimal> amount;
@@ -236,7 +237,8 @@ QList<ORVForecastOperationAccountOnDateSummary> ORVForecastReportOperation::onDa
     return summaries;
 }
 
-QVariant ORVForecastReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+QVariant ORVForecastReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                           orv::Error*)
 {
     const auto finish = [this]() {
         const bool finished = !isCancelled();
@@ -271,7 +273,8 @@ QVariant ORVForecastReportOperation::performOperationWithAccountingContext(const
     Events events;
     if (const auto templates = templateContextExtension(*context)) {
         for (const auto& recurring : templates->orderedRecurringTransactions())
-            events += ORVCAccountingRecurringEvents(recurring).unprocessedScheduledEventsFromDate(periodStart, periodEnd).value_or(Events());
+            events +=
+                ORVCAccountingRecurringEvents(recurring).unprocessedScheduledEventsFromDate(periodStart, periodEnd).value_or(Events());
     }
 
     // Loans first, so that the accounts after them leave out what a paid-off loan would post.
@@ -316,7 +319,8 @@ void ORVForecastReportOperation::reportAccount(const std::shared_ptr<ORVCAccount
     const auto missing = std::make_shared<QStringList>(m_missingCurrencyPairs.value(accountID));
     const std::optional<orv::Decimal> rate = forecastRate(account->currency(), currency, missing);
     const ORVCAccountingExchangeRateHandler rates = ORVReportCurrencyConversion::exchangeRateHandler(missing);
-    const ORVCAccountingLineItemRefs lineItems = orderedLineItemsBetweenStartDate(*account, dates.first(), dates.last(), std::nullopt, false);
+    const ORVCAccountingLineItemRefs lineItems =
+        orderedLineItemsBetweenStartDate(*account, dates.first(), dates.last(), std::nullopt, false);
     // The line items come in date order: one pass hands each day its own.
     qsizetype nextLineItem = 0;
     std::optional<orv::Decimal> pending;
@@ -372,7 +376,8 @@ void ORVForecastReportOperation::reportAccount(const std::shared_ptr<ORVCAccount
                 }
             }
             if (const auto heard = consumer())
-                heard->forecastReportOperationProcessBalanceChange(this, change, from, to, summary.scheduledTransactionSummaries, accountID);
+                heard->forecastReportOperationProcessBalanceChange(this, change, from, to, summary.scheduledTransactionSummaries,
+                                                                   accountID);
             firstDay = false;
         }
         if (isCancelled())

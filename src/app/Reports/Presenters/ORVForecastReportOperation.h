@@ -47,7 +47,8 @@ public:
     void setLoanPayoffDates(const QHash<QString, orv::Date>& dates) { m_loanPayoffDates = dates; }
 
     // The events that concern the account, in input order.
-    Events filterScheduledEventsForAccount(const ORVCAccountingAccountBase& account, const Events& events, ORVCAccountingContext& context) const;
+    Events filterScheduledEventsForAccount(const ORVCAccountingAccountBase& account, const Events& events,
+                                           ORVCAccountingContext& context) const;
     // One summary per day [dates[k], dates[k + 1]) for the account.
     QList<ORVForecastOperationAccountOnDateSummary> onDateSummariesForAccount(const ORVCAccountingAccountBase& account,
                                                                               const QList<orv::Date>& dates, const Events& accountEvents,

@@ -83,9 +83,8 @@ void forecastValuesPublishAccount(ORVForecastReportAccountSummary& account, ORVF
                 account.highBalance = running;
         }
     }
-    account.closingBalance = account.isAvailable() && !account.balanceSummaries.isEmpty()
-                                 ? account.balanceSummaries.last().runningBalance
-                                 : std::nullopt;
+    account.closingBalance =
+        account.isAvailable() && !account.balanceSummaries.isEmpty() ? account.balanceSummaries.last().runningBalance : std::nullopt;
     if (!account.isAvailable()) {
         account.lowBalance.reset();
         account.highBalance.reset();
@@ -143,7 +142,8 @@ QString shortDateText(const orv::Date& date)
     return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
 }
 
-QString hoverText(const ORVForecastReportAccountSummary& composite, qint64 index, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+QString hoverText(const ORVForecastReportAccountSummary& composite, qint64 index,
+                  const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
     const auto& days = composite.balanceSummaries;
     if (index < 0 || index >= days.size())
@@ -199,7 +199,8 @@ QList<orv::Date> xAxisLabelDates(const orv::Calendar& calendar, const orv::Date&
     orv::Date anchor = startDate;
     if (unit == orv::CalendarUnitMonth || unit == orv::CalendarUnitYear)
         anchor = orvfDateByRoundingDateUpToCalendarUnit(calendar, startDate, unit, 1, 1).value_or(startDate);
-    QList<orv::Date> dates = orvfDatesOfEventsRepeatingWithUnit(calendar, unit, 1, anchor, startDate, endDate, false).value_or(QList<orv::Date>());
+    QList<orv::Date> dates =
+        orvfDatesOfEventsRepeatingWithUnit(calendar, unit, 1, anchor, startDate, endDate, false).value_or(QList<orv::Date>());
     std::sort(dates.begin(), dates.end());
     return dates;
 }
@@ -257,12 +258,14 @@ void writeSection(const QString& sectionID, const ORVForecastReportPublished& pu
             forecastValuesRow(writer, {shortDateText(day.startDate), amount(day.runningBalance)});
         }
     } else if (sectionID == accountsSection) {
-        forecastValuesRow(writer, {forecastValuesText("Account"), forecastValuesText("Start Balance"), forecastValuesText("Low Balance"),
-                                   forecastValuesText("High Balance"), forecastValuesText("End Balance")});
+        forecastValuesRow(writer,
+                          {forecastValuesText("Account"), forecastValuesText("Start Balance"), forecastValuesText("Low Balance"),
+                           forecastValuesText("High Balance"), forecastValuesText("End Balance")});
         for (const auto& account : published.accountSummaries) {
             writer.writeNewRow(1);
-            forecastValuesRow(writer, {account.accountName, amount(account.openingBalance), amount(account.lowBalance),
-                                       amount(account.highBalance), amount(account.closingBalance)});
+            forecastValuesRow(writer,
+                              {account.accountName, amount(account.openingBalance), amount(account.lowBalance), amount(account.highBalance),
+                               amount(account.closingBalance)});
         }
     } else {
         bool first = true;

@@ -74,7 +74,8 @@ QString shortDateText(const orv::Date& date);
 // The chart's hover text of day `index` of the combined series, one line per row: the date, the
 // day's deposits and withdrawals (count and sum), the balance, and for a day without entries
 // "starting balance" (days 0 and 1) or "Unchanged since" the last earlier day with entries.
-QString hoverText(const ORVForecastReportAccountSummary& composite, qint64 index, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
+QString hoverText(const ORVForecastReportAccountSummary& composite, qint64 index,
+                  const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
 
 // The x-axis label dates of a period: day under 32 days, month up to 730 days, else year; months
 // and years start on a unit start.

@@ -39,7 +39,8 @@ ORVCAccountingReportAccountList lineItemReportSourceAccounts(const ORVLineItemRe
                                                              ORVCAccountingContext& context)
 {
     const auto& sources = configuration ? configuration->sourceAccounts() : nullptr;
-    return sources ? sources->workingSourceAccountsForAccountingContext(context, lineItemReportAccountsType) : ORVCAccountingReportAccountList();
+    return sources ? sources->workingSourceAccountsForAccountingContext(context, lineItemReportAccountsType)
+                   : ORVCAccountingReportAccountList();
 }
 
 // The currency of the report: the one asked for, else (an unknown id) the document's last active
@@ -85,16 +86,14 @@ ORVLineItemReportOperationConsumer::~ORVLineItemReportOperationConsumer() = defa
 
 ORVLineItemReportOperation::ORVLineItemReportOperation(Configuration configuration, qint64 periodIndex, QString currencyID,
                                                        std::weak_ptr<ORVLineItemReportOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVLineItemReportOperation"))
-    , m_configuration(std::move(configuration))
-    , m_periodIndex(periodIndex)
-    , m_currencyID(std::move(currencyID))
-    , m_consumer(std::move(consumer))
+    : ORVCAccountingOperation(QStringLiteral("ORVLineItemReportOperation")), m_configuration(std::move(configuration)),
+      m_periodIndex(periodIndex), m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
 {
 }
 
-std::optional<orv::Predicate> ORVLineItemReportOperation::tagPredicateForTagConfiguration(
-    const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags, ORVCAccountingContext& context)
+std::optional<orv::Predicate>
+ORVLineItemReportOperation::tagPredicateForTagConfiguration(const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags,
+                                                            ORVCAccountingContext& context)
 {
     if (!tags || !tags->includedTagIDs() || tags->includedTagIDs()->isEmpty())
         return std::nullopt;
@@ -125,12 +124,13 @@ orv::Predicate ORVLineItemReportOperation::transactionPredicateForStartDate(cons
         const auto working = destinations->workingDestinationAccountsForSourceAccounts(sources, lineItemReportAccountsType, context);
         QList<orv::Predicate> either;
         if (!working.isEmpty())
-            either.append(*lineItemReportPredicate(QStringLiteral("ANY lineItems.pAccount IN %@"),
-                                                                        {QVariant(lineItemReportObjects(working))}));
+            either.append(
+                *lineItemReportPredicate(QStringLiteral("ANY lineItems.pAccount IN %@"), {QVariant(lineItemReportObjects(working))}));
         const bool income = destinations->includeUncategorizedIncome();
         const bool expense = destinations->includeUncategorizedExpense();
         if (income && expense)
-            either.append(*lineItemReportPredicate(QStringLiteral("SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pAccount == nil).@count > 0")));
+            either.append(
+                *lineItemReportPredicate(QStringLiteral("SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pAccount == nil).@count > 0")));
         else if (income)
             either.append(*lineItemReportPredicate(QStringLiteral(
                 "SUBQUERY(lineItems, $oneLineItem, ($oneLineItem.pAccount == nil && $oneLineItem.pTransactionAmount < 0)).@count > 0")));
@@ -144,12 +144,14 @@ orv::Predicate ORVLineItemReportOperation::transactionPredicateForStartDate(cons
     }
     append(tagPredicateForTagConfiguration(m_configuration ? m_configuration->tagConfiguration() : nullptr, context));
     if (startDate && endDate)
-        append(lineItemReportPredicate(QStringLiteral("pDate >= %@ && pDate < %@"), {QVariant::fromValue(*startDate), QVariant::fromValue(*endDate)}));
+        append(lineItemReportPredicate(QStringLiteral("pDate >= %@ && pDate < %@"),
+                                       {QVariant::fromValue(*startDate), QVariant::fromValue(*endDate)}));
     append(lineItemReportPredicate(QStringLiteral("pAdjustment == NO || pAdjustment == nil")));
     return orv::Predicate::andPredicateWithSubpredicates(parts);
 }
 
-QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                           orv::Error*)
 {
     const auto finish = [this](bool finished) {
         if (const auto heard = consumer())
@@ -164,7 +166,8 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     std::optional<orv::Date> endDate;
     if (!m_configuration->reportAcrossEntireDateRange()) {
         const auto range = m_configuration->reportDateRange();
-        const QList<orv::Date> dates = range ? range->reportDatesForStartIndex(m_periodIndex, 1, context->contextCalendar()) : QList<orv::Date>();
+        const QList<orv::Date> dates =
+            range ? range->reportDatesForStartIndex(m_periodIndex, 1, context->contextCalendar()) : QList<orv::Date>();
         if (!dates.isEmpty()) {
             startDate = dates.first();
             endDate = dates.last();

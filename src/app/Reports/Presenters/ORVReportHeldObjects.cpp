@@ -21,7 +21,7 @@ QList<orv::ManagedObjectRef> ORVReportHeldObjects::accountsAndCurrencies(orv::Ma
 }
 
 QList<std::shared_ptr<ORVCAccountingLineItem>> ORVReportHeldObjects::lineItemsWithIDs(orv::ManagedObjectContext& context,
-                                                                                     const QList<orv::ManagedObjectID>& ids)
+                                                                                      const QList<orv::ManagedObjectID>& ids)
 {
     QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
     lineItems.reserve(ids.size());
@@ -63,8 +63,8 @@ void ORVReportHeldObjects::writeLineItemsWithIDs(const std::shared_ptr<ORVCAccou
 {
     if (!context)
         return;
-    context->performBlockAndWait(
-        [&] { ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer,
-                                                     ORVLineItemTabularRows::AmountForm::Plain);
-        });
+    context->performBlockAndWait([&] {
+        ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer,
+                                               ORVLineItemTabularRows::AmountForm::Plain);
+    });
 }

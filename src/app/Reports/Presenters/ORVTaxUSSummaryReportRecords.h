@@ -69,7 +69,10 @@ public:
     QString className() const override { return QStringLiteral("ORVTaxUSCapitalGainsSecurityContainer"); }
     QVariant valueForKey(const QString& key) const override;
     QVariant valueForUndefinedKey(const QString&) const override { return {}; }
-    bool isEquivalentForLayoutTo(const ORVTaxUSCapitalGainsSecurityContainer* other) const { return other && other->securityID == securityID; }
+    bool isEquivalentForLayoutTo(const ORVTaxUSCapitalGainsSecurityContainer* other) const
+    {
+        return other && other->securityID == securityID;
+    }
 
     QString name;
     QString symbol;

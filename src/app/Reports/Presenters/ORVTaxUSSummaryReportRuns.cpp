@@ -27,9 +27,10 @@ void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessDestinati
 }
 
 void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation*, const QString& tagName,
-                                                                           const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
-                                                                           const QSet<QString>& lineItemIDs, const QString& destinationAccountID,
-                                                                           bool expense, bool comparison)
+                                                                           const std::optional<orv::Decimal>& amount,
+                                                                           const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
+                                                                           const QString& destinationAccountID, bool expense,
+                                                                           bool comparison)
 {
     if (comparison)
         return;
@@ -53,8 +54,9 @@ void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidFinishProcess
 
 // ---- Securities ----
 
-bool ORVTaxUSSummarySecurityRun::isShortTermSale(const Amount& shortGain, const Amount& longGain, const std::optional<orv::Date>& purchaseDate,
-                                                 const orv::Date& saleDate, const orv::Calendar& calendar)
+bool ORVTaxUSSummarySecurityRun::isShortTermSale(const Amount& shortGain, const Amount& longGain,
+                                                 const std::optional<orv::Date>& purchaseDate, const orv::Date& saleDate,
+                                                 const orv::Calendar& calendar)
 {
     if (!shortGain || !shortGain->isZero())
         return true;
@@ -144,9 +146,9 @@ void ORVTaxUSSummarySecurityRun::securityDetailOperationProcessOpenLot(Operation
 }
 
 void ORVTaxUSSummarySecurityRun::securityDetailOperationProcessSale(Operation*, const QString& securityID, const QString&,
-                                                                    const QString& lineItemID, const orv::Date& saleDate, const Amount& soldShares,
-                                                                    const Amount&, const Amount& costBasis, const Amount& proceeds,
-                                                                    const Amount& shortGain, const Amount& longGain)
+                                                                    const QString& lineItemID, const orv::Date& saleDate,
+                                                                    const Amount& soldShares, const Amount&, const Amount& costBasis,
+                                                                    const Amount& proceeds, const Amount& shortGain, const Amount& longGain)
 {
     collect([&](ORVTaxUSSecurityCollected& collected) {
         const auto container = collected.containers.value(securityID);

@@ -30,7 +30,8 @@ using ORVTaxUSCategoryRowRef = ORVCategorySpendingReportDestinationAccountSummar
 
 using ORVTaxUSSpendingCollected = ORVCategorySpendingReportTree;
 
-class ORVTaxUSSummarySpendingRun : public ORVReportRunCollector<ORVTaxUSSpendingCollected>, public ORVCategorySpendingReportOperationConsumer {
+class ORVTaxUSSummarySpendingRun : public ORVReportRunCollector<ORVTaxUSSpendingCollected>,
+                                   public ORVCategorySpendingReportOperationConsumer {
 public:
     using BeginSink = std::function<void(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                          const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)>;
@@ -40,8 +41,9 @@ public:
     BeginSink didBegin;
     FinishSink didFinish;
 
-    void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate, const orv::Date& endDate,
-                                                 bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
+    void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
+                                                 const orv::Date& endDate, bool comparison,
+                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
     void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const ORVReportAmount&,
                                                              const ORVReportAmount&, const orv::Date&, const orv::Date&, bool) override
     {
@@ -80,7 +82,8 @@ struct ORVTaxUSSecurityResults {
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
 };
 
-class ORVTaxUSSummarySecurityRun : public ORVReportRunCollector<ORVTaxUSSecurityCollected>, public ORVInvestmentSecurityDetailOperationConsumer {
+class ORVTaxUSSummarySecurityRun : public ORVReportRunCollector<ORVTaxUSSecurityCollected>,
+                                   public ORVInvestmentSecurityDetailOperationConsumer {
 public:
     using FinishSink = std::function<void(const ORVTaxUSSecurityResults& results)>;
 
@@ -102,36 +105,41 @@ public:
                                               const orv::Date&) override
     {
     }
-    void securityDetailOperationBeginAccount(Operation* operation, const QString& name, const QString& organizationName, const QString& accountID,
-                                             const QString& securityID, const orv::Date& date) override;
+    void securityDetailOperationBeginAccount(Operation* operation, const QString& name, const QString& organizationName,
+                                             const QString& accountID, const QString& securityID, const orv::Date& date) override;
     void securityDetailOperationBeginHolding(Operation* operation, const QString& name, const QString& symbol, const QString& securityID,
                                              qint64 type, qint64 risk, const QString& accountID) override;
-    void securityDetailOperationProcessOpenLot(Operation* operation, const QString& securityID, const QString& accountID, const QString& lineItemID,
-                                               const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate, const Amount& purchasedShares,
+    void securityDetailOperationProcessOpenLot(Operation* operation, const QString& securityID, const QString& accountID,
+                                               const QString& lineItemID, const orv::Date& purchaseDate,
+                                               const orv::Date& adjustedPurchaseDate, const Amount& purchasedShares,
                                                const Amount& adjustedShares, const Amount& sharePrice, const Amount& invested,
                                                bool outsideDateRange) override;
-    void securityDetailOperationProcessSale(Operation* operation, const QString& securityID, const QString& accountID, const QString& lineItemID,
-                                            const orv::Date& saleDate, const Amount& soldShares, const Amount& sharePrice, const Amount& costBasis,
-                                            const Amount& proceeds, const Amount& shortGain, const Amount& longGain) override;
-    void securityDetailOperationProcessSplit(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&) override {}
-    void securityDetailOperationProcessReturnOfCapital(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&,
-                                                       const Amount&) override
+    void securityDetailOperationProcessSale(Operation* operation, const QString& securityID, const QString& accountID,
+                                            const QString& lineItemID, const orv::Date& saleDate, const Amount& soldShares,
+                                            const Amount& sharePrice, const Amount& costBasis, const Amount& proceeds,
+                                            const Amount& shortGain, const Amount& longGain) override;
+    void securityDetailOperationProcessSplit(Operation*, const QString&, const QString&, const QString&, const orv::Date&,
+                                             const Amount&) override
+    {
+    }
+    void securityDetailOperationProcessReturnOfCapital(Operation*, const QString&, const QString&, const QString&, const orv::Date&,
+                                                       const Amount&, const Amount&) override
     {
     }
     void securityDetailOperationProcessEndLot(Operation*, const QString&, const QString&, const orv::Date&, const Amount&, const Amount&,
                                               const Amount&, const Amount&) override
     {
     }
-    void securityDetailOperationProcessIncome(Operation* operation, const QString& securityID, const QString& accountID, const QString& lineItemID,
-                                              const orv::Date& incomeDate, const Amount& incomeAmount, qint32 incomeType,
-                                              qint64 distribution) override;
+    void securityDetailOperationProcessIncome(Operation* operation, const QString& securityID, const QString& accountID,
+                                              const QString& lineItemID, const orv::Date& incomeDate, const Amount& incomeAmount,
+                                              qint32 incomeType, qint64 distribution) override;
     void securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString&, const QString&, const orv::Date&, const Amount&,
                                                                const Amount&, const Amount&) override
     {
     }
-    void securityDetailOperationProcessEndMarketValue(Operation*, const QString&, const QString&, const orv::Date&, const Amount&, const Amount&,
+    void securityDetailOperationProcessEndMarketValue(Operation*, const QString&, const QString&, const orv::Date&, const Amount&,
                                                       const Amount&, const Amount&, const Amount&, const Amount&, const Amount&,
-                                                      const Amount&) override
+                                                      const Amount&, const Amount&) override
     {
     }
     void securityDetailOperationEndAccount(Operation*, const QString&) override {}

@@ -20,7 +20,7 @@ constexpr qint64 accountValueAccountsType = 1;
 // From this many whole years a report over all dates shows one bar a year.
 constexpr qint64 accountValueYearlyBarsFromYears = 4;
 
-template<typename T>
+template <typename T>
 std::shared_ptr<T> accountValueCopy(const std::shared_ptr<T>& configuration)
 {
     return configuration ? std::dynamic_pointer_cast<T>(configuration->copyConfiguration()) : nullptr;
@@ -36,8 +36,8 @@ std::shared_ptr<ORVCAccountingCurrency> accountValueCurrency(ORVCAccountingConte
 
 // The stored rate from the account's currency into the report's by the reports' currency rule: 1
 // for the same currency, none (the pair noted) without a stored rate, never 1 in its place.
-std::optional<orv::Decimal> accountValueRate(const ORVCAccountingAccountBase& account, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                             QStringList& missingPairs)
+std::optional<orv::Decimal> accountValueRate(const ORVCAccountingAccountBase& account,
+                                             const std::shared_ptr<ORVCAccountingCurrency>& currency, QStringList& missingPairs)
 {
     const auto from = account.currency();
     if (!from || !currency || from == currency)
@@ -76,14 +76,11 @@ ORVAccountValueReportOperation::ORVAccountValueReportOperation(const ORVCAccount
                                                                const ORVCAccountingReportDateRangeConfigurationRef& barDateRange,
                                                                const QString& currencyID,
                                                                std::weak_ptr<ORVAccountValueReportOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVAccountValueReportOperation"))
-    , m_sourceAccounts(accountValueCopy(sourceAccounts))
-    , m_securityConfiguration(accountValueCopy(securityConfiguration))
-    , m_reportDateRange(dateConfiguration ? accountValueCopy(dateConfiguration->reportDateRange()) : nullptr)
-    , m_periodIndex(dateConfiguration ? accountValueCopy(dateConfiguration->datePeriodIndexConfiguration()) : nullptr)
-    , m_barDateRange(accountValueCopy(barDateRange))
-    , m_currencyID(currencyID)
-    , m_consumer(std::move(consumer))
+    : ORVCAccountingOperation(QStringLiteral("ORVAccountValueReportOperation")), m_sourceAccounts(accountValueCopy(sourceAccounts)),
+      m_securityConfiguration(accountValueCopy(securityConfiguration)),
+      m_reportDateRange(dateConfiguration ? accountValueCopy(dateConfiguration->reportDateRange()) : nullptr),
+      m_periodIndex(dateConfiguration ? accountValueCopy(dateConfiguration->datePeriodIndexConfiguration()) : nullptr),
+      m_barDateRange(accountValueCopy(barDateRange)), m_currencyID(currencyID), m_consumer(std::move(consumer))
 {
 }
 
@@ -126,8 +123,8 @@ ORVAccountValueReportOperation::Period ORVAccountValueReportOperation::reportPer
     return period;
 }
 
-void ORVAccountValueReportOperation::processAccounts(const ORVCAccountingReportAccountList& accounts, const std::optional<orv::Date>& endDate,
-                                                     const PortfolioValues& portfolioValues,
+void ORVAccountValueReportOperation::processAccounts(const ORVCAccountingReportAccountList& accounts,
+                                                     const std::optional<orv::Date>& endDate, const PortfolioValues& portfolioValues,
                                                      const std::shared_ptr<ORVCAccountingCurrency>& currency, bool comparison)
 {
     const auto rounding = orvcRoundingBehavior(currency);
@@ -166,12 +163,13 @@ void ORVAccountValueReportOperation::processAccounts(const ORVCAccountingReportA
         const bool asset = comparison ? cashAmount.sign() >= 0 : balance.sign() >= 0;
         if (const auto heard = consumer())
             heard->accountValueOperationProcessAccount(this, account->uniqueID(), account->name(), cashAmount, marketValue,
-                                                       quint64(account->accountClass()), asset, account->supportsSecurityLineItems(), endDate,
-                                                       comparison);
+                                                       quint64(account->accountClass()), asset, account->supportsSecurityLineItems(),
+                                                       endDate, comparison);
     }
 }
 
-void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv::Date>& dates, const ORVCAccountingReportAccountList& accounts,
+void ORVAccountValueReportOperation::processBarGraphDataForDates(const QList<orv::Date>& dates,
+                                                                 const ORVCAccountingReportAccountList& accounts,
                                                                  const PortfolioValues& portfolioValues,
                                                                  const std::shared_ptr<ORVCAccountingCurrency>& currency, bool comparison)
 {
@@ -239,16 +237,17 @@ void ORVAccountValueReportOperation::main()
     });
 }
 
-QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+QVariant ORVAccountValueReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                               orv::Error*)
 {
     if (!context)
         return {};
     m_runContext = context.get();
     const auto currency = accountValueCurrency(*context, m_currencyID);
     const auto currencyInfo = currency ? currency->currencyInfo() : nullptr;
-    const ORVCAccountingReportAccountList accounts =
-        m_sourceAccounts ? m_sourceAccounts->workingSourceAccountsForAccountingContext(*context, accountValueAccountsType)
-                         : ORVCAccountingReportAccountList();
+    const ORVCAccountingReportAccountList accounts = m_sourceAccounts
+        ? m_sourceAccounts->workingSourceAccountsForAccountingContext(*context, accountValueAccountsType)
+        : ORVCAccountingReportAccountList();
     const Period period = reportPeriod(*context, accounts);
     std::optional<QSet<QString>> securityIDs;
     if (m_securityConfiguration) {

@@ -80,8 +80,7 @@ private:
     std::shared_ptr<ORVAccountValueReportOperationConsumer> consumer() const { return m_consumer.lock(); }
     Period reportPeriod(ORVCAccountingContext& context, const ORVCAccountingReportAccountList& accounts);
     void processAccounts(const ORVCAccountingReportAccountList& accounts, const std::optional<orv::Date>& endDate,
-                         const PortfolioValues& portfolioValues, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                         bool comparison);
+                         const PortfolioValues& portfolioValues, const std::shared_ptr<ORVCAccountingCurrency>& currency, bool comparison);
 
     ORVCAccountingReportAccountConfigurationRef m_sourceAccounts;
     ORVCAccountingReportSecurityConfigurationRef m_securityConfiguration;

@@ -267,9 +267,8 @@ public:
         // The last close before the period begins: the price the value at the start is read at
         // (a holding's value on a day is its shares at the close of the day before).
         if (history && m_period.start)
-            state.startPrice =
-                history->securityPriceForDate(m_calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, *m_period.start).value_or(*m_period.start),
-                                              false);
+            state.startPrice = history->securityPriceForDate(
+                m_calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, *m_period.start).value_or(*m_period.start), false);
         if (history) {
             SecurityDetailAmount previousClose;
             bool matchesDate = false;
@@ -335,8 +334,8 @@ private:
         if (!group.convertible)
             return {std::nullopt, std::nullopt};
         return {SecurityDetailAmount(Operation::roiForInvestmentSecurityDetailIRRCalcItems(group.irrs)),
-                Operation::boundedIRR(
-                    Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years, zeroWithoutAmounts))};
+                Operation::boundedIRR(Operation::irrForInvestmentSecurityDetailIRRCalcItems(group.irrs, group.openPositionDate, m_years,
+                                                                                            zeroWithoutAmounts))};
     }
 
     // Every opening moves the reference dates of the security and its groups back.

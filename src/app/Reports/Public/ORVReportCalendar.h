@@ -16,5 +16,4 @@ orv::CalendarUnit bestDisplayUnitBetweenStartDate(const orv::Calendar& calendar,
 // The month boundaries of the two years that end with the month of `now`: the first of the month
 // two years before the end of this month, each first of a month after it, and the end of this
 // month (25 dates). The list stops early, still ending with the end, once `cancelled` answers true.
-QList<orv::Date> monthBoundariesOfTwoYearsTo(const orv::Calendar& calendar, orv::Date now,
-                                            const std::function<bool()>& cancelled = {});
+QList<orv::Date> monthBoundariesOfTwoYearsTo(const orv::Calendar& calendar, orv::Date now, const std::function<bool()>& cancelled = {});

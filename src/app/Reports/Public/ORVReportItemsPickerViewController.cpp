@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-ORVReportItemsPickerViewController::ORVReportItemsPickerViewController(const QStringList& itemTitles, Completion completion, QObject* parent)
+ORVReportItemsPickerViewController::ORVReportItemsPickerViewController(const QStringList& itemTitles, Completion completion,
+                                                                       QObject* parent)
     : ORVMViewController(parent), m_itemTitles(itemTitles), m_completion(std::move(completion))
 {
 }
@@ -64,7 +65,8 @@ QWidget* ORVReportItemsPickerViewController::loadView()
     for (const QString& title : m_itemTitles)
         widest = std::max(widest, metrics.horizontalAdvance(title) + 24);
     const int rowHeight = std::max(m_list->sizeHintForRow(0), metrics.height() + 4);
-    m_list->setMinimumSize(std::max(160, widest), rowHeight * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_itemTitles.size()))) + 6);
+    m_list->setMinimumSize(std::max(160, widest),
+                           rowHeight * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_itemTitles.size()))) + 6);
     layout->addWidget(m_list);
     if (m_currentChoice >= 0)
         setSelectedItemIndex(m_currentChoice);

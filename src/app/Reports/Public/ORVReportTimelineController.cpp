@@ -214,9 +214,9 @@ double ORVReportTimelineController::valueForBarGroup(ORVBarChartView*, qint64 ba
 
 QColor ORVReportTimelineController::colorForBarGroup(ORVBarChartView*, qint64, qint64 bar, qint64 section)
 {
-    QColor color = section == 0   ? orvchart::namedColor(QStringLiteral("chart-cash-asset-color"), QColor(Qt::lightGray))
-                   : section == 1 ? orvchart::namedColor(QStringLiteral("chart-cash-liability-color"), QColor(Qt::lightGray))
-                                  : QColor(Qt::lightGray);
+    QColor color = section == 0 ? orvchart::namedColor(QStringLiteral("chart-cash-asset-color"), QColor(Qt::lightGray))
+        : section == 1          ? orvchart::namedColor(QStringLiteral("chart-cash-liability-color"), QColor(Qt::lightGray))
+                                : QColor(Qt::lightGray);
     if (bar == 0 && showsComparison())
         color.setAlphaF(float(comparisonAlpha));
     return color;
@@ -284,7 +284,8 @@ std::optional<QSet<qint64>> ORVReportTimelineController::indicesForBackgroundSec
         }
         return breaks;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -294,7 +295,8 @@ std::optional<QSet<qint64>> ORVReportTimelineController::indicesForXLabelsBackgr
         return std::nullopt;
     QSet<qint64> weekends;
     for (qint64 group = 0; group < m_timelineData.size(); ++group) {
-        const qint64 weekday = m_calendar.component(orv::CalendarUnitWeekday, reportTimelineLastDay(m_calendar, m_timelineData.at(group).endDate));
+        const qint64 weekday =
+            m_calendar.component(orv::CalendarUnitWeekday, reportTimelineLastDay(m_calendar, m_timelineData.at(group).endDate));
         if (weekday == 1 || weekday == 7)
             weekends.insert(group);
     }
@@ -307,13 +309,15 @@ QString ORVReportTimelineController::sectionText(const ORVCategorySpendingReport
     const qint64 year = m_calendar.component(orv::CalendarUnitYear, last);
     switch (frequency) {
     case orv::CalendarUnitDay:
-        return QStringLiteral("%1 %2").arg(
-            reportTimelineMonthSymbol(reportTimelineFormatters(m_calendar).shortMonthSymbols, m_calendar.component(orv::CalendarUnitMonth, last)),
-            QString::number(year));
+        return QStringLiteral("%1 %2").arg(reportTimelineMonthSymbol(reportTimelineFormatters(m_calendar).shortMonthSymbols,
+                                                                     m_calendar.component(orv::CalendarUnitMonth, last)),
+                                           QString::number(year));
     case orv::CalendarUnitMonth:
     case orv::CalendarUnitQuarter:
-    case orv::CalendarUnitYear: return QString::number(year);
-    default: return {};
+    case orv::CalendarUnitYear:
+        return QString::number(year);
+    default:
+        return {};
     }
 }
 
@@ -337,12 +341,15 @@ std::optional<QString> ORVReportTimelineController::tooltipForBarGroup(ORVBarCha
         return std::nullopt;
     const QString dates = reportTimelineFormatters(m_calendar).tooltipInterval.stringFromDate(item->startDate, item->endDate);
     const auto formatter = m_currency ? m_currency->formatter() : nullptr;
-    const auto amount = [&formatter](const orv::Decimal& value) { return formatter ? formatter->stringFromNumber(value) : value.toString(); };
+    const auto amount = [&formatter](const orv::Decimal& value) {
+        return formatter ? formatter->stringFromNumber(value) : value.toString();
+    };
     const QString incomeLabel = m_labelPrefixForIncome.value_or(reportTimelineText("Income"));
     const QString expenseLabel = m_labelPrefixForExpenses.value_or(reportTimelineText("Expenses"));
     if (item->income && item->expense)
         return reportTimelineText("%1\n%2: %3\n%4:%5\nNet:%6")
-            .arg(dates, incomeLabel, amount(*item->income), expenseLabel, amount(*item->expense), amount(item->income->adding(*item->expense)));
+            .arg(dates, incomeLabel, amount(*item->income), expenseLabel, amount(*item->expense),
+                 amount(item->income->adding(*item->expense)));
     if (item->income)
         return reportTimelineText("%1\n%2: %3").arg(dates, incomeLabel, amount(*item->income));
     return reportTimelineText("%1\n%2: %3").arg(dates, expenseLabel, amount(*item->expense));
@@ -363,11 +370,15 @@ QString ORVReportTimelineController::barChartXAxisLabel(const orv::Date& startDa
 {
     const ReportTimelineFormatters& formatters = reportTimelineFormatters(calendar);
     const orv::Date lastDay = reportTimelineLastDay(calendar, endDate);
-    const auto span = [&] { return calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, startDate, endDate); };
+    const auto span = [&] {
+        return calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, startDate, endDate);
+    };
     const bool startsFiscalMonth = calendar.component(orv::CalendarUnitDay, startDate) == qint64(fiscalBoundary.day());
     QString label;
     switch (calendarUnit) {
-    case orv::CalendarUnitDay: label = formatters.day.stringFromDate(lastDay).toUpper(); break;
+    case orv::CalendarUnitDay:
+        label = formatters.day.stringFromDate(lastDay).toUpper();
+        break;
     case orv::CalendarUnitWeekOfYear:
         label = formatters.week.stringFromDate(startDate) + QLatin1Char('\n') + formatters.week.stringFromDate(lastDay);
         break;
@@ -380,27 +391,32 @@ QString ORVReportTimelineController::barChartXAxisLabel(const orv::Date& startDa
     case orv::CalendarUnitQuarter: {
         const orv::DateComponents length = span();
         if (length.year == 0 && length.month == 3 && length.day == 0 && startsFiscalMonth) {
-            orv::DateComponents quarterMonth = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, lastDay);
+            orv::DateComponents quarterMonth =
+                calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, lastDay);
             quarterMonth.day = 1;
             quarterMonth.month = equivalentMonthForMonth(quarterMonth.month, fiscalBoundary);
             label = formatters.quarter.stringFromDate(calendar.dateFromComponents(quarterMonth).value_or(lastDay));
         } else {
-            label = QStringLiteral("%1'%2 - %3'%4")
-                        .arg(reportTimelineMonthSymbol(formatters.veryShortMonthSymbols, calendar.component(orv::CalendarUnitMonth, startDate)),
-                             formatters.quarterYear.stringFromDate(startDate),
-                             reportTimelineMonthSymbol(formatters.veryShortMonthSymbols, calendar.component(orv::CalendarUnitMonth, lastDay)),
-                             formatters.quarterYear.stringFromDate(lastDay));
+            label =
+                QStringLiteral("%1'%2 - %3'%4")
+                    .arg(reportTimelineMonthSymbol(formatters.veryShortMonthSymbols, calendar.component(orv::CalendarUnitMonth, startDate)),
+                         formatters.quarterYear.stringFromDate(startDate),
+                         reportTimelineMonthSymbol(formatters.veryShortMonthSymbols, calendar.component(orv::CalendarUnitMonth, lastDay)),
+                         formatters.quarterYear.stringFromDate(lastDay));
         }
         break;
     }
     case orv::CalendarUnitYear:
         if (calendar.component(orv::CalendarUnitDay, startDate) != 1) {
-            label = QStringLiteral("%1\nY%2").arg(formatters.monthOfEnd.stringFromDate(endDate), formatters.yearOfEnd.stringFromDate(endDate));
+            label =
+                QStringLiteral("%1\nY%2").arg(formatters.monthOfEnd.stringFromDate(endDate), formatters.yearOfEnd.stringFromDate(endDate));
             break;
         }
         label = formatters.interval.stringFromDate(startDate, endDate);
         break;
-    default: label = formatters.interval.stringFromDate(startDate, endDate); break;
+    default:
+        label = formatters.interval.stringFromDate(startDate, endDate);
+        break;
     }
     return label.replace(QStringLiteral(" - "), QStringLiteral("\n"));
 }

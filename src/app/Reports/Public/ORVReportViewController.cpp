@@ -116,18 +116,24 @@ ORVReportViewController::ORVReportViewController(QObject* parent)
     : ORVLayoutViewController(parent), m_dateRangeController(std::make_unique<ORVReportDateRangeController>()),
       m_editorDelegate(std::make_unique<ORVReportViewControllerEditorDelegate>(this))
 {
-    addAction(ORVReportsActions::exportData, [this](QObject* sender) { exportData(sender); },
-              [this](const ORVMValidationItem&) { return canExport(); });
-    addAction(ORVReportsActions::editReport, [this](QObject* sender) { editReport(sender); }, [this](const ORVMValidationItem&) {
-        const auto definition = reportDefinition();
-        return definition && ORVReportPresenterFactory::hasReportEditorForReportType(definition->reportType());
-    });
-    addAction(ORVReportsActions::saveReport, [this](QObject* sender) { saveReport(sender); },
-              [this](const ORVMValidationItem&) { return reportDefinition() && !m_persisted; });
+    addAction(
+        ORVReportsActions::exportData, [this](QObject* sender) { exportData(sender); },
+        [this](const ORVMValidationItem&) { return canExport(); });
+    addAction(
+        ORVReportsActions::editReport, [this](QObject* sender) { editReport(sender); },
+        [this](const ORVMValidationItem&) {
+            const auto definition = reportDefinition();
+            return definition && ORVReportPresenterFactory::hasReportEditorForReportType(definition->reportType());
+        });
+    addAction(
+        ORVReportsActions::saveReport, [this](QObject* sender) { saveReport(sender); },
+        [this](const ORVMValidationItem&) { return reportDefinition() && !m_persisted; });
     addAction(ORVReportEditorsActions::decrementReportPeriod, [this](QObject* sender) { decrementReportPeriod(sender); });
     addAction(ORVReportEditorsActions::incrementReportPeriod, [this](QObject* sender) { incrementReportPeriod(sender); });
-    addAction(ORVReportEditorsActions::decrementComparisonReportPeriod, [this](QObject* sender) { decrementComparisonReportPeriod(sender); });
-    addAction(ORVReportEditorsActions::incrementComparisonReportPeriod, [this](QObject* sender) { incrementComparisonReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::decrementComparisonReportPeriod,
+              [this](QObject* sender) { decrementComparisonReportPeriod(sender); });
+    addAction(ORVReportEditorsActions::incrementComparisonReportPeriod,
+              [this](QObject* sender) { incrementComparisonReportPeriod(sender); });
 }
 
 ORVReportViewController::~ORVReportViewController()
@@ -202,8 +208,8 @@ std::shared_ptr<ORVCAccountingContext> ORVReportViewController::mainQueueAccount
 ORVDisplayableItemBarItem* ORVReportViewController::exportReportBarItem()
 {
     if (!m_exportReportBarItem) {
-        m_exportReportBarItem =
-            ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Export"), QIcon(), this, ORVReportsActions::exportData, this);
+        m_exportReportBarItem = ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Export"), QIcon(), this,
+                                                                                  ORVReportsActions::exportData, this);
         updateBarItemAvailability();
     }
     return m_exportReportBarItem;
@@ -212,8 +218,8 @@ ORVDisplayableItemBarItem* ORVReportViewController::exportReportBarItem()
 ORVDisplayableItemBarItem* ORVReportViewController::editReportBarItem()
 {
     if (!m_editReportBarItem) {
-        m_editReportBarItem =
-            ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Edit"), QIcon(), this, ORVReportsActions::editReport, this);
+        m_editReportBarItem = ORVDisplayableItemBarItem::buttonBarItemWithTitle(reportViewControllerText("Edit"), QIcon(), this,
+                                                                                ORVReportsActions::editReport, this);
         updateBarItemAvailability();
     }
     return m_editReportBarItem;
@@ -244,7 +250,8 @@ void ORVReportViewController::updateBarItemAvailability()
     update(m_exportReportBarItem, ORVReportsActions::exportData);
 }
 
-void ORVReportViewController::setBarItems(std::optional<QList<ORVDisplayableItemBarItem*>>& field, const QList<ORVDisplayableItemBarItem*>& items)
+void ORVReportViewController::setBarItems(std::optional<QList<ORVDisplayableItemBarItem*>>& field,
+                                          const QList<ORVDisplayableItemBarItem*>& items)
 {
     field = items;
     barItemsDidChange();
@@ -350,44 +357,46 @@ void ORVReportViewController::loadReportRootConfigurationContinuation(LoadContin
                 *stored = report->copyReportDefinition();
             return {};
         });
-    addCalculationOperation(reading, [shown, shownConfiguration, navigatedRange, navigatedPeriod, stored, continuation](
-                                         ORVViewController* controller, const OperationPtr&, bool finished) {
-        auto* page = qobject_cast<ORVReportViewController*>(controller);
-        if (!page || !finished)
-            return;
-        const ORVCAccountingReportDefinitionRef found = *stored;
-        const ORVCAccountingReportConfigurationRef target = found ? found->configuration() : shownConfiguration;
-        if (auto* periods = reportViewControllerPeriods(target)) {
-            const auto targetPeriod = periods->datePeriodIndexConfiguration();
-            const bool hadComparison = targetPeriod && targetPeriod->hasComparisonPeriod();
-            const auto* shownPeriods = reportViewControllerPeriods(shownConfiguration);
-            const auto shownPeriod = shownPeriods ? shownPeriods->datePeriodIndexConfiguration() : nullptr;
-            const bool stepped = navigatedPeriod && shownPeriod
-                                 && (navigatedPeriod->periodIndex() != shownPeriod->periodIndex()
-                                     || navigatedPeriod->comparisonPeriodIndex() != shownPeriod->comparisonPeriodIndex());
-            if (navigatedPeriod && reportViewControllerSameRange(navigatedRange, periods->reportDateRange()) && stepped)
-                periods->setDatePeriodIndexConfiguration(navigatedPeriod);
-            if (const auto period = periods->datePeriodIndexConfiguration()) {
-                auto kept = period->copy();
-                kept->setHasComparisonPeriod(hadComparison);
-                periods->setDatePeriodIndexConfiguration(kept);
-            }
-        }
-        if (found) {
-            page->setPersisted(true);
-            page->setReportDefinition(found);
-            continuation(found);
-        } else if (shown && !shown->reportUniqueID().isEmpty()) {
-            // The saved report was deleted: the page loses its definition; persisted stays.
-            page->setReportDefinition(nullptr);
-            continuation(nullptr);
-        } else if (shown) {
-            page->setPersisted(false);
-            continuation(shown);
-        } else {
-            continuation(nullptr);
-        }
-    });
+    addCalculationOperation(reading,
+                            [shown, shownConfiguration, navigatedRange, navigatedPeriod, stored,
+                             continuation](ORVViewController* controller, const OperationPtr&, bool finished) {
+                                auto* page = qobject_cast<ORVReportViewController*>(controller);
+                                if (!page || !finished)
+                                    return;
+                                const ORVCAccountingReportDefinitionRef found = *stored;
+                                const ORVCAccountingReportConfigurationRef target = found ? found->configuration() : shownConfiguration;
+                                if (auto* periods = reportViewControllerPeriods(target)) {
+                                    const auto targetPeriod = periods->datePeriodIndexConfiguration();
+                                    const bool hadComparison = targetPeriod && targetPeriod->hasComparisonPeriod();
+                                    const auto* shownPeriods = reportViewControllerPeriods(shownConfiguration);
+                                    const auto shownPeriod = shownPeriods ? shownPeriods->datePeriodIndexConfiguration() : nullptr;
+                                    const bool stepped = navigatedPeriod && shownPeriod
+                                        && (navigatedPeriod->periodIndex() != shownPeriod->periodIndex()
+                                            || navigatedPeriod->comparisonPeriodIndex() != shownPeriod->comparisonPeriodIndex());
+                                    if (navigatedPeriod && reportViewControllerSameRange(navigatedRange, periods->reportDateRange())
+                                        && stepped)
+                                        periods->setDatePeriodIndexConfiguration(navigatedPeriod);
+                                    if (const auto period = periods->datePeriodIndexConfiguration()) {
+                                        auto kept = period->copy();
+                                        kept->setHasComparisonPeriod(hadComparison);
+                                        periods->setDatePeriodIndexConfiguration(kept);
+                                    }
+                                }
+                                if (found) {
+                                    page->setPersisted(true);
+                                    page->setReportDefinition(found);
+                                    continuation(found);
+                                } else if (shown && !shown->reportUniqueID().isEmpty()) {
+                                    // The saved report was deleted: the page loses its definition; persisted stays.
+                                    page->setReportDefinition(nullptr);
+                                    continuation(nullptr);
+                                } else if (shown) {
+                                    page->setPersisted(false);
+                                    continuation(shown);
+                                } else {
+                                    continuation(nullptr);
+                                }
+                            });
 }
 
 // ---- Commands ----

@@ -59,9 +59,18 @@ public:
     ORVDisplayableItemBarItem* exportReportBarItem();
     ORVDisplayableItemBarItem* editReportBarItem();
     ORVDisplayableItemBarItem* saveReportBarItem();
-    QList<ORVDisplayableItemBarItem*> leadingBarItems() const override { return m_leadingBarItems.value_or(QList<ORVDisplayableItemBarItem*>()); }
-    QList<ORVDisplayableItemBarItem*> centerBarItems() const override { return m_centerBarItems.value_or(QList<ORVDisplayableItemBarItem*>()); }
-    QList<ORVDisplayableItemBarItem*> trailingBarItems() const override { return m_trailingBarItems.value_or(QList<ORVDisplayableItemBarItem*>()); }
+    QList<ORVDisplayableItemBarItem*> leadingBarItems() const override
+    {
+        return m_leadingBarItems.value_or(QList<ORVDisplayableItemBarItem*>());
+    }
+    QList<ORVDisplayableItemBarItem*> centerBarItems() const override
+    {
+        return m_centerBarItems.value_or(QList<ORVDisplayableItemBarItem*>());
+    }
+    QList<ORVDisplayableItemBarItem*> trailingBarItems() const override
+    {
+        return m_trailingBarItems.value_or(QList<ORVDisplayableItemBarItem*>());
+    }
     void setLeadingBarItems(const QList<ORVDisplayableItemBarItem*>& items);
     void setCenterBarItems(const QList<ORVDisplayableItemBarItem*>& items);
     void setTrailingBarItems(const QList<ORVDisplayableItemBarItem*>& items);

@@ -26,8 +26,8 @@ bool canPayLineItem(const LineItemRef& lineItem)
     bool payable = false;
     context->performBlockAndWait([&] {
         const auto account = lineItem->account();
-        payable = account && !lineItem->isDeleted() && lineItem->accountAmount().isNegative()
-            && accountPaysBills(*context, account->uniqueId());
+        payable =
+            account && !lineItem->isDeleted() && lineItem->accountAmount().isNegative() && accountPaysBills(*context, account->uniqueId());
     });
     return payable;
 }

@@ -116,10 +116,11 @@ void ORVFetchRemindersActionStep::runFetchScheduledTransactions(const QVariant&)
     // sheet would wait on its progress for good. Said so instead, and nothing is inserted.
     if (!session->operationQueue()) {
         if (ORVMAssistantWindowController* controller = windowController())
-            controller->displayError(orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
-                                                      QCoreApplication::translate("text", "The scheduled transactions could not be gathered."),
-                                                      QCoreApplication::translate("text", "Close the window and try again.")),
-                                     {});
+            controller->displayError(
+                orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
+                                 QCoreApplication::translate("text", "The scheduled transactions could not be gathered."),
+                                 QCoreApplication::translate("text", "Close the window and try again.")),
+                {});
         return;
     }
     const ORVFProgressItemRef item = progressItem();

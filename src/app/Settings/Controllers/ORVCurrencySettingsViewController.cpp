@@ -264,9 +264,9 @@ void ORVCurrencySettingsViewController::requestExchangeRates()
         if (!self || error.isNull())
             return;
         const QString suggestion = error.localizedRecoverySuggestion();
-        self->presentError(orv::Error::make(error.domain(), error.code(), currencySettingsText("The exchange rates could not be updated."),
-                                            error.localizedDescription() + (suggestion.isEmpty() ? QString() : QLatin1Char(' ') + suggestion),
-                                            error));
+        self->presentError(
+            orv::Error::make(error.domain(), error.code(), currencySettingsText("The exchange rates could not be updated."),
+                             error.localizedDescription() + (suggestion.isEmpty() ? QString() : QLatin1Char(' ') + suggestion), error));
     });
 }
 

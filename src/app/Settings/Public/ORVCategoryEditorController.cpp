@@ -37,9 +37,7 @@ QString ORVCategoryEditorFolded(const QString& text)
 
 } // namespace
 
-ORVCategoryEditorController::ORVCategoryEditorController(QObject* parent)
-    : QObject(parent)
-    , m_model(new QStringListModel(this))
+ORVCategoryEditorController::ORVCategoryEditorController(QObject* parent) : QObject(parent), m_model(new QStringListModel(this))
 {
     m_completer = new QCompleter(m_model, this);
     // The list is ours (children after ":", accounts after categories): shown as it is.
@@ -167,7 +165,8 @@ ORVCategoryEditorController::AccountRef ORVCategoryEditorController::accountForF
         return nullptr;
     for (const Item& item : orderedCategoryAccounts()) {
         const bool realAccount = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(item.account) != nullptr;
-        if (ORVCategoryEditorFolded(item.displayString) == wanted || (realAccount && ORVCategoryEditorFolded(item.account->name()) == wanted)) {
+        if (ORVCategoryEditorFolded(item.displayString) == wanted
+            || (realAccount && ORVCategoryEditorFolded(item.account->name()) == wanted)) {
             // An item deleted from its context names nothing.
             return item.account->managedObjectContext() ? item.account : nullptr;
         }
@@ -188,8 +187,8 @@ QStringList ORVCategoryEditorController::categoryNamesForPartialWord(const QStri
         }
         if (item.matchString.size() < word.size())
             continue;
-        const bool matches = ORVCategoryEditorFolded(item.matchString).startsWith(word)
-                             || ORVCategoryEditorFolded(item.displayString).startsWith(word);
+        const bool matches =
+            ORVCategoryEditorFolded(item.matchString).startsWith(word) || ORVCategoryEditorFolded(item.displayString).startsWith(word);
         if (!matches)
             continue;
         if (!parentMode) {

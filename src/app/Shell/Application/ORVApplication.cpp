@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -34,6 +33,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -140,65 +140,67 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
     auto* controller = m_delegate->documentController();
     auto connection = std::make_shared<QMetaObject::Connection>();
     const QString wanted = qEnvironmentVariable(ORVWindowSnapshotDocumentEnvironmentVariable);
-    *connection = connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix, wanted](ORVDocument* document) {
-        if (!wanted.isEmpty() && QFileInfo(document->fileURL().toLocalFile()).fileName() != wanted)
-            return;
-        disconnect(*connection);
-        ORVDocumentWindowController* windowController =
-            document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
-        const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
-        // Once the window shows what it will show: its content has faded in and computed what it
-        // shows (the document view fills itself in on the window's calculation queue).
-        const auto writeSnapshot = [window, pathPrefix] {
-            QString failure;
-            const bool written = window && writeWindowSnapshot(window, pathPrefix, &failure);
-            if (!written)
-                std::fprintf(stderr, "Tallora: the window snapshot could not be written: %s\n",
-                             qPrintable(window ? failure : QStringLiteral("the window was closed")));
-            QCoreApplication::exit(written ? 0 : 1);
-        };
-        // Several rows (one a line) are chosen in turn, each pictured as "<prefix>-<n>".
-        const QStringList rowsToChoose =
-            qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QString arrangement = qEnvironmentVariable(ORVWindowSnapshotArrangeEnvironmentVariable);
-        const QPointer<ORVDocumentWindowController> watched(windowController);
-        const QPointer<ORVDocument> arranged(document);
-        const QString importFile = qEnvironmentVariable(ORVWindowSnapshotImportEnvironmentVariable);
-        const QString command = qEnvironmentVariable(ORVWindowSnapshotCommandEnvironmentVariable);
-        const auto writeAfterCommand = [watched, command, pathPrefix, writeSnapshot] {
-            if (command.isEmpty())
-                writeSnapshot();
-            else
-                runSnapshotCommand(watched, command, pathPrefix, writeSnapshot);
-        };
-        whenWindowSettled(windowController,
-                          [window, watched, arranged, rowsToChoose, arrangement, importFile, pathPrefix, writeSnapshot, writeAfterCommand] {
-                              if (!importFile.isEmpty() && window) {
-                                  snapshotImport(watched, importFile, pathPrefix);
-                                  return;
-                              }
-                              if (!arrangement.isEmpty() && window) {
-                                  arrangeWindow(window, arrangement);
-                                  whenWindowSettled(watched, [arranged, writeSnapshot] {
-                                      if (arranged)
-                                          arranged->windowState().storeDocumentUIState();
-                                      writeSnapshot();
-                                  });
-                                  return;
-                              }
-                              if (rowsToChoose.isEmpty() || !window) {
-                                  writeAfterCommand();
-                                  return;
-                              }
-                              if (rowsToChoose.size() == 1) {
-                                  if (!chooseListRow(window, rowsToChoose.first()))
-                                      std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowsToChoose.first()));
-                                  whenWindowSettled(watched, writeAfterCommand);
-                                  return;
-                              }
-                              chooseRowsInTurn(watched, rowsToChoose, 0, pathPrefix);
-                          });
-    });
+    *connection =
+        connect(controller, &ORVDocumentController::documentAdded, this, [this, connection, pathPrefix, wanted](ORVDocument* document) {
+            if (!wanted.isEmpty() && QFileInfo(document->fileURL().toLocalFile()).fileName() != wanted)
+                return;
+            disconnect(*connection);
+            ORVDocumentWindowController* windowController =
+                document->windowControllers().isEmpty() ? nullptr : document->windowControllers().first();
+            const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
+            // Once the window shows what it will show: its content has faded in and computed what it
+            // shows (the document view fills itself in on the window's calculation queue).
+            const auto writeSnapshot = [window, pathPrefix] {
+                QString failure;
+                const bool written = window && writeWindowSnapshot(window, pathPrefix, &failure);
+                if (!written)
+                    std::fprintf(stderr, "Tallora: the window snapshot could not be written: %s\n",
+                                 qPrintable(window ? failure : QStringLiteral("the window was closed")));
+                QCoreApplication::exit(written ? 0 : 1);
+            };
+            // Several rows (one a line) are chosen in turn, each pictured as "<prefix>-<n>".
+            const QStringList rowsToChoose =
+                qEnvironmentVariable(ORVWindowSnapshotSelectEnvironmentVariable).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QString arrangement = qEnvironmentVariable(ORVWindowSnapshotArrangeEnvironmentVariable);
+            const QPointer<ORVDocumentWindowController> watched(windowController);
+            const QPointer<ORVDocument> arranged(document);
+            const QString importFile = qEnvironmentVariable(ORVWindowSnapshotImportEnvironmentVariable);
+            const QString command = qEnvironmentVariable(ORVWindowSnapshotCommandEnvironmentVariable);
+            const auto writeAfterCommand = [watched, command, pathPrefix, writeSnapshot] {
+                if (command.isEmpty())
+                    writeSnapshot();
+                else
+                    runSnapshotCommand(watched, command, pathPrefix, writeSnapshot);
+            };
+            whenWindowSettled(
+                windowController,
+                [window, watched, arranged, rowsToChoose, arrangement, importFile, pathPrefix, writeSnapshot, writeAfterCommand] {
+                    if (!importFile.isEmpty() && window) {
+                        snapshotImport(watched, importFile, pathPrefix);
+                        return;
+                    }
+                    if (!arrangement.isEmpty() && window) {
+                        arrangeWindow(window, arrangement);
+                        whenWindowSettled(watched, [arranged, writeSnapshot] {
+                            if (arranged)
+                                arranged->windowState().storeDocumentUIState();
+                            writeSnapshot();
+                        });
+                        return;
+                    }
+                    if (rowsToChoose.isEmpty() || !window) {
+                        writeAfterCommand();
+                        return;
+                    }
+                    if (rowsToChoose.size() == 1) {
+                        if (!chooseListRow(window, rowsToChoose.first()))
+                            std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowsToChoose.first()));
+                        whenWindowSettled(watched, writeAfterCommand);
+                        return;
+                    }
+                    chooseRowsInTurn(watched, rowsToChoose, 0, pathPrefix);
+                });
+        });
 }
 
 namespace {

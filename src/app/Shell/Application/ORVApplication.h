@@ -104,7 +104,8 @@ private:
     static void pictureSnapshotMenu(QMainWindow* window, const QString& title, const QString& pathPrefix);
     // "wait:sheet": `then` once a sheet or modal dialog shows over the window and it has settled.
     static void whenSheetShows(const QPointer<ORVDocumentWindowController>& windowController, std::function<void()> then);
-    static void afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds, int looks);
+    static void afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds,
+                                 int looks);
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
     // The import review switch: the assistant at its destination step, its last screen, then the
     // account's register.

@@ -77,7 +77,8 @@ bool ORVApplicationDelegateFindFolder(const QString& path, bool create, orv::Err
         return false;
     if (QDir().mkpath(path))
         return true;
-    return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The folder “%1” could not be made.").arg(path)));
+    return orv::setError(error,
+                         orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The folder “%1” could not be made.").arg(path)));
 }
 
 } // namespace

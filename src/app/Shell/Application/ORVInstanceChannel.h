@@ -36,7 +36,11 @@ public:
     bool isListening() const;
     // Does both under the lock: hands over when an instance answers, else listens. The answer says
     // which happened.
-    enum class Start { HandedOver, Listening, Failed };
+    enum class Start {
+        HandedOver,
+        Listening,
+        Failed
+    };
     Start handOverOrListen(const QStringList& arguments, QString* failure = nullptr);
 
 signals:

@@ -93,7 +93,9 @@ QStringList orvfDumpMethods(const QObject* object)
     const int own = meta->methodCount() - meta->methodOffset();
     lines << QStringLiteral("%1 methods").arg(own);
     for (int index = 0; index < own; ++index)
-        lines << QStringLiteral("Method no #%1: %2").arg(index).arg(QString::fromLatin1(meta->method(meta->methodOffset() + index).methodSignature()));
+        lines << QStringLiteral("Method no #%1: %2")
+                     .arg(index)
+                     .arg(QString::fromLatin1(meta->method(meta->methodOffset() + index).methodSignature()));
     for (const QString& line : std::as_const(lines))
         qCInfo(orvApplicationLog, "%s", qPrintable(line));
     return lines;

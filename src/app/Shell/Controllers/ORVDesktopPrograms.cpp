@@ -23,7 +23,7 @@ namespace ORVDesktopPrograms {
 
 QList<ORVDesktopProgram> calculators()
 {
-    return {{QStringLiteral("gnome-calculator"), {}}, {QStringLiteral("kcalc"), {}},     {QStringLiteral("mate-calc"), {}},
+    return {{QStringLiteral("gnome-calculator"), {}}, {QStringLiteral("kcalc"), {}},         {QStringLiteral("mate-calc"), {}},
             {QStringLiteral("galculator"), {}},       {QStringLiteral("qalculate-gtk"), {}}, {QStringLiteral("xcalc"), {}}};
 }
 

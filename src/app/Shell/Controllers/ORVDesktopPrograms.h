@@ -18,9 +18,9 @@ QList<ORVDesktopProgram> calculators();
 // The desktop's network settings.
 QList<ORVDesktopProgram> networkSettings();
 
-using Finder = std::function<QString(const QString& program)>;               // the full path, or empty
+using Finder = std::function<QString(const QString& program)>; // the full path, or empty
 using Starter = std::function<bool(const QString& path, const QStringList& arguments)>;
-void setFinder(Finder finder);   // none: the search path
+void setFinder(Finder finder); // none: the search path
 void setStarter(Starter starter); // none: a detached process
 
 // Starts the first installed program of the list; false when none is installed or it did not start.

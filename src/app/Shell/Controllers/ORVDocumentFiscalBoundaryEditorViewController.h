@@ -18,7 +18,6 @@
 
 #include <functional>
 
-
 class ORVDocumentFiscalBoundaryEditorViewController : public ORVViewController {
     Q_OBJECT
 public:

@@ -110,9 +110,8 @@ void ORVDocumentMainWindowController::buildMenus()
     QAction* fullScreen = ORVMActionRouter::makeAction(ORVShellActions::toggleFullScreen, tr("Enter Full Screen"), view);
     fullScreen->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(QKeySequence::FullScreen)});
     view->addAction(fullScreen);
-    connect(view, &QMenu::aboutToShow, fullScreen, [this, fullScreen] {
-        fullScreen->setText(window()->isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
-    });
+    connect(view, &QMenu::aboutToShow, fullScreen,
+            [this, fullScreen] { fullScreen->setText(window()->isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen")); });
     view->addSeparator();
     // Each page has a key: Ctrl with its place in the menu (Ctrl+Alt for the settings pages).
     const auto addPages = [](QMenu* menu, std::initializer_list<std::pair<QString, QString>> pages, Qt::KeyboardModifiers modifiers) {
@@ -134,12 +133,13 @@ void ORVDocumentMainWindowController::buildMenus()
               {ORVShellActions::showSearchDisplayableItem, tr("Find")}},
              Qt::ControlModifier);
     QMenu* settings = view->addMenu(tr("Settings"));
-    addPages(settings, {{ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
-                        {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},
-                        {ORVShellActions::showCurrencySettingsDisplayableItem, tr("Currencies")},
-                        {ORVShellActions::showSecuritySettingsDisplayableItem, tr("Securities")},
-                        {ORVShellActions::showTagSettingsDisplayableItem, tr("Tags")},
-                        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")}},
+    addPages(settings,
+             {{ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
+              {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},
+              {ORVShellActions::showCurrencySettingsDisplayableItem, tr("Currencies")},
+              {ORVShellActions::showSecuritySettingsDisplayableItem, tr("Securities")},
+              {ORVShellActions::showTagSettingsDisplayableItem, tr("Tags")},
+              {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")}},
              Qt::ControlModifier | Qt::AltModifier);
     ORVMActionRouter::validateOnShow(settings);
     ORVMActionRouter::validateOnShow(view);

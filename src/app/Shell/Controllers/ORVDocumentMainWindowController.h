@@ -27,14 +27,14 @@ inline const QString ORVMainWindowToolbarAddItemIdentifier = QStringLiteral("ORV
 inline const QString ORVMainWindowToolbarUpdateAllItemIdentifier = QStringLiteral("ORVMainWindowToolbarUpdateAllItemIdentifier");
 inline const QString ORVMainWindowToolbarStatusItemIdentifier = QStringLiteral("ORVMainWindowToolbarStatusItemIdentifier");
 inline const QString ORVMainWindowToolbarPayBillItemIdentifier = QStringLiteral("ORVMainWindowToolbarPayBillItemIdentifier");
-inline const QString ORVMainWindowToolbarPostTransactionItemIdentifier = QStringLiteral("ORVMainWindowToolbarPostTransactionItemIdentifier");
+inline const QString ORVMainWindowToolbarPostTransactionItemIdentifier =
+    QStringLiteral("ORVMainWindowToolbarPostTransactionItemIdentifier");
 inline const QString ORVMainWindowToolbarCalculatorIdentifier = QStringLiteral("ORVMainWindowToolbarCalculatorIdentifier");
 inline const QString ORVToolbarSeparatorItemIdentifier = QStringLiteral("ORVToolbarSeparatorItem");
 inline const QString ORVToolbarSpaceItemIdentifier = QStringLiteral("ORVToolbarSpaceItem");
 inline const QString ORVToolbarFlexibleSpaceItemIdentifier = QStringLiteral("ORVToolbarFlexibleSpaceItem");
 // The property of a toolbar action that holds its item identifier.
 inline const char* const ORVToolbarItemIdentifierProperty = "toolbarItemIdentifier";
-
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
 inline constexpr QSize ORVDocumentMainWindowMinimumSize(480, 320);
@@ -110,8 +110,8 @@ private:
     void addToolbarCommands();
     void addDiagnosticCommands();
     void addSyncCommands();
-    QAction* makeToolbarButtonItem(const QString& identifier, const QString& action, const QString& label,
-                                   const QString& toolTip, const QString& image);
+    QAction* makeToolbarButtonItem(const QString& identifier, const QString& action, const QString& label, const QString& toolTip,
+                                   const QString& image);
     void presentStatusBoard();
 
     ORVViewController* m_documentView = nullptr;

@@ -97,16 +97,25 @@ public:
 
 QStringList ORVDocumentMainWindowController::toolbarDefaultItemIdentifiers()
 {
-    return {ORVMainWindowToolbarAddItemIdentifier,     ORVMainWindowToolbarUpdateAllItemIdentifier, ORVToolbarFlexibleSpaceItemIdentifier,
-            ORVMainWindowToolbarStatusItemIdentifier,  ORVToolbarFlexibleSpaceItemIdentifier,       ORVMainWindowToolbarPayBillItemIdentifier,
+    return {ORVMainWindowToolbarAddItemIdentifier,
+            ORVMainWindowToolbarUpdateAllItemIdentifier,
+            ORVToolbarFlexibleSpaceItemIdentifier,
+            ORVMainWindowToolbarStatusItemIdentifier,
+            ORVToolbarFlexibleSpaceItemIdentifier,
+            ORVMainWindowToolbarPayBillItemIdentifier,
             ORVMainWindowToolbarPostTransactionItemIdentifier};
 }
 
 QStringList ORVDocumentMainWindowController::toolbarAllowedItemIdentifiers()
 {
-    return {ORVMainWindowToolbarAddItemIdentifier,     ORVMainWindowToolbarUpdateAllItemIdentifier,       ORVMainWindowToolbarPayBillItemIdentifier,
-            ORVMainWindowToolbarPostTransactionItemIdentifier, ORVMainWindowToolbarStatusItemIdentifier, ORVToolbarSeparatorItemIdentifier,
-            ORVToolbarSpaceItemIdentifier,             ORVToolbarFlexibleSpaceItemIdentifier};
+    return {ORVMainWindowToolbarAddItemIdentifier,
+            ORVMainWindowToolbarUpdateAllItemIdentifier,
+            ORVMainWindowToolbarPayBillItemIdentifier,
+            ORVMainWindowToolbarPostTransactionItemIdentifier,
+            ORVMainWindowToolbarStatusItemIdentifier,
+            ORVToolbarSeparatorItemIdentifier,
+            ORVToolbarSpaceItemIdentifier,
+            ORVToolbarFlexibleSpaceItemIdentifier};
 }
 
 ORVDocumentStatusViewController* ORVDocumentMainWindowController::statusViewController()
@@ -131,7 +140,7 @@ QMenu* ORVDocumentMainWindowController::makeNewAddMenuForToolbar(QWidget* parent
 }
 
 QAction* ORVDocumentMainWindowController::makeToolbarButtonItem(const QString& identifier, const QString& action, const QString& label,
-                                                               const QString& toolTip, const QString& image)
+                                                                const QString& toolTip, const QString& image)
 {
     auto* item = new ORVToolbarButtonItem(identifier, action, label, this);
     item->setIcon(ORVToolbarImages::tinted(ORVToolbarImages::image(image), QApplication::palette().color(QPalette::ButtonText)));
@@ -144,7 +153,8 @@ QAction* ORVDocumentMainWindowController::itemForItemIdentifier(const QString& i
     QAction* item = nullptr;
     if (identifier == ORVMainWindowToolbarUpdateAllItemIdentifier) {
         item = makeToolbarButtonItem(identifier, ORVShellActions::performRefreshDocument, tr("Update"),
-                                     tr("Download new transactions, update stock quotes and sync with devices."), ORVToolbarImages::refreshIcon);
+                                     tr("Download new transactions, update stock quotes and sync with devices."),
+                                     ORVToolbarImages::refreshIcon);
     } else if (identifier == ORVMainWindowToolbarPayBillItemIdentifier) {
         item = makeToolbarButtonItem(identifier, ORVShellActions::performMakeNewPayment, tr("Pay"), tr("Send an online payment."),
                                      ORVToolbarImages::payment);

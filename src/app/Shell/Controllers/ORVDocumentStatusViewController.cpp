@@ -48,7 +48,8 @@ const ORVDocumentStatusViewDesign& ORVDocumentStatusViewDesignFor(const QFont& f
         const int lineHeight = QFontMetrics(font).lineSpacing();
         const int height = ORVDocumentStatusViewSize.height();
         ORVDocumentStatusViewDesign made;
-        made.buttonFrame = QRect(4, (height - ORVDocumentStatusViewImageSide) / 2, ORVDocumentStatusViewImageSide, ORVDocumentStatusViewImageSide);
+        made.buttonFrame =
+            QRect(4, (height - ORVDocumentStatusViewImageSide) / 2, ORVDocumentStatusViewImageSide, ORVDocumentStatusViewImageSide);
         made.labelFrame = QRect(34, (height - lineHeight) / 2, ORVDocumentStatusViewSize.width() - 38, lineHeight);
         return made;
     }();
@@ -236,7 +237,8 @@ void ORVDocumentStatusViewController::updateStatusView()
     }
     const QIcon warning = ORVToolbarImages::image(ORVToolbarImages::statusWarning);
     if (!m_networkReachable) {
-        showStatusViewMessage(tr("Tallora is not connected to the Internet"), warning, ORVDocumentStatusViewActions::launchNetworkAssistant);
+        showStatusViewMessage(tr("Tallora is not connected to the Internet"), warning,
+                              ORVDocumentStatusViewActions::launchNetworkAssistant);
         return;
     }
     if (const auto unread = m_board->firstUnreadMessage()) {
@@ -335,8 +337,8 @@ void ORVDocumentStatusViewController::showStatusViewMessage(const QString& messa
     const int imageWidth = buttonImage.isNull() ? 0 : ORVDocumentStatusViewImageSide;
     const QString text = message;
     m_infoLabel->setText(text);
-    const QRect measured = QFontMetrics(m_infoLabel->font())
-                               .boundingRect(QRect(0, 0, design.labelFrame.width(), 0), Qt::TextWordWrap, text);
+    const QRect measured =
+        QFontMetrics(m_infoLabel->font()).boundingRect(QRect(0, 0, design.labelFrame.width(), 0), Qt::TextWordWrap, text);
     ORVDocumentStatusInfoLayoutInput input;
     input.page = QRect(QPoint(0, 0), m_statusView->size());
     input.labelFrame = design.labelFrame;
@@ -384,21 +386,23 @@ void ORVDocumentStatusViewController::viewWillAppear()
     if (const auto watcher = reachability()) {
         m_networkReachable = watcher->currentReachabilityStatus() != ORVFReachability::NotReachable;
         ORVFReachability* sender = watcher.get();
-        m_observations.append({&center, center.addObserver(kReachabilityChangedNotification, sender, [this, alive, sender](const orv::Notification&) {
-            if (*alive)
-                connectivityDidChange(sender->currentReachabilityStatus() != ORVFReachability::NotReachable);
-        })});
+        m_observations.append(
+            {&center, center.addObserver(kReachabilityChangedNotification, sender, [this, alive, sender](const orv::Notification&) {
+                 if (*alive)
+                     connectivityDidChange(sender->currentReachabilityStatus() != ORVFReachability::NotReachable);
+             })});
     }
     const auto status = m_document->documentStatus();
     m_documentStatusErrors = status->orderedStatusErrors();
     m_board->reload();
     m_board->observeImportantMessages([this] { statusBoardImportantMessagesDidChange(); });
     orv::NotificationCenter& documentCenter = m_document->environment().notificationCenter();
-    m_observations.append({&documentCenter, documentCenter.addObserver(ORVDocumentStatusDidChangeNotification, status.get(),
-                                                                      [this](const orv::Notification&) { documentStatusDidChange(); })});
+    m_observations.append({&documentCenter,
+                           documentCenter.addObserver(ORVDocumentStatusDidChangeNotification, status.get(),
+                                                      [this](const orv::Notification&) { documentStatusDidChange(); })});
     m_connections.append(connect(m_document, &ORVDocument::documentDidChange, this, &ORVDocumentStatusViewController::documentDidChange));
-    m_connections.append(connect(m_document, &ORVDocument::progressVisibilityChanged, this,
-                                 &ORVDocumentStatusViewController::progressVisibilityDidChange));
+    m_connections.append(
+        connect(m_document, &ORVDocument::progressVisibilityChanged, this, &ORVDocumentStatusViewController::progressVisibilityDidChange));
     m_connections.append(connect(m_document, &ORVDocument::documentRefreshEnded, this, [this] { updateStatusView(); }));
     m_connections.append(connect(m_document, &ORVDocument::progressDisplayChanged, this, [this] {
         if (m_statusView && m_statusView->currentWidget() == m_progressPage)

@@ -155,7 +155,8 @@ void ORVDocumentWindowController::presentCommitError(const orv::Error& error)
 {
     if (!isWindowLoaded() || !m_document)
         return;
-    ORVDocumentPanels::presentError(m_document->environment(), window(), tr("Your changes could not be saved."), error.localizedDescription());
+    ORVDocumentPanels::presentError(m_document->environment(), window(), tr("Your changes could not be saved."),
+                                    error.localizedDescription());
 }
 
 void ORVDocumentWindowController::resolveDocumentErrors()

@@ -133,7 +133,8 @@ void ORVDocumentWindowController::showDisplayableItem(const QVariant& item, bool
 {
     QObject* content = currentContentViewController();
     if (ORVDocumentWindowControllerAnswers(content, "showDisplayableItem(QVariant,bool)"))
-        QMetaObject::invokeMethod(content, "showDisplayableItem", Qt::DirectConnection, Q_ARG(QVariant, item), Q_ARG(bool, expandSourceList));
+        QMetaObject::invokeMethod(content, "showDisplayableItem", Qt::DirectConnection, Q_ARG(QVariant, item),
+                                  Q_ARG(bool, expandSourceList));
 }
 
 void ORVDocumentWindowController::invalidateRestorableState()

@@ -148,7 +148,8 @@ public:
     using AssistantRequest = ORVDocumentWindowAssistantSessions::Request;
     using AssistantSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(const AssistantRequest& request)>;
     // Presents the session as a sheet on the window; the completion hears the end code.
-    using AssistantRunner = std::function<void(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int endCode)> completion)>;
+    using AssistantRunner =
+        std::function<void(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int endCode)> completion)>;
     // Tests replace the application's factory and the sheet.
     void setAssistantSessionMaker(AssistantSessionMaker maker) { m_assistantSessionMaker = std::move(maker); }
     void setAssistantRunner(AssistantRunner runner) { m_assistantRunner = std::move(runner); }

@@ -267,7 +267,6 @@ ORVPrintingResponder* ORVDocumentWindowShownPrinter(ORVMViewController* content)
 
 } // namespace
 
-
 ORVMLayoutPrintOperation* ORVDocumentWindowController::printOperationWithSettings(QPrinter* printInfo, orv::Error* error)
 {
     if (!isWindowLoaded())

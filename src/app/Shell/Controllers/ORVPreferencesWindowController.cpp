@@ -115,7 +115,8 @@ ORVPreferencesWindowController::ORVPreferencesWindowController(ORVApplicationEnv
       m_updateCheck([] { ORVMActionRouter::sendAction(ORVShellActions::checkForVersionUpdate, ORVMActionRouter::applicationDelegate()); })
 {
     m_environment.notificationCenter().addObserver(
-        orv::UserDefaults::DidChangeNotification, &m_environment.userDefaults(), [this](const orv::Notification&) { refreshControls(); }, this);
+        orv::UserDefaults::DidChangeNotification, &m_environment.userDefaults(), [this](const orv::Notification&) { refreshControls(); },
+        this);
 }
 
 ORVPreferencesWindowController::~ORVPreferencesWindowController()
@@ -196,8 +197,8 @@ void ORVPreferencesWindowController::loadWindow()
          QKeySequence(Qt::CTRL | Qt::Key_1)},
         {"Appearance Preferences Toolbar Item", preferencesText("Import"), Import, preferencesImportIcon(m_window->palette()),
          QKeySequence(Qt::CTRL | Qt::Key_2)},
-        {"Advanced Preferences Toolbar Item", preferencesText("Advanced"), Advanced,
-         style->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {"Advanced Preferences Toolbar Item", preferencesText("Advanced"), Advanced, style->standardIcon(QStyle::SP_FileDialogDetailedView),
+         QKeySequence(Qt::CTRL | Qt::Key_3)},
     };
     for (const auto& item : items) {
         QAction* action = m_toolbar->addAction(item.icon, item.label);
@@ -272,8 +273,8 @@ QWidget* ORVPreferencesWindowController::makeGeneralPane()
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(8);
 
-    layout->addWidget(makeSwitchBox(QStringLiteral("orvDocumentAutorefreshEnabled"),
-                                    preferencesText("Refresh open documents automatically")));
+    layout->addWidget(
+        makeSwitchBox(QStringLiteral("orvDocumentAutorefreshEnabled"), preferencesText("Refresh open documents automatically")));
     auto* dependants = new QVBoxLayout;
     dependants->setContentsMargins(24, 0, 0, 0);
     dependants->addWidget(makeSwitchBox(QStringLiteral("orvDocumentDownloadTransactionData"),
@@ -329,15 +330,15 @@ QWidget* ORVPreferencesWindowController::makeImportPane()
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(8);
-    layout->addWidget(makeSwitchBox(QStringLiteral("orvCleanImportedTransactions"),
-                                    preferencesText("Clean up imported transactions")));
+    layout->addWidget(makeSwitchBox(QStringLiteral("orvCleanImportedTransactions"), preferencesText("Clean up imported transactions")));
     auto* dependants = new QVBoxLayout;
     dependants->setContentsMargins(24, 0, 0, 0);
     const QString master = QStringLiteral("orvCleanImportedTransactions");
     dependants->addWidget(makeSwitchBox(QStringLiteral("orvApplyImportRules"), preferencesText("Apply import rules"), master));
-    dependants->addWidget(makeSwitchBox(QStringLiteral("orvUseImportedBankCategories"),
-                                        preferencesText("Use the categories the bank sends"), master));
-    dependants->addWidget(makeSwitchBox(QStringLiteral("orvAutoMatchTransfers"), preferencesText("Match transfers between accounts"), master));
+    dependants->addWidget(
+        makeSwitchBox(QStringLiteral("orvUseImportedBankCategories"), preferencesText("Use the categories the bank sends"), master));
+    dependants->addWidget(
+        makeSwitchBox(QStringLiteral("orvAutoMatchTransfers"), preferencesText("Match transfers between accounts"), master));
     layout->addLayout(dependants);
     layout->addSpacing(12);
     layout->addWidget(makeSwitchBox(QStringLiteral("orvPrefersImportRuleCreation"),
@@ -388,7 +389,8 @@ QWidget* ORVPreferencesWindowController::makeAdvancedPane()
     m_preserveItemsBox->setObjectName(QStringLiteral("preserveFailedDirectAccessAccounts"));
     connect(m_preserveItemsBox, &QCheckBox::clicked, this, &ORVPreferencesWindowController::setPreserveFailedDirectAccessAccounts);
     layout->addWidget(m_preserveItemsBox);
-    layout->addWidget(makeSwitchBox(QStringLiteral("orvAllowBetaDirectAccessSites"), preferencesText("Offer banks whose connection is in testing")));
+    layout->addWidget(
+        makeSwitchBox(QStringLiteral("orvAllowBetaDirectAccessSites"), preferencesText("Offer banks whose connection is in testing")));
     layout->addSpacing(12);
 
     auto* resetRow = new QHBoxLayout;

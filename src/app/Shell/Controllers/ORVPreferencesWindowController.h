@@ -36,7 +36,11 @@ class ORVPreferencesWindowController : public QObject {
     Q_OBJECT
 public:
     // The panes by their toolbar items' tags.
-    enum Pane { General = 0, Import = 2, Advanced = 4 };
+    enum Pane {
+        General = 0,
+        Import = 2,
+        Advanced = 4
+    };
     static constexpr int ToolbarHeight = 78;
     using URLOpener = std::function<bool(const QUrl& url)>;
     using UpdateCheck = std::function<void()>;

@@ -71,9 +71,8 @@ void ORVStatusBoardWindowController::windowDidLoad()
     auto* pageLayout = new QVBoxLayout(pageContainer);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_webView = ORVPageView::make(pageContainer);
-    m_webView->setNavigationPolicy([this](const ORVPageNavigation& navigation) {
-        return decidePolicyForNavigation(navigation.url, navigation.userActivatedLink);
-    });
+    m_webView->setNavigationPolicy(
+        [this](const ORVPageNavigation& navigation) { return decidePolicyForNavigation(navigation.url, navigation.userActivatedLink); });
     pageLayout->addWidget(m_webView);
     splitter->addWidget(m_tableView);
     splitter->addWidget(pageContainer);
@@ -118,7 +117,8 @@ void ORVStatusBoardWindowController::loadItemAtIndex(int index)
     }
     // The spinner sits where the row's icon is while the page loads.
     const QRect row = m_tableView->visualItemRect(m_tableView->item(index));
-    m_progressIndicator->setGeometry(row.x() + 4, row.y() + (row.height() - ORVStatusBoardIconSide) / 2, ORVStatusBoardIconSide, ORVStatusBoardIconSide);
+    m_progressIndicator->setGeometry(row.x() + 4, row.y() + (row.height() - ORVStatusBoardIconSide) / 2, ORVStatusBoardIconSide,
+                                     ORVStatusBoardIconSide);
     m_webView->load(message.contentURL);
 }
 

@@ -285,7 +285,8 @@ QString ORVWebBrowserViewController::downloadFolder() const
     return m_downloads ? m_downloads->folder() : QString();
 }
 
-QString ORVWebBrowserViewController::placeDownload(quint64 identifier, const QString& mimeType, const QUrl& url, const QString& suggestedFileName)
+QString ORVWebBrowserViewController::placeDownload(quint64 identifier, const QString& mimeType, const QUrl& url,
+                                                   const QString& suggestedFileName)
 {
     const QString loggedURL = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     ORVFConditionalLog(ORVWebDownloadLogDefault, "download MIME type is %1 and URL is %2", mimeType, loggedURL);

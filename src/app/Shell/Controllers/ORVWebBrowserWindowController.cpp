@@ -107,7 +107,8 @@ void ORVWebBrowserWindowController::setBrowserViewController(ORVWebBrowserViewCo
     bar->addWidget(controller->urlBarView(), 1);
     bar->addWidget(controller->openInBrowserButton());
     m_mainContentBox->layout()->addWidget(controller->view());
-    connect(controller, &ORVWebBrowserViewController::navigationStateChanged, this, &ORVWebBrowserWindowController::updateNavigationButtons);
+    connect(controller, &ORVWebBrowserViewController::navigationStateChanged, this,
+            &ORVWebBrowserWindowController::updateNavigationButtons);
     updateNavigationButtons();
 }
 

@@ -124,10 +124,9 @@ private:
 // Registering again is harmless: each registration replaces the last with the same lists.
 void ORVDocumentRegisterLineItemSourceKinds()
 {
-    ORVCAccountingLineItemSource::registerImportSourceTypes({kORVCAccountingLineItemSourceYodlee,
-                                                             ORVCAccountingOFXImporter::lineItemSourceType(),
-                                                             ORVCAccountingQIFImporter::lineItemSourceType(),
-                                                             ORVCAccountingTabularDataTransactionImporter::lineItemSourceType()});
+    ORVCAccountingLineItemSource::registerImportSourceTypes(
+        {kORVCAccountingLineItemSourceYodlee, ORVCAccountingOFXImporter::lineItemSourceType(),
+         ORVCAccountingQIFImporter::lineItemSourceType(), ORVCAccountingTabularDataTransactionImporter::lineItemSourceType()});
     ORVCAccountingLineItemSource::registerSyncSourceTypes(
         {kORVCAccountingLineItemSourceYodlee, ORVCAccountingOFXImporter::lineItemSourceType()});
 }
@@ -143,7 +142,8 @@ ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
     m_deletions = std::make_unique<ORVDocumentDeletions>(*this);
     m_windowState = std::make_unique<ORVDocumentWindowState>(*this);
     addDocumentActions();
-    m_documentStatus = ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
+    m_documentStatus =
+        ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
 }
 
@@ -194,7 +194,8 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     const auto imports = std::make_shared<ORVCAccountingImportExtension>();
     imports->setImportCategoryMap(orvcImportCategoryMapWithPropertyList(readResourcePropertyList(QStringLiteral("orv-categories"))));
     m_accountingDataStore->addDataStoreExtension(imports);
-    setCategoryDescriptorDatabase(*m_accountingDataStore, readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap());
+    setCategoryDescriptorDatabase(*m_accountingDataStore,
+                                  readResourcePropertyList(QStringLiteral("orv-category-descriptor-database")).toMap());
     // Every extension of the accounting library, in the document's fixed order. A document written
     // without some of them gains their tables when it opens.
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
@@ -208,11 +209,12 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
     m_accountingDataStore->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
     // Holdings are valued at the document's own closing prices (the latest on or before each date).
-    orvcRegisterSecurityPriceLookupBlock(m_accountingDataStore, [](ORVCAccountingContext& context, const QString& securityID,
-                                                                   const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
-        const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
-        return securities ? securities->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
-    });
+    orvcRegisterSecurityPriceLookupBlock(
+        m_accountingDataStore,
+        [](ORVCAccountingContext& context, const QString& securityID, const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
+            const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+            return securities ? securities->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
+        });
     return m_accountingDataStore;
 }
 
@@ -472,12 +474,14 @@ void ORVDocument::observeModel()
                 accountingDataStoreDidChange(notification.userInfo());
         },
         this);
-    center.addObserver(ORVCAccountingDataStoreExtensionDidChangeNotification, store,
-                       [this, alive](const orv::Notification& notification) {
-                           const QVariantMap userInfo = notification.userInfo();
-                           if (alive.lock())
-                               onMainThread([this, userInfo] { postDocumentDidChange(userInfo); });
-                       }, this);
+    center.addObserver(
+        ORVCAccountingDataStoreExtensionDidChangeNotification, store,
+        [this, alive](const orv::Notification& notification) {
+            const QVariantMap userInfo = notification.userInfo();
+            if (alive.lock())
+                onMainThread([this, userInfo] { postDocumentDidChange(userInfo); });
+        },
+        this);
 }
 
 void ORVDocument::stopObservingModel()
@@ -526,10 +530,13 @@ void ORVDocument::onMainThread(std::function<void()> work)
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(this, [alive, work = std::move(work)] {
-        if (alive.lock())
-            work();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [alive, work = std::move(work)] {
+            if (alive.lock())
+                work();
+        },
+        Qt::QueuedConnection);
 }
 
 void ORVDocument::postDocumentDidChange(const QVariantMap& userInfo)
@@ -841,10 +848,13 @@ void ORVDocument::setPostsChangeNotifications(bool posts)
     m_postsChangeNotifications = posts;
     if (posts && isReady()) {
         const std::weak_ptr<bool> alive = m_alive;
-        QMetaObject::invokeMethod(this, [this, alive] {
-            if (alive.lock())
-                postDocumentDidChange({});
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, alive] {
+                if (alive.lock())
+                    postDocumentDidChange({});
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -75,20 +75,31 @@ class QWidget;
 namespace orv {
 class Calendar;
 class UndoManager;
-}
+} // namespace orv
 
 inline const QString ORVDocumentDidChangeNotification = QStringLiteral("ORVDocumentDidChangeNotification");
 // The document type and its package extension (see docs/decisions/application-shell.md).
 inline const QString ORVDocumentTypeName = QStringLiteral("Tallora Document");
 inline const QString ORVDocumentPackageExtension = QStringLiteral("tallora");
 
-
 // In the action chain after its windows: Save and Save As.
 class ORVDocument : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
-    enum class SaveOperation { Save, SaveAs, SaveTo, AutosaveInPlace, AutosaveElsewhere, AutosaveAs };
-    enum class ChangeKind { Done, Undone, Cleared, ReadOtherContents };
+    enum class SaveOperation {
+        Save,
+        SaveAs,
+        SaveTo,
+        AutosaveInPlace,
+        AutosaveElsewhere,
+        AutosaveAs
+    };
+    enum class ChangeKind {
+        Done,
+        Undone,
+        Cleared,
+        ReadOtherContents
+    };
 
     explicit ORVDocument(QObject* parent = nullptr);
     ~ORVDocument() override;
@@ -97,8 +108,7 @@ public:
     [[nodiscard]] bool initWithType(const QString& typeName, orv::Error* error = nullptr);
     // Configures the document on a package and opens it unless it has a passcode lock.
     [[nodiscard]] bool readFromURL(const QUrl& url, const QString& typeName, orv::Error* error = nullptr);
-    [[nodiscard]] bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation,
-                                        orv::Error* error = nullptr);
+    [[nodiscard]] bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, orv::Error* error = nullptr);
     // Moves the package to the URL (the store follows), then records the URL.
     [[nodiscard]] bool moveToURL(const QUrl& url, orv::Error* error = nullptr);
     // Closes the engine and the store's configuration. The document stays as an empty shell.

@@ -70,7 +70,8 @@ void ORVDocumentDeletions::mergeCategories(const QSet<QString>& categoryIDs, con
     const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
     if (!context) {
         if (completion)
-            completion(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+            completion(!failure.isNull() ? failure
+                                         : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
         return;
     }
     // The remaining category is never among the sources.
@@ -89,9 +90,10 @@ void ORVDocumentDeletions::mergeCategories(const QSet<QString>& categoryIDs, con
             const QSet<QString> used = budgets ? budgets->accountIDsUsedByBudgets() : QSet<QString>();
             inBudget = used.intersects(sources);
         });
-        const QString informative = inBudget ? ORVDocumentDeletionTexts::localized("Existing budgets will be updated to reflect this change.")
-                + QStringLiteral("\r\r") + ORVDocumentDeletionTexts::cannotBeUndone(true)
-                                             : ORVDocumentDeletionTexts::cannotBeUndone(true);
+        const QString informative = inBudget
+            ? ORVDocumentDeletionTexts::localized("Existing budgets will be updated to reflect this change.") + QStringLiteral("\r\r")
+                + ORVDocumentDeletionTexts::cannotBeUndone(true)
+            : ORVDocumentDeletionTexts::cannotBeUndone(true);
         const QPointer<ORVDocument> self(&m_document);
         const QPointer<QWidget> guardedWindow(sheetWindow);
         confirmDeletion(sheetWindow, ORVDocumentDeletionTexts::localized("Are you sure you want to merge these categories?"), informative,
@@ -111,7 +113,8 @@ void ORVDocumentDeletions::mergeCategories(const QSet<QString>& categoryIDs, con
     spec.context = context;
     spec.progressTitle = ORVDocumentDeletionTexts::localized("Merging Categories...");
     spec.total = sourceIDs.size();
-    spec.work = [sourceIDs, remainingCategoryID](ORVCAccountingContext& runContext, ORVDeletionProgress& progress) -> ORVDeletionRunOutcome {
+    spec.work = [sourceIDs, remainingCategoryID](ORVCAccountingContext& runContext,
+                                                 ORVDeletionProgress& progress) -> ORVDeletionRunOutcome {
         for (const QString& sourceID : sourceIDs) {
             ORVDeletionRunOutcome outcome = ORVCategoryMergeSource(runContext, sourceID, remainingCategoryID, progress);
             if (!outcome.error.isNull())

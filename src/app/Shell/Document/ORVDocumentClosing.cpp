@@ -279,10 +279,13 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
             windDown->sheet->deleteLater();
         }
         // The waits hold this very call: they go once it has returned.
-        QMetaObject::invokeMethod(qApp, [windDown] {
-            windDown->sheetCall.reset();
-            windDown->answerCall.reset();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [windDown] {
+                windDown->sheetCall.reset();
+                windDown->answerCall.reset();
+            },
+            Qt::QueuedConnection);
         answer(true);
     };
     const auto engineClosed = [windDown, environment, finish] {
@@ -294,15 +297,17 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
             finish();
     };
     queue->addOperationWithBlock([self, engineClosed] {
-        QMetaObject::invokeMethod(qApp, [self, engineClosed] {
-            if (!self) {
-                engineClosed();
-                return;
-            }
-            self->closeAccountingEngineWithCompletion([engineClosed] {
-                QMetaObject::invokeMethod(qApp, engineClosed, Qt::QueuedConnection);
-            });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, engineClosed] {
+                if (!self) {
+                    engineClosed();
+                    return;
+                }
+                self->closeAccountingEngineWithCompletion(
+                    [engineClosed] { QMetaObject::invokeMethod(qApp, engineClosed, Qt::QueuedConnection); });
+            },
+            Qt::QueuedConnection);
     });
     windDown->sheetCall->start(ORVDocumentWindDownSheetDelayMs, [self, windDown, queue, environment] {
         if (!self || windDown->answered || queue->operationCount() == 0)

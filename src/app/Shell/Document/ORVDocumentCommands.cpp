@@ -36,10 +36,15 @@ void ORVDocument::addDocumentActions()
     };
     const auto open = [this](const ORVMValidationItem&) { return bool(m_accountingContext); };
     // Save writes something only for an untitled or a changed document.
-    add(ORVShellActions::saveDocument, [this] { saveDocument(); },
-        [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited()); });
-    add(ORVShellActions::saveDocumentAs, [this] { saveDocumentAs(); }, open);
-    add(ORVShellActions::printDocument, [this] { printDocument(); }, open);
+    add(
+        ORVShellActions::saveDocument, [this] { saveDocument(); },
+        [this, open](const ORVMValidationItem& item) {
+            return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited());
+        });
+    add(
+        ORVShellActions::saveDocumentAs, [this] { saveDocumentAs(); }, open);
+    add(
+        ORVShellActions::printDocument, [this] { printDocument(); }, open);
     // The refresh commands restart the document refresh with their parts. The full refresh asks
     // the direct-access server again only when no refresh runs, or with Option held, and syncs the
     // bill payments once it finished.
@@ -225,5 +230,6 @@ void ORVDocument::printDocument()
     }
     QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : windowForSheet();
     operation->setShowsPrintPanel(true);
-    operation->runOperationModalForWindow(window, [](ORVMLayoutPrintOperation* finished, bool, void*) { finished->deleteLater(); }, nullptr);
+    operation->runOperationModalForWindow(
+        window, [](ORVMLayoutPrintOperation* finished, bool, void*) { finished->deleteLater(); }, nullptr);
 }

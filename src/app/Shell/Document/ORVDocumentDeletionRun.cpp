@@ -20,8 +20,7 @@
 
 #include <algorithm>
 
-ORVDeletionProgress::ORVDeletionProgress(qint64 itemCount)
-    : m_overall(ORVMProgress::create(itemCount)), m_state(std::make_shared<State>())
+ORVDeletionProgress::ORVDeletionProgress(qint64 itemCount) : m_overall(ORVMProgress::create(itemCount)), m_state(std::make_shared<State>())
 {
     // The overall progress may outlive the run (its sheet holds it): the handler holds the state.
     m_overall->setCancellationHandler([state = m_state] {
@@ -124,7 +123,7 @@ QString ORVDeletionTextsSingleName(ORVCAccountingContext& context, const ORVDele
 }
 
 struct ORVDeletionMemberTexts {
-    const char* one;     // with "%1" for the name
+    const char* one; // with "%1" for the name
     const char* several; // without placeholder, except for prices on dates
 };
 
@@ -153,8 +152,7 @@ ORVDeletionMemberTexts ORVDeletionTextsOfMember(ORVDeletionMember member)
         return {"Are you sure you want to permanently delete the security \"%1\"?",
                 "Are you sure you want to permanently delete these securities?"};
     case ORVDeletionMember::Tags:
-        return {"Are you sure you want to permanently delete the tag \"%1\"?",
-                "Are you sure you want to permanently delete these tags?"};
+        return {"Are you sure you want to permanently delete the tag \"%1\"?", "Are you sure you want to permanently delete these tags?"};
     case ORVDeletionMember::TransactionTemplates:
         return {"Are you sure you want to permanently delete the transaction template \"%1\"?",
                 "Are you sure you want to permanently delete these transaction templates?"};

@@ -476,19 +476,22 @@ void ORVDocumentDeletions::startDeletionRun(const ORVDeletionRunSpec& spec, QWid
                 afterCommit();
         }
         const orv::Error error = outcome.error;
-        QMetaObject::invokeMethod(qApp, [guardedAlert, engine, error, completion] {
-            if (guardedAlert) {
-                guardedAlert->dismissAlert(-1000);
-                guardedAlert->deleteLater();
-            }
-            if (error.isNull()) {
-                if (const auto liveEngine = engine.lock())
-                    if (const auto mainContext = liveEngine->mainQueueContext())
-                        if (const auto undo = mainContext->managedObjectContext()->undoManager())
-                            undo->removeAllActions();
-            }
-            if (completion)
-                completion(error);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [guardedAlert, engine, error, completion] {
+                if (guardedAlert) {
+                    guardedAlert->dismissAlert(-1000);
+                    guardedAlert->deleteLater();
+                }
+                if (error.isNull()) {
+                    if (const auto liveEngine = engine.lock())
+                        if (const auto mainContext = liveEngine->mainQueueContext())
+                            if (const auto undo = mainContext->managedObjectContext()->undoManager())
+                                undo->removeAllActions();
+                }
+                if (completion)
+                    completion(error);
+            },
+            Qt::QueuedConnection);
     });
 }

@@ -193,7 +193,8 @@ void ORVDocumentDeletions::deleteLineItems(const QSet<QString>& lineItemIDs, qin
     const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
     if (!context) {
         if (completion)
-            completion(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+            completion(!failure.isNull() ? failure
+                                         : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
         return;
     }
     if (lineItemIDs.isEmpty()) {

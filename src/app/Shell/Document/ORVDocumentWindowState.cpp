@@ -122,14 +122,16 @@ void ORVDocumentWindowState::restoreDocumentUIState(const QVariantMap& state, bo
         const QVariant recordValue = windows.at(index + 1);
         const QString identifier = identifierValue.metaType() == QMetaType::fromType<QString>() ? identifierValue.toString() : QString();
         if (identifier != ORVDocumentMainWindowIdentifier && identifier != ORVDocumentChildWindowIdentifier) {
-            qCWarning(ORVDocumentWindowStateLog, "Saved window state: an entry of unknown window \"%s\" is skipped", qPrintable(identifier));
+            qCWarning(ORVDocumentWindowStateLog, "Saved window state: an entry of unknown window \"%s\" is skipped",
+                      qPrintable(identifier));
             continue;
         }
         const QVariant record = recordValue.metaType() == QMetaType::fromType<QByteArray>()
             ? orv::PropertyList::fromData(recordValue.toByteArray())
             : QVariant();
         if (record.metaType() != QMetaType::fromType<QVariantMap>()) {
-            qCWarning(ORVDocumentWindowStateLog, "Saved window state: the record of a %s does not read and is skipped", qPrintable(identifier));
+            qCWarning(ORVDocumentWindowStateLog, "Saved window state: the record of a %s does not read and is skipped",
+                      qPrintable(identifier));
             continue;
         }
         // The main window is there already; each child window is made again around the content

@@ -104,7 +104,8 @@ ORVCAccountingReportDefinitionRef reportCreationInvestmentSummary()
     for (const ORVCAccountClass accountClass : ORVCAccountingAccountBaseClassTables::accountClassesForSubType(ORVCAccountSubTypeInvestment))
         classes.insert(qint64(accountClass));
     rule->setAccountTypes(classes);
-    auto sources = configuration->sourceAccounts() ? configuration->sourceAccounts()->copy() : std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    auto sources = configuration->sourceAccounts() ? configuration->sourceAccounts()->copy()
+                                                   : std::make_shared<ORVCAccountingReportAccountConfiguration>();
     sources->setAccountPredicateConfiguration(rule);
     configuration->setSourceAccounts(sources);
     return ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(configuration);

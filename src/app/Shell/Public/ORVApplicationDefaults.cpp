@@ -1,7 +1,7 @@
 #include "ORVApplicationDefaults.h"
 
-#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<bool> ORVApplicationDefaultsDevelopment {false};
+std::atomic<bool> ORVApplicationDefaultsDevelopment{false};
 
 // The hosts of one endpoint set; the development set also drops the "/bankservices" folder of
 // the catalogue documents.
@@ -26,15 +26,21 @@ struct ORVApplicationDefaultsEndpointSet {
     QString website;
 };
 
-const ORVApplicationDefaultsEndpointSet ORVApplicationDefaultsProduction {
-    QStringLiteral("https://directaccess.tallora.app"), QStringLiteral("https://bankservices.tallora.app"),
-    QStringLiteral("/bankservices"), QStringLiteral("https://sync.tallora.app"), QStringLiteral("https://quotes.tallora.app"),
-    QStringLiteral("https://account.tallora.app"), QStringLiteral("https://www.tallora.app")};
+const ORVApplicationDefaultsEndpointSet ORVApplicationDefaultsProduction{QStringLiteral("https://directaccess.tallora.app"),
+                                                                         QStringLiteral("https://bankservices.tallora.app"),
+                                                                         QStringLiteral("/bankservices"),
+                                                                         QStringLiteral("https://sync.tallora.app"),
+                                                                         QStringLiteral("https://quotes.tallora.app"),
+                                                                         QStringLiteral("https://account.tallora.app"),
+                                                                         QStringLiteral("https://www.tallora.app")};
 
-const ORVApplicationDefaultsEndpointSet ORVApplicationDefaultsDevelopmentSet {
-    QStringLiteral("https://directaccess.staging.tallora.app"), QStringLiteral("https://bankservices.staging.tallora.app"),
-    QString(), QStringLiteral("https://sync.staging.tallora.app"), QStringLiteral("https://quotes.staging.tallora.app"),
-    QStringLiteral("https://account.staging.tallora.app"), QStringLiteral("https://www.staging.tallora.app")};
+const ORVApplicationDefaultsEndpointSet ORVApplicationDefaultsDevelopmentSet{QStringLiteral("https://directaccess.staging.tallora.app"),
+                                                                             QStringLiteral("https://bankservices.staging.tallora.app"),
+                                                                             QString(),
+                                                                             QStringLiteral("https://sync.staging.tallora.app"),
+                                                                             QStringLiteral("https://quotes.staging.tallora.app"),
+                                                                             QStringLiteral("https://account.staging.tallora.app"),
+                                                                             QStringLiteral("https://www.staging.tallora.app")};
 
 // The support page is the same in both sets.
 const QString ORVApplicationDefaultsSupportPage = QStringLiteral("https://www.tallora.app/support.php");
@@ -105,14 +111,38 @@ unsigned orvApplicationChannel(const orv::UserDefaults&)
     return 0;
 }
 
-QUrl orvBankServicesURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVBankServicesURLEndpointDefault); }
-QUrl orvBankServicesORVSupportURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVBankServicesSupportURLEndpointDefault); }
-QUrl orvBankServicesOFXSuccessNotificationEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVBankServicesOFXSuccessNotificationURLEndpointDefault); }
-QUrl orvSyncServicesURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVSyncServicesURLEndpointDefault); }
-QUrl orvAuthServicesURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVAuthServicesURLEndpointDefault); }
-QUrl orvStatusBoardURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVStatusBoardURLEndpointDefault); }
-QUrl orvProductVersionURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVProductVersionURLEndpointDefault); }
-QUrl orvQuoteServicesURLEndpoint(const orv::UserDefaults& d) { return ORVApplicationDefaultsURL(d, ORVQuoteServicesURLEndpointDefault); }
+QUrl orvBankServicesURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVBankServicesURLEndpointDefault);
+}
+QUrl orvBankServicesORVSupportURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVBankServicesSupportURLEndpointDefault);
+}
+QUrl orvBankServicesOFXSuccessNotificationEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVBankServicesOFXSuccessNotificationURLEndpointDefault);
+}
+QUrl orvSyncServicesURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVSyncServicesURLEndpointDefault);
+}
+QUrl orvAuthServicesURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVAuthServicesURLEndpointDefault);
+}
+QUrl orvStatusBoardURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVStatusBoardURLEndpointDefault);
+}
+QUrl orvProductVersionURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVProductVersionURLEndpointDefault);
+}
+QUrl orvQuoteServicesURLEndpoint(const orv::UserDefaults& d)
+{
+    return ORVApplicationDefaultsURL(d, ORVQuoteServicesURLEndpointDefault);
+}
 
 QString orvBankServicesCompatibilityVersion(const orv::UserDefaults& defaults)
 {
@@ -148,7 +178,10 @@ void orvRemoveWarningDialogSettings(orv::UserDefaults& defaults)
     defaults.removeObjectForKey(ORVWarningDialogSettingsDefault);
 }
 
-bool orvAlwaysCheckForVersionUpdates(const orv::UserDefaults& d) { return d.boolForKey(ORVAlwaysCheckForUpdatesDefault); }
+bool orvAlwaysCheckForVersionUpdates(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVAlwaysCheckForUpdatesDefault);
+}
 bool orvLogsConnectivity(const orv::UserDefaults& defaults)
 {
     return defaults.boolForKey(ORVCOFXLoggingDefault) || defaults.boolForKey(ORVSDirectAccessLoggingDefault);
@@ -176,73 +209,160 @@ QStringList orvConnectivityLogFilePaths(const orv::UserDefaults& defaults)
     return paths;
 }
 
-bool orvShowsTransactionImages(const orv::UserDefaults& d) { return d.boolForKey(ORVShowTransactionImageDefault); }
+bool orvShowsTransactionImages(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVShowTransactionImageDefault);
+}
 
-bool orvDocumentAutorefreshEnabled(const orv::UserDefaults& d) { return d.boolForKey(ORVAutorefreshDefault); }
-void setOrvDocumentAutorefreshEnabled(orv::UserDefaults& d, bool v) { d.setBool(v, ORVAutorefreshDefault); }
+bool orvDocumentAutorefreshEnabled(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVAutorefreshDefault);
+}
+void setOrvDocumentAutorefreshEnabled(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVAutorefreshDefault);
+}
 bool orvDocumentDownloadTransactionData(const orv::UserDefaults& d)
 {
     return orvDocumentAutorefreshEnabled(d) && d.boolForKey(ORVDownloadTransactionsDefault);
 }
-void setOrvDocumentDownloadTransactionData(orv::UserDefaults& d, bool v) { d.setBool(v, ORVDownloadTransactionsDefault); }
+void setOrvDocumentDownloadTransactionData(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVDownloadTransactionsDefault);
+}
 // Downloading transactions syncs too, whatever the cloud-sync key holds.
 bool orvDocumentCloudSync(const orv::UserDefaults& d)
 {
     return orvDocumentAutorefreshEnabled(d) && (orvDocumentDownloadTransactionData(d) || d.boolForKey(ORVDocumentCloudSyncDefault));
 }
-void setOrvDocumentCloudSync(orv::UserDefaults& d, bool v) { d.setBool(v, ORVDocumentCloudSyncDefault); }
+void setOrvDocumentCloudSync(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVDocumentCloudSyncDefault);
+}
 bool orvDownloadSecurityPrices(const orv::UserDefaults& d)
 {
     return orvDocumentAutorefreshEnabled(d) && d.boolForKey(ORVDownloadSecurityPricesDefault);
 }
-void setOrvDownloadSecurityPrices(orv::UserDefaults& d, bool v) { d.setBool(v, ORVDownloadSecurityPricesDefault); }
-bool orvCleanImportedTransactions(const orv::UserDefaults& d) { return d.boolForKey(ORVCleanImportedTransactionsDefault); }
-void setOrvCleanImportedTransactions(orv::UserDefaults& d, bool v) { d.setBool(v, ORVCleanImportedTransactionsDefault); }
-bool orvAutoMatchTransfers(const orv::UserDefaults& d) { return orvCleanImportedTransactions(d) && d.boolForKey(ORVAutoMatchTransfersDefault); }
-void setOrvAutoMatchTransfers(orv::UserDefaults& d, bool v) { d.setBool(v, ORVAutoMatchTransfersDefault); }
-bool orvApplyImportRules(const orv::UserDefaults& d) { return orvCleanImportedTransactions(d) && d.boolForKey(ORVApplyImportRulesDefault); }
-void setOrvApplyImportRules(orv::UserDefaults& d, bool v) { d.setBool(v, ORVApplyImportRulesDefault); }
+void setOrvDownloadSecurityPrices(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVDownloadSecurityPricesDefault);
+}
+bool orvCleanImportedTransactions(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVCleanImportedTransactionsDefault);
+}
+void setOrvCleanImportedTransactions(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVCleanImportedTransactionsDefault);
+}
+bool orvAutoMatchTransfers(const orv::UserDefaults& d)
+{
+    return orvCleanImportedTransactions(d) && d.boolForKey(ORVAutoMatchTransfersDefault);
+}
+void setOrvAutoMatchTransfers(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVAutoMatchTransfersDefault);
+}
+bool orvApplyImportRules(const orv::UserDefaults& d)
+{
+    return orvCleanImportedTransactions(d) && d.boolForKey(ORVApplyImportRulesDefault);
+}
+void setOrvApplyImportRules(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVApplyImportRulesDefault);
+}
 bool orvUseImportedBankCategories(const orv::UserDefaults& d)
 {
     return orvCleanImportedTransactions(d) && d.boolForKey(ORVUseImportedBankCategoriesDefault);
 }
-void setOrvUseImportedBankCategories(orv::UserDefaults& d, bool v) { d.setBool(v, ORVUseImportedBankCategoriesDefault); }
-bool orvImportPendingTransactions(const orv::UserDefaults& d) { return d.boolForKey(ORVImportPendingTransactionsDefault); }
-void setOrvImportPendingTransactions(orv::UserDefaults& d, bool v) { d.setBool(v, ORVImportPendingTransactionsDefault); }
-bool orvPrefersImportRuleCreation(const orv::UserDefaults& d) { return d.boolForKey(ORVPrefersImportRuleCreationDefault); }
-void setOrvPrefersImportRuleCreation(orv::UserDefaults& d, bool v) { d.setBool(v, ORVPrefersImportRuleCreationDefault); }
-bool orvAllowBetaDirectAccessSites(const orv::UserDefaults& d) { return d.boolForKey(ORVAllowBetaDirectAccessSitesDefault); }
-void setOrvAllowBetaDirectAccessSites(orv::UserDefaults& d, bool v) { d.setBool(v, ORVAllowBetaDirectAccessSitesDefault); }
+void setOrvUseImportedBankCategories(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVUseImportedBankCategoriesDefault);
+}
+bool orvImportPendingTransactions(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVImportPendingTransactionsDefault);
+}
+void setOrvImportPendingTransactions(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVImportPendingTransactionsDefault);
+}
+bool orvPrefersImportRuleCreation(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVPrefersImportRuleCreationDefault);
+}
+void setOrvPrefersImportRuleCreation(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVPrefersImportRuleCreationDefault);
+}
+bool orvAllowBetaDirectAccessSites(const orv::UserDefaults& d)
+{
+    return d.boolForKey(ORVAllowBetaDirectAccessSitesDefault);
+}
+void setOrvAllowBetaDirectAccessSites(orv::UserDefaults& d, bool v)
+{
+    d.setBool(v, ORVAllowBetaDirectAccessSitesDefault);
+}
 
 const QList<ORVDefaultsSwitch>& orvDefaultsSwitches()
 {
-    static const QList<ORVDefaultsSwitch> switches {
-        {QStringLiteral("orvDocumentAutorefreshEnabled"), ORVAutorefreshDefault, {ORVAutorefreshDefault},
-         orvDocumentAutorefreshEnabled, setOrvDocumentAutorefreshEnabled},
-        {QStringLiteral("orvDocumentDownloadTransactionData"), ORVDownloadTransactionsDefault,
+    static const QList<ORVDefaultsSwitch> switches{
+        {QStringLiteral("orvDocumentAutorefreshEnabled"),
+         ORVAutorefreshDefault,
+         {ORVAutorefreshDefault},
+         orvDocumentAutorefreshEnabled,
+         setOrvDocumentAutorefreshEnabled},
+        {QStringLiteral("orvDocumentDownloadTransactionData"),
+         ORVDownloadTransactionsDefault,
          {ORVDownloadTransactionsDefault, QStringLiteral("orvDocumentAutorefreshEnabled")},
-         orvDocumentDownloadTransactionData, setOrvDocumentDownloadTransactionData},
-        {QStringLiteral("orvDocumentCloudSync"), ORVDocumentCloudSyncDefault,
-         {ORVDocumentCloudSyncDefault, QStringLiteral("orvDocumentDownloadTransactionData"), QStringLiteral("orvDocumentAutorefreshEnabled")},
-         orvDocumentCloudSync, setOrvDocumentCloudSync},
-        {QStringLiteral("orvDownloadSecurityPrices"), ORVDownloadSecurityPricesDefault,
+         orvDocumentDownloadTransactionData,
+         setOrvDocumentDownloadTransactionData},
+        {QStringLiteral("orvDocumentCloudSync"),
+         ORVDocumentCloudSyncDefault,
+         {ORVDocumentCloudSyncDefault, QStringLiteral("orvDocumentDownloadTransactionData"),
+          QStringLiteral("orvDocumentAutorefreshEnabled")},
+         orvDocumentCloudSync,
+         setOrvDocumentCloudSync},
+        {QStringLiteral("orvDownloadSecurityPrices"),
+         ORVDownloadSecurityPricesDefault,
          {ORVDownloadSecurityPricesDefault, QStringLiteral("orvDocumentAutorefreshEnabled")},
-         orvDownloadSecurityPrices, setOrvDownloadSecurityPrices},
-        {QStringLiteral("orvCleanImportedTransactions"), ORVCleanImportedTransactionsDefault, {ORVCleanImportedTransactionsDefault},
-         orvCleanImportedTransactions, setOrvCleanImportedTransactions},
-        {QStringLiteral("orvAutoMatchTransfers"), ORVAutoMatchTransfersDefault,
-         {ORVAutoMatchTransfersDefault, QStringLiteral("orvCleanImportedTransactions")}, orvAutoMatchTransfers, setOrvAutoMatchTransfers},
-        {QStringLiteral("orvApplyImportRules"), ORVApplyImportRulesDefault,
-         {ORVApplyImportRulesDefault, QStringLiteral("orvCleanImportedTransactions")}, orvApplyImportRules, setOrvApplyImportRules},
-        {QStringLiteral("orvUseImportedBankCategories"), ORVUseImportedBankCategoriesDefault,
+         orvDownloadSecurityPrices,
+         setOrvDownloadSecurityPrices},
+        {QStringLiteral("orvCleanImportedTransactions"),
+         ORVCleanImportedTransactionsDefault,
+         {ORVCleanImportedTransactionsDefault},
+         orvCleanImportedTransactions,
+         setOrvCleanImportedTransactions},
+        {QStringLiteral("orvAutoMatchTransfers"),
+         ORVAutoMatchTransfersDefault,
+         {ORVAutoMatchTransfersDefault, QStringLiteral("orvCleanImportedTransactions")},
+         orvAutoMatchTransfers,
+         setOrvAutoMatchTransfers},
+        {QStringLiteral("orvApplyImportRules"),
+         ORVApplyImportRulesDefault,
+         {ORVApplyImportRulesDefault, QStringLiteral("orvCleanImportedTransactions")},
+         orvApplyImportRules,
+         setOrvApplyImportRules},
+        {QStringLiteral("orvUseImportedBankCategories"),
+         ORVUseImportedBankCategoriesDefault,
          {ORVUseImportedBankCategoriesDefault, QStringLiteral("orvCleanImportedTransactions")},
-         orvUseImportedBankCategories, setOrvUseImportedBankCategories},
-        {QStringLiteral("orvImportPendingTransactions"), ORVImportPendingTransactionsDefault, {ORVImportPendingTransactionsDefault},
-         orvImportPendingTransactions, setOrvImportPendingTransactions},
-        {QStringLiteral("orvPrefersImportRuleCreation"), ORVPrefersImportRuleCreationDefault, {ORVPrefersImportRuleCreationDefault},
-         orvPrefersImportRuleCreation, setOrvPrefersImportRuleCreation},
-        {QStringLiteral("orvAllowBetaDirectAccessSites"), ORVAllowBetaDirectAccessSitesDefault, {ORVAllowBetaDirectAccessSitesDefault},
-         orvAllowBetaDirectAccessSites, setOrvAllowBetaDirectAccessSites},
+         orvUseImportedBankCategories,
+         setOrvUseImportedBankCategories},
+        {QStringLiteral("orvImportPendingTransactions"),
+         ORVImportPendingTransactionsDefault,
+         {ORVImportPendingTransactionsDefault},
+         orvImportPendingTransactions,
+         setOrvImportPendingTransactions},
+        {QStringLiteral("orvPrefersImportRuleCreation"),
+         ORVPrefersImportRuleCreationDefault,
+         {ORVPrefersImportRuleCreationDefault},
+         orvPrefersImportRuleCreation,
+         setOrvPrefersImportRuleCreation},
+        {QStringLiteral("orvAllowBetaDirectAccessSites"),
+         ORVAllowBetaDirectAccessSitesDefault,
+         {ORVAllowBetaDirectAccessSitesDefault},
+         orvAllowBetaDirectAccessSites,
+         setOrvAllowBetaDirectAccessSites},
     };
     return switches;
 }
@@ -263,7 +383,8 @@ QStringList orvDefaultsKeysAffectingSwitch(const QString& name)
     if (!entry)
         return keys;
     for (const QString& dependency : entry->dependsOn) {
-        const QStringList through = orvDefaultsSwitchNamed(dependency) ? orvDefaultsKeysAffectingSwitch(dependency) : QStringList {dependency};
+        const QStringList through =
+            orvDefaultsSwitchNamed(dependency) ? orvDefaultsKeysAffectingSwitch(dependency) : QStringList{dependency};
         for (const QString& key : through) {
             if (!keys.contains(key))
                 keys.append(key);

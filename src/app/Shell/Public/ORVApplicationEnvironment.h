@@ -49,9 +49,9 @@ public:
     using ViewControllerMaker = std::function<ORVViewController*(ORVDocument* document)>;
     // The export assistant's session for a format (1 QIF, 2 TXF) and a base file name, over the
     // context and queue given.
-    using ExportSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(
-        quint64 exportFormat, const QString& exportFileName, const std::shared_ptr<ORVCAccountingContext>& context,
-        const std::shared_ptr<ORVFOperationQueue>& queue)>;
+    using ExportSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(quint64 exportFormat, const QString& exportFileName,
+                                                                                   const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                   const std::shared_ptr<ORVFOperationQueue>& queue)>;
 
     // The displayable items of a document's accounts, budgets and reports, each as a QVariant (the
     // shell does not know item types): an account's page in the mode it last had (no line item

@@ -95,12 +95,11 @@ void orvSetSessionAccountingContext(ORVMAssistantSession& session, const std::sh
 
 std::shared_ptr<ORVSAuthenticationController> orvSessionAuthenticationController(const ORVMAssistantSession& session)
 {
-    return assistantSessionDataValue<std::shared_ptr<ORVSAuthenticationController>>(
-        session, ORVAssistantSessionDataKeys::authenticationController);
+    return assistantSessionDataValue<std::shared_ptr<ORVSAuthenticationController>>(session,
+                                                                                    ORVAssistantSessionDataKeys::authenticationController);
 }
 
-void orvSetSessionAuthenticationController(ORVMAssistantSession& session,
-                                           const std::shared_ptr<ORVSAuthenticationController>& controller)
+void orvSetSessionAuthenticationController(ORVMAssistantSession& session, const std::shared_ptr<ORVSAuthenticationController>& controller)
 {
     assistantSessionDataSet(session, ORVAssistantSessionDataKeys::authenticationController, controller);
 }

@@ -62,8 +62,7 @@ ORVMAssistantSessionPtr orvSessionWithResourceNamed(const QString& name);
 std::shared_ptr<ORVCAccountingContext> orvSessionAccountingContext(const ORVMAssistantSession& session);
 void orvSetSessionAccountingContext(ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingContext>& context);
 std::shared_ptr<ORVSAuthenticationController> orvSessionAuthenticationController(const ORVMAssistantSession& session);
-void orvSetSessionAuthenticationController(ORVMAssistantSession& session,
-                                           const std::shared_ptr<ORVSAuthenticationController>& controller);
+void orvSetSessionAuthenticationController(ORVMAssistantSession& session, const std::shared_ptr<ORVSAuthenticationController>& controller);
 std::shared_ptr<ORVCAuthenticationToken> orvSessionAuthenticationToken(const ORVMAssistantSession& session);
 void orvSetSessionAuthenticationToken(ORVMAssistantSession& session, const std::shared_ptr<ORVCAuthenticationToken>& token);
 // The document the assistant works on; null once it is gone.

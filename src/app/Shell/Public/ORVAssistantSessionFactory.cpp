@@ -167,7 +167,8 @@ void ORVAssistantSessionFactory::registerMakers()
         Makers::identityDetails,
         [this](AuthenticationControllerRef controller, QueueRef queue) { return sessionForIdentityDetails(controller, queue); });
     setTarget<ORVMAssistantSession, AuthenticationControllerRef, QueueRef>(
-        Makers::identityLogin, [this](AuthenticationControllerRef controller, QueueRef queue) { return sessionForIdentityLogin(controller, queue); });
+        Makers::identityLogin,
+        [this](AuthenticationControllerRef controller, QueueRef queue) { return sessionForIdentityLogin(controller, queue); });
     setTarget<ORVMAssistantSession, ORVDocument*, ContextRef, QueueRef>(
         Makers::syncSetup,
         [this](ORVDocument* document, ContextRef context, QueueRef queue) { return sessionForSyncSetup(document, context, queue); });
@@ -258,7 +259,7 @@ SessionRef ORVAssistantSessionFactory::sessionForDocumentSetup(ORVDocument* docu
 SessionRef ORVAssistantSessionFactory::sessionForDocumentStatus(ORVDocument* document) const
 {
     SessionRef session = sessionFromResource(QStringLiteral("document-status-assistant"), assistantSessionFactoryMainContext(document),
-                                     assistantSessionFactoryInputQueue(document));
+                                             assistantSessionFactoryInputQueue(document));
     assistantSessionFactorySetDocument(*session, document);
     return session;
 }
@@ -293,7 +294,8 @@ SessionRef ORVAssistantSessionFactory::sessionForAccountSetup(const QVariant& co
 SessionRef ORVAssistantSessionFactory::sessionForAccountConnectionStatus(const QString& primaryAccountID, ORVDocument* document,
                                                                          const ContextRef& context) const
 {
-    SessionRef session = sessionFromResource(QStringLiteral("account-connection-assistant"), context, assistantSessionFactoryInputQueue(document));
+    SessionRef session =
+        sessionFromResource(QStringLiteral("account-connection-assistant"), context, assistantSessionFactoryInputQueue(document));
     session->data().insert(Keys::selectedPrimaryAccountID, primaryAccountID);
     session->data().insert(Keys::suppressManualSelection, true);
     assistantSessionFactorySetDocument(*session, document);
@@ -305,7 +307,8 @@ SessionRef ORVAssistantSessionFactory::sessionForSelectAssociatableAccounts(cons
                                                                             const QStringList& selectedAccountIDs, ORVDocument* document,
                                                                             const ContextRef& context) const
 {
-    SessionRef session = sessionFromResource(QStringLiteral("account-select-existing"), context, assistantSessionFactoryCalculationQueue(document));
+    SessionRef session =
+        sessionFromResource(QStringLiteral("account-select-existing"), context, assistantSessionFactoryCalculationQueue(document));
     orvSetSessionDocument(*session, document);
     session->data().insert(Keys::allowedAccountClasses, assistantSessionFactoryClassList(allowedClasses));
     session->data().insert(Keys::currentAccountIDToAssociate, accountID);
@@ -316,7 +319,8 @@ SessionRef ORVAssistantSessionFactory::sessionForSelectAssociatableAccounts(cons
 SessionRef ORVAssistantSessionFactory::sessionForCollectAddress(const QString& accountID, bool moreComing, ORVDocument* document,
                                                                 const ContextRef& context) const
 {
-    SessionRef session = sessionFromResource(QStringLiteral("account-collect-address"), context, assistantSessionFactoryCalculationQueue(document));
+    SessionRef session =
+        sessionFromResource(QStringLiteral("account-collect-address"), context, assistantSessionFactoryCalculationQueue(document));
     orvSetSessionDocument(*session, document);
     session->data().insert(Keys::selectedPrimaryAccountID, accountID);
     session->data().insert(Keys::likelyMoreScreens, moreComing);
@@ -371,15 +375,15 @@ SessionRef ORVAssistantSessionFactory::sessionForSyncOptions(ORVDocument* docume
     return makeSyncSession(QStringLiteral("sync-options-assistant"), document, context, queue);
 }
 
-SessionRef ORVAssistantSessionFactory::sessionForSyncDocuments(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const
+SessionRef ORVAssistantSessionFactory::sessionForSyncDocuments(ORVDocument* document, const ContextRef& context,
+                                                               const QueueRef& queue) const
 {
     return makeSyncSession(QStringLiteral("sync-documents-assistant"), document, context, queue);
 }
 
 SessionRef ORVAssistantSessionFactory::sessionForSyncDocuments(const AuthenticationControllerRef& controller) const
 {
-    SessionRef session = sessionFromResource(QStringLiteral("sync-documents-assistant"), nullptr,
-                                     std::make_shared<ORVFOperationQueue>());
+    SessionRef session = sessionFromResource(QStringLiteral("sync-documents-assistant"), nullptr, std::make_shared<ORVFOperationQueue>());
     assistantSessionFactorySetWatermark(*session, QStringLiteral("coffra-cloud-sync"));
     orvSetSessionAuthenticationController(*session, controller);
     return session;
@@ -433,8 +437,8 @@ SessionRef ORVAssistantSessionFactory::sessionForBudgetSetup(ORVDocument* docume
     if (context) {
         context->performBlockAndWait([&] {
             const ORVCAccountingFiscalBoundary boundary = ORVAccountingContextUIState::fiscalBoundary(*context);
-            effectiveDate = orvcDateByRoundingDateDownToCalendarUnit(context->contextCalendar(), m_environment.now(),
-                                                                     orv::CalendarUnitMonth, boundary);
+            effectiveDate =
+                orvcDateByRoundingDateDownToCalendarUnit(context->contextCalendar(), m_environment.now(), orv::CalendarUnitMonth, boundary);
             const auto budgets = budgetContextExtension(*context);
             const auto budget = budgets ? budgets->insertNewBudgetWithName(assistantSessionFactoryText("My Budget"),
                                                                            document ? document->displayCurrencyID() : QString(), boundary)
@@ -516,7 +520,7 @@ SessionRef ORVAssistantSessionFactory::sessionForEditScheduleSet(const std::shar
                                                                  const QueueRef& queue) const
 {
     SessionRef session = sessionFromResource(QStringLiteral("orv-budget-scheduled-transaction-detail"),
-                                     scheduleSet ? scheduleSet->accountingContext() : nullptr, queue);
+                                             scheduleSet ? scheduleSet->accountingContext() : nullptr, queue);
     QVariantMap& data = session->data();
     data.insert(Keys::preferredTransactionTypeID, preferredTransactionTypeID);
     data.insert(Keys::editingMode, editingMode);
@@ -529,7 +533,8 @@ SessionRef ORVAssistantSessionFactory::sessionForEditScheduleSet(const std::shar
 SessionRef ORVAssistantSessionFactory::sessionForBudgetItemEditor(const std::shared_ptr<ORVCAccountingBudgetItemEditor>& editor,
                                                                   bool expense, const QueueRef& queue) const
 {
-    SessionRef session = sessionFromResource(QStringLiteral("orv-budget-unscheduled-detail"), editor ? editor->accountingContext() : nullptr, queue);
+    SessionRef session =
+        sessionFromResource(QStringLiteral("orv-budget-unscheduled-detail"), editor ? editor->accountingContext() : nullptr, queue);
     if (editor)
         session->data().insert(Keys::budgetItemEditor, QVariant::fromValue(editor));
     session->data().insert(Keys::isExpense, expense);

@@ -111,10 +111,7 @@ std::shared_ptr<ORVDocumentStatus> ORVDocumentStatus::create(orv::NotificationCe
     return std::make_shared<ORVDocumentStatus>(center, std::move(clock));
 }
 
-ORVDocumentStatus::ORVDocumentStatus(orv::NotificationCenter* center, Clock clock)
-    : m_center(center), m_clock(std::move(clock))
-{
-}
+ORVDocumentStatus::ORVDocumentStatus(orv::NotificationCenter* center, Clock clock) : m_center(center), m_clock(std::move(clock)) {}
 
 void ORVDocumentStatus::setEnvironment(orv::NotificationCenter* center, Clock clock)
 {

@@ -56,7 +56,10 @@ public:
 
     // Downloads: without a policy every download is refused.
     void setDownloadPolicy(DownloadPolicy policy) { m_downloadPolicy = std::move(policy); }
-    QString downloadDestination(const ORVPageDownloadRequest& request) const { return m_downloadPolicy ? m_downloadPolicy(request) : QString(); }
+    QString downloadDestination(const ORVPageDownloadRequest& request) const
+    {
+        return m_downloadPolicy ? m_downloadPolicy(request) : QString();
+    }
     // The page's alert and confirmation (a confirmation nobody answers is declined).
     void setAlertHandler(AlertHandler handler) { m_alertHandler = std::move(handler); }
     void setConfirmationHandler(ConfirmationHandler handler) { m_confirmationHandler = std::move(handler); }

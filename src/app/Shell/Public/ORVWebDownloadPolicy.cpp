@@ -53,9 +53,10 @@ ORVWebResponseDecision orvDecideWebResponse(const ORVWebResponseFacts& facts)
     } else {
         const QString extension = QFileInfo(facts.url.path()).suffix();
         const bool statementExtension = extension.compare(QLatin1String("ofx"), Qt::CaseInsensitive) == 0
-                                        || extension.compare(QLatin1String("qfx"), Qt::CaseInsensitive) == 0
-                                        || extension.compare(QLatin1String("qif"), Qt::CaseInsensitive) == 0;
-        decision.download = ORVWebDownloadPolicyMentionsAny(facts.mimeType, {"qfx", "ofx", "qif"}) || statementExtension || !facts.canShowMimeType;
+            || extension.compare(QLatin1String("qfx"), Qt::CaseInsensitive) == 0
+            || extension.compare(QLatin1String("qif"), Qt::CaseInsensitive) == 0;
+        decision.download =
+            ORVWebDownloadPolicyMentionsAny(facts.mimeType, {"qfx", "ofx", "qif"}) || statementExtension || !facts.canShowMimeType;
     }
     if (decision.download)
         decision.fileName = orvSafeDownloadFileName(!namedFile.isEmpty() ? namedFile : facts.suggestedFileName);

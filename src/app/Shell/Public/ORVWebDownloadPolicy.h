@@ -54,4 +54,3 @@ inline const QString ORVWebDownloadLogDefault = QStringLiteral("WebDownloadLog")
 // The application name the browser adds to its user agent: "CustomWebUserAgent" when it holds a
 // text, else by "WebBrowserIdentifierType" (0: the program's own name, else a common browser's).
 QString orvWebUserAgentApplicationName(const orv::UserDefaults& defaults);
-

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-ORVConfirmationAlert::ORVConfirmationAlert(const QString& messageText, const QString& informativeText,
-                                           const QStringList& buttonTitles, QWidget* parent)
+ORVConfirmationAlert::ORVConfirmationAlert(const QString& messageText, const QString& informativeText, const QStringList& buttonTitles,
+                                           QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ORVConfirmationAlert"));

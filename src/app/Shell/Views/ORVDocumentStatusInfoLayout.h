@@ -7,15 +7,15 @@
 #include <QSize>
 
 struct ORVDocumentStatusInfoLayoutInput {
-    QRect page;         // the information page's frame
-    QRect labelFrame;   // the label's designed frame (its height is one line)
-    QRect buttonFrame;  // the image button's designed frame
+    QRect page; // the information page's frame
+    QRect labelFrame; // the label's designed frame (its height is one line)
+    QRect buttonFrame; // the image button's designed frame
     int imageWidth = 0; // 0: no image
     QSize measuredText; // the text measured at the label's designed width
 };
 
 struct ORVDocumentStatusInfoLayout {
-    int lines = 0;        // whole lines that fit
+    int lines = 0; // whole lines that fit
     int maximumHeight = 0;
     QRect label;
     bool buttonVisible = false;

@@ -58,8 +58,9 @@ QString ORVLayoutViewControllerDescribeState(const QVariantMap& state)
 {
     QStringList parts;
     for (auto it = state.cbegin(); it != state.cend(); ++it) {
-        const QString value = it.value().typeId() == QMetaType::QByteArray ? QStringLiteral("<%1 bytes>").arg(it.value().toByteArray().size())
-                                                                           : it.value().toString();
+        const QString value = it.value().typeId() == QMetaType::QByteArray
+            ? QStringLiteral("<%1 bytes>").arg(it.value().toByteArray().size())
+            : it.value().toString();
         parts << QStringLiteral("%1 = %2").arg(it.key(), value);
     }
     return QStringLiteral("{%1}").arg(parts.join(QStringLiteral("; ")));
@@ -162,7 +163,8 @@ void ORVDisplayableItemLayoutViewController::updateSnapshotLines()
     for (int index = 0; index < m_panes.size(); ++index) {
         const ORVDisplayableItem shown = m_panes.at(index)->selectedDisplayableItem();
         const QString name = shown.isNull() ? QStringLiteral("(empty)") : displayNameForItem(shown);
-        lines << QStringLiteral("pane %1: %2%3").arg(index + 1).arg(name, m_panes.at(index) == main ? QStringLiteral(" [main]") : QString());
+        lines
+            << QStringLiteral("pane %1: %2%3").arg(index + 1).arg(name, m_panes.at(index) == main ? QStringLiteral(" [main]") : QString());
     }
     view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
 }
@@ -294,7 +296,7 @@ std::optional<bool> ORVDisplayableItemLayoutViewController::navigateForwardToDis
 }
 
 std::optional<bool> ORVDisplayableItemLayoutViewController::openWorkspaceForDisplayableItem(const ORVDisplayableItem& item,
-                                                                                           const ORVDisplayableItem& after)
+                                                                                            const ORVDisplayableItem& after)
 {
     if (m_supressShowNextTo)
         return false;
@@ -338,8 +340,8 @@ std::optional<bool> ORVDisplayableItemLayoutViewController::removePresenterFromC
 
 // ---- Drops ----
 
-ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewController::contentViewControllerContainingPoint(
-    const QPoint& point) const
+ORVDisplayableItemLayoutViewController::Pane*
+ORVDisplayableItemLayoutViewController::contentViewControllerContainingPoint(const QPoint& point) const
 {
     if (!isViewLoaded())
         return nullptr;
@@ -375,7 +377,7 @@ QRect ORVDisplayableItemLayoutViewController::pageAreaOf(Pane* pane) const
 }
 
 std::optional<QRect> ORVDisplayableItemLayoutViewController::dragViewDragFrameForDraggingInfo(ORVDraggingDestinationView*,
-                                                                                             const ORVDraggingInfo& info)
+                                                                                              const ORVDraggingInfo& info)
 {
     Pane* pane = contentViewControllerContainingPoint(info.location);
     if (!pane || !m_panes.contains(pane))
@@ -454,7 +456,8 @@ void ORVDisplayableItemLayoutViewController::orvRestoreUIStateProperties(const Q
     for (const QVariant& entry : states) {
         const QVariantMap state = entry.toMap();
         // Read with the item's strict decoding: the state lives where anything can write it.
-        const std::optional<ORVDisplayableItem> item = ORVDisplayableItem::fromArchivedData(state.value(QStringLiteral("displayableItem")).toByteArray());
+        const std::optional<ORVDisplayableItem> item =
+            ORVDisplayableItem::fromArchivedData(state.value(QStringLiteral("displayableItem")).toByteArray());
         if (item)
             items.append(*item);
         else

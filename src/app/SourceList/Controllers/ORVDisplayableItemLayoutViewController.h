@@ -19,7 +19,6 @@
 #include <functional>
 #include <optional>
 
-
 class ORVDisplayableItemLayoutViewControllerDelegate {
 public:
     virtual ~ORVDisplayableItemLayoutViewControllerDelegate() = default;

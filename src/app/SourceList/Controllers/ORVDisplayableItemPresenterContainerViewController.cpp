@@ -86,10 +86,12 @@ ORVDisplayableItemPresenterContainerViewController::ORVDisplayableItemPresenterC
     : ORVViewController(parent)
 {
     setObjectName(QStringLiteral("presenter-container"));
-    addAction(ORVSourceListActions::navigateForward, [this](QObject*) { navigateForward(); },
-              [this](const ORVMValidationItem&) { return canNavigateForward(); });
-    addAction(ORVSourceListActions::navigateBackward, [this](QObject*) { navigateBackward(); },
-              [this](const ORVMValidationItem&) { return canNavigateBackward(); });
+    addAction(
+        ORVSourceListActions::navigateForward, [this](QObject*) { navigateForward(); },
+        [this](const ORVMValidationItem&) { return canNavigateForward(); });
+    addAction(
+        ORVSourceListActions::navigateBackward, [this](QObject*) { navigateBackward(); },
+        [this](const ORVMValidationItem&) { return canNavigateBackward(); });
     addAction(ORVSourceListActions::pruneNavigationHistory, [this](QObject*) { pruneNavigationHistoryToSize(0); });
     addAction(ORVSourceListActions::removeItemPresenter, [this](QObject*) { removeItemPresenter(); });
     addAction(ORVSourceListActions::openChildWindow, [this](QObject*) { openChildWindow(); });
@@ -179,11 +181,10 @@ QWidget* ORVDisplayableItemPresenterContainerViewController::loadView()
     arrows->addWidget(forward);
     connect(back, &QToolButton::clicked, this, [this] { takeNavigationDirection(0); });
     connect(forward, &QToolButton::clicked, this, [this] { takeNavigationDirection(1); });
-    connect(this, &ORVDisplayableItemPresenterContainerViewController::navigationStateChanged, back,
-            [this, back, forward] {
-                back->setEnabled(canNavigateBackward());
-                forward->setEnabled(canNavigateForward());
-            });
+    connect(this, &ORVDisplayableItemPresenterContainerViewController::navigationStateChanged, back, [this, back, forward] {
+        back->setEnabled(canNavigateBackward());
+        forward->setEnabled(canNavigateForward());
+    });
     back->setEnabled(false);
     forward->setEnabled(false);
 
@@ -314,7 +315,7 @@ void ORVDisplayableItemPresenterContainerViewController::noteHistoryChanged()
 {
     const ORVDisplayableItem shown = selectedDisplayableItem();
     const bool itemChanged = shown.isNull() != m_shownItem.isNull() || (!shown.isNull() && !shown.isEqualToDisplayableItem(m_shownItem))
-                             || shown.properties() != m_shownItem.properties();
+        || shown.properties() != m_shownItem.properties();
     m_shownItem = shown;
     const bool forward = canNavigateForward();
     const bool backward = canNavigateBackward();
@@ -335,7 +336,7 @@ std::optional<bool> ORVDisplayableItemPresenterContainerViewController::navigate
 }
 
 void ORVDisplayableItemPresenterContainerViewController::navigateForwardToDisplayableItem(const ORVDisplayableItem& item,
-                                                                                         bool openWorkspace, Completion completion)
+                                                                                          bool openWorkspace, Completion completion)
 {
     const auto done = [completion](bool shown) {
         if (completion)
@@ -386,7 +387,8 @@ void ORVDisplayableItemPresenterContainerViewController::askToLeaveModalPresenta
 
 void ORVDisplayableItemPresenterContainerViewController::showNewPage(const ORVDisplayableItem& item, const Completion& completion)
 {
-    ORVViewController* page = ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type());
+    ORVViewController* page =
+        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(item.type());
     ORVDisplayableItemContentViewController* content = contentOf(page);
     if (!content) {
         delete page;
@@ -551,8 +553,9 @@ void ORVDisplayableItemPresenterContainerViewController::commitEditingWithComple
     page->commitEditingWithDelegate([completion](bool didCommit) { completion(didCommit); });
 }
 
-std::optional<bool> ORVDisplayableItemPresenterContainerViewController::presentDisplayableItemModally(
-    const ORVDisplayableItem& item, QObject* modalHandler, const std::function<void(qint64)>& completion)
+std::optional<bool>
+ORVDisplayableItemPresenterContainerViewController::presentDisplayableItemModally(const ORVDisplayableItem& item, QObject* modalHandler,
+                                                                                  const std::function<void(qint64)>& completion)
 {
     auto* modal = qobject_cast<ORVDisplayableItemPresenterContainerModalController*>(modalHandler);
     if (!modal)
@@ -713,9 +716,8 @@ void ORVDisplayableItemPresenterContainerViewController::observeBarItems(const Q
     m_hiddenObservations.clear();
     m_allBarItems = items;
     for (ORVDisplayableItemBarItem* item : items) {
-        m_hiddenObservations.append(connect(item, &ORVDisplayableItemBarItem::hiddenChanged, this, [this] {
-            updateControlsForDisplayableItemViewController(m_observedViewController);
-        }));
+        m_hiddenObservations.append(connect(item, &ORVDisplayableItemBarItem::hiddenChanged, this,
+                                            [this] { updateControlsForDisplayableItemViewController(m_observedViewController); }));
         m_hiddenObservations.append(connect(item, &QObject::destroyed, this, [this, item] { m_allBarItems.removeAll(item); }));
     }
 }
@@ -843,7 +845,7 @@ QPointF ORVDisplayableItemPresenterContainerViewController::dragImageAnchor(cons
 }
 
 QImage ORVDisplayableItemPresenterContainerViewController::dragImageForDisplayableItemDragWidget(ORVDisplayableItemDragWidget* widget,
-                                                                                               QPointF* anchorPoint)
+                                                                                                 QPointF* anchorPoint)
 {
     const ORVDisplayableItem item = selectedDisplayableItem();
     ORVAccountingContextRef context;

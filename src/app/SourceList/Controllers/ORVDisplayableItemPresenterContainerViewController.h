@@ -16,10 +16,10 @@
 #include "Shell/Public/ORVViewController.h"
 
 #include <QImage>
-#include <QList>
-#include <QPointer>
 #include <QLabel>
+#include <QList>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>

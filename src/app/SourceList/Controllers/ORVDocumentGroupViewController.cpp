@@ -50,8 +50,7 @@ QIcon groupViewTintedIcon(const QIcon& icon, const QColor& tint, qreal ratio)
 } // namespace
 
 ORVDocumentGroupViewController::ORVDocumentGroupViewController(QObject* parent)
-    : ORVLayoutViewController(parent)
-    , m_membersModel(new QStandardItemModel(this))
+    : ORVLayoutViewController(parent), m_membersModel(new QStandardItemModel(this))
 {
 }
 
@@ -199,7 +198,8 @@ void ORVDocumentGroupViewController::primitivesDidLoad(const std::optional<Primi
     ORVLayoutViewController::primitivesDidLoad(primitives);
     if (!primitives)
         return;
-    m_membersPlaceholder = std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(groupViewMembersID)));
+    m_membersPlaceholder =
+        std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(groupViewMembersID)));
     if (!m_membersPlaceholder)
         return;
     auto* list = new ORVDocumentGroupMembersView;
@@ -216,8 +216,8 @@ void ORVDocumentGroupViewController::primitivesDidLoad(const std::optional<Primi
 void ORVDocumentGroupViewController::rebuildMembersModel()
 {
     const QString current = m_membersView && m_membersView->currentIndex().isValid()
-                                ? m_membersView->currentIndex().data(groupViewRowRole).toString()
-                                : QString();
+        ? m_membersView->currentIndex().data(groupViewRowRole).toString()
+        : QString();
     m_membersModel->clear();
     m_membersModel->setColumnCount(2);
     const QColor tint = groupViewTintColor(m_membersView);

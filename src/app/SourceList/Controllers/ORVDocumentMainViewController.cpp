@@ -120,9 +120,8 @@ void ORVDocumentMainViewController::viewDidLoad()
     // The list's first tree arrives later and selects its first row in code (the list tells no
     // one): while the workspace shows nothing, it shows what the list selected.
     if (QAbstractItemModel* rows = m_sourceList->model())
-        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
-            QTimer::singleShot(0, this, [this] { showListSelectionInEmptyWorkspace(); });
-        });
+        connect(rows, &QAbstractItemModel::modelReset, this,
+                [this] { QTimer::singleShot(0, this, [this] { showListSelectionInEmptyWorkspace(); }); });
 }
 
 void ORVDocumentMainViewController::showListSelectionInEmptyWorkspace()

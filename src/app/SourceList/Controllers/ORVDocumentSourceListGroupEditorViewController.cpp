@@ -3,18 +3,16 @@
 #include "Shell/Public/ORVDocumentAccess.h"
 
 #include <QFormLayout>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-ORVDocumentSourceListGroupEditorViewController::ORVDocumentSourceListGroupEditorViewController(const QString& groupID,
-                                                                                               const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                               QObject* parent)
-    : ORVViewController(parent)
-    , m_editing(groupID, context)
+ORVDocumentSourceListGroupEditorViewController::ORVDocumentSourceListGroupEditorViewController(
+    const QString& groupID, const std::shared_ptr<ORVCAccountingContext>& context, QObject* parent)
+    : ORVViewController(parent), m_editing(groupID, context)
 {
     setObjectName(QStringLiteral("ORVDocumentSourceListGroupEditorView"));
 }

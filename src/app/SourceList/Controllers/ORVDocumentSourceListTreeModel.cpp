@@ -40,7 +40,8 @@ void ORVDocumentSourceListTreeModel::setRootNodes(const ORVDocumentSourceListNod
     endResetModel();
 }
 
-void ORVDocumentSourceListTreeModel::addEntries(Entry* parent, std::vector<std::unique_ptr<Entry>>& into, const ORVDocumentSourceListNodes& nodes)
+void ORVDocumentSourceListTreeModel::addEntries(Entry* parent, std::vector<std::unique_ptr<Entry>>& into,
+                                                const ORVDocumentSourceListNodes& nodes)
 {
     for (const auto& node : nodes) {
         if (!node)
@@ -60,10 +61,13 @@ void ORVDocumentSourceListTreeModel::addEntries(Entry* parent, std::vector<std::
                     model->nodeChanged(pointer, generation);
                 return;
             }
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [model, pointer, generation] {
-                if (model)
-                    model->nodeChanged(pointer, generation);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, pointer, generation] {
+                    if (model)
+                        model->nodeChanged(pointer, generation);
+                },
+                Qt::QueuedConnection);
         });
         addEntries(entry.get(), entry->children, node->children());
         into.push_back(std::move(entry));
@@ -84,7 +88,8 @@ ORVDocumentSourceListTreeModel::Entry* ORVDocumentSourceListTreeModel::entryFor(
     return index.isValid() ? static_cast<Entry*>(index.internalPointer()) : nullptr;
 }
 
-const std::vector<std::unique_ptr<ORVDocumentSourceListTreeModel::Entry>>& ORVDocumentSourceListTreeModel::childrenOf(const QModelIndex& parent) const
+const std::vector<std::unique_ptr<ORVDocumentSourceListTreeModel::Entry>>&
+ORVDocumentSourceListTreeModel::childrenOf(const QModelIndex& parent) const
 {
     Entry* entry = entryFor(parent);
     return entry ? entry->children : m_roots;
@@ -288,7 +293,8 @@ bool ORVDocumentSourceListTreeModel::canDropMimeData(const QMimeData* data, Qt::
     return m_dropHandler->canDropDisplayableItems(displayableItemsFromMimeData(data), target, row);
 }
 
-bool ORVDocumentSourceListTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent)
+bool ORVDocumentSourceListTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                                  const QModelIndex& parent)
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;

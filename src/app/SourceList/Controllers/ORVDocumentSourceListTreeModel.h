@@ -16,8 +16,7 @@
 class ORVDocumentSourceListDropHandler {
 public:
     virtual ~ORVDocumentSourceListDropHandler();
-    virtual bool canDropDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target,
-                                         int index) = 0;
+    virtual bool canDropDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target, int index) = 0;
     virtual bool acceptDropOfDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target,
                                               int index) = 0;
 };

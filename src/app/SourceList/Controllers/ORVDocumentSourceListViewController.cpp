@@ -13,15 +13,15 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QGridLayout>
 #include <QMenu>
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -97,14 +97,16 @@ ORVDocumentSourceListViewController::ORVDocumentSourceListViewController(const O
     m_model->setDropHandler(this);
     m_selectionModel = new ORVDocumentSourceListSelectionModel(this, m_model);
     m_cellDelegate = new ORVDocumentSourceListCellDelegate(this);
-    connect(m_cellDelegate, &ORVDocumentSourceListCellDelegate::badgeClicked, this, [this](const QModelIndex& index) { badgeClicked(index); });
+    connect(m_cellDelegate, &ORVDocumentSourceListCellDelegate::badgeClicked, this,
+            [this](const QModelIndex& index) { badgeClicked(index); });
 
     // The first selection is the overview summary; the four fixed sections start expanded.
     const ORVDisplayableItem summary(QStringLiteral("com.orvworks.tallora.displayable.overview.summary"),
                                      QStringLiteral("ORVOverviewSummarySingtonIdentifier"), std::nullopt);
     m_selectedItems = {summary};
-    for (const QString& section : {QStringLiteral("Overview"), QStringLiteral("com.orvworks.accounting.group.accounts"),
-                                   QStringLiteral("com.orvworks.accounting.group.budgets"), QStringLiteral("com.orvworks.accounting.group.reports")})
+    for (const QString& section :
+         {QStringLiteral("Overview"), QStringLiteral("com.orvworks.accounting.group.accounts"),
+          QStringLiteral("com.orvworks.accounting.group.budgets"), QStringLiteral("com.orvworks.accounting.group.reports")})
         m_expandedItems << ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(section);
 
     m_sourceListStyle = unsigned(qMax<qint64>(0, m_environment.userDefaults().integerForKey(ORVDocumentSourceListStyleDefaultKey)));
@@ -113,10 +115,13 @@ ORVDocumentSourceListViewController::ORVDocumentSourceListViewController(const O
         orv::UserDefaults::DidChangeNotification, nullptr,
         [guard = QPointer<ORVDocumentSourceListViewController>(this)](const orv::Notification&) {
             // Defaults may change on any thread; the style is the main thread's.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
-                if (guard)
-                    guard->userDefaultsDidChange();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard] {
+                    if (guard)
+                        guard->userDefaultsDidChange();
+                },
+                Qt::QueuedConnection);
         },
         m_defaultsObserver);
 
@@ -178,9 +183,8 @@ QWidget* ORVDocumentSourceListViewController::loadView()
     });
     connect(outline, &QTreeView::expanded, this, [this](const QModelIndex& index) { itemDidExpand(index); });
     connect(outline, &QTreeView::collapsed, this, [this](const QModelIndex& index) { itemDidCollapse(index); });
-    connect(outline, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-        showEditorForDisplayableItem(m_model->displayableItemForIndex(index));
-    });
+    connect(outline, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { showEditorForDisplayableItem(m_model->displayableItemForIndex(index)); });
     connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint& point) {
         if (QMenu* menu = makeContextMenuForRowAt(point)) {
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -344,7 +348,8 @@ void ORVDocumentSourceListViewController::updateSourceListItems(const ORVDocumen
         // Once the rows are laid out and whoever handed them over is done.
         QPointer<ORVDocumentSourceListViewController> self(this);
         QMetaObject::invokeMethod(
-            this, [self, item = m_pendingEditorItem, showButtons = m_pendingEditorShowsButtons] {
+            this,
+            [self, item = m_pendingEditorItem, showButtons = m_pendingEditorShowsButtons] {
                 if (self && self->m_pendingEditorItem == item)
                     self->showEditorWhenShown(item, showButtons);
             },
@@ -536,8 +541,8 @@ void ORVDocumentSourceListViewController::toggleSettingsView()
     view();
     if (!m_settingsAnimation)
         return;
-    const int current = m_settingsAnimation->state() == QAbstractAnimation::Running ? m_settingsAnimation->endValue().toInt()
-                                                                                     : settingsPaneHeight();
+    const int current =
+        m_settingsAnimation->state() == QAbstractAnimation::Running ? m_settingsAnimation->endValue().toInt() : settingsPaneHeight();
     m_settingsAnimation->stop();
     const int target = current == settingsPaneClosedHeight ? settingsPaneOpenHeight : settingsPaneClosedHeight;
     if (m_settingsToggle)

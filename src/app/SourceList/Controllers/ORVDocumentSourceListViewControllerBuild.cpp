@@ -45,7 +45,8 @@ void ORVDocumentSourceListViewController::startValueUpdate(const ORVDocumentSour
         addCalculationOperation(makeNewValueUpdateOperationForItems(nodes));
 }
 
-std::shared_ptr<orv::Operation> ORVDocumentSourceListViewController::makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes)
+std::shared_ptr<orv::Operation>
+ORVDocumentSourceListViewController::makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes)
 {
     return ORVDocumentSourceListBuilds::makeValueUpdate(nodes);
 }
@@ -83,4 +84,3 @@ void ORVDocumentSourceListViewController::calculationEnvironmentWillBecomeInvali
     m_fixups.reset();
     ORVViewController::calculationEnvironmentWillBecomeInvalid();
 }
-

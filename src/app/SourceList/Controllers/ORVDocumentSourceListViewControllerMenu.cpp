@@ -106,8 +106,9 @@ QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint
         action->setObjectName(entry.action);
         // Commands that write need the document's writable context; a command on the action chain
         // also asks its validator (the download: whether the document can download now).
-        const bool writes = entry.action != ORVSourceListActions::showInspector && entry.action != ORVSourceListActions::openChildWindowForDisplayableItems
-                            && entry.action != ORVSourceListActions::selectWebsiteForURL;
+        const bool writes = entry.action != ORVSourceListActions::showInspector
+            && entry.action != ORVSourceListActions::openChildWindowForDisplayableItems
+            && entry.action != ORVSourceListActions::selectWebsiteForURL;
         const bool validated = !respondsToAction(entry.action) || validateAction({entry.action, action}).value_or(false);
         action->setEnabled(entry.enabled && (writable || !writes) && validated);
         connect(action, &QAction::triggered, this, [this, entry] { performContextMenuEntry(entry); });

@@ -94,7 +94,8 @@ bool ORVDocumentSourceListViewController::makeNewEnclosingGroupForNodes(const OR
     // Named at once: the editor opens with Save and Cancel once the rows are shown.
     QPointer<ORVDocumentSourceListViewController> self(this);
     QMetaObject::invokeMethod(
-        this, [self, groupItem] {
+        this,
+        [self, groupItem] {
             if (self)
                 self->showEditorWhenShown(groupItem, true);
         },
@@ -220,7 +221,8 @@ bool ORVDocumentSourceListViewController::duplicateReportForNode(const ORVDocume
     setUserInitiatedSelection(false);
     QPointer<ORVDocumentSourceListViewController> self(this);
     QMetaObject::invokeMethod(
-        this, [self, item] {
+        this,
+        [self, item] {
             if (self)
                 self->showEditorWhenShown(item, false);
         },

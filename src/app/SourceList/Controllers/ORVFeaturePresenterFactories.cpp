@@ -67,10 +67,7 @@ ORVViewController* featurePresenterFactoriesPage(const QString& type, const QStr
 
 // ---- Single pages ----
 
-ORVSinglePagePresenterFactory::ORVSinglePagePresenterFactory(Page page)
-    : m_page(std::move(page))
-{
-}
+ORVSinglePagePresenterFactory::ORVSinglePagePresenterFactory(Page page) : m_page(std::move(page)) {}
 
 ORVViewController* ORVSinglePagePresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
 {
@@ -95,7 +92,8 @@ void ORVSinglePagePresenterFactory::registerPage(const std::shared_ptr<ORVSingle
 }
 
 ORVSummaryPresenterFactory::ORVSummaryPresenterFactory()
-    : ORVSinglePagePresenterFactory({ORVOverviewSummaryDisplayableItemType, QStringLiteral("Summary"), iconBaseNameForOverviewSummary(), false})
+    : ORVSinglePagePresenterFactory(
+        {ORVOverviewSummaryDisplayableItemType, QStringLiteral("Summary"), iconBaseNameForOverviewSummary(), false})
 {
 }
 
@@ -146,7 +144,8 @@ QIcon ORVAdvisorPresenterFactory::iconForAdvisorOfKind(qint64 kind)
 }
 
 ORVWatchListPresenterFactory::ORVWatchListPresenterFactory()
-    : ORVSinglePagePresenterFactory({ORVWatchListSummaryDisplayableItemType, QStringLiteral("Portfolio"), QStringLiteral("overview-portfolio"), false})
+    : ORVSinglePagePresenterFactory(
+        {ORVWatchListSummaryDisplayableItemType, QStringLiteral("Portfolio"), QStringLiteral("overview-portfolio"), false})
 {
 }
 
@@ -161,7 +160,8 @@ ORVDisplayableItem ORVWatchListPresenterFactory::makeDisplayableItemForWatchList
 }
 
 ORVPaymentPresenterFactory::ORVPaymentPresenterFactory()
-    : ORVSinglePagePresenterFactory({ORVPaymentSummaryDisplayableItemType, QStringLiteral("Payments"), QStringLiteral("overview-payments"), false})
+    : ORVSinglePagePresenterFactory(
+        {ORVPaymentSummaryDisplayableItemType, QStringLiteral("Payments"), QStringLiteral("overview-payments"), false})
 {
 }
 
@@ -237,7 +237,7 @@ ORVDisplayableItem ORVTagPresenterFactory::makeDisplayableItemForTagSettings()
 
 ORVTransactionTemplatePresenterFactory::ORVTransactionTemplatePresenterFactory()
     : ORVSinglePagePresenterFactory(
-          {ORVTransactionTemplateSettingsDisplayableItemType, QStringLiteral("Transaction Template Settings"), QString(), true})
+        {ORVTransactionTemplateSettingsDisplayableItemType, QStringLiteral("Transaction Template Settings"), QString(), true})
 {
 }
 
@@ -306,11 +306,9 @@ QIcon ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(qint64 kind, 
     return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForAccountClass(accountClass));
 }
 
-ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(const ORVCAccountingPrimaryAccount* account,
-                                                                                          qint64 mode,
-                                                                                          const std::optional<QStringList>& selectLineItemIDs,
-                                                                                          const std::optional<QStringList>& expandLineItemIDs,
-                                                                                          bool startEditing)
+ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+    const ORVCAccountingPrimaryAccount* account, qint64 mode, const std::optional<QStringList>& selectLineItemIDs,
+    const std::optional<QStringList>& expandLineItemIDs, bool startEditing)
 {
     const auto read = ORVFeaturePresenterFactoryReads::account(account);
     if (!read)
@@ -398,7 +396,8 @@ ORVViewController* ORVPrimaryAccountPresenterFactory::makeContentViewControllerF
     return featurePresenterFactoriesPage(type, featureAccountGroupType, registeredTypes());
 }
 
-QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
+QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item,
+                                                                         const ORVAccountingContextRef& context)
 {
     if (item.conformsToType(featureAccountType)) {
         const auto account = ORVFeaturePresenterFactoryReads::accountForID(context, item.identifier());
@@ -411,7 +410,8 @@ QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const O
     return QStringLiteral("Unknown");
 }
 
-QString ORVPrimaryAccountPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
+QString ORVPrimaryAccountPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item,
+                                                                          const ORVAccountingContextRef& context)
 {
     if (item.conformsToType(featureAccountType)) {
         const auto account = ORVFeaturePresenterFactoryReads::accountForID(context, item.identifier());
@@ -428,7 +428,7 @@ bool ORVPrimaryAccountPresenterFactory::isDisplayableItemEditable(const ORVDispl
 }
 
 ORVViewController* ORVPrimaryAccountPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
-                                                                                                const ORVAccountingContextRef& context)
+                                                                                                 const ORVAccountingContextRef& context)
 {
     if (!item.conformsToType(featureAccountGroupType) || !context)
         return nullptr;
@@ -526,7 +526,7 @@ bool ORVBudgetPresenterFactory::isDisplayableItemEditable(const ORVDisplayableIt
 }
 
 ORVViewController* ORVBudgetPresenterFactory::makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
-                                                                                        const ORVAccountingContextRef& context)
+                                                                                         const ORVAccountingContextRef& context)
 {
     if (!item.conformsToType(featureBudgetGroupType) || !context)
         return nullptr;
@@ -594,8 +594,8 @@ QString ORVReportPresenterFactory::displayableItemTypeForAccountingReportType(co
     return reportType.isEmpty() ? QString() : ORVAccountingReportDisplayableItemTypePrefix + reportType;
 }
 
-ORVDisplayableItem ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
-    const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+ORVDisplayableItem
+ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
 {
     if (!definition)
         return {};
@@ -610,7 +610,8 @@ ORVDisplayableItem ORVReportPresenterFactory::makeDisplayableItemForReportConfig
     return ORVDisplayableItem(displayableItemTypeForAccountingReportType(report.type), identifier, properties);
 }
 
-std::shared_ptr<ORVCAccountingReportDefinition> ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item)
+std::shared_ptr<ORVCAccountingReportDefinition>
+ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item)
 {
     return ORVFeaturePresenterFactoryReads::unarchivedReport(item.property(ORVReportDisplayableItemConfigurationKey).toByteArray());
 }
@@ -658,7 +659,8 @@ QString ORVReportPresenterFactory::titleForReportDefinition(const std::shared_pt
     return definition && report.uniqueID.isEmpty() ? featurePresenterFactoriesText("Untitled Report") : QStringLiteral("Unknown Report");
 }
 
-QIcon ORVReportPresenterFactory::iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+QIcon ORVReportPresenterFactory::iconOfKindForReportDefinition(qint64 kind,
+                                                               const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
 {
     return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForReportDefinition(definition));
 }
@@ -775,10 +777,17 @@ QString ORVReportPresenterFactory::iconBaseNameForDisplayableItem(const ORVDispl
 QStringList orvSourceListIconBaseNames()
 {
     QStringList names{
-        QStringLiteral("overview-summary"),     QStringLiteral("overview-calendar"),   QStringLiteral("overview-goals"),
-        QStringLiteral("overview-portfolio"),   QStringLiteral("overview-payments"),   QStringLiteral("overview-search"),
-        QStringLiteral("website"),              QStringLiteral("account-group"),       QStringLiteral("budget"),
-        QStringLiteral("budget-group"),         QStringLiteral("report-group"),
+        QStringLiteral("overview-summary"),
+        QStringLiteral("overview-calendar"),
+        QStringLiteral("overview-goals"),
+        QStringLiteral("overview-portfolio"),
+        QStringLiteral("overview-payments"),
+        QStringLiteral("overview-search"),
+        QStringLiteral("website"),
+        QStringLiteral("account-group"),
+        QStringLiteral("budget"),
+        QStringLiteral("budget-group"),
+        QStringLiteral("report-group"),
     };
     for (quint64 accountClass : {1, 2, 3, 1000, 1001, 1002, 1004, 2000, 2001, 3000, 4000, 5000}) {
         const QString name = ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(accountClass);

@@ -107,7 +107,8 @@ std::optional<QString> valueTextOfRow(const ORVGroupViewRepresentedObject& row, 
     return formatter->stringFromNumber(valueOfPrimaryAccount(account, context));
 }
 
-ORVDisplayableItem displayableItemForRow(const ORVGroupViewRepresentedObject& row, const QString& groupItemType, ORVCAccountingContext& context)
+ORVDisplayableItem displayableItemForRow(const ORVGroupViewRepresentedObject& row, const QString& groupItemType,
+                                         ORVCAccountingContext& context)
 {
     const QString id = row.groupedObjectID();
     if (id.isEmpty())

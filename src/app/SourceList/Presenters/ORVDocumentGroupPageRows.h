@@ -47,7 +47,8 @@ std::optional<QString> valueTextOfRow(const ORVGroupViewRepresentedObject& row, 
 
 // The item the row's member opens (a sub-group: an item of `groupItemType`); a null item when the
 // member is gone or is of no kind that has a page.
-ORVDisplayableItem displayableItemForRow(const ORVGroupViewRepresentedObject& row, const QString& groupItemType, ORVCAccountingContext& context);
+ORVDisplayableItem displayableItemForRow(const ORVGroupViewRepresentedObject& row, const QString& groupItemType,
+                                         ORVCAccountingContext& context);
 
 // ---- What the page's controller asks (each on the context's queue; nothing without a context) ----
 

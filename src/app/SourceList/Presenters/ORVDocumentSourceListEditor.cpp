@@ -37,9 +37,7 @@ QString sourceListEditorAccountID(const orv::ManagedObjectRef& object)
 
 ORVDocumentSourceListEditor::ORVDocumentSourceListEditor(ORVDocumentSourceListNodes roots, std::shared_ptr<ORVCAccountingContext> context,
                                                          quint64 style)
-    : m_roots(std::move(roots))
-    , m_context(std::move(context))
-    , m_style(style)
+    : m_roots(std::move(roots)), m_context(std::move(context)), m_style(style)
 {
 }
 
@@ -95,8 +93,8 @@ bool ORVDocumentSourceListEditor::canDropDisplayableItems(const QList<ORVDisplay
     return std::all_of(items.begin(), items.end(), [&](const ORVDisplayableItem& item) { return canInsertChild(item, target); });
 }
 
-std::optional<QList<ORVDisplayableItem>> ORVDocumentSourceListEditor::verifyExistenceOfDisplayableItems(const QList<ORVDisplayableItem>& items,
-                                                                                                       bool create, orv::Error* error)
+std::optional<QList<ORVDisplayableItem>>
+ORVDocumentSourceListEditor::verifyExistenceOfDisplayableItems(const QList<ORVDisplayableItem>& items, bool create, orv::Error* error)
 {
     QList<ORVDisplayableItem> result;
     if (!m_context)
@@ -163,7 +161,8 @@ bool ORVDocumentSourceListEditor::moveDisplayItems(const QList<ORVDisplayableIte
         } else if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, m_style, item, m_context)) {
             children.insert(children.begin() + insertion, std::move(node));
         } else {
-            ORVFLog("Cannot construct source list node for object: %1", object ? object->objectID().uriRepresentation().toString() : QString());
+            ORVFLog("Cannot construct source list node for object: %1",
+                    object ? object->objectID().uriRepresentation().toString() : QString());
         }
         running = insertion;
         // In the document the object follows the object of the row now before it, whatever members
@@ -178,7 +177,7 @@ bool ORVDocumentSourceListEditor::moveDisplayItems(const QList<ORVDisplayableIte
 }
 
 quint64 ORVDocumentSourceListEditor::documentPositionAfter(const ORVCAccountingGroupRef& group, const orv::ManagedObjectRef& object,
-                                                             const ORVDisplayableItem& previousItem) const
+                                                           const ORVDisplayableItem& previousItem) const
 {
     if (!group || previousItem.isNull())
         return 0;
@@ -213,7 +212,8 @@ void ORVDocumentSourceListEditor::moveObjectInDocument(const orv::ManagedObjectR
             if (sourceGroup)
                 sourceGroup->removeGroupableObject(object);
             orv::Error error;
-            if (!loans || !loans->findOrInsertLoanCollateral(sourceListEditorAccountID(object), destinationItem.identifier(), false, &error))
+            if (!loans
+                || !loans->findOrInsertLoanCollateral(sourceListEditorAccountID(object), destinationItem.identifier(), false, &error))
                 ORVFLog("The collateral of the loan could not be recorded: %1", error.localizedDescription());
         } else if (destinationGroup) {
             // Taken out first, so that the position counts the members it stays among.

@@ -52,7 +52,7 @@ public:
     // saved) is saved when `create` is set, its name made unique, and stands for the new report;
     // none when that save fails. Items of any other kind without object are left out.
     std::optional<QList<ORVDisplayableItem>> verifyExistenceOfDisplayableItems(const QList<ORVDisplayableItem>& items, bool create,
-                                                                              orv::Error* error = nullptr);
+                                                                               orv::Error* error = nullptr);
 
     // Moves the items, in order, under the parent row from the index on (see the header's note on
     // positions): the parent's children are replaced, other parents lose the moved rows, and in the

@@ -8,8 +8,7 @@
 #include <QObject>
 
 ORVDocumentSourceListGroupEditing::ORVDocumentSourceListGroupEditing(QString groupID, std::shared_ptr<ORVCAccountingContext> context)
-    : m_groupID(std::move(groupID))
-    , m_context(std::move(context))
+    : m_groupID(std::move(groupID)), m_context(std::move(context))
 {
 }
 

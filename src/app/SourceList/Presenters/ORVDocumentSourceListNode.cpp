@@ -49,14 +49,12 @@ QString orvDisplayableItemConformingType(const ORVDisplayableItem& item)
 // ---- Node ----
 
 ORVDocumentSourceListNode::ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item)
-    : m_type(type)
-    , m_displayableItem(item.copy())
+    : m_type(type), m_displayableItem(item.copy())
 {
 }
 
 ORVDocumentSourceListNode::ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item)
-    : m_type(type)
-    , m_displayableItem(std::move(item).ownedCopy())
+    : m_type(type), m_displayableItem(std::move(item).ownedCopy())
 {
 }
 
@@ -70,16 +68,16 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListNode::make(ORVDocumentSourceLi
     return std::make_shared<ORVDocumentSourceListNode>(type, std::move(item));
 }
 
-#define ORV_SOURCE_LIST_NODE_ACCESSORS(Type, getter, setter, member)                                                  \
-    Type ORVDocumentSourceListNode::getter() const                                                                    \
-    {                                                                                                                 \
-        std::lock_guard lock(m_mutex);                                                                                \
-        return member;                                                                                                \
-    }                                                                                                                 \
-    void ORVDocumentSourceListNode::setter(const Type& value)                                                         \
-    {                                                                                                                 \
-        std::lock_guard lock(m_mutex);                                                                                \
-        member = value;                                                                                               \
+#define ORV_SOURCE_LIST_NODE_ACCESSORS(Type, getter, setter, member)                                                                       \
+    Type ORVDocumentSourceListNode::getter() const                                                                                         \
+    {                                                                                                                                      \
+        std::lock_guard lock(m_mutex);                                                                                                     \
+        return member;                                                                                                                     \
+    }                                                                                                                                      \
+    void ORVDocumentSourceListNode::setter(const Type& value)                                                                              \
+    {                                                                                                                                      \
+        std::lock_guard lock(m_mutex);                                                                                                     \
+        member = value;                                                                                                                    \
     }
 
 ORV_SOURCE_LIST_NODE_ACCESSORS(QStringList, supportedChildTypes, setSupportedChildTypes, m_supportedChildTypes)
@@ -397,7 +395,7 @@ qint64 ORVDocumentSourceListNode::iconKindForSourceListStyle(quint64 style)
 }
 
 ORVDocumentSourceListNodeRef ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(const ORVDisplayableItem& item,
-                                                                                       const ORVDocumentSourceListNodes& nodes)
+                                                                                         const ORVDocumentSourceListNodes& nodes)
 {
     for (const ORVDocumentSourceListNodeRef& node : nodes) {
         if (node && node->displayableItem().isEqualToDisplayableItem(item))

@@ -82,7 +82,10 @@ class ORVDocumentSourceListNode {
 public:
     // What an observer is told changed. A change of either value or of the expansion is announced as
     // Value; a change of the expansion also as ValueTextColor.
-    enum class Change { Value, ValueTextColor };
+    enum class Change {
+        Value,
+        ValueTextColor
+    };
     using ChangeObserver = std::function<void(ORVDocumentSourceListNode& node, Change change)>;
 
     ORVDocumentSourceListNode() = default;

@@ -41,7 +41,8 @@ QList<orv::ManagedObjectRef> sourceListOperationObjects(const QList<std::shared_
 
 ORVDocumentSourceListNodeRef sourceListOperationSection(const QString& title, const QString& identifier)
 {
-    auto section = ORVDocumentSourceListNode::make(NodeType::Section, ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(identifier));
+    auto section =
+        ORVDocumentSourceListNode::make(NodeType::Section, ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(identifier));
     section->setTitle(title);
     return section;
 }
@@ -123,8 +124,7 @@ struct ORVDocumentSourceListOperation::Grouped {
     bool accounts = false;
 };
 
-ORVDocumentSourceListOperation::ORVDocumentSourceListOperation()
-    : ORVCAccountingOperation(QStringLiteral("ORVDocumentSourceListOperation"))
+ORVDocumentSourceListOperation::ORVDocumentSourceListOperation() : ORVCAccountingOperation(QStringLiteral("ORVDocumentSourceListOperation"))
 {
 }
 
@@ -196,9 +196,10 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeOverviewSection
     const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     ORVDocumentSourceListNodes children;
     for (const ORVDisplayableItem& item :
-         {ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary(), ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary(),
-          ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary(), ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary(),
-          ORVSearchPresenterFactory::makeDisplayableItemForSearch()}) {
+         {ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary(),
+          ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary(),
+          ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary(),
+          ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary(), ORVSearchPresenterFactory::makeDisplayableItemForSearch()}) {
         auto node = ORVDocumentSourceListNode::make(NodeType::Overview, item);
         node->setLocked(true);
         node->setImage(registry.iconOfKind(iconKind, item, context));
@@ -214,8 +215,9 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeAccountsSection
     Grouped accounts;
     accounts.title = QStringLiteral("Accounts");
     accounts.identifier = ORVCAccountingAccountsGroupID;
-    accounts.supportedChildTypes = {ORVDisplayableItemAccountType, ORVDisplayableItemAccountGroupType, ORVDisplayableItemRealEstateAccountType,
-                                    ORVDisplayableItemAssetAccountType, ORVDisplayableItemMortgageAccountType};
+    accounts.supportedChildTypes = {ORVDisplayableItemAccountType, ORVDisplayableItemAccountGroupType,
+                                    ORVDisplayableItemRealEstateAccountType, ORVDisplayableItemAssetAccountType,
+                                    ORVDisplayableItemMortgageAccountType};
     accounts.kind = NodeType::Account;
     accounts.topLevelGroup = [](ORVCAccountingGroupContextExtension& groups) { return groups.topLevelAccountsGroupCreate(false); };
     accounts.orphanCandidates = [](ORVCAccountingContext& context) {
@@ -388,7 +390,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeWebsitesSection
             }
         }
         // Only web addresses make rows: home sites arrive from catalogues, imports and sync.
-        const auto item = homeSite && hasVisibleAccount ? ORVWebItemPresenterFactory::makeDisplayableItemForURL(*homeSite, *homeSite) : std::nullopt;
+        const auto item =
+            homeSite && hasVisibleAccount ? ORVWebItemPresenterFactory::makeDisplayableItemForURL(*homeSite, *homeSite) : std::nullopt;
         if (item) {
             auto node = ORVDocumentSourceListNode::make(NodeType::Website, *item);
             node->setTitle(organization->name());

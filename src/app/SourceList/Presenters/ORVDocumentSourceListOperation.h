@@ -73,7 +73,8 @@ namespace ORVDocumentSourceListOperations {
 
 // What the value update hands out for one node: its value and collapsed value formatted in the
 // node's currency (a null string for none).
-using ValueHandler = std::function<void(const ORVDocumentSourceListNodeRef& node, const QString& expandedValue, const QString& collapsedValue)>;
+using ValueHandler =
+    std::function<void(const ORVDocumentSourceListNodeRef& node, const QString& expandedValue, const QString& collapsedValue)>;
 
 // The value update of a tree, named "SourceListValueUpdateOperation": each node's object is found,
 // its children are visited first, then its value is computed in the account's own currency or, for

@@ -5,21 +5,20 @@
 #include <QHash>
 
 ORVGroupViewRepresentedObject::ORVGroupViewRepresentedObject(QString groupedObjectType, QString groupedObjectID)
-    : m_groupedObjectID(std::move(groupedObjectID))
-    , m_groupedObjectType(std::move(groupedObjectType))
+    : m_groupedObjectID(std::move(groupedObjectID)), m_groupedObjectType(std::move(groupedObjectType))
 {
 }
 
-#define ORV_GROUP_VIEW_ROW_ACCESSORS(Type, getter, setter, member) \
-    Type ORVGroupViewRepresentedObject::getter() const             \
-    {                                                              \
-        std::lock_guard lock(m_mutex);                             \
-        return member;                                             \
-    }                                                              \
-    void ORVGroupViewRepresentedObject::setter(const Type& value)  \
-    {                                                              \
-        std::lock_guard lock(m_mutex);                             \
-        member = value;                                            \
+#define ORV_GROUP_VIEW_ROW_ACCESSORS(Type, getter, setter, member)                                                                         \
+    Type ORVGroupViewRepresentedObject::getter() const                                                                                     \
+    {                                                                                                                                      \
+        std::lock_guard lock(m_mutex);                                                                                                     \
+        return member;                                                                                                                     \
+    }                                                                                                                                      \
+    void ORVGroupViewRepresentedObject::setter(const Type& value)                                                                          \
+    {                                                                                                                                      \
+        std::lock_guard lock(m_mutex);                                                                                                     \
+        member = value;                                                                                                                    \
     }
 ORV_GROUP_VIEW_ROW_ACCESSORS(QIcon, image, setImage, m_image)
 ORV_GROUP_VIEW_ROW_ACCESSORS(QString, name, setName, m_name)

@@ -128,7 +128,8 @@ std::vector<ORVSourceListContextMenuEntry> entriesForRows(const std::vector<ORVS
     }
     if (offer.duplicate) {
         separate();
-        auto entry = sourceListContextMenuCommand(QStringLiteral("Duplicate \"%1\"").arg(firstTitle), ORVSourceListActions::duplicateItemForNode);
+        auto entry =
+            sourceListContextMenuCommand(QStringLiteral("Duplicate \"%1\"").arg(firstTitle), ORVSourceListActions::duplicateItemForNode);
         entry.nodes = {firstRow.node};
         entries.push_back(entry);
     }
@@ -150,7 +151,8 @@ std::vector<ORVSourceListContextMenuEntry> entriesForRows(const std::vector<ORVS
     }
     if (offer.activeBudget) {
         separate();
-        auto entry = sourceListContextMenuCommand(QStringLiteral("Make \"%1\" Active").arg(firstTitle), ORVSourceListActions::setActiveBudget);
+        auto entry =
+            sourceListContextMenuCommand(QStringLiteral("Make \"%1\" Active").arg(firstTitle), ORVSourceListActions::setActiveBudget);
         entry.nodes = {firstRow.node};
         entries.push_back(entry);
     }

@@ -34,7 +34,11 @@ using AccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;
 // A value in the making: none (the object has no value), an amount, or an amount that could not be
 // converted for want of an exchange rate, which spoils every total it would join.
 struct ModelObjectsValue {
-    enum class State { None, Amount, NoRate };
+    enum class State {
+        None,
+        Amount,
+        NoRate
+    };
     State state = State::None;
     orv::Decimal amount;
 
@@ -63,8 +67,8 @@ ModelObjectsValue modelObjectsAdd(const ModelObjectsValue& sum, const ModelObjec
 
 // The amount of the source currency expressed in the destination; no rate when the two differ and
 // the document knows no rate between them (it is never taken as one to one).
-ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString& sourceCurrencyID, const ORVCAccountingCurrencyInfo& destination,
-                                      ORVCAccountingContext& context)
+ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString& sourceCurrencyID,
+                                      const ORVCAccountingCurrencyInfo& destination, ORVCAccountingContext& context)
 {
     if (sourceCurrencyID.isEmpty() || sourceCurrencyID == destination.currencyId())
         return ModelObjectsValue::of(amount);
@@ -130,8 +134,8 @@ orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const std::o
     return holdsSecurities ? modelObjectsWithHoldings(value, account, accountCurrency, context) : value;
 }
 
-ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                           ValueCache* cache)
+ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency,
+                                           ORVCAccountingContext& context, ValueCache* cache)
 {
     if (!cache) {
         const auto accountCurrency = account->currency();
@@ -176,8 +180,8 @@ ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, c
     return modelObjectsAdd(modelObjectsAccountValue(account, currency, context, cache), loansTotal, currency);
 }
 
-ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                    ValueCache* cache);
+ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
+                                    ORVCAccountingContext& context, ValueCache* cache);
 
 ModelObjectsValue modelObjectsCollapsedValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
                                              ORVCAccountingContext& context, ValueCache* cache)
@@ -220,8 +224,8 @@ ModelObjectsValue modelObjectsGroupValue(const std::shared_ptr<ORVCAccountingGro
     return total;
 }
 
-ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                    ValueCache* cache)
+ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency,
+                                    ORVCAccountingContext& context, ValueCache* cache)
 {
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
         return modelObjectsAccountValue(account, currency, context, cache);
@@ -745,8 +749,8 @@ std::optional<orv::Decimal> valueOfSourceListNodeInCurrency(const orv::ManagedOb
 }
 
 std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object,
-                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                                                     ValueCache* cache)
+                                                                     const ORVCAccountingCurrencyInfo& currency,
+                                                                     ORVCAccountingContext& context, ValueCache* cache)
 {
     return modelObjectsCollapsedValue(object, currency, context, cache).optional();
 }
@@ -774,8 +778,9 @@ const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv
     if (const auto known = cache.currenciesByObjectID.constFind(objectID); known != cache.currenciesByObjectID.cend())
         return *known;
     ValueCache::HeldCurrency held;
-    const auto currency =
-        objectID.isNull() ? nullptr : std::dynamic_pointer_cast<ORVCAccountingCurrency>(context.managedObjectContext()->objectWithID(objectID));
+    const auto currency = objectID.isNull()
+        ? nullptr
+        : std::dynamic_pointer_cast<ORVCAccountingCurrency>(context.managedObjectContext()->objectWithID(objectID));
     if (currency && !currency->uniqueId().isEmpty()) {
         held.currency = holdCurrency(cache, currency);
         held.uniqueID = held.currency->uniqueId();
@@ -797,7 +802,8 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     // For the values the row's own id first (the rows make no objects), then the values.
     const QStringList keyPaths = rows
         ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"), QStringLiteral("pHidden")}
-        : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("currency")};
+        : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
+                      QStringLiteral("currency")};
     const int first = rows ? 0 : 1;
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)

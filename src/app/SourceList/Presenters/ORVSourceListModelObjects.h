@@ -187,7 +187,8 @@ void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryA
 
 // The held currency of the currency with the object id, read once a pass; none for a null id, a
 // currency that is gone, or one without a unique id.
-const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID, ORVCAccountingContext& context);
+const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID,
+                                                    ORVCAccountingContext& context);
 // Tells the cache what the store holds of the account, whose object may be a fault that stays
 // unloaded: the pass takes its unique id, currency (currencyForObjectID) and whether it holds
 // securities from here.
@@ -256,8 +257,8 @@ std::optional<orv::Decimal> valueOfSourceListNodeInCurrency(const orv::ManagedOb
 // A real-estate asset's value together with its collateralised loans; a group's value; none
 // otherwise (and when a loan's account is gone).
 std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::ManagedObjectRef& object,
-                                                                     const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                                                     ValueCache* cache = nullptr);
+                                                                     const ORVCAccountingCurrencyInfo& currency,
+                                                                     ORVCAccountingContext& context, ValueCache* cache = nullptr);
 
 // The model object an item stands for: the account, budget, report or group; none otherwise.
 orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context);

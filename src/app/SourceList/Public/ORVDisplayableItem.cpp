@@ -69,7 +69,8 @@ bool ORVDisplayableItemIsPlainValue(const QVariant& value, int depth)
     }
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
-        return std::all_of(list.cbegin(), list.cend(), [&](const QVariant& element) { return ORVDisplayableItemIsPlainValue(element, depth + 1); });
+        return std::all_of(list.cbegin(), list.cend(),
+                           [&](const QVariant& element) { return ORVDisplayableItemIsPlainValue(element, depth + 1); });
     }
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();

@@ -54,8 +54,8 @@ void setSelectedItems(ORVDisplayableItem& item, const std::optional<QList<ORVDis
 
 void ORVDisplayableItemMultipleSelectionFactory::registerPresenterFactory()
 {
-    ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(std::make_shared<ORVDisplayableItemMultipleSelectionFactory>(),
-                                                                               ORVDisplayableItemMultipleSelectionType);
+    ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(
+        std::make_shared<ORVDisplayableItemMultipleSelectionFactory>(), ORVDisplayableItemMultipleSelectionType);
 }
 
 ORVDisplayableItem ORVDisplayableItemMultipleSelectionFactory::makeDisplayableItemForSelectedItems(const QList<ORVDisplayableItem>& items)

@@ -6,13 +6,11 @@
 #include "SourceList/Public/ORVDisplayableItemPlainContentViewController.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
-#include <QList>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 
 #include <optional>
-
-
 
 inline const QString ORVDisplayableItemMultipleSelectionType = QStringLiteral("com.orvworks.tallora.displayable.selection");
 inline const QString ORVDisplayableItemSelectionTextKey = QStringLiteral("selectionText");

@@ -12,8 +12,7 @@ namespace {
 const char* const ORVModalControllerTagProperty = "tag";
 } // namespace
 
-ORVDisplayableItemPresenterContainerModalController::ORVDisplayableItemPresenterContainerModalController(QObject* parent)
-    : QObject(parent)
+ORVDisplayableItemPresenterContainerModalController::ORVDisplayableItemPresenterContainerModalController(QObject* parent) : QObject(parent)
 {
 }
 
@@ -111,7 +110,7 @@ void ORVDisplayableItemPresenterContainerModalController::endModalPresentation()
 }
 
 void ORVDisplayableItemPresenterContainerModalController::presentDismissalAlertOnWindow(QWidget* window,
-                                                                                      std::function<void(bool proceed)> completion)
+                                                                                        std::function<void(bool proceed)> completion)
 {
     const ORVMAlert alert = ORVMAlert::make(tr("Are you sure you want to continue?"), {tr("Continue"), tr("Cancel")});
     ORVMSheetPresenter& presenter = m_presenting ? m_presenting->sheetPresenter() : ORVMSheetPresenter::shared();

@@ -43,8 +43,8 @@ public:
     // Shows the item as a new page of the pane and registers the presentation there. When the item
     // could not be shown (the page refused to commit, the user stayed where they were, or no page is
     // registered for its type) nothing begins: nothing is registered and the completion is dropped.
-    void beginModalPresentationOfDisplayableItem(const ORVDisplayableItem& item, ORVDisplayableItemPresenterContainerViewController* container,
-                                                 ResultHandler completion);
+    void beginModalPresentationOfDisplayableItem(const ORVDisplayableItem& item,
+                                                 ORVDisplayableItemPresenterContainerViewController* container, ResultHandler completion);
     void buttonSelected(QWidget* sender);
     // Commits the page, returns to the page before the presentation and calls the completion.
     void endModalPresentationWithResult(qint64 result);

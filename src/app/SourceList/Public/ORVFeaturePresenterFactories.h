@@ -37,7 +37,8 @@ inline const QString ORVTransactionTemplateSettingsDisplayableItemType =
     QStringLiteral("com.orvworks.tallora.displayable.settings.transaction-template");
 inline const QString ORVAccountSettingsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.settings.account");
 inline const QString ORVBudgetSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.budget.summary");
-inline const QString ORVBudgetEnvelopeSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.budget.envelope.summary");
+inline const QString ORVBudgetEnvelopeSummaryDisplayableItemType =
+    QStringLiteral("com.orvworks.tallora.displayable.budget.envelope.summary");
 inline const QString ORVBudgetDetailsDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.transient.budget.details");
 // Report items are this prefix followed by the report type name.
 inline const QString ORVAccountingReportDisplayableItemTypePrefix = QStringLiteral("com.orvworks.tallora.displayable.report.accounting.");
@@ -45,8 +46,10 @@ inline const QString ORVAccountingReportDisplayableItemTypePrefix = QStringLiter
 // ---- Item property keys ----
 inline const QString ORVPrimaryAccountDisplayableItemModeKey = QStringLiteral("ORVPrimaryAccountDisplayableItemModeKey");
 inline const QString ORVPrimaryAccountDisplayableItemEditingKey = QStringLiteral("ORVPrimaryAccountDisplayableItemEditingKey");
-inline const QString ORVPrimaryAccountDisplayableItemSelectedLineItemsKey = QStringLiteral("ORVPrimaryAccountDisplayableItemSelectedLineItemsKey");
-inline const QString ORVPrimaryAccountDisplayableItemExpandedLineItemsKey = QStringLiteral("ORVPrimaryAccountDisplayableItemExpandedLineItemsKey");
+inline const QString ORVPrimaryAccountDisplayableItemSelectedLineItemsKey =
+    QStringLiteral("ORVPrimaryAccountDisplayableItemSelectedLineItemsKey");
+inline const QString ORVPrimaryAccountDisplayableItemExpandedLineItemsKey =
+    QStringLiteral("ORVPrimaryAccountDisplayableItemExpandedLineItemsKey");
 inline const QString ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey =
     QStringLiteral("ORVPrimaryAccountDisplayableItemAspectTransactionListPropertyiesKey");
 inline const QString ORVPrimaryAccountDisplayableItemAspectStatementPropertiesKey =
@@ -58,7 +61,8 @@ inline const QString ORVDisplayableItemBudgetDetailsReferenceDateKey = QStringLi
 inline const QString ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey =
     QStringLiteral("ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey");
 inline const QString ORVReportDisplayableItemConfigurationKey = QStringLiteral("configuration");
-inline const QString ORVDisplayableItemSelectedTransactionTemplateIDsKey = QStringLiteral("ORVDisplayableItemSelectedTransactionTemplateIDsKey");
+inline const QString ORVDisplayableItemSelectedTransactionTemplateIDsKey =
+    QStringLiteral("ORVDisplayableItemSelectedTransactionTemplateIDsKey");
 
 // A handler of one fixed page: one type, one item, a fixed name and icon.
 class ORVSinglePagePresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
@@ -166,7 +170,12 @@ public:
 class ORVPrimaryAccountPresenterFactory : public ORVDisplayableItemPresenterFactoryHandler {
 public:
     // Page modes of an account item.
-    enum Mode : qint64 { RememberedMode = 0, RegisterMode = 1, StatementsMode = 2, SummaryMode = 3 };
+    enum Mode : qint64 {
+        RememberedMode = 0,
+        RegisterMode = 1,
+        StatementsMode = 2,
+        SummaryMode = 3
+    };
 
     static void registerPresenterFactory();
     static QStringList registeredTypes();
@@ -176,7 +185,8 @@ public:
     // The item of the account's page: its type by the account's subtype and class, its identifier
     // the account's unique id; the line items to select and expand go by their unique ids. A null
     // item for no account.
-    static ORVDisplayableItem makeDisplayableItemForPrimaryAccount(const ORVCAccountingPrimaryAccount* account, qint64 mode = RememberedMode,
+    static ORVDisplayableItem makeDisplayableItemForPrimaryAccount(const ORVCAccountingPrimaryAccount* account,
+                                                                   qint64 mode = RememberedMode,
                                                                    const std::optional<QStringList>& selectLineItemIDs = std::nullopt,
                                                                    const std::optional<QStringList>& expandLineItemIDs = std::nullopt,
                                                                    bool startEditing = false);
@@ -199,7 +209,8 @@ public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     // The handler's group items are renamed in the group editor, in the context the sidebar makes.
     bool isDisplayableItemEditable(const ORVDisplayableItem& item) override;
-    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                  const ORVAccountingContextRef& context) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
@@ -225,7 +236,8 @@ public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     // The handler's group items are renamed in the group editor, in the context the sidebar makes.
     bool isDisplayableItemEditable(const ORVDisplayableItem& item) override;
-    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                  const ORVAccountingContextRef& context) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
@@ -282,14 +294,16 @@ public:
     static bool hasReportEditorForReportType(const QString& reportType);
     // The editor of the definition's report type (exact type), its context set; none without a
     // registered editor.
-    static ORVViewController* makeReportEditorViewControllerForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition,
-                                                                                const ORVAccountingContextRef& context);
+    static ORVViewController*
+    makeReportEditorViewControllerForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition,
+                                                      const ORVAccountingContextRef& context);
 
     // ---- Handler ----
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
     bool isDisplayableItemEditable(const ORVDisplayableItem& item) override;
-    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+    ORVViewController* makeEditorViewControllerForDisplayableItem(const ORVDisplayableItem& item,
+                                                                  const ORVAccountingContextRef& context) override;
     QString iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 

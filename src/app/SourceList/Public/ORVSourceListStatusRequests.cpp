@@ -36,14 +36,14 @@ namespace ORVSourceListStatusRequests {
 
 bool resolveAccountStatusForPrimaryAccountID(const QList<ORVMResponder*>& chain, const QString& accountID)
 {
-    return ORVSourceListStatusRequestsAsk(chain, [&](ORVSourceListStatusResponder& responder) {
-        return responder.resolveAccountStatusForPrimaryAccountID(accountID);
-    });
+    return ORVSourceListStatusRequestsAsk(
+        chain, [&](ORVSourceListStatusResponder& responder) { return responder.resolveAccountStatusForPrimaryAccountID(accountID); });
 }
 
 bool expandDisplayableItem(const QList<ORVMResponder*>& chain, const ORVDisplayableItem& item)
 {
-    return ORVSourceListStatusRequestsAsk(chain, [&](ORVSourceListStatusResponder& responder) { return responder.expandDisplayableItem(item); });
+    return ORVSourceListStatusRequestsAsk(chain,
+                                          [&](ORVSourceListStatusResponder& responder) { return responder.expandDisplayableItem(item); });
 }
 
 } // namespace ORVSourceListStatusRequests

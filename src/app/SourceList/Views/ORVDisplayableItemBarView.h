@@ -6,8 +6,8 @@
 // hidden by its owner takes no room and is never detached.
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -42,7 +42,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-
     QHBoxLayout* m_row = nullptr;
     QHBoxLayout* m_groups[3] = {};
     QList<QPointer<QWidget>> m_placed;

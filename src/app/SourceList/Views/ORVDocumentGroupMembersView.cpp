@@ -4,8 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-ORVDocumentGroupMembersView::ORVDocumentGroupMembersView(QWidget* parent)
-    : QTreeView(parent)
+ORVDocumentGroupMembersView::ORVDocumentGroupMembersView(QWidget* parent) : QTreeView(parent)
 {
     setObjectName(QStringLiteral("group-members"));
     setRootIsDecorated(false);

@@ -62,7 +62,8 @@ Geometry ORVDocumentSourceListCellLayoutParts(const Input& input)
     }
     qreal contentRight = bounds.right() - ORVDocumentSourceListCellLayoutTrailing;
     if (!input.badge.isEmpty()) {
-        geometry.badge = QRectF(contentRight - input.badge.width(), centreY - input.badge.height() / 2, input.badge.width(), input.badge.height());
+        geometry.badge =
+            QRectF(contentRight - input.badge.width(), centreY - input.badge.height() / 2, input.badge.width(), input.badge.height());
         contentRight = geometry.badge.left() - valueGap;
     }
     const qreal room = qMax<qreal>(0, contentRight - textLeft);

@@ -35,27 +35,32 @@ qreal rowHeight(unsigned style, bool section);
 // row's trailing content edge), yet it fits in the whole room on its own.
 bool shouldDodge(qreal subtitleWidth, qreal valueWidth, qreal room);
 
-enum class BadgeKind { None, Progress, Error, Count };
+enum class BadgeKind {
+    None,
+    Progress,
+    Error,
+    Count
+};
 // The badge's size: none for None; a count badge grows with its text.
 QSizeF badgeSize(BadgeKind kind, qreal countTextWidth);
 
 struct Input {
-    QRectF bounds;          // the row's content rectangle (after the tree's indentation)
+    QRectF bounds; // the row's content rectangle (after the tree's indentation)
     bool condensed = false;
-    qreal iconSide = 0;     // 0: no icon
-    qreal lineHeight = 16;  // of the title font
+    qreal iconSide = 0; // 0: no icon
+    qreal lineHeight = 16; // of the title font
     qreal subtitleLineHeight = 14;
     qreal subtitleWidth = 0; // one-line widths; 0 for empty text
     qreal valueWidth = 0;
-    QSizeF badge;           // empty for no badge
+    QSizeF badge; // empty for no badge
 };
 
 struct Geometry {
     QRectF icon;
     QRectF title;
     QRectF subtitle; // empty in condensed rows and without subtitle
-    QRectF value;    // empty without value
-    QRectF badge;    // empty without badge
+    QRectF value; // empty without value
+    QRectF badge; // empty without badge
     bool dodged = false;
     // Whether the subtitle shares its line with the value (then it fades out under it).
     bool subtitleUnderValue = false;

@@ -8,13 +8,13 @@
 namespace ORVDocumentSourceListRowRoles {
 enum Role : int {
     Subtitle = Qt::UserRole + 1, // QString; web sites only
-    Value,                       // QString, null for none: the value the row shows now
-    ValueIsSecondary,            // bool: the value is drawn in the secondary text colour
-    Kind,                        // int: the node kind (1 section … 9 web site)
-    Badge,                       // int: 0 none, 1 updating, 2 error, 3 new items
-    BadgeText,                   // QString: the new-item count ("12", "✽")
-    IsSection,                   // bool
-    IsLocked,                    // bool: a fixed row
+    Value, // QString, null for none: the value the row shows now
+    ValueIsSecondary, // bool: the value is drawn in the secondary text colour
+    Kind, // int: the node kind (1 section … 9 web site)
+    Badge, // int: 0 none, 1 updating, 2 error, 3 new items
+    BadgeText, // QString: the new-item count ("12", "✽")
+    IsSection, // bool
+    IsLocked, // bool: a fixed row
 };
 } // namespace ORVDocumentSourceListRowRoles
 

@@ -240,7 +240,8 @@ void ORVImageCaptureWindowController::refreshDevices()
 {
     const QList<ORVCaptureDevice> devices = m_backend ? m_backend->availableDevices() : QList<ORVCaptureDevice>();
     const QString selected = selectedVideoDevice();
-    const bool stillThere = std::any_of(devices.begin(), devices.end(), [&selected](const ORVCaptureDevice& device) { return device.id == selected; });
+    const bool stillThere =
+        std::any_of(devices.begin(), devices.end(), [&selected](const ORVCaptureDevice& device) { return device.id == selected; });
     m_devices = devices;
     if (!stillThere && m_backend)
         setSelectedVideoDevice(m_backend->defaultDeviceID());
@@ -271,7 +272,8 @@ void ORVImageCaptureWindowController::setSelectedVideoDevice(const QString& id)
         // Shown once the current work is over, as an alert on the sheet.
         QPointer<ORVImageCaptureWindowController> self(this);
         QMetaObject::invokeMethod(
-            this, [self, problem] {
+            this,
+            [self, problem] {
                 if (self)
                     self->presentProblem(tr("The camera could not be opened."), problem);
             },

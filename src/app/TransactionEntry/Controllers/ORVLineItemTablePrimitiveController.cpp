@@ -311,19 +311,22 @@ QStringList ORVLineItemTablePrimitiveController::draggedTypesForTablePrimitive(O
     return m_dataSource ? m_dataSource->draggedTypesForLineItemTableController(this) : QStringList();
 }
 
-std::optional<ORVMPasteboardItem> ORVLineItemTablePrimitiveController::tablePrimitivePasteboardItemForRowAtIndexPath(
-    ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path)
+std::optional<ORVMPasteboardItem>
+ORVLineItemTablePrimitiveController::tablePrimitivePasteboardItemForRowAtIndexPath(ORVCLayoutTablePrimitive*,
+                                                                                   const ORVCLayoutRowIndexPath& path)
 {
     return m_dataSource ? m_dataSource->lineItemTableControllerPasteboardItemForRowAtIndexPath(this, path) : std::nullopt;
 }
 
-Qt::DropAction ORVLineItemTablePrimitiveController::tablePrimitiveValidateDrop(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
+Qt::DropAction ORVLineItemTablePrimitiveController::tablePrimitiveValidateDrop(ORVCLayoutTablePrimitive*,
+                                                                               const ORVMLayoutTableDraggingInfo& info,
                                                                                const ORVCLayoutRowIndexPath& path, quint64 location)
 {
     return m_dataSource ? m_dataSource->lineItemTableControllerValidateDrop(this, info, path, location) : Qt::IgnoreAction;
 }
 
-bool ORVLineItemTablePrimitiveController::tablePrimitivePerformDragOperation(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
+bool ORVLineItemTablePrimitiveController::tablePrimitivePerformDragOperation(ORVCLayoutTablePrimitive*,
+                                                                             const ORVMLayoutTableDraggingInfo& info,
                                                                              const ORVCLayoutRowIndexPath& path, quint64 location)
 {
     return m_dataSource && m_dataSource->lineItemTableControllerPerformDragOperation(this, info, path, location);

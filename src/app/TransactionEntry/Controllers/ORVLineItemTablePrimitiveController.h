@@ -175,7 +175,7 @@ public:
     // ---- Dragging rows and drops (answered by the register) ----
     QStringList draggedTypesForTablePrimitive(ORVCLayoutTablePrimitive*) override;
     std::optional<ORVMPasteboardItem> tablePrimitivePasteboardItemForRowAtIndexPath(ORVCLayoutTablePrimitive*,
-                                                                                 const ORVCLayoutRowIndexPath& path) override;
+                                                                                    const ORVCLayoutRowIndexPath& path) override;
     Qt::DropAction tablePrimitiveValidateDrop(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
                                               const ORVCLayoutRowIndexPath& path, quint64 location) override;
     bool tablePrimitivePerformDragOperation(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,

@@ -27,10 +27,7 @@ namespace {
 // The register's open edit as the window's editor: its questions go to the controller.
 class ORVLineItemTableWindowEditor : public ORVMAssistantEditor {
 public:
-    explicit ORVLineItemTableWindowEditor(ORVLineItemTablePrimitiveController* controller)
-        : m_controller(controller)
-    {
-    }
+    explicit ORVLineItemTableWindowEditor(ORVLineItemTablePrimitiveController* controller) : m_controller(controller) {}
     bool commitEditing() override { return m_controller->commitEditing(); }
     void commitEditingWithDelegate(CommitCompletion didCommit) override { m_controller->commitEditingWithCompletion(std::move(didCommit)); }
     void discardEditing() override { m_controller->discardEditing(); }
@@ -158,15 +155,16 @@ void ORVLineItemTablePrimitiveController::showCannotEditAlertForLineItem(const L
     const QPointer<QWidget> asking = tableView;
     const QString mainLineItemID = elsewhere.mainLineItemID;
     const auto primaryAccount = elsewhere.mainAccount;
-    ORVMSheetPresenter::shared().presentAlert(tableView ? tableView->window() : nullptr, alert, [asking, primaryAccount, mainLineItemID](int returnCode) {
-        if (returnCode != NSAlertFirstButtonReturn || !primaryAccount || !asking)
-            return;
-        // The account's register, its line item selected and its editor open.
-        const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
-            primaryAccount.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{mainLineItemID}, std::nullopt, true);
-        if (!item.isNull())
-            ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(asking.data()), item);
-    });
+    ORVMSheetPresenter::shared().presentAlert(
+        tableView ? tableView->window() : nullptr, alert, [asking, primaryAccount, mainLineItemID](int returnCode) {
+            if (returnCode != NSAlertFirstButtonReturn || !primaryAccount || !asking)
+                return;
+            // The account's register, its line item selected and its editor open.
+            const ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+                primaryAccount.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{mainLineItemID}, std::nullopt, true);
+            if (!item.isNull())
+                ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(asking.data()), item);
+        });
 }
 
 bool ORVLineItemTablePrimitiveController::openSheetWithLineItem(const LineItemRef& lineItem, bool existing)
@@ -281,30 +279,33 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
     const std::optional<orv::Date> date = edited.date;
     const QString accountID = edited.accountID;
     const bool isNew = !m_editingExisting;
-    const auto editor = m_editorSheet ? m_editorSheet->transactionEditor() : m_editorPrimitive ? m_editorPrimitive->transactionEditor() : nullptr;
-    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editor, editingLineItemIndexPath(), [this, date, accountID, isNew](bool proceed) {
-        if (!proceed) {
-            finalizeEditor(false);
-            return;
-        }
-        endEditingLineItemCommitChanges(true, [this, date, accountID, isNew](bool success, const orv::Error& error) {
-            if (!success && isEditingTransaction()) {
-                // Not committed: the edit stays open to retry or cancel, with the reason shown.
-                showEditorError(QObject::tr("The transaction could not be saved. %1").arg(error.localizedDescription()));
+    const auto editor = m_editorSheet ? m_editorSheet->transactionEditor()
+        : m_editorPrimitive           ? m_editorPrimitive->transactionEditor()
+                                      : nullptr;
+    m_dataSource->lineItemTableControllerWillCommitChangesInEditor(
+        this, editor, editingLineItemIndexPath(), [this, date, accountID, isNew](bool proceed) {
+            if (!proceed) {
                 finalizeEditor(false);
                 return;
             }
-            // The data source has finished: the attachment's earlier file goes with a save, the
-            // copy made for this commit without one.
-            if (m_editorSheet)
-                m_editorSheet->attachmentsSaved(success);
-            else if (m_editorPrimitive)
-                m_editorPrimitive->attachmentsSaved(success);
-            if (isNew && success)
-                ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
-            finalizeEditor(true);
+            endEditingLineItemCommitChanges(true, [this, date, accountID, isNew](bool success, const orv::Error& error) {
+                if (!success && isEditingTransaction()) {
+                    // Not committed: the edit stays open to retry or cancel, with the reason shown.
+                    showEditorError(QObject::tr("The transaction could not be saved. %1").arg(error.localizedDescription()));
+                    finalizeEditor(false);
+                    return;
+                }
+                // The data source has finished: the attachment's earlier file goes with a save, the
+                // copy made for this commit without one.
+                if (m_editorSheet)
+                    m_editorSheet->attachmentsSaved(success);
+                else if (m_editorPrimitive)
+                    m_editorPrimitive->attachmentsSaved(success);
+                if (isNew && success)
+                    ORVTransactionDateGenerator::sharedDateGenerator().setLastUsedDate(date, accountID);
+                finalizeEditor(true);
+            });
         });
-    });
 }
 
 void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool commit, const EditCompletion& completion)
@@ -325,39 +326,39 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
         const QString editedID = m_editingLineItemID;
         // The data source answers on a later turn; the register may be gone by then.
         const std::weak_ptr<ORVLineItemTablePrimitiveController> weakSelf = weak_from_this();
-        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, commit, [this, weakSelf, commit, completion,
-                                                                                                     editedID](bool success) {
-            if (!weakSelf.lock()) {
+        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(
+            this, parent, commit, [this, weakSelf, commit, completion, editedID](bool success) {
+                if (!weakSelf.lock()) {
+                    if (completion)
+                        completion(success, orv::Error());
+                    return;
+                }
+                // A discard always clears the edit state; a commit the data source could not save
+                // leaves nothing open either: its changes are in the register's context.
+                m_editingContext.reset();
+                m_editingLineItemID.clear();
+                m_editingInsertedLineItem = false;
+                reloadTable();
+                if (m_table) {
+                    if (commit && success) {
+                        const quint64 row = m_table->rowIndexForIndexPath(indexPathForLineItem(lineItemForLineItemID(editedID)));
+                        if (row != ORVCLayoutNotFound) {
+                            m_table->selectRowIndex(row, 0);
+                            m_table->scrollRowIndexToVisible(row);
+                        } else {
+                            m_table->setSelectedRowIndexes({});
+                        }
+                    }
+                    if (auto* view = m_table->tableView())
+                        view->setFocus(Qt::OtherFocusReason);
+                }
+                // The placeholder row of a new transaction is gone: the same row index may now
+                // stand for another line item, so the selection is announced in any case.
+                if (m_dataSource)
+                    m_dataSource->selectionDidChangeInLineItemTableController(this);
                 if (completion)
                     completion(success, orv::Error());
-                return;
-            }
-            // A discard always clears the edit state; a commit the data source could not save
-            // leaves nothing open either: its changes are in the register's context.
-            m_editingContext.reset();
-            m_editingLineItemID.clear();
-            m_editingInsertedLineItem = false;
-            reloadTable();
-            if (m_table) {
-                if (commit && success) {
-                    const quint64 row = m_table->rowIndexForIndexPath(indexPathForLineItem(lineItemForLineItemID(editedID)));
-                    if (row != ORVCLayoutNotFound) {
-                        m_table->selectRowIndex(row, 0);
-                        m_table->scrollRowIndexToVisible(row);
-                    } else {
-                        m_table->setSelectedRowIndexes({});
-                    }
-                }
-                if (auto* view = m_table->tableView())
-                    view->setFocus(Qt::OtherFocusReason);
-            }
-            // The placeholder row of a new transaction is gone: the same row index may now
-            // stand for another line item, so the selection is announced in any case.
-            if (m_dataSource)
-                m_dataSource->selectionDidChangeInLineItemTableController(this);
-            if (completion)
-                completion(success, orv::Error());
-        });
+            });
     };
     if (!commit || !context) {
         finish();

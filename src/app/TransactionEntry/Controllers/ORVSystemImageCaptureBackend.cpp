@@ -59,8 +59,9 @@ public:
             if (QString::fromUtf8(device.id()) != id)
                 continue;
             m_camera = std::make_unique<QCamera>(device);
-            connect(m_camera.get(), &QCamera::errorOccurred, this,
-                    [this](QCamera::Error, const QString& reason) { emit deviceFailed(reason); }, Qt::QueuedConnection);
+            connect(
+                m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& reason) { emit deviceFailed(reason); },
+                Qt::QueuedConnection);
             m_session.setCamera(m_camera.get());
             if (m_running)
                 m_camera->start();

@@ -64,8 +64,7 @@ QString ORVCostBasisLotsDate(const orv::Date& date)
 
 ORVTransactionEditorCostBasisMehodViewController::ORVTransactionEditorCostBasisMehodViewController(
     const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem, QObject* parent)
-    : ORVMViewController(parent)
-    , m_allocation(saleLineItem)
+    : ORVMViewController(parent), m_allocation(saleLineItem)
 {
 }
 
@@ -107,8 +106,9 @@ QWidget* ORVTransactionEditorCostBasisMehodViewController::loadView()
     return view;
 }
 
-ORVMPopover* ORVTransactionEditorCostBasisMehodViewController::showSaleLotAllocation(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem,
-                                                                                    QWidget* anchor, std::function<void(bool written)> finished)
+ORVMPopover*
+ORVTransactionEditorCostBasisMehodViewController::showSaleLotAllocation(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem,
+                                                                        QWidget* anchor, std::function<void(bool written)> finished)
 {
     if (!anchor || !anchor->window())
         return nullptr;
@@ -230,8 +230,8 @@ void ORVTransactionEditorCostBasisMehodViewController::allocationEdited(QTableWi
     if (m_filling || !item || item->column() != allocatedSharesColumn)
         return;
     const std::optional<QString> normalized = ORVTransactionEditorPresenter::normalizedAmountText(item->text());
-    const std::optional<orv::Decimal> typed = normalized && !normalized->isEmpty() ? std::optional<orv::Decimal>(orv::Decimal::fromString(*normalized))
-                                                                                   : std::nullopt;
+    const std::optional<orv::Decimal> typed =
+        normalized && !normalized->isEmpty() ? std::optional<orv::Decimal>(orv::Decimal::fromString(*normalized)) : std::nullopt;
     m_allocation.setAllocatedShares(item->row(), typed);
     // The cell shows what was kept (clamped, or nothing).
     m_filling = true;

@@ -12,8 +12,7 @@
 
 ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTransactionEditorView* view,
                                                                            ORVTransactionEditorPresenter* presenter)
-    : m_view(view)
-    , m_presenter(presenter)
+    : m_view(view), m_presenter(presenter)
 {
     // Every category field completes categories and accounts of the edit's context.
     view->setCategoryFieldDecorator([this, presenter](QLineEdit* field) {
@@ -60,7 +59,8 @@ ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTr
     });
     view->setCostBasisLotsPresenter([presenter](QWidget* sender, std::function<void(bool)> finished) -> ORVMPopover* {
         const auto lineItem = presenter->primaryAccountLineItem();
-        return lineItem ? ORVTransactionEditorCostBasisMehodViewController::showSaleLotAllocation(lineItem, sender, std::move(finished)) : nullptr;
+        return lineItem ? ORVTransactionEditorCostBasisMehodViewController::showSaleLotAllocation(lineItem, sender, std::move(finished))
+                        : nullptr;
     });
 }
 

@@ -4,10 +4,9 @@
 #include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
-ORVTransactionEditorPayeeCompletion::ORVTransactionEditorPayeeCompletion(ORVTransactionEditorView* view, ORVTransactionEditorPresenter* presenter)
-    : m_view(view)
-    , m_presenter(presenter)
-    , m_controller(std::make_unique<ORVTransactionTemplateEditorController>())
+ORVTransactionEditorPayeeCompletion::ORVTransactionEditorPayeeCompletion(ORVTransactionEditorView* view,
+                                                                         ORVTransactionEditorPresenter* presenter)
+    : m_view(view), m_presenter(presenter), m_controller(std::make_unique<ORVTransactionTemplateEditorController>())
 {
     m_controller->setDelegate(this);
     m_controller->setIgnoreScheduledTransactionTemplates(true);

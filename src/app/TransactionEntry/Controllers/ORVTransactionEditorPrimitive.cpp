@@ -12,8 +12,7 @@
 
 #include <utility>
 
-ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive()
-    : m_presenter(std::make_unique<ORVTransactionEditorPresenter>())
+ORVTransactionEditorPrimitive::ORVTransactionEditorPrimitive() : m_presenter(std::make_unique<ORVTransactionEditorPresenter>())
 {
     setIdentifier(QStringLiteral("transaction-editor"));
     m_view = new ORVTransactionEditorView;
@@ -117,11 +116,14 @@ void ORVTransactionEditorPrimitive::commitEditingWithCompletion(std::function<vo
     }
     if (!m_view->window() || !m_view->isVisible()) {
         // Not in a window: nothing to ask; the edit is dropped on the next turn.
-        QMetaObject::invokeMethod(m_view, [this, proceed] {
-            discardEditing();
-            if (proceed)
-                proceed(true);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_view,
+            [this, proceed] {
+                discardEditing();
+                if (proceed)
+                    proceed(true);
+            },
+            Qt::QueuedConnection);
         return;
     }
     ORVMSheetPresenter::shared().presentAlert(m_view->window(), alertForCommittingEditing(), [this, proceed](int returnCode) {

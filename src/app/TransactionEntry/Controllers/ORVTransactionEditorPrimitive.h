@@ -29,8 +29,7 @@ public:
     QString className() const override { return QStringLiteral("ORVTransactionEditorPrimitive"); }
 
     // False when an edit is open already or there is no line item.
-    bool beginEditingTransactionWithLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool existing,
-                                             Completion completion);
+    bool beginEditingTransactionWithLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool existing, Completion completion);
     void selectFirstFieldForEditingTransactionExisting(bool existing);
     // Called by the controller once it has handled the completion.
     void finalizeEndEditing(bool endEditing);

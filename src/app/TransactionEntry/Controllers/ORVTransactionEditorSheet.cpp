@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 ORVTransactionEditorSheet::ORVTransactionEditorSheet(QWidget* parent)
-    : QDialog(parent, Qt::Sheet)
-    , m_presenter(std::make_unique<ORVTransactionEditorPresenter>())
+    : QDialog(parent, Qt::Sheet), m_presenter(std::make_unique<ORVTransactionEditorPresenter>())
 {
     setObjectName(QStringLiteral("transaction-editor-sheet"));
     setWindowTitle(tr("Edit Transaction"));
@@ -68,7 +67,8 @@ void ORVTransactionEditorSheet::fitToEditor()
     m_view->setMinimumHeight(wanted.height());
     const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     const int maxHeight = window ? std::max(200, window->height() * 4 / 5) : wanted.height();
-    const int width = std::max(int(ORVTransactionEditorView::minimumEditorWidth), window ? std::min(window->width() - 40, 900) : wanted.width());
+    const int width =
+        std::max(int(ORVTransactionEditorView::minimumEditorWidth), window ? std::min(window->width() - 40, 900) : wanted.width());
     resize(width, std::min(wanted.height(), maxHeight));
 }
 

@@ -37,7 +37,8 @@ QWidget* ORVTransactionImportSourcesDetailCell(const ORVTransactionImportSourceR
 }
 } // namespace
 
-ORVTransactionImportSourcesEditorViewController::ORVTransactionImportSourcesEditorViewController(QObject* parent) : ORVMViewController(parent)
+ORVTransactionImportSourcesEditorViewController::ORVTransactionImportSourcesEditorViewController(QObject* parent)
+    : ORVMViewController(parent)
 {
     m_sources.setChangeHandler([this] {
         reloadTable();
@@ -117,8 +118,10 @@ void ORVTransactionImportSourcesEditorViewController::reloadTable()
         auto* amount = new QTableWidgetItem(row.amountText);
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(index, 1, amount);
-        m_table->setRowHeight(index, std::max(minimumRowHeight, cell->heightForWidth(detailWidth) > 0 ? cell->heightForWidth(detailWidth)
-                                                                                                     : cell->sizeHint().height()));
+        m_table->setRowHeight(
+            index,
+            std::max(minimumRowHeight,
+                     cell->heightForWidth(detailWidth) > 0 ? cell->heightForWidth(detailWidth) : cell->sizeHint().height()));
     }
 }
 
@@ -174,7 +177,7 @@ private:
 } // namespace
 
 ORVMPopover* ORVTransactionImportSourcesEditorViewController::showImportSources(const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
-                                                                               QWidget* sender)
+                                                                                QWidget* sender)
 {
     if (!sender)
         return nullptr;

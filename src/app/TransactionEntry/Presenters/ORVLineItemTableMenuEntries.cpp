@@ -7,11 +7,11 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -74,8 +74,8 @@ ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::categoryEntries(
     }
     ORVLineItemTableMenuEntries entries;
     const std::pair<QString, const ORVLineItemTableMenuEntries*> groups[] = {{menuEntriesTr("Income Categories"), &income},
-                                                                            {menuEntriesTr("Expense Categories"), &expense},
-                                                                            {menuEntriesTr("Accounts"), &accounts}};
+                                                                             {menuEntriesTr("Expense Categories"), &expense},
+                                                                             {menuEntriesTr("Accounts"), &accounts}};
     for (const auto& [heading, members] : groups) {
         if (members->isEmpty())
             continue;
@@ -86,7 +86,8 @@ ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::categoryEntries(
     return entries;
 }
 
-ORVLineItemTableMenuEntriesBuilder::LineItems ORVLineItemTableMenuEntriesBuilder::taggableLineItems(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+ORVLineItemTableMenuEntriesBuilder::LineItems
+ORVLineItemTableMenuEntriesBuilder::taggableLineItems(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
 {
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
@@ -180,7 +181,8 @@ ORVLineItemTableMenuEntries ORVLineItemTableMenuEntriesBuilder::securityEntries(
             ORVLineItemTableMenuEntry entry;
             entry.title = security->symbol().isEmpty() ? security->displayNameLong()
                                                        : QStringLiteral("%1 %2").arg(security->displayNameLong(), security->symbol());
-            entry.annotation = QStringLiteral(" %1").arg(ORVCAccountingSecurity::displayNameForSecurityRiskType(security->securityRiskType()));
+            entry.annotation =
+                QStringLiteral(" %1").arg(ORVCAccountingSecurity::displayNameForSecurityRiskType(security->securityRiskType()));
             entry.action = ORVTransactionEntryActions::updateWithSecurity;
             entry.representedID = security->uniqueID();
             entry.indent = 1;

@@ -92,9 +92,12 @@ const QStringList& ORVLineItemTableRowKeyNames()
 // The keys among them that answer a field of the row object, set only through its setters.
 const QStringList& ORVLineItemTableRowStoredKeyNames()
 {
-    static const QStringList names{QStringLiteral("firstSiblingLineItem"), QStringLiteral("transferToAccountLineItem"),
-                                   QStringLiteral("statusKind"),           QStringLiteral("image"),
-                                   QStringLiteral("tagString"),            QStringLiteral("splitLineItems")};
+    static const QStringList names{QStringLiteral("firstSiblingLineItem"),
+                                   QStringLiteral("transferToAccountLineItem"),
+                                   QStringLiteral("statusKind"),
+                                   QStringLiteral("image"),
+                                   QStringLiteral("tagString"),
+                                   QStringLiteral("splitLineItems")};
     return names;
 }
 
@@ -213,8 +216,8 @@ QString ORVLineItemTableText::checkNumberText(const std::shared_ptr<ORVCAccounti
 QString ORVLineItemTableText::securityText(const ORVLineItemRef& lineItem)
 {
     const auto data = lineItem && lineItem->hasSecurityData()
-                          ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem())
-                          : nullptr;
+        ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem())
+        : nullptr;
     if (!data || !data->shares())
         return {};
     const auto security = data->security();

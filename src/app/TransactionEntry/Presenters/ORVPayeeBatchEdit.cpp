@@ -54,8 +54,9 @@ ORVPayeeBatchEdit::~ORVPayeeBatchEdit()
 bool ORVPayeeBatchEdit::commitChanges(const QString& title, orv::Error* error)
 {
     if (!m_editingContext)
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
-                                               {{orv::NSLocalizedDescriptionKey, payeeBatchTr("The payees could not be changed.")}}));
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
+                                        {{orv::NSLocalizedDescriptionKey, payeeBatchTr("The payees could not be changed.")}}));
     auto& objects = *m_editingContext->managedObjectContext();
     for (const auto& lineItem : m_lineItems) {
         if (!lineItem || lineItem->securityLineItem())

@@ -27,10 +27,7 @@ std::optional<orv::Decimal> ORVSaleLotAllocationNonZero(const std::optional<orv:
 
 } // namespace
 
-ORVSaleLotAllocation::ORVSaleLotAllocation(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem)
-    : m_saleLineItem(saleLineItem)
-{
-}
+ORVSaleLotAllocation::ORVSaleLotAllocation(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem) : m_saleLineItem(saleLineItem) {}
 
 ORVSaleLotAllocation::~ORVSaleLotAllocation()
 {
@@ -165,7 +162,8 @@ QString ORVSaleLotAllocation::message() const
     if (!specified || specified->isZero())
         return QStringLiteral("You have allocated %1 shares.").arg(allocated.toString());
     if (*specified < allocated)
-        return QStringLiteral("You have allocated %1 shares which is over the %2 you specified.").arg(allocated.toString(), specified->toString());
+        return QStringLiteral("You have allocated %1 shares which is over the %2 you specified.")
+            .arg(allocated.toString(), specified->toString());
     if (*specified == allocated)
         return QStringLiteral("You have allocated all %1 shares.").arg(specified->toString());
     return QStringLiteral("You have allocated %1 out of %2 shares.").arg(allocated.toString(), specified->toString());
@@ -180,15 +178,17 @@ bool ORVSaleLotAllocation::messageIsWarning() const
 bool ORVSaleLotAllocation::commit(orv::Error* error)
 {
     if (!m_editingSecurityLineItem || !m_editingContext)
-        return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
-                                               {{orv::NSLocalizedDescriptionKey, ORVSaleLotAllocationText("The lots could not be changed.")}}));
+        return orv::setError(error,
+                             orv::Error(QStringLiteral("NSCocoaErrorDomain"), 134030,
+                                        {{orv::NSLocalizedDescriptionKey, ORVSaleLotAllocationText("The lots could not be changed.")}}));
     if (m_costBasisMethod == specificLotsMethod) {
         // A sale priced on more shares than it sold would misstate its gain: refused, nothing written.
         if (messageIsWarning())
-            return orv::setError(error, orv::Error(QStringLiteral("NSCocoaErrorDomain"), 1660,
-                                                   {{orv::NSLocalizedDescriptionKey, message()},
-                                                    {orv::NSLocalizedRecoverySuggestionErrorKey,
-                                                     ORVSaleLotAllocationText("Allocate no more shares than the sale sells.")}}));
+            return orv::setError(error,
+                                 orv::Error(QStringLiteral("NSCocoaErrorDomain"), 1660,
+                                            {{orv::NSLocalizedDescriptionKey, message()},
+                                             {orv::NSLocalizedRecoverySuggestionErrorKey,
+                                              ORVSaleLotAllocationText("Allocate no more shares than the sale sells.")}}));
         if (!ORVSaleLotAllocationNonZero(m_editingSecurityLineItem->shares()))
             if (const Amount total = totalSharesAllocated())
                 m_editingSecurityLineItem->setShares(total->negated());
@@ -197,8 +197,8 @@ bool ORVSaleLotAllocation::commit(orv::Error* error)
         for (const auto& row : std::as_const(m_rows)) {
             const Amount allocated = ORVSaleLotAllocationNonZero(row.allocatedShares);
             const auto opening = allocated && row.sourceLot && row.sourceLot->lineItem()
-                                     ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(row.sourceLot->lineItem()->securityLineItem())
-                                     : nullptr;
+                ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(row.sourceLot->lineItem()->securityLineItem())
+                : nullptr;
             if (!opening)
                 continue;
             openingItems.append(opening);

@@ -25,10 +25,10 @@ class ORVCAccountingPortfolioSecurityLot;
 class ORVCAccountingSecurityLineItem;
 
 struct ORVSaleLotAllocationRow {
-    orv::Date date;                                 // the lot's purchase date
-    orv::Decimal originalShares;                    // bought, adjusted for splits up to the sale date
-    std::optional<orv::Decimal> remainingShares;    // what this sale can take from the lot
-    std::optional<orv::Decimal> allocatedShares;    // what it takes (positive), none when none
+    orv::Date date; // the lot's purchase date
+    orv::Decimal originalShares; // bought, adjusted for splits up to the sale date
+    std::optional<orv::Decimal> remainingShares; // what this sale can take from the lot
+    std::optional<orv::Decimal> allocatedShares; // what it takes (positive), none when none
     std::shared_ptr<ORVCAccountingPortfolioSecurityLot> sourceLot;
 };
 

@@ -41,6 +41,7 @@ QVariantList ORVTagCompletion::tagsForPartialName(const QString& partialName) co
     if (!partialName.isEmpty())
         return ORVTagCompletionVariants(::tagsForPartialName(*m_context, partialName));
     auto tags = orderedTags(*m_context);
-    std::stable_sort(tags.begin(), tags.end(), [](const auto& left, const auto& right) { return left->canonicalName() < right->canonicalName(); });
+    std::stable_sort(tags.begin(), tags.end(),
+                     [](const auto& left, const auto& right) { return left->canonicalName() < right->canonicalName(); });
     return ORVTagCompletionVariants(tags);
 }

@@ -30,12 +30,12 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -183,8 +183,8 @@ void ORVTransactionEditorPresenter::toggleCleared()
 
 bool ORVTransactionEditorPresenter::requiresSecurity() const
 {
-    const auto type = m_transactionEditor ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType())
-                                          : nullptr;
+    const auto type =
+        m_transactionEditor ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType()) : nullptr;
     return type && type->securityRequired();
 }
 
@@ -560,7 +560,8 @@ QString ORVTransactionEditorPresenter::runningBalanceText() const
 
 bool ORVTransactionEditorPresenter::layoutWithExchangeRates() const
 {
-    return m_transactionEditor && (m_transactionEditor->canEditExchangeRate() || m_transactionEditor->canEditAnySplitLineItemExchangeRates());
+    return m_transactionEditor
+        && (m_transactionEditor->canEditExchangeRate() || m_transactionEditor->canEditAnySplitLineItemExchangeRates());
 }
 
 // ---- Title line ----
@@ -651,7 +652,7 @@ bool ORVTransactionEditorPresenter::setExchangeRateText(const QString& text, QSt
 bool ORVTransactionEditorPresenter::primaryIsFixUp() const
 {
     return m_transactionEditor && m_transactionEditor->fixupLineItem()
-           && m_transactionEditor->fixupLineItem() == m_transactionEditor->primaryAccountLineItem();
+        && m_transactionEditor->fixupLineItem() == m_transactionEditor->primaryAccountLineItem();
 }
 
 void ORVTransactionEditorPresenter::makePrimaryFixUp()
@@ -961,8 +962,8 @@ void ORVTransactionEditorPresenter::updateMemorizedTransaction()
 
 QString ORVTransactionEditorPresenter::titleForSaveAlert() const
 {
-    const auto type = m_transactionEditor ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType())
-                                          : nullptr;
+    const auto type =
+        m_transactionEditor ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_transactionEditor->transactionType()) : nullptr;
     const QString title = this->title().trimmed();
     if (title.isEmpty() || (type && type->securityRequired()))
         return ORVTransactionEditorPresenterText("this transaction");

@@ -27,7 +27,10 @@ class ORVCAccountingTransactionTemplate;
 // A question the editor must ask before a field may change: the words of the alert and what each
 // answer does (through ORVTransactionEditorPresenter::answerGuardQuestion).
 struct ORVTransactionEditorGuardQuestion {
-    enum class Kind { Transfer, ClearedAmount };
+    enum class Kind {
+        Transfer,
+        ClearedAmount
+    };
     Kind kind = Kind::Transfer;
     QString messageText;
     QString informativeText;

@@ -67,12 +67,13 @@ std::optional<ORVTransactionEditorGuardQuestion> ORVTransactionEditorPresenter::
     ORVTransactionEditorGuardQuestion question;
     question.kind = ORVTransactionEditorGuardQuestion::Kind::Transfer;
     question.lineItemID = lineItem->uniqueID();
-    question.messageText = ORVTransactionEditorGuardText("How would you like to handle this transfer in \u201c%1\u201d?").arg(account->name());
-    question.informativeText =
-        ORVTransactionEditorGuardText("You're making a change that affects which accounts this transaction is attached to. You must either "
-                                      "unlink or delete the transfer from the account \u201c%1\u201d. Deleting it will cause the balance in "
-                                      "\u201c%1\u201d to change.")
-            .arg(account->name());
+    question.messageText =
+        ORVTransactionEditorGuardText("How would you like to handle this transfer in \u201c%1\u201d?").arg(account->name());
+    question.informativeText = ORVTransactionEditorGuardText(
+                                   "You're making a change that affects which accounts this transaction is attached to. You must either "
+                                   "unlink or delete the transfer from the account \u201c%1\u201d. Deleting it will cause the balance in "
+                                   "\u201c%1\u201d to change.")
+                                   .arg(account->name());
     question.buttons = {ORVTransactionEditorGuardText("Unlink Transfer"), ORVTransactionEditorGuardText("Delete Transfer"),
                         ORVTransactionEditorGuardText("Cancel")};
     return question;
@@ -131,11 +132,12 @@ std::optional<ORVTransactionEditorGuardQuestion> ORVTransactionEditorPresenter::
         const QString article = warned == edited ? ORVTransactionEditorGuardText("This") : ORVTransactionEditorGuardText("The");
         const auto account = warned->account();
         const QString name = account ? account->name() : QString();
-        question.messageText = name.isEmpty() ? ORVTransactionEditorGuardText("%1 transfer is %2.").arg(article, statusText)
-                                              : ORVTransactionEditorGuardText("%1 transfer to \u201c%2\u201d is %3.").arg(article, name, statusText);
+        question.messageText = name.isEmpty()
+            ? ORVTransactionEditorGuardText("%1 transfer is %2.").arg(article, statusText)
+            : ORVTransactionEditorGuardText("%1 transfer to \u201c%2\u201d is %3.").arg(article, name, statusText);
     }
-    question.informativeText =
-        ORVTransactionEditorGuardText("By changing this value the transaction might no longer match the records from your financial institution.");
+    question.informativeText = ORVTransactionEditorGuardText(
+        "By changing this value the transaction might no longer match the records from your financial institution.");
     question.buttons = {ORVTransactionEditorGuardText("Change Value"), ORVTransactionEditorGuardText("Cancel")};
     return question;
 }

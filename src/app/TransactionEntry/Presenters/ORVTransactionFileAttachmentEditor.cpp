@@ -162,7 +162,8 @@ QUrl ORVTransactionFileAttachmentEditor::storedFileURL() const
     if (!store || m_storedFile.fileID.isEmpty())
         return {};
     QUrl url;
-    accessFileURLForTransactionAttachmentWithID(*store, m_storedFile.fileID, m_storedFile.extension, [&url](const QUrl& file) { url = file; });
+    accessFileURLForTransactionAttachmentWithID(*store, m_storedFile.fileID, m_storedFile.extension,
+                                                [&url](const QUrl& file) { url = file; });
     return url;
 }
 

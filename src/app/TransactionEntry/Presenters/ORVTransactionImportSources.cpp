@@ -45,7 +45,8 @@ void ORVTransactionImportSources::setPrimaryAccountLineItem(const std::shared_pt
     m_lineItem = lineItem;
     m_rows = readRows();
     const auto managedObjectContext = lineItem ? lineItem->managedObjectContext() : nullptr;
-    const auto context = managedObjectContext ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*managedObjectContext) : nullptr;
+    const auto context =
+        managedObjectContext ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*managedObjectContext) : nullptr;
     // The store announces a new source on the source's side only: the list is read again on
     // every change of the context.
     if (context)

@@ -84,10 +84,7 @@ QString ORVTransactionSecurityEditorPresenterFormat(const std::shared_ptr<ORVFNu
 
 } // namespace
 
-ORVTransactionSecurityEditorPresenter::ORVTransactionSecurityEditorPresenter(ORVTransactionEditorPresenter* editor)
-    : m_editor(editor)
-{
-}
+ORVTransactionSecurityEditorPresenter::ORVTransactionSecurityEditorPresenter(ORVTransactionEditorPresenter* editor) : m_editor(editor) {}
 
 namespace {
 
@@ -151,7 +148,7 @@ ORVTransactionSecurityTypeLines ORVTransactionSecurityEditorPresenter::typeLines
     lines.costBasis = type->closesSecurityPosition();
     lines.distribution = type->canTransferSecurityValue() || type->canReinvestSecurityValue();
     lines.separator = exchangeRates || m_editor->isSplit() || distribution == ORVCAccountingSecurityLineItem::DistributionTransfer
-                      || distribution == ORVCAccountingSecurityLineItem::DistributionReinvest;
+        || distribution == ORVCAccountingSecurityLineItem::DistributionReinvest;
     lines.reinvestExchange = distribution == ORVCAccountingSecurityLineItem::DistributionReinvest;
     lines.rows = distribution == ORVCAccountingSecurityLineItem::DistributionTransfer;
     return lines;
@@ -171,8 +168,9 @@ QString ORVTransactionSecurityEditorPresenter::securityDescription() const
     if (!security)
         return {};
     QStringList parts;
-    parts.append(security->symbol().isEmpty() || security->name().isEmpty() ? security->displayNameLong()
-                                                                            : QStringLiteral("%1 (%2)").arg(security->name(), security->symbol()));
+    parts.append(security->symbol().isEmpty() || security->name().isEmpty()
+                     ? security->displayNameLong()
+                     : QStringLiteral("%1 (%2)").arg(security->name(), security->symbol()));
     if (const QString type = ORVCAccountingSecurity::displayNameForSecurityType(security->securityType(), false); !type.isEmpty())
         parts.append(type);
     if (const auto currency = security->currency())
@@ -207,14 +205,15 @@ QString ORVTransactionSecurityEditorPresenter::accountCurrencyID() const
 
 QString ORVTransactionSecurityEditorPresenter::sharesText() const
 {
-    return isEditing() ? ORVTransactionSecurityEditorPresenterPlain(m_editor->transactionEditor()->signAdjustedSecurityShares()) : QString();
+    return isEditing() ? ORVTransactionSecurityEditorPresenterPlain(m_editor->transactionEditor()->signAdjustedSecurityShares())
+                       : QString();
 }
 
 bool ORVTransactionSecurityEditorPresenter::setSharesText(const QString& text, QString* message)
 {
     return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, sharesText(), [this](const auto& typed) {
-               m_editor->transactionEditor()->setSignAdjustedSecurityShares(typed);
-           });
+        m_editor->transactionEditor()->setSignAdjustedSecurityShares(typed);
+    });
 }
 
 QString ORVTransactionSecurityEditorPresenter::commissionText() const
@@ -225,8 +224,8 @@ QString ORVTransactionSecurityEditorPresenter::commissionText() const
 bool ORVTransactionSecurityEditorPresenter::setCommissionText(const QString& text, QString* message)
 {
     return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, commissionText(), [this](const auto& typed) {
-               m_editor->transactionEditor()->setSecurityCommission(typed);
-           });
+        m_editor->transactionEditor()->setSecurityCommission(typed);
+    });
 }
 
 QString ORVTransactionSecurityEditorPresenter::costText() const
@@ -237,8 +236,8 @@ QString ORVTransactionSecurityEditorPresenter::costText() const
 bool ORVTransactionSecurityEditorPresenter::setCostText(const QString& text, QString* message)
 {
     return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, costText(), [this](const auto& typed) {
-               m_editor->transactionEditor()->setSecurityExpenseAmount(typed ? typed : SecurityAmount(orv::Decimal()));
-           });
+        m_editor->transactionEditor()->setSecurityExpenseAmount(typed ? typed : SecurityAmount(orv::Decimal()));
+    });
 }
 
 QString ORVTransactionSecurityEditorPresenter::incomeText() const
@@ -249,8 +248,8 @@ QString ORVTransactionSecurityEditorPresenter::incomeText() const
 bool ORVTransactionSecurityEditorPresenter::setIncomeText(const QString& text, QString* message)
 {
     return !isEditing() || ORVTransactionSecurityEditorPresenterApplyTyped(text, message, incomeText(), [this](const auto& typed) {
-               m_editor->transactionEditor()->setSecurityAmount(typed ? typed : SecurityAmount(orv::Decimal()));
-           });
+        m_editor->transactionEditor()->setSecurityAmount(typed ? typed : SecurityAmount(orv::Decimal()));
+    });
 }
 
 // ---- Price ----
@@ -289,7 +288,8 @@ QString ORVTransactionSecurityEditorPresenter::priceText() const
     if (!price || price->isZero() || price->isNaN())
         return {};
     const auto currency = ORVTransactionSecurityEditorPresenterPriceCurrency(m_editor);
-    return ORVTransactionSecurityEditorPresenterFormat(currency ? currency->securityFormatter() : nullptr, *price, std::nullopt, std::nullopt);
+    return ORVTransactionSecurityEditorPresenterFormat(currency ? currency->securityFormatter() : nullptr, *price, std::nullopt,
+                                                       std::nullopt);
 }
 
 bool ORVTransactionSecurityEditorPresenter::setPriceText(const QString& text, QString* message)
@@ -554,7 +554,8 @@ void ORVTransactionSecurityEditorPresenter::setCostBasisMethod(qint64 method)
 {
     if (!isEditing() || method == costBasisMethod())
         return;
-    if (const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(m_editor->transactionEditor()->findOrCreateSecurityLineItem()))
+    if (const auto item =
+            std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(m_editor->transactionEditor()->findOrCreateSecurityLineItem()))
         item->setCostBasisMethod(method);
 }
 

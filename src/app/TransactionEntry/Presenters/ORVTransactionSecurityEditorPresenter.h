@@ -22,17 +22,17 @@ class ORVTransactionEditorPresenter;
 
 // The lines the editor stands above its rows for the edited type, in display order.
 struct ORVTransactionSecurityTypeLines {
-    bool title = true;              // the payee line of cash types
-    bool selection = false;         // the security
-    bool adjustmentFields = false;  // the selection line's share amounts (moves and splits)
-    bool moveValue = false;         // the value moved in or out
-    bool incomeCategory = false;    // the income's category split
-    bool exchange = false;          // shares at price plus commission equals cost or income
-    bool costBasis = false;         // the sale's cost-basis method
-    bool distribution = false;      // cash, transfer or reinvest
-    bool separator = false;         // between the lines and the rows
-    bool reinvestExchange = false;  // the exchange line below the separator (a reinvested income)
-    bool rows = true;               // the split rows
+    bool title = true; // the payee line of cash types
+    bool selection = false; // the security
+    bool adjustmentFields = false; // the selection line's share amounts (moves and splits)
+    bool moveValue = false; // the value moved in or out
+    bool incomeCategory = false; // the income's category split
+    bool exchange = false; // shares at price plus commission equals cost or income
+    bool costBasis = false; // the sale's cost-basis method
+    bool distribution = false; // cash, transfer or reinvest
+    bool separator = false; // between the lines and the rows
+    bool reinvestExchange = false; // the exchange line below the separator (a reinvested income)
+    bool rows = true; // the split rows
     bool operator==(const ORVTransactionSecurityTypeLines&) const = default;
 };
 
@@ -49,7 +49,11 @@ class ORVTransactionSecurityEditorPresenter {
 public:
     // How a price is entered: a plain price, a bond's percentage of its par value, an option's
     // price per share with a contract size.
-    enum PriceType : qint64 { SimplePrice = 0, BondPrice = 1, OptionPrice = 2 };
+    enum PriceType : qint64 {
+        SimplePrice = 0,
+        BondPrice = 1,
+        OptionPrice = 2
+    };
 
     explicit ORVTransactionSecurityEditorPresenter(ORVTransactionEditorPresenter* editor);
 
@@ -132,6 +136,5 @@ public:
     static std::shared_ptr<ORVCAccountingSecurity> securityFromCompletionObject(const QVariant& completionObject);
 
 private:
-
     ORVTransactionEditorPresenter* m_editor;
 };

@@ -88,8 +88,9 @@ void ORVTransactionTemplateCompletion::load()
         }
         m_templates.append(candidate);
     }
-    std::stable_sort(m_templates.begin(), m_templates.end(),
-                     [](const TemplateRef& left, const TemplateRef& right) { return orvfCaseInsensitiveSortCompare(left->title(), right->title()) < 0; });
+    std::stable_sort(m_templates.begin(), m_templates.end(), [](const TemplateRef& left, const TemplateRef& right) {
+        return orvfCaseInsensitiveSortCompare(left->title(), right->title()) < 0;
+    });
     for (const auto& candidate : m_templates)
         m_foldedTitles.append(foldedTitle(candidate->title()));
 }
@@ -109,7 +110,7 @@ bool ORVTransactionTemplateCompletionIsBlank(QChar character)
 } // namespace
 
 ORVTransactionTemplateCompletion::TemplateRef ORVTransactionTemplateCompletion::transactionTemplateForTitle(const QString& title,
-                                                                                                          bool partialMatch)
+                                                                                                            bool partialMatch)
 {
     orderedTransactionTemplates();
     QString partial = title;

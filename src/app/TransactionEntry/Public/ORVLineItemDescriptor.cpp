@@ -120,9 +120,8 @@ std::shared_ptr<ORVCurrencyInternalDescriptor> ORVCurrencyInternalDescriptor::ma
     return descriptor;
 }
 
-std::shared_ptr<ORVCAccountingCurrency> ORVCurrencyInternalDescriptor::resolveCurrencyInContext(ORVCAccountingContext& context,
-                                                                                              bool substituteCodeMatch,
-                                                                                              bool createIfNeeded) const
+std::shared_ptr<ORVCAccountingCurrency>
+ORVCurrencyInternalDescriptor::resolveCurrencyInContext(ORVCAccountingContext& context, bool substituteCodeMatch, bool createIfNeeded) const
 {
     if (auto currency = context.currencyForId(uniqueID))
         return currency;
@@ -174,7 +173,7 @@ std::shared_ptr<ORVAccountInternalDescriptor> ORVAccountInternalDescriptor::make
 }
 
 std::shared_ptr<ORVCAccountingAccountBase> ORVAccountInternalDescriptor::resolveAccountInContext(ORVCAccountingContext& context,
-                                                                                               bool matchByName, bool) const
+                                                                                                 bool matchByName, bool) const
 {
     if (auto account = context.accountBaseForId(uniqueID))
         return account;
@@ -201,7 +200,8 @@ std::shared_ptr<ORVCAccountingAccountBase> ORVAccountInternalDescriptor::resolve
 
 void ORVAccountInternalDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
-    coder.encodeObject(currencyDescriptor ? QVariant::fromValue(orv::CodingRef(currencyDescriptor)) : QVariant(), QStringLiteral("currencyDescriptor"));
+    coder.encodeObject(currencyDescriptor ? QVariant::fromValue(orv::CodingRef(currencyDescriptor)) : QVariant(),
+                       QStringLiteral("currencyDescriptor"));
     lineItemDescriptorEncodeString(coder, uniqueID, QStringLiteral("uniqueID"));
     lineItemDescriptorEncodeString(coder, name, QStringLiteral("name"));
     lineItemDescriptorEncodeString(coder, fullName, QStringLiteral("fullName"));
@@ -218,7 +218,8 @@ QVariant ORVAccountInternalDescriptor::decode(orv::KeyedUnarchiver& coder)
     descriptor->name = lineItemDescriptorDecodeString(coder, QStringLiteral("name"));
     descriptor->fullName = lineItemDescriptorDecodeString(coder, QStringLiteral("fullName"));
     descriptor->liability = coder.decodeBool(QStringLiteral("liability"));
-    if (const QVariant accountClass = coder.decodeObjectOfClasses(QStringLiteral("accountClass"), {kLineItemDescriptorNumber}); accountClass.isValid())
+    if (const QVariant accountClass = coder.decodeObjectOfClasses(QStringLiteral("accountClass"), {kLineItemDescriptorNumber});
+        accountClass.isValid())
         descriptor->accountClass = accountClass.toULongLong();
     return lineItemDescriptorAnswer(descriptor);
 }
@@ -245,8 +246,9 @@ std::shared_ptr<ORVSecurityInternalDescriptor> ORVSecurityInternalDescriptor::ma
     return descriptor;
 }
 
-std::shared_ptr<ORVCAccountingSecurity> ORVSecurityInternalDescriptor::resolveSecurityWithCurrency(
-    const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context, bool substituteMatch, bool createIfNeeded) const
+std::shared_ptr<ORVCAccountingSecurity>
+ORVSecurityInternalDescriptor::resolveSecurityWithCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                           ORVCAccountingContext& context, bool substituteMatch, bool createIfNeeded) const
 {
     const auto inCurrency = [&currency](const ORVCAccountingSecurityRef& security) -> ORVCAccountingSecurityRef {
         const auto held = security ? security->currency() : nullptr;
@@ -290,7 +292,8 @@ std::shared_ptr<ORVCAccountingSecurity> ORVSecurityInternalDescriptor::resolveSe
 
 void ORVSecurityInternalDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
-    coder.encodeObject(currencyDescriptor ? QVariant::fromValue(orv::CodingRef(currencyDescriptor)) : QVariant(), QStringLiteral("currencyDescriptor"));
+    coder.encodeObject(currencyDescriptor ? QVariant::fromValue(orv::CodingRef(currencyDescriptor)) : QVariant(),
+                       QStringLiteral("currencyDescriptor"));
     lineItemDescriptorEncodeString(coder, uniqueID, QStringLiteral("uniqueID"));
     lineItemDescriptorEncodeString(coder, name, QStringLiteral("name"));
     lineItemDescriptorEncodeString(coder, symbol, QStringLiteral("symbol"));
@@ -394,8 +397,8 @@ ORVSecurityLineItemInternalDescriptor::make(const std::shared_ptr<ORVCAccounting
     return descriptor;
 }
 
-void ORVSecurityLineItemInternalDescriptor::updateSecurityLineItem(ORVCAccountingSecurityLineItem& item,
-                                                                   const std::shared_ptr<ORVCAccountingLineItem>& incomeCategoryLineItem) const
+void ORVSecurityLineItemInternalDescriptor::updateSecurityLineItem(
+    ORVCAccountingSecurityLineItem& item, const std::shared_ptr<ORVCAccountingLineItem>& incomeCategoryLineItem) const
 {
     const auto lineItem = item.lineItem();
     const auto account = lineItem ? lineItem->account() : nullptr;
@@ -417,7 +420,8 @@ void ORVSecurityLineItemInternalDescriptor::updateSecurityLineItem(ORVCAccountin
 
 void ORVSecurityLineItemInternalDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
-    coder.encodeObject(securityDescriptor ? QVariant::fromValue(orv::CodingRef(securityDescriptor)) : QVariant(), QStringLiteral("securityDescriptor"));
+    coder.encodeObject(securityDescriptor ? QVariant::fromValue(orv::CodingRef(securityDescriptor)) : QVariant(),
+                       QStringLiteral("securityDescriptor"));
     lineItemDescriptorEncodeString(coder, incomeCategoryLineItemID, QStringLiteral("incomeCategoryLineItemID"));
     coder.encodeInteger(distributionType, QStringLiteral("distributionType"));
     lineItemDescriptorEncodeDecimal(coder, amount, QStringLiteral("amount"));
@@ -464,8 +468,8 @@ std::shared_ptr<ORVLineItemInternalDescriptor> ORVLineItemInternalDescriptor::ma
     }
     descriptor->accountDescriptor = ORVAccountInternalDescriptor::make(lineItem->account());
     if (lineItem->hasSecurityData())
-        descriptor->securityLineItemDescriptor =
-            ORVSecurityLineItemInternalDescriptor::make(std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem()));
+        descriptor->securityLineItemDescriptor = ORVSecurityLineItemInternalDescriptor::make(
+            std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem()));
     return descriptor;
 }
 
@@ -487,7 +491,8 @@ void ORVLineItemInternalDescriptor::updateLineItem(const std::shared_ptr<ORVCAcc
     const auto account = lineItem->account();
     if (type && type->securityRequired() && account && account->supportsSecurityLineItems() && securityLineItemDescriptor) {
         if (const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true)))
-            securityLineItemDescriptor->updateSecurityLineItem(*item, lineItemMap.value(securityLineItemDescriptor->incomeCategoryLineItemID));
+            securityLineItemDescriptor->updateSecurityLineItem(*item,
+                                                               lineItemMap.value(securityLineItemDescriptor->incomeCategoryLineItemID));
     }
     (void)lineItem->setMemo(memo, &ignored);
     for (const QString& tagName : tagNames.value_or(QStringList()))
@@ -497,7 +502,8 @@ void ORVLineItemInternalDescriptor::updateLineItem(const std::shared_ptr<ORVCAcc
 
 void ORVLineItemInternalDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
-    coder.encodeObject(accountDescriptor ? QVariant::fromValue(orv::CodingRef(accountDescriptor)) : QVariant(), QStringLiteral("accountDescriptor"));
+    coder.encodeObject(accountDescriptor ? QVariant::fromValue(orv::CodingRef(accountDescriptor)) : QVariant(),
+                       QStringLiteral("accountDescriptor"));
     coder.encodeObject(securityLineItemDescriptor ? QVariant::fromValue(orv::CodingRef(securityLineItemDescriptor)) : QVariant(),
                        QStringLiteral("securityLineItemDescriptor"));
     lineItemDescriptorEncodeString(coder, uniqueID, QStringLiteral("uniqueID"));
@@ -513,15 +519,16 @@ void ORVLineItemInternalDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) c
 QVariant ORVLineItemInternalDescriptor::decode(orv::KeyedUnarchiver& coder)
 {
     auto descriptor = std::make_shared<ORVLineItemInternalDescriptor>();
-    descriptor->accountDescriptor = lineItemDescriptorDecodeObject<ORVAccountInternalDescriptor>(coder, QStringLiteral("accountDescriptor"),
-                                                                                                QStringLiteral("ORVAccountInternalDescriptor"));
+    descriptor->accountDescriptor = lineItemDescriptorDecodeObject<ORVAccountInternalDescriptor>(
+        coder, QStringLiteral("accountDescriptor"), QStringLiteral("ORVAccountInternalDescriptor"));
     descriptor->securityLineItemDescriptor = lineItemDescriptorDecodeObject<ORVSecurityLineItemInternalDescriptor>(
         coder, QStringLiteral("securityLineItemDescriptor"), QStringLiteral("ORVSecurityLineItemInternalDescriptor"));
     descriptor->uniqueID = lineItemDescriptorDecodeString(coder, QStringLiteral("uniqueID"));
     descriptor->accountAmount = lineItemDescriptorDecodeDecimal(coder, QStringLiteral("accountAmount"));
     descriptor->transactionAmount = lineItemDescriptorDecodeDecimal(coder, QStringLiteral("transactionAmount"));
     descriptor->memo = lineItemDescriptorDecodeString(coder, QStringLiteral("memo"));
-    if (const QVariant names = coder.decodeObjectOfClasses(QStringLiteral("tagNames"), {kLineItemDescriptorArray, kLineItemDescriptorString});
+    if (const QVariant names =
+            coder.decodeObjectOfClasses(QStringLiteral("tagNames"), {kLineItemDescriptorArray, kLineItemDescriptorString});
         names.isValid())
         descriptor->tagNames = names.toStringList();
     return lineItemDescriptorAnswer(descriptor);
@@ -599,7 +606,8 @@ ORVTransactionInternalDescriptor::insertNewLineItemWithDescriptor(const std::sha
 
 void ORVTransactionInternalDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
-    coder.encodeObject(currencyDescriptor ? QVariant::fromValue(orv::CodingRef(currencyDescriptor)) : QVariant(), QStringLiteral("currencyDescriptor"));
+    coder.encodeObject(currencyDescriptor ? QVariant::fromValue(orv::CodingRef(currencyDescriptor)) : QVariant(),
+                       QStringLiteral("currencyDescriptor"));
     coder.encodeObject(transactionTypeDescriptor ? QVariant::fromValue(orv::CodingRef(transactionTypeDescriptor)) : QVariant(),
                        QStringLiteral("transactionTypeDescriptor"));
     lineItemDescriptorEncodeString(coder, uniqueID, QStringLiteral("uniqueID"));
@@ -626,7 +634,8 @@ QVariant ORVTransactionInternalDescriptor::decode(orv::KeyedUnarchiver& coder)
     descriptor->title = lineItemDescriptorDecodeString(coder, QStringLiteral("title"));
     descriptor->note = lineItemDescriptorDecodeString(coder, QStringLiteral("note"));
     descriptor->adjustment = coder.decodeBool(QStringLiteral("adjustment"));
-    const QVariant elements = coder.decodeObjectOfClasses(QStringLiteral("lineItems"), {kLineItemDescriptorArray, QStringLiteral("ORVLineItemInternalDescriptor")});
+    const QVariant elements = coder.decodeObjectOfClasses(QStringLiteral("lineItems"),
+                                                          {kLineItemDescriptorArray, QStringLiteral("ORVLineItemInternalDescriptor")});
     for (const QVariant& element : elements.toList()) {
         auto lineItem = std::dynamic_pointer_cast<ORVLineItemInternalDescriptor>(element.value<orv::CodingRef>());
         if (!lineItem) {
@@ -683,7 +692,8 @@ QByteArray ORVLineItemDescriptor::archivedData() const
     // The descriptor is held by whoever called; the archive needs it as a shared reference.
     const auto copy = std::make_shared<ORVLineItemDescriptor>(*this);
     orv::Error error;
-    const QByteArray data = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(copy)), orv::PropertyListFormat::Binary, &error);
+    const QByteArray data =
+        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(copy)), orv::PropertyListFormat::Binary, &error);
     if (data.isEmpty())
         qCWarning(orvApplicationLog, "A line item could not be archived: %s", qPrintable(error.localizedDescription()));
     return data;
@@ -762,7 +772,8 @@ std::shared_ptr<ORVCAccountingLineItem> ORVLineItemDescriptor::resolveLineItemIn
     return lineItemForId(context, internalDescriptor->uniqueID);
 }
 
-std::shared_ptr<ORVCAccountingLineItem> ORVLineItemDescriptor::duplicateLineItemInAccount(const std::shared_ptr<ORVCAccountingAccountBase>& account) const
+std::shared_ptr<ORVCAccountingLineItem>
+ORVLineItemDescriptor::duplicateLineItemInAccount(const std::shared_ptr<ORVCAccountingAccountBase>& account) const
 {
     if (!account || !transactionDescriptor || !internalDescriptor)
         return nullptr;
@@ -771,20 +782,22 @@ std::shared_ptr<ORVCAccountingLineItem> ORVLineItemDescriptor::duplicateLineItem
 
 void ORVLineItemDescriptor::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
-    coder.encodeObject(dataStoreDescriptor ? QVariant::fromValue(orv::CodingRef(dataStoreDescriptor)) : QVariant(), QStringLiteral("dataStoreDescriptor"));
+    coder.encodeObject(dataStoreDescriptor ? QVariant::fromValue(orv::CodingRef(dataStoreDescriptor)) : QVariant(),
+                       QStringLiteral("dataStoreDescriptor"));
     coder.encodeObject(transactionDescriptor ? QVariant::fromValue(orv::CodingRef(transactionDescriptor)) : QVariant(),
                        QStringLiteral("transactionDescriptor"));
-    coder.encodeObject(internalDescriptor ? QVariant::fromValue(orv::CodingRef(internalDescriptor)) : QVariant(), QStringLiteral("internalDescriptor"));
+    coder.encodeObject(internalDescriptor ? QVariant::fromValue(orv::CodingRef(internalDescriptor)) : QVariant(),
+                       QStringLiteral("internalDescriptor"));
 }
 
 QVariant ORVLineItemDescriptor::decode(orv::KeyedUnarchiver& coder)
 {
     auto descriptor = std::make_shared<ORVLineItemDescriptor>();
     descriptor->dataStoreDescriptor = lineItemDescriptorDecodeObject<ORVDataStoreDescriptor>(coder, QStringLiteral("dataStoreDescriptor"),
-                                                                                            QStringLiteral("ORVDataStoreDescriptor"));
+                                                                                             QStringLiteral("ORVDataStoreDescriptor"));
     descriptor->transactionDescriptor = lineItemDescriptorDecodeObject<ORVTransactionInternalDescriptor>(
         coder, QStringLiteral("transactionDescriptor"), QStringLiteral("ORVTransactionInternalDescriptor"));
-    descriptor->internalDescriptor = lineItemDescriptorDecodeObject<ORVLineItemInternalDescriptor>(coder, QStringLiteral("internalDescriptor"),
-                                                                                                  QStringLiteral("ORVLineItemInternalDescriptor"));
+    descriptor->internalDescriptor = lineItemDescriptorDecodeObject<ORVLineItemInternalDescriptor>(
+        coder, QStringLiteral("internalDescriptor"), QStringLiteral("ORVLineItemInternalDescriptor"));
     return lineItemDescriptorAnswer(descriptor);
 }

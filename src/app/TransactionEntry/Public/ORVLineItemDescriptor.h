@@ -114,8 +114,8 @@ public:
     // and name alone, in the currency; then (create) made in the currency with the descriptor's
     // fields. Only a security held in `currency` is answered.
     std::shared_ptr<ORVCAccountingSecurity> resolveSecurityWithCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                                                       ORVCAccountingContext& context, bool substituteMatch,
-                                                                       bool createIfNeeded) const;
+                                                                        ORVCAccountingContext& context, bool substituteMatch,
+                                                                        bool createIfNeeded) const;
 
     QString archivedClassName() const override { return QStringLiteral("ORVSecurityInternalDescriptor"); }
     void encodeWithCoder(orv::KeyedArchiver& coder) const override;
@@ -157,7 +157,8 @@ public:
     static std::shared_ptr<ORVSecurityLineItemInternalDescriptor> make(const std::shared_ptr<ORVCAccountingSecurityLineItem>& item);
     // Sets the security (resolved in the account's currency; none when it does not resolve), the
     // income-category line item and the trade values.
-    void updateSecurityLineItem(ORVCAccountingSecurityLineItem& item, const std::shared_ptr<ORVCAccountingLineItem>& incomeCategoryLineItem) const;
+    void updateSecurityLineItem(ORVCAccountingSecurityLineItem& item,
+                                const std::shared_ptr<ORVCAccountingLineItem>& incomeCategoryLineItem) const;
 
     QString archivedClassName() const override { return QStringLiteral("ORVSecurityLineItemInternalDescriptor"); }
     void encodeWithCoder(orv::KeyedArchiver& coder) const override;
@@ -199,8 +200,9 @@ public:
     // A new transaction in the account built from this one, `lineItemDescriptor` (one of
     // `lineItems`) becoming the account's line item; none when the account, currency or type is
     // missing or the insertion fails.
-    std::shared_ptr<ORVCAccountingLineItem> insertNewLineItemWithDescriptor(const std::shared_ptr<ORVLineItemInternalDescriptor>& lineItemDescriptor,
-                                                                            const std::shared_ptr<ORVCAccountingAccountBase>& account) const;
+    std::shared_ptr<ORVCAccountingLineItem>
+    insertNewLineItemWithDescriptor(const std::shared_ptr<ORVLineItemInternalDescriptor>& lineItemDescriptor,
+                                    const std::shared_ptr<ORVCAccountingAccountBase>& account) const;
 
     QString archivedClassName() const override { return QStringLiteral("ORVTransactionInternalDescriptor"); }
     void encodeWithCoder(orv::KeyedArchiver& coder) const override;

@@ -58,8 +58,9 @@ bool ORVLineItemTableEdits::deleteLineItems(ORVCAccountingContext& context, cons
     return true;
 }
 
-ORVLineItemTableLineItems ORVLineItemTableEdits::insertLineItemsFromDescriptors(const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
-                                                                                const std::shared_ptr<ORVCAccountingAccountBase>& account)
+ORVLineItemTableLineItems
+ORVLineItemTableEdits::insertLineItemsFromDescriptors(const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,
+                                                      const std::shared_ptr<ORVCAccountingAccountBase>& account)
 {
     ORVLineItemTableLineItems inserted;
     const auto context = account ? accountingContext(*account) : nullptr;

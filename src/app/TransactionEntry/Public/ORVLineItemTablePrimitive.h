@@ -274,7 +274,7 @@ public:
     bool lineItemTableControllerNewLineItemShouldSortToTop(ORVLineItemTablePrimitiveController*) override;
     QStringList draggedTypesForLineItemTableController(ORVLineItemTablePrimitiveController*) override;
     std::optional<ORVMPasteboardItem> lineItemTableControllerPasteboardItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
-                                                                                              const ORVCLayoutRowIndexPath& path) override;
+                                                                                             const ORVCLayoutRowIndexPath& path) override;
     Qt::DropAction lineItemTableControllerValidateDrop(ORVLineItemTablePrimitiveController*, const ORVMLayoutTableDraggingInfo& info,
                                                        const ORVCLayoutRowIndexPath& path, quint64 location) override;
     bool lineItemTableControllerPerformDragOperation(ORVLineItemTablePrimitiveController*, const ORVMLayoutTableDraggingInfo& info,

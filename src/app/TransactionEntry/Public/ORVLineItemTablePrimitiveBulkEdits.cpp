@@ -14,8 +14,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
@@ -27,8 +27,8 @@
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -176,19 +176,19 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTransactionType(const
         }
         self->endEditingLineItems(taken, context, true, {});
     };
-    const bool conflict = std::any_of(taken.begin(), taken.end(), [&type](const auto& lineItem) {
-        return bulkEditAmountConflicts(*lineItem, *type);
-    });
+    const bool conflict =
+        std::any_of(taken.begin(), taken.end(), [&type](const auto& lineItem) { return bulkEditAmountConflicts(*lineItem, *type); });
     if (!conflict) {
         apply(false);
         return;
     }
-    ORVMAlert alert = ORVMAlert::make(
-        QCoreApplication::translate("ORVLineItemTablePrimitive", "Adjust Transaction Amounts?"),
-        {QCoreApplication::translate("ORVLineItemTablePrimitive", "Do Not Adjust"), QCoreApplication::translate("ORVLineItemTablePrimitive", "Cancel"),
-         QCoreApplication::translate("ORVLineItemTablePrimitive", "Adjust Amounts")});
+    ORVMAlert alert = ORVMAlert::make(QCoreApplication::translate("ORVLineItemTablePrimitive", "Adjust Transaction Amounts?"),
+                                      {QCoreApplication::translate("ORVLineItemTablePrimitive", "Do Not Adjust"),
+                                       QCoreApplication::translate("ORVLineItemTablePrimitive", "Cancel"),
+                                       QCoreApplication::translate("ORVLineItemTablePrimitive", "Adjust Amounts")});
     alert.informativeText = QCoreApplication::translate(
-        "ORVLineItemTablePrimitive", "The amounts of some of the transactions you are changing conflict with the selected transaction type.");
+        "ORVLineItemTablePrimitive",
+        "The amounts of some of the transactions you are changing conflict with the selected transaction type.");
     const auto layoutTable = table();
     QWidget* window = layoutTable && layoutTable->tableView() ? layoutTable->tableView()->window() : nullptr;
     ORVMSheetPresenter::shared().presentAlert(window, alert, [weakSelf, context, apply](int answer) {
@@ -211,7 +211,8 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsByTogglingReconciledState
     }
     if (lineItems.isEmpty())
         return;
-    const bool cleared = std::any_of(lineItems.begin(), lineItems.end(), [](const auto& lineItem) { return lineItem->reconciledState() == 0; });
+    const bool cleared =
+        std::any_of(lineItems.begin(), lineItems.end(), [](const auto& lineItem) { return lineItem->reconciledState() == 0; });
     const auto context = beginEditingLineItems(lineItems);
     if (!context)
         return;
@@ -317,11 +318,14 @@ void ORVLineItemTablePrimitive::printSelectedLineItems()
 void ORVLineItemTablePrimitive::registerBulkEditActions()
 {
     namespace A = ORVTransactionEntryActions;
-    addAction(A::updateWithCategory,
-              routedAction(A::updateWithCategory, [this](QObject* sender) { updateSelectedLineItemsWithCategory(bulkEditChosenID(sender)); }));
-    addAction(A::updateWithTag, routedAction(A::updateWithTag, [this](QObject* sender) { updateSelectedLineItemsWithTag(bulkEditChosenID(sender)); }));
-    addAction(A::updateWithSecurity,
-              routedAction(A::updateWithSecurity, [this](QObject* sender) { updateSelectedLineItemsWithSecurity(bulkEditChosenID(sender)); }));
+    addAction(A::updateWithCategory, routedAction(A::updateWithCategory, [this](QObject* sender) {
+                  updateSelectedLineItemsWithCategory(bulkEditChosenID(sender));
+              }));
+    addAction(A::updateWithTag,
+              routedAction(A::updateWithTag, [this](QObject* sender) { updateSelectedLineItemsWithTag(bulkEditChosenID(sender)); }));
+    addAction(A::updateWithSecurity, routedAction(A::updateWithSecurity, [this](QObject* sender) {
+                  updateSelectedLineItemsWithSecurity(bulkEditChosenID(sender));
+              }));
     addAction(A::updateWithTransactionType, routedAction(A::updateWithTransactionType, [this](QObject* sender) {
                   updateSelectedLineItemsWithTransactionType(bulkEditChosenID(sender));
               }));

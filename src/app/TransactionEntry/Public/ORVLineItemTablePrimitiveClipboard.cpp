@@ -93,11 +93,11 @@ void ORVLineItemTablePrimitive::deleteLineItems()
         }
     }
     std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
-    source->lineItemTablePrimitiveRequestsDeletionOfLineItems(
-        this, lineItems, ORVTransactionEntryActions::deleteLineItems, [weakSelf, lastRow, deletedRows](bool deleted) {
-            if (const auto self = weakSelf.lock(); self && deleted && lastRow)
-                self->selectRowAfterDeletedRows(*lastRow, deletedRows);
-        });
+    source->lineItemTablePrimitiveRequestsDeletionOfLineItems(this, lineItems, ORVTransactionEntryActions::deleteLineItems,
+                                                              [weakSelf, lastRow, deletedRows](bool deleted) {
+                                                                  if (const auto self = weakSelf.lock(); self && deleted && lastRow)
+                                                                      self->selectRowAfterDeletedRows(*lastRow, deletedRows);
+                                                              });
 }
 
 void ORVLineItemTablePrimitive::selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount)

@@ -55,7 +55,7 @@ public:
     // Dragging rows out and dropping onto rows; by default nothing is dragged and drops are refused.
     virtual QStringList draggedTypesForLineItemTableController(ORVLineItemTablePrimitiveController*) { return {}; }
     virtual std::optional<ORVMPasteboardItem> lineItemTableControllerPasteboardItemForRowAtIndexPath(ORVLineItemTablePrimitiveController*,
-                                                                                                      const ORVCLayoutRowIndexPath&)
+                                                                                                     const ORVCLayoutRowIndexPath&)
     {
         return std::nullopt;
     }

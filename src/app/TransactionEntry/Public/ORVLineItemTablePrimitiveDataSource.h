@@ -78,9 +78,9 @@ public:
     // (command "paste:"); it selects what it inserted. Without it paste is disabled.
     virtual bool implementsInsertionRequests() const { return false; }
     virtual void lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(ORVLineItemTablePrimitive*,
-                                                                                  const QList<std::shared_ptr<ORVLineItemDescriptor>>&,
-                                                                                  const QString& /*command*/,
-                                                                                  const ORVLineItemTableCompletion& completion)
+                                                                                   const QList<std::shared_ptr<ORVLineItemDescriptor>>&,
+                                                                                   const QString& /*command*/,
+                                                                                   const ORVLineItemTableCompletion& completion)
     {
         if (completion)
             completion(false);
@@ -88,7 +88,9 @@ public:
     // Statement editing: the data source moves line items into or out of its statement; the
     // register's cleared toggle and a row's reconcile control then go to it.
     virtual bool implementsReconciledStatementToggle() const { return false; }
-    virtual void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) {}
+    virtual void lineItemTablePrimitiveToggleReconciledStatementForLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
+    {
+    }
     // Drops of dragged rows (read their descriptors with ORVLineItemDescriptor); refused by default.
     virtual Qt::DropAction lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive*, const ORVMLayoutTableDraggingInfo&,
                                                               const ORVCLayoutRowIndexPath&, quint64 /*location*/)

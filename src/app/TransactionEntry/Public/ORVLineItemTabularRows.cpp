@@ -55,7 +55,8 @@ QString tabularRowsStatus(const ORVCAccountingLineItem& lineItem)
 
 void tabularRowsWriteSecurityColumns(const ORVCAccountingLineItem& lineItem, ORVFTabularDataWriter& writer, AmountForm form)
 {
-    const auto item = lineItem.hasSecurityData() ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem.securityLineItem()) : nullptr;
+    const auto item =
+        lineItem.hasSecurityData() ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem.securityLineItem()) : nullptr;
     if (!item) {
         writer.writeColumnValue(QString(), 4);
         return;
@@ -72,9 +73,18 @@ void tabularRowsWriteSecurityColumns(const ORVCAccountingLineItem& lineItem, ORV
 
 QStringList ORVLineItemTabularRows::columnHeaders()
 {
-    return {QStringLiteral("Type"),  QStringLiteral("Status"), QStringLiteral("Date"),   QStringLiteral("Payee"),
-            QStringLiteral("Category/Account"), QStringLiteral("Amount"), QStringLiteral("Note"), QStringLiteral("Memo"),
-            QStringLiteral("Number"), QStringLiteral("Security"), QStringLiteral("Shares"), QStringLiteral("Price/Share"),
+    return {QStringLiteral("Type"),
+            QStringLiteral("Status"),
+            QStringLiteral("Date"),
+            QStringLiteral("Payee"),
+            QStringLiteral("Category/Account"),
+            QStringLiteral("Amount"),
+            QStringLiteral("Note"),
+            QStringLiteral("Memo"),
+            QStringLiteral("Number"),
+            QStringLiteral("Security"),
+            QStringLiteral("Shares"),
+            QStringLiteral("Price/Share"),
             QStringLiteral("Commission")};
 }
 

@@ -19,7 +19,10 @@ class Decimal;
 namespace ORVLineItemTabularRows {
 // How amounts are written: as the register shows them ("-$1,234.50"), or as plain numbers a
 // spreadsheet reads ("-1234.50"), as a report's export writes them.
-enum class AmountForm { Formatted, Plain };
+enum class AmountForm {
+    Formatted,
+    Plain
+};
 // The thirteen header texts, as they stand (not localised).
 QStringList columnHeaders();
 // Writes the header row when `columnHeaders`, then each line item's row and, when its transaction

@@ -22,8 +22,8 @@ enum class ORVTextEditingCommand {
     MoveUp,
     MoveDown,
     MoveToBeginningOfDocument, // Ctrl+Home
-    MoveToEndOfDocument,       // Ctrl+End
-    InsertNewline,             // Return or Enter
+    MoveToEndOfDocument, // Ctrl+End
+    InsertNewline, // Return or Enter
     InsertTab,
     InsertBacktab,
     Cancel, // Escape

@@ -85,8 +85,8 @@ QList<ORVTransactionTemplateEditorController::TemplateRef> ORVTransactionTemplat
     return m_completion->orderedTransactionTemplates();
 }
 
-ORVTransactionTemplateEditorController::TemplateRef ORVTransactionTemplateEditorController::transactionTemplateForTitle(const QString& title,
-                                                                                                                      bool partialMatch)
+ORVTransactionTemplateEditorController::TemplateRef
+ORVTransactionTemplateEditorController::transactionTemplateForTitle(const QString& title, bool partialMatch)
 {
     return m_completion->transactionTemplateForTitle(title, partialMatch);
 }
@@ -152,7 +152,12 @@ bool ORVTransactionTemplateEditorController::eventFilter(QObject* watched, QEven
             // Qt cannot refuse a focus change: the field takes the focus back on the next turn.
             QPointer<ORVMAutoCompleteTextField> field = m_field;
             QMetaObject::invokeMethod(
-                this, [field] { if (field) field->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+                this,
+                [field] {
+                    if (field)
+                        field->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
             return false;
         }
         textDidEndEditing();
@@ -177,7 +182,8 @@ bool ORVTransactionTemplateEditorController::keyPressed(QKeyEvent* event)
         // Escape puts the typed text back in place of the completion: once the field has done
         // so, that text is a change like any other.
         if (event->key() == Qt::Key_Escape)
-            QMetaObject::invokeMethod(this, [this] { textDidChange(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { textDidChange(); }, Qt::QueuedConnection);
         return false; // the open list's keys
     }
     const ORVTextEditingCommand command = orvTextEditingCommandForKey(*event);

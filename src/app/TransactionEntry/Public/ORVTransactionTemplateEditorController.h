@@ -67,8 +67,8 @@ protected:
 
 private:
     QStringList completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex) override;
-    void didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength, ORVMAutoComplete::Movement movement,
-                         bool isFinal) override;
+    void didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength,
+                         ORVMAutoComplete::Movement movement, bool isFinal) override;
 
     bool keyPressed(QKeyEvent* event);
     void textDidChange();

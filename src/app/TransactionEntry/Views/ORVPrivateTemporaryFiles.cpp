@@ -42,7 +42,8 @@ QString ORVPrivateTemporaryFiles::folder(QString* problem)
     const QString path = ORVPrivateTemporaryFilesFolderPath();
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        ORVPrivateTemporaryFilesFail(problem, QStringLiteral("The folder %1 could not be made: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        ORVPrivateTemporaryFilesFail(
+            problem, QStringLiteral("The folder %1 could not be made: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return {};
     }
     // Someone else may have made the name first: only a real folder of this user will do.

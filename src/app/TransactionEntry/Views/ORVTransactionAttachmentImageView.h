@@ -11,8 +11,8 @@
 // The well never writes to the model: every new file goes to its delegate
 // (`fileDropImageViewAcceptDraggedFiles`), which hands it to the attachment editor.
 
-#include "MacOSSupport/Controls/ORVMLayoutFileDropImageView.h"
 #include "MacOSSupport/Controllers/ORVMViewController.h"
+#include "MacOSSupport/Controls/ORVMLayoutFileDropImageView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QPointer>
@@ -54,7 +54,13 @@ public:
     static constexpr qint64 maximumPastedImageBytes = 64 * 1024 * 1024;
     static constexpr qint64 maximumPastedImagePixels = 40'000'000;
 
-    enum ButtonTag { ChooseTag = 0, ExportTag = 1, PreviewTag = 2, RemoveTag = 3, CameraTag = 4 };
+    enum ButtonTag {
+        ChooseTag = 0,
+        ExportTag = 1,
+        PreviewTag = 2,
+        RemoveTag = 3,
+        CameraTag = 4
+    };
 
     explicit ORVTransactionAttachmentImageView(QWidget* parent = nullptr);
     ~ORVTransactionAttachmentImageView() override;

@@ -51,7 +51,8 @@ void ORVTransactionEditorCalculateColumnLayout(ORVTransactionEditorColumnLayout*
     position += ORVTransactionEditorColumnTextGap;
     layout->increaseColumn = ORVTransactionEditorColumnPlace(position, amount);
     position += rateGap;
-    layout->exchangeRateColumn = ORVTransactionEditorColumnPlace(position, showsExchangeRates ? ORVTransactionEditorColumnExchangeRateWidth : 0);
+    layout->exchangeRateColumn =
+        ORVTransactionEditorColumnPlace(position, showsExchangeRates ? ORVTransactionEditorColumnExchangeRateWidth : 0);
     position += rateGap;
     layout->transactionAmountColumn = ORVTransactionEditorColumnPlace(position, showsExchangeRates ? amount : 0);
     layout->fieldInset = 2;

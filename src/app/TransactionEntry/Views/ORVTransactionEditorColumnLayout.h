@@ -16,7 +16,7 @@ struct ORVTransactionEditorColumnLayout {
     ORVTransactionEditorColumn tagColumn;
     ORVTransactionEditorColumn decreaseColumn;
     ORVTransactionEditorColumn increaseColumn;
-    ORVTransactionEditorColumn exchangeRateColumn;      // width 0 without exchange-rate columns
+    ORVTransactionEditorColumn exchangeRateColumn; // width 0 without exchange-rate columns
     ORVTransactionEditorColumn transactionAmountColumn; // width 0 without exchange-rate columns
     // The vertical offset of fields in a line, and how much narrower title labels are than their column.
     double fieldInset = 0;

@@ -3,8 +3,8 @@
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
 
 #include <QPainter>
-#include <QStyle>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace {
 
@@ -13,7 +13,8 @@ constexpr int ORVTransactionEditorLineFieldHeight = 21;
 
 QRect ORVTransactionEditorLineRect(const ORVTransactionEditorColumn& column, int widthTrim = 0)
 {
-    return QRect(int(column.x), ORVTransactionEditorLineFieldTop, std::max(0, int(column.width) - widthTrim), ORVTransactionEditorLineFieldHeight);
+    return QRect(int(column.x), ORVTransactionEditorLineFieldTop, std::max(0, int(column.width) - widthTrim),
+                 ORVTransactionEditorLineFieldHeight);
 }
 
 QLabel* ORVTransactionEditorLineHeader(QWidget* parent, const QString& text)
@@ -52,8 +53,7 @@ QLineEdit* ORVTransactionEditorMakeField(QWidget* parent, const QString& objectN
 
 // ---- Title line ----
 
-ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWidget* parent)
-    : QWidget(parent)
+ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("title-line"));
     m_title = new ORVMAutoCompleteTextField(this);
@@ -150,12 +150,13 @@ void ORVTransactionTitleLineItemEditorView::layoutFields()
 {
     ORVTransactionEditorColumnLayout grid;
     ORVTransactionEditorCalculateColumnLayout(&grid, m_layoutWithExchangeRates, width());
-    m_title->setGeometry(QRect(int(grid.categoryColumn.x), ORVTransactionEditorLineFieldTop, int(grid.tagColumn.maxX() - grid.categoryColumn.x),
-                               ORVTransactionEditorLineFieldHeight));
+    m_title->setGeometry(QRect(int(grid.categoryColumn.x), ORVTransactionEditorLineFieldTop,
+                               int(grid.tagColumn.maxX() - grid.categoryColumn.x), ORVTransactionEditorLineFieldHeight));
     // The sources button stands just before the payee, centred on the field's row.
     const int sourcesSize = 18;
-    m_importSources->setGeometry(int(grid.categoryColumn.x) - sourcesSize - 3, ORVTransactionEditorLineFieldTop + (ORVTransactionEditorLineFieldHeight - sourcesSize) / 2,
-                                 sourcesSize, sourcesSize);
+    m_importSources->setGeometry(int(grid.categoryColumn.x) - sourcesSize - 3,
+                                 ORVTransactionEditorLineFieldTop + (ORVTransactionEditorLineFieldHeight - sourcesSize) / 2, sourcesSize,
+                                 sourcesSize);
     m_fixUp->setGeometry(int(grid.tagColumn.maxX()) + 1, 2, 18, 21);
     m_decrease->setGeometry(ORVTransactionEditorLineRect(grid.decreaseColumn));
     m_increase->setGeometry(ORVTransactionEditorLineRect(grid.increaseColumn));
@@ -173,8 +174,7 @@ void ORVTransactionTitleLineItemEditorView::layoutFields()
 
 // ---- Split row ----
 
-ORVTransactionLineItemEditorView::ORVTransactionLineItemEditorView(QWidget* parent)
-    : QWidget(parent)
+ORVTransactionLineItemEditorView::ORVTransactionLineItemEditorView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("split-row"));
     m_action = new QToolButton(this);

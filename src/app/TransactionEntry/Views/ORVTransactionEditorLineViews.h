@@ -74,7 +74,10 @@ class ORVTransactionLineItemEditorView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int lineHeight = 25;
-    enum EditorType { Regular = 0, Placeholder = 1 };
+    enum EditorType {
+        Regular = 0,
+        Placeholder = 1
+    };
 
     explicit ORVTransactionLineItemEditorView(QWidget* parent = nullptr);
 

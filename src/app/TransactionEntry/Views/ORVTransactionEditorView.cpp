@@ -2,10 +2,10 @@
 
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 #include "TransactionEntry/Presenters/ORVTransactionSecurityEditorPresenter.h"
-#include "TransactionEntry/Views/ORVTransactionSecuirtyPriceEditField.h"
-#include "TransactionEntry/Views/ORVTransactionSecurityEditorLines.h"
 #include "TransactionEntry/Views/ORVTransactionEditorColumnLayout.h"
 #include "TransactionEntry/Views/ORVTransactionEditorLineViews.h"
+#include "TransactionEntry/Views/ORVTransactionSecuirtyPriceEditField.h"
+#include "TransactionEntry/Views/ORVTransactionSecurityEditorLines.h"
 
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 
@@ -15,10 +15,10 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextCursor>
@@ -74,8 +74,7 @@ QLabel* ORVTransactionEditorViewColumnTitle(QWidget* parent, const QString& text
 
 } // namespace
 
-ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
-    : QWidget(parent)
+ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("transaction-editor"));
     setFocusPolicy(Qt::NoFocus);
@@ -153,7 +152,8 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         if (!m_reloading && m_presenter && m_presenter->isEditing())
             m_presenter->setCreateImportRule(checked);
     });
-    connect(m_titleLine->importSourcesButton(), &QToolButton::clicked, this, [this] { showImportSources(m_titleLine->importSourcesButton()); });
+    connect(m_titleLine->importSourcesButton(), &QToolButton::clicked, this,
+            [this] { showImportSources(m_titleLine->importSourcesButton()); });
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_save = new QPushButton(tr("Save"), this);
@@ -163,8 +163,9 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent)
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
-    for (QLineEdit* field : std::initializer_list<QLineEdit*>{m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(), m_titleLine->decreaseField(),
-                             m_titleLine->increaseField(), m_titleLine->exchangeRateField()})
+    for (QLineEdit* field :
+         std::initializer_list<QLineEdit*>{m_date.data(), m_number.data(), m_note.data(), m_titleLine->titleField(),
+                                           m_titleLine->decreaseField(), m_titleLine->increaseField(), m_titleLine->exchangeRateField()})
         watchField(field);
     connect(m_cancel, &QPushButton::clicked, this, &ORVTransactionEditorView::discardEditing);
     connect(m_save, &QPushButton::clicked, this, &ORVTransactionEditorView::commitEditing);
@@ -190,18 +191,22 @@ void ORVTransactionEditorView::registerCommands()
     const auto nothing = [](QObject*) {};
     const auto off = [](const ORVMValidationItem&) { return false; };
     ORVMResponder::addAction(A::insertNewLineItem, [this](QObject*) { insertNewLineItem(); });
-    ORVMResponder::addAction(A::editSelectedTransaction, [this](QObject*) { m_save->click(); }, [](const ORVMValidationItem& item) {
-        if (item.item)
-            item.item->setText(tr("Save Transaction"));
-        return true;
-    });
+    ORVMResponder::addAction(
+        A::editSelectedTransaction, [this](QObject*) { m_save->click(); },
+        [](const ORVMValidationItem& item) {
+            if (item.item)
+                item.item->setText(tr("Save Transaction"));
+            return true;
+        });
     // The register's commands of these names must not act on its rows while a transaction is edited.
-    for (const QString& action : {A::insertNewTransaction, A::updateWithCategory, A::updateWithTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
+    for (const QString& action :
+         {A::insertNewTransaction, A::updateWithCategory, A::updateWithTag, A::buildReportMenu, A::editPayee, A::makeScheduledTransaction})
         ORVMResponder::addAction(action, nothing, off);
     // The Edit menu works on the focused field, never on the register's rows behind the editor.
     const auto focusedText = [this]() -> QWidget* {
         QWidget* focused = QApplication::focusWidget();
-        return focused && isAncestorOf(focused) && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) ? focused : nullptr;
+        return focused && isAncestorOf(focused) && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) ? focused
+                                                                                                                            : nullptr;
     };
     const auto onField = [focusedText](auto lineCommand, auto textCommand) {
         return [focusedText, lineCommand, textCommand](QObject*) {
@@ -234,16 +239,19 @@ void ORVTransactionEditorView::registerCommands()
                 refreshFields();
         },
         [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });
-    ORVMResponder::addAction(A::toggleReconciledStateOfSelection, [this, editing](QObject*) {
-        if (!editing())
-            return;
-        m_presenter->toggleCleared();
-        refreshFields();
-    }, [this, editing](const ORVMValidationItem& item) {
-        if (item.item)
-            item.item->setText(editing() && m_presenter->isCleared() ? tr("Mark Uncleared") : tr("Mark Cleared"));
-        return true;
-    });
+    ORVMResponder::addAction(
+        A::toggleReconciledStateOfSelection,
+        [this, editing](QObject*) {
+            if (!editing())
+                return;
+            m_presenter->toggleCleared();
+            refreshFields();
+        },
+        [this, editing](const ORVMValidationItem& item) {
+            if (item.item)
+                item.item->setText(editing() && m_presenter->isCleared() ? tr("Mark Uncleared") : tr("Mark Cleared"));
+            return true;
+        });
 }
 
 void ORVTransactionEditorView::watchField(QLineEdit* field)
@@ -382,7 +390,8 @@ void ORVTransactionEditorView::reloadAttachment()
     const QUrl file = editing ? m_presenter->attachmentFileURL() : QUrl();
     m_attachmentWell->setAttachmentFileURLs(file.isEmpty() ? QList<QUrl>() : QList<QUrl>{file});
     m_attachmentWell->setToolTip(file.isEmpty() ? tr("Attachment: drop or paste a file here")
-                                                : editing ? m_presenter->attachmentName() : QString());
+                                     : editing  ? m_presenter->attachmentName()
+                                                : QString());
     fileDropImageViewShouldGenerateImage(m_attachmentWell);
 }
 
@@ -406,7 +415,8 @@ std::optional<bool> ORVTransactionEditorView::fileDropImageViewShouldGenerateIma
 {
     QImage image;
     if (m_presenter && m_presenter->isEditing())
-        m_presenter->attachmentEditor().makeImageForSize(QSize(attachmentImageSize, attachmentImageSize), [&image](const QImage& made) { image = made; });
+        m_presenter->attachmentEditor().makeImageForSize(QSize(attachmentImageSize, attachmentImageSize),
+                                                         [&image](const QImage& made) { image = made; });
     // The thumbnail fits the well; an empty well says what it is for.
     const QSize inside = m_attachmentWell->contentsRect().size() - QSize(4, 4);
     if (!image.isNull() && inside.isValid() && (image.width() > inside.width() || image.height() > inside.height()))
@@ -477,7 +487,8 @@ void ORVTransactionEditorView::exportAttachmentForContentsOfFileDropImageView(OR
     });
 }
 
-std::optional<ORVAttachmentPreviewItem> ORVTransactionEditorView::previewItemForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*)
+std::optional<ORVAttachmentPreviewItem>
+ORVTransactionEditorView::previewItemForContentsOfFileDropImageView(ORVTransactionAttachmentImageView*)
 {
     if (!m_presenter || !m_presenter->isEditing())
         return std::nullopt;
@@ -586,7 +597,8 @@ void ORVTransactionEditorView::reloadFields()
     const bool single = m_rows.size() == 1;
     for (qsizetype index = 0; index < m_rows.size(); ++index)
         reloadRow(m_rows.at(index), int(index), single);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_type, m_currency, m_date, m_number, m_note, m_save, m_split, m_createImportRule})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_type, m_currency, m_date, m_number, m_note, m_save, m_split, m_createImportRule})
         widget->setEnabled(editing);
     m_titleLine->setEnabled(editing);
     updateVisibility();
@@ -621,9 +633,9 @@ void ORVTransactionEditorView::updateLineItemViews()
     // Without an edit one empty row keeps the editor's shape.
     // A security type shows rows only when its value is transferred.
     m_showRows = !editing || m_securityPresenter->typeLines().rows;
-    const QList<ORVTransactionEditorPresenter::SplitKey> keys = !editing   ? QList<ORVTransactionEditorPresenter::SplitKey>{0}
-                                                                : m_showRows ? m_presenter->splitKeys()
-                                                                             : QList<ORVTransactionEditorPresenter::SplitKey>{};
+    const QList<ORVTransactionEditorPresenter::SplitKey> keys = !editing ? QList<ORVTransactionEditorPresenter::SplitKey>{0}
+        : m_showRows                                                     ? m_presenter->splitKeys()
+                                                                         : QList<ORVTransactionEditorPresenter::SplitKey>{};
     QList<ORVTransactionLineItemEditorView*> pool = m_rows;
     QList<ORVTransactionLineItemEditorView*> rows;
     QList<ORVTransactionLineItemEditorView*> created;
@@ -945,7 +957,11 @@ void ORVTransactionEditorView::toggleFixUp(QWidget* line)
 bool ORVTransactionEditorView::commitFieldEditing()
 {
     commitTagFields();
-    QList<QLineEdit*> fields{m_date, m_number, m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(),
+    QList<QLineEdit*> fields{m_date,
+                             m_number,
+                             m_titleLine->titleField(),
+                             m_titleLine->decreaseField(),
+                             m_titleLine->increaseField(),
                              m_titleLine->exchangeRateField()};
     fields += securityFields();
     for (ORVTransactionLineItemEditorView* row : std::as_const(m_rows))
@@ -1051,10 +1067,15 @@ QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
     QList<QWidget*> candidates{m_type, m_date, m_number, m_currency};
     for (QWidget* line : m_linesAbove + m_linesBelow) {
         if (line == m_titleLine)
-            candidates += {m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(), m_titleLine->exchangeRateField()};
+            candidates +=
+                {m_titleLine->titleField(), m_titleLine->decreaseField(), m_titleLine->increaseField(), m_titleLine->exchangeRateField()};
         else if (line == m_incomeLine)
-            candidates += {m_incomeLine->categoryField(), m_incomeLine->memoField(), m_incomeLine->tagField(), m_incomeLine->decreasedBalanceAmountField(),
-                           m_incomeLine->increasedBalanceAmountField(), m_incomeLine->exchangeRateField()};
+            candidates += {m_incomeLine->categoryField(),
+                           m_incomeLine->memoField(),
+                           m_incomeLine->tagField(),
+                           m_incomeLine->decreasedBalanceAmountField(),
+                           m_incomeLine->increasedBalanceAmountField(),
+                           m_incomeLine->exchangeRateField()};
         else if (line == m_distributionLine)
             candidates.append(m_distributionLine->distributionSelectionPopUpButton());
         else if (line == m_costBasisLine)
@@ -1064,7 +1085,8 @@ QList<QWidget*> ORVTransactionEditorView::keyViewLoop() const
                 candidates.append(field);
     }
     for (ORVTransactionLineItemEditorView* row : m_rows)
-        candidates += {row->categoryField(), row->memoField(), row->tagField(), row->decreaseField(), row->increaseField(), row->exchangeRateField()};
+        candidates +=
+            {row->categoryField(), row->memoField(), row->tagField(), row->decreaseField(), row->increaseField(), row->exchangeRateField()};
     candidates += {m_split, m_note, m_attachmentWell, m_cancel, m_save, m_createImportRule};
     QList<QWidget*> loop;
     for (QWidget* widget : std::as_const(candidates))
@@ -1307,7 +1329,8 @@ void ORVTransactionEditorView::layoutFields()
     // Left column: date and number.
     m_date->setGeometry(ORVTransactionEditorViewLeftColumnX, ORVTransactionEditorViewLinesTop + 2, ORVTransactionEditorViewLeftColumnWidth,
                         ORVTransactionEditorViewFieldHeight);
-    m_number->setGeometry(ORVTransactionEditorViewLeftColumnX, ORVTransactionEditorViewLinesTop + 4 + ORVTransactionEditorViewFieldHeight + 2,
+    m_number->setGeometry(ORVTransactionEditorViewLeftColumnX,
+                          ORVTransactionEditorViewLinesTop + 4 + ORVTransactionEditorViewFieldHeight + 2,
                           ORVTransactionEditorViewLeftColumnWidth, ORVTransactionEditorViewFieldHeight);
 
     // The lines.
@@ -1328,7 +1351,8 @@ void ORVTransactionEditorView::layoutFields()
         y += ORVTransactionLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing;
     }
     if (m_rows.size() == 1) {
-        m_split->setGeometry(x(grid.categoryColumn.x), y, std::max(80, m_split->sizeHint().width()), ORVTransactionEditorViewButtonHeight - 2);
+        m_split->setGeometry(x(grid.categoryColumn.x), y, std::max(80, m_split->sizeHint().width()),
+                             ORVTransactionEditorViewButtonHeight - 2);
         y += ORVTransactionEditorViewButtonHeight + ORVTransactionEditorViewLineSpacing;
     }
     m_message->setGeometry(x(grid.categoryColumn.x), y, std::max(0, x(grid.increaseColumn.maxX()) - x(grid.categoryColumn.x)),
@@ -1350,7 +1374,8 @@ void ORVTransactionEditorView::layoutFields()
         m_createImportRule->setGeometry(boxRight - boxWidth, footer + 3, boxWidth, ORVTransactionEditorViewButtonHeight);
         noteRight = std::min(noteRight, boxRight - boxWidth - 8);
     }
-    m_note->setGeometry(x(grid.categoryColumn.x), footer + 5, std::max(40, noteRight - x(grid.categoryColumn.x)), ORVTransactionEditorViewFieldHeight);
+    m_note->setGeometry(x(grid.categoryColumn.x), footer + 5, std::max(40, noteRight - x(grid.categoryColumn.x)),
+                        ORVTransactionEditorViewFieldHeight);
 }
 
 void ORVTransactionEditorView::paintEvent(QPaintEvent*)
@@ -1371,9 +1396,9 @@ void ORVTransactionEditorView::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, bottom, width(), 1), rule);
     if (m_showSeparator) {
         const int y = ORVTransactionEditorViewLinesTop
-                      + int(std::max<qsizetype>(1, m_linesAbove.size()))
-                            * (ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing)
-                      + ORVTransactionEditorViewSeparatorHeight / 2;
+            + int(std::max<qsizetype>(1, m_linesAbove.size()))
+                * (ORVTransactionTitleLineItemEditorView::lineHeight + ORVTransactionEditorViewLineSpacing)
+            + ORVTransactionEditorViewSeparatorHeight / 2;
         painter.fillRect(QRect(linesOffset + 21, y, std::max(0, width() - linesOffset - 31), 1), rule);
     }
 }

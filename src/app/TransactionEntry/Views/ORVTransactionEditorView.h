@@ -247,7 +247,7 @@ private:
     CostBasisLotsPresenter m_costBasisLotsPresenter;
     QPointer<ORVMPopover> m_lotsPopover;
     std::unique_ptr<ORVTransactionSecurityEditorPresenter> m_securityPresenter;
-    ORVTransactionSecuritySelectionEditorView* m_selectionLine = nullptr;       // children
+    ORVTransactionSecuritySelectionEditorView* m_selectionLine = nullptr; // children
     ORVTransactionSecurityExchangeEditorView* m_exchangeLine = nullptr;
     ORVTransactionSecurityMoveValueEditorView* m_moveValueLine = nullptr;
     ORVTransactionSecurityDistributionEditorView* m_distributionLine = nullptr;

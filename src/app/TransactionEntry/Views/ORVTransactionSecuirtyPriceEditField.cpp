@@ -31,8 +31,7 @@ bool ORVTransactionSecuirtyPriceEditFieldKeyEdits(const QKeyEvent* key)
 
 } // namespace
 
-ORVTransactionSecuirtyPriceEditField::ORVTransactionSecuirtyPriceEditField(QWidget* parent)
-    : QLineEdit(parent)
+ORVTransactionSecuirtyPriceEditField::ORVTransactionSecuirtyPriceEditField(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("price"));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -43,10 +43,7 @@ int ORVTransactionSecurityLineRoundHalf(double value)
 
 // ---- Common ----
 
-ORVTransactionSecurityLineView::ORVTransactionSecurityLineView(QWidget* parent)
-    : QWidget(parent)
-{
-}
+ORVTransactionSecurityLineView::ORVTransactionSecurityLineView(QWidget* parent) : QWidget(parent) {}
 
 void ORVTransactionSecurityLineView::setLayoutWithExchangeRates(bool layoutWithExchangeRates)
 {
@@ -118,8 +115,7 @@ void ORVTransactionSecuritySelectionEditorView::layoutFields()
 
 // ---- Exchange ----
 
-ORVTransactionSecurityExchangeEditorView::ORVTransactionSecurityExchangeEditorView(QWidget* parent)
-    : ORVTransactionSecurityLineView(parent)
+ORVTransactionSecurityExchangeEditorView::ORVTransactionSecurityExchangeEditorView(QWidget* parent) : ORVTransactionSecurityLineView(parent)
 {
     setObjectName(QStringLiteral("security-exchange-line"));
     m_shares = ORVTransactionEditorMakeField(this, QStringLiteral("shares"), tr("Shares"), Qt::AlignRight);
@@ -198,7 +194,8 @@ ORVTransactionSecurityDistributionEditorView::ORVTransactionSecurityDistribution
     m_popUp->setFocusPolicy(Qt::StrongFocus);
 }
 
-void ORVTransactionSecurityDistributionEditorView::updateDistributionPopUpButton(const QList<QPair<qint64, QString>>& choices, qint64 current)
+void ORVTransactionSecurityDistributionEditorView::updateDistributionPopUpButton(const QList<QPair<qint64, QString>>& choices,
+                                                                                 qint64 current)
 {
     const QSignalBlocker blocker(m_popUp);
     m_popUp->clear();
@@ -217,7 +214,8 @@ void ORVTransactionSecurityDistributionEditorView::layoutFields()
     const auto grid = ORVTransactionSecurityLineGrid(this, layoutWithExchangeRates());
     const int labelWidth = m_label->sizeHint().width();
     m_label->setGeometry(int(grid.categoryColumn.x), fieldTop, labelWidth, fieldHeight);
-    m_popUp->setGeometry(int(grid.categoryColumn.x) + labelWidth + 6, fieldTop - 1, std::max(120, m_popUp->sizeHint().width()), fieldHeight + 2);
+    m_popUp->setGeometry(int(grid.categoryColumn.x) + labelWidth + 6, fieldTop - 1, std::max(120, m_popUp->sizeHint().width()),
+                         fieldHeight + 2);
 }
 
 // ---- Income category ----
@@ -311,7 +309,8 @@ ORVTransactionSecurityCostBasisMethodEditorView::ORVTransactionSecurityCostBasis
     m_lots->setFocusPolicy(Qt::StrongFocus);
 }
 
-void ORVTransactionSecurityCostBasisMethodEditorView::updateCostBasisMethodPopUpButton(const QList<QPair<qint64, QString>>& choices, qint64 current)
+void ORVTransactionSecurityCostBasisMethodEditorView::updateCostBasisMethodPopUpButton(const QList<QPair<qint64, QString>>& choices,
+                                                                                       qint64 current)
 {
     const QSignalBlocker blocker(m_popUp);
     m_popUp->clear();

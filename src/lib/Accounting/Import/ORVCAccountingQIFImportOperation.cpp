@@ -4,9 +4,7 @@ ORVCAccountingQIFImportOperation::ORVCAccountingQIFImportOperation(const ORVCQIF
                                                                    const QList<ORVCAccountingImportAccountSpecRef>& accounts,
                                                                    const QString& watchlistSecuritiesCurrencyCode,
                                                                    const std::shared_ptr<ORVCAccountingContext>& accountingContext)
-    : m_importer(std::make_shared<ORVCAccountingQIFImporter>())
-    , m_qifDocument(document)
-    , m_accounts(accounts)
+    : m_importer(std::make_shared<ORVCAccountingQIFImporter>()), m_qifDocument(document), m_accounts(accounts)
 {
     if (accountingContext)
         setParentContext(accountingContext);
@@ -24,7 +22,7 @@ void ORVCAccountingQIFImportOperation::cancel()
 }
 
 QVariant ORVCAccountingQIFImportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                  orv::Error* error)
+                                                                                 orv::Error* error)
 {
     m_importer->setAutoMatchTransfers(m_autoMatchTransfers);
     m_importer->setApplyTemplateImportRules(m_applyTemplateImportRules);

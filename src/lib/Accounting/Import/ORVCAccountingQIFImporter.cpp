@@ -10,10 +10,10 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Import/ORVCAccountingPrimaryAccount_ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Import/ORVCAccountingContext_CategoryDescriptor.h"
+#include "Accounting/Import/ORVCAccountingPrimaryAccount_ORVCAccountingLineItemSource.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
@@ -279,7 +279,7 @@ void ORVCAccountingQIFImporter::incrementProgressBy(quint64 count)
 // ---- Lookups ----
 
 ORVCAccountingQIFImporter::PrimaryAccountRef ORVCAccountingQIFImporter::findPrimaryAccountForQIFAccount(const ORVCQIFAccountRef& account,
-                                                                                                       ORVCAccountingContext& context)
+                                                                                                        ORVCAccountingContext& context)
 {
     if (!account)
         return nullptr;
@@ -295,7 +295,7 @@ ORVCAccountingQIFImporter::PrimaryAccountRef ORVCAccountingQIFImporter::findPrim
 }
 
 ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findApproximateCategoryForQIFCategory(const ORVCQIFCategoryRef& category,
-                                                                                                       ORVCAccountingContext& context)
+                                                                                                        ORVCAccountingContext& context)
 {
     if (!category)
         return nullptr;
@@ -304,9 +304,7 @@ ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findApproximat
     QStringList words;
     for (const QString& part : category->name().toLower().split(u':'))
         words.append(part.split(u' '));
-    const qint32 restriction = category->type() == ORVCQIFCategoryTypeExpense  ? 2
-                               : category->type() == ORVCQIFCategoryTypeIncome ? 1
-                                                                               : 0;
+    const qint32 restriction = category->type() == ORVCQIFCategoryTypeExpense ? 2 : category->type() == ORVCQIFCategoryTypeIncome ? 1 : 0;
     CategoryRef found = findCategoryForDescriptors(context, words, false, restriction);
     if (!found)
         found = findCategoryForDescriptors(context, words, false, 0);
@@ -316,8 +314,8 @@ ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findApproximat
 }
 
 ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findCategoryForQIFCategory(const ORVCQIFCategoryRef& category,
-                                                                                            bool approximate, bool createIfNeeded,
-                                                                                            ORVCAccountingContext& context)
+                                                                                             bool approximate, bool createIfNeeded,
+                                                                                             ORVCAccountingContext& context)
 {
     if (!category)
         return nullptr;
@@ -354,7 +352,7 @@ ORVCAccountingQIFImporter::CategoryRef ORVCAccountingQIFImporter::findCategoryFo
 }
 
 ORVCAccountingQIFImporter::TagRef ORVCAccountingQIFImporter::findTagForQIFClass(const ORVCQIFClassRef& qifClass, bool createIfNeeded,
-                                                                               ORVCAccountingContext& context)
+                                                                                ORVCAccountingContext& context)
 {
     if (!qifClass || qifClass->name().isEmpty())
         return nullptr;
@@ -369,12 +367,14 @@ ORVCAccountingQIFImporter::TagRef ORVCAccountingQIFImporter::findTagForQIFClass(
 }
 
 ORVCAccountingQIFImporter::SecurityRef ORVCAccountingQIFImporter::findSecurityForQIFSecurity(const ORVCQIFSecurityRef& qifSecurity,
-                                                                                            const CurrencyRef& targetCurrency, bool create,
-                                                                                            ORVCAccountingContext& context)
+                                                                                             const CurrencyRef& targetCurrency, bool create,
+                                                                                             ORVCAccountingContext& context)
 {
     if (!qifSecurity)
         return nullptr;
-    const auto inTarget = [&](const SecurityRef& security) { return security && (!targetCurrency || security->currency() == targetCurrency); };
+    const auto inTarget = [&](const SecurityRef& security) {
+        return security && (!targetCurrency || security->currency() == targetCurrency);
+    };
     if (!qifSecurity->symbol().isEmpty())
         if (SecurityRef bySymbol = securityWithSymbol(context, qifSecurity->symbol()); inTarget(bySymbol))
             return bySymbol;
@@ -388,10 +388,11 @@ ORVCAccountingQIFImporter::SecurityRef ORVCAccountingQIFImporter::findSecurityFo
     if (!targetCurrency || !create)
         return nullptr;
     orv::Error error;
-    SecurityRef made = insertNewSecurity(context, qifSecurity->name(), qifSecurity->symbol(), QString(), targetCurrency, false, QString(), &error);
+    SecurityRef made =
+        insertNewSecurity(context, qifSecurity->name(), qifSecurity->symbol(), QString(), targetCurrency, false, QString(), &error);
     if (!made) {
-        ORVFLog(QStringLiteral("QIF - Could not create security name: %1 symbol: %2 currency:%3"), qifSecurity->name(), qifSecurity->symbol(),
-                targetCurrency->code());
+        ORVFLog(QStringLiteral("QIF - Could not create security name: %1 symbol: %2 currency:%3"), qifSecurity->name(),
+                qifSecurity->symbol(), targetCurrency->code());
         ORVFLog(QStringLiteral("QIF - Create Security %1"), error.debugDescription());
         return nullptr;
     }

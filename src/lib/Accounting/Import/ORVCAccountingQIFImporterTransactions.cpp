@@ -71,17 +71,18 @@ ORVCQIFTransactionRef ORVCAccountingQIFImporter::transactionOfObject(const ORVCA
     return object.get<ORVCQIFTransaction>();
 }
 
-ORVCAccountingQIFImporter::ActionAnswer ORVCAccountingQIFImporter::answerForInvestmentTransaction(const ORVCQIFInvestmentTransaction& transaction)
+ORVCAccountingQIFImporter::ActionAnswer
+ORVCAccountingQIFImporter::answerForInvestmentTransaction(const ORVCQIFInvestmentTransaction& transaction)
 {
     // Base type, distribution, amount negated, shares negated; by action 1 to 37.
     static constexpr ActionAnswer table[] = {
-        {100, 1, true, false},  {101, 1, false, true}, {104, 1, false, true}, {103, 1, true, false}, {210, 1, false, false},
-        {210, 1, false, false}, {105, 1, false, true}, {210, 1, false, true}, {301, 1, false, false}, {304, 1, false, false},
-        {303, 1, false, false}, {303, 1, false, false}, {302, 1, false, false}, {304, 1, true, true},  {310, 1, false, false},
-        {250, 1, false, false}, {210, 1, true, false}, {211, 1, false, true}, {302, 3, false, false}, {303, 3, false, false},
-        {301, 3, false, false}, {304, 3, false, false}, {1, 1, false, false},  {2, 1, true, true},     {1, 2, false, false},
-        {2, 2, true, true},     {100, 2, true, false}, {101, 2, false, true}, {301, 2, false, false}, {304, 2, false, false},
-        {303, 2, false, false}, {303, 2, false, false}, {302, 2, false, false}, {304, 2, true, true},  {310, 2, false, false},
+        {100, 1, true, false},  {101, 1, false, true},  {104, 1, false, true},  {103, 1, true, false},  {210, 1, false, false},
+        {210, 1, false, false}, {105, 1, false, true},  {210, 1, false, true},  {301, 1, false, false}, {304, 1, false, false},
+        {303, 1, false, false}, {303, 1, false, false}, {302, 1, false, false}, {304, 1, true, true},   {310, 1, false, false},
+        {250, 1, false, false}, {210, 1, true, false},  {211, 1, false, true},  {302, 3, false, false}, {303, 3, false, false},
+        {301, 3, false, false}, {304, 3, false, false}, {1, 1, false, false},   {2, 1, true, true},     {1, 2, false, false},
+        {2, 2, true, true},     {100, 2, true, false},  {101, 2, false, true},  {301, 2, false, false}, {304, 2, false, false},
+        {303, 2, false, false}, {303, 2, false, false}, {302, 2, false, false}, {304, 2, true, true},   {310, 2, false, false},
         {3, 1, false, false},   {3, 1, true, true}};
     const qint32 action = transaction.type();
     if (action >= 1 && action <= ORVCQIFInvestmentActionLast)
@@ -149,8 +150,8 @@ ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::expectedBalanceForA
     return std::nullopt;
 }
 
-std::optional<ORVCAccountingQIFImporter::ObjectList> ORVCAccountingQIFImporter::importTransactionsForAccountSpec(Importer&, const SpecRef& spec,
-                                                                                                                bool* moreComing, orv::Error*)
+std::optional<ORVCAccountingQIFImporter::ObjectList>
+ORVCAccountingQIFImporter::importTransactionsForAccountSpec(Importer&, const SpecRef& spec, bool* moreComing, orv::Error*)
 {
     if (moreComing)
         *moreComing = false;
@@ -210,7 +211,7 @@ std::optional<bool> ORVCAccountingQIFImporter::transactionShouldBeIgnored(Import
 // ---- Types, dates and amounts ----
 
 ORVCAccountingQIFImporter::TypeRef ORVCAccountingQIFImporter::transactionTypeForTransaction(Importer& importer, const Object& transaction,
-                                                                                           qint64* distribution)
+                                                                                            qint64* distribution)
 {
     qint64 baseType = 0;
     qint64 distributionType = 0;
@@ -324,8 +325,8 @@ bool ORVCAccountingQIFImporter::transactionHasSecurityInfo(Importer&, const Obje
 {
     const auto investment = qifImporterInvestment(transaction);
     return investment
-           && (investment->security() || investment->transferAmount() || investment->commission() || investment->price()
-               || investment->shares());
+        && (investment->security() || investment->transferAmount() || investment->commission() || investment->price()
+            || investment->shares());
 }
 
 ORVCAccountingQIFImporter::SecurityRef ORVCAccountingQIFImporter::securityForTransaction(Importer& importer, const Object& transaction)
@@ -354,7 +355,8 @@ ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::securityCommissionF
     return investment->commission()->negated();
 }
 
-ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::securityPerSharePriceForTransaction(Importer& importer, const Object& transaction)
+ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::securityPerSharePriceForTransaction(Importer& importer,
+                                                                                                 const Object& transaction)
 {
     const auto investment = qifImporterInvestment(transaction);
     if (!investment)
@@ -368,7 +370,7 @@ ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::securityPerSharePri
 }
 
 ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::securityPerSharePriceMultiplierForTransaction(Importer& importer,
-                                                                                                         const Object& transaction)
+                                                                                                           const Object& transaction)
 {
     if (!qifImporterInvestment(transaction))
         return std::nullopt;
@@ -377,7 +379,7 @@ ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::securityPerSharePri
 }
 
 ORVCAccountingQIFImporter::Amount ORVCAccountingQIFImporter::changeInSharesForSplitTransaction(Importer&, const Object& transaction,
-                                                                                             const Amount& originalShares)
+                                                                                               const Amount& originalShares)
 {
     const auto investment = qifImporterInvestment(transaction);
     if (!investment || investment->type() != ORVCQIFInvestmentActionSplit || qifImporterIsZero(investment->shares()) || !originalShares)
@@ -426,7 +428,7 @@ std::optional<bool> ORVCAccountingQIFImporter::shouldApplyImportRulesToTransacti
 }
 
 std::optional<ORVCAccountingQIFImporter::AccountRef> ORVCAccountingQIFImporter::categoryForTransaction(Importer& importer,
-                                                                                                     const Object& object)
+                                                                                                       const Object& object)
 {
     const ORVCQIFTransactionRef transaction = transactionOfObject(object);
     if (!transaction)
@@ -525,9 +527,9 @@ ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemTo
 }
 
 ORVCAccountingQIFImporter::LineItemRef ORVCAccountingQIFImporter::findLineItemToMergeWithLineItem(const LineItemRef& lineItem,
-                                                                                                 const PrimaryAccountRef& targetAccount,
-                                                                                                 const PrimaryAccountRef& sourceAccount,
-                                                                                                 ORVCAccountingContext& context)
+                                                                                                  const PrimaryAccountRef& targetAccount,
+                                                                                                  const PrimaryAccountRef& sourceAccount,
+                                                                                                  ORVCAccountingContext& context)
 {
     const auto own = lineItem ? lineItem->transaction() : nullptr;
     if (!own || !own->date() || !lineItem->transactionAmount())
@@ -581,8 +583,8 @@ QList<ORVCAccountingQIFImporter::LineItemRef> ORVCAccountingQIFImporter::lineIte
                 latest = latest ? std::max(*latest, *when) : *when;
             }
         if (earliest) {
-            NearbyLineItems loaded{m_currentAccount, earliest->addingTimeInterval(-qifImporterWeek),
-                                   latest->addingTimeInterval(qifImporterWeek), {}};
+            NearbyLineItems loaded{
+                m_currentAccount, earliest->addingTimeInterval(-qifImporterWeek), latest->addingTimeInterval(qifImporterWeek), {}};
             orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
             request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
                                                                      {QVariant::fromValue(loaded.start), QVariant::fromValue(loaded.end)}));

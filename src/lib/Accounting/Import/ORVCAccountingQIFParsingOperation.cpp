@@ -5,9 +5,7 @@
 
 ORVCAccountingQIFParsingOperation::ORVCAccountingQIFParsingOperation(const QByteArray& data, const QString& defaultAccountName,
                                                                      const QString& currencyCode)
-    : m_data(data)
-    , m_defaultAccountName(defaultAccountName)
-    , m_currencyCode(currencyCode)
+    : m_data(data), m_defaultAccountName(defaultAccountName), m_currencyCode(currencyCode)
 {
 }
 
@@ -37,8 +35,8 @@ quint64 ORVCAccountingQIFParsingOperation::accountClassForQIFAccountType(qint32 
 ORVCQIFDocumentRef ORVCAccountingQIFParsingOperation::parsedQIFDocument(orv::Error* error) const
 {
     const QVariant result = operationResult();
-    const ORVCQIFDocumentRef document = result.metaType() == QMetaType::fromType<ORVCQIFDocumentRef>() ? result.value<ORVCQIFDocumentRef>()
-                                                                                                       : nullptr;
+    const ORVCQIFDocumentRef document =
+        result.metaType() == QMetaType::fromType<ORVCQIFDocumentRef>() ? result.value<ORVCQIFDocumentRef>() : nullptr;
     if (!document && error)
         *error = operationError();
     return document;
@@ -57,7 +55,7 @@ void ORVCAccountingQIFParsingOperation::setAccountSpecs(const QList<ORVCAccounti
 }
 
 QVariant ORVCAccountingQIFParsingOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>&,
-                                                                                   orv::Error* error)
+                                                                                  orv::Error* error)
 {
     ORVCQIFParser parser;
     parser.setDateFormat(int(m_dateFormatInferenceType));

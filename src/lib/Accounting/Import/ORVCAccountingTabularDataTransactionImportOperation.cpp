@@ -6,7 +6,8 @@ ORVCAccountingTabularDataTransactionImportOperation::ORVCAccountingTabularDataTr
 {
 }
 
-bool ORVCAccountingTabularDataTransactionImportOperation::shouldCancelTabularDataTransactionImporter(ORVCAccountingTabularDataTransactionImporter&)
+bool ORVCAccountingTabularDataTransactionImportOperation::shouldCancelTabularDataTransactionImporter(
+    ORVCAccountingTabularDataTransactionImporter&)
 {
     return isCancelled();
 }

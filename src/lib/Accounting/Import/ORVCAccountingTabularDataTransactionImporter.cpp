@@ -108,13 +108,14 @@ bool ORVCAccountingTabularDataTransactionImporter::didCreatePrimaryAccount(Impor
     return true;
 }
 
-bool ORVCAccountingTabularDataTransactionImporter::didResolvePrimaryAccount(Importer&, const PrimaryAccountRef&, const SpecRef&, orv::Error*)
+bool ORVCAccountingTabularDataTransactionImporter::didResolvePrimaryAccount(Importer&, const PrimaryAccountRef&, const SpecRef&,
+                                                                            orv::Error*)
 {
     return true;
 }
 
-ORVCAccountingTabularDataTransactionImporter::Amount ORVCAccountingTabularDataTransactionImporter::expectedBalanceForAccountSpec(Importer&,
-                                                                                                                               const SpecRef&)
+ORVCAccountingTabularDataTransactionImporter::Amount
+ORVCAccountingTabularDataTransactionImporter::expectedBalanceForAccountSpec(Importer&, const SpecRef&)
 {
     return std::nullopt;
 }
@@ -130,7 +131,8 @@ bool tabularImporterIsHeadingRow(const ORVCTabularDataTransaction& row)
 } // namespace
 
 std::optional<ORVCAccountingTabularDataTransactionImporter::ObjectList>
-ORVCAccountingTabularDataTransactionImporter::importTransactionsForAccountSpec(Importer&, const SpecRef& spec, bool* moreComing, orv::Error*)
+ORVCAccountingTabularDataTransactionImporter::importTransactionsForAccountSpec(Importer&, const SpecRef& spec, bool* moreComing,
+                                                                               orv::Error*)
 {
     if (moreComing)
         *moreComing = false;
@@ -189,22 +191,22 @@ ORVCAccountingTabularDataTransactionImporter::transactionTypeForTransaction(Impo
     return type;
 }
 
-ORVCAccountingTabularDataTransactionImporter::OptionalDate ORVCAccountingTabularDataTransactionImporter::dateForTransaction(Importer&,
-                                                                                                                           const Object& transaction)
+ORVCAccountingTabularDataTransactionImporter::OptionalDate
+ORVCAccountingTabularDataTransactionImporter::dateForTransaction(Importer&, const Object& transaction)
 {
     const auto row = tabularImporterRow(transaction);
     return row ? row->date() : std::nullopt;
 }
 
-ORVCAccountingTabularDataTransactionImporter::Amount ORVCAccountingTabularDataTransactionImporter::amountForTransaction(Importer&,
-                                                                                                                       const Object& transaction)
+ORVCAccountingTabularDataTransactionImporter::Amount
+ORVCAccountingTabularDataTransactionImporter::amountForTransaction(Importer&, const Object& transaction)
 {
     const auto row = tabularImporterRow(transaction);
     return row ? row->amount() : std::nullopt;
 }
 
-ORVCAccountingTabularDataTransactionImporter::CurrencyRef ORVCAccountingTabularDataTransactionImporter::currencyForTransaction(Importer& importer,
-                                                                                                                              const Object&)
+ORVCAccountingTabularDataTransactionImporter::CurrencyRef
+ORVCAccountingTabularDataTransactionImporter::currencyForTransaction(Importer& importer, const Object&)
 {
     return importer.primaryAccount() ? importer.primaryAccount()->currency() : nullptr;
 }
@@ -250,14 +252,14 @@ bool ORVCAccountingTabularDataTransactionImporter::transactionHasSecurityInfo(Im
     return false;
 }
 
-ORVCAccountingTabularDataTransactionImporter::SecurityRef ORVCAccountingTabularDataTransactionImporter::securityForTransaction(Importer&,
-                                                                                                                              const Object&)
+ORVCAccountingTabularDataTransactionImporter::SecurityRef
+ORVCAccountingTabularDataTransactionImporter::securityForTransaction(Importer&, const Object&)
 {
     return nullptr;
 }
 
-ORVCAccountingTabularDataTransactionImporter::Amount ORVCAccountingTabularDataTransactionImporter::securitySharesForTransaction(Importer&,
-                                                                                                                               const Object&)
+ORVCAccountingTabularDataTransactionImporter::Amount
+ORVCAccountingTabularDataTransactionImporter::securitySharesForTransaction(Importer&, const Object&)
 {
     return std::nullopt;
 }
@@ -292,13 +294,14 @@ ORVCAccountingTabularDataTransactionImporter::holdingsForAccountSpec(Importer&, 
     return std::nullopt;
 }
 
-ORVCAccountingTabularDataTransactionImporter::SecurityRef ORVCAccountingTabularDataTransactionImporter::securityForHolding(Importer&, const Object&)
+ORVCAccountingTabularDataTransactionImporter::SecurityRef ORVCAccountingTabularDataTransactionImporter::securityForHolding(Importer&,
+                                                                                                                           const Object&)
 {
     return nullptr;
 }
 
 ORVCAccountingTabularDataTransactionImporter::Amount ORVCAccountingTabularDataTransactionImporter::securitySharesForHolding(Importer&,
-                                                                                                                           const Object&)
+                                                                                                                            const Object&)
 {
     return std::nullopt;
 }

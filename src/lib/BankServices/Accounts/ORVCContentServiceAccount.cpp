@@ -22,27 +22,45 @@ std::optional<orv::Decimal> negatedAmount(const ORVCMoneyValueRef& value)
 
 } // namespace
 
-qint64 ORVCContentServiceAccount::identifier() const { return number(data(), QStringLiteral("identifier")); }
+qint64 ORVCContentServiceAccount::identifier() const
+{
+    return number(data(), QStringLiteral("identifier"));
+}
 
 orv::Date ORVCContentServiceAccount::lastRefreshDate() const
 {
     return orv::Date::fromSecondsSince1970(static_cast<double>(number(data(), QStringLiteral("lastRefreshTime"))));
 }
 
-qint64 ORVCContentServiceAccount::contentServiceItemId() const { return number(data(), QStringLiteral("contentServiceItemId")); }
+qint64 ORVCContentServiceAccount::contentServiceItemId() const
+{
+    return number(data(), QStringLiteral("contentServiceItemId"));
+}
 
-QString ORVCContentServiceAccount::accountName() const { return string(data(), QStringLiteral("accountName")); }
+QString ORVCContentServiceAccount::accountName() const
+{
+    return string(data(), QStringLiteral("accountName"));
+}
 
-QString ORVCContentServiceAccount::accountNumber() const { return string(data(), QStringLiteral("accountNumber")); }
+QString ORVCContentServiceAccount::accountNumber() const
+{
+    return string(data(), QStringLiteral("accountNumber"));
+}
 
-QVariantList ORVCContentServiceAccount::transactions() const { return accountListEntry(data().value(QStringLiteral("transactions"))); }
+QVariantList ORVCContentServiceAccount::transactions() const
+{
+    return accountListEntry(data().value(QStringLiteral("transactions")));
+}
 
 QString ORVCContentServiceAccount::description() const
 {
     return QStringLiteral("<%1: 0x%2, identifier: %3>").arg(className(), QString::number(quintptr(this), 16)).arg(identifier());
 }
 
-ORVCMoneyValueRef ORVCContentServiceAccount::moneyNamed(const char* key) const { return money(data(), QString::fromLatin1(key)); }
+ORVCMoneyValueRef ORVCContentServiceAccount::moneyNamed(const char* key) const
+{
+    return money(data(), QString::fromLatin1(key));
+}
 
 std::optional<orv::Date> ORVCContentServiceAccount::dateNamed(const char* key) const
 {
@@ -54,7 +72,10 @@ std::shared_ptr<ORVFSerializableObject> ORVCContentServiceAccount::makeInstance(
     return std::make_shared<ORVCContentServiceAccount>();
 }
 
-QString ORVCBankAccount::accountType() const { return string(data(), QStringLiteral("accountType")); }
+QString ORVCBankAccount::accountType() const
+{
+    return string(data(), QStringLiteral("accountType"));
+}
 
 std::optional<orv::Decimal> ORVCBankAccount::interestRate() const
 {
@@ -73,7 +94,10 @@ QString ORVCBankAccount::accountCurrencyCode() const
     return balance ? balance->currencyCode() : QString();
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCBankAccount::makeInstance() const { return std::make_shared<ORVCBankAccount>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCBankAccount::makeInstance() const
+{
+    return std::make_shared<ORVCBankAccount>();
+}
 
 qint32 ORVCCreditCardAccount::accountType() const
 {
@@ -86,7 +110,10 @@ qint32 ORVCCreditCardAccount::accountType() const
     return 0;
 }
 
-std::optional<orv::Decimal> ORVCCreditCardAccount::accountBalance() const { return negatedAmount(runningBalance()); }
+std::optional<orv::Decimal> ORVCCreditCardAccount::accountBalance() const
+{
+    return negatedAmount(runningBalance());
+}
 
 QString ORVCCreditCardAccount::accountCurrencyCode() const
 {
@@ -112,7 +139,10 @@ qint32 ORVCLoanAccount::accountType() const
     return text.compare(QLatin1String("Mortgage"), Qt::CaseInsensitive) == 0 ? 1 : 2;
 }
 
-std::optional<orv::Decimal> ORVCLoanAccount::accountBalance() const { return negatedAmount(principalBalance()); }
+std::optional<orv::Decimal> ORVCLoanAccount::accountBalance() const
+{
+    return negatedAmount(principalBalance());
+}
 
 QString ORVCLoanAccount::accountCurrencyCode() const
 {
@@ -122,19 +152,40 @@ QString ORVCLoanAccount::accountCurrencyCode() const
     return {};
 }
 
-QString ORVCLoanAccount::lender() const { return string(data(), QStringLiteral("lender")); }
+QString ORVCLoanAccount::lender() const
+{
+    return string(data(), QStringLiteral("lender"));
+}
 
-std::optional<orv::Decimal> ORVCLoanAccount::interestRate() const { return decimal(data(), QStringLiteral("interestRate")); }
+std::optional<orv::Decimal> ORVCLoanAccount::interestRate() const
+{
+    return decimal(data(), QStringLiteral("interestRate"));
+}
 
-QString ORVCLoanAccount::interestRateType() const { return string(data(), QStringLiteral("interestRateType")); }
+QString ORVCLoanAccount::interestRateType() const
+{
+    return string(data(), QStringLiteral("interestRateType"));
+}
 
-QString ORVCLoanAccount::term() const { return string(data(), QStringLiteral("term")); }
+QString ORVCLoanAccount::term() const
+{
+    return string(data(), QStringLiteral("term"));
+}
 
-std::shared_ptr<ORVFSerializableObject> ORVCLoanAccount::makeInstance() const { return std::make_shared<ORVCLoanAccount>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCLoanAccount::makeInstance() const
+{
+    return std::make_shared<ORVCLoanAccount>();
+}
 
-QString ORVCInvestmentAccount::accountType() const { return string(data(), QStringLiteral("accountType")); }
+QString ORVCInvestmentAccount::accountType() const
+{
+    return string(data(), QStringLiteral("accountType"));
+}
 
-QVariantList ORVCInvestmentAccount::holdings() const { return accountListEntry(data().value(QStringLiteral("holdings"))); }
+QVariantList ORVCInvestmentAccount::holdings() const
+{
+    return accountListEntry(data().value(QStringLiteral("holdings")));
+}
 
 std::optional<orv::Decimal> ORVCInvestmentAccount::accountBalance() const
 {

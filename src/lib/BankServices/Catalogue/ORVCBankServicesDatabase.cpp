@@ -79,8 +79,9 @@ bool ORVCBankServicesDatabase::configureWithStoreURL(const QUrl& url, const QVar
         const QString path = url.toLocalFile();
         const QString folder = QFileInfo(path).absolutePath();
         if (path.isEmpty() || !QDir().mkpath(folder)) {
-            orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
-                                                  QStringLiteral("The folder for the catalogue could not be made.")));
+            orv::setError(error,
+                          orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                           QStringLiteral("The folder for the catalogue could not be made.")));
             return;
         }
         std::shared_ptr<orv::PersistentStore> added;
@@ -93,8 +94,8 @@ bool ORVCBankServicesDatabase::configureWithStoreURL(const QUrl& url, const QVar
             if (!added)
                 orv::setError(error, addError);
         } else {
-            orv::Error missing = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileNoSuchFileError,
-                                                  QStringLiteral("The catalogue file does not exist."));
+            orv::Error missing =
+                orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileNoSuchFileError, QStringLiteral("The catalogue file does not exist."));
             missing.setUserInfoValue(QStringLiteral("NSURL"), url);
             orv::setError(error, missing);
         }

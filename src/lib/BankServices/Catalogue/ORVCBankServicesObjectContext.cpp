@@ -210,8 +210,8 @@ std::optional<QList<ORVCBankServicesOutletRecord>> ORVCBankServicesObjectContext
             return;
         records.emplace();
         for (const orv::ManagedObjectRef& outlet : *fetched)
-            records->append({outlet->valueForKey(QStringLiteral("provider")).toString(),
-                             outlet->valueForKey(QStringLiteral("sourceType")).toString()});
+            records->append(
+                {outlet->valueForKey(QStringLiteral("provider")).toString(), outlet->valueForKey(QStringLiteral("sourceType")).toString()});
     });
     return records;
 }
@@ -255,7 +255,8 @@ orv::ManagedObjectRef ORVCBankServicesObjectContext::insertSiteMappingInfoWithDe
     if (!context)
         return nullptr;
     orv::ManagedObjectRef mapping = context->insertNewObject(QStringLiteral("SiteMappingInfo"));
-    if (!mapping || !mapping->setValueForKey(descriptor, QStringLiteral("descriptor")) || !mapping->setObjectForKey(site, QStringLiteral("site")))
+    if (!mapping || !mapping->setValueForKey(descriptor, QStringLiteral("descriptor"))
+        || !mapping->setObjectForKey(site, QStringLiteral("site")))
         return nullptr;
     return mapping;
 }
@@ -266,13 +267,15 @@ void ORVCBankServicesObjectContext::insertDefaultOutletsInContext(orv::ManagedOb
     const auto existing = catalogueFetchAll(context, QStringLiteral("Outlet"), QStringLiteral("provider"), &ignored);
     QSet<QString> present;
     for (const orv::ManagedObjectRef& outlet : existing.value_or(QList<orv::ManagedObjectRef>()))
-        present.insert(outlet->valueForKey(QStringLiteral("provider")).toString() + u'/' + outlet->valueForKey(QStringLiteral("sourceType")).toString());
+        present.insert(outlet->valueForKey(QStringLiteral("provider")).toString() + u'/'
+                       + outlet->valueForKey(QStringLiteral("sourceType")).toString());
     for (const QString& provider : {ORVCBankServicesOFXProvider, ORVCBankServicesDirectAccessProvider}) {
         for (const QString& sourceType : ORVCBankServicesSourceTypes()) {
             if (present.contains(provider + u'/' + sourceType))
                 continue;
             const orv::ManagedObjectRef outlet = context.insertNewObject(QStringLiteral("Outlet"));
-            if (!outlet || !outlet->setValueForKey(provider, QStringLiteral("provider")) || !outlet->setValueForKey(sourceType, QStringLiteral("sourceType")))
+            if (!outlet || !outlet->setValueForKey(provider, QStringLiteral("provider"))
+                || !outlet->setValueForKey(sourceType, QStringLiteral("sourceType")))
                 continue; // the model always has these keys
         }
     }

@@ -12,7 +12,10 @@ QString ORVCBankServicesSourceData::type() const
     return {};
 }
 
-bool ORVCBankServicesSourceData::beta() const { return orvc_direct_access::flag(data(), QStringLiteral("beta")); }
+bool ORVCBankServicesSourceData::beta() const
+{
+    return orvc_direct_access::flag(data(), QStringLiteral("beta"));
+}
 
 std::optional<orv::Decimal> ORVCBankServicesSourceData::price() const
 {

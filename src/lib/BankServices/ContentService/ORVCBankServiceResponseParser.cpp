@@ -257,10 +257,11 @@ ORVCInvestmentAccountParser::ORVCInvestmentAccountParser()
 
 ORVCServiceResponseSchema ORVCInvestmentAccountParser::investmentAccountSchema()
 {
-    ORVCServiceResponseSchema schema = accountSchema(
-        QStringLiteral("investment-account"), {"cash-balance", "total-balance", "cma-balance", "funds-available-amount", "money-market-balance"},
-        QStringLiteral("investment-transaction"), QStringLiteral("ORVCInvestmentTransaction"),
-        {"transaction-amount", "commission", "orderHandlingFee", "sec-fee", "price", "running-balance"});
+    ORVCServiceResponseSchema schema =
+        accountSchema(QStringLiteral("investment-account"),
+                      {"cash-balance", "total-balance", "cma-balance", "funds-available-amount", "money-market-balance"},
+                      QStringLiteral("investment-transaction"), QStringLiteral("ORVCInvestmentTransaction"),
+                      {"transaction-amount", "commission", "orderHandlingFee", "sec-fee", "price", "running-balance"});
     const QString holdings = QStringLiteral("investment-account/holdings");
     const QString holding = holdings + QStringLiteral("/investment-holding");
     const QString lot = holding + QStringLiteral("/tax-lots/investment-tax-lot");

@@ -16,16 +16,25 @@ QUrl contentServiceURL(const QVariantMap& data, const QString& key)
 
 } // namespace
 
-qint64 ORVCContentService::identifier() const { return number(data(), QStringLiteral("identifier")); }
+qint64 ORVCContentService::identifier() const
+{
+    return number(data(), QStringLiteral("identifier"));
+}
 
-QString ORVCContentService::name() const { return string(data(), QStringLiteral("name")); }
+QString ORVCContentService::name() const
+{
+    return string(data(), QStringLiteral("name"));
+}
 
-QString ORVCContentService::containerType() const { return string(data(), QStringLiteral("contentContainer")); }
+QString ORVCContentService::containerType() const
+{
+    return string(data(), QStringLiteral("contentContainer"));
+}
 
 void ORVCContentService::setContentContainer(const QString& text)
 {
-    for (const QString& container : {ORVCBankContainerType, ORVCInvestmentContainerType, ORVCLoanContainerType,
-                                     ORVCMortgageContainerType, ORVCCreditCardContainerType}) {
+    for (const QString& container : {ORVCBankContainerType, ORVCInvestmentContainerType, ORVCLoanContainerType, ORVCMortgageContainerType,
+                                     ORVCCreditCardContainerType}) {
         if (text.compare(container, Qt::CaseInsensitive) == 0) {
             data().insert(QStringLiteral("contentContainer"), container);
             return;
@@ -47,9 +56,15 @@ QString ORVCContentService::containerName() const
     return {};
 }
 
-QUrl ORVCContentService::homeURL() const { return contentServiceURL(data(), QStringLiteral("siteHomeUrl")); }
+QUrl ORVCContentService::homeURL() const
+{
+    return contentServiceURL(data(), QStringLiteral("siteHomeUrl"));
+}
 
-QUrl ORVCContentService::helpURL() const { return contentServiceURL(data(), QStringLiteral("siteHelpUrl")); }
+QUrl ORVCContentService::helpURL() const
+{
+    return contentServiceURL(data(), QStringLiteral("siteHelpUrl"));
+}
 
 ORVCLoginFormRef ORVCContentService::loginForm() const
 {
@@ -62,15 +77,30 @@ bool ORVCContentService::requiresMfa() const
     return type.isValid() && !type.isNull();
 }
 
-bool ORVCContentService::beta() const { return flag(data(), QStringLiteral("beta")); }
+bool ORVCContentService::beta() const
+{
+    return flag(data(), QStringLiteral("beta"));
+}
 
-qint64 ORVCContentService::organizationId() const { return number(data(), QStringLiteral("organizationId")); }
+qint64 ORVCContentService::organizationId() const
+{
+    return number(data(), QStringLiteral("organizationId"));
+}
 
-QString ORVCContentService::organizationName() const { return string(data(), QStringLiteral("organizationName")); }
+QString ORVCContentService::organizationName() const
+{
+    return string(data(), QStringLiteral("organizationName"));
+}
 
-qint64 ORVCContentService::siteId() const { return number(data(), QStringLiteral("siteId")); }
+qint64 ORVCContentService::siteId() const
+{
+    return number(data(), QStringLiteral("siteId"));
+}
 
-QString ORVCContentService::siteName() const { return string(data(), QStringLiteral("siteName")); }
+QString ORVCContentService::siteName() const
+{
+    return string(data(), QStringLiteral("siteName"));
+}
 
 QSet<QString> ORVCContentService::countryCodes() const
 {
@@ -82,4 +112,7 @@ QSet<QString> ORVCContentService::countryCodes() const
     return codes;
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCContentService::makeInstance() const { return std::make_shared<ORVCContentService>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCContentService::makeInstance() const
+{
+    return std::make_shared<ORVCContentService>();
+}

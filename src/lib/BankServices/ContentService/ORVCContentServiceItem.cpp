@@ -9,9 +9,15 @@
 
 using namespace orvc_direct_access;
 
-qint64 ORVCContentServiceRefreshInfo::statusCode() const { return number(data(), QStringLiteral("statusCode")); }
+qint64 ORVCContentServiceRefreshInfo::statusCode() const
+{
+    return number(data(), QStringLiteral("statusCode"));
+}
 
-qint64 ORVCContentServiceRefreshInfo::contentServiceItemId() const { return number(data(), QStringLiteral("contentServiceItemId")); }
+qint64 ORVCContentServiceRefreshInfo::contentServiceItemId() const
+{
+    return number(data(), QStringLiteral("contentServiceItemId"));
+}
 
 bool ORVCContentServiceRefreshInfo::neverRefreshed() const
 {
@@ -50,11 +56,20 @@ std::shared_ptr<ORVFSerializableObject> ORVCContentServiceRefreshInfo::makeInsta
     return std::make_shared<ORVCContentServiceRefreshInfo>();
 }
 
-qint64 ORVCContentServiceItem::identifier() const { return number(data(), QStringLiteral("identifier")); }
+qint64 ORVCContentServiceItem::identifier() const
+{
+    return number(data(), QStringLiteral("identifier"));
+}
 
-qint64 ORVCContentServiceItem::contentServiceId() const { return number(data(), QStringLiteral("contentServiceId")); }
+qint64 ORVCContentServiceItem::contentServiceId() const
+{
+    return number(data(), QStringLiteral("contentServiceId"));
+}
 
-qint64 ORVCContentServiceItem::status() const { return number(data(), QStringLiteral("status")); }
+qint64 ORVCContentServiceItem::status() const
+{
+    return number(data(), QStringLiteral("status"));
+}
 
 std::shared_ptr<ORVCContentServiceRefreshInfo> ORVCContentServiceItem::refreshInfo() const
 {

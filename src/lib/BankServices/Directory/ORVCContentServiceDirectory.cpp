@@ -124,8 +124,9 @@ void ORVCContentServiceSite::setOrganization(const ORVCContentServiceOrganizatio
 QList<ORVCContentServiceContainerRef> ORVCContentServiceSite::contentContainers() const
 {
     QList<ORVCContentServiceContainerRef> sorted = m_containers.values();
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ORVCContentServiceContainerRef& a, const ORVCContentServiceContainerRef& b) { return a->type() < b->type(); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ORVCContentServiceContainerRef& a, const ORVCContentServiceContainerRef& b) {
+        return a->type() < b->type();
+    });
     return sorted;
 }
 
@@ -152,8 +153,8 @@ bool ORVCContentServiceSite::initWithCoder(orv::KeyedUnarchiver& coder)
     setName(coder.decodeObjectOfClasses(QStringLiteral("name"), {QStringLiteral("NSString")}).toString());
     if (!directoryDecodeMap(coder, QStringLiteral("containers"), kContainerClass, m_containers))
         return false;
-    setOrganization(directoryObject<ORVCContentServiceOrganization>(
-        coder.decodeObjectOfClasses(QStringLiteral("organization"), {kOrganizationClass})));
+    setOrganization(
+        directoryObject<ORVCContentServiceOrganization>(coder.decodeObjectOfClasses(QStringLiteral("organization"), {kOrganizationClass})));
     setHomeURL(coder.decodeObjectOfClasses(QStringLiteral("homeURL"), {QStringLiteral("NSURL")}).toUrl());
     return !coder.hasFailed();
 }
@@ -196,8 +197,8 @@ bool ORVCContentServiceContainer::initWithCoder(orv::KeyedUnarchiver& coder)
     setName(coder.decodeObjectOfClasses(QStringLiteral("name"), {QStringLiteral("NSString")}).toString());
     setType(coder.decodeObjectOfClasses(QStringLiteral("type"), {QStringLiteral("NSString")}).toString());
     setBeta(coder.decodeBool(QStringLiteral("beta")));
-    setOrganization(directoryObject<ORVCContentServiceOrganization>(
-        coder.decodeObjectOfClasses(QStringLiteral("organization"), {kOrganizationClass})));
+    setOrganization(
+        directoryObject<ORVCContentServiceOrganization>(coder.decodeObjectOfClasses(QStringLiteral("organization"), {kOrganizationClass})));
     setSite(directoryObject<ORVCContentServiceSite>(coder.decodeWeakObjectOfClasses(QStringLiteral("site"), {kSiteClass})));
     return !coder.hasFailed();
 }
@@ -238,8 +239,8 @@ void ORVCContentServiceDatabase::encodeWithCoder(orv::KeyedArchiver& coder) cons
 bool ORVCContentServiceDatabase::initWithCoder(orv::KeyedUnarchiver& coder)
 {
     return directoryDecodeMap(coder, QStringLiteral("organizations"), kOrganizationClass, m_organizations)
-           && directoryDecodeMap(coder, QStringLiteral("sites"), kSiteClass, m_sites)
-           && directoryDecodeMap(coder, QStringLiteral("containers"), kContainerClass, m_containers);
+        && directoryDecodeMap(coder, QStringLiteral("sites"), kSiteClass, m_sites)
+        && directoryDecodeMap(coder, QStringLiteral("containers"), kContainerClass, m_containers);
 }
 
 void ORVCContentServiceDatabase::registerClassesWithUnarchiver(orv::KeyedUnarchiver& unarchiver)

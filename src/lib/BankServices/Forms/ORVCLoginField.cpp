@@ -81,9 +81,9 @@ bool ORVCLoginField::initWithCoder(orv::KeyedUnarchiver& coder)
 {
     if (!ORVCLoginFormNode::initWithCoder(coder))
         return false;
-    const QVariantList decoded = coder.decodeObjectOfClasses(QStringLiteral("components"),
-                                                             {QStringLiteral("NSArray"), QStringLiteral("ORVCLoginFieldComponent")})
-                                     .toList();
+    const QVariantList decoded =
+        coder.decodeObjectOfClasses(QStringLiteral("components"), {QStringLiteral("NSArray"), QStringLiteral("ORVCLoginFieldComponent")})
+            .toList();
     if (coder.hasFailed())
         return false;
     m_components.clear();

@@ -82,8 +82,8 @@ QString ORVCLoginFieldComponent::formValue() const
         return QStringLiteral("");
     if (current.typeId() == QMetaType::QString)
         return current.toString();
-    if (controlType() == ORVCLoginFieldControlOptions && current.canConvert<qint64>()
-        && current.typeId() != QMetaType::QVariantList && current.typeId() != QMetaType::QVariantMap) {
+    if (controlType() == ORVCLoginFieldControlOptions && current.canConvert<qint64>() && current.typeId() != QMetaType::QVariantList
+        && current.typeId() != QMetaType::QVariantMap) {
         bool isNumber = false;
         const qint64 index = current.toLongLong(&isNumber);
         const QVariantList values = itemValues();

@@ -88,9 +88,10 @@ bool ORVCLoginForm::initWithCoder(orv::KeyedUnarchiver& coder)
 {
     if (!ORVCLoginFormNode::initWithCoder(coder))
         return false;
-    const QVariantList decoded = coder.decodeObjectOfClasses(QStringLiteral("formComponents"),
-                                                             {QStringLiteral("NSArray"), QStringLiteral("ORVCLoginForm"),
-                                                              QStringLiteral("ORVCLoginFieldGroup"), QStringLiteral("ORVCLoginField")})
+    const QVariantList decoded = coder
+                                     .decodeObjectOfClasses(QStringLiteral("formComponents"),
+                                                            {QStringLiteral("NSArray"), QStringLiteral("ORVCLoginForm"),
+                                                             QStringLiteral("ORVCLoginFieldGroup"), QStringLiteral("ORVCLoginField")})
                                      .toList();
     if (coder.hasFailed())
         return false;

@@ -10,8 +10,8 @@ bool loginTypeIs(const QString& type, const char* kind)
 
 const QStringList& loginFieldPropertyNames()
 {
-    static const QStringList names{QStringLiteral("displayName"), QStringLiteral("helpText"),   QStringLiteral("isEditable"),
-                                   QStringLiteral("isEscaped"),   QStringLiteral("isMFA"),      QStringLiteral("isOptional"),
+    static const QStringList names{QStringLiteral("displayName"),   QStringLiteral("helpText"), QStringLiteral("isEditable"),
+                                   QStringLiteral("isEscaped"),     QStringLiteral("isMFA"),    QStringLiteral("isOptional"),
                                    QStringLiteral("isOptionalMFA"), QStringLiteral("name")};
     return names;
 }
@@ -19,16 +19,17 @@ const QStringList& loginFieldPropertyNames()
 // The singular key of a component property ("fieldTypes" → "fieldType", "values" → "value").
 QString loginComponentKey(const QString& elementName)
 {
-    static const QHash<QString, QString> plurals{{QStringLiteral("fieldTypes"), QStringLiteral("fieldType")},
-                                                 {QStringLiteral("values"), QStringLiteral("value")},
-                                                 {QStringLiteral("defaultValues"), QStringLiteral("defaultValue")},
-                                                 {QStringLiteral("maxlengths"), QStringLiteral("maxlength")},
-                                                 {QStringLiteral("sizes"), QStringLiteral("size")},
-                                                 {QStringLiteral("valueIdentifiers"), QStringLiteral("valueIdentifier")},
-                                                 {QStringLiteral("valueMasks"), QStringLiteral("valueMask")},
-                                                 {QStringLiteral("userProfileMappingExpressions"), QStringLiteral("userProfileMappingExpression")},
-                                                 {QStringLiteral("fieldErrorCodes"), QStringLiteral("fieldErrorCode")},
-                                                 {QStringLiteral("fieldErrorMessages"), QStringLiteral("fieldErrorMessage")}};
+    static const QHash<QString, QString> plurals{
+        {QStringLiteral("fieldTypes"), QStringLiteral("fieldType")},
+        {QStringLiteral("values"), QStringLiteral("value")},
+        {QStringLiteral("defaultValues"), QStringLiteral("defaultValue")},
+        {QStringLiteral("maxlengths"), QStringLiteral("maxlength")},
+        {QStringLiteral("sizes"), QStringLiteral("size")},
+        {QStringLiteral("valueIdentifiers"), QStringLiteral("valueIdentifier")},
+        {QStringLiteral("valueMasks"), QStringLiteral("valueMask")},
+        {QStringLiteral("userProfileMappingExpressions"), QStringLiteral("userProfileMappingExpression")},
+        {QStringLiteral("fieldErrorCodes"), QStringLiteral("fieldErrorCode")},
+        {QStringLiteral("fieldErrorMessages"), QStringLiteral("fieldErrorMessage")}};
     return plurals.value(elementName, elementName);
 }
 
@@ -49,7 +50,8 @@ void ORVCLoginFormElementHandler::beginParsing(ORVCXMLEventParser& parser, const
     m_fields.clear();
 }
 
-void ORVCLoginFormElementHandler::parserDidStartElement(ORVCXMLEventParser&, const QString& elementName, const ORVFXMLAttributes& attributes)
+void ORVCLoginFormElementHandler::parserDidStartElement(ORVCXMLEventParser&, const QString& elementName,
+                                                        const ORVFXMLAttributes& attributes)
 {
     const QString type = attributes.value(QStringLiteral("type"));
     Open open{elementName, Kind::Plain, {}, {}};

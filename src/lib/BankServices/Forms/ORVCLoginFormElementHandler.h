@@ -16,7 +16,12 @@ public:
 
 private:
     // What an open element builds.
-    enum class Kind { Plain, Form, Group, Field };
+    enum class Kind {
+        Plain,
+        Form,
+        Group,
+        Field
+    };
     struct Open {
         QString name;
         Kind kind = Kind::Plain;

@@ -2,9 +2,15 @@
 
 void ORVCLoginFormNode::fillArrayWithFieldsForSubmission(ORVCLoginFieldList&) const {}
 
-bool ORVCLoginFormNode::hasRequiredFields() const { return false; }
+bool ORVCLoginFormNode::hasRequiredFields() const
+{
+    return false;
+}
 
-bool ORVCLoginFormNode::formValuesMatch(const ORVCLoginFormNode*, bool*) const { return false; }
+bool ORVCLoginFormNode::formValuesMatch(const ORVCLoginFormNode*, bool*) const
+{
+    return false;
+}
 
 void ORVCLoginFormNode::replacePasswordsWithFormComponent(const ORVCLoginFormNode*) {}
 

@@ -29,8 +29,8 @@ public:
 
 protected:
     // Pairwise comparison of two equally long lists of nodes; the flag is the AND of the pairs'.
-    static bool nodesMatch(const QList<std::shared_ptr<ORVCLoginFormNode>>& mine,
-                           const QList<std::shared_ptr<ORVCLoginFormNode>>& theirs, bool* passwordMatch);
+    static bool nodesMatch(const QList<std::shared_ptr<ORVCLoginFormNode>>& mine, const QList<std::shared_ptr<ORVCLoginFormNode>>& theirs,
+                           bool* passwordMatch);
     static void replacePasswordsPairwise(const QList<std::shared_ptr<ORVCLoginFormNode>>& mine,
                                          const QList<std::shared_ptr<ORVCLoginFormNode>>& theirs);
 };

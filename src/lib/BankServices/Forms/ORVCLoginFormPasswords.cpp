@@ -35,8 +35,9 @@ orv::KeychainQuery passwordsQuery(const QString& service, const QString& account
 
 bool passwordsKeychainFailure(orv::Error* error, orv::KeychainStatus status)
 {
-    return orv::setError(error, orv::Error::make(kPasswordsKeychainErrorDomain, status,
-                                                 QStringLiteral("The keychain could not keep the login's passwords (%1).").arg(status)));
+    return orv::setError(error,
+                         orv::Error::make(kPasswordsKeychainErrorDomain, status,
+                                          QStringLiteral("The keychain could not keep the login's passwords (%1).").arg(status)));
 }
 
 } // namespace
@@ -62,8 +63,8 @@ bool ORVCLoginFormPasswords::storePasswords(const ORVCLoginForm& form, orv::Keyc
     return status == orv::errSecSuccess || passwordsKeychainFailure(error, status);
 }
 
-bool ORVCLoginFormPasswords::restorePasswords(ORVCLoginForm& form, orv::Keychain& keychain, const QString& service,
-                                              const QString& account, orv::Error* error)
+bool ORVCLoginFormPasswords::restorePasswords(ORVCLoginForm& form, orv::Keychain& keychain, const QString& service, const QString& account,
+                                              orv::Error* error)
 {
     orv::KeychainQuery query = passwordsQuery(service, account);
     query.returnData = true;

@@ -20,6 +20,6 @@ public:
                                              const QString& account, orv::Error* error);
     // Puts the stored passwords back into the form's password components (in order; a form of
     // another shape takes none). False when the item is missing or unreadable.
-    [[nodiscard]] static bool restorePasswords(ORVCLoginForm& form, orv::Keychain& keychain, const QString& service,
-                                               const QString& account, orv::Error* error);
+    [[nodiscard]] static bool restorePasswords(ORVCLoginForm& form, orv::Keychain& keychain, const QString& service, const QString& account,
+                                               orv::Error* error);
 };

@@ -6,13 +6,25 @@ namespace {
 const QString kMfaValueKey = QStringLiteral("value");
 } // namespace
 
-ORVCMfaImageForm* ORVCMfaForm::imageForm() { return dynamic_cast<ORVCMfaImageForm*>(this); }
+ORVCMfaImageForm* ORVCMfaForm::imageForm()
+{
+    return dynamic_cast<ORVCMfaImageForm*>(this);
+}
 
-ORVCMfaTokenForm* ORVCMfaForm::tokenForm() { return dynamic_cast<ORVCMfaTokenForm*>(this); }
+ORVCMfaTokenForm* ORVCMfaForm::tokenForm()
+{
+    return dynamic_cast<ORVCMfaTokenForm*>(this);
+}
 
-ORVCMfaQAForm* ORVCMfaForm::qaForm() { return dynamic_cast<ORVCMfaQAForm*>(this); }
+ORVCMfaQAForm* ORVCMfaForm::qaForm()
+{
+    return dynamic_cast<ORVCMfaQAForm*>(this);
+}
 
-std::shared_ptr<ORVFSerializableObject> ORVCMfaForm::makeInstance() const { return std::make_shared<ORVCMfaForm>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCMfaForm::makeInstance() const
+{
+    return std::make_shared<ORVCMfaForm>();
+}
 
 QVariant ORVCMfaTokenForm::valueForKey(const QString& key) const
 {
@@ -27,7 +39,10 @@ bool ORVCMfaTokenForm::setValueForKey(const QVariant& value, const QString& key,
     return true;
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCMfaTokenForm::makeInstance() const { return std::make_shared<ORVCMfaTokenForm>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCMfaTokenForm::makeInstance() const
+{
+    return std::make_shared<ORVCMfaTokenForm>();
+}
 
 QByteArray ORVCMfaImageForm::image() const
 {
@@ -49,4 +64,7 @@ bool ORVCMfaImageForm::setValueForKey(const QVariant& value, const QString& key,
     return true;
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCMfaImageForm::makeInstance() const { return std::make_shared<ORVCMfaImageForm>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCMfaImageForm::makeInstance() const
+{
+    return std::make_shared<ORVCMfaImageForm>();
+}

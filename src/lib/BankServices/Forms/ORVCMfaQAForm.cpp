@@ -106,7 +106,10 @@ QStringList ORVCMfaQAField::keyPathsForValuesAffectingValueForKey(const QString&
     return ORVCServiceResponseObject::keyPathsForValuesAffectingValueForKey(key);
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCMfaQAField::makeInstance() const { return std::make_shared<ORVCMfaQAField>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCMfaQAField::makeInstance() const
+{
+    return std::make_shared<ORVCMfaQAField>();
+}
 
 QList<ORVCMfaQAFieldRef> ORVCMfaQAForm::fields() const
 {
@@ -119,7 +122,10 @@ QList<ORVCMfaQAFieldRef> ORVCMfaQAForm::fields() const
     return fields;
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCMfaQAForm::makeInstance() const { return std::make_shared<ORVCMfaQAForm>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCMfaQAForm::makeInstance() const
+{
+    return std::make_shared<ORVCMfaQAForm>();
+}
 
 bool ORVCMfaRefreshInfo::hasMessage() const
 {
@@ -145,4 +151,7 @@ QString ORVCMfaRefreshInfo::description() const
     return QStringLiteral("<ORVCMfaRefreshInfo: 0x%1, error: %2>").arg(QString::number(quintptr(this), 16)).arg(errorCode());
 }
 
-std::shared_ptr<ORVFSerializableObject> ORVCMfaRefreshInfo::makeInstance() const { return std::make_shared<ORVCMfaRefreshInfo>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCMfaRefreshInfo::makeInstance() const
+{
+    return std::make_shared<ORVCMfaRefreshInfo>();
+}

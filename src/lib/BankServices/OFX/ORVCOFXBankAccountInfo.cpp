@@ -4,8 +4,10 @@
 
 bool ORVCOFXBankAccountInfo::bankAccountTypeSupportsPayment(qint32 type)
 {
-    return type == ORVCOFXBankAccountTypeChecking || type == ORVCOFXBankAccountTypeSavings
-           || type == ORVCOFXBankAccountTypeMoneyMarket;
+    return type == ORVCOFXBankAccountTypeChecking || type == ORVCOFXBankAccountTypeSavings || type == ORVCOFXBankAccountTypeMoneyMarket;
 }
 
-qint32 ORVCOFXBankAccountInfo::bankAccountTypeFromString(const QString& text) { return ORVCOFXCodes::bankAccountType(text); }
+qint32 ORVCOFXBankAccountInfo::bankAccountTypeFromString(const QString& text)
+{
+    return ORVCOFXCodes::bankAccountType(text);
+}

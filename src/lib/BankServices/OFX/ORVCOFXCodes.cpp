@@ -27,34 +27,62 @@ namespace ORVCOFXCodes {
 
 qint32 bankTransactionType(const QString& text)
 {
-    return ofxCodePosition(text, {"CREDIT", "DEBIT", "INT", "DIV", "FEE", "SRVCHG", "DEP", "ATM", "POS", "XFER", "CHECK",
-                                  "PAYMENT", "CASH", "DIRECTDEP", "DIRECTDEBIT", "REPEATPMT", "OTHER"});
+    return ofxCodePosition(text,
+                           {"CREDIT", "DEBIT", "INT", "DIV", "FEE", "SRVCHG", "DEP", "ATM", "POS", "XFER", "CHECK", "PAYMENT", "CASH",
+                            "DIRECTDEP", "DIRECTDEBIT", "REPEATPMT", "OTHER"});
 }
 
-qint32 correctingAction(const QString& text) { return ofxCodePosition(text, {"REPLACE", "DELETE"}); }
+qint32 correctingAction(const QString& text)
+{
+    return ofxCodePosition(text, {"REPLACE", "DELETE"});
+}
 
 qint32 investmentTransactionType(const QString& elementName)
 {
-    return ofxCodePosition(elementName, {"BUYDEBT", "BUYMF", "BUYOPT", "BUYOTHER", "BUYSTOCK", "SELLDEBT", "SELLMF", "SELLOPT",
-                                         "SELLOTHER", "SELLSTOCK", "CLOSUREOPT", "INCOME", "INVEXPENSE", "JRNLFUND", "JRNLSEC",
-                                         "MARGININTEREST", "REINVEST", "RETOFCAP", "SPLIT", "TRANSFER"});
+    return ofxCodePosition(elementName, {"BUYDEBT", "BUYMF",          "BUYOPT",    "BUYOTHER",   "BUYSTOCK", "SELLDEBT",   "SELLMF",
+                                         "SELLOPT", "SELLOTHER",      "SELLSTOCK", "CLOSUREOPT", "INCOME",   "INVEXPENSE", "JRNLFUND",
+                                         "JRNLSEC", "MARGININTEREST", "REINVEST",  "RETOFCAP",   "SPLIT",    "TRANSFER"});
 }
 
-qint32 buyType(const QString& text) { return ofxCodePosition(text, {"BUY", "BUYTOCOVER"}); }
+qint32 buyType(const QString& text)
+{
+    return ofxCodePosition(text, {"BUY", "BUYTOCOVER"});
+}
 
-qint32 sellType(const QString& text) { return ofxCodePosition(text, {"SELL", "SELLSHORT"}); }
+qint32 sellType(const QString& text)
+{
+    return ofxCodePosition(text, {"SELL", "SELLSHORT"});
+}
 
-qint32 optionBuyType(const QString& text) { return ofxCodePosition(text, {"BUYTOOPEN", "BUYTOCLOSE"}); }
+qint32 optionBuyType(const QString& text)
+{
+    return ofxCodePosition(text, {"BUYTOOPEN", "BUYTOCLOSE"});
+}
 
-qint32 optionSellType(const QString& text) { return ofxCodePosition(text, {"SELLTOOPEN", "SELLTOCLOSE"}); }
+qint32 optionSellType(const QString& text)
+{
+    return ofxCodePosition(text, {"SELLTOOPEN", "SELLTOCLOSE"});
+}
 
-qint32 incomeType(const QString& text) { return ofxCodePosition(text, {"CGLONG", "CGSHORT", "DIV", "INTEREST", "MISC"}); }
+qint32 incomeType(const QString& text)
+{
+    return ofxCodePosition(text, {"CGLONG", "CGSHORT", "DIV", "INTEREST", "MISC"});
+}
 
-qint32 sellReason(const QString& text) { return ofxCodePosition(text, {"CALL", "SELL", "MATURITY"}); }
+qint32 sellReason(const QString& text)
+{
+    return ofxCodePosition(text, {"CALL", "SELL", "MATURITY"});
+}
 
-qint32 optionActionType(const QString& text) { return ofxCodePosition(text, {"EXERCISE", "ASSIGN", "EXPIRE"}); }
+qint32 optionActionType(const QString& text)
+{
+    return ofxCodePosition(text, {"EXERCISE", "ASSIGN", "EXPIRE"});
+}
 
-qint32 serviceStatus(const QString& text) { return ofxCodePosition(text, {"ACTIVE", "PEND", "AVAIL"}); }
+qint32 serviceStatus(const QString& text)
+{
+    return ofxCodePosition(text, {"ACTIVE", "PEND", "AVAIL"});
+}
 
 qint32 uniqueIdType(const QString& text)
 {
@@ -73,7 +101,10 @@ qint32 positionType(const QString& elementName)
     return ofxCodePosition(elementName, {"POSSTOCK", "POSMF", "POSOPT", "POSDEBT", "POSOTHER"});
 }
 
-qint32 bankAccountType(const QString& text) { return ofxCodePosition(text, {"CHECKING", "SAVINGS", "MONEYMRKT", "CREDITLINE"}); }
+qint32 bankAccountType(const QString& text)
+{
+    return ofxCodePosition(text, {"CHECKING", "SAVINGS", "MONEYMRKT", "CREDITLINE"});
+}
 
 QString bankAccountTypeString(qint32 type)
 {

@@ -4,7 +4,10 @@
 
 namespace {
 
-bool ofxPaymentFilled(const QString& text) { return !text.trimmed().isEmpty(); }
+bool ofxPaymentFilled(const QString& text)
+{
+    return !text.trimmed().isEmpty();
+}
 
 // Index + 1 of the text in the table, letter case and surrounding blanks ignored; 0 otherwise.
 template <std::size_t N>
@@ -20,9 +23,8 @@ qint32 ofxPaymentCodeIndex(const std::array<const char*, N>& table, const QStrin
     return 0;
 }
 
-constexpr std::array<const char*, 5> ofxProcessingStatusCodes{"WILLPROCESSON", "PROCESSEDON", "NOFUNDSON", "FAILEDON",
-                                                               "CANCELEDON"};
-constexpr std::array<const char*, 9> ofxFrequencyCodes{"WEEKLY",     "BIWEEKLY",  "TWICEMONTHLY", "MONTHLY",  "FOURWEEKS",
+constexpr std::array<const char*, 5> ofxProcessingStatusCodes{"WILLPROCESSON", "PROCESSEDON", "NOFUNDSON", "FAILEDON", "CANCELEDON"};
+constexpr std::array<const char*, 9> ofxFrequencyCodes{"WEEKLY",    "BIWEEKLY",  "TWICEMONTHLY", "MONTHLY", "FOURWEEKS",
                                                        "BIMONTHLY", "QUARTERLY", "SEMIANNUALLY", "ANNUALLY"};
 constexpr std::array<const char*, 2> ofxPayeeIdScopes{"GLOBAL", "USER"};
 
@@ -37,8 +39,7 @@ bool ORVCOFXPayeeAddress::isComplete() const
     return true;
 }
 
-ORVCOFXPaymentInfo::ORVCOFXPaymentInfo(const QString& payeeId, const QString& payeeListId)
-    : m_payeeId(payeeId), m_payeeListId(payeeListId)
+ORVCOFXPaymentInfo::ORVCOFXPaymentInfo(const QString& payeeId, const QString& payeeListId) : m_payeeId(payeeId), m_payeeListId(payeeListId)
 {
 }
 
@@ -48,9 +49,15 @@ ORVCOFXPaymentInfo::ORVCOFXPaymentInfo(const ORVCOFXPayeeAddressRef& payeeAddres
 {
 }
 
-qint32 ORVCOFXPaymentCodes::processingStatus(const QString& text) { return ofxPaymentCodeIndex(ofxProcessingStatusCodes, text); }
+qint32 ORVCOFXPaymentCodes::processingStatus(const QString& text)
+{
+    return ofxPaymentCodeIndex(ofxProcessingStatusCodes, text);
+}
 
-qint32 ORVCOFXPaymentCodes::paymentFrequency(const QString& text) { return ofxPaymentCodeIndex(ofxFrequencyCodes, text); }
+qint32 ORVCOFXPaymentCodes::paymentFrequency(const QString& text)
+{
+    return ofxPaymentCodeIndex(ofxFrequencyCodes, text);
+}
 
 QString ORVCOFXPaymentCodes::paymentFrequencyText(qint32 frequency)
 {
@@ -59,4 +66,7 @@ QString ORVCOFXPaymentCodes::paymentFrequencyText(qint32 frequency)
     return QString::fromLatin1(ofxFrequencyCodes[std::size_t(frequency - 1)]);
 }
 
-qint32 ORVCOFXPaymentCodes::payeeIdScope(const QString& text) { return ofxPaymentCodeIndex(ofxPayeeIdScopes, text); }
+qint32 ORVCOFXPaymentCodes::payeeIdScope(const QString& text)
+{
+    return ofxPaymentCodeIndex(ofxPayeeIdScopes, text);
+}

@@ -25,9 +25,8 @@ QByteArray ORVCOFXProtocolLog::maskedDocument(const QByteArray& document)
 {
     // Bytes are taken one to one as Latin-1 so any encoding passes through unchanged. A value
     // runs to the next "<", whatever line breaks it holds.
-    static const QRegularExpression leaf(
-        QStringLiteral("(<(USERID|USERPASS|NEWUSERPASS|CLIENTUID|ACCTID|BANKID|ACCTKEY|PAYACCT)>)([^<]*)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression leaf(QStringLiteral("(<(USERID|USERPASS|NEWUSERPASS|CLIENTUID|ACCTID|BANKID|ACCTKEY|PAYACCT)>)([^<]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     const QString text = QString::fromLatin1(document);
     QString masked;
     masked.reserve(text.size());

@@ -133,8 +133,10 @@ orv::Error orvcOFXReadErrorInWords(const QByteArray& xml, const orv::Error& read
     const qint64 column = reader.columnNumber();
     if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
         if (!sawElement)
-            return ofxReadErrorWithPlace(ofxReadText("The file has an OFX header but no OFX body: it ends after its header, where the <OFX> element "
-                                                     "with the statement was expected."), line, column, readError);
+            return ofxReadErrorWithPlace(
+                ofxReadText("The file has an OFX header but no OFX body: it ends after its header, where the <OFX> element "
+                            "with the statement was expected."),
+                line, column, readError);
         const OFXOpenElement& inner = open.isEmpty() ? OFXOpenElement{QStringLiteral("OFX"), 1} : open.last();
         return ofxReadErrorWithPlace(ofxReadText("The file is cut off at line %1: it ends inside %2 (begun on line %3), where the rest of "
                                                  "the statement was expected.")

@@ -96,8 +96,8 @@ protected:
         transaction->setDetail(field(QStringLiteral("INVTRAN/MEMO")));
         transaction->setTransactionCurrency(field(QStringLiteral("CURRENCY/CURSYM")));
         std::optional<orv::Decimal> total = number("TOTAL");
-        const bool moneyOut = type == ORVCOFXInvestmentTransactionTypeInvestmentExpense
-                              || type == ORVCOFXInvestmentTransactionTypeMarginInterest;
+        const bool moneyOut =
+            type == ORVCOFXInvestmentTransactionTypeInvestmentExpense || type == ORVCOFXInvestmentTransactionTypeMarginInterest;
         if (moneyOut && total && total->sign() > 0)
             total = total->negated();
         transaction->setTransactionAmount(total);
@@ -112,7 +112,8 @@ protected:
         const std::optional<orv::Decimal> unitPrice = number("UNITPRICE");
         transaction->setUnitPrice(unitPrice);
         if (unitPrice)
-            transaction->setAdjustedUnitPrice(*unitPrice + number("MARKUP").value_or(orv::Decimal()) - number("MARKDOWN").value_or(orv::Decimal()));
+            transaction->setAdjustedUnitPrice(*unitPrice + number("MARKUP").value_or(orv::Decimal())
+                                              - number("MARKDOWN").value_or(orv::Decimal()));
         std::optional<orv::Decimal> expenses;
         for (const char* part : {"COMMISSION", "FEES", "TAXES", "LOAD"}) {
             if (const std::optional<orv::Decimal> amount = number(part))
@@ -218,7 +219,8 @@ private:
             info->setRoutingNumber(value(prefix + QStringLiteral("BANKACCTFROM/BANKID")));
             info->setBranchId(value(prefix + QStringLiteral("BANKACCTFROM/BRANCHID")));
             info->setAccountKey(value(prefix + QStringLiteral("BANKACCTFROM/ACCTKEY")));
-            info->setAccountType(ORVCOFXBankAccountInfo::bankAccountTypeFromString(value(prefix + QStringLiteral("BANKACCTFROM/ACCTTYPE"))));
+            info->setAccountType(
+                ORVCOFXBankAccountInfo::bankAccountTypeFromString(value(prefix + QStringLiteral("BANKACCTFROM/ACCTTYPE"))));
             statement->setBankAccountInfo(info);
             statement->setAccountNumber(info->accountNumber());
             statement->setLedgerBalance(decimal(value(prefix + QStringLiteral("LEDGERBAL/BALAMT"))));
@@ -570,8 +572,9 @@ public:
         if (!m_checkedRoot) {
             m_checkedRoot = true;
             if (elementName != u"OFX")
-                return ofxHandlerError(parser(), QCoreApplication::translate("text", "The document is not an OFX answer: its root element is %1.")
-                                                     .arg(elementName));
+                return ofxHandlerError(
+                    parser(),
+                    QCoreApplication::translate("text", "The document is not an OFX answer: its root element is %1.").arg(elementName));
         }
         return ORVCOFXAggregateHandler::startElement(elementName, attributes);
     }
@@ -652,8 +655,9 @@ orv::Error ORVCOFXAggregateHandler::willStartSubElement(const QString&)
 orv::Error ORVCOFXAggregateHandler::startElement(const QString& elementName, const ORVFXMLAttributes&)
 {
     if (parser() && parser()->fragmentHandlerStack().size() > ORVCOFXMaximumElementNesting)
-        return ofxHandlerError(parser(), QCoreApplication::translate("text", "The OFX document nests elements more than %1 levels deep.")
-                                             .arg(ORVCOFXMaximumElementNesting));
+        return ofxHandlerError(parser(),
+                               QCoreApplication::translate("text", "The OFX document nests elements more than %1 levels deep.")
+                                   .arg(ORVCOFXMaximumElementNesting));
     if (!m_started) {
         m_started = true;
         m_elementName = elementName;
@@ -702,7 +706,10 @@ ORVCOFXAggregateHandler* ORVCOFXAggregateHandler::enclosingHandler() const
 
 ORVCOFXResponseBuilder::ORVCOFXResponseBuilder() : m_response(std::make_shared<ORVCOFXServiceResponse>()) {}
 
-ORVFXMLParserFragmentHandlerRef ORVCOFXResponseBuilder::makeRootHandler() { return std::make_shared<OFXRootHandler>(*this); }
+ORVFXMLParserFragmentHandlerRef ORVCOFXResponseBuilder::makeRootHandler()
+{
+    return std::make_shared<OFXRootHandler>(*this);
+}
 
 QString ORVCOFXResponseBuilder::securityKey(const QString& uniqueId, const QString& uniqueIdType)
 {

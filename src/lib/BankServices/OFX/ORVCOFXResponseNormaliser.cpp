@@ -132,8 +132,9 @@ QSet<QStringView> ofxOpenLeafNames(const QString& body)
         const QStringView name = ofxTagName(tag);
         if (name.isEmpty())
             continue;
-        lastIsStart.insert(name, !tag.startsWith(u"</") && !tag.endsWith(u"/>") && (name.front().isLetter() || name.front() == u'_'
-                                                                                         || name.front() == u':'));
+        lastIsStart.insert(name,
+                           !tag.startsWith(u"</") && !tag.endsWith(u"/>")
+                               && (name.front().isLetter() || name.front() == u'_' || name.front() == u':'));
     }
     QSet<QStringView> names;
     for (auto entry = lastIsStart.cbegin(); entry != lastIsStart.cend(); ++entry) {
@@ -145,7 +146,13 @@ QSet<QStringView> ofxOpenLeafNames(const QString& body)
 
 // Windows-1252 when the header names no usable character set; UTF-8 when its ENCODING says so.
 struct OFXHeaderEncoding {
-    enum Kind { Windows1252, Latin1, UTF8, ASCII, Unknown } kind = Windows1252;
+    enum Kind {
+        Windows1252,
+        Latin1,
+        UTF8,
+        ASCII,
+        Unknown
+    } kind = Windows1252;
     QString name;
 };
 
@@ -190,15 +197,18 @@ std::optional<QString> ofxDecode(const QByteArray& bytes, const OFXHeaderEncodin
         text = QString::fromLatin1(bytes);
         break;
     case OFXHeaderEncoding::Unknown:
-        orv::setError(error, ofxNormaliserError(ORVCOFXUnreadableEncodingError,
-                                                QCoreApplication::translate("text", "The OFX data uses a character set that cannot be read (%1).")
-                                                    .arg(encoding.name)));
+        orv::setError(
+            error,
+            ofxNormaliserError(
+                ORVCOFXUnreadableEncodingError,
+                QCoreApplication::translate("text", "The OFX data uses a character set that cannot be read (%1).").arg(encoding.name)));
         return std::nullopt;
     }
     if (!text)
-        orv::setError(error, ofxNormaliserError(ORVCOFXUnreadableEncodingError,
-                                                QCoreApplication::translate("text", "The OFX data is not valid text in its character set (%1).")
-                                                    .arg(encoding.name.isEmpty() ? QStringLiteral("1252") : encoding.name)));
+        orv::setError(error,
+                      ofxNormaliserError(ORVCOFXUnreadableEncodingError,
+                                         QCoreApplication::translate("text", "The OFX data is not valid text in its character set (%1).")
+                                             .arg(encoding.name.isEmpty() ? QStringLiteral("1252") : encoding.name)));
     return text;
 }
 
@@ -259,8 +269,9 @@ std::optional<OFXVersion2Body> ofxVersion2Body(const QByteArray& data, qsizetype
     if (data.mid(start, 5) == "<?xml") {
         const qsizetype declarationEnd = data.indexOf("?>", start);
         if (declarationEnd < 0) {
-            orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
-                                                    QCoreApplication::translate("text", "The OFX data ends in its XML declaration.")));
+            orv::setError(error,
+                          ofxNormaliserError(ORVCOFXCorruptDocumentError,
+                                             QCoreApplication::translate("text", "The OFX data ends in its XML declaration.")));
             return std::nullopt;
         }
         static const QRegularExpression encodingPattern(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
@@ -316,8 +327,9 @@ int documentVersion(const QByteArray& data)
 std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSize, orv::Error* error)
 {
     if (data.size() > maximumSize) {
-        orv::setError(error, ofxNormaliserError(ORVCOFXDocumentTooLargeError,
-                                                QCoreApplication::translate("text", "The OFX data is larger than %1 bytes.").arg(maximumSize)));
+        orv::setError(error,
+                      ofxNormaliserError(ORVCOFXDocumentTooLargeError,
+                                         QCoreApplication::translate("text", "The OFX data is larger than %1 bytes.").arg(maximumSize)));
         return std::nullopt;
     }
     const qsizetype start = ofxFirstContent(data);
@@ -361,11 +373,12 @@ std::optional<QString> xmlFromSGMLBody(const QString& body, orv::Error* error, q
         if (tagStart >= 0) {
             const QChar second = tagStart + 1 < body.size() ? body[tagStart + 1] : QChar();
             tagEnd = (second == QLatin1Char('!') || second == QLatin1Char('?')) ? ofxSpecialMarkupEnd(body, tagStart)
-                                                                             : body.indexOf(QLatin1Char('>'), tagStart) + 1;
+                                                                                : body.indexOf(QLatin1Char('>'), tagStart) + 1;
             if (tagEnd <= 0) {
-                orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
-                                                        QCoreApplication::translate("text", "The OFX data ends inside a tag%1.")
-                                                            .arg(ofxNormaliserWhere(body, tagStart, firstLine))));
+                orv::setError(error,
+                              ofxNormaliserError(ORVCOFXCorruptDocumentError,
+                                                 QCoreApplication::translate("text", "The OFX data ends inside a tag%1.")
+                                                     .arg(ofxNormaliserWhere(body, tagStart, firstLine))));
                 return std::nullopt;
             }
         }

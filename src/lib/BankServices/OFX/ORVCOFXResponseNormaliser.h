@@ -13,9 +13,9 @@
 
 // Codes of the errors the normaliser reports, in NSCocoaErrorDomain.
 enum : qint64 {
-    ORVCOFXCorruptDocumentError = 259,       // not OFX, or a tag or header cut off
-    ORVCOFXUnreadableEncodingError = 261,    // bytes that are not valid in the declared encoding
-    ORVCOFXDocumentTooLargeError = 263,      // more bytes than the bound allows
+    ORVCOFXCorruptDocumentError = 259, // not OFX, or a tag or header cut off
+    ORVCOFXUnreadableEncodingError = 261, // bytes that are not valid in the declared encoding
+    ORVCOFXDocumentTooLargeError = 263, // more bytes than the bound allows
 };
 
 namespace ORVCOFXResponseNormaliser {

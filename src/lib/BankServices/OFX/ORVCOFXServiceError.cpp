@@ -132,7 +132,10 @@ orv::Error orvcErrorForOFXStatus(qint64 code, const QString& message)
     return orv::Error(ORVCOFXServiceErrorDomain, code, {{orv::NSLocalizedDescriptionKey, description}});
 }
 
-bool orvcIsOFXSignonInvalidError(const orv::Error& error) { return error.is(ORVCOFXServiceErrorDomain, ORVCOFXStatusSignonInvalid); }
+bool orvcIsOFXSignonInvalidError(const orv::Error& error)
+{
+    return error.is(ORVCOFXServiceErrorDomain, ORVCOFXStatusSignonInvalid);
+}
 
 bool orvcIsFatalSignonStatus(const orv::Error& error)
 {

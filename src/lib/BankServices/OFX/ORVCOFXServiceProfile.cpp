@@ -8,7 +8,10 @@
 
 namespace {
 
-quint64 ORVCOFXProfileKey(qint32 kind, qint32 version) { return (quint64(quint32(kind)) << 32) | quint32(version); }
+quint64 ORVCOFXProfileKey(qint32 kind, qint32 version)
+{
+    return (quint64(quint32(kind)) << 32) | quint32(version);
+}
 
 qint32 ORVCOFXProfileKindOfMessageSet(QStringView name)
 {
@@ -25,7 +28,10 @@ qint32 ORVCOFXProfileKindOfMessageSet(QStringView name)
     return kinds.value(name.toString(), 0);
 }
 
-bool ORVCOFXProfileYes(const QString& value) { return ORVCOFXValues::text(value).compare(u"Y", Qt::CaseInsensitive) == 0; }
+bool ORVCOFXProfileYes(const QString& value)
+{
+    return ORVCOFXValues::text(value).compare(u"Y", Qt::CaseInsensitive) == 0;
+}
 
 // Leaves of one message-set version, by their path below it ("MSGSETCORE/SYNCMODE").
 struct ORVCOFXProfileMessageSetLeaves {
@@ -82,7 +88,9 @@ ORVCOFXServiceProfileRef ORVCOFXServiceProfile::profileFromResponseData(const QB
             text.clear();
             break;
         }
-        case QXmlStreamReader::Characters: text += reader.text(); break;
+        case QXmlStreamReader::Characters:
+            text += reader.text();
+            break;
         case QXmlStreamReader::EndElement: {
             const QString value = ORVCOFXValues::text(text);
             if (setDepth >= 0 && path.size() > setDepth && !value.isNull())
@@ -97,15 +105,15 @@ ORVCOFXServiceProfileRef ORVCOFXServiceProfile::profileFromResponseData(const QB
             text.clear();
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (reader.hasError()) {
         if (error)
-            *error = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
-                                      QStringLiteral("The bank's profile could not be read (line %1): %2")
-                                          .arg(reader.lineNumber())
-                                          .arg(reader.errorString()));
+            *error = orv::Error::make(
+                orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
+                QStringLiteral("The bank's profile could not be read (line %1): %2").arg(reader.lineNumber()).arg(reader.errorString()));
         return nullptr;
     }
     if (!sawProfile) {

@@ -35,9 +35,9 @@ public:
     qint32 kind = 0;
     qint32 version = 0;
     bool supportsPaymentsByBillingAddress = false; // PMTBYADDR
-    qint32 withdrawalOffsetDays = -1;              // DAYSWITH; -1 when the server gave none
-    qint32 checkPaymentRequiredDays = 0;           // DFLTDAYSTOPAY
-    bool supportsUserAddedPayees = false;          // CANADDPAYEE
+    qint32 withdrawalOffsetDays = -1; // DAYSWITH; -1 when the server gave none
+    qint32 checkPaymentRequiredDays = 0; // DFLTDAYSTOPAY
+    bool supportsUserAddedPayees = false; // CANADDPAYEE
     qint32 synchronizationMode = ORVCOFXSynchronizationModeNone;
     // The profile's SIGNUP AVAILACCTS: the server answers account-information requests.
     bool supportsAccountInformation = false;
@@ -46,7 +46,7 @@ using ORVCOFXMessageSetVersionRef = std::shared_ptr<const ORVCOFXMessageSetVersi
 
 class ORVCOFXSignonRealm {
 public:
-    QString name;                   // SIGNONREALM
+    QString name; // SIGNONREALM
     bool requiresClientUID = false; // CLIENTUIDREQ
 };
 using ORVCOFXSignonRealmRef = std::shared_ptr<const ORVCOFXSignonRealm>;

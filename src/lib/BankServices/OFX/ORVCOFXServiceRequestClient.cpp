@@ -31,9 +31,7 @@ QString ofxClientSetting(const QString& key, const QString& fallback)
 } // namespace
 
 ORVCOFXServiceRequestClient::ORVCOFXServiceRequestClient(const QString& name, const QString& identifier, const QString& version)
-    : m_name(name)
-    , m_identifier(identifier)
-    , m_version(version)
+    : m_name(name), m_identifier(identifier), m_version(version)
 {
 }
 
@@ -42,14 +40,13 @@ ORVCOFXServiceRequestClientRef ORVCOFXServiceRequestClient::serviceRequestClient
     if (descriptor != ORVCOFXServiceRequestClientOwnDescriptor)
         return nullptr;
     const QString name = ofxClientProgramName();
-    return std::make_shared<const ORVCOFXServiceRequestClient>(name, ofxClientSetting(ORVCOFXClientApplicationIdDefault, name),
-                                                               ofxClientSetting(ORVCOFXClientApplicationVersionDefault,
-                                                                                ofxClientProgramVersion()));
+    return std::make_shared<const ORVCOFXServiceRequestClient>(
+        name, ofxClientSetting(ORVCOFXClientApplicationIdDefault, name),
+        ofxClientSetting(ORVCOFXClientApplicationVersionDefault, ofxClientProgramVersion()));
 }
 
-ORVCOFXServiceRequestClientRef ORVCOFXServiceRequestClient::serviceRequestClientWithName(const QString& name,
-                                                                                       const QString& identifier,
-                                                                                       const QString& version)
+ORVCOFXServiceRequestClientRef ORVCOFXServiceRequestClient::serviceRequestClientWithName(const QString& name, const QString& identifier,
+                                                                                         const QString& version)
 {
     if (identifier.trimmed().isEmpty())
         return nullptr;

@@ -24,7 +24,7 @@ public:
 
     const QString& name() const { return m_name; }
     const QString& identifier() const { return m_identifier; } // APPID
-    const QString& version() const { return m_version; }       // APPVER
+    const QString& version() const { return m_version; } // APPVER
 
     // Descriptor 0: the program's own current identity (its name; APPID and APPVER from the
     // settings above when set, else the program's name and its version as four digits, major

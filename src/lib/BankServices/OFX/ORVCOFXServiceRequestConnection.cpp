@@ -24,7 +24,6 @@ constexpr qint64 ORVCOFXDefaultPauseMilliseconds = 500;
 constexpr double ORVCOFXDefaultTimeoutSeconds = 60.0;
 constexpr double ORVCOFXProfileCacheLifetimeSeconds = 24 * 60 * 60;
 
-
 // Every exchange of the process goes through this lock (some servers refuse overlapping sign-ons).
 QMutex& ORVCOFXExchangeMutex()
 {
@@ -111,8 +110,7 @@ orv::Error ORVCOFXStatusError(const ORVCOFXServiceResponse& response, const std:
 
 orv::Error ORVCOFXMissingAnswerError(const QString& what)
 {
-    return orvcErrorForOFXStatus(ORVCOFXStatusUnspecifiedError,
-                                 QStringLiteral("The bank's server sent no %1 in its answer.").arg(what));
+    return orvcErrorForOFXStatus(ORVCOFXStatusUnspecifiedError, QStringLiteral("The bank's server sent no %1 in its answer.").arg(what));
 }
 
 // Sends the writer's request and checks the sign-on and the named transaction's status.
@@ -182,7 +180,8 @@ void ORVCOFXCopyBalances(const ORVCOFXStatementRef& statement, ORVCOFXAccount& a
 QString ORVCOFXProfileCachePath(const QUrl& server, const ORVCOFXServiceRequestTransformer& writer)
 {
     const QByteArray key = server.toString(QUrl::FullyEncoded).toUtf8() + '\n' + writer.org().toUtf8() + '\n' + writer.fid().toUtf8();
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex()) + QStringLiteral(".ofxprofile");
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex()) + QStringLiteral(".ofxprofile");
     return QDir(ORVCOFXServiceRequestConnection::profileCacheDirectory()).filePath(name);
 }
 
@@ -248,8 +247,9 @@ ORVCOFXServiceResponseRef ORVCOFXServiceRequestConnection::sendServiceRequest(co
 {
     // The sign-on carries the password: never in the clear.
     if (!server.isValid() || server.scheme().compare(u"https", Qt::CaseInsensitive) != 0 || server.host().isEmpty()) {
-        ORVCOFXConnectionSetError(error, orv::Error::make(orv::NSURLErrorDomain, ORVCOFXURLErrorInsecureServer,
-                                                          QStringLiteral("The bank's server address is not a secure (https) address.")));
+        ORVCOFXConnectionSetError(error,
+                                  orv::Error::make(orv::NSURLErrorDomain, ORVCOFXURLErrorInsecureServer,
+                                                   QStringLiteral("The bank's server address is not a secure (https) address.")));
         return nullptr;
     }
     const std::optional<QByteArray> body = writer.serviceRequestData(error);
@@ -258,8 +258,8 @@ ORVCOFXServiceResponseRef ORVCOFXServiceRequestConnection::sendServiceRequest(co
 
     orv::UserDefaults& defaults = orv::UserDefaults::standard();
     const QVariant pauseSetting = defaults.objectForKey(ORVCOFXRequestPauseDefault);
-    const qint64 pause = pauseSetting.isValid() ? qMax<qint64>(0, defaults.integerForKey(ORVCOFXRequestPauseDefault))
-                                                : ORVCOFXDefaultPauseMilliseconds;
+    const qint64 pause =
+        pauseSetting.isValid() ? qMax<qint64>(0, defaults.integerForKey(ORVCOFXRequestPauseDefault)) : ORVCOFXDefaultPauseMilliseconds;
     const double timeoutSetting = defaults.doubleForKey(ORVCOFXRequestTimeoutDefault);
 
     orv::URLRequest request(server);
@@ -300,21 +300,20 @@ ORVCOFXServiceResponseRef ORVCOFXServiceRequestConnection::sendServiceRequest(co
         return response;
     }
     if (status < 200 || status > 299) {
-        ORVCOFXConnectionSetError(error, orv::Error(orv::NSURLErrorDomain, ORVCOFXURLErrorBadServerResponse,
-                                                    {{QStringLiteral("statusCode"), status},
-                                                     {QStringLiteral("statusDescription"),
-                                                      orv::URLResponse::localizedStringForStatusCode(status)},
-                                                     {orv::NSLocalizedDescriptionKey,
-                                                      QStringLiteral("The bank's server answered with an error (HTTP %1).").arg(status)}}));
+        ORVCOFXConnectionSetError(error,
+                                  orv::Error(orv::NSURLErrorDomain, ORVCOFXURLErrorBadServerResponse,
+                                             {{QStringLiteral("statusCode"), status},
+                                              {QStringLiteral("statusDescription"), orv::URLResponse::localizedStringForStatusCode(status)},
+                                              {orv::NSLocalizedDescriptionKey,
+                                               QStringLiteral("The bank's server answered with an error (HTTP %1).").arg(status)}}));
         return nullptr;
     }
     ORVCOFXConnectionSetError(error, readError);
     return nullptr;
 }
 
-ORVCOFXServiceProfileRef ORVCOFXServiceRequestConnection::retrieveProfileAtServer(const QUrl& server,
-                                                                                  ORVCOFXServiceRequestTransformer& writer,
-                                                                                  orv::Error* error)
+ORVCOFXServiceProfileRef
+ORVCOFXServiceRequestConnection::retrieveProfileAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error)
 {
     const QString cachePath = ORVCOFXProfileCachePath(server, writer);
     const orv::Date now = ORVCOFXConnectionNow();
@@ -335,8 +334,8 @@ ORVCOFXServiceProfileRef ORVCOFXServiceRequestConnection::retrieveProfileAtServe
     return profile;
 }
 
-std::optional<QList<ORVCOFXAccountRef>> ORVCOFXServiceRequestConnection::retrieveAccountsAtServer(
-    const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error)
+std::optional<QList<ORVCOFXAccountRef>>
+ORVCOFXServiceRequestConnection::retrieveAccountsAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error)
 {
     writer.removeAllRequests();
     writer.addRequest(ORVCOFXMessageRequest::accountInformation());
@@ -346,9 +345,11 @@ std::optional<QList<ORVCOFXAccountRef>> ORVCOFXServiceRequestConnection::retriev
     return response->accounts();
 }
 
-ORVCOFXAccountRef ORVCOFXServiceRequestConnection::retrieveBankAccountWithNumber(
-    const QString& accountNumber, qint32 type, const QString& routingNumber, const QString& branchId, const QString& accountKey,
-    const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error)
+ORVCOFXAccountRef ORVCOFXServiceRequestConnection::retrieveBankAccountWithNumber(const QString& accountNumber, qint32 type,
+                                                                                 const QString& routingNumber, const QString& branchId,
+                                                                                 const QString& accountKey, const QUrl& server,
+                                                                                 ORVCOFXServiceRequestTransformer& writer,
+                                                                                 orv::Error* error)
 {
     ORVCOFXBankAccountInfo info;
     info.setAccountType(type);
@@ -390,8 +391,8 @@ ORVCOFXAccountRef ORVCOFXServiceRequestConnection::retrieveInvestmentAccountWith
         server, writer, ORVCOFXMessageRequest::investmentStatement(accountNumber, brokerId, ORVCOFXConnectionNow()), error);
     if (!statement)
         return nullptr;
-    auto account = std::make_shared<ORVCOFXInvestmentAccount>(QString(), ORVCOFXServiceStatusActive, statement->currencyCode(),
-                                                              0, 0, accountNumber, brokerId);
+    auto account = std::make_shared<ORVCOFXInvestmentAccount>(QString(), ORVCOFXServiceStatusActive, statement->currencyCode(), 0, 0,
+                                                              accountNumber, brokerId);
     ORVCOFXCopyBalances(statement, *account);
     return account;
 }
@@ -407,14 +408,15 @@ orv::Date ORVCOFXServiceRequestConnection::downloadStartDate(const orv::Date& st
 }
 
 ORVCOFXStatementRef ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(const ORVCOFXAccountRef& account,
-                                                                                         const orv::Date& startDate, bool exact,
-                                                                                         const QUrl& server,
-                                                                                         ORVCOFXServiceRequestTransformer& writer,
-                                                                                         orv::Error* error)
+                                                                                          const orv::Date& startDate, bool exact,
+                                                                                          const QUrl& server,
+                                                                                          ORVCOFXServiceRequestTransformer& writer,
+                                                                                          orv::Error* error)
 {
     if (!account) {
-        ORVCOFXConnectionSetError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
-                                                          QStringLiteral("No account was given for the download.")));
+        ORVCOFXConnectionSetError(error,
+                                  orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
+                                                   QStringLiteral("No account was given for the download.")));
         return nullptr;
     }
     const orv::Date start = downloadStartDate(startDate, exact, ORVCOFXConnectionNow());
@@ -426,16 +428,17 @@ ORVCOFXStatementRef ORVCOFXServiceRequestConnection::retrieveLatestTransactionsF
         break;
     }
     case ORVCOFXAccountKindCreditCard:
-        request = ORVCOFXMessageRequest::creditCardStatement(
-            account->accountNumber(), static_cast<const ORVCOFXCreditCardAccount&>(*account).accountKey(), start);
+        request = ORVCOFXMessageRequest::creditCardStatement(account->accountNumber(),
+                                                             static_cast<const ORVCOFXCreditCardAccount&>(*account).accountKey(), start);
         break;
     case ORVCOFXAccountKindInvestment:
-        request = ORVCOFXMessageRequest::investmentStatement(
-            account->accountNumber(), static_cast<const ORVCOFXInvestmentAccount&>(*account).brokerId(), start);
+        request = ORVCOFXMessageRequest::investmentStatement(account->accountNumber(),
+                                                             static_cast<const ORVCOFXInvestmentAccount&>(*account).brokerId(), start);
         break;
     default:
-        ORVCOFXConnectionSetError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
-                                                          QStringLiteral("Transactions of this kind of account cannot be downloaded.")));
+        ORVCOFXConnectionSetError(error,
+                                  orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
+                                                   QStringLiteral("Transactions of this kind of account cannot be downloaded.")));
         return nullptr;
     }
     const auto statement = ORVCOFXStatementExchange(server, writer, request, error);
@@ -445,10 +448,10 @@ ORVCOFXStatementRef ORVCOFXServiceRequestConnection::retrieveLatestTransactionsF
 }
 
 ORVCOFXStatementRef ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForStatement(const ORVCOFXStatementRef& statement,
-                                                                                           const orv::Date& startDate, bool exact,
-                                                                                           const QUrl& server,
-                                                                                           ORVCOFXServiceRequestTransformer& writer,
-                                                                                           orv::Error* error)
+                                                                                            const orv::Date& startDate, bool exact,
+                                                                                            const QUrl& server,
+                                                                                            ORVCOFXServiceRequestTransformer& writer,
+                                                                                            orv::Error* error)
 {
     ORVCOFXAccountRef account;
     if (const auto bank = std::dynamic_pointer_cast<ORVCOFXBankStatement>(statement); bank && bank->bankAccountInfo()) {
@@ -456,8 +459,8 @@ ORVCOFXStatementRef ORVCOFXServiceRequestConnection::retrieveLatestTransactionsF
         account = std::make_shared<ORVCOFXBankAccount>(QString(), 0, bank->currencyCode(), info.accountType(), info.accountNumber(),
                                                        info.routingNumber(), info.branchId(), info.accountKey());
     } else if (std::dynamic_pointer_cast<ORVCOFXCreditCardStatement>(statement)) {
-        account = std::make_shared<ORVCOFXCreditCardAccount>(QString(), 0, statement->currencyCode(), statement->accountNumber(),
-                                                             QString());
+        account =
+            std::make_shared<ORVCOFXCreditCardAccount>(QString(), 0, statement->currencyCode(), statement->accountNumber(), QString());
     } else if (const auto investment = std::dynamic_pointer_cast<ORVCOFXInvestmentStatement>(statement)) {
         account = std::make_shared<ORVCOFXInvestmentAccount>(QString(), 0, statement->currencyCode(), 0, 0, statement->accountNumber(),
                                                              investment->brokerId());
@@ -465,8 +468,7 @@ ORVCOFXStatementRef ORVCOFXServiceRequestConnection::retrieveLatestTransactionsF
     return retrieveLatestTransactionsForAccount(account, startDate, exact, server, writer, error);
 }
 
-bool ORVCOFXServiceRequestConnection::validateUserAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
-                                                           orv::Error* error)
+bool ORVCOFXServiceRequestConnection::validateUserAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error)
 {
     writer.removeAllRequests();
     return ORVCOFXExchange(server, writer, {}, nullptr, error) != nullptr;
@@ -550,10 +552,12 @@ ORVCOFXBankAccountInfo ORVCOFXPayerAccountOf(const ORVCOFXPaymentInfoRef& info)
 
 } // namespace
 
-ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPayee(
-    const ORVCOFXPayeeAddressRef& payeeAddress, const ORVCOFXBankAccountInfoRef& payeeBankAccount, const QStringList& accountNumbers,
-    qint32 syncOption, const QString& token, const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
-    orv::Error* error)
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPayee(const ORVCOFXPayeeAddressRef& payeeAddress,
+                                                                        const ORVCOFXBankAccountInfoRef& payeeBankAccount,
+                                                                        const QStringList& accountNumbers, qint32 syncOption,
+                                                                        const QString& token, const QUrl& server,
+                                                                        ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                                        orv::Error* error)
 {
     ORVCOFXPaymentItemRequest item;
     item.kind = ORVCOFXPaymentItemRequest::Kind::AddPayee;
@@ -566,8 +570,8 @@ ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPayee(
 
 ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitAddPayment(const ORVCOFXPaymentInfoRef& paymentInfo, qint32 syncOption,
                                                                           const QString& token, const QUrl& server,
-                                                                          ORVCOFXServiceRequestTransformer& writer,
-                                                                          QString* transactionId, orv::Error* error)
+                                                                          ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                                          orv::Error* error)
 {
     ORVCOFXPaymentItemRequest item;
     item.kind = ORVCOFXPaymentItemRequest::Kind::AddPayment;
@@ -603,15 +607,17 @@ ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitCancelPaymentMode
                                     writer, "Error canceling payment: %1", transactionId, error);
 }
 
-ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitCancelPaymentWithId(
-    const QString& paymentId, const ORVCOFXBankAccountInfo& account, qint32 syncOption, const QString& token, const QUrl& server,
-    ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error)
+ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitCancelPaymentWithId(const QString& paymentId,
+                                                                                   const ORVCOFXBankAccountInfo& account, qint32 syncOption,
+                                                                                   const QString& token, const QUrl& server,
+                                                                                   ORVCOFXServiceRequestTransformer& writer,
+                                                                                   QString* transactionId, orv::Error* error)
 {
     ORVCOFXPaymentItemRequest item;
     item.kind = ORVCOFXPaymentItemRequest::Kind::CancelPayment;
     item.serverId = paymentId;
-    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, account, item, syncOption, token, server,
-                                    writer, "Error canceling payment: %1", transactionId, error);
+    return ORVCOFXSubmitPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, account, item, syncOption, token, server, writer,
+                                    "Error canceling payment: %1", transactionId, error);
 }
 
 ORVCOFXPaymentResponses ORVCOFXServiceRequestConnection::submitDeletePayeeWithListId(const QString& payeeListId, qint32 syncOption,

@@ -46,9 +46,8 @@ public:
     static ORVCOFXServiceProfileRef retrieveProfileAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
                                                             orv::Error* error);
     // The user's accounts at the institution (account-information request).
-    static std::optional<QList<ORVCOFXAccountRef>> retrieveAccountsAtServer(const QUrl& server,
-                                                                           ORVCOFXServiceRequestTransformer& writer,
-                                                                           orv::Error* error);
+    static std::optional<QList<ORVCOFXAccountRef>> retrieveAccountsAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                                            orv::Error* error);
     // Probes of one described account by a statement request: an account of that kind with the
     // statement's currency and balances (and positions), numbered as given; none with the error.
     static ORVCOFXAccountRef retrieveBankAccountWithNumber(const QString& accountNumber, qint32 type, const QString& routingNumber,
@@ -57,9 +56,8 @@ public:
     static ORVCOFXAccountRef retrieveCreditCardAccountWithNumber(const QString& accountNumber, const QString& accountKey,
                                                                  const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
                                                                  orv::Error* error);
-    static ORVCOFXAccountRef retrieveInvestmentAccountWithNumber(const QString& accountNumber, const QString& brokerId,
-                                                                 const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
-                                                                 orv::Error* error);
+    static ORVCOFXAccountRef retrieveInvestmentAccountWithNumber(const QString& accountNumber, const QString& brokerId, const QUrl& server,
+                                                                 ORVCOFXServiceRequestTransformer& writer, orv::Error* error);
     // The statement of the account since the start. Unless exact, the start becomes the start of
     // the GMT day of the earlier of start and now, minus 3 days. The account's balances and
     // positions are updated from the statement.
@@ -67,8 +65,8 @@ public:
                                                                     bool exact, const QUrl& server,
                                                                     ORVCOFXServiceRequestTransformer& writer, orv::Error* error);
     // The same for the account a statement describes.
-    static ORVCOFXStatementRef retrieveLatestTransactionsForStatement(const ORVCOFXStatementRef& statement,
-                                                                      const orv::Date& startDate, bool exact, const QUrl& server,
+    static ORVCOFXStatementRef retrieveLatestTransactionsForStatement(const ORVCOFXStatementRef& statement, const orv::Date& startDate,
+                                                                      bool exact, const QUrl& server,
                                                                       ORVCOFXServiceRequestTransformer& writer, orv::Error* error);
     // A sign-on-only request: true, or false with the error.
     static bool validateUserAtServer(const QUrl& server, ORVCOFXServiceRequestTransformer& writer, orv::Error* error);
@@ -85,28 +83,26 @@ public:
     // logged. An answer that was read keeps its responses when an error comes with it.
     using PaymentResponses = std::optional<QList<ORVCOFXSynchronizedResponseRef>>;
     static PaymentResponses submitAddPayee(const ORVCOFXPayeeAddressRef& payeeAddress, const ORVCOFXBankAccountInfoRef& payeeBankAccount,
-                                           const QStringList& accountNumbers, qint32 syncOption, const QString& token,
-                                           const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
-                                           orv::Error* error);
+                                           const QStringList& accountNumbers, qint32 syncOption, const QString& token, const QUrl& server,
+                                           ORVCOFXServiceRequestTransformer& writer, QString* transactionId, orv::Error* error);
     // For the payment information's payer account.
     static PaymentResponses submitAddPayment(const ORVCOFXPaymentInfoRef& paymentInfo, qint32 syncOption, const QString& token,
                                              const QUrl& server, ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
                                              orv::Error* error);
     // NINSTS only when the total is given; INITIALAMT and FINALAMT only when set.
     static PaymentResponses submitAddPaymentModelForPayment(const ORVCOFXPaymentInfoRef& paymentInfo, std::optional<qint64> totalPayments,
-                                                            qint32 frequency, qint32 syncOption, const QString& token,
-                                                            const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
-                                                            QString* transactionId, orv::Error* error,
+                                                            qint32 frequency, qint32 syncOption, const QString& token, const QUrl& server,
+                                                            ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
+                                                            orv::Error* error,
                                                             std::optional<orv::Decimal> firstPaymentAmount = std::nullopt,
                                                             std::optional<orv::Decimal> finalPaymentAmount = std::nullopt);
     static PaymentResponses submitCancelPaymentModelWithId(const QString& paymentModelId, const ORVCOFXBankAccountInfo& account,
                                                            qint32 syncOption, const QString& token, const QUrl& server,
                                                            ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
                                                            orv::Error* error);
-    static PaymentResponses submitCancelPaymentWithId(const QString& paymentId, const ORVCOFXBankAccountInfo& account,
-                                                      qint32 syncOption, const QString& token, const QUrl& server,
-                                                      ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
-                                                      orv::Error* error);
+    static PaymentResponses submitCancelPaymentWithId(const QString& paymentId, const ORVCOFXBankAccountInfo& account, qint32 syncOption,
+                                                      const QString& token, const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                      QString* transactionId, orv::Error* error);
     static PaymentResponses submitDeletePayeeWithListId(const QString& payeeListId, qint32 syncOption, const QString& token,
                                                         const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
                                                         QString* transactionId, orv::Error* error);
@@ -120,10 +116,9 @@ public:
                                                            const QString& token, const QUrl& server,
                                                            ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
                                                            orv::Error* error);
-    static PaymentResponses submitModifyPaymentWithId(const QString& paymentId, const ORVCOFXPaymentInfoRef& paymentInfo,
-                                                      qint32 syncOption, const QString& token, const QUrl& server,
-                                                      ORVCOFXServiceRequestTransformer& writer, QString* transactionId,
-                                                      orv::Error* error);
+    static PaymentResponses submitModifyPaymentWithId(const QString& paymentId, const ORVCOFXPaymentInfoRef& paymentInfo, qint32 syncOption,
+                                                      const QString& token, const QUrl& server, ORVCOFXServiceRequestTransformer& writer,
+                                                      QString* transactionId, orv::Error* error);
     // The payee list alone: its synchronisation response, or none with the error (logged).
     static ORVCOFXPayeeSyncResponseRef syncPayeeListWithOption(qint32 syncOption, const QString& payeeToken, const QUrl& server,
                                                                ORVCOFXServiceRequestTransformer& writer, orv::Error* error);

@@ -12,9 +12,7 @@ namespace {
 // closed; leaves are closed in XML and left open in SGML; each element ends its line.
 class ORVCOFXRequestDocumentWriter {
 public:
-    ORVCOFXRequestDocumentWriter(bool xml, std::shared_ptr<QByteArray> output)
-        : m_xml(xml)
-        , m_writer(std::move(output))
+    ORVCOFXRequestDocumentWriter(bool xml, std::shared_ptr<QByteArray> output) : m_xml(xml), m_writer(std::move(output))
     {
         m_writer.setEncoding(xml ? ORVFUTF8StringEncoding : ORVFWindowsCP1252StringEncoding);
     }
@@ -111,11 +109,16 @@ int ORVCOFXRequestVersionNumber(const QString& version)
 const char* ORVCOFXBankAccountTypeText(qint32 type)
 {
     switch (type) {
-    case ORVCOFXBankAccountTypeChecking: return "CHECKING";
-    case ORVCOFXBankAccountTypeSavings: return "SAVINGS";
-    case ORVCOFXBankAccountTypeMoneyMarket: return "MONEYMRKT";
-    case ORVCOFXBankAccountTypeCreditLine: return "CREDITLINE";
-    default: return nullptr;
+    case ORVCOFXBankAccountTypeChecking:
+        return "CHECKING";
+    case ORVCOFXBankAccountTypeSavings:
+        return "SAVINGS";
+    case ORVCOFXBankAccountTypeMoneyMarket:
+        return "MONEYMRKT";
+    case ORVCOFXBankAccountTypeCreditLine:
+        return "CREDITLINE";
+    default:
+        return nullptr;
     }
 }
 
@@ -169,14 +172,13 @@ ORVCOFXMessageRequest ORVCOFXMessageRequest::passwordChange(const QString& newPa
 
 ORVCOFXServiceRequestTransformer::ORVCOFXServiceRequestTransformer(ORVCOFXUserCredentialsRef credentials, const QString& org,
                                                                    const QString& fid)
-    : m_credentials(std::move(credentials))
-    , m_org(org)
-    , m_fid(fid)
+    : m_credentials(std::move(credentials)), m_org(org), m_fid(fid)
 {
 }
 
-ORVCOFXServiceRequestTransformerRef ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(
-    ORVCOFXUserCredentialsRef credentials, const QString& org, const QString& fid)
+ORVCOFXServiceRequestTransformerRef
+ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(ORVCOFXUserCredentialsRef credentials, const QString& org,
+                                                                           const QString& fid)
 {
     return std::make_shared<ORVCOFXServiceRequestTransformer>(std::move(credentials), org, fid);
 }
@@ -227,7 +229,10 @@ bool ORVCOFXServiceRequestTransformer::sendsClientUID() const
         && !m_credentials->clientuid().isEmpty();
 }
 
-bool ORVCOFXServiceRequestTransformer::writesXML() const { return m_serviceVersion.trimmed().startsWith(u'2'); }
+bool ORVCOFXServiceRequestTransformer::writesXML() const
+{
+    return m_serviceVersion.trimmed().startsWith(u'2');
+}
 
 QString ORVCOFXServiceRequestTransformer::headerVersion() const
 {
@@ -268,9 +273,9 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
     ok = ok && w.begin(QStringLiteral("OFX"));
 
     // Sign-on, with the password change that belongs to its message set.
-    const ORVCOFXServiceRequestClientRef client =
-        m_serviceClient ? m_serviceClient
-                        : ORVCOFXServiceRequestClient::serviceRequestClientForDescriptor(ORVCOFXServiceRequestClientOwnDescriptor);
+    const ORVCOFXServiceRequestClientRef client = m_serviceClient
+        ? m_serviceClient
+        : ORVCOFXServiceRequestClient::serviceRequestClientForDescriptor(ORVCOFXServiceRequestClientOwnDescriptor);
     const bool anonymous = !m_credentials;
     ok = ok && w.begin(QStringLiteral("SIGNONMSGSRQV1")) && w.begin(QStringLiteral("SONRQ"))
         && w.leaf(QStringLiteral("DTCLIENT"), dateString(now))
@@ -278,8 +283,8 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
         && w.leaf(QStringLiteral("USERPASS"), anonymous ? ORVCOFXAnonymousUser : m_credentials->userpass())
         && w.leaf(QStringLiteral("LANGUAGE"), QStringLiteral("ENG"));
     if (ok && (!m_org.isEmpty() || !m_fid.isEmpty()))
-        ok = w.begin(QStringLiteral("FI")) && w.optionalLeaf(QStringLiteral("ORG"), m_org)
-            && w.optionalLeaf(QStringLiteral("FID"), m_fid) && w.end();
+        ok = w.begin(QStringLiteral("FI")) && w.optionalLeaf(QStringLiteral("ORG"), m_org) && w.optionalLeaf(QStringLiteral("FID"), m_fid)
+            && w.end();
     if (ok && client)
         ok = w.leaf(QStringLiteral("APPID"), client->identifier()) && w.leaf(QStringLiteral("APPVER"), client->version());
     if (ok && sendsClientUID())
@@ -361,30 +366,67 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
         QString transaction;
         QString element;
         switch (item.kind) {
-        case ItemKind::AddPayee: transaction = QStringLiteral("PAYEETRNRQ"); element = QStringLiteral("PAYEERQ"); break;
-        case ItemKind::ModifyPayee: transaction = QStringLiteral("PAYEETRNRQ"); element = QStringLiteral("PAYEEMODRQ"); break;
-        case ItemKind::DeletePayee: transaction = QStringLiteral("PAYEETRNRQ"); element = QStringLiteral("PAYEEDELRQ"); break;
-        case ItemKind::AddPayment: transaction = QStringLiteral("PMTTRNRQ"); element = QStringLiteral("PMTRQ"); break;
-        case ItemKind::ModifyPayment: transaction = QStringLiteral("PMTTRNRQ"); element = QStringLiteral("PMTMODRQ"); break;
-        case ItemKind::CancelPayment: transaction = QStringLiteral("PMTTRNRQ"); element = QStringLiteral("PMTCANCRQ"); break;
-        case ItemKind::AddPaymentModel: transaction = QStringLiteral("RECPMTTRNRQ"); element = QStringLiteral("RECPMTRQ"); break;
-        case ItemKind::ModifyPaymentModel: transaction = QStringLiteral("RECPMTTRNRQ"); element = QStringLiteral("RECPMTMODRQ"); break;
-        case ItemKind::CancelPaymentModel: transaction = QStringLiteral("RECPMTTRNRQ"); element = QStringLiteral("RECPMTCANCRQ"); break;
+        case ItemKind::AddPayee:
+            transaction = QStringLiteral("PAYEETRNRQ");
+            element = QStringLiteral("PAYEERQ");
+            break;
+        case ItemKind::ModifyPayee:
+            transaction = QStringLiteral("PAYEETRNRQ");
+            element = QStringLiteral("PAYEEMODRQ");
+            break;
+        case ItemKind::DeletePayee:
+            transaction = QStringLiteral("PAYEETRNRQ");
+            element = QStringLiteral("PAYEEDELRQ");
+            break;
+        case ItemKind::AddPayment:
+            transaction = QStringLiteral("PMTTRNRQ");
+            element = QStringLiteral("PMTRQ");
+            break;
+        case ItemKind::ModifyPayment:
+            transaction = QStringLiteral("PMTTRNRQ");
+            element = QStringLiteral("PMTMODRQ");
+            break;
+        case ItemKind::CancelPayment:
+            transaction = QStringLiteral("PMTTRNRQ");
+            element = QStringLiteral("PMTCANCRQ");
+            break;
+        case ItemKind::AddPaymentModel:
+            transaction = QStringLiteral("RECPMTTRNRQ");
+            element = QStringLiteral("RECPMTRQ");
+            break;
+        case ItemKind::ModifyPaymentModel:
+            transaction = QStringLiteral("RECPMTTRNRQ");
+            element = QStringLiteral("RECPMTMODRQ");
+            break;
+        case ItemKind::CancelPaymentModel:
+            transaction = QStringLiteral("RECPMTTRNRQ");
+            element = QStringLiteral("RECPMTCANCRQ");
+            break;
         }
         const QString transactionId = item.transactionId.isEmpty() ? newIdentifier() : item.transactionId;
         bool written = w.begin(transaction) && w.leaf(QStringLiteral("TRNUID"), transactionId) && w.begin(element);
         switch (item.kind) {
-        case ItemKind::AddPayee: written = written && payeeParts(item); break;
+        case ItemKind::AddPayee:
+            written = written && payeeParts(item);
+            break;
         case ItemKind::ModifyPayee:
             written = written && w.leaf(QStringLiteral("PAYEELSTID"), item.payeeListId) && payeeParts(item);
             break;
-        case ItemKind::DeletePayee: written = written && w.leaf(QStringLiteral("PAYEELSTID"), item.payeeListId); break;
-        case ItemKind::AddPayment: written = written && optionalPaymentInfo(item); break;
+        case ItemKind::DeletePayee:
+            written = written && w.leaf(QStringLiteral("PAYEELSTID"), item.payeeListId);
+            break;
+        case ItemKind::AddPayment:
+            written = written && optionalPaymentInfo(item);
+            break;
         case ItemKind::ModifyPayment:
             written = written && w.leaf(QStringLiteral("SRVRTID"), item.serverId) && optionalPaymentInfo(item);
             break;
-        case ItemKind::CancelPayment: written = written && w.leaf(QStringLiteral("SRVRTID"), item.serverId); break;
-        case ItemKind::AddPaymentModel: written = written && recurrence(item) && optionalPaymentInfo(item) && amounts(item); break;
+        case ItemKind::CancelPayment:
+            written = written && w.leaf(QStringLiteral("SRVRTID"), item.serverId);
+            break;
+        case ItemKind::AddPaymentModel:
+            written = written && recurrence(item) && optionalPaymentInfo(item) && amounts(item);
+            break;
         case ItemKind::ModifyPaymentModel:
             written = written && w.leaf(QStringLiteral("RECSRVRTID"), item.serverId) && recurrence(item) && optionalPaymentInfo(item)
                 && amounts(item) && w.leaf(QStringLiteral("MODPENDING"), pending(item));
@@ -398,8 +440,8 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
     const auto writeSynchronization = [&](const ORVCOFXMessageRequest& request) {
         using Kind = ORVCOFXMessageRequest::Kind;
         const QString element = request.kind == Kind::PayeeSynchronization ? QStringLiteral("PAYEESYNCRQ")
-                                : request.kind == Kind::PaymentSynchronization ? QStringLiteral("PMTSYNCRQ")
-                                                                                : QStringLiteral("RECPMTSYNCRQ");
+            : request.kind == Kind::PaymentSynchronization                 ? QStringLiteral("PMTSYNCRQ")
+                                                                           : QStringLiteral("RECPMTSYNCRQ");
         bool written = w.begin(element);
         if (request.syncOption == ORVCOFXSyncOptionToken)
             written = written && w.leaf(QStringLiteral("TOKEN"), request.token.isEmpty() ? QStringLiteral("0") : request.token);
@@ -419,8 +461,8 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
         switch (request.kind) {
         case Kind::AccountInformation:
             return w.begin(QStringLiteral("ACCTINFOTRNRQ")) && w.leaf(QStringLiteral("TRNUID"), newIdentifier())
-                && w.begin(QStringLiteral("ACCTINFORQ")) && w.leaf(QStringLiteral("DTACCTUP"), QStringLiteral("19700101"))
-                && w.end() && w.end();
+                && w.begin(QStringLiteral("ACCTINFORQ")) && w.leaf(QStringLiteral("DTACCTUP"), QStringLiteral("19700101")) && w.end()
+                && w.end();
         case Kind::BankStatement: {
             const ORVCOFXBankAccountInfo& account = request.bankAccount;
             const char* type = ORVCOFXBankAccountTypeText(account.accountType());
@@ -430,30 +472,30 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
                 && w.optionalLeaf(QStringLiteral("BRANCHID"), account.branchId())
                 && w.leaf(QStringLiteral("ACCTID"), account.accountNumber())
                 && (!type || w.leaf(QStringLiteral("ACCTTYPE"), QString::fromLatin1(type)))
-                && w.optionalLeaf(QStringLiteral("ACCTKEY"), account.accountKey()) && w.end() && incTran(request) && w.end()
-                && w.end();
+                && w.optionalLeaf(QStringLiteral("ACCTKEY"), account.accountKey()) && w.end() && incTran(request) && w.end() && w.end();
         }
         case Kind::CreditCardStatement:
             return w.begin(QStringLiteral("CCSTMTTRNRQ")) && w.leaf(QStringLiteral("TRNUID"), newIdentifier())
                 && w.begin(QStringLiteral("CCSTMTRQ")) && w.begin(QStringLiteral("CCACCTFROM"))
-                && w.leaf(QStringLiteral("ACCTID"), request.accountNumber)
-                && w.optionalLeaf(QStringLiteral("ACCTKEY"), request.accountKey) && w.end() && incTran(request) && w.end()
-                && w.end();
+                && w.leaf(QStringLiteral("ACCTID"), request.accountNumber) && w.optionalLeaf(QStringLiteral("ACCTKEY"), request.accountKey)
+                && w.end() && incTran(request) && w.end() && w.end();
         case Kind::InvestmentStatement:
             return w.begin(QStringLiteral("INVSTMTTRNRQ")) && w.leaf(QStringLiteral("TRNUID"), newIdentifier())
                 && w.begin(QStringLiteral("INVSTMTRQ")) && w.begin(QStringLiteral("INVACCTFROM"))
                 && w.leaf(QStringLiteral("BROKERID"), request.brokerId) && w.leaf(QStringLiteral("ACCTID"), request.accountNumber)
-                && w.end() && incTran(request) && w.leaf(QStringLiteral("INCOO"), QStringLiteral("N"))
-                && w.begin(QStringLiteral("INCPOS")) && w.leaf(QStringLiteral("INCLUDE"), QStringLiteral("Y")) && w.end()
+                && w.end() && incTran(request) && w.leaf(QStringLiteral("INCOO"), QStringLiteral("N")) && w.begin(QStringLiteral("INCPOS"))
+                && w.leaf(QStringLiteral("INCLUDE"), QStringLiteral("Y")) && w.end()
                 && w.leaf(QStringLiteral("INCBAL"), QStringLiteral("Y")) && w.end() && w.end();
         case Kind::Profile:
             return w.begin(QStringLiteral("PROFTRNRQ")) && w.leaf(QStringLiteral("TRNUID"), newIdentifier())
                 && w.begin(QStringLiteral("PROFRQ")) && w.leaf(QStringLiteral("CLIENTROUTING"), QStringLiteral("MSGSET"))
                 && w.leaf(QStringLiteral("DTPROFUP"), QStringLiteral("19700101")) && w.end() && w.end();
-        case Kind::PasswordChange: return true; // written with the sign-on
+        case Kind::PasswordChange:
+            return true; // written with the sign-on
         case Kind::PayeeSynchronization:
         case Kind::PaymentSynchronization:
-        case Kind::PaymentModelSynchronization: return writeSynchronization(request);
+        case Kind::PaymentModelSynchronization:
+            return writeSynchronization(request);
         }
         return true;
     };
@@ -465,8 +507,7 @@ std::optional<QByteArray> ORVCOFXServiceRequestTransformer::serviceRequestData(o
         {QStringLiteral("BANKMSGSRQV1"), {Kind::BankStatement}},
         {QStringLiteral("CREDITCARDMSGSRQV1"), {Kind::CreditCardStatement}},
         {QStringLiteral("INVSTMTMSGSRQV1"), {Kind::InvestmentStatement}},
-        {QStringLiteral("BILLPAYMSGSRQV1"),
-         {Kind::PayeeSynchronization, Kind::PaymentSynchronization, Kind::PaymentModelSynchronization}},
+        {QStringLiteral("BILLPAYMSGSRQV1"), {Kind::PayeeSynchronization, Kind::PaymentSynchronization, Kind::PaymentModelSynchronization}},
         {QStringLiteral("PROFMSGSRQV1"), {Kind::Profile}},
     };
     for (const auto& [setName, kinds] : messageSets) {

@@ -27,60 +27,60 @@
 // One bill-payment request inside a synchronisation request, with its own TRNUID.
 struct ORVCOFXPaymentItemRequest {
     enum class Kind {
-        AddPayee,           // PAYEERQ
-        ModifyPayee,        // PAYEEMODRQ
-        DeletePayee,        // PAYEEDELRQ
-        AddPayment,         // PMTRQ
-        ModifyPayment,      // PMTMODRQ
-        CancelPayment,      // PMTCANCRQ
-        AddPaymentModel,    // RECPMTRQ
+        AddPayee, // PAYEERQ
+        ModifyPayee, // PAYEEMODRQ
+        DeletePayee, // PAYEEDELRQ
+        AddPayment, // PMTRQ
+        ModifyPayment, // PMTMODRQ
+        CancelPayment, // PMTCANCRQ
+        AddPaymentModel, // RECPMTRQ
         ModifyPaymentModel, // RECPMTMODRQ
         CancelPaymentModel, // RECPMTCANCRQ
     };
     Kind kind = Kind::AddPayee;
-    QString transactionId;                      // TRNUID
-    QString payeeListId;                        // PAYEELSTID of a payee change or delete
-    ORVCOFXPayeeAddressRef payeeAddress;        // PAYEE of a payee request
+    QString transactionId; // TRNUID
+    QString payeeListId; // PAYEELSTID of a payee change or delete
+    ORVCOFXPayeeAddressRef payeeAddress; // PAYEE of a payee request
     ORVCOFXBankAccountInfoRef payeeBankAccount; // BANKACCTTO of a payee request
-    QStringList accountNumbers;                 // PAYACCT of a payee request, empty ones skipped
-    QString serverId;                           // SRVRTID of a payment, RECSRVRTID of a model
-    ORVCOFXPaymentInfoRef paymentInfo;          // PMTINFO
-    std::optional<qint64> totalPayments;        // NINSTS
+    QStringList accountNumbers; // PAYACCT of a payee request, empty ones skipped
+    QString serverId; // SRVRTID of a payment, RECSRVRTID of a model
+    ORVCOFXPaymentInfoRef paymentInfo; // PMTINFO
+    std::optional<qint64> totalPayments; // NINSTS
     qint32 frequency = ORVCOFXPaymentFrequencyNone; // FREQ
     std::optional<orv::Decimal> firstPaymentAmount; // INITIALAMT
     std::optional<orv::Decimal> finalPaymentAmount; // FINALAMT
-    bool includePending = false;                // MODPENDING or CANPENDING Y
+    bool includePending = false; // MODPENDING or CANPENDING Y
 };
 
 // The synchronisation options of bill-payment requests.
 enum ORVCOFXSyncOption : qint32 {
     ORVCOFXSyncOptionRefresh = 0, // REFRESH Y (also any number other than 1 and 2)
-    ORVCOFXSyncOptionToken = 1,   // TOKEN: the token held, "0" when none
+    ORVCOFXSyncOptionToken = 1, // TOKEN: the token held, "0" when none
     ORVCOFXSyncOptionTokenOnly = 2, // TOKENONLY Y
 };
 
 // One message request of a request document.
 struct ORV_BANK_SERVICES_TESTS_EXPORT ORVCOFXMessageRequest {
     enum class Kind {
-        Profile,             // PROFRQ
-        AccountInformation,  // ACCTINFORQ
-        BankStatement,       // STMTRQ
+        Profile, // PROFRQ
+        AccountInformation, // ACCTINFORQ
+        BankStatement, // STMTRQ
         CreditCardStatement, // CCSTMTRQ
         InvestmentStatement, // INVSTMTRQ
-        PasswordChange,      // PINCHRQ
-        PayeeSynchronization,        // PAYEESYNCRQ
-        PaymentSynchronization,      // PMTSYNCRQ
+        PasswordChange, // PINCHRQ
+        PayeeSynchronization, // PAYEESYNCRQ
+        PaymentSynchronization, // PMTSYNCRQ
         PaymentModelSynchronization, // RECPMTSYNCRQ
     };
     Kind kind = Kind::Profile;
     ORVCOFXBankAccountInfo bankAccount; // BANKACCTFROM of a bank statement
-    QString accountNumber;              // ACCTID of a credit-card or investment statement
-    QString accountKey;                 // ACCTKEY of a credit-card statement
-    QString brokerId;                   // BROKERID of an investment statement
+    QString accountNumber; // ACCTID of a credit-card or investment statement
+    QString accountKey; // ACCTKEY of a credit-card statement
+    QString brokerId; // BROKERID of an investment statement
     std::optional<orv::Date> startDate; // DTSTART of a statement's INCTRAN
-    QString newPassword;                // NEWUSERPASS of a password change
+    QString newPassword; // NEWUSERPASS of a password change
     qint32 syncOption = ORVCOFXSyncOptionRefresh; // of a synchronisation
-    QString token;                                // TOKEN of a synchronisation with option 1
+    QString token; // TOKEN of a synchronisation with option 1
     QList<ORVCOFXPaymentItemRequest> paymentItems; // inside a synchronisation
 
     // Whether the request is a bill-payment synchronisation.
@@ -91,8 +91,7 @@ struct ORV_BANK_SERVICES_TESTS_EXPORT ORVCOFXMessageRequest {
     static ORVCOFXMessageRequest bankStatement(const ORVCOFXBankAccountInfo& account, std::optional<orv::Date> start);
     static ORVCOFXMessageRequest creditCardStatement(const QString& accountNumber, const QString& accountKey,
                                                      std::optional<orv::Date> start);
-    static ORVCOFXMessageRequest investmentStatement(const QString& accountNumber, const QString& brokerId,
-                                                     std::optional<orv::Date> start);
+    static ORVCOFXMessageRequest investmentStatement(const QString& accountNumber, const QString& brokerId, std::optional<orv::Date> start);
     static ORVCOFXMessageRequest passwordChange(const QString& newPassword);
 };
 

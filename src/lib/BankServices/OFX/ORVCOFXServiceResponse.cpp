@@ -39,8 +39,9 @@ ORVCOFXServiceResponseRef ORVCOFXServiceResponseParser::processXML(const QByteAr
     if (!parser.parseData(xml, error))
         return nullptr;
     if (!builder.rootFinished()) {
-        orv::setError(error, orv::Error::make(NSXMLParserErrorDomain, ORVFXMLParserEmptyDocumentError,
-                                              QCoreApplication::translate("text", "The OFX document is empty.")));
+        orv::setError(error,
+                      orv::Error::make(NSXMLParserErrorDomain, ORVFXMLParserEmptyDocumentError,
+                                       QCoreApplication::translate("text", "The OFX document is empty.")));
         return nullptr;
     }
     builder.finishDocument();

@@ -35,10 +35,7 @@ public:
 
     // STMTTRNRS, CCSTMTTRNRS and INVSTMTTRNRS in document order.
     const QList<ORVCOFXStatementTransactionResponseRef>& statementTransactionResponses() const { return m_statementResponses; }
-    void addStatementTransactionResponse(const ORVCOFXStatementTransactionResponseRef& response)
-    {
-        m_statementResponses.append(response);
-    }
+    void addStatementTransactionResponse(const ORVCOFXStatementTransactionResponseRef& response) { m_statementResponses.append(response); }
     // The account list (ACCTINFORS), in document order.
     const QList<ORVCOFXAccountRef>& accounts() const { return m_accounts; }
     void addAccount(const ORVCOFXAccountRef& account) { m_accounts.append(account); }
@@ -48,10 +45,7 @@ public:
     // The bill-payment synchronisation answers: payee-list, payment, payment-model and
     // payment-mail answers, in that order, each kind in document order.
     QList<ORVCOFXSynchronizedResponseRef> paymentSynchronizedResponses() const;
-    void addPaymentSynchronizedResponse(const ORVCOFXSynchronizedResponseRef& response)
-    {
-        m_paymentSynchronizedResponses.append(response);
-    }
+    void addPaymentSynchronizedResponse(const ORVCOFXSynchronizedResponseRef& response) { m_paymentSynchronizedResponses.append(response); }
     // The security list's entries, in document order.
     const QList<ORVCOFXInvestmentSecurityRef>& securities() const { return m_securities; }
     void setSecurities(const QList<ORVCOFXInvestmentSecurityRef>& securities) { m_securities = securities; }

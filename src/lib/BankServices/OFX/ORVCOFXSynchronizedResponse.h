@@ -45,10 +45,7 @@ private:
 
 class ORVCOFXPayeeSyncResponse : public ORVCOFXSynchronizedResponse {
 public:
-    QList<ORVCOFXPayeeTransactionResponseRef> payeeTransactions() const
-    {
-        return transactionsOfKind<ORVCOFXPayeeTransactionResponse>();
-    }
+    QList<ORVCOFXPayeeTransactionResponseRef> payeeTransactions() const { return transactionsOfKind<ORVCOFXPayeeTransactionResponse>(); }
 };
 
 class ORVCOFXPaymentSyncResponse : public ORVCOFXSynchronizedResponse {

@@ -2,7 +2,10 @@
 
 #include "BankServices/OFX/ORVCOFXServiceError.h"
 
-bool ORVCOFXStatus::isError() const { return severity.trimmed().compare(QLatin1StringView("ERROR"), Qt::CaseInsensitive) == 0; }
+bool ORVCOFXStatus::isError() const
+{
+    return severity.trimmed().compare(QLatin1StringView("ERROR"), Qt::CaseInsensitive) == 0;
+}
 
 orv::Error ORVCOFXStatus::error() const
 {

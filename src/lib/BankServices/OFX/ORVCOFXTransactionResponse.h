@@ -14,8 +14,8 @@
 
 struct ORV_BANK_SERVICES_EXPORT ORVCOFXStatus {
     std::optional<qint64> code; // empty when absent or unreadable
-    QString severity;           // INFO, WARN or ERROR as written; null when absent
-    QString message;            // null when absent
+    QString severity; // INFO, WARN or ERROR as written; null when absent
+    QString message; // null when absent
 
     bool isError() const;
     // An error of ORVCOFXServiceErrorDomain when the severity is ERROR (the code, or -100 when it

@@ -1,8 +1,6 @@
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 
-ORVCOFXUserCredentials::ORVCOFXUserCredentials(const QString& username, const QString& password)
-    : m_userid(username)
-    , m_userpass(password)
+ORVCOFXUserCredentials::ORVCOFXUserCredentials(const QString& username, const QString& password) : m_userid(username), m_userpass(password)
 {
 }
 

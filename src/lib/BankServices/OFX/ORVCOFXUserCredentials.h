@@ -13,7 +13,7 @@
 
 // Bits of `status`.
 enum : qint64 {
-    ORVCOFXUserCredentialsProfileReadStatus = 1,       // the server's profile has been read
+    ORVCOFXUserCredentialsProfileReadStatus = 1, // the server's profile has been read
     ORVCOFXUserCredentialsClientUIDRequiredStatus = 2, // the server requires CLIENTUID
 };
 

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool ofxValueIsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool ofxValueIsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Reads `count` digits at `position` into `out`; false when there are fewer.
 bool ofxValueReadDigits(QStringView text, qsizetype& position, int count, int& out)

@@ -13,13 +13,13 @@
 
 enum ORVCQIFBankTransactionType : qint32 {
     ORVCQIFBankTransactionTypeNone = 0,
-    ORVCQIFBankTransactionTypeDeposit = 1,    // "DEP"
+    ORVCQIFBankTransactionTypeDeposit = 1, // "DEP"
     ORVCQIFBankTransactionTypeWithdrawal = 2, // "WIDTH"
-    ORVCQIFBankTransactionTypeTransfer = 3,   // "TXFR"
-    ORVCQIFBankTransactionTypeATM = 4,        // "ATM"
-    ORVCQIFBankTransactionTypeEFT = 5,        // "EFT"
-    ORVCQIFBankTransactionTypePrint = 6,      // "PRINT"
-    ORVCQIFBankTransactionTypeCheck = 7,      // a numbered check; the number is transactionNumber
+    ORVCQIFBankTransactionTypeTransfer = 3, // "TXFR"
+    ORVCQIFBankTransactionTypeATM = 4, // "ATM"
+    ORVCQIFBankTransactionTypeEFT = 5, // "EFT"
+    ORVCQIFBankTransactionTypePrint = 6, // "PRINT"
+    ORVCQIFBankTransactionTypeCheck = 7, // a numbered check; the number is transactionNumber
 };
 
 using ORVCQIFBankTransactionSplitItemRef = std::shared_ptr<ORVCQIFBankTransactionSplitItem>;

@@ -17,8 +17,7 @@ public:
 
     // Without a date reader, "D" lines leave the date unset.
     explicit ORVCQIFBankTransactionReader(ORVCQIFBankTransaction& transaction, DateReader dateReader = nullptr)
-        : m_transaction(transaction)
-        , m_dateReader(std::move(dateReader))
+        : m_transaction(transaction), m_dateReader(std::move(dateReader))
     {
     }
 

@@ -71,9 +71,7 @@ Q_DECLARE_METATYPE(ORVCQIFClassRef)
 // The category a transaction's or split's category value holds; null for a transfer or none.
 inline ORVCQIFCategoryRef orvcQIFCategoryOf(const QVariant& value)
 {
-    return value.metaType() == QMetaType::fromType<ORVCQIFCategoryRef>()
-               ? value.value<ORVCQIFCategoryRef>()
-               : nullptr;
+    return value.metaType() == QMetaType::fromType<ORVCQIFCategoryRef>() ? value.value<ORVCQIFCategoryRef>() : nullptr;
 }
 
 inline ORVCQIFClassRef orvcQIFClassOf(const QVariant& value)

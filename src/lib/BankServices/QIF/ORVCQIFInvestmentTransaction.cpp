@@ -2,10 +2,12 @@
 
 const QStringList& ORVCQIFInvestmentTransaction::actionStrings()
 {
-    static const QStringList strings = QStringLiteral(
-        "Buy Sell ShtSell CvrShrt Grant Vest Exercise Expire Div IntInc CGLong CGMid CGShort MargInt RtnCap Split ShrsIn ShrsOut "
-        "ReinvSh ReinvLg ReinvDiv ReinvInt MiscInc MiscExp XIn XOut BuyX SellX DivX IntIncX CGLongX CGMidX CGShortX MargIntX "
-        "RtnCapX MiscIncX MiscExpX").split(u' ');
+    static const QStringList strings =
+        QStringLiteral(
+            "Buy Sell ShtSell CvrShrt Grant Vest Exercise Expire Div IntInc CGLong CGMid CGShort MargInt RtnCap Split ShrsIn ShrsOut "
+            "ReinvSh ReinvLg ReinvDiv ReinvInt MiscInc MiscExp XIn XOut BuyX SellX DivX IntIncX CGLongX CGMidX CGShortX MargIntX "
+            "RtnCapX MiscIncX MiscExpX")
+            .split(u' ');
     return strings;
 }
 

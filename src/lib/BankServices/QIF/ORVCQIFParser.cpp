@@ -12,23 +12,33 @@
 namespace {
 
 // Windows-1252 at 0x80 to 0x9F; the five bytes it leaves undefined keep their Latin-1 value.
-constexpr char16_t qifParserCP1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t qifParserCP1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                              0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct QIFParserLine {
     qsizetype number = 0; // 1-based, in the file
-    QString text;         // without its line break
+    QString text; // without its line break
 };
 
-enum class QIFParserSection { None, Headerless, Bank, Investment, Account, Category, Class, Security, Prices, Skipped };
+enum class QIFParserSection {
+    None,
+    Headerless,
+    Bank,
+    Investment,
+    Account,
+    Category,
+    Class,
+    Security,
+    Prices,
+    Skipped
+};
 
 orv::Error qifParserLineError(qsizetype lineNumber, const QString& reason)
 {
-    orv::Error error = orv::Error::make(
-        orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
-        QCoreApplication::translate("text", "The QIF data cannot be read at line %1: %2").arg(lineNumber).arg(reason));
+    orv::Error error =
+        orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
+                         QCoreApplication::translate("text", "The QIF data cannot be read at line %1: %2").arg(lineNumber).arg(reason));
     error.setUserInfoValue(ORVCQIFLineNumberErrorKey, lineNumber);
     return error;
 }
@@ -131,9 +141,7 @@ int qifParserFileDateFormat(const QList<QIFParserLine>& lines)
 class QIFParseRun {
 public:
     QIFParseRun(ORVCQIFDocument& document, int dateFormat, const QString& defaultName)
-        : m_document(document)
-        , m_dateFormat(dateFormat)
-        , m_defaultName(defaultName)
+        : m_document(document), m_dateFormat(dateFormat), m_defaultName(defaultName)
     {
     }
 
@@ -153,8 +161,7 @@ public:
         if (!m_lines.isEmpty() && m_lines.last().text.trimmed() != u"^" && m_section != QIFParserSection::Skipped
             && m_section != QIFParserSection::None) {
             if (error)
-                *error = qifParserLineError(m_lines.last().number,
-                                            QCoreApplication::translate("text", "the data ends inside a record."));
+                *error = qifParserLineError(m_lines.last().number, QCoreApplication::translate("text", "the data ends inside a record."));
             return false;
         }
         return flush(error);
@@ -462,8 +469,8 @@ private:
                         const std::optional<orv::Decimal> limit = orvfDecimalNumberWithFormattedString(value);
                         if (!limit) {
                             if (error)
-                                *error = qifParserLineError(
-                                    line.number, QCoreApplication::translate("text", "\"%1\" is not a number.").arg(value));
+                                *error = qifParserLineError(line.number,
+                                                            QCoreApplication::translate("text", "\"%1\" is not a number.").arg(value));
                             return false;
                         }
                         account->setCreditLimit(limit);

@@ -2,11 +2,20 @@
 
 const QStringList& ORVCQIFSecurity::securityTypeStrings()
 {
-    static const QStringList strings{
-        QStringLiteral("Stock"),      QStringLiteral("CD"),     QStringLiteral("Bond"),          QStringLiteral("Mutual Fund"),
-        QStringLiteral("Emp. Stock Opt."), QStringLiteral("Option"), QStringLiteral("ESPP"), QStringLiteral("Market Index"),
-        QStringLiteral("Other"),      QStringLiteral("US Savings Bond"), QStringLiteral("ETF"), QStringLiteral("Money Market Fund"),
-        QStringLiteral("Commodity"),  QStringLiteral("Precious Metal")};
+    static const QStringList strings{QStringLiteral("Stock"),
+                                     QStringLiteral("CD"),
+                                     QStringLiteral("Bond"),
+                                     QStringLiteral("Mutual Fund"),
+                                     QStringLiteral("Emp. Stock Opt."),
+                                     QStringLiteral("Option"),
+                                     QStringLiteral("ESPP"),
+                                     QStringLiteral("Market Index"),
+                                     QStringLiteral("Other"),
+                                     QStringLiteral("US Savings Bond"),
+                                     QStringLiteral("ETF"),
+                                     QStringLiteral("Money Market Fund"),
+                                     QStringLiteral("Commodity"),
+                                     QStringLiteral("Precious Metal")};
     return strings;
 }
 

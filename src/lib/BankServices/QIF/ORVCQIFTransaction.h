@@ -12,7 +12,7 @@
 
 enum ORVCQIFTransactionStatus : qint32 {
     ORVCQIFTransactionStatusNone = 0,
-    ORVCQIFTransactionStatusCleared = 1,    // "C" or "*"
+    ORVCQIFTransactionStatusCleared = 1, // "C" or "*"
     ORVCQIFTransactionStatusReconciled = 2, // "R" or "X"
 };
 

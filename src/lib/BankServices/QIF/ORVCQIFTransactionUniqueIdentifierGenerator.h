@@ -18,8 +18,7 @@ public:
     // Base64 MD5 digest when 11 or more characters long), joined without separators; on a
     // collision a lower-case base-26 prefix ("a", "b", ... "z", "ba", ...) is added. Missing parts
     // count as empty.
-    QString generateUniqueIdentifierForDate(std::optional<orv::Date> date, std::optional<orv::Decimal> amount,
-                                            const QString& payee);
+    QString generateUniqueIdentifierForDate(std::optional<orv::Date> date, std::optional<orv::Decimal> amount, const QString& payee);
 
 private:
     mutable QMutex m_mutex;

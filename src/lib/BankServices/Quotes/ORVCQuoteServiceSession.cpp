@@ -21,8 +21,9 @@ std::optional<QVariantMap> quoteSessionAnswerObject(const QByteArray& body, orv:
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 3840,
-                                              QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")));
+        orv::setError(error,
+                      orv::Error::make(orv::NSCocoaErrorDomain, 3840,
+                                       QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")));
         return std::nullopt;
     }
     return document.object().toVariantMap();
@@ -54,8 +55,7 @@ bool quoteSessionListsSymbol(const QVariantMap& answer, const QString& key, cons
 } // namespace
 
 ORVCQuoteServiceSession::ORVCQuoteServiceSession(QUrl serviceURL)
-    : ORVFURLSession(Configuration::Default, nullptr, nullptr)
-    , m_serviceURL(std::move(serviceURL))
+    : ORVFURLSession(Configuration::Default, nullptr, nullptr), m_serviceURL(std::move(serviceURL))
 {
 }
 

@@ -33,9 +33,9 @@ public:
     using PriceHistoryCompletion = std::function<void(const std::optional<QList<ORVCQuoteServiceHistoricalPriceRef>>& prices,
                                                       bool invalidSymbol, bool unknownSymbol, const orv::Error& error)>;
     // The rates and the invalid rates of the answer, or (on failure) neither and the error.
-    using ExchangeRatesCompletion = std::function<void(const std::optional<QList<ORVCQuoteServiceExchangeRateRef>>& rates,
-                                                       const std::optional<QList<ORVCQuoteServiceExchangeRateRef>>& invalidRates,
-                                                       const orv::Error& error)>;
+    using ExchangeRatesCompletion =
+        std::function<void(const std::optional<QList<ORVCQuoteServiceExchangeRateRef>>& rates,
+                           const std::optional<QList<ORVCQuoteServiceExchangeRateRef>>& invalidRates, const orv::Error& error)>;
 
     // A session of the default configuration on the service at `serviceURL`.
     explicit ORVCQuoteServiceSession(QUrl serviceURL);
@@ -92,9 +92,8 @@ public:
     // arrays as records (an absent or non-array entry gives an empty list), or the error of the
     // exchange, of a status other than 200, or of an answer that is no JSON object. Nothing, with
     // the cancellation error, once the session is invalidated.
-    [[nodiscard]] std::shared_ptr<ORVFURLSessionTask> retrieveExchangeRatesForCurrencies(const QSet<QString>& currencies,
-                                                                                          ExchangeRatesCompletion completion,
-                                                                                          orv::Error* error);
+    [[nodiscard]] std::shared_ptr<ORVFURLSessionTask>
+    retrieveExchangeRatesForCurrencies(const QSet<QString>& currencies, ExchangeRatesCompletion completion, orv::Error* error);
 
 private:
     // A task of a request for `url` whose completion gets the answer's JSON object, or the error.

@@ -45,19 +45,20 @@ QString XMLWithCredentials(const ORVCLoginFieldList& fields)
 QString messageForAddContentServiceWithId(qint64 contentServiceId, const ORVCLoginFieldList& credentials, bool updateSharedCredentials)
 {
     return QStringLiteral("<account-request action=\"addItem\"><content-service id=\"%1\"/>").arg(contentServiceId)
-           + (updateSharedCredentials ? QStringLiteral("<update-shared-credentials/>") : QString()) + XMLWithCredentials(credentials)
-           + QStringLiteral("</account-request>");
+        + (updateSharedCredentials ? QStringLiteral("<update-shared-credentials/>") : QString()) + XMLWithCredentials(credentials)
+        + QStringLiteral("</account-request>");
 }
 
 QString messageForChangeLoginCredentials(const ORVCLoginFieldList& credentials, qint64 itemId)
 {
     return QStringLiteral("<account-request action=\"updateItemCredentials\"><content-service-item id=\"%1\"/>").arg(itemId)
-           + XMLWithCredentials(credentials) + QStringLiteral("</account-request>");
+        + XMLWithCredentials(credentials) + QStringLiteral("</account-request>");
 }
 
 QString messageForVerifyLoginCredentialsForItemWithId(qint64 itemId)
 {
-    return QStringLiteral("<account-request action=\"verifyItemCredentials\"><content-service-item id=\"%1\"/></account-request>").arg(itemId);
+    return QStringLiteral("<account-request action=\"verifyItemCredentials\"><content-service-item id=\"%1\"/></account-request>")
+        .arg(itemId);
 }
 
 QString messageForRemoveContentServiceItemsWithIds(const QList<qint64>& itemIds)
@@ -77,7 +78,8 @@ QVariant addContentServiceWithId(ORVCServiceRequest& request, qint64 contentServ
                                  bool updateSharedCredentials, orv::Error* error)
 {
     return performBankServiceRequestWithURL(request, accountServicesRequestURL(request),
-                                            messageForAddContentServiceWithId(contentServiceId, credentials, updateSharedCredentials), error);
+                                            messageForAddContentServiceWithId(contentServiceId, credentials, updateSharedCredentials),
+                                            error);
 }
 
 bool changeLoginCredentials(ORVCServiceRequest& request, const ORVCLoginFieldList& credentials, qint64 itemId, orv::Error* error)

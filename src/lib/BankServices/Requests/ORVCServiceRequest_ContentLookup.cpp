@@ -65,14 +65,14 @@ std::optional<QVariantList> retrieveContentServicesForContainerTypes(ORVCService
 {
     request.setTimeoutInterval(kContainerLookupTimeout);
     orv::Error failure;
-    const QVariant payload = performBankServiceRequestWithURL(request, contentLookupRequestURL(request),
-                                                              messageForRetrieveContentServicesWithContainerTypes(containerTypes), &failure);
+    const QVariant payload = performBankServiceRequestWithURL(
+        request, contentLookupRequestURL(request), messageForRetrieveContentServicesWithContainerTypes(containerTypes), &failure);
     orv::setError(error, failure);
     return lookupList(payload, failure);
 }
 
-bool retrieveContentServicesWithContainerTypes(ORVCServiceRequest& request, const QSet<QString>& containerTypes,
-                                               const QString& destination, orv::Error* error)
+bool retrieveContentServicesWithContainerTypes(ORVCServiceRequest& request, const QSet<QString>& containerTypes, const QString& destination,
+                                               orv::Error* error)
 {
     request.setTimeoutInterval(kContainerLookupTimeout);
     orv::Error failure;

@@ -20,7 +20,8 @@ QString notificationRoot(const ORVCServiceRequest& request, const char* action, 
 // The ids of the item and the account, the item first.
 QString notificationOwners(qint64 accountId, qint64 itemId)
 {
-    return QStringLiteral("<content-service-item-id>%1</content-service-item-id><content-service-account-id>%2</content-service-account-id>")
+    return QStringLiteral(
+               "<content-service-item-id>%1</content-service-item-id><content-service-account-id>%2</content-service-account-id>")
         .arg(itemId)
         .arg(accountId);
 }
@@ -33,7 +34,8 @@ QString notificationAmountTrigger(qint64 comparison, const orv::Decimal& thresho
 
 QString addNotification(const ORVCServiceRequest& request, const QString& openingTag, const QString& owners, const QString& trigger)
 {
-    return notificationRoot(request, "addNotification") + openingTag + owners + trigger + QStringLiteral("</notification></notification-request>");
+    return notificationRoot(request, "addNotification") + openingTag + owners + trigger
+        + QStringLiteral("</notification></notification-request>");
 }
 
 QString notificationTag(const char* target, const char* property)
@@ -96,8 +98,9 @@ QString messageForModifyBalanceChangedNotificationWithId(const ORVCServiceReques
                                                          const orv::Decimal& threshold, qint64 comparison, qint64 accountId, qint64 itemId)
 {
     return notificationRoot(request, "changeNotification")
-           + QStringLiteral("<notification id=\"%1\" property=\"account-balance\">").arg(notificationId) + notificationOwners(accountId, itemId)
-           + notificationAmountTrigger(comparison, threshold) + QStringLiteral("</notification></notification-request>");
+        + QStringLiteral("<notification id=\"%1\" property=\"account-balance\">").arg(notificationId)
+        + notificationOwners(accountId, itemId) + notificationAmountTrigger(comparison, threshold)
+        + QStringLiteral("</notification></notification-request>");
 }
 
 QString messageForAddBalanceChangedNotificationWithThreshold(const ORVCServiceRequest& request, const orv::Decimal& threshold,
@@ -169,7 +172,8 @@ QString messageForFetchNotifications(const ORVCServiceRequest& request)
 
 QString messageForFetchNotificationsWithIds(const ORVCServiceRequest& request, const QList<qint64>& identifiers)
 {
-    return notificationRoot(request, "fetchNotificationsWithIds") + notificationIdList(identifiers) + QStringLiteral("</notification-request>");
+    return notificationRoot(request, "fetchNotificationsWithIds") + notificationIdList(identifiers)
+        + QStringLiteral("</notification-request>");
 }
 
 QString messageForRemoveNotifications(const ORVCServiceRequest& request)
@@ -179,7 +183,8 @@ QString messageForRemoveNotifications(const ORVCServiceRequest& request)
 
 QString messageForRemoveNotificationsWithIds(const ORVCServiceRequest& request, const QList<qint64>& identifiers)
 {
-    return notificationRoot(request, "removeNotificationsWithIds") + notificationIdList(identifiers) + QStringLiteral("</notification-request>");
+    return notificationRoot(request, "removeNotificationsWithIds") + notificationIdList(identifiers)
+        + QStringLiteral("</notification-request>");
 }
 
 QString messageForChangeNotificationToken(const QString& token)
@@ -196,7 +201,8 @@ bool modifyBalanceChangedNotificationWithId(ORVCServiceRequest& request, qint64 
                                             qint64 comparison, qint64 accountId, qint64 itemId, orv::Error* error)
 {
     return notificationSucceeded(
-        request, messageForModifyBalanceChangedNotificationWithId(request, notificationId, threshold, comparison, accountId, itemId), error);
+        request, messageForModifyBalanceChangedNotificationWithId(request, notificationId, threshold, comparison, accountId, itemId),
+        error);
 }
 
 qint64 addBalanceChangedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold, qint64 comparison,
@@ -246,8 +252,8 @@ bool changeNotificationToken(ORVCServiceRequest& request, const QString& token, 
 QVariant addInterestRateChangedNotificationWithComparison(ORVCServiceRequest& request, qint64 comparison, qint64 accountId, qint64 itemId,
                                                           orv::Error* error)
 {
-    return sendNotificationMessage(request, messageForAddInterestRateChangedNotificationWithComparison(request, comparison, accountId, itemId),
-                                   error);
+    return sendNotificationMessage(
+        request, messageForAddInterestRateChangedNotificationWithComparison(request, comparison, accountId, itemId), error);
 }
 
 QVariant addDebitTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold, qint64 comparison,
@@ -281,7 +287,8 @@ QVariant addCheckPostedNotificationWithCheckNumbers(ORVCServiceRequest& request,
                                    error);
 }
 
-QVariant addPaymentDueNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId, orv::Error* error)
+QVariant addPaymentDueNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId,
+                                                orv::Error* error)
 {
     return sendNotificationMessage(request, messageForAddPaymentDueNotificationWithThreshold(request, days, accountId, itemId), error);
 }

@@ -61,13 +61,16 @@ QString messageForChangeNotificationToken(const QString& token);
 [[nodiscard]] QVariant addInterestRateChangedNotificationWithComparison(ORVCServiceRequest& request, qint64 comparison, qint64 accountId,
                                                                         qint64 itemId, orv::Error* error);
 [[nodiscard]] QVariant addDebitTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold,
-                                                                          qint64 comparison, qint64 accountId, qint64 itemId, orv::Error* error);
+                                                                          qint64 comparison, qint64 accountId, qint64 itemId,
+                                                                          orv::Error* error);
 [[nodiscard]] QVariant addCreditTransactionPostedNotificationWithThreshold(ORVCServiceRequest& request, const orv::Decimal& threshold,
-                                                                           qint64 comparison, qint64 accountId, qint64 itemId, orv::Error* error);
+                                                                           qint64 comparison, qint64 accountId, qint64 itemId,
+                                                                           orv::Error* error);
 [[nodiscard]] ORV_BANK_SERVICES_TESTS_EXPORT QVariant addPaycheckPostedNotificationForAccountId(ORVCServiceRequest& request,
                                                                                                 qint64 accountId, qint64 itemId,
                                                                                                 orv::Error* error);
-[[nodiscard]] QVariant addFeePostedNotificationForAccountId(ORVCServiceRequest& request, qint64 accountId, qint64 itemId, orv::Error* error);
+[[nodiscard]] QVariant addFeePostedNotificationForAccountId(ORVCServiceRequest& request, qint64 accountId, qint64 itemId,
+                                                            orv::Error* error);
 [[nodiscard]] QVariant addCheckPostedNotificationWithCheckNumbers(ORVCServiceRequest& request, const QList<qint32>& checkNumbers,
                                                                   qint64 accountId, qint64 itemId, orv::Error* error);
 [[nodiscard]] QVariant addPaymentDueNotificationWithThreshold(ORVCServiceRequest& request, quint64 days, qint64 accountId, qint64 itemId,

@@ -78,7 +78,8 @@ qint64 refreshStatusWithResult(const QString& result)
 QString messageForSubmitMfaResponse(ORVCMfaForm& form, qint64 itemId)
 {
     const auto escaped = [](const QString& text) { return orvfStringByEscapingStandardXMLEntities(text); };
-    QString message = QStringLiteral("<refresh-request action=\"putMFARequest\"><content-service-item id=\"%1\"/><mfa-response>").arg(itemId);
+    QString message =
+        QStringLiteral("<refresh-request action=\"putMFARequest\"><content-service-item id=\"%1\"/><mfa-response>").arg(itemId);
     if (ORVCMfaImageForm* image = form.imageForm()) {
         message += QStringLiteral("<image-answer>%1</image-answer>").arg(escaped(image->value()));
     } else if (ORVCMfaTokenForm* token = form.tokenForm()) {
@@ -88,8 +89,8 @@ QString messageForSubmitMfaResponse(ORVCMfaForm& form, qint64 itemId)
         for (const ORVCMfaQAFieldRef& field : questions->fields()) {
             const QStringList labels = field->questions();
             const QString question = field->selectedQuestion() < static_cast<quint64>(labels.size())
-                                         ? labels.at(static_cast<qsizetype>(field->selectedQuestion()))
-                                         : QString();
+                ? labels.at(static_cast<qsizetype>(field->selectedQuestion()))
+                : QString();
             message += QStringLiteral("<qa-response><question>%1</question><question-field-type>%2</question-field-type>"
                                       "<answer>%3</answer><answer-field-type>%4</answer-field-type><metadata>%5</metadata></qa-response>")
                            .arg(escaped(question), escaped(field->questionFieldType()), escaped(field->answerText()),
@@ -158,7 +159,8 @@ std::shared_ptr<ORVCContentServiceRefreshInfo> retrieveRefreshInfoForItem(ORVCSe
 std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest& request, qint64 itemId, orv::Error* error)
 {
     orv::Error failure;
-    const QVariant payload = performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForRetrieveMfaRequestForItem(itemId), &failure);
+    const QVariant payload =
+        performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForRetrieveMfaRequestForItem(itemId), &failure);
     if (failure) {
         refreshFailed(failure, error);
         return nullptr;
@@ -179,7 +181,8 @@ std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest
         return nullptr;
     }
     if (const qint64 code = state->statusCode(); code != 0) {
-        refreshFailed(orv::Error::make(ORVCServiceResponseErrorDomain, code, errorDescriptionForBankServiceResponseCode(code, QString())), error);
+        refreshFailed(orv::Error::make(ORVCServiceResponseErrorDomain, code, errorDescriptionForBankServiceResponseCode(code, QString())),
+                      error);
         return nullptr;
     }
     orv::setError(error, orv::Error());

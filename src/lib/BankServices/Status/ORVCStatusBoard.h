@@ -14,8 +14,10 @@ class ORVCStatusBoard;
 class ORVCStatusMonitor;
 
 // Object: the board; no user information.
-inline const QString ORVCStatusBoardRelevantMessagesDidChangeNotification = QStringLiteral("ORVCStatusBoardRelevantMessagesDidChangeNotification");
-inline const QString ORVCStatusBoardImportantMessagesDidChangeNotification = QStringLiteral("ORVCStatusBoardImportantMessagesDidChangeNotification");
+inline const QString ORVCStatusBoardRelevantMessagesDidChangeNotification =
+    QStringLiteral("ORVCStatusBoardRelevantMessagesDidChangeNotification");
+inline const QString ORVCStatusBoardImportantMessagesDidChangeNotification =
+    QStringLiteral("ORVCStatusBoardImportantMessagesDidChangeNotification");
 
 class ORVCStatusBoardDelegate {
 public:

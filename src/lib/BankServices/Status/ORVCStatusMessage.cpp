@@ -20,8 +20,7 @@ QString ORVCStatusMessage::globalIdentifierForMessageID(const QString& identifie
 
 bool ORVCStatusMessage::isValidMessage() const
 {
-    return !m_domain.isEmpty() && !m_identifier.isEmpty() && !m_title.isNull()
-           && !m_contentURL.toString(QUrl::FullyEncoded).isEmpty();
+    return !m_domain.isEmpty() && !m_identifier.isEmpty() && !m_title.isNull() && !m_contentURL.toString(QUrl::FullyEncoded).isEmpty();
 }
 
 QSet<QString> ORVCStatusMessage::equivalentMessageIDs() const
@@ -42,6 +41,6 @@ QString ORVCStatusMessage::description() const
 {
     return QStringLiteral("<ORVCStatusMessage: 0x%1, domain: %2, identifier: %3, displayDate: %4, title: \"%5\", content: %6>")
         .arg(QString::number(reinterpret_cast<quintptr>(this), 16), m_domain, m_identifier,
-             m_displayDate ? QString::number(m_displayDate->timeIntervalSinceReferenceDate(), 'f', 3) : QStringLiteral("(null)"),
-             m_title, m_contentURL.toString());
+             m_displayDate ? QString::number(m_displayDate->timeIntervalSinceReferenceDate(), 'f', 3) : QStringLiteral("(null)"), m_title,
+             m_contentURL.toString());
 }

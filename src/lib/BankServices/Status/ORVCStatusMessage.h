@@ -35,7 +35,7 @@ enum ORVCStatusChannelSource : qint64 {
 
 enum ORVCStatusMessageType : qint64 {
     ORVCStatusMessageTypeNone = 0,
-    ORVCStatusMessageTypeOneShot = 1,    // shown until read
+    ORVCStatusMessageTypeOneShot = 1, // shown until read
     ORVCStatusMessageTypePersistent = 2, // stays listed after it was read
 };
 

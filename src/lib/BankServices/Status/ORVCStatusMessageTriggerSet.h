@@ -74,8 +74,9 @@ private:
 // relevant one is shown.
 class ORVCStatusMessageDependencyTrigger : public ORVCStatusMessageTrigger {
 public:
-    explicit ORVCStatusMessageDependencyTrigger(const std::shared_ptr<ORVCStatusMessageTriggerSet>& triggerSet)
-        : m_triggerSet(triggerSet) {}
+    explicit ORVCStatusMessageDependencyTrigger(const std::shared_ptr<ORVCStatusMessageTriggerSet>& triggerSet) : m_triggerSet(triggerSet)
+    {
+    }
     std::shared_ptr<ORVCStatusMessageTriggerSet> triggerSet() const { return m_triggerSet.lock(); }
     QSet<QString>& prerequisiteMessageIDs() { return m_prerequisiteMessageIDs; }
     const QSet<QString>& prerequisiteMessageIDs() const { return m_prerequisiteMessageIDs; }

@@ -93,7 +93,7 @@ void ORVCStatusMonitor::loadMessages()
     const std::optional<QDateTime> probed = ORVFURLSession::fetchLastModifiedDateForContentsOfURL(url, &probeError);
     if (!probed) {
         const bool missing = (probeError.domain() == orv::NSCocoaErrorDomain && probeError.code() == kStatusFileReadNoSuchFileError)
-                             || (probeError.domain() == orv::NSURLErrorDomain && probeError.code() == kStatusURLErrorFileDoesNotExist);
+            || (probeError.domain() == orv::NSURLErrorDomain && probeError.code() == kStatusURLErrorFileDoesNotExist);
         if (missing)
             feedIsGone();
         // Other failures change nothing; an answer without a modification date is still read
@@ -138,8 +138,7 @@ void ORVCStatusMonitor::replaceAllMessages(const ORVCStatusMessageList& messages
         m_allMessages = messages;
     }
     orv::NotificationCenter::defaultCenter().post(orv::Notification(
-        ORVCStatusMonitorMessagesChangedNotification, this,
-        {{ORVCStatusMonitorMessagesNotificationKey, QVariant::fromValue(messages)}}));
+        ORVCStatusMonitorMessagesChangedNotification, this, {{ORVCStatusMonitorMessagesNotificationKey, QVariant::fromValue(messages)}}));
 }
 
 void ORVCStatusMonitor::feedIsGone()
@@ -286,9 +285,9 @@ void ORVCStatusMonitor::markMessages(const ORVCStatusMessageList& messages, bool
             start = end;
         }
     }
-    orv::NotificationCenter::defaultCenter().post(orv::Notification(
-        ORVCStatusMonitorReadMessagesChangedNotification, this,
-        {{ORVCStatusMonitorMessagesNotificationKey, QVariant::fromValue(messages)}}));
+    orv::NotificationCenter::defaultCenter().post(
+        orv::Notification(ORVCStatusMonitorReadMessagesChangedNotification, this,
+                          {{ORVCStatusMonitorMessagesNotificationKey, QVariant::fromValue(messages)}}));
 }
 
 bool ORVCStatusMonitor::currentlyCheckingForNewMassages() const

@@ -90,9 +90,9 @@ QVariant ORVCStatusXMLMessageBuilder::makeBuiltObjectForElement(const QString&, 
         return {};
     const QString identifier = attributes.value(QStringLiteral("id"));
     const QString typeText = attributes.value(QStringLiteral("type"));
-    const ORVCStatusMessageType type = typeText == QLatin1String("one-shot")     ? ORVCStatusMessageTypeOneShot
-                                       : typeText == QLatin1String("persistent") ? ORVCStatusMessageTypePersistent
-                                                                                 : ORVCStatusMessageTypeNone;
+    const ORVCStatusMessageType type = typeText == QLatin1String("one-shot") ? ORVCStatusMessageTypeOneShot
+        : typeText == QLatin1String("persistent")                            ? ORVCStatusMessageTypePersistent
+                                                                             : ORVCStatusMessageTypeNone;
     if (type == ORVCStatusMessageTypeNone || identifier.isEmpty())
         return {};
     auto made = std::make_shared<ORVCStatusMessage>();

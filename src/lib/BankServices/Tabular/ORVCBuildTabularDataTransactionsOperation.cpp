@@ -53,15 +53,16 @@ void ORVCBuildTabularDataTransactionsOperation::main()
         QString description = transaction.payee();
         if (!transaction.memo().isEmpty())
             description = description.isEmpty() ? transaction.memo() : description + u' ' + transaction.memo();
-        transaction.setSourceId(m_uniqueIDGenerator->generateUniqueIdentifierForDate(transaction.date(), transaction.amount(), description));
+        transaction.setSourceId(
+            m_uniqueIDGenerator->generateUniqueIdentifierForDate(transaction.date(), transaction.amount(), description));
         built.append(transaction);
     }
     QMutexLocker locker(&m_mutex);
     m_transactions = built;
 }
 
-void ORVCBuildTabularDataTransactionsOperation::applyCell(ORVCTabularDataTransaction& transaction, int code,
-                                                          const QString& cell, ORVFDateFormatInferenceEngine& engine) const
+void ORVCBuildTabularDataTransactionsOperation::applyCell(ORVCTabularDataTransaction& transaction, int code, const QString& cell,
+                                                          ORVFDateFormatInferenceEngine& engine) const
 {
     switch (code) {
     case ORVCTabularColumnDate:
@@ -90,9 +91,8 @@ void ORVCBuildTabularDataTransactionsOperation::applyCell(ORVCTabularDataTransac
         else if (!cell.trimmed().isEmpty() && transaction.unreadableAmountText().isNull())
             transaction.setUnreadableAmountText(cell.trimmed());
         orv::Decimal amount = read.value_or(orv::Decimal());
-        const bool flip = code == ORVCTabularColumnAmountByFlippingValue
-                          || (code == ORVCTabularColumnWithdrawal && amount.sign() > 0)
-                          || (code == ORVCTabularColumnDeposit && amount.sign() < 0);
+        const bool flip = code == ORVCTabularColumnAmountByFlippingValue || (code == ORVCTabularColumnWithdrawal && amount.sign() > 0)
+            || (code == ORVCTabularColumnDeposit && amount.sign() < 0);
         if (flip)
             amount = amount.negated();
         // The first non-zero amount column of a row wins.

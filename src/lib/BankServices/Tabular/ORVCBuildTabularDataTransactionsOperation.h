@@ -13,8 +13,7 @@
 
 class ORV_BANK_SERVICES_EXPORT ORVCBuildTabularDataTransactionsOperation : public orv::Operation {
 public:
-    ORVCBuildTabularDataTransactionsOperation(const ORVCTabularRows& rows, const QList<int>& columnCodes,
-                                              int dateFormatInferenceType,
+    ORVCBuildTabularDataTransactionsOperation(const ORVCTabularRows& rows, const QList<int>& columnCodes, int dateFormatInferenceType,
                                               const ORVCTabularDataUniqueIDGeneratorRef& uniqueIDGenerator);
 
     const ORVCTabularRows& rows() const { return m_rows; }

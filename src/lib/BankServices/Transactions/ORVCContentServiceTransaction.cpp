@@ -20,8 +20,8 @@ bool transactionSubtypeIsDebit(qint32 subtype)
             for (qint32 value = first; value <= last; ++value)
                 set.insert(value);
         };
-        for (qint32 single : {2, 3, 14, 17, 20, 30, 31, 34, 35, 48, 49, 51, 59, 60, 67, 80, 97, 98, 102, 114, 116, 125,
-                              133, 134, 137, 138, 140, 143, 145, 155, 169, 175})
+        for (qint32 single : {2,  3,  14,  17,  20,  30,  31,  34,  35,  48,  49,  51,  59,  60,  67,  80,
+                              97, 98, 102, 114, 116, 125, 133, 134, 137, 138, 140, 143, 145, 155, 169, 175})
             set.insert(single);
         range(22, 25);
         range(43, 46);
@@ -41,9 +41,15 @@ bool transactionSubtypeIsDebit(qint32 subtype)
 
 } // namespace
 
-qint64 ORVCContentServiceTransaction::identifier() const { return number(data(), QStringLiteral("identifier")); }
+qint64 ORVCContentServiceTransaction::identifier() const
+{
+    return number(data(), QStringLiteral("identifier"));
+}
 
-qint64 ORVCContentServiceTransaction::accountId() const { return number(data(), QStringLiteral("accountId")); }
+qint64 ORVCContentServiceTransaction::accountId() const
+{
+    return number(data(), QStringLiteral("accountId"));
+}
 
 qint32 ORVCContentServiceTransaction::subtype() const
 {
@@ -99,7 +105,7 @@ bool ORVCContentServiceTransaction::pending() const
 {
     const QString status = string(data(), QStringLiteral("status"));
     return !status.isNull() && status.compare(QLatin1String("posted"), Qt::CaseInsensitive) != 0
-           && status.compare(QLatin1String("Cleared"), Qt::CaseInsensitive) != 0;
+        && status.compare(QLatin1String("Cleared"), Qt::CaseInsensitive) != 0;
 }
 
 std::optional<orv::Date> ORVCContentServiceTransaction::transactionDate() const
@@ -127,26 +133,37 @@ QString ORVCContentServiceTransaction::transactionCurrency() const
     return amount ? amount->currencyCode() : QString();
 }
 
-qint64 ORVCContentServiceTransaction::postOrder() const { return number(data(), QStringLiteral("postOrder")); }
+qint64 ORVCContentServiceTransaction::postOrder() const
+{
+    return number(data(), QStringLiteral("postOrder"));
+}
 
-QString ORVCContentServiceTransaction::merchantName() const { return string(data(), QStringLiteral("merchantName")); }
+QString ORVCContentServiceTransaction::merchantName() const
+{
+    return string(data(), QStringLiteral("merchantName"));
+}
 
-QString ORVCContentServiceTransaction::detail() const { return string(data(), QStringLiteral("detail")); }
+QString ORVCContentServiceTransaction::detail() const
+{
+    return string(data(), QStringLiteral("detail"));
+}
 
 QString ORVCContentServiceTransaction::categorizationKeyword() const
 {
     return string(data(), QStringLiteral("categorizationKeyword"));
 }
 
-qint64 ORVCContentServiceTransaction::categorizationId() const { return number(data(), QStringLiteral("categorizationId")); }
+qint64 ORVCContentServiceTransaction::categorizationId() const
+{
+    return number(data(), QStringLiteral("categorizationId"));
+}
 
 QString ORVCContentServiceTransaction::description() const
 {
     const auto when = transactionDate();
     const auto amount = transactionAmount();
     return QStringLiteral("<%1: 0x%2, date: %3, amount: %4>")
-        .arg(className(), QString::number(quintptr(this), 16),
-             when ? when->toQDateTime().toString(Qt::ISODate) : QStringLiteral("(null)"),
+        .arg(className(), QString::number(quintptr(this), 16), when ? when->toQDateTime().toString(Qt::ISODate) : QStringLiteral("(null)"),
              amount ? amount->toString() : QStringLiteral("(null)"));
 }
 
@@ -155,35 +172,65 @@ std::shared_ptr<ORVFSerializableObject> ORVCContentServiceTransaction::makeInsta
     return std::make_shared<ORVCContentServiceTransaction>();
 }
 
-qint64 ORVCBankTransaction::checkNumber() const { return number(data(), QStringLiteral("checkNumber")); }
+qint64 ORVCBankTransaction::checkNumber() const
+{
+    return number(data(), QStringLiteral("checkNumber"));
+}
 
-std::shared_ptr<ORVFSerializableObject> ORVCBankTransaction::makeInstance() const { return std::make_shared<ORVCBankTransaction>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCBankTransaction::makeInstance() const
+{
+    return std::make_shared<ORVCBankTransaction>();
+}
 
 std::shared_ptr<ORVFSerializableObject> ORVCCreditCardTransaction::makeInstance() const
 {
     return std::make_shared<ORVCCreditCardTransaction>();
 }
 
-ORVCMoneyValueRef ORVCLoanTransaction::principalAmount() const { return money(data(), QStringLiteral("principalAmount")); }
+ORVCMoneyValueRef ORVCLoanTransaction::principalAmount() const
+{
+    return money(data(), QStringLiteral("principalAmount"));
+}
 
-ORVCMoneyValueRef ORVCLoanTransaction::interestAmount() const { return money(data(), QStringLiteral("interestAmount")); }
+ORVCMoneyValueRef ORVCLoanTransaction::interestAmount() const
+{
+    return money(data(), QStringLiteral("interestAmount"));
+}
 
-ORVCMoneyValueRef ORVCLoanTransaction::runningBalance() const { return money(data(), QStringLiteral("runningBalance")); }
+ORVCMoneyValueRef ORVCLoanTransaction::runningBalance() const
+{
+    return money(data(), QStringLiteral("runningBalance"));
+}
 
-std::shared_ptr<ORVFSerializableObject> ORVCLoanTransaction::makeInstance() const { return std::make_shared<ORVCLoanTransaction>(); }
+std::shared_ptr<ORVFSerializableObject> ORVCLoanTransaction::makeInstance() const
+{
+    return std::make_shared<ORVCLoanTransaction>();
+}
 
-ORVCMoneyValueRef ORVCInvestmentTransaction::commission() const { return money(data(), QStringLiteral("commission")); }
+ORVCMoneyValueRef ORVCInvestmentTransaction::commission() const
+{
+    return money(data(), QStringLiteral("commission"));
+}
 
 ORVCMoneyValueRef ORVCInvestmentTransaction::orderHandlingFee() const
 {
     return money(data(), QStringLiteral("orderHandlingFee"));
 }
 
-ORVCMoneyValueRef ORVCInvestmentTransaction::SECFee() const { return money(data(), QStringLiteral("secFee")); }
+ORVCMoneyValueRef ORVCInvestmentTransaction::SECFee() const
+{
+    return money(data(), QStringLiteral("secFee"));
+}
 
-ORVCMoneyValueRef ORVCInvestmentTransaction::price() const { return money(data(), QStringLiteral("price")); }
+ORVCMoneyValueRef ORVCInvestmentTransaction::price() const
+{
+    return money(data(), QStringLiteral("price"));
+}
 
-std::optional<orv::Decimal> ORVCInvestmentTransaction::netAmount() const { return decimal(data(), QStringLiteral("netAmount")); }
+std::optional<orv::Decimal> ORVCInvestmentTransaction::netAmount() const
+{
+    return decimal(data(), QStringLiteral("netAmount"));
+}
 
 bool ORVCInvestmentTransaction::doesTransactionDisposeShares() const
 {
@@ -209,9 +256,15 @@ std::optional<orv::Decimal> ORVCInvestmentTransaction::quantity() const
     return doesTransactionDisposeShares() ? magnitude.negated() : magnitude;
 }
 
-QString ORVCInvestmentTransaction::symbol() const { return string(data(), QStringLiteral("symbol")); }
+QString ORVCInvestmentTransaction::symbol() const
+{
+    return string(data(), QStringLiteral("symbol"));
+}
 
-QString ORVCInvestmentTransaction::reason() const { return string(data(), QStringLiteral("reason")); }
+QString ORVCInvestmentTransaction::reason() const
+{
+    return string(data(), QStringLiteral("reason"));
+}
 
 std::shared_ptr<ORVFSerializableObject> ORVCInvestmentTransaction::makeInstance() const
 {

@@ -15,8 +15,8 @@ ORVCZillowPropertyEstimateRef valuationSessionEstimate(const QByteArray& body, o
     if (!parser.parseData(body, error))
         return nullptr;
     if (parser.errorCode() >= 1) {
-        const QString message = parser.message().isEmpty() ? QStringLiteral("An error occurred retrieving an estimate for this property")
-                                                            : parser.message();
+        const QString message =
+            parser.message().isEmpty() ? QStringLiteral("An error occurred retrieving an estimate for this property") : parser.message();
         orv::setError(error, orv::Error::make(ORVCZillowServiceErrorDomain, parser.errorCode(), message));
         return nullptr;
     }
@@ -26,8 +26,7 @@ ORVCZillowPropertyEstimateRef valuationSessionEstimate(const QByteArray& body, o
 } // namespace
 
 ORVCZillowServiceSession::ORVCZillowServiceSession(QUrl serviceURL)
-    : ORVFURLSession(Configuration::Default, nullptr, nullptr)
-    , m_serviceURL(std::move(serviceURL))
+    : ORVFURLSession(Configuration::Default, nullptr, nullptr), m_serviceURL(std::move(serviceURL))
 {
 }
 
@@ -53,9 +52,9 @@ QUrl ORVCZillowServiceSession::propertyRequestURL(const ORVCZillowPropertyAddres
 }
 
 std::shared_ptr<ORVFURLSessionTask> ORVCZillowServiceSession::retrieveEstimateForPropertyAtAddress(const ORVCZillowPropertyAddress& address,
-                                                                                                    const QString& user,
-                                                                                                    EstimateCompletion completion,
-                                                                                                    orv::Error* error)
+                                                                                                   const QString& user,
+                                                                                                   EstimateCompletion completion,
+                                                                                                   orv::Error* error)
 {
     const QUrl url = propertyRequestURL(address);
     if (!ORVC_isSecureServiceURL(url)) {

@@ -34,9 +34,9 @@ public:
     // for an answer code of 1 or more (the answer's text, or a general one, as description);
     // else the estimate kept by the reader.
     [[nodiscard]] std::shared_ptr<ORVFURLSessionTask> retrieveEstimateForPropertyAtAddress(const ORVCZillowPropertyAddress& address,
-                                                                                            const QString& user,
-                                                                                            EstimateCompletion completion,
-                                                                                            orv::Error* error);
+                                                                                           const QString& user,
+                                                                                           EstimateCompletion completion,
+                                                                                           orv::Error* error);
 
 private:
     const QUrl m_serviceURL;

@@ -93,8 +93,8 @@ bool ORVCZillowPropertyInfoBuilder::finalizeBuiltObject(const QVariant& builtObj
 
 ORVFXMLParserFragmentHandlerRef ORVCZillowPropertyAddressBuilder::subFragmentHandlerForElementName(const QString& elementName)
 {
-    if (elementName == QLatin1String("street") || elementName == QLatin1String("city")
-        || elementName == QLatin1String("state") || elementName == QLatin1String("zipcode"))
+    if (elementName == QLatin1String("street") || elementName == QLatin1String("city") || elementName == QLatin1String("state")
+        || elementName == QLatin1String("zipcode"))
         return std::make_shared<ZillowTextFieldHandler>(elementName);
     return nullptr;
 }

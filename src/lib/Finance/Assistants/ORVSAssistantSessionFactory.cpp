@@ -43,8 +43,8 @@ ORVSAssistantSessionFactory& ORVSAssistantSessionFactory::sharedAssistantSession
     return sharedInstance([] { return std::make_unique<ORVSAssistantSessionFactory>(); });
 }
 
-ORVSAssistantSessionFactory& ORVSAssistantSessionFactory::sharedInstance(
-    const std::function<std::unique_ptr<ORVSAssistantSessionFactory>()>& make)
+ORVSAssistantSessionFactory&
+ORVSAssistantSessionFactory::sharedInstance(const std::function<std::unique_ptr<ORVSAssistantSessionFactory>()>& make)
 {
     if (ORVSAssistantSessionFactory* shared = sharedFactory.load())
         return *shared;

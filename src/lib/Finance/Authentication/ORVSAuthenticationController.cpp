@@ -17,8 +17,7 @@ std::shared_ptr<ORVSAuthenticationController> ORVSAuthenticationController::crea
 }
 
 ORVSAuthenticationController::ORVSAuthenticationController(const QUrl& serviceURL)
-    : m_serviceURL(serviceURL)
-    , m_queue(std::make_shared<orv::OperationQueue>())
+    : m_serviceURL(serviceURL), m_queue(std::make_shared<orv::OperationQueue>())
 {
     m_queue->setName(QueueName);
     m_queue->setMaxConcurrentOperationCount(1);
@@ -78,13 +77,11 @@ void ORVSAuthenticationController::authenticateUser(const QString& user, const Q
         return;
     }
     auto self = shared_from_this();
-    m_queue->addOperationWithBlock([self, user, password, completion = std::move(completion)] {
-        self->signIn(user, password, completion);
-    });
+    m_queue->addOperationWithBlock(
+        [self, user, password, completion = std::move(completion)] { self->signIn(user, password, completion); });
 }
 
-void ORVSAuthenticationController::signIn(const QString& user, const QString& password,
-                                          const ORVSAuthenticationTokenCompletion& completion)
+void ORVSAuthenticationController::signIn(const QString& user, const QString& password, const ORVSAuthenticationTokenCompletion& completion)
 {
     const auto answer = [&](ORVSAuthenticationTokenRef token, const orv::Error& error) {
         if (completion)
@@ -181,8 +178,8 @@ void ORVSAuthenticationController::reset(bool removeCredentials)
         removeAuthenticationCredentials(*store);
 }
 
-std::shared_ptr<ORVSAuthenticationTokenProvider> ORVSAuthenticationTokenProvider::create(
-    std::shared_ptr<ORVSAuthenticationController> controller)
+std::shared_ptr<ORVSAuthenticationTokenProvider>
+ORVSAuthenticationTokenProvider::create(std::shared_ptr<ORVSAuthenticationController> controller)
 {
     return std::shared_ptr<ORVSAuthenticationTokenProvider>(new ORVSAuthenticationTokenProvider(std::move(controller)));
 }
@@ -208,10 +205,10 @@ void ORVSAuthenticationTokenProvider::fetchTokenForUser(const QString& user, con
                                                         ORVSAuthenticationTokenCompletion completion)
 {
     auto self = shared_from_this();
-    m_controller->authenticateUser(user, password, [self, completion = std::move(completion)](ORVSAuthenticationTokenRef token,
-                                                                                                const orv::Error& error) {
-        self->tokenArrived(std::move(token), error, completion);
-    });
+    m_controller->authenticateUser(user, password,
+                                   [self, completion = std::move(completion)](ORVSAuthenticationTokenRef token, const orv::Error& error) {
+                                       self->tokenArrived(std::move(token), error, completion);
+                                   });
 }
 
 void ORVSAuthenticationTokenProvider::tokenArrived(ORVSAuthenticationTokenRef token, const orv::Error& error,
@@ -226,8 +223,7 @@ void ORVSAuthenticationTokenProvider::tokenArrived(ORVSAuthenticationTokenRef to
         return;
     }
     auto self = shared_from_this();
-    asked->controllerDidFailAuthentication(*m_controller, [self, completion](const QString& user, const QString& password,
-                                                                            bool cancelled) {
+    asked->controllerDidFailAuthentication(*m_controller, [self, completion](const QString& user, const QString& password, bool cancelled) {
         if (cancelled) {
             if (completion)
                 completion(nullptr, orvfUserCancelledErrorWithUserInfo());

@@ -67,8 +67,9 @@ QString createFirstFreeCatalogFile(const QDir& folder, QString* failure)
 {
     constexpr int attempts = 1000;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const QString name = attempt == 0 ? catalogFileName
-                                          : QStringLiteral("catalog-") + QString::number(attempt) + QStringLiteral(".") + catalogFileExtension;
+        const QString name = attempt == 0
+            ? catalogFileName
+            : QStringLiteral("catalog-") + QString::number(attempt) + QStringLiteral(".") + catalogFileExtension;
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file.fileName();
@@ -107,14 +108,11 @@ QString ORVSBankServicesController::catalogResourcePath()
     return sharedCatalogResourcePath();
 }
 
-ORVSBankServicesController::ORVSBankServicesController()
-    : ORVSBankServicesController(Environment())
-{
-}
+ORVSBankServicesController::ORVSBankServicesController() : ORVSBankServicesController(Environment()) {}
 
 ORVSBankServicesController::ORVSBankServicesController(Environment environment)
-    : m_environment(std::move(environment))
-    , m_catalogQueue(orv::DispatchQueue::serial(QStringLiteral("com.orvworks.service.ORVSBankServicesController")))
+    : m_environment(std::move(environment)),
+      m_catalogQueue(orv::DispatchQueue::serial(QStringLiteral("com.orvworks.service.ORVSBankServicesController")))
 {
     QUrl catalogFile;
     orv::Error error;
@@ -155,8 +153,8 @@ QUrl ORVSBankServicesController::catalogDirectoryURL()
     const std::lock_guard locker(m_mutex);
     if (!m_catalogDirectoryURL.isEmpty())
         return m_catalogDirectoryURL;
-    const QString caches = m_environment.cachesFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                                                                : m_environment.cachesFolder;
+    const QString caches =
+        m_environment.cachesFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : m_environment.cachesFolder;
     const QUrl url = catalogURL();
     if (caches.isEmpty() || url.isEmpty())
         return {};
@@ -182,8 +180,9 @@ bool ORVSBankServicesController::prepareBankServicesCatalog(QUrl* catalogFile, o
         return orv::setError(error, catalogueFolderError());
     const QDir folder(folderURL.toLocalFile());
     if (!folder.isReadable())
-        return orv::setError(error, catalogueFileError(orv::NSFileReadUnknownError, folder.path(),
-                                                       QStringLiteral("The bank services catalog folder could not be read.")));
+        return orv::setError(error,
+                             catalogueFileError(orv::NSFileReadUnknownError, folder.path(),
+                                                QStringLiteral("The bank services catalog folder could not be read.")));
 
     // Keep the newest catalogue file; empty and undated ones go.
     QString candidate;
@@ -217,8 +216,9 @@ bool ORVSBankServicesController::prepareBankServicesCatalog(QUrl* catalogFile, o
         }
         if (catalogFile)
             *catalogFile = QUrl::fromLocalFile(candidate);
-        return orv::setError(error, catalogueFileError(orv::NSFileWriteUnknownError, candidate,
-                                                       QStringLiteral("The bank services catalog could not be renamed.")));
+        return orv::setError(
+            error,
+            catalogueFileError(orv::NSFileWriteUnknownError, candidate, QStringLiteral("The bank services catalog could not be renamed.")));
     }
 
     const QString resource = m_environment.catalogResourcePath;
@@ -226,8 +226,9 @@ bool ORVSBankServicesController::prepareBankServicesCatalog(QUrl* catalogFile, o
         return true;
     if (!QFile::copy(resource, catalogPath)) {
         QFile::remove(catalogPath);
-        return orv::setError(error, catalogueFileError(orv::NSFileWriteUnknownError, catalogPath,
-                                                       QStringLiteral("The bank services catalog could not be copied.")));
+        return orv::setError(error,
+                             catalogueFileError(orv::NSFileWriteUnknownError, catalogPath,
+                                                QStringLiteral("The bank services catalog could not be copied.")));
     }
     QFile::setPermissions(catalogPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     m_forceRefresh = true;
@@ -238,8 +239,7 @@ bool ORVSBankServicesController::prepareBankServicesCatalog(QUrl* catalogFile, o
     return true;
 }
 
-std::shared_ptr<ORVCBankServicesDatabase> ORVSBankServicesController::makeNewBankServicesCatalogWithURL(const QUrl& url,
-                                                                                                      orv::Error* error)
+std::shared_ptr<ORVCBankServicesDatabase> ORVSBankServicesController::makeNewBankServicesCatalogWithURL(const QUrl& url, orv::Error* error)
 {
     auto database = std::make_shared<ORVCBankServicesDatabase>();
     const QVariantMap options{{orv::NSReadOnlyPersistentStoreOption, true},
@@ -264,8 +264,8 @@ void ORVSBankServicesController::setCatalog(std::shared_ptr<ORVCBankServicesData
     // `catalog` now holds the former store, released here outside the lock.
 }
 
-std::shared_ptr<ORVCBankServicesObjectContext> ORVSBankServicesController::makeNewBankServicesContextWithConcurrencyType(
-    orv::ConcurrencyType type)
+std::shared_ptr<ORVCBankServicesObjectContext>
+ORVSBankServicesController::makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType type)
 {
     const std::shared_ptr<ORVCBankServicesDatabase> current = catalog();
     return current ? current->makeNewObjectContextWithConcurrencyType(type) : nullptr;
@@ -342,9 +342,8 @@ QUrl ORVSBankServicesController::localSiteFolderHolding(const QString& siteID, c
 {
     if (!defaults().boolForKey(ORVSSupportsLocalSiteInfoDefault) || !isPlainCatalogueName(siteID))
         return {};
-    const QString data = m_environment.applicationDataFolder.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        : m_environment.applicationDataFolder;
+    const QString data = m_environment.applicationDataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                                                       : m_environment.applicationDataFolder;
     if (data.isEmpty())
         return {};
     const QString sites = QDir::cleanPath(QDir(data).filePath(QStringLiteral("sites")));

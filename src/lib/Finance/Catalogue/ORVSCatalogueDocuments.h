@@ -16,7 +16,7 @@
 // An institution's OFX connection document.
 struct ORV_FINANCE_EXPORT ORVSOFXConnectionInfo {
     QString connectionId;
-    QUrl url;        // the OFX server
+    QUrl url; // the OFX server
     QUrl profileURL; // where the server's profile is read; may be empty
     QString org;
     QString fid;

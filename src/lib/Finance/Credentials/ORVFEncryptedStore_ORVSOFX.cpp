@@ -38,8 +38,8 @@ ORVCOFXUserCredentialsRef credentialsForAccount(ORVFEncryptedStore& store, const
     return std::make_shared<ORVCOFXUserCredentials>(user, password);
 }
 
-bool setCredentials(ORVFEncryptedStore& store, const ORVCOFXUserCredentials& credentials, const QString& accountID,
-                    const QUrl& url, orv::Error* error)
+bool setCredentials(ORVFEncryptedStore& store, const ORVCOFXUserCredentials& credentials, const QString& accountID, const QUrl& url,
+                    orv::Error* error)
 {
     return setOFXPassword(store, credentials.userpass(), credentials.userid(), url, accountID, error);
 }
@@ -79,8 +79,8 @@ QString OFXPasswordForUser(ORVFEncryptedStore& store, const QString& userID, con
     return store.passwordForUser(userID, orvsOFXServiceNameForURL(url), orvsOFXContextForAccount(accountID));
 }
 
-bool setOFXPassword(ORVFEncryptedStore& store, const QString& password, const QString& userID, const QUrl& url,
-                    const QString& accountID, orv::Error* error)
+bool setOFXPassword(ORVFEncryptedStore& store, const QString& password, const QString& userID, const QUrl& url, const QString& accountID,
+                    orv::Error* error)
 {
     if (userID.isNull() || !ofxAddressIsComplete(accountID, url))
         return false;

@@ -11,8 +11,7 @@ QString syncedDocumentPasswordForID(ORVFEncryptedStore& store, const QString& sy
     return store.passwordForUser(syncedDocumentID, ORVSSyncServiceName, ORVFEncryptedStoreNoContext);
 }
 
-bool setSyncedDocumentPassword(ORVFEncryptedStore& store, const QString& password, const QString& syncedDocumentID,
-                               orv::Error* error)
+bool setSyncedDocumentPassword(ORVFEncryptedStore& store, const QString& password, const QString& syncedDocumentID, orv::Error* error)
 {
     if (syncedDocumentID.isNull())
         return false;

@@ -65,8 +65,7 @@ QString orvsFirstUserForService(ORVFEncryptedStore& store, const QString& servic
     return users.isEmpty() ? QString() : users.first();
 }
 
-void orvsRemoveOtherUsers(ORVFEncryptedStore& store, const QString& keptUser, const QString& service,
-                          const QByteArray& context)
+void orvsRemoveOtherUsers(ORVFEncryptedStore& store, const QString& keptUser, const QString& service, const QByteArray& context)
 {
     for (const QString& user : store.usersForPasswordService(service, context)) {
         if (user != keptUser)

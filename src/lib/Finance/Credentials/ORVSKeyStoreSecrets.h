@@ -29,5 +29,4 @@ QString orvsFirstUserForService(ORVFEncryptedStore& store, const QString& servic
 
 // Removes every user of the service and context except `keptUser`, ignoring failures (the
 // store then keeps what it could not remove).
-void orvsRemoveOtherUsers(ORVFEncryptedStore& store, const QString& keptUser, const QString& service,
-                          const QByteArray& context);
+void orvsRemoveOtherUsers(ORVFEncryptedStore& store, const QString& keptUser, const QString& service, const QByteArray& context);

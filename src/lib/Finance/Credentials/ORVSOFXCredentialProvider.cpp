@@ -4,10 +4,7 @@
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
 
-ORVSOFXAuthChallenge::ORVSOFXAuthChallenge(const QUrl& url)
-    : m_url(url)
-{
-}
+ORVSOFXAuthChallenge::ORVSOFXAuthChallenge(const QUrl& url) : m_url(url) {}
 
 QUrl ORVSOFXAuthChallenge::url() const
 {
@@ -53,14 +50,12 @@ void ORVSOFXAuthChallenge::setPreviousFailureCount(qint64 count)
 
 ORVSOFXAuthChallengeResolving::~ORVSOFXAuthChallengeResolving() = default;
 
-std::shared_ptr<ORVSOFXCredentialProvider> ORVSOFXCredentialProvider::create(
-    const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate)
+std::shared_ptr<ORVSOFXCredentialProvider> ORVSOFXCredentialProvider::create(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate)
 {
     return std::shared_ptr<ORVSOFXCredentialProvider>(new ORVSOFXCredentialProvider(delegate));
 }
 
-ORVSOFXCredentialProvider::ORVSOFXCredentialProvider(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate)
-    : m_delegate(delegate)
+ORVSOFXCredentialProvider::ORVSOFXCredentialProvider(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate) : m_delegate(delegate)
 {
 }
 

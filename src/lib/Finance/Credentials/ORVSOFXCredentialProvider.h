@@ -28,10 +28,10 @@ class ORVSOFXCredentialProvider;
 
 // What the delegate's answer means.
 enum ORVSOFXAuthChallengeDisposition : qint64 {
-    ORVSOFXAuthChallengeUseCredential = 0,     // use the credentials given with the answer
-    ORVSOFXAuthChallengeNoCredential = 1,      // no credentials, no error
+    ORVSOFXAuthChallengeUseCredential = 0, // use the credentials given with the answer
+    ORVSOFXAuthChallengeNoCredential = 1, // no credentials, no error
     ORVSOFXAuthChallengeNoCredentialOther = 2, // the same
-    ORVSOFXAuthChallengeCancelled = 3,         // the user cancelled: the user-cancelled error
+    ORVSOFXAuthChallengeCancelled = 3, // the user cancelled: the user-cancelled error
     // Any other value hands back the challenge's proposed credentials as they are.
 };
 
@@ -65,8 +65,7 @@ public:
 
     virtual ~ORVSOFXAuthChallengeResolving();
     // Called on the operation's thread, which it must not block.
-    virtual void providerDidReceiveChallenge(ORVSOFXCredentialProvider& provider,
-                                             const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
+    virtual void providerDidReceiveChallenge(ORVSOFXCredentialProvider& provider, const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
                                              const QString& accountID, Completion completion) = 0;
 };
 

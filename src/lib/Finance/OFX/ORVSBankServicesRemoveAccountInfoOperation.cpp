@@ -10,8 +10,7 @@
 
 ORVSBankServicesRemoveAccountInfoOperation::ORVSBankServicesRemoveAccountInfoOperation(const QStringList& primaryAccountIDs,
                                                                                        std::shared_ptr<ORVFEncryptedStore> credentialStore)
-    : ORVCAccountingOperation(QStringLiteral("ORVSBankServicesRemoveAccountInfoOperation")),
-      m_primaryAccountIDs(primaryAccountIDs),
+    : ORVCAccountingOperation(QStringLiteral("ORVSBankServicesRemoveAccountInfoOperation")), m_primaryAccountIDs(primaryAccountIDs),
       m_credentialStore(std::move(credentialStore))
 {
 }
@@ -23,8 +22,9 @@ bool ORVSBankServicesRemoveAccountInfoOperation::succeeded(orv::Error* error) co
     return operationResultError(error).toBool();
 }
 
-QVariant ORVSBankServicesRemoveAccountInfoOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                         orv::Error* error)
+QVariant
+ORVSBankServicesRemoveAccountInfoOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                  orv::Error* error)
 {
     const auto imports = importContextExtension(*context);
     if (!imports)

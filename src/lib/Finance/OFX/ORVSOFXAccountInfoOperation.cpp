@@ -64,9 +64,10 @@ ORVSOFXAccountInfoOperation::ORVSOFXAccountInfoOperation(const ORVCOFXUserCreden
 
 ORVSOFXAccountInfoOperation::~ORVSOFXAccountInfoOperation() = default;
 
-std::shared_ptr<ORVSOFXAccountInfoOperation> ORVSOFXAccountInfoOperation::makeBankAccountProbe(
-    const QString& accountNumber, qint32 type, const QString& routingNumber, const QString& branchId, const QString& accountKey,
-    const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint)
+std::shared_ptr<ORVSOFXAccountInfoOperation>
+ORVSOFXAccountInfoOperation::makeBankAccountProbe(const QString& accountNumber, qint32 type, const QString& routingNumber,
+                                                  const QString& branchId, const QString& accountKey,
+                                                  const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint)
 {
     auto operation = std::make_shared<ORVSOFXAccountInfoOperation>(credentials, endpoint);
     operation->m_accountKind = ORVCOFXAccountKindBank;
@@ -78,8 +79,9 @@ std::shared_ptr<ORVSOFXAccountInfoOperation> ORVSOFXAccountInfoOperation::makeBa
     return operation;
 }
 
-std::shared_ptr<ORVSOFXAccountInfoOperation> ORVSOFXAccountInfoOperation::makeCreditCardAccountProbe(
-    const QString& accountNumber, const QString& accountKey, const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint)
+std::shared_ptr<ORVSOFXAccountInfoOperation>
+ORVSOFXAccountInfoOperation::makeCreditCardAccountProbe(const QString& accountNumber, const QString& accountKey,
+                                                        const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint)
 {
     auto operation = std::make_shared<ORVSOFXAccountInfoOperation>(credentials, endpoint);
     operation->m_accountKind = ORVCOFXAccountKindCreditCard;
@@ -88,8 +90,9 @@ std::shared_ptr<ORVSOFXAccountInfoOperation> ORVSOFXAccountInfoOperation::makeCr
     return operation;
 }
 
-std::shared_ptr<ORVSOFXAccountInfoOperation> ORVSOFXAccountInfoOperation::makeInvestmentAccountProbe(
-    const QString& accountNumber, const QString& brokerId, const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint)
+std::shared_ptr<ORVSOFXAccountInfoOperation>
+ORVSOFXAccountInfoOperation::makeInvestmentAccountProbe(const QString& accountNumber, const QString& brokerId,
+                                                        const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint)
 {
     auto operation = std::make_shared<ORVSOFXAccountInfoOperation>(credentials, endpoint);
     operation->m_accountKind = ORVCOFXAccountKindInvestment;
@@ -123,7 +126,8 @@ std::optional<ORVSOFXAccountInfoOperation::Accounts> ORVSOFXAccountInfoOperation
     return result.value<Accounts>();
 }
 
-QVariant ORVSOFXAccountInfoOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>&, orv::Error* error)
+QVariant ORVSOFXAccountInfoOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>&,
+                                                                            orv::Error* error)
 {
     std::optional<Accounts> found;
     orv::Error held;
@@ -176,14 +180,16 @@ ORVSOFXAccountInfoOperation::retrieveAccountInfosWithServiceRequestClient(const 
         accounts = ORVCOFXServiceRequestConnection::retrieveAccountsAtServer(server, writer, &attemptError);
         break;
     case ORVCOFXAccountKindBank:
-        probed = ORVCOFXServiceRequestConnection::retrieveBankAccountWithNumber(m_accountNumber, m_bankAccountType, m_routingNumber, m_branchId,
-                                                                                m_accountKey, server, writer, &attemptError);
+        probed = ORVCOFXServiceRequestConnection::retrieveBankAccountWithNumber(m_accountNumber, m_bankAccountType, m_routingNumber,
+                                                                                m_branchId, m_accountKey, server, writer, &attemptError);
         break;
     case ORVCOFXAccountKindCreditCard:
-        probed = ORVCOFXServiceRequestConnection::retrieveCreditCardAccountWithNumber(m_accountNumber, m_accountKey, server, writer, &attemptError);
+        probed = ORVCOFXServiceRequestConnection::retrieveCreditCardAccountWithNumber(m_accountNumber, m_accountKey, server, writer,
+                                                                                      &attemptError);
         break;
     case ORVCOFXAccountKindInvestment:
-        probed = ORVCOFXServiceRequestConnection::retrieveInvestmentAccountWithNumber(m_accountNumber, m_brokerId, server, writer, &attemptError);
+        probed = ORVCOFXServiceRequestConnection::retrieveInvestmentAccountWithNumber(m_accountNumber, m_brokerId, server, writer,
+                                                                                      &attemptError);
         break;
     default:
         ORVFLog("Unsupported account type: %1", m_accountKind);
@@ -198,8 +204,8 @@ ORVSOFXAccountInfoOperation::retrieveAccountInfosWithServiceRequestClient(const 
     return accounts ? accounts : Accounts();
 }
 
-QByteArray ORVSOFXAccountInfoOperation::clientIdentityReport(const ORVSOFXConnectionInfo& endpoint, const ORVCOFXServiceRequestClientRef& client,
-                                                             const orv::Error& error)
+QByteArray ORVSOFXAccountInfoOperation::clientIdentityReport(const ORVSOFXConnectionInfo& endpoint,
+                                                             const ORVCOFXServiceRequestClientRef& client, const orv::Error& error)
 {
     const auto element = [](const char* name, const QString& value) {
         const QString tag = QString::fromLatin1(name);
@@ -217,7 +223,8 @@ QByteArray ORVSOFXAccountInfoOperation::clientIdentityReport(const ORVSOFXConnec
     return document.toUtf8();
 }
 
-bool ORVSOFXAccountInfoOperation::submitAccountInfoRequestNotification(const orv::Error& error, const ORVCOFXServiceRequestClientRef& client)
+bool ORVSOFXAccountInfoOperation::submitAccountInfoRequestNotification(const orv::Error& error,
+                                                                       const ORVCOFXServiceRequestClientRef& client)
 {
     // The values are taken here, on the calling thread; the send runs in the background.
     const QByteArray body = clientIdentityReport(m_endpoint, client, error);

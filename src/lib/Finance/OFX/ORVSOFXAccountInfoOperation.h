@@ -37,11 +37,9 @@ public:
     // Discovery of all accounts (kind 0).
     ORVSOFXAccountInfoOperation(const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint);
     // Probes of one account: kinds 1 (bank), 2 (credit card) and 3 (investment).
-    static std::shared_ptr<ORVSOFXAccountInfoOperation> makeBankAccountProbe(const QString& accountNumber, qint32 type,
-                                                                             const QString& routingNumber, const QString& branchId,
-                                                                             const QString& accountKey,
-                                                                             const ORVCOFXUserCredentials& credentials,
-                                                                             const ORVSOFXConnectionInfo& endpoint);
+    static std::shared_ptr<ORVSOFXAccountInfoOperation>
+    makeBankAccountProbe(const QString& accountNumber, qint32 type, const QString& routingNumber, const QString& branchId,
+                         const QString& accountKey, const ORVCOFXUserCredentials& credentials, const ORVSOFXConnectionInfo& endpoint);
     static std::shared_ptr<ORVSOFXAccountInfoOperation> makeCreditCardAccountProbe(const QString& accountNumber, const QString& accountKey,
                                                                                    const ORVCOFXUserCredentials& credentials,
                                                                                    const ORVSOFXConnectionInfo& endpoint);

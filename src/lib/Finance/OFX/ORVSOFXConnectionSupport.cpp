@@ -69,8 +69,8 @@ std::optional<ORVSOFXConnectionInfo> orvsRetrieveConnectionInfo(ORVSBankServices
 
 ORVCOFXServiceRequestTransformerRef orvsMakeConnectionWriter(const ORVSOFXConnectionInfo& connection, ORVCOFXUserCredentialsRef credentials)
 {
-    auto writer = ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(std::move(credentials), connection.org,
-                                                                                          connection.fid);
+    auto writer =
+        ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(std::move(credentials), connection.org, connection.fid);
     writer->setServiceClient(connection.preferredServiceClient);
     writer->setServiceVersion(connection.version);
     return writer;

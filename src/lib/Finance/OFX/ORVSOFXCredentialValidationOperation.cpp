@@ -24,22 +24,20 @@ bool credentialValidationSameValue(const QString& a, const QString& b)
 
 ORVSOFXCredentialValidationOperation::ORVSOFXCredentialValidationOperation(const QString& primaryAccountID,
                                                                            std::shared_ptr<ORVFEncryptedStore> credentialStore)
-    : ORVCAccountingOperation(QStringLiteral("ORVSOFXCredentialValidationOperation")),
-      m_accountID(primaryAccountID),
+    : ORVCAccountingOperation(QStringLiteral("ORVSOFXCredentialValidationOperation")), m_accountID(primaryAccountID),
       m_credentialStore(std::move(credentialStore))
 {
 }
 
-ORVSOFXCredentialValidationOperation::ORVSOFXCredentialValidationOperation(
-    ORVCOFXUserCredentialsRef credentials, const QString& newPassword, const QUrl& profileServer, const QUrl& server, const QString& org,
-    const QString& fid, const QString& version, ORVCOFXServiceRequestClientRef preferredClient,
-    std::shared_ptr<ORVFEncryptedStore> credentialStore)
-    : ORVCAccountingOperation(QStringLiteral("ORVSOFXCredentialValidationOperation")),
-      m_password(newPassword),
+ORVSOFXCredentialValidationOperation::ORVSOFXCredentialValidationOperation(ORVCOFXUserCredentialsRef credentials,
+                                                                           const QString& newPassword, const QUrl& profileServer,
+                                                                           const QUrl& server, const QString& org, const QString& fid,
+                                                                           const QString& version,
+                                                                           ORVCOFXServiceRequestClientRef preferredClient,
+                                                                           std::shared_ptr<ORVFEncryptedStore> credentialStore)
+    : ORVCAccountingOperation(QStringLiteral("ORVSOFXCredentialValidationOperation")), m_password(newPassword),
       m_transformer(ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(std::move(credentials), org, fid)),
-      m_profileServer(profileServer),
-      m_server(server),
-      m_credentialStore(std::move(credentialStore))
+      m_profileServer(profileServer), m_server(server), m_credentialStore(std::move(credentialStore))
 {
     m_transformer->setServiceClient(std::move(preferredClient));
     m_transformer->setServiceVersion(version);
@@ -52,8 +50,9 @@ bool ORVSOFXCredentialValidationOperation::returningCredentialsValid(orv::Error*
     return operationResultError(error).toBool();
 }
 
-std::optional<ORVSOFXConnectionInfo> ORVSOFXCredentialValidationOperation::retrieveOFXConnectionDataForAccountID(
-    const QString& accountID, ORVCAccountingContext& context, orv::Error* error, ORVSBankServicesController* controller)
+std::optional<ORVSOFXConnectionInfo>
+ORVSOFXCredentialValidationOperation::retrieveOFXConnectionDataForAccountID(const QString& accountID, ORVCAccountingContext& context,
+                                                                            orv::Error* error, ORVSBankServicesController* controller)
 {
     orv::setError(error, orv::Error());
     const auto imports = importContextExtension(context);
@@ -71,8 +70,9 @@ std::optional<ORVSOFXConnectionInfo> ORVSOFXCredentialValidationOperation::retri
     return orvsRetrieveConnectionInfo(controller, site->identifier, qint16(info->OFXAccountKind().value_or(0)), error);
 }
 
-ORVCOFXServiceRequestTransformerRef ORVSOFXCredentialValidationOperation::makeNewTransformerWithConnectionData(
-    const ORVSOFXConnectionInfo& connection, ORVCOFXUserCredentialsRef credentials)
+ORVCOFXServiceRequestTransformerRef
+ORVSOFXCredentialValidationOperation::makeNewTransformerWithConnectionData(const ORVSOFXConnectionInfo& connection,
+                                                                           ORVCOFXUserCredentialsRef credentials)
 {
     auto writer = orvsMakeConnectionWriter(connection, std::move(credentials));
     if (connection.profileURL.isValid() && !connection.profileURL.isEmpty()) {
@@ -84,7 +84,7 @@ ORVCOFXServiceRequestTransformerRef ORVSOFXCredentialValidationOperation::makeNe
 }
 
 QVariant ORVSOFXCredentialValidationOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                   orv::Error* error)
+                                                                                     orv::Error* error)
 {
     return m_accountID.isEmpty() ? validateGivenCredentials(*context, error) : validateStoredCredentials(*context, error);
 }
@@ -145,7 +145,8 @@ void ORVSOFXCredentialValidationOperation::spreadCredentials(ORVCAccountingConte
     for (const auto& info : imports->allActiveImportBankServiceAccountInfos()) {
         if (isCancelled())
             break;
-        const auto connection = retrieveOFXConnectionDataForAccountID(info->accountingAccountId(), context, nullptr, m_bankServicesController.get());
+        const auto connection =
+            retrieveOFXConnectionDataForAccountID(info->accountingAccountId(), context, nullptr, m_bankServicesController.get());
         if (!connection || connection->url != m_server || !credentialValidationSameValue(m_transformer->fid(), connection->fid)
             || !credentialValidationSameValue(m_transformer->org(), connection->org))
             continue;

@@ -36,7 +36,8 @@ public:
     // read from the profile server first unless the credentials show it was read.
     ORVSOFXCredentialValidationOperation(ORVCOFXUserCredentialsRef credentials, const QString& newPassword, const QUrl& profileServer,
                                          const QUrl& server, const QString& org, const QString& fid, const QString& version,
-                                         ORVCOFXServiceRequestClientRef preferredClient, std::shared_ptr<ORVFEncryptedStore> credentialStore);
+                                         ORVCOFXServiceRequestClientRef preferredClient,
+                                         std::shared_ptr<ORVFEncryptedStore> credentialStore);
     ~ORVSOFXCredentialValidationOperation() override;
 
     // Whether the credentials were accepted; `error` receives the operation's error.
@@ -44,13 +45,13 @@ public:
 
     // The OFX connection of an account connected by OFX (none for other accounts and for sites the
     // catalogue does not know), with the catalogue's error. Call on the context's queue.
-    static std::optional<ORVSOFXConnectionInfo> retrieveOFXConnectionDataForAccountID(const QString& accountID, ORVCAccountingContext& context,
-                                                                                      orv::Error* error,
+    static std::optional<ORVSOFXConnectionInfo> retrieveOFXConnectionDataForAccountID(const QString& accountID,
+                                                                                      ORVCAccountingContext& context, orv::Error* error,
                                                                                       ORVSBankServicesController* controller = nullptr);
     // A request writer for the connection and credentials; the connection's profile is read
     // (errors ignored) and marked on the credentials.
     static ORVCOFXServiceRequestTransformerRef makeNewTransformerWithConnectionData(const ORVSOFXConnectionInfo& connection,
-                                                                                  ORVCOFXUserCredentialsRef credentials);
+                                                                                    ORVCOFXUserCredentialsRef credentials);
 
     const QString& password() const { return m_password; }
     const QString& accountID() const { return m_accountID; }

@@ -21,7 +21,7 @@ std::optional<QStringList> ORVSOFXFileImportOperation::resultingAccountIDs(orv::
 }
 
 QVariant ORVSOFXFileImportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                          orv::Error* error)
+                                                                           orv::Error* error)
 {
     if (m_accountSpecs.isEmpty())
         return {};

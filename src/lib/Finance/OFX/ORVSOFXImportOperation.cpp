@@ -131,8 +131,8 @@ void ORVSOFXImportOperation::initWithPrimaryAccountIDs(const QStringList& primar
 }
 
 std::optional<ORVSOFXConnectionInfo> ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(const QString& siteId, qint64 accountKind,
-                                                                                            orv::Error* error,
-                                                                                            ORVSBankServicesController* controller)
+                                                                                             orv::Error* error,
+                                                                                             ORVSBankServicesController* controller)
 {
     std::shared_ptr<ORVSBankServicesController> shared;
     if (!controller) {
@@ -238,7 +238,8 @@ std::optional<QStringList> ORVSOFXImportOperation::resultingAccountIDs(orv::Erro
 
 // ---- The run ----
 
-QVariant ORVSOFXImportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+QVariant ORVSOFXImportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                       orv::Error* error)
 {
     ORVFProgressItemRef progressItem;
     if (m_progress) {
@@ -379,8 +380,8 @@ orv::Error noConnectionInformationError(bool siteFound)
 
 } // namespace
 
-std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs(ORVCAccountingContext& context, const QList<SpecRef>& specs,
-                                                                                orv::Error* error)
+std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs(ORVCAccountingContext& context,
+                                                                                 const QList<SpecRef>& specs, orv::Error* error)
 {
     QStringList results;
     orv::Error held;
@@ -442,7 +443,7 @@ std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs
 // ---- Refresh ----
 
 std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountIDs(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                              orv::Error* error)
+                                                                               orv::Error* error)
 {
     const auto parent = parentContext() ? parentContext() : context;
     const auto imports = importContextExtension(*parent);
@@ -462,7 +463,8 @@ std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountIDs(c
     return results;
 }
 
-bool ORVSOFXImportOperation::refreshAccount(ORVCAccountingContext& context, const QString& accountID, QStringList& results, orv::Error* error)
+bool ORVSOFXImportOperation::refreshAccount(ORVCAccountingContext& context, const QString& accountID, QStringList& results,
+                                            orv::Error* error)
 {
     std::shared_ptr<ORVCAccountingPrimaryAccount> account = context.primaryAccountForId(accountID);
     const ORVCOFXAccountRef ofxAccount = account ? orvsOFXAccountInfo(context, *account) : nullptr;
@@ -499,15 +501,17 @@ bool ORVSOFXImportOperation::refreshAccount(ORVCAccountingContext& context, cons
         }
         if (!writer->credentials() || isCancelled())
             break;
-        const SpecRef spec = account ? ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingOFXImporter::objectForAccount(ofxAccount))
-                                     : std::make_shared<ORVCAccountingImportAccountSpec>();
+        const SpecRef spec = account
+            ? ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingOFXImporter::objectForAccount(ofxAccount))
+            : std::make_shared<ORVCAccountingImportAccountSpec>();
         if (!account)
             spec->setImportAccountData(ORVCAccountingOFXImporter::objectForAccount(ofxAccount));
         m_transactionImporter->setSupportsPaymentService(supports);
         m_transactionImporter->setActivatesPaymentService(activates);
         orv::Error importError;
         const bool imported = processTransactionsForAccountSpec(context, spec, false, *connection, *writer, &importError);
-        const bool rejected = imported ? importRecordedRejectedSignon(context, spec->accountID()) : orvcIsOFXSignonInvalidError(importError);
+        const bool rejected =
+            imported ? importRecordedRejectedSignon(context, spec->accountID()) : orvcIsOFXSignonInvalidError(importError);
         if (rejected) {
             // A rejected sign-on is never kept: the next attempt (or the next refresh) asks the user.
             if (store)
@@ -547,13 +551,14 @@ ORVCOFXUserCredentialsRef ORVSOFXImportOperation::credentialsForAccount(const QS
     if (const auto provider = credentialProvider()) {
         auto delivered = std::make_shared<ORVCOFXUserCredentialsRef>();
         std::weak_ptr<ORVSOFXImportOperation> weakSelf = std::static_pointer_cast<ORVSOFXImportOperation>(shared_from_this());
-        provider->credentialsForURL(server, accountID, [delivered, weakSelf](ORVCOFXUserCredentialsRef credentials, const orv::Error& error) {
-            *delivered = std::move(credentials);
-            if (error.code() == orv::NSUserCancelledError) {
-                if (const auto self = weakSelf.lock())
-                    self->cancel();
-            }
-        });
+        provider->credentialsForURL(server, accountID,
+                                    [delivered, weakSelf](ORVCOFXUserCredentialsRef credentials, const orv::Error& error) {
+                                        *delivered = std::move(credentials);
+                                        if (error.code() == orv::NSUserCancelledError) {
+                                            if (const auto self = weakSelf.lock())
+                                                self->cancel();
+                                        }
+                                    });
         // A cancel that came after the provider was taken but before its question was pending
         // found nothing to end: end it here, or the thread would wait for the sheet's answer.
         if (isCancelled())
@@ -575,7 +580,7 @@ bool ORVSOFXImportOperation::importRecordedRejectedSignon(ORVCAccountingContext&
 // ---- One account's download ----
 
 std::pair<orv::Date, bool> ORVSOFXImportOperation::importStartDateForPrimaryAccountID(ORVCAccountingContext& context,
-                                                                                     const QString& accountID) const
+                                                                                      const QString& accountID) const
 {
     const auto imports = importContextExtension(context);
     const auto info = imports ? imports->importBankServiceInfoForPrimaryAccountID(accountID) : nullptr;
@@ -606,21 +611,23 @@ bool ORVSOFXImportOperation::processTransactionsForAccountSpec(ORVCAccountingCon
     const QUrl server = connection.url;
     bool firstRequest = true;
     auto block = [&, startDate = startDate, exact = exact](const std::optional<orv::Date>& start, const std::optional<orv::Date>&,
-                                                            orv::Error* blockError) -> ORVCOFXStatementRef {
+                                                           orv::Error* blockError) -> ORVCOFXStatementRef {
         const bool exactRequest = firstRequest ? exact : true;
         firstRequest = false;
         const orv::Date from = start.value_or(startDate);
         if (ofxAccount)
-            return ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(ofxAccount, from, exactRequest, server, writer, blockError);
+            return ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(ofxAccount, from, exactRequest, server, writer,
+                                                                                         blockError);
         if (ofxStatement)
             return ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForStatement(ofxStatement, from, exactRequest, server, writer,
-                                                                                          blockError);
+                                                                                           blockError);
         return nullptr;
     };
     return m_transactionImporter->importTransactionsForAccountSpec(spec, adjustBalance, startDate, now(), error, block);
 }
 
-ORVCOFXServiceProfileRef ORVSOFXImportOperation::readProfile(const ORVSOFXConnectionInfo& connection, ORVCOFXServiceRequestTransformer& writer) const
+ORVCOFXServiceProfileRef ORVSOFXImportOperation::readProfile(const ORVSOFXConnectionInfo& connection,
+                                                             ORVCOFXServiceRequestTransformer& writer) const
 {
     if (!connection.profileURL.isValid() || connection.profileURL.isEmpty())
         return nullptr;

@@ -154,7 +154,8 @@ private:
     // Records the statement's ledger balance when it differs from the account's at its date.
     void noteLedgerBalanceDifference(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
                                      const ORVCOFXStatementRef& statement);
-    std::optional<QStringList> performImportWithAccountSpecs(ORVCAccountingContext& context, const QList<SpecRef>& specs, orv::Error* error);
+    std::optional<QStringList> performImportWithAccountSpecs(ORVCAccountingContext& context, const QList<SpecRef>& specs,
+                                                             orv::Error* error);
     std::optional<QStringList> performImportWithAccountIDs(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
     // One account of the refresh: true to go on with the next account.
     bool refreshAccount(ORVCAccountingContext& context, const QString& accountID, QStringList& results, orv::Error* error);

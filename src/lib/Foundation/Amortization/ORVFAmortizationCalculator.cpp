@@ -81,8 +81,8 @@ void collectPoint(const QVariantList& dataset, qsizetype index, const ORVFAmorti
 }
 
 // Each worker takes every n-th index, so each slot is written by exactly one thread.
-void collectConcurrently(const QVariantList& dataset, const ORVFAmortizationCalculator::PointGenerator& generator,
-                         CashFlows& flows, std::atomic<bool>& stopped)
+void collectConcurrently(const QVariantList& dataset, const ORVFAmortizationCalculator::PointGenerator& generator, CashFlows& flows,
+                         std::atomic<bool>& stopped)
 {
     const qsizetype count = dataset.size();
     const qsizetype workers = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::min<qsizetype>(count, 4));
@@ -173,8 +173,7 @@ ORVFAmount decimalWithSeventeenFractionDigits(double value)
 
 } // namespace
 
-ORVFAmount ORVFAmortizationCalculator::paymentPeriodRateForIntervalRate(const ORVFAmount& intervalRate,
-                                                                        int compoundingPeriodsPerInterval,
+ORVFAmount ORVFAmortizationCalculator::paymentPeriodRateForIntervalRate(const ORVFAmount& intervalRate, int compoundingPeriodsPerInterval,
                                                                         int paymentPeriodsPerInterval)
 {
     if (!intervalRate || compoundingPeriodsPerInterval <= 0 || paymentPeriodsPerInterval <= 0)
@@ -187,8 +186,8 @@ ORVFAmount ORVFAmortizationCalculator::paymentPeriodRateForIntervalRate(const OR
     return orvfDecimalNumberBySubtracting(Decimal::fromDouble(growth), orvfOne());
 }
 
-ORVFAmount ORVFAmortizationCalculator::paymentOnInitialPrincipal(const ORVFAmount& principal,
-                                                                 const ORVFAmount& periodRate, int numberOfPeriods)
+ORVFAmount ORVFAmortizationCalculator::paymentOnInitialPrincipal(const ORVFAmount& principal, const ORVFAmount& periodRate,
+                                                                 int numberOfPeriods)
 {
     if (!principal || !periodRate || numberOfPeriods <= 0)
         return std::nullopt;
@@ -196,19 +195,16 @@ ORVFAmount ORVFAmortizationCalculator::paymentOnInitialPrincipal(const ORVFAmoun
     if (periodRate->isZero())
         return orvfDecimalNumberByDividingBy(principal, periods);
     const Decimal growth = (orvfOne() + *periodRate).raisedToPower(static_cast<unsigned>(numberOfPeriods));
-    const ORVFAmount numerator = orvfDecimalNumberByMultiplyingBy(
-        orvfDecimalNumberByMultiplyingBy(principal, periodRate), growth);
+    const ORVFAmount numerator = orvfDecimalNumberByMultiplyingBy(orvfDecimalNumberByMultiplyingBy(principal, periodRate), growth);
     return orvfDecimalNumberByDividingBy(numerator, orvfDecimalNumberBySubtracting(growth, orvfOne()));
 }
 
-ORVFAmount ORVFAmortizationCalculator::interestForCurrentPrincipal(const ORVFAmount& principal,
-                                                                   const ORVFAmount& periodRate)
+ORVFAmount ORVFAmortizationCalculator::interestForCurrentPrincipal(const ORVFAmount& principal, const ORVFAmount& periodRate)
 {
     return orvfDecimalNumberByMultiplyingBy(principal, periodRate);
 }
 
-double ORVFAmortizationCalculator::annualIntervalFromDate(const std::optional<orv::Date>& from,
-                                                          const std::optional<orv::Date>& to,
+double ORVFAmortizationCalculator::annualIntervalFromDate(const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,
                                                           const orv::Calendar* calendar)
 {
     if (!from || !to || !calendar)
@@ -219,8 +215,7 @@ double ORVFAmortizationCalculator::annualIntervalFromDate(const std::optional<or
     return static_cast<double>(days) / DaysPerYear;
 }
 
-ORVFAmount ORVFAmortizationCalculator::internalRateOfReturnForDataset(const QVariantList& dataset,
-                                                                      EnumerationOptions options,
+ORVFAmount ORVFAmortizationCalculator::internalRateOfReturnForDataset(const QVariantList& dataset, EnumerationOptions options,
                                                                       const PointGenerator& pointGenerator)
 {
     if (dataset.isEmpty() || !pointGenerator)

@@ -25,7 +25,10 @@ struct ORVFCashFlowPoint {
 // between dates and the internal rate of return of dated cash flows. Stateless.
 class ORV_FOUNDATION_EXPORT ORVFAmortizationCalculator {
 public:
-    enum class EnumerationOption { Concurrent = 1 << 0, Reverse = 1 << 1 };
+    enum class EnumerationOption {
+        Concurrent = 1 << 0,
+        Reverse = 1 << 1
+    };
     Q_DECLARE_FLAGS(EnumerationOptions, EnumerationOption)
 
     // Answers the point of one element; may set *stop to end the enumeration early.
@@ -38,8 +41,7 @@ public:
                                                        int paymentPeriodsPerInterval);
     // The level payment P i (1 + i)^n / ((1 + i)^n - 1); P / n for a zero rate; absent when an
     // operand is absent or the period count is not positive.
-    static ORVFAmount paymentOnInitialPrincipal(const ORVFAmount& principal, const ORVFAmount& periodRate,
-                                                int numberOfPeriods);
+    static ORVFAmount paymentOnInitialPrincipal(const ORVFAmount& principal, const ORVFAmount& periodRate, int numberOfPeriods);
     static ORVFAmount interestForCurrentPrincipal(const ORVFAmount& principal, const ORVFAmount& periodRate);
     // Whole days from one date to the other over 365.2625; 0 when an argument is absent.
     static double annualIntervalFromDate(const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,

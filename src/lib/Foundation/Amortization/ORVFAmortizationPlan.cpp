@@ -32,8 +32,8 @@ qsizetype walkLimit(const ORVFAmortizationPlan::SegmentList& segments)
 } // namespace
 
 std::shared_ptr<ORVFAmortizationPlan> ORVFAmortizationPlan::initWithStartDate(const ORVFOptionalDate& startDate,
-                                                                             const ORVFAmortizationPlanSegment& segment,
-                                                                             const ORVFOptionalDate& endDate)
+                                                                              const ORVFAmortizationPlanSegment& segment,
+                                                                              const ORVFOptionalDate& endDate)
 {
     auto plan = std::make_shared<ORVFAmortizationPlan>();
     const Segment first = segment.copy();
@@ -58,8 +58,7 @@ std::shared_ptr<ORVFAmortizationPlan> ORVFAmortizationPlan::copy() const
 
 std::shared_ptr<ORVFAmortizationPlan> ORVFAmortizationPlan::self() const
 {
-    return std::static_pointer_cast<ORVFAmortizationPlan>(
-        std::const_pointer_cast<orv::KeyValueCoding>(weak_from_this().lock()));
+    return std::static_pointer_cast<ORVFAmortizationPlan>(std::const_pointer_cast<orv::KeyValueCoding>(weak_from_this().lock()));
 }
 
 // ---- Properties ----
@@ -213,16 +212,15 @@ Segment ORVFAmortizationPlan::planSegementNoCopyForDate(const ORVFOptionalDate& 
         *lastContributionDate = std::nullopt;
         if (interval >= 1 && segment->startDate()) {
             const qint64 units = orvfIntervalInCalendarUnit(calendar, unit, *segment->startDate(), end);
-            *lastContributionDate = ORVFAmortizationPlanSegment::contributionDateAfterCount(
-                units / interval, segment->startDate(), frequency, calendar);
+            *lastContributionDate =
+                ORVFAmortizationPlanSegment::contributionDateAfterCount(units / interval, segment->startDate(), frequency, calendar);
         }
     }
     return segment;
 }
 
-Segment ORVFAmortizationPlan::planSegementForDate(const ORVFOptionalDate& date, const orv::Calendar& calendar,
-                                                  ORVFOptionalDate* startDate, ORVFOptionalDate* endDate,
-                                                  ORVFOptionalDate* lastContributionDate) const
+Segment ORVFAmortizationPlan::planSegementForDate(const ORVFOptionalDate& date, const orv::Calendar& calendar, ORVFOptionalDate* startDate,
+                                                  ORVFOptionalDate* endDate, ORVFOptionalDate* lastContributionDate) const
 {
     const Segment segment = planSegementNoCopyForDate(date, calendar, startDate, endDate, lastContributionDate);
     return segment ? segment->copy() : nullptr;
@@ -230,10 +228,9 @@ Segment ORVFAmortizationPlan::planSegementForDate(const ORVFOptionalDate& date, 
 
 // ---- Planned amounts ----
 
-ORVFAmount ORVFAmortizationPlan::plannedContributionsFromStartDate(const ORVFOptionalDate& startDate,
-                                                                  const ORVFOptionalDate& endDate,
-                                                                  const orv::Calendar& calendar, bool continuous,
-                                                                  const orv::DecimalBehavior* roundingBehavior) const
+ORVFAmount ORVFAmortizationPlan::plannedContributionsFromStartDate(const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate,
+                                                                   const orv::Calendar& calendar, bool continuous,
+                                                                   const orv::DecimalBehavior* roundingBehavior) const
 {
     ORVFAmount total = orv::Decimal();
     const ORVFOptionalDate planStart = planStartDate();
@@ -262,8 +259,7 @@ ORVFAmount ORVFAmortizationPlan::plannedContributionsFromStartDate(const ORVFOpt
     return total;
 }
 
-ORVFAmount ORVFAmortizationPlan::plannedBalanceOnDate(const ORVFOptionalDate& date, bool inclusive,
-                                                      const orv::Calendar& calendar,
+ORVFAmount ORVFAmortizationPlan::plannedBalanceOnDate(const ORVFOptionalDate& date, bool inclusive, const orv::Calendar& calendar,
                                                       const orv::DecimalBehavior* roundingBehavior) const
 {
     const auto covers = [&](Date boundary) { return inclusive ? !(*date < boundary) : *date > boundary; };
@@ -279,8 +275,7 @@ ORVFAmount ORVFAmortizationPlan::plannedBalanceOnDate(const ORVFOptionalDate& da
         if (!segment)
             break;
         const Date until = date->earlierDate(*segmentEnd);
-        const ORVFAmount principal = segment->currentPrincipal() ? segment->currentPrincipal()
-                                                                 : (balance ? balance : orv::Decimal());
+        const ORVFAmount principal = segment->currentPrincipal() ? segment->currentPrincipal() : (balance ? balance : orv::Decimal());
         balance = segment->plannedPrincipalOnDate(until, principal, current, calendar, roundingBehavior);
         current = *segmentEnd;
         if (!covers(current))
@@ -289,8 +284,7 @@ ORVFAmount ORVFAmortizationPlan::plannedBalanceOnDate(const ORVFOptionalDate& da
     return balance;
 }
 
-ORVFAmount ORVFAmortizationPlan::plannedPeakBalanceBetweenStartDate(const ORVFOptionalDate& startDate,
-                                                                    const ORVFOptionalDate& endDate,
+ORVFAmount ORVFAmortizationPlan::plannedPeakBalanceBetweenStartDate(const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate,
                                                                     const orv::Calendar& calendar,
                                                                     const orv::DecimalBehavior* roundingBehavior,
                                                                     ORVFOptionalDate* peakDate) const
@@ -322,8 +316,7 @@ ORVFAmount ORVFAmortizationPlan::plannedPeakBalanceBetweenStartDate(const ORVFOp
             consider(plannedBalanceOnDate(until, false, calendar, roundingBehavior), until);
         } else {
             // An open-ended segment has no peak while its balance keeps growing.
-            const ORVFOptionalDate later = orvfDateByAddingInterval(calendar, PeakGrowthTestYears,
-                                                                    orv::CalendarUnitYear, from);
+            const ORVFOptionalDate later = orvfDateByAddingInterval(calendar, PeakGrowthTestYears, orv::CalendarUnitYear, from);
             const ORVFAmount laterBalance = plannedBalanceOnDate(later, false, calendar, roundingBehavior);
             if (laterBalance && balanceAtStart && *laterBalance > *balanceAtStart) {
                 peak.reset();
@@ -340,8 +333,7 @@ ORVFAmount ORVFAmortizationPlan::plannedPeakBalanceBetweenStartDate(const ORVFOp
     return peak;
 }
 
-ORVFOptionalDate ORVFAmortizationPlan::contributionDateAfterDate(const ORVFOptionalDate& date,
-                                                                const orv::Calendar& calendar) const
+ORVFOptionalDate ORVFAmortizationPlan::contributionDateAfterDate(const ORVFOptionalDate& date, const orv::Calendar& calendar) const
 {
     const ORVFOptionalDate planStart = planStartDate();
     if (!date || (planStart && *date < *planStart))
@@ -354,9 +346,7 @@ ORVFOptionalDate ORVFAmortizationPlan::contributionDateAfterDate(const ORVFOptio
 
 QVariant ORVFAmortizationPlan::valueForKey(const QString& key) const
 {
-    const auto dateVariant = [](const ORVFOptionalDate& date) {
-        return date ? QVariant::fromValue(*date) : QVariant();
-    };
+    const auto dateVariant = [](const ORVFOptionalDate& date) { return date ? QVariant::fromValue(*date) : QVariant(); };
     if (key == u"segments")
         return orv::variantListFromObjects(m_segments);
     if (key == u"endDate")

@@ -30,9 +30,8 @@ public:
     ORVFAmortizationPlan() = default;
     // A plan of one segment: a copy of `segment` starting at `startDate` (now when absent), with
     // the end date (the far future when absent).
-    static std::shared_ptr<ORVFAmortizationPlan> initWithStartDate(const ORVFOptionalDate& startDate,
-                                                                   const ORVFAmortizationPlanSegment& segment,
-                                                                   const ORVFOptionalDate& endDate);
+    static std::shared_ptr<ORVFAmortizationPlan>
+    initWithStartDate(const ORVFOptionalDate& startDate, const ORVFAmortizationPlanSegment& segment, const ORVFOptionalDate& endDate);
     // A new plan with copies of the segments and the same end date.
     std::shared_ptr<ORVFAmortizationPlan> copy() const;
 
@@ -55,19 +54,17 @@ public:
     // one running past the span's end resumes there. A gap between the new segment and the rest
     // of the plan is filled by a segment without contributions. `lastSegmentOfPlan` makes the
     // span's end the plan's end and drops the segments after the new one.
-    void setPlanSegment(const ORVFAmortizationPlanSegment& segment, const ORVFOptionalDate& startDate,
-                        const ORVFOptionalDate& endDate, bool lastSegmentOfPlan);
+    void setPlanSegment(const ORVFAmortizationPlanSegment& segment, const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate,
+                        bool lastSegmentOfPlan);
 
     // The segment in force on the date (the plan's start when absent) with its start, end and last
     // contribution date (the last period boundary on or before its end); null before the plan's
     // start and at or after the end of the last segment.
-    Segment planSegementNoCopyForDate(const ORVFOptionalDate& date, const orv::Calendar& calendar,
-                                      ORVFOptionalDate* startDate = nullptr, ORVFOptionalDate* endDate = nullptr,
-                                      ORVFOptionalDate* lastContributionDate = nullptr) const;
+    Segment planSegementNoCopyForDate(const ORVFOptionalDate& date, const orv::Calendar& calendar, ORVFOptionalDate* startDate = nullptr,
+                                      ORVFOptionalDate* endDate = nullptr, ORVFOptionalDate* lastContributionDate = nullptr) const;
     // The same, answering a copy of the segment (a copy has no plan).
-    Segment planSegementForDate(const ORVFOptionalDate& date, const orv::Calendar& calendar,
-                                ORVFOptionalDate* startDate = nullptr, ORVFOptionalDate* endDate = nullptr,
-                                ORVFOptionalDate* lastContributionDate = nullptr) const;
+    Segment planSegementForDate(const ORVFOptionalDate& date, const orv::Calendar& calendar, ORVFOptionalDate* startDate = nullptr,
+                                ORVFOptionalDate* endDate = nullptr, ORVFOptionalDate* lastContributionDate = nullptr) const;
 
     // The planned contributions of all segments from one date to the other. Counting contribution
     // dates, a date on which the next segment starts counts for that segment only.
@@ -81,8 +78,7 @@ public:
     // The highest planned balance between the dates and the date it occurs (ties keep the earlier
     // date); absent when there is none, also when an open-ended segment keeps growing.
     ORVFAmount plannedPeakBalanceBetweenStartDate(const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate,
-                                                  const orv::Calendar& calendar,
-                                                  const orv::DecimalBehavior* roundingBehavior,
+                                                  const orv::Calendar& calendar, const orv::DecimalBehavior* roundingBehavior,
                                                   ORVFOptionalDate* peakDate = nullptr) const;
     // The plan's start for an absent date or one before the start; otherwise the next contribution
     // date of the segment in force; absent when none is.

@@ -184,11 +184,12 @@ void ORVFAmortizationPlanSegment::setAmortizationPlan(const std::shared_ptr<ORVF
 
 // ---- The formulas with explicit terms ----
 
-ORVFAmount ORVFAmortizationPlanSegment::plannedPrincipalOnDate(
-    const ORVFOptionalDate& date, const ORVFAmount& principal, const ORVFOptionalDate& fristContributionDate,
-    const ORVFAmount& contribution, const ORVFOptionalRecurrencePeriod& contributionFrequncy,
-    const ORVFAmount& anualCompoundingRate, const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
-    const orv::DecimalBehavior* roundingBehavior)
+ORVFAmount ORVFAmortizationPlanSegment::plannedPrincipalOnDate(const ORVFOptionalDate& date, const ORVFAmount& principal,
+                                                               const ORVFOptionalDate& fristContributionDate,
+                                                               const ORVFAmount& contribution,
+                                                               const ORVFOptionalRecurrencePeriod& contributionFrequncy,
+                                                               const ORVFAmount& anualCompoundingRate, const ORVFAmount& anualInflationRate,
+                                                               const orv::Calendar& calendar, const orv::DecimalBehavior* roundingBehavior)
 {
     const std::optional<Cadence> cadence = cadenceOf(contributionFrequncy);
     if (!date || !fristContributionDate || !cadence)
@@ -206,22 +207,21 @@ ORVFAmount ORVFAmortizationPlanSegment::plannedPrincipalOnDate(
         const double periodRate = anualCompoundingRate->toDouble() / periodsPerYear;
         const double growthRate = doubleOr(anualInflationRate, 0) / periodsPerYear;
         const double growth = std::pow(1 + periodRate, periods);
-        const double contributions =
-            contributionsValue(doubleOr(contribution, 0), periodRate, growthRate, periods, growth);
+        const double contributions = contributionsValue(doubleOr(contribution, 0), periodRate, growthRate, periods, growth);
         return roundedAmount(growth * doubleOr(principal, 0) + contributions, roundingBehavior);
     }
 
     // Without growth: one contribution per whole period; none before the first contribution date.
     const qint64 wholeUnits = orvfIntervalInCalendarUnit(calendar, cadence->unit, firstDate, *date);
     const qint64 periods = std::max<qint64>(0, wholeUnits / cadence->interval);
-    const ORVFAmount added = orvfDecimalNumberByMultiplyingBy(contribution.value_or(Decimal()),
-                                                              orvfDecimalNumberWithInteger(periods), roundingBehavior);
+    const ORVFAmount added =
+        orvfDecimalNumberByMultiplyingBy(contribution.value_or(Decimal()), orvfDecimalNumberWithInteger(periods), roundingBehavior);
     return orvfDecimalNumberByAdding(principal.value_or(Decimal()), added, roundingBehavior);
 }
 
-ORVFOptionalDate ORVFAmortizationPlanSegment::contributionDateAfterCount(
-    qint64 count, const ORVFOptionalDate& startDate, const ORVFOptionalRecurrencePeriod& contributionFrequncy,
-    const orv::Calendar& calendar)
+ORVFOptionalDate ORVFAmortizationPlanSegment::contributionDateAfterCount(qint64 count, const ORVFOptionalDate& startDate,
+                                                                         const ORVFOptionalRecurrencePeriod& contributionFrequncy,
+                                                                         const orv::Calendar& calendar)
 {
     const std::optional<Cadence> cadence = cadenceOf(contributionFrequncy);
     if (!cadence)
@@ -230,20 +230,18 @@ ORVFOptionalDate ORVFAmortizationPlanSegment::contributionDateAfterCount(
 }
 
 qint64 ORVFAmortizationPlanSegment::numberOfContributionPeriodsToReachBalance(
-    const ORVFAmount& balance, const ORVFAmount& principal, const ORVFOptionalDate& fristContributionDate,
-    const ORVFAmount& contribution, const ORVFOptionalRecurrencePeriod& contributionFrequncy,
-    const ORVFAmount& anualCompoundingRate, const ORVFOptionalRecurrencePeriod& /*compoundingFrequncy*/,
-    const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
+    const ORVFAmount& balance, const ORVFAmount& principal, const ORVFOptionalDate& fristContributionDate, const ORVFAmount& contribution,
+    const ORVFOptionalRecurrencePeriod& contributionFrequncy, const ORVFAmount& anualCompoundingRate,
+    const ORVFOptionalRecurrencePeriod& /*compoundingFrequncy*/, const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
     const orv::DecimalBehavior* roundingBehavior)
 {
     if (!balance || !principal || !fristContributionDate || !contributionFrequncy || !cadenceOf(contributionFrequncy))
         return NeverReached;
 
     const auto balanceAfter = [&](qint64 count) {
-        const ORVFOptionalDate date =
-            contributionDateAfterCount(count, fristContributionDate, contributionFrequncy, calendar);
-        return plannedPrincipalOnDate(date, principal, fristContributionDate, contribution, contributionFrequncy,
-                                      anualCompoundingRate, anualInflationRate, calendar, roundingBehavior);
+        const ORVFOptionalDate date = contributionDateAfterCount(count, fristContributionDate, contributionFrequncy, calendar);
+        return plannedPrincipalOnDate(date, principal, fristContributionDate, contribution, contributionFrequncy, anualCompoundingRate,
+                                      anualInflationRate, calendar, roundingBehavior);
     };
     const auto signOfChange = [&](const ORVFAmount& value) {
         return orvfCompareWithZero(orvfDecimalNumberBySubtracting(value, principal));
@@ -304,10 +302,11 @@ ORVFAmount ORVFAmortizationPlanSegment::startingPrincipalForRecuringPayment(
     return roundedAmount(-(payments / growth), roundingBehavior);
 }
 
-ORVFAmount ORVFAmortizationPlanSegment::presentValueForFurureValue(
-    const ORVFAmount& futureValue, qint64 numberOfPeriods, const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
-    const ORVFAmount& anualCompoundingRate, const ORVFAmount& anualInflationRate, const orv::Calendar& /*calendar*/,
-    const orv::DecimalBehavior* roundingBehavior)
+ORVFAmount ORVFAmortizationPlanSegment::presentValueForFurureValue(const ORVFAmount& futureValue, qint64 numberOfPeriods,
+                                                                   const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
+                                                                   const ORVFAmount& anualCompoundingRate,
+                                                                   const ORVFAmount& anualInflationRate, const orv::Calendar& /*calendar*/,
+                                                                   const orv::DecimalBehavior* roundingBehavior)
 {
     const double perYear = compoundingFrequncy ? compoundingFrequncy->frequencyPerYear() : 0;
     if (!futureValue || !(perYear > 0) || !std::isfinite(perYear))
@@ -318,10 +317,10 @@ ORVFAmount ORVFAmortizationPlanSegment::presentValueForFurureValue(
     return roundedAmount(futureValue->toDouble() * inflation / discount, roundingBehavior);
 }
 
-ORVFAmount ORVFAmortizationPlanSegment::furureValueForPresentValue(
-    const ORVFAmount& presentValue, qint64 numberOfPeriods, const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
-    const ORVFAmount& anualInflationRate, const orv::Calendar& /*calendar*/,
-    const orv::DecimalBehavior* roundingBehavior)
+ORVFAmount ORVFAmortizationPlanSegment::furureValueForPresentValue(const ORVFAmount& presentValue, qint64 numberOfPeriods,
+                                                                   const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
+                                                                   const ORVFAmount& anualInflationRate, const orv::Calendar& /*calendar*/,
+                                                                   const orv::DecimalBehavior* roundingBehavior)
 {
     const double perYear = compoundingFrequncy ? compoundingFrequncy->frequencyPerYear() : 0;
     if (!presentValue || !(perYear > 0) || !std::isfinite(perYear))
@@ -332,28 +331,26 @@ ORVFAmount ORVFAmortizationPlanSegment::furureValueForPresentValue(
 
 // ---- The formulas with the segment's terms ----
 
-ORVFAmount ORVFAmortizationPlanSegment::plannedPrincipalOnDate(const ORVFOptionalDate& date,
-                                                               const ORVFAmount& principal,
-                                                               const ORVFOptionalDate& fristContributionDate,
-                                                               const orv::Calendar& calendar,
+ORVFAmount ORVFAmortizationPlanSegment::plannedPrincipalOnDate(const ORVFOptionalDate& date, const ORVFAmount& principal,
+                                                               const ORVFOptionalDate& fristContributionDate, const orv::Calendar& calendar,
                                                                const orv::DecimalBehavior* roundingBehavior) const
 {
-    return plannedPrincipalOnDate(date, principal, fristContributionDate, m_contribution, m_contributionFrequncy,
-                                  m_anualCompoundingRate, m_anualInflationRate, calendar, roundingBehavior);
+    return plannedPrincipalOnDate(date, principal, fristContributionDate, m_contribution, m_contributionFrequncy, m_anualCompoundingRate,
+                                  m_anualInflationRate, calendar, roundingBehavior);
 }
 
-qint64 ORVFAmortizationPlanSegment::numberOfContributionPeriodsToReachBalance(
-    const ORVFAmount& balance, const ORVFAmount& startingWithBalance, const ORVFOptionalDate& fristContributionDate,
-    const orv::Calendar& calendar, const orv::DecimalBehavior* roundingBehavior) const
+qint64 ORVFAmortizationPlanSegment::numberOfContributionPeriodsToReachBalance(const ORVFAmount& balance,
+                                                                              const ORVFAmount& startingWithBalance,
+                                                                              const ORVFOptionalDate& fristContributionDate,
+                                                                              const orv::Calendar& calendar,
+                                                                              const orv::DecimalBehavior* roundingBehavior) const
 {
     return numberOfContributionPeriodsToReachBalance(balance, startingWithBalance, fristContributionDate, m_contribution,
-                                                     m_contributionFrequncy, m_anualCompoundingRate,
-                                                     m_compoundingFrequncy, m_anualInflationRate, calendar,
-                                                     roundingBehavior);
+                                                     m_contributionFrequncy, m_anualCompoundingRate, m_compoundingFrequncy,
+                                                     m_anualInflationRate, calendar, roundingBehavior);
 }
 
-ORVFOptionalDate ORVFAmortizationPlanSegment::contributionDateAfterDate(const ORVFOptionalDate& date,
-                                                                        const orv::Calendar& calendar) const
+ORVFOptionalDate ORVFAmortizationPlanSegment::contributionDateAfterDate(const ORVFOptionalDate& date, const orv::Calendar& calendar) const
 {
     const std::optional<Cadence> cadence = cadenceOf(m_contributionFrequncy);
     if (!date || !cadence)
@@ -366,24 +363,22 @@ ORVFOptionalDate ORVFAmortizationPlanSegment::contributionDateAfterDate(const OR
     return addingUnits(calendar, cadence->unit, wholeUnits / cadence->interval + 1, cadence->interval, m_startDate);
 }
 
-ORVFAmount ORVFAmortizationPlanSegment::plannedContributionsFromStartDate(
-    const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate, const orv::Calendar& calendar, bool continuous,
-    const orv::DecimalBehavior* roundingBehavior) const
+ORVFAmount ORVFAmortizationPlanSegment::plannedContributionsFromStartDate(const ORVFOptionalDate& startDate,
+                                                                          const ORVFOptionalDate& endDate, const orv::Calendar& calendar,
+                                                                          bool continuous,
+                                                                          const orv::DecimalBehavior* roundingBehavior) const
 {
     const std::optional<Cadence> cadence = cadenceOf(m_contributionFrequncy);
     if (!startDate || !endDate || !cadence)
         return std::nullopt;
     if (continuous) {
-        const double periods =
-            orvfCountOfCalendarUnit(calendar, cadence->unit, *startDate, *endDate) / double(cadence->interval);
+        const double periods = orvfCountOfCalendarUnit(calendar, cadence->unit, *startDate, *endDate) / double(cadence->interval);
         return orvfDecimalNumberByMultiplyingBy(m_contribution, orvfDecimalNumberWithDouble(periods), roundingBehavior);
     }
     // The contribution date on or before the start, then every contribution date up to the end.
     const orv::Date segmentStart = m_startDate.value_or(*startDate);
-    const qint64 periodsBefore =
-        orvfIntervalInCalendarUnit(calendar, cadence->unit, segmentStart, *startDate) / cadence->interval;
-    const ORVFOptionalDate previous =
-        addingUnits(calendar, cadence->unit, periodsBefore, cadence->interval, segmentStart);
+    const qint64 periodsBefore = orvfIntervalInCalendarUnit(calendar, cadence->unit, segmentStart, *startDate) / cadence->interval;
+    const ORVFOptionalDate previous = addingUnits(calendar, cadence->unit, periodsBefore, cadence->interval, segmentStart);
     if (!previous)
         return std::nullopt;
     const qint64 periods = orvfIntervalInCalendarUnit(calendar, cadence->unit, *previous, *endDate) / cadence->interval;

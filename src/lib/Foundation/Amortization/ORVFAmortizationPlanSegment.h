@@ -71,12 +71,10 @@ public:
     // contribution and inflation count as zero; absent dates, and growth beyond the range of a
     // double, give an absent amount.
     static ORVFAmount plannedPrincipalOnDate(const ORVFOptionalDate& date, const ORVFAmount& principal,
-                                             const ORVFOptionalDate& fristContributionDate,
-                                             const ORVFAmount& contribution,
+                                             const ORVFOptionalDate& fristContributionDate, const ORVFAmount& contribution,
                                              const ORVFOptionalRecurrencePeriod& contributionFrequncy,
-                                             const ORVFAmount& anualCompoundingRate,
-                                             const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
-                                             const orv::DecimalBehavior* roundingBehavior);
+                                             const ORVFAmount& anualCompoundingRate, const ORVFAmount& anualInflationRate,
+                                             const orv::Calendar& calendar, const orv::DecimalBehavior* roundingBehavior);
     // The date `count` contribution periods after the start.
     static ORVFOptionalDate contributionDateAfterCount(qint64 count, const ORVFOptionalDate& startDate,
                                                        const ORVFOptionalRecurrencePeriod& contributionFrequncy,
@@ -84,29 +82,27 @@ public:
     // The smallest number of contribution periods after which the planned principal reaches the
     // balance; NeverReached for missing terms, a plan moving away from the target, and a target
     // not reached within MaximumSearchedPeriods.
-    static qint64 numberOfContributionPeriodsToReachBalance(
-        const ORVFAmount& balance, const ORVFAmount& principal, const ORVFOptionalDate& fristContributionDate,
-        const ORVFAmount& contribution, const ORVFOptionalRecurrencePeriod& contributionFrequncy,
-        const ORVFAmount& anualCompoundingRate, const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
-        const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
-        const orv::DecimalBehavior* roundingBehavior);
+    static qint64 numberOfContributionPeriodsToReachBalance(const ORVFAmount& balance, const ORVFAmount& principal,
+                                                            const ORVFOptionalDate& fristContributionDate, const ORVFAmount& contribution,
+                                                            const ORVFOptionalRecurrencePeriod& contributionFrequncy,
+                                                            const ORVFAmount& anualCompoundingRate,
+                                                            const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
+                                                            const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
+                                                            const orv::DecimalBehavior* roundingBehavior);
     // The principal that funds `numberOfPayments` payments, each paid at the start of its period,
     // as a negative amount (at a zero rate, the sum of the payments); absent without a rate and for
     // a negative one. The units per year are measured on the calendar's current date.
-    static ORVFAmount startingPrincipalForRecuringPayment(const ORVFAmount& payment,
-                                                          const ORVFOptionalRecurrencePeriod& paymentFrequncey,
+    static ORVFAmount startingPrincipalForRecuringPayment(const ORVFAmount& payment, const ORVFOptionalRecurrencePeriod& paymentFrequncey,
                                                           qint64 numberOfPayments, const ORVFAmount& anualCompoundingRate,
                                                           const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
-                                                          const ORVFAmount& anualInflationRate,
-                                                          const orv::Calendar& calendar,
+                                                          const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
                                                           const orv::DecimalBehavior* roundingBehavior);
     // V (1 + i)^(N / e) / (1 + r / e)^N with e the compounding periods per year; absent for an
     // absent value and for a compounding frequency without periods per year.
     static ORVFAmount presentValueForFurureValue(const ORVFAmount& futureValue, qint64 numberOfPeriods,
                                                  const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
-                                                 const ORVFAmount& anualCompoundingRate,
-                                                 const ORVFAmount& anualInflationRate, const orv::Calendar& calendar,
-                                                 const orv::DecimalBehavior* roundingBehavior);
+                                                 const ORVFAmount& anualCompoundingRate, const ORVFAmount& anualInflationRate,
+                                                 const orv::Calendar& calendar, const orv::DecimalBehavior* roundingBehavior);
     // V (1 + x / e)^N, x being the rate passed as `anualInflationRate`; absent as above.
     static ORVFAmount furureValueForPresentValue(const ORVFAmount& presentValue, qint64 numberOfPeriods,
                                                  const ORVFOptionalRecurrencePeriod& compoundingFrequncy,
@@ -118,8 +114,7 @@ public:
                                       const ORVFOptionalDate& fristContributionDate, const orv::Calendar& calendar,
                                       const orv::DecimalBehavior* roundingBehavior) const;
     qint64 numberOfContributionPeriodsToReachBalance(const ORVFAmount& balance, const ORVFAmount& startingWithBalance,
-                                                     const ORVFOptionalDate& fristContributionDate,
-                                                     const orv::Calendar& calendar,
+                                                     const ORVFOptionalDate& fristContributionDate, const orv::Calendar& calendar,
                                                      const orv::DecimalBehavior* roundingBehavior) const;
     // The first contribution date strictly after the date (the start for a date before it).
     ORVFOptionalDate contributionDateAfterDate(const ORVFOptionalDate& date, const orv::Calendar& calendar) const;

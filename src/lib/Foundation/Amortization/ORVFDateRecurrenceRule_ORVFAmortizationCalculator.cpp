@@ -18,11 +18,10 @@ struct Lists {
     NumberList daysOfTheYear;
 };
 
-ORVFDateRecurrenceRule makeRule(qint64 frequency, qint64 interval, qint64 anchorIndex, bool absolute,
-                                const Lists& lists)
+ORVFDateRecurrenceRule makeRule(qint64 frequency, qint64 interval, qint64 anchorIndex, bool absolute, const Lists& lists)
 {
-    return ORVFDateRecurrenceRule(frequency, interval, anchorIndex, absolute, lists.daysOfTheWeek,
-                                  lists.daysOfTheMonth, lists.monthsOfTheYear, {}, lists.daysOfTheYear, {});
+    return ORVFDateRecurrenceRule(frequency, interval, anchorIndex, absolute, lists.daysOfTheWeek, lists.daysOfTheMonth,
+                                  lists.monthsOfTheYear, {}, lists.daysOfTheYear, {});
 }
 
 std::optional<DayList> paymentWeekday(ORVFOptionalNumber weekday)
@@ -79,8 +78,7 @@ ORVFDateRecurrenceRule scheduleForQuarterlyPayments()
     return makeRule(CalendarUnitQuarter, 1, 0, false, {});
 }
 
-ORVFDateRecurrenceRule scheduleForSemiAnnualPayments(ORVFOptionalNumber firstDayOfYear,
-                                                     ORVFOptionalNumber secondPayment)
+ORVFDateRecurrenceRule scheduleForSemiAnnualPayments(ORVFOptionalNumber firstDayOfYear, ORVFOptionalNumber secondPayment)
 {
     const qint64 first = firstDayOfYear.value_or(1);
     const qint64 second = secondPayment.value_or(first >= 1 && first <= 183 ? first + 182 : -1);
@@ -109,8 +107,7 @@ ORVFDateRecurrenceRule absoluteScheduleForWeeklyPaymentsIncludingDate(orv::Date 
 ORVFDateRecurrenceRule absoluteScheduleForBiweeklyPaymentsIncludingDate(orv::Date date, const orv::Calendar& calendar)
 {
     const DayList days{ORVFDateRecurrenceDayOfWeek(componentOf(calendar, orv::CalendarUnitWeekday, date), 0)};
-    const qint64 anchor =
-        ORVFDateRecurrenceRule::anchorIndexForAbsoluteRecurrenceWithFrequency(CalendarUnitWeekOfYear, 2, date, calendar);
+    const qint64 anchor = ORVFDateRecurrenceRule::anchorIndexForAbsoluteRecurrenceWithFrequency(CalendarUnitWeekOfYear, 2, date, calendar);
     return makeRule(CalendarUnitWeekOfYear, 2, anchor, true, {days, {}, {}, {}});
 }
 
@@ -119,30 +116,25 @@ ORVFDateRecurrenceRule absoluteScheduleForMonthlyPaymentsIncludingDate(orv::Date
     return makeRule(CalendarUnitMonth, 1, 0, true, {{}, {componentOf(calendar, orv::CalendarUnitDay, date)}, {}, {}});
 }
 
-ORVFDateRecurrenceRule absoluteScheduleForSemiMonthlyPaymentsIncludingDate(orv::Date date, orv::Date andDate,
-                                                                           const orv::Calendar& calendar)
+ORVFDateRecurrenceRule absoluteScheduleForSemiMonthlyPaymentsIncludingDate(orv::Date date, orv::Date andDate, const orv::Calendar& calendar)
 {
-    const NumberList days{componentOf(calendar, orv::CalendarUnitDay, date),
-                          componentOf(calendar, orv::CalendarUnitDay, andDate)};
+    const NumberList days{componentOf(calendar, orv::CalendarUnitDay, date), componentOf(calendar, orv::CalendarUnitDay, andDate)};
     return makeRule(CalendarUnitMonth, 1, 0, false, {{}, days, {}, {}});
 }
 
-ORVFDateRecurrenceRule absoluteScheduleForQuarterlyPaymentsIncludingDate(orv::Date date,
-                                                                         const orv::Calendar& calendar)
+ORVFDateRecurrenceRule absoluteScheduleForQuarterlyPaymentsIncludingDate(orv::Date date, const orv::Calendar& calendar)
 {
     const qint64 day = componentOf(calendar, orv::CalendarUnitDay, date);
     const qint64 month = componentOf(calendar, orv::CalendarUnitMonth, date);
     return makeRule(CalendarUnitQuarter, 1, 0, false, {{}, {day}, {month % 3}, {}});
 }
 
-ORVFDateRecurrenceRule absoluteScheduleForSemiAnnualPaymentsIncludingDate(orv::Date date,
-                                                                          const std::optional<orv::Date>& andDate,
+ORVFDateRecurrenceRule absoluteScheduleForSemiAnnualPaymentsIncludingDate(orv::Date date, const std::optional<orv::Date>& andDate,
                                                                           const orv::Calendar& calendar)
 {
     const qint64 day = componentOf(calendar, orv::CalendarUnitDay, date);
     const qint64 month = componentOf(calendar, orv::CalendarUnitMonth, date);
-    const qint64 secondMonth =
-        andDate ? componentOf(calendar, orv::CalendarUnitMonth, *andDate) : (month + 6) % 12;
+    const qint64 secondMonth = andDate ? componentOf(calendar, orv::CalendarUnitMonth, *andDate) : (month + 6) % 12;
     return makeRule(CalendarUnitYear, 1, 0, false, {{}, {day}, {month, secondMonth}, {}});
 }
 
@@ -176,14 +168,19 @@ qint64 numberOfPaymentPeriodsPerYear(const ORVFDateRecurrenceRule& rule)
         else if (countOf(rule.daysOfTheWeek()) > 0)
             times = countOf(rule.daysOfTheWeek());
         break;
-    case orv::CalendarUnitDay: base = 365; break;
-    case CalendarUnitQuarter: base = 4; break;
+    case orv::CalendarUnitDay:
+        base = 365;
+        break;
+    case CalendarUnitQuarter:
+        base = 4;
+        break;
     case CalendarUnitWeekOfYear:
         base = 52;
         if (countOf(rule.daysOfTheWeek()) > 0)
             times = countOf(rule.daysOfTheWeek());
         break;
-    default: return 0;
+    default:
+        return 0;
     }
     return base / rule.interval() * times;
 }

@@ -92,6 +92,6 @@ bool ORVFMathematicalAxis::isOriginStepIndex(unsigned index) const
 
 bool ORVFMathematicalAxis::isEqual(const ORVFMathematicalAxis& other) const
 {
-    return typeid(*this) == typeid(other) && m_axisMax == other.m_axisMax && m_axisMin == other.m_axisMin
-           && m_stepSize == other.m_stepSize && m_stepCount == other.m_stepCount;
+    return typeid(*this) == typeid(other) && m_axisMax == other.m_axisMax && m_axisMin == other.m_axisMin && m_stepSize == other.m_stepSize
+        && m_stepCount == other.m_stepCount;
 }

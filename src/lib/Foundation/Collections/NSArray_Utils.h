@@ -14,8 +14,7 @@
 // Calls `block(previous, current, indexOfPrevious, stop)` for each pair of neighbours in order,
 // starting with elements 0 and 1; setting `stop` ends the walk. Fewer than two elements: no call.
 template <typename T>
-void orvfEnumerateObjectPairsUsingBlock(const QList<T>& receiver,
-                                        const std::function<void(const T&, const T&, qsizetype, bool&)>& block)
+void orvfEnumerateObjectPairsUsingBlock(const QList<T>& receiver, const std::function<void(const T&, const T&, qsizetype, bool&)>& block)
 {
     bool stop = false;
     for (qsizetype i = 0; i + 1 < receiver.size() && !stop; ++i)
@@ -30,8 +29,7 @@ using ORVFComparator = std::function<int(const T&, const T&)>;
 // index each object would have after all of them were inserted, ascending. An object equal to
 // an element of the receiver goes after it.
 template <typename T>
-QList<qsizetype> insertionIndexesOfSortedObjects(const QList<T>& receiver, const QList<T>& objects,
-                                                 const ORVFComparator<T>& comparator)
+QList<qsizetype> insertionIndexesOfSortedObjects(const QList<T>& receiver, const QList<T>& objects, const ORVFComparator<T>& comparator)
 {
     QList<qsizetype> indexes;
     indexes.reserve(objects.size());

@@ -62,8 +62,7 @@ std::optional<QString> percentDecoded(QStringView text)
 
 bool isUnreserved(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 QString percentEncoded(const QByteArray& bytes)
@@ -84,7 +83,10 @@ QString percentEncoded(const QByteArray& bytes)
     return encoded;
 }
 
-QString percentEncoded(const QString& text) { return percentEncoded(text.toUtf8()); }
+QString percentEncoded(const QString& text)
+{
+    return percentEncoded(text.toUtf8());
+}
 
 void addValue(QVariantMap& dictionary, const QString& key, const QString& value)
 {
@@ -149,7 +151,10 @@ QVariantMap orvfDictionaryWithURLQueryString(const QString& query)
     return dictionary;
 }
 
-QString orvfURLQueryString(const QVariantMap& receiver) { return orvfURLQueryStringWithOptions(receiver, 0); }
+QString orvfURLQueryString(const QVariantMap& receiver)
+{
+    return orvfURLQueryStringWithOptions(receiver, 0);
+}
 
 QString orvfURLQueryStringWithOptions(const QVariantMap& receiver, qint32 options)
 {
@@ -161,8 +166,8 @@ QString orvfURLQueryStringWithOptions(const QVariantMap& receiver, qint32 option
         if (!elements)
             continue;
         const QString key = percentEncoded(entry.key());
-        const bool isCollection = entry.value().metaType() != QMetaType::fromType<QString>() &&
-                                  entry.value().metaType() != QMetaType::fromType<QByteArray>();
+        const bool isCollection =
+            entry.value().metaType() != QMetaType::fromType<QString>() && entry.value().metaType() != QMetaType::fromType<QByteArray>();
         if (isCollection && joinLists) {
             if (!elements->isEmpty())
                 pairs.append(key + QLatin1Char('=') + elements->join(QLatin1Char(',')));

@@ -1,6 +1,9 @@
 #include "Foundation/Collections/NSValue_ORVFUtilityFunctions.h"
 
-QVariant orvfValueWithCGPoint(const QPointF& point) { return QVariant::fromValue(point); }
+QVariant orvfValueWithCGPoint(const QPointF& point)
+{
+    return QVariant::fromValue(point);
+}
 
 QPointF orvfCGPointValue(const QVariant& value)
 {

@@ -8,16 +8,10 @@
 template <typename T>
 class ORVFNonretainingMutableCollectionEnumerator {
 public:
-    explicit ORVFNonretainingMutableCollectionEnumerator(QList<std::shared_ptr<T>> members)
-        : m_members(std::move(members))
-    {
-    }
+    explicit ORVFNonretainingMutableCollectionEnumerator(QList<std::shared_ptr<T>> members) : m_members(std::move(members)) {}
 
     // The next member, or null at the end.
-    std::shared_ptr<T> nextObject()
-    {
-        return m_position < m_members.size() ? m_members.at(m_position++) : nullptr;
-    }
+    std::shared_ptr<T> nextObject() { return m_position < m_members.size() ? m_members.at(m_position++) : nullptr; }
     // The members not yet enumerated.
     QList<std::shared_ptr<T>> allObjects()
     {

@@ -15,12 +15,9 @@ struct IntervalType {
 };
 
 constexpr IntervalType IntervalTypes[] = {
-    {52, "week", "weeks", "Week", "Weeks"},
-    {26, "two weeks", "two weeks", "Two Weeks", "Two Weeks"},
-    {12, "month", "months", "Month", "Months"},
-    {4, "quarter", "quarters", "Quarter", "Quarters"},
-    {1, "year", "years", "Year", "Years"},
-    {365, "day", "days", "Day", "Days"},
+    {52, "week", "weeks", "Week", "Weeks"},     {26, "two weeks", "two weeks", "Two Weeks", "Two Weeks"},
+    {12, "month", "months", "Month", "Months"}, {4, "quarter", "quarters", "Quarter", "Quarters"},
+    {1, "year", "years", "Year", "Years"},      {365, "day", "days", "Day", "Days"},
 };
 
 const IntervalType* intervalType(qint32 type)
@@ -70,8 +67,8 @@ QString calendarUnitNameForIntervalType(const Calendar&, qint32 type, bool capit
     if (!known || unitCount < 1)
         return QStringLiteral("unknown");
     const bool plural = unitCount > 1;
-    const char* english = capitalize ? (plural ? known->capitalizedPlural : known->capitalizedSingular)
-                                     : (plural ? known->plural : known->singular);
+    const char* english =
+        capitalize ? (plural ? known->capitalizedPlural : known->capitalizedSingular) : (plural ? known->plural : known->singular);
     const QString name = QCoreApplication::translate("Localizable", english);
     return name.isEmpty() ? QStringLiteral("unknown") : name;
 }
@@ -105,13 +102,26 @@ Date dateByAddingInterval(const Calendar& calendar, qint32 type, qint64 count, D
 {
     DateComponents components;
     switch (type) {
-    case ORVFCalendarIntervalTypeWeek: components.weekdayOrdinal = count; break;
-    case ORVFCalendarIntervalTypeTwoWeeks: components.weekdayOrdinal = 2 * count; break;
-    case ORVFCalendarIntervalTypeMonth: components.month = count; break;
-    case ORVFCalendarIntervalTypeQuarter: components.month = 3 * count; break;
-    case ORVFCalendarIntervalTypeYear: components.year = count; break;
-    case ORVFCalendarIntervalTypeDay: components.day = count; break;
-    default: break;
+    case ORVFCalendarIntervalTypeWeek:
+        components.weekdayOrdinal = count;
+        break;
+    case ORVFCalendarIntervalTypeTwoWeeks:
+        components.weekdayOrdinal = 2 * count;
+        break;
+    case ORVFCalendarIntervalTypeMonth:
+        components.month = count;
+        break;
+    case ORVFCalendarIntervalTypeQuarter:
+        components.month = 3 * count;
+        break;
+    case ORVFCalendarIntervalTypeYear:
+        components.year = count;
+        break;
+    case ORVFCalendarIntervalTypeDay:
+        components.day = count;
+        break;
+    default:
+        break;
     }
     return calendar.dateByAddingComponents(components, date).value_or(date);
 }
@@ -119,13 +129,20 @@ Date dateByAddingInterval(const Calendar& calendar, qint32 type, qint64 count, D
 qint64 numberOfIntervals(const Calendar& calendar, qint32 type, Date start, Date end)
 {
     switch (type) {
-    case ORVFCalendarIntervalTypeWeek: return calendar.components(CalendarUnitWeekOfYear, start, end).weekOfYear;
-    case ORVFCalendarIntervalTypeTwoWeeks: return calendar.components(CalendarUnitWeekOfYear, start, end).weekOfYear / 2;
-    case ORVFCalendarIntervalTypeMonth: return calendar.components(CalendarUnitMonth, start, end).month;
-    case ORVFCalendarIntervalTypeQuarter: return calendar.components(CalendarUnitMonth, start, end).month / 3;
-    case ORVFCalendarIntervalTypeYear: return calendar.components(CalendarUnitYear, start, end).year;
-    case ORVFCalendarIntervalTypeDay: return calendar.components(CalendarUnitDay, start, end).day;
-    default: return 0;
+    case ORVFCalendarIntervalTypeWeek:
+        return calendar.components(CalendarUnitWeekOfYear, start, end).weekOfYear;
+    case ORVFCalendarIntervalTypeTwoWeeks:
+        return calendar.components(CalendarUnitWeekOfYear, start, end).weekOfYear / 2;
+    case ORVFCalendarIntervalTypeMonth:
+        return calendar.components(CalendarUnitMonth, start, end).month;
+    case ORVFCalendarIntervalTypeQuarter:
+        return calendar.components(CalendarUnitMonth, start, end).month / 3;
+    case ORVFCalendarIntervalTypeYear:
+        return calendar.components(CalendarUnitYear, start, end).year;
+    case ORVFCalendarIntervalTypeDay:
+        return calendar.components(CalendarUnitDay, start, end).day;
+    default:
+        return 0;
     }
 }
 

@@ -89,22 +89,30 @@ int ORVFCompareCalendarUnits(CalendarUnits unitA, CalendarUnits unitB)
             return -1;
         return (unitB & sameUnits) && (unitB & ~sameUnits) == 0 && std::popcount(unitB) == 1 ? 0 : 1;
     };
-    constexpr CalendarUnits largerThanDay = CalendarUnitEra | CalendarUnitYear | CalendarUnitMonth
-                                            | CalendarUnitQuarter | WeekUnits;
+    constexpr CalendarUnits largerThanDay = CalendarUnitEra | CalendarUnitYear | CalendarUnitMonth | CalendarUnitQuarter | WeekUnits;
     switch (unitA) {
-    case CalendarUnitEra: return order(0, CalendarUnitEra);
-    case CalendarUnitYear: return order(CalendarUnitEra, CalendarUnitYear);
-    case CalendarUnitMonth: return order(CalendarUnitEra | CalendarUnitYear | CalendarUnitQuarter, CalendarUnitMonth);
-    case CalendarUnitDay: return order(largerThanDay, CalendarUnitDay);
-    case CalendarUnitHour: return order(largerThanDay | CalendarUnitDay, CalendarUnitHour);
-    case CalendarUnitMinute: return order(largerThanDay | CalendarUnitDay | CalendarUnitHour, CalendarUnitMinute);
-    case CalendarUnitSecond: return order(~CalendarUnits(CalendarUnitSecond), CalendarUnitSecond);
+    case CalendarUnitEra:
+        return order(0, CalendarUnitEra);
+    case CalendarUnitYear:
+        return order(CalendarUnitEra, CalendarUnitYear);
+    case CalendarUnitMonth:
+        return order(CalendarUnitEra | CalendarUnitYear | CalendarUnitQuarter, CalendarUnitMonth);
+    case CalendarUnitDay:
+        return order(largerThanDay, CalendarUnitDay);
+    case CalendarUnitHour:
+        return order(largerThanDay | CalendarUnitDay, CalendarUnitHour);
+    case CalendarUnitMinute:
+        return order(largerThanDay | CalendarUnitDay | CalendarUnitHour, CalendarUnitMinute);
+    case CalendarUnitSecond:
+        return order(~CalendarUnits(CalendarUnitSecond), CalendarUnitSecond);
     case CalendarUnitWeek:
     case CalendarUnitWeekOfMonth:
     case CalendarUnitWeekOfYear:
         return order(CalendarUnitEra | CalendarUnitYear | CalendarUnitMonth | CalendarUnitQuarter, WeekUnits);
-    case CalendarUnitQuarter: return order(CalendarUnitEra | CalendarUnitYear, CalendarUnitQuarter);
-    default: return 0;
+    case CalendarUnitQuarter:
+        return order(CalendarUnitEra | CalendarUnitYear, CalendarUnitQuarter);
+    default:
+        return 0;
     }
 }
 
@@ -190,8 +198,7 @@ double orvfCountOfCalendarUnit(const Calendar& calendar, CalendarUnit unit, Date
     return count;
 }
 
-ORVFOptionalDate orvfDateByAddingInterval(const Calendar& calendar, qint64 n, CalendarUnit unit,
-                                          const ORVFOptionalDate& date)
+ORVFOptionalDate orvfDateByAddingInterval(const Calendar& calendar, qint64 n, CalendarUnit unit, const ORVFOptionalDate& date)
 {
     if (!date)
         return std::nullopt;
@@ -205,8 +212,7 @@ ORVFOptionalDate orvfDateByAddingInterval(const Calendar& calendar, qint64 n, Ca
     return calendar.dateByAddingComponents(components, *date);
 }
 
-ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date,
-                                                          CalendarUnit unit)
+ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date, CalendarUnit unit)
 {
     if (!date) {
         _ORVFDebugLog("Date passed is nil. Returning nil.");
@@ -218,8 +224,7 @@ ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const Calendar& calend
     return range->start;
 }
 
-ORVFOptionalDate orvfDateByRoundingDateUpToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date,
-                                                        CalendarUnit unit)
+ORVFOptionalDate orvfDateByRoundingDateUpToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date, CalendarUnit unit)
 {
     if (!date) {
         _ORVFDebugLog("Date passed is nil. Returning nil.");
@@ -231,8 +236,7 @@ ORVFOptionalDate orvfDateByRoundingDateUpToCalendarUnit(const Calendar& calendar
     return range->start == *date ? range->start : range->start.addingTimeInterval(range->duration);
 }
 
-double orvfMaximumValueOfUnit(const Calendar& calendar, CalendarUnit smallUnit, CalendarUnit largeUnit,
-                              const ORVFOptionalDate& date)
+double orvfMaximumValueOfUnit(const Calendar& calendar, CalendarUnit smallUnit, CalendarUnit largeUnit, const ORVFOptionalDate& date)
 {
     if (!date)
         return 0;
@@ -269,8 +273,7 @@ double orvfMaximumValueOfUnit(const Calendar& calendar, CalendarUnit smallUnit, 
     }
 }
 
-double orvfRatioOfCalendarUnit(const Calendar& calendar, CalendarUnit unitA, CalendarUnit unitB,
-                               const ORVFOptionalDate& date)
+double orvfRatioOfCalendarUnit(const Calendar& calendar, CalendarUnit unitA, CalendarUnit unitB, const ORVFOptionalDate& date)
 {
     const double a = orvfMaximumValueOfUnit(calendar, unitA, CalendarUnitYear, date);
     const double b = orvfMaximumValueOfUnit(calendar, unitB, CalendarUnitYear, date);
@@ -298,9 +301,12 @@ QString orvfNameForCalendarUnit(CalendarUnit unit, bool plural)
     if (isWeekUnit(unit))
         return plural ? localized("weeks") : localized("week");
     switch (unit) {
-    case CalendarUnitYear: return plural ? localized("years") : localized("year");
-    case CalendarUnitMonth: return plural ? localized("months") : localized("month");
-    case CalendarUnitQuarter: return plural ? localized("quarters") : localized("quarter");
+    case CalendarUnitYear:
+        return plural ? localized("years") : localized("year");
+    case CalendarUnitMonth:
+        return plural ? localized("months") : localized("month");
+    case CalendarUnitQuarter:
+        return plural ? localized("quarters") : localized("quarter");
     default:
         _ORVFDebugLog("Unexpected repeat interval in orvfNameForCalendarUnit: %1", quint64(unit));
         return QStringLiteral("unknown");

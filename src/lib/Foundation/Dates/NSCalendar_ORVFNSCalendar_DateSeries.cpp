@@ -82,10 +82,9 @@ Date fiscalYearStartIn(const Calendar& calendar, qint64 year, int startMonth, in
 
 } // namespace
 
-std::optional<QList<Date>> orvfDatesOfEventsRepeatingWithUnit(const Calendar& calendar, CalendarUnit unit,
-                                                              qint64 multiplier, Date anchor,
-                                                              const ORVFOptionalDate& fromDate,
-                                                              const ORVFOptionalDate& toDate, bool inclusive)
+std::optional<QList<Date>> orvfDatesOfEventsRepeatingWithUnit(const Calendar& calendar, CalendarUnit unit, qint64 multiplier, Date anchor,
+                                                              const ORVFOptionalDate& fromDate, const ORVFOptionalDate& toDate,
+                                                              bool inclusive)
 {
     ORVFSoftAssert(fromDate.has_value(), "Can't pass nil for fromDate");
     if (!fromDate)
@@ -105,8 +104,7 @@ std::optional<QList<Date>> orvfDatesOfEventsRepeatingWithUnit(const Calendar& ca
         for (auto date = step(calendar, -multiplier, unit, anchor); date && orvfIsOnOrAfter(*date, start);
              date = step(calendar, -multiplier, unit, *date))
             dates.append(*date);
-        for (auto date = step(calendar, multiplier, unit, anchor); date && beforeEnd(*date);
-             date = step(calendar, multiplier, unit, *date))
+        for (auto date = step(calendar, multiplier, unit, anchor); date && beforeEnd(*date); date = step(calendar, multiplier, unit, *date))
             dates.append(*date);
     } else if (orvfIsBefore(anchor, start)) {
         std::optional<Date> date = anchor;
@@ -124,8 +122,8 @@ std::optional<QList<Date>> orvfDatesOfEventsRepeatingWithUnit(const Calendar& ca
     return dates;
 }
 
-QList<Date> orvfDatesAtInterval(const Calendar& calendar, qint64 n, bool aligned, CalendarUnit unit, Date firstDate,
-                                Date secondDate, bool startingWithFirst, bool sortAscending)
+QList<Date> orvfDatesAtInterval(const Calendar& calendar, qint64 n, bool aligned, CalendarUnit unit, Date firstDate, Date secondDate,
+                                bool startingWithFirst, bool sortAscending)
 {
     const Date start = startingWithFirst ? firstDate : secondDate;
     const Date target = startingWithFirst ? secondDate : firstDate;
@@ -165,9 +163,8 @@ DateComponents orvfComponents(const Calendar& calendar, CalendarUnits units, Dat
     DateComponents result = calendar.components(units, date);
     if (units & CalendarUnitWeekOfYear) {
         const Date yearStart = *orvfDateByRoundingDateDownToCalendarUnit(calendar, fiscalStart, CalendarUnitYear);
-        result.weekOfYear = weeksBetweenWeekStarts(calendar, yearStart, date)
-                            - weeksBetweenWeekStarts(calendar, yearStart, fiscalStart)
-                            + calendar.component(CalendarUnitWeekOfYear, yearStart);
+        result.weekOfYear = weeksBetweenWeekStarts(calendar, yearStart, date) - weeksBetweenWeekStarts(calendar, yearStart, fiscalStart)
+            + calendar.component(CalendarUnitWeekOfYear, yearStart);
     }
     const qint64 monthsIn = calendar.components(CalendarUnitMonth, fiscalStart, date).month;
     if (units & CalendarUnitMonth)
@@ -182,8 +179,8 @@ DateComponents orvfComponents(const Calendar& calendar, CalendarUnits units, Dat
     return result;
 }
 
-ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date,
-                                                          CalendarUnit unit, int yearStartMonth, int monthStartDay)
+ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date, CalendarUnit unit,
+                                                          int yearStartMonth, int monthStartDay)
 {
     if (!date || (unit != CalendarUnitYear && unit != CalendarUnitQuarter && unit != CalendarUnitMonth))
         return orvfDateByRoundingDateDownToCalendarUnit(calendar, date, unit);
@@ -196,16 +193,15 @@ ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const Calendar& calend
     return fiscalMonthStart(calendar, month.calendarMonth, -back, startDay);
 }
 
-ORVFOptionalDate orvfDateByRoundingDateUpToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date,
-                                                        CalendarUnit unit, int yearStartMonth, int monthStartDay)
+ORVFOptionalDate orvfDateByRoundingDateUpToCalendarUnit(const Calendar& calendar, const ORVFOptionalDate& date, CalendarUnit unit,
+                                                        int yearStartMonth, int monthStartDay)
 {
     if (unit == CalendarUnitQuarter)
         return orvfDateByRoundingDateDownToCalendarUnit(calendar, date, unit, yearStartMonth, monthStartDay);
     if (!date || (unit != CalendarUnitYear && unit != CalendarUnitMonth))
         return orvfDateByRoundingDateUpToCalendarUnit(calendar, date, unit);
     const int startDay = validDay(monthStartDay);
-    const ORVFOptionalDate start =
-        orvfDateByRoundingDateDownToCalendarUnit(calendar, date, unit, yearStartMonth, monthStartDay);
+    const ORVFOptionalDate start = orvfDateByRoundingDateDownToCalendarUnit(calendar, date, unit, yearStartMonth, monthStartDay);
     if (start == date)
         return date;
     const FiscalMonth month = fiscalMonthContaining(calendar, *start, startDay);

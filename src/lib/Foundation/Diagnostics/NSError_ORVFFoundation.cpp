@@ -2,8 +2,7 @@
 
 bool orvfIsUserCanceledError(const orv::Error& error)
 {
-    return error.is(orv::NSCocoaErrorDomain, orv::NSUserCancelledError)
-        || error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled);
+    return error.is(orv::NSCocoaErrorDomain, orv::NSUserCancelledError) || error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled);
 }
 
 orv::Error orvfUserCancelledErrorWithUserInfo(const QVariantMap& userInfo)

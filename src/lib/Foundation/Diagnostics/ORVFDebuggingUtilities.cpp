@@ -9,8 +9,8 @@
 #include <QMutex>
 #include <QThread>
 
-#include <execinfo.h>
 #include <csignal>
+#include <execinfo.h>
 #include <unistd.h>
 
 void ORVFDebugger() {}
@@ -77,21 +77,17 @@ ORVFAssertionHandler* ORVFAssertionHandler::customHandler()
     return threadHandler;
 }
 
-void ORVFAssertionHandler::handleFailureInMethod(const QString& method, const QString& className,
-                                                 const QString& file, long lineNumber,
+void ORVFAssertionHandler::handleFailureInMethod(const QString& method, const QString& className, const QString& file, long lineNumber,
                                                  const QString& description)
 {
-    const QString context = QStringLiteral("[%1 %2] at %3:%4")
-                                .arg(className, method, QFileInfo(file).fileName())
-                                .arg(lineNumber);
+    const QString context = QStringLiteral("[%1 %2] at %3:%4").arg(className, method, QFileInfo(file).fileName()).arg(lineNumber);
     handleFailure(description, context);
 }
 
-void ORVFAssertionHandler::handleFailureInFunction(const QString& function, const QString& file,
-                                                   long lineNumber, const QString& description)
+void ORVFAssertionHandler::handleFailureInFunction(const QString& function, const QString& file, long lineNumber,
+                                                   const QString& description)
 {
-    const QString context =
-        QStringLiteral("%1 at %2:%3").arg(function, QFileInfo(file).fileName()).arg(lineNumber);
+    const QString context = QStringLiteral("%1 at %2:%3").arg(function, QFileInfo(file).fileName()).arg(lineNumber);
     handleFailure(description, context);
 }
 
@@ -112,8 +108,7 @@ orv::Error ORVFAssertionHandler::errorWithAssertion(const QString& assertion, co
     info.insert(orv::NSLocalizedDescriptionKey, QStringLiteral("The following error occurred:"));
     info.insert(orv::NSLocalizedRecoverySuggestionErrorKey, QStringLiteral("%1\n\n%2").arg(assertion, context));
     info.insert(orv::NSLocalizedRecoveryOptionsErrorKey,
-                QStringList{QStringLiteral("Quit"),
-                            IsDebugging() ? QStringLiteral("Debug") : QStringLiteral("Continue")});
+                QStringList{QStringLiteral("Quit"), IsDebugging() ? QStringLiteral("Debug") : QStringLiteral("Continue")});
     return orv::Error(ORVFErrorDomain, 1, info);
 }
 
@@ -132,7 +127,8 @@ void ORVFAssertionHandler::presentModalAlert(const orv::Error& error)
     if (!app || QThread::currentThread() == app->thread())
         answer = presenter(error);
     else
-        QMetaObject::invokeMethod(app, [&] { answer = presenter(error); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [&] { answer = presenter(error); }, Qt::BlockingQueuedConnection);
 
     if (answer != SecondButtonReturn)
         ::kill(::getpid(), SIGKILL);

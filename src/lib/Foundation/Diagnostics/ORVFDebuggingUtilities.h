@@ -17,22 +17,23 @@ inline const QString ORVFErrorDomain = QStringLiteral("ORVFErrorDomain");
 // The soft check. When `condition` is false, logs "Condition Failed: <condition text> <message>"
 // and goes on; the message (a format with %1.. placeholders and its arguments) is only formatted
 // on failure.
-#define ORVFSoftAssert(condition, ...)                                                              \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            ORVFLogLine(QStringLiteral("Condition Failed: %1 %2")                                  \
-                            .arg(QString::fromUtf8(#condition), ORVFFormat(__VA_ARGS__)));          \
+#define ORVFSoftAssert(condition, ...)                                                                                                     \
+    do {                                                                                                                                   \
+        if (!(condition))                                                                                                                  \
+            ORVFLogLine(QStringLiteral("Condition Failed: %1 %2").arg(QString::fromUtf8(#condition), ORVFFormat(__VA_ARGS__)));            \
     } while (false)
 
 // The program-wide debug log: every message is discarded, arguments are not evaluated.
-#define _ORVFDebugLog(...) do { } while (false)
+#define _ORVFDebugLog(...)                                                                                                                 \
+    do {                                                                                                                                   \
+    } while (false)
 
 // Writes the message (as ORVFLog does) only while the user-defaults boolean named `key` is on;
 // the default is read at every call, so switching it takes effect at once.
-#define ORVFConditionalLog(key, ...)                                                               \
-    do {                                                                                           \
-        if (ORVFConditionalLogIsOn(key))                                                           \
-            ORVFLog(__VA_ARGS__);                                                                  \
+#define ORVFConditionalLog(key, ...)                                                                                                       \
+    do {                                                                                                                                   \
+        if (ORVFConditionalLogIsOn(key))                                                                                                   \
+            ORVFLog(__VA_ARGS__);                                                                                                          \
     } while (false)
 ORV_FOUNDATION_EXPORT bool ORVFConditionalLogIsOn(const QString& key);
 
@@ -61,10 +62,9 @@ public:
     // The handler of the calling thread: the shared handler, created on first use.
     static ORVFAssertionHandler* customHandler();
 
-    void handleFailureInMethod(const QString& method, const QString& className, const QString& file,
-                               long lineNumber, const QString& description);
-    void handleFailureInFunction(const QString& function, const QString& file, long lineNumber,
-                                 const QString& description);
+    void handleFailureInMethod(const QString& method, const QString& className, const QString& file, long lineNumber,
+                               const QString& description);
+    void handleFailureInFunction(const QString& function, const QString& file, long lineNumber, const QString& description);
 
     orv::Error errorWithAssertion(const QString& assertion, const QString& context) const;
     // Runs the alert on the main thread and waits; any answer but the second button kills the process.

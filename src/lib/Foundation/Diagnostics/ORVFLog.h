@@ -11,7 +11,10 @@
 ORV_FOUNDATION_EXPORT void ORVFLogLine(const QString& line);
 
 namespace orvf_detail {
-inline QString formatArgs(QString format) { return format; }
+inline QString formatArgs(QString format)
+{
+    return format;
+}
 
 // Fills %1, %2, ... of the format with the arguments in order, as QString::arg does.
 template <typename First, typename... Rest>

@@ -4,10 +4,10 @@
 
 namespace {
 const std::array<const char*, 36> investmentActionTexts = {
-    "Buy",     "BuyX",    "Sell",     "SellX",    "BuyToCover", "BuyToCoverX", "SellShort", "SellShortX", "CGLong",
-    "CGLongX", "CGMid",   "CGMidX",   "CGShort",  "CGShortX",   "Div",         "DivX",      "IntInc",     "IntIncX",
-    "MargInt", "MargIntX", "RtnCap",  "RtnCapX",  "ReinvDiv",   "ReinvInt",    "ReinvLg",   "ReinvMd",    "ReinvSh",
-    "ShrsIn",  "XIn",     "ShrsOut",  "XOut",     "MiscExp",    "MiscExpX",    "MiscInc",   "MiscIncX",   "StkSplit",
+    "Buy",     "BuyX",     "Sell",    "SellX",   "BuyToCover", "BuyToCoverX", "SellShort", "SellShortX", "CGLong",
+    "CGLongX", "CGMid",    "CGMidX",  "CGShort", "CGShortX",   "Div",         "DivX",      "IntInc",     "IntIncX",
+    "MargInt", "MargIntX", "RtnCap",  "RtnCapX", "ReinvDiv",   "ReinvInt",    "ReinvLg",   "ReinvMd",    "ReinvSh",
+    "ShrsIn",  "XIn",      "ShrsOut", "XOut",    "MiscExp",    "MiscExpX",    "MiscInc",   "MiscIncX",   "StkSplit",
 };
 
 // Appends one field line: the code, the value on one line, a line feed.
@@ -82,9 +82,15 @@ orv::NumberFormatter& ORVFQIFDataWriter::securityAmountFormatter()
     return *m_securityAmountFormatter;
 }
 
-QString ORVFQIFDataWriter::formattedAmount(const orv::Decimal& amount) { return amountFormatter().stringFromNumber(amount); }
+QString ORVFQIFDataWriter::formattedAmount(const orv::Decimal& amount)
+{
+    return amountFormatter().stringFromNumber(amount);
+}
 
-QString ORVFQIFDataWriter::formattedDate(const orv::Date& date) { return dateFormatter().stringFromDate(date); }
+QString ORVFQIFDataWriter::formattedDate(const orv::Date& date)
+{
+    return dateFormatter().stringFromDate(date);
+}
 
 QString ORVFQIFDataWriter::priceFieldText(const orv::Decimal& price)
 {
@@ -160,13 +166,14 @@ bool ORVFQIFDataWriter::writeExportHeaderName(const QString& name, const QString
     return writeStringToStream(headerLine(name, value), error);
 }
 
-bool ORVFQIFDataWriter::endWriting(orv::Error*) { return true; }
+bool ORVFQIFDataWriter::endWriting(orv::Error*)
+{
+    return true;
+}
 
 bool ORVFQIFDataWriter::beginAccountList(orv::Error* error)
 {
-    return writeStringToStream(headerLine(QStringLiteral("Option"), QStringLiteral("AutoSwitch"))
-                                   + QLatin1String("!Account\n"),
-                               error);
+    return writeStringToStream(headerLine(QStringLiteral("Option"), QStringLiteral("AutoSwitch")) + QLatin1String("!Account\n"), error);
 }
 
 bool ORVFQIFDataWriter::endAccountList(orv::Error* error)
@@ -174,9 +181,8 @@ bool ORVFQIFDataWriter::endAccountList(orv::Error* error)
     return writeExportHeaderName(QStringLiteral("Clear"), QStringLiteral("AutoSwitch"), error);
 }
 
-bool ORVFQIFDataWriter::writeAccountName(const QString& name, qint32 accountType, const Text& description,
-                                         const ORVFAmount& balance, const ORVFAmount& creditLimit,
-                                         const ORVFAmount& salesTaxRate, orv::Error* error)
+bool ORVFQIFDataWriter::writeAccountName(const QString& name, qint32 accountType, const Text& description, const ORVFAmount& balance,
+                                         const ORVFAmount& creditLimit, const ORVFAmount& salesTaxRate, orv::Error* error)
 {
     QString record;
     appendLine(record, QLatin1String("N"), name);
@@ -198,10 +204,13 @@ bool ORVFQIFDataWriter::beginCategoryList(orv::Error* error)
     return writeExportHeaderName(QStringLiteral("Type"), QStringLiteral("Cat"), error);
 }
 
-bool ORVFQIFDataWriter::endCategoryList(orv::Error*) { return true; }
+bool ORVFQIFDataWriter::endCategoryList(orv::Error*)
+{
+    return true;
+}
 
-bool ORVFQIFDataWriter::writeCategoryName(const QString& name, qint32 categoryType, const Text& description,
-                                          bool taxible, const Text& taxCode, orv::Error* error)
+bool ORVFQIFDataWriter::writeCategoryName(const QString& name, qint32 categoryType, const Text& description, bool taxible,
+                                          const Text& taxCode, orv::Error* error)
 {
     QString record;
     appendLine(record, QLatin1String("N"), name);
@@ -218,20 +227,21 @@ bool ORVFQIFDataWriter::writeCategoryName(const QString& name, qint32 categoryTy
     return writeStringToStream(record, error);
 }
 
-bool ORVFQIFDataWriter::beginTransactionListAccountName(const QString& accountName, qint32 accountType,
-                                                        orv::Error* error)
+bool ORVFQIFDataWriter::beginTransactionListAccountName(const QString& accountName, qint32 accountType, orv::Error* error)
 {
     const bool investmentList = accountType == ORVFQIFAccountTypeMutualFund || accountType == ORVFQIFAccountTypeRetirement;
     QString record = QStringLiteral("!Account\n");
     appendLine(record, QLatin1String("N"), accountName);
     appendLine(record, QLatin1String("T"), stringForAccountType(accountType));
     record += ORVFRecordStreamWriter::EndOfRecord;
-    appendLine(record, QLatin1String("!Type:"),
-               stringForAccountType(investmentList ? qint32(ORVFQIFAccountTypeInvestment) : accountType));
+    appendLine(record, QLatin1String("!Type:"), stringForAccountType(investmentList ? qint32(ORVFQIFAccountTypeInvestment) : accountType));
     return writeStringToStream(record, error);
 }
 
-bool ORVFQIFDataWriter::endTransactionList(orv::Error*) { return true; }
+bool ORVFQIFDataWriter::endTransactionList(orv::Error*)
+{
+    return true;
+}
 
 QString ORVFQIFDataWriter::categoryLineValue(const Text& account, const Text& category, const QStringList& tags)
 {
@@ -253,10 +263,9 @@ QString ORVFQIFDataWriter::categoryLineValue(const Text& account, const Text& ca
     return categoryPart.value_or(QLatin1String("")) + tagPart.value_or(QLatin1String(""));
 }
 
-bool ORVFQIFDataWriter::writeRawNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date,
-                                                               qint32 cleared, const Text& refNum, const Text& payee,
-                                                               const Text& memo, const Text&, const Text& account,
-                                                               const Text& category, const QStringList& tags,
+bool ORVFQIFDataWriter::writeRawNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+                                                               const Text& refNum, const Text& payee, const Text& memo, const Text&,
+                                                               const Text& account, const Text& category, const QStringList& tags,
                                                                orv::Error* error)
 {
     QString record;
@@ -272,36 +281,30 @@ bool ORVFQIFDataWriter::writeRawNonInvestmentTransactionAmount(const ORVFAmount&
     return writeStringToStream(record, error);
 }
 
-bool ORVFQIFDataWriter::writeNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date,
-                                                            qint32 cleared, const Text& refNum, const Text& payee,
-                                                            const Text& memo, const Text& address, const Text& category,
-                                                            const QStringList& tags, orv::Error* error)
+bool ORVFQIFDataWriter::writeNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+                                                            const Text& refNum, const Text& payee, const Text& memo, const Text& address,
+                                                            const Text& category, const QStringList& tags, orv::Error* error)
 {
-    return writeRawNonInvestmentTransactionAmount(amount, date, cleared, refNum, payee, memo, address, std::nullopt,
-                                                  category, tags, error);
+    return writeRawNonInvestmentTransactionAmount(amount, date, cleared, refNum, payee, memo, address, std::nullopt, category, tags, error);
 }
 
-bool ORVFQIFDataWriter::writeNonInvestmentTransferAmount(const ORVFAmount& amount, const orv::Date& date,
-                                                         qint32 cleared, const Text& refNum, const Text& payee,
-                                                         const Text& memo, const Text& address, const Text& account,
-                                                         const QStringList& tags, orv::Error* error)
+bool ORVFQIFDataWriter::writeNonInvestmentTransferAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+                                                         const Text& refNum, const Text& payee, const Text& memo, const Text& address,
+                                                         const Text& account, const QStringList& tags, orv::Error* error)
 {
-    return writeRawNonInvestmentTransactionAmount(amount, date, cleared, refNum, payee, memo, address, account,
-                                                  std::nullopt, tags, error);
+    return writeRawNonInvestmentTransactionAmount(amount, date, cleared, refNum, payee, memo, address, account, std::nullopt, tags, error);
 }
 
-bool ORVFQIFDataWriter::writeNonInvestmentSplitTransactionAmount(const ORVFAmount& amount, const orv::Date& date,
-                                                                 qint32 cleared, const Text& refNum,
-                                                                 const Text& payee, const Text& memo,
+bool ORVFQIFDataWriter::writeNonInvestmentSplitTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
+                                                                 const Text& refNum, const Text& payee, const Text& memo,
                                                                  const Text& address, orv::Error* error)
 {
-    return writeRawNonInvestmentTransactionAmount(amount, date, cleared, refNum, payee, memo, address, std::nullopt,
-                                                  std::nullopt, {}, error);
+    return writeRawNonInvestmentTransactionAmount(amount, date, cleared, refNum, payee, memo, address, std::nullopt, std::nullopt, {},
+                                                  error);
 }
 
-bool ORVFQIFDataWriter::writeRawNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo,
-                                                             const Text& account, const Text& category,
-                                                             const QStringList& tags, orv::Error* error)
+bool ORVFQIFDataWriter::writeRawNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
+                                                             const Text& category, const QStringList& tags, orv::Error* error)
 {
     // Readers open a split at its S line and give an E line to the split that is open, so the
     // memo follows the category line.
@@ -315,26 +318,23 @@ bool ORVFQIFDataWriter::writeRawNonInvestmentSplitItemAmount(const ORVFAmount& a
     return writeStringToStream(record, error);
 }
 
-bool ORVFQIFDataWriter::writeNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo,
-                                                          const Text& category, const QStringList& tags,
-                                                          orv::Error* error)
+bool ORVFQIFDataWriter::writeNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& category,
+                                                          const QStringList& tags, orv::Error* error)
 {
     return writeRawNonInvestmentSplitItemAmount(amount, memo, std::nullopt, category, tags, error);
 }
 
-bool ORVFQIFDataWriter::writeNonInvestmentSplitTransferItemAmount(const ORVFAmount& amount, const Text& memo,
-                                                                  const Text& account, const QStringList& tags,
-                                                                  orv::Error* error)
+bool ORVFQIFDataWriter::writeNonInvestmentSplitTransferItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
+                                                                  const QStringList& tags, orv::Error* error)
 {
     return writeRawNonInvestmentSplitItemAmount(amount, memo, account, std::nullopt, tags, error);
 }
 
 bool ORVFQIFDataWriter::writeRawInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
-                                                          const ORVFAmount& price, const ORVFAmount& qField,
-                                                          const ORVFAmount& commission,
-                                                          const ORVFAmount& transactionAmount, qint32 cleared,
-                                                          const Text& payee, const Text& memo, const Text& lField,
-                                                          const ORVFAmount& lFieldAmount, orv::Error* error)
+                                                          const ORVFAmount& price, const ORVFAmount& qField, const ORVFAmount& commission,
+                                                          const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
+                                                          const Text& memo, const Text& lField, const ORVFAmount& lFieldAmount,
+                                                          orv::Error* error)
 {
     QString record;
     const auto appendAmountLine = [&](QLatin1StringView code, const ORVFAmount& value) {
@@ -356,49 +356,48 @@ bool ORVFQIFDataWriter::writeRawInvestmentTransactionType(qint32 action, const T
     return writeStringToStream(record, error);
 }
 
-bool ORVFQIFDataWriter::writeInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
-                                                       const ORVFAmount& price, const ORVFAmount& quantity,
-                                                       const ORVFAmount& commission,
-                                                       const ORVFAmount& transactionAmount, qint32 cleared,
-                                                       const Text& payee, const Text& memo, const Text&,
-                                                       orv::Error* error)
+bool ORVFQIFDataWriter::writeInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date, const ORVFAmount& price,
+                                                       const ORVFAmount& quantity, const ORVFAmount& commission,
+                                                       const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
+                                                       const Text& memo, const Text&, orv::Error* error)
 {
-    return writeRawInvestmentTransactionType(action, security, date, price, quantity, commission, transactionAmount,
-                                             cleared, payee, memo, std::nullopt, std::nullopt, error);
+    return writeRawInvestmentTransactionType(action, security, date, price, quantity, commission, transactionAmount, cleared, payee, memo,
+                                             std::nullopt, std::nullopt, error);
 }
 
-bool ORVFQIFDataWriter::writeInvestmentTransferType(qint32 action, const Text& security, const orv::Date& date,
-                                                    const ORVFAmount& price, const ORVFAmount& quantity,
-                                                    const ORVFAmount& commission, const ORVFAmount& transactionAmount,
-                                                    qint32 cleared, const Text& payee, const Text& memo,
-                                                    const QString& account, const ORVFAmount& transferAmount,
+bool ORVFQIFDataWriter::writeInvestmentTransferType(qint32 action, const Text& security, const orv::Date& date, const ORVFAmount& price,
+                                                    const ORVFAmount& quantity, const ORVFAmount& commission,
+                                                    const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
+                                                    const Text& memo, const QString& account, const ORVFAmount& transferAmount,
                                                     orv::Error* error)
 {
-    return writeRawInvestmentTransactionType(action, security, date, price, quantity, commission, transactionAmount,
-                                             cleared, payee, memo, QLatin1Char('[') + account + QLatin1Char(']'),
-                                             transferAmount, error);
+    return writeRawInvestmentTransactionType(action, security, date, price, quantity, commission, transactionAmount, cleared, payee, memo,
+                                             QLatin1Char('[') + account + QLatin1Char(']'), transferAmount, error);
 }
 
-bool ORVFQIFDataWriter::writeInvestmentSplitSecurity(const Text& security, const orv::Date& date,
-                                                     const ORVFAmount& ratio, qint32 cleared, const Text& memo,
-                                                     orv::Error* error)
+bool ORVFQIFDataWriter::writeInvestmentSplitSecurity(const Text& security, const orv::Date& date, const ORVFAmount& ratio, qint32 cleared,
+                                                     const Text& memo, orv::Error* error)
 {
-    return writeRawInvestmentTransactionType(ORVFQIFInvestmentActionStkSplit, security, date, std::nullopt, ratio,
-                                             std::nullopt, std::nullopt, cleared, std::nullopt, memo, std::nullopt,
-                                             std::nullopt, error);
+    return writeRawInvestmentTransactionType(ORVFQIFInvestmentActionStkSplit, security, date, std::nullopt, ratio, std::nullopt,
+                                             std::nullopt, cleared, std::nullopt, memo, std::nullopt, std::nullopt, error);
 }
 
-bool ORVFQIFDataWriter::endTransaction(orv::Error* error) { return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error); }
+bool ORVFQIFDataWriter::endTransaction(orv::Error* error)
+{
+    return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error);
+}
 
 bool ORVFQIFDataWriter::beginSecurityList(orv::Error* error)
 {
     return writeStringToStream(QStringLiteral("!Type:Security\n"), error);
 }
 
-bool ORVFQIFDataWriter::endSecurityList(orv::Error* error) { return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error); }
+bool ORVFQIFDataWriter::endSecurityList(orv::Error* error)
+{
+    return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error);
+}
 
-bool ORVFQIFDataWriter::writeRawSecurityName(const Text& name, const Text& symbol, qint32 securityType,
-                                             qint32 riskType, orv::Error* error)
+bool ORVFQIFDataWriter::writeRawSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType, orv::Error* error)
 {
     QString record;
     appendLine(record, QLatin1String("N"), name.value_or(QString()));
@@ -409,8 +408,7 @@ bool ORVFQIFDataWriter::writeRawSecurityName(const Text& name, const Text& symbo
     return writeStringToStream(record, error);
 }
 
-bool ORVFQIFDataWriter::writeSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
-                                          orv::Error* error)
+bool ORVFQIFDataWriter::writeSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType, orv::Error* error)
 {
     return writeRawSecurityName(name, symbol, securityType, riskType, error);
 }
@@ -420,23 +418,29 @@ bool ORVFQIFDataWriter::beginSecurityPriceList(orv::Error* error)
     return writeStringToStream(QStringLiteral("!Type:Prices\n"), error);
 }
 
-bool ORVFQIFDataWriter::beginSecurityPrices(orv::Error*) { return true; }
+bool ORVFQIFDataWriter::beginSecurityPrices(orv::Error*)
+{
+    return true;
+}
 
-bool ORVFQIFDataWriter::writeRawSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price,
-                                                    const orv::Date& date, orv::Error* error)
+bool ORVFQIFDataWriter::writeRawSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date, orv::Error* error)
 {
     const QString line = QLatin1Char('"') + singleLineValue(symbol.value_or(QString())) + QLatin1String("\",")
-        + singleLineValue(priceFieldText(price)) + QLatin1String(",\"") + singleLineValue(formattedDate(date))
-        + QLatin1String("\"\n");
+        + singleLineValue(priceFieldText(price)) + QLatin1String(",\"") + singleLineValue(formattedDate(date)) + QLatin1String("\"\n");
     return writeStringToStream(line, error);
 }
 
-bool ORVFQIFDataWriter::writeSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
-                                                 orv::Error* error)
+bool ORVFQIFDataWriter::writeSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date, orv::Error* error)
 {
     return writeRawSecurityPriceSymbol(symbol, price, date, error);
 }
 
-bool ORVFQIFDataWriter::endSecurityPrices(orv::Error* error) { return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error); }
+bool ORVFQIFDataWriter::endSecurityPrices(orv::Error* error)
+{
+    return writeStringToStream(ORVFRecordStreamWriter::EndOfRecord, error);
+}
 
-bool ORVFQIFDataWriter::endSecurityPriceList(orv::Error*) { return true; }
+bool ORVFQIFDataWriter::endSecurityPriceList(orv::Error*)
+{
+    return true;
+}

@@ -133,12 +133,12 @@ public:
     [[nodiscard]] bool endAccountList(orv::Error* error = nullptr);
     // Balance, credit limit and sales-tax rate are written as plain numerals ("1234.5").
     [[nodiscard]] bool writeAccountName(const QString& name, qint32 accountType, const Text& description, const ORVFAmount& balance,
-                          const ORVFAmount& creditLimit, const ORVFAmount& salesTaxRate, orv::Error* error = nullptr);
+                                        const ORVFAmount& creditLimit, const ORVFAmount& salesTaxRate, orv::Error* error = nullptr);
 
     [[nodiscard]] bool beginCategoryList(orv::Error* error = nullptr);
     [[nodiscard]] bool endCategoryList(orv::Error* error = nullptr);
     [[nodiscard]] bool writeCategoryName(const QString& name, qint32 categoryType, const Text& description, bool taxible,
-                           const Text& taxCode, orv::Error* error = nullptr);
+                                         const Text& taxCode, orv::Error* error = nullptr);
 
     // The account header; mutual-fund and retirement accounts get the "Invst" type header.
     [[nodiscard]] bool beginTransactionListAccountName(const QString& accountName, qint32 accountType, orv::Error* error = nullptr);
@@ -147,48 +147,44 @@ public:
     // Bank transactions. No "^" is written: split items may follow, then endTransaction.
     // An absent amount is written as zero. The address is not part of the record.
     [[nodiscard]] bool writeRawNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
-                                                const Text& refNum, const Text& payee, const Text& memo,
-                                                const Text& address, const Text& account, const Text& category,
-                                                const QStringList& tags, orv::Error* error = nullptr);
+                                                              const Text& refNum, const Text& payee, const Text& memo, const Text& address,
+                                                              const Text& account, const Text& category, const QStringList& tags,
+                                                              orv::Error* error = nullptr);
     [[nodiscard]] bool writeNonInvestmentTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
-                                             const Text& refNum, const Text& payee, const Text& memo,
-                                             const Text& address, const Text& category, const QStringList& tags,
-                                             orv::Error* error = nullptr);
-    [[nodiscard]] bool writeNonInvestmentTransferAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
-                                          const Text& refNum, const Text& payee, const Text& memo, const Text& address,
-                                          const Text& account, const QStringList& tags, orv::Error* error = nullptr);
+                                                           const Text& refNum, const Text& payee, const Text& memo, const Text& address,
+                                                           const Text& category, const QStringList& tags, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeNonInvestmentTransferAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared, const Text& refNum,
+                                                        const Text& payee, const Text& memo, const Text& address, const Text& account,
+                                                        const QStringList& tags, orv::Error* error = nullptr);
     [[nodiscard]] bool writeNonInvestmentSplitTransactionAmount(const ORVFAmount& amount, const orv::Date& date, qint32 cleared,
-                                                  const Text& refNum, const Text& payee, const Text& memo,
-                                                  const Text& address, orv::Error* error = nullptr);
+                                                                const Text& refNum, const Text& payee, const Text& memo,
+                                                                const Text& address, orv::Error* error = nullptr);
 
     // Split items: category and tags (S), memo (E), then the amount with its sign reversed ($).
     [[nodiscard]] bool writeRawNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
-                                              const Text& category, const QStringList& tags,
-                                              orv::Error* error = nullptr);
+                                                            const Text& category, const QStringList& tags, orv::Error* error = nullptr);
     [[nodiscard]] bool writeNonInvestmentSplitItemAmount(const ORVFAmount& amount, const Text& memo, const Text& category,
-                                           const QStringList& tags, orv::Error* error = nullptr);
+                                                         const QStringList& tags, orv::Error* error = nullptr);
     [[nodiscard]] bool writeNonInvestmentSplitTransferItemAmount(const ORVFAmount& amount, const Text& memo, const Text& account,
-                                                   const QStringList& tags, orv::Error* error = nullptr);
+                                                                 const QStringList& tags, orv::Error* error = nullptr);
 
     // Investment transactions; no "^" is written.
     [[nodiscard]] bool writeRawInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
-                                           const ORVFAmount& price, const ORVFAmount& qField,
-                                           const ORVFAmount& commission, const ORVFAmount& transactionAmount,
-                                           qint32 cleared, const Text& payee, const Text& memo, const Text& lField,
-                                           const ORVFAmount& lFieldAmount, orv::Error* error = nullptr);
+                                                         const ORVFAmount& price, const ORVFAmount& qField, const ORVFAmount& commission,
+                                                         const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
+                                                         const Text& memo, const Text& lField, const ORVFAmount& lFieldAmount,
+                                                         orv::Error* error = nullptr);
     // The category is not written: a QIF investment record's L line names a transfer account.
-    [[nodiscard]] bool writeInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date,
-                                        const ORVFAmount& price, const ORVFAmount& quantity,
-                                        const ORVFAmount& commission, const ORVFAmount& transactionAmount,
-                                        qint32 cleared, const Text& payee, const Text& memo, const Text& category,
-                                        orv::Error* error = nullptr);
-    [[nodiscard]] bool writeInvestmentTransferType(qint32 action, const Text& security, const orv::Date& date,
-                                     const ORVFAmount& price, const ORVFAmount& quantity, const ORVFAmount& commission,
-                                     const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
-                                     const Text& memo, const QString& account, const ORVFAmount& transferAmount,
-                                     orv::Error* error = nullptr);
-    [[nodiscard]] bool writeInvestmentSplitSecurity(const Text& security, const orv::Date& date, const ORVFAmount& ratio,
-                                      qint32 cleared, const Text& memo, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeInvestmentTransactionType(qint32 action, const Text& security, const orv::Date& date, const ORVFAmount& price,
+                                                      const ORVFAmount& quantity, const ORVFAmount& commission,
+                                                      const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee,
+                                                      const Text& memo, const Text& category, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeInvestmentTransferType(qint32 action, const Text& security, const orv::Date& date, const ORVFAmount& price,
+                                                   const ORVFAmount& quantity, const ORVFAmount& commission,
+                                                   const ORVFAmount& transactionAmount, qint32 cleared, const Text& payee, const Text& memo,
+                                                   const QString& account, const ORVFAmount& transferAmount, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeInvestmentSplitSecurity(const Text& security, const orv::Date& date, const ORVFAmount& ratio, qint32 cleared,
+                                                    const Text& memo, orv::Error* error = nullptr);
     // "^"
     [[nodiscard]] bool endTransaction(orv::Error* error = nullptr);
 
@@ -196,18 +192,18 @@ public:
     // One more "^" after the last security.
     [[nodiscard]] bool endSecurityList(orv::Error* error = nullptr);
     [[nodiscard]] bool writeRawSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
-                              orv::Error* error = nullptr);
+                                            orv::Error* error = nullptr);
     [[nodiscard]] bool writeSecurityName(const Text& name, const Text& symbol, qint32 securityType, qint32 riskType,
-                           orv::Error* error = nullptr);
+                                         orv::Error* error = nullptr);
 
     [[nodiscard]] bool beginSecurityPriceList(orv::Error* error = nullptr);
     [[nodiscard]] bool beginSecurityPrices(orv::Error* error = nullptr);
     // "\"<symbol>\",<price>,\"<date>\"": the price through the amount formatter, but never with a
     // comma in it (no grouping, a decimal point), since commas separate the line's fields.
     [[nodiscard]] bool writeRawSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
-                                     orv::Error* error = nullptr);
+                                                   orv::Error* error = nullptr);
     [[nodiscard]] bool writeSecurityPriceSymbol(const Text& symbol, const orv::Decimal& price, const orv::Date& date,
-                                  orv::Error* error = nullptr);
+                                                orv::Error* error = nullptr);
     [[nodiscard]] bool endSecurityPrices(orv::Error* error = nullptr);
     [[nodiscard]] bool endSecurityPriceList(orv::Error* error = nullptr);
 

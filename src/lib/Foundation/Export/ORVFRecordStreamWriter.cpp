@@ -15,7 +15,10 @@ orv::Error streamError(const QIODevice& stream, const QString& fallback)
     return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
                             message.isEmpty() || message == QLatin1String("Unknown error") ? fallback : message);
 }
-bool isLineBreak(char16_t unit) { return ORVFCharacterSet::isNewline(unit); }
+bool isLineBreak(char16_t unit)
+{
+    return ORVFCharacterSet::isNewline(unit);
+}
 } // namespace
 
 ORVFRecordStreamWriter::ORVFRecordStreamWriter() = default;
@@ -49,16 +52,17 @@ bool ORVFRecordStreamWriter::writeStringToStream(const QString& text, orv::Error
 {
     const std::optional<QByteArray> bytes = orvfDataUsingEncoding(text, m_encoding);
     if (!bytes) {
-        orv::Error failure = orv::Error::make(
-            orv::NSCocoaErrorDomain, orv::NSFileWriteInapplicableStringEncodingError,
-            QCoreApplication::translate("Localizable", "The text could not be written in the chosen text encoding."));
+        orv::Error failure =
+            orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteInapplicableStringEncodingError,
+                             QCoreApplication::translate("Localizable", "The text could not be written in the chosen text encoding."));
         failure.setUserInfoValue(orv::NSStringEncodingErrorKey, QVariant::fromValue(quint64(m_encoding)));
         return orv::setError(error, failure);
     }
     QIODevice& device = *stream();
     if (!device.isWritable())
-        return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
-                                                     QCoreApplication::translate("Localizable", "The export file is not open for writing.")));
+        return orv::setError(error,
+                             orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                              QCoreApplication::translate("Localizable", "The export file is not open for writing.")));
     const qint64 written = device.write(*bytes);
     if (written == bytes->size())
         return true;

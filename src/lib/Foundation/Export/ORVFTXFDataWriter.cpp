@@ -82,11 +82,10 @@ QString ORVFTXFDataWriter::fittedToColumn(const Text& text, int width)
     return value.left(end) + QString(width - characters, QLatin1Char(' '));
 }
 
-QString ORVFTXFDataWriter::recordHeader(const QString& kind, const QString& refNumber, quint64 copy,
-                                        quint64 lineNumber) const
+QString ORVFTXFDataWriter::recordHeader(const QString& kind, const QString& refNumber, quint64 copy, quint64 lineNumber) const
 {
-    return kind + QLatin1Char('\n') + line(QLatin1String("N"), refNumber)
-        + line(QLatin1String("C"), QString::number(copy)) + line(QLatin1String("L"), QString::number(lineNumber));
+    return kind + QLatin1Char('\n') + line(QLatin1String("N"), refNumber) + line(QLatin1String("C"), QString::number(copy))
+        + line(QLatin1String("L"), QString::number(lineNumber));
 }
 
 bool ORVFTXFDataWriter::writeForHeaderAppName(const QString& appName, const orv::Date& exportDate, orv::Error* error)
@@ -96,19 +95,18 @@ bool ORVFTXFDataWriter::writeForHeaderAppName(const QString& appName, const orv:
     return writeStringToStream(record, error);
 }
 
-bool ORVFTXFDataWriter::writeSummaryForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber,
-                                                   const orv::Decimal& amount, orv::Error* error)
+bool ORVFTXFDataWriter::writeSummaryForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber, const orv::Decimal& amount,
+                                                   orv::Error* error)
 {
     const QString record = recordHeader(QStringLiteral("TS"), refNumber, copy, lineNumber)
         + line(QLatin1String("$"), amountFormatter().stringFromNumber(amount)) + ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
-bool ORVFTXFDataWriter::writeDetailForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber,
-                                                  const orv::Decimal& amount, const orv::Date& detailDate,
-                                                  const Text& detailAccount, const Text& detailCheckNumber,
-                                                  const Text& detailPayee, const Text& detailMemo,
-                                                  const Text& detailCategory, orv::Error* error)
+bool ORVFTXFDataWriter::writeDetailForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber, const orv::Decimal& amount,
+                                                  const orv::Date& detailDate, const Text& detailAccount, const Text& detailCheckNumber,
+                                                  const Text& detailPayee, const Text& detailMemo, const Text& detailCategory,
+                                                  orv::Error* error)
 {
     const QStringList description = {
         singleLineValue(dateFormatter().stringFromDate(detailDate)),
@@ -119,14 +117,13 @@ bool ORVFTXFDataWriter::writeDetailForTaxFormCopy(quint64 copy, quint64 lineNumb
         fittedToColumn(detailCategory, CategoryColumnWidth),
     };
     const QString record = recordHeader(QStringLiteral("TD"), refNumber, copy, lineNumber)
-        + line(QLatin1String("$"), amountFormatter().stringFromNumber(amount)) + QLatin1Char('X')
-        + description.join(QLatin1Char(' ')) + QLatin1Char('\n') + ORVFRecordStreamWriter::EndOfRecord;
+        + line(QLatin1String("$"), amountFormatter().stringFromNumber(amount)) + QLatin1Char('X') + description.join(QLatin1Char(' '))
+        + QLatin1Char('\n') + ORVFRecordStreamWriter::EndOfRecord;
     return writeStringToStream(record, error);
 }
 
-bool ORVFTXFDataWriter::writeCapitalGains(const QString& refNumber, const QString& securityName, quint64 copy,
-                                          quint64 lineNumber, const orv::Decimal& shares,
-                                          const orv::Decimal& costBasis, const orv::Decimal& grossProceeds,
+bool ORVFTXFDataWriter::writeCapitalGains(const QString& refNumber, const QString& securityName, quint64 copy, quint64 lineNumber,
+                                          const orv::Decimal& shares, const orv::Decimal& costBasis, const orv::Decimal& grossProceeds,
                                           const orv::Date& purchaseDate, const orv::Date& saleDate, orv::Error* error)
 {
     const QString record = recordHeader(QStringLiteral("TD"), refNumber, copy, lineNumber)
@@ -138,24 +135,20 @@ bool ORVFTXFDataWriter::writeCapitalGains(const QString& refNumber, const QStrin
     return writeStringToStream(record, error);
 }
 
-bool ORVFTXFDataWriter::writeCapitalGainsLongForSecurityName(const QString& securityName, quint64 copy,
-                                                             quint64 lineNumber, const orv::Decimal& shares,
-                                                             const orv::Decimal& costBasis,
-                                                             const orv::Decimal& grossProceeds,
-                                                             const orv::Date& purchaseDate, const orv::Date& saleDate,
-                                                             orv::Error* error)
+bool ORVFTXFDataWriter::writeCapitalGainsLongForSecurityName(const QString& securityName, quint64 copy, quint64 lineNumber,
+                                                             const orv::Decimal& shares, const orv::Decimal& costBasis,
+                                                             const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
+                                                             const orv::Date& saleDate, orv::Error* error)
 {
-    return writeCapitalGains(QStringLiteral("323"), securityName, copy, lineNumber, shares, costBasis, grossProceeds,
-                             purchaseDate, saleDate, error);
+    return writeCapitalGains(QStringLiteral("323"), securityName, copy, lineNumber, shares, costBasis, grossProceeds, purchaseDate,
+                             saleDate, error);
 }
 
-bool ORVFTXFDataWriter::writeCapitalGainsShortForSecurityName(const QString& securityName, quint64 copy,
-                                                              quint64 lineNumber, const orv::Decimal& shares,
-                                                              const orv::Decimal& costBasis,
-                                                              const orv::Decimal& grossProceeds,
-                                                              const orv::Date& purchaseDate,
+bool ORVFTXFDataWriter::writeCapitalGainsShortForSecurityName(const QString& securityName, quint64 copy, quint64 lineNumber,
+                                                              const orv::Decimal& shares, const orv::Decimal& costBasis,
+                                                              const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
                                                               const orv::Date& saleDate, orv::Error* error)
 {
-    return writeCapitalGains(QStringLiteral("321"), securityName, copy, lineNumber, shares, costBasis, grossProceeds,
-                             purchaseDate, saleDate, error);
+    return writeCapitalGains(QStringLiteral("321"), securityName, copy, lineNumber, shares, costBasis, grossProceeds, purchaseDate,
+                             saleDate, error);
 }

@@ -52,35 +52,34 @@ public:
     // "V042", "A<application>", "D<export date>", "^"
     [[nodiscard]] bool writeForHeaderAppName(const QString& appName, const orv::Date& exportDate, orv::Error* error = nullptr);
     // "TS", "N<ref>", "C<copy>", "L<line>", "$<amount>", "^"
-    [[nodiscard]] bool writeSummaryForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber,
-                                    const orv::Decimal& amount, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeSummaryForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber, const orv::Decimal& amount,
+                                                  orv::Error* error = nullptr);
     // "TD", "N<ref>", "C<copy>", "L<line>", "$<amount>", the description line, "^". The description
     // is "X", the date and the five texts, separated by single spaces, each text padded with
     // spaces or cut to its column's width (counted in characters, a surrogate pair being one),
     // so that every description's columns line up. Absent texts are columns of spaces.
-    [[nodiscard]] bool writeDetailForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber,
-                                   const orv::Decimal& amount, const orv::Date& detailDate, const Text& detailAccount,
-                                   const Text& detailCheckNumber, const Text& detailPayee, const Text& detailMemo,
-                                   const Text& detailCategory, orv::Error* error = nullptr);
+    [[nodiscard]] bool writeDetailForTaxFormCopy(quint64 copy, quint64 lineNumber, const QString& refNumber, const orv::Decimal& amount,
+                                                 const orv::Date& detailDate, const Text& detailAccount, const Text& detailCheckNumber,
+                                                 const Text& detailPayee, const Text& detailMemo, const Text& detailCategory,
+                                                 orv::Error* error = nullptr);
     // "TD", "N323" (long term) or "N321" (short term), "C<copy>", "L<line>", "P<shares> <security>",
     // "D<purchase date>", "D<sale date>", "$<cost basis>", "$<gross proceeds>", "^".
     [[nodiscard]] bool writeCapitalGainsLongForSecurityName(const QString& securityName, quint64 copy, quint64 lineNumber,
-                                              const orv::Decimal& shares, const orv::Decimal& costBasis,
-                                              const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
-                                              const orv::Date& saleDate, orv::Error* error = nullptr);
+                                                            const orv::Decimal& shares, const orv::Decimal& costBasis,
+                                                            const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
+                                                            const orv::Date& saleDate, orv::Error* error = nullptr);
     [[nodiscard]] bool writeCapitalGainsShortForSecurityName(const QString& securityName, quint64 copy, quint64 lineNumber,
-                                               const orv::Decimal& shares, const orv::Decimal& costBasis,
-                                               const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
-                                               const orv::Date& saleDate, orv::Error* error = nullptr);
+                                                             const orv::Decimal& shares, const orv::Decimal& costBasis,
+                                                             const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
+                                                             const orv::Date& saleDate, orv::Error* error = nullptr);
 
 private:
     // The text on one line, padded with spaces or cut to exactly `width` characters.
     static QString fittedToColumn(const Text& text, int width);
     QString recordHeader(const QString& kind, const QString& refNumber, quint64 copy, quint64 lineNumber) const;
     [[nodiscard]] bool writeCapitalGains(const QString& refNumber, const QString& securityName, quint64 copy, quint64 lineNumber,
-                           const orv::Decimal& shares, const orv::Decimal& costBasis,
-                           const orv::Decimal& grossProceeds, const orv::Date& purchaseDate,
-                           const orv::Date& saleDate, orv::Error* error);
+                                         const orv::Decimal& shares, const orv::Decimal& costBasis, const orv::Decimal& grossProceeds,
+                                         const orv::Date& purchaseDate, const orv::Date& saleDate, orv::Error* error);
 
     std::optional<orv::DateFormatter> m_dateFormatter;
     std::optional<orv::NumberFormatter> m_amountFormatter;

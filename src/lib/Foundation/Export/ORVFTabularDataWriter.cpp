@@ -5,11 +5,17 @@
 #include <algorithm>
 
 namespace {
-bool isLineBreak(QChar character) { return ORVFCharacterSet::isNewline(character.unicode()); }
+bool isLineBreak(QChar character)
+{
+    return ORVFCharacterSet::isNewline(character.unicode());
+}
 
 // A reader drops a byte-order mark at the start of the text, so a cell that opens with one is
 // quoted to keep it (wherever it stands: the writer does not know where its text will begin).
-bool startsWithByteOrderMark(const QString& value) { return value.startsWith(QChar(0xFEFF)); }
+bool startsWithByteOrderMark(const QString& value)
+{
+    return value.startsWith(QChar(0xFEFF));
+}
 
 bool startsWithWhitespace(const QString& value)
 {
@@ -36,10 +42,10 @@ QString ORVFTabularDataWriter::encodeValue(const QString& value) const
     }
     const bool commaType = m_delimiterType == ORVFTabularDelimiterComma;
     // A semicolon on the first row would make a reader that detects the delimiter take ";".
-    const bool needsQuotes = startsWithWhitespace(value) || startsWithByteOrderMark(value) || std::any_of(value.begin(), value.end(), [&](QChar c) {
-                                 return c == QLatin1Char('\t') || isLineBreak(c)
-                                     || (commaType && (c == QLatin1Char(',') || c == QLatin1Char(';')));
-                             });
+    const bool needsQuotes =
+        startsWithWhitespace(value) || startsWithByteOrderMark(value) || std::any_of(value.begin(), value.end(), [&](QChar c) {
+            return c == QLatin1Char('\t') || isLineBreak(c) || (commaType && (c == QLatin1Char(',') || c == QLatin1Char(';')));
+        });
     if (needsQuotes)
         return QLatin1Char('"') + value + QLatin1Char('"');
     return value;

@@ -61,9 +61,15 @@ Error writeError(int posixError, const QString& path)
     return fileError(orv::NSFileWriteUnknownError, posixError, path);
 }
 
-bool isMissing(int posixError) { return posixError == ENOENT || posixError == ENOTDIR; }
+bool isMissing(int posixError)
+{
+    return posixError == ENOENT || posixError == ENOTDIR;
+}
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 // The attributes of the item itself (a final link is not followed); errno on failure.
 std::optional<struct stat> itemAttributes(const QString& path, int* posixError)
@@ -82,7 +88,11 @@ bool sameModificationDate(const struct stat& a, const struct stat& b)
 
 // ---- Enumeration ----
 
-enum class Visit { Descend, SkipDescendants, Stop };
+enum class Visit {
+    Descend,
+    SkipDescendants,
+    Stop
+};
 using Visitor = std::function<Visit(const QString& path, const struct stat& info)>;
 
 std::optional<QStringList> folderNames(const QString& folder, unsigned options, Error* error)
@@ -405,10 +415,13 @@ QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, 
         }
         const QVariant modified = attributes.value(QStringLiteral("NSFileModificationDate"));
         if (written && modified.isValid()) {
-            const double seconds = modified.typeId() == qMetaTypeId<orv::Date>() ? modified.value<orv::Date>().timeIntervalSince1970()
-                                                                                  : double(modified.toDateTime().toMSecsSinceEpoch()) / 1000.0;
+            const double seconds = modified.typeId() == qMetaTypeId<orv::Date>()
+                ? modified.value<orv::Date>().timeIntervalSince1970()
+                : double(modified.toDateTime().toMSecsSinceEpoch()) / 1000.0;
             const auto whole = static_cast<time_t>(std::floor(seconds));
-            const struct timespec when {whole, long((seconds - double(whole)) * 1e9)};
+            const struct timespec when {
+                whole, long((seconds - double(whole)) * 1e9)
+            };
             const struct timespec times[2] = {when, when};
             ::futimens(descriptor, times);
         }
@@ -450,49 +463,55 @@ bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& s
 
     QStringList removals;
     Error failure;
-    const bool targetRead = enumerateFolder(targetBase, options, [&](const QString& path, const struct stat&) {
-        int posixError = 0;
-        struct stat counterpart {};
-        if (::stat(native(sourceBase + path.mid(targetBase.size())).constData(), &counterpart) == 0)
-            return Visit::Descend;
-        posixError = errno;
-        if (!isMissing(posixError)) {
-            failure = readError(posixError, sourceBase + path.mid(targetBase.size()));
-            return Visit::Stop;
-        }
-        // A folder the handler keeps is kept with everything in it.
-        if (!ask(path, ORVFReplacementActionRemove))
+    const bool targetRead = enumerateFolder(
+        targetBase, options,
+        [&](const QString& path, const struct stat&) {
+            int posixError = 0;
+            struct stat counterpart {};
+            if (::stat(native(sourceBase + path.mid(targetBase.size())).constData(), &counterpart) == 0)
+                return Visit::Descend;
+            posixError = errno;
+            if (!isMissing(posixError)) {
+                failure = readError(posixError, sourceBase + path.mid(targetBase.size()));
+                return Visit::Stop;
+            }
+            // A folder the handler keeps is kept with everything in it.
+            if (!ask(path, ORVFReplacementActionRemove))
+                return Visit::SkipDescendants;
+            removals.append(path);
             return Visit::SkipDescendants;
-        removals.append(path);
-        return Visit::SkipDescendants;
-    }, &failure);
+        },
+        &failure);
     if (!targetRead)
         return orv::setError(error, failure);
 
     QList<PendingReplacement> replacements;
-    const bool sourceRead = enumerateFolder(sourceBase, options, [&](const QString& path, const struct stat& source) {
-        const QString destination = targetBase + path.mid(sourceBase.size());
-        const bool sourceIsFolder = S_ISDIR(source.st_mode);
-        int posixError = 0;
-        const auto existing = itemAttributes(destination, &posixError);
-        int action = ORVFReplacementActionAdd;
-        if (!existing && !isMissing(posixError)) {
-            failure = readError(posixError, destination);
-            return Visit::Stop;
-        }
-        if (existing && sourceIsFolder && S_ISDIR(existing->st_mode))
-            action = ORVFReplacementActionDescend;
-        else if (existing && sameModificationDate(source, *existing) && source.st_size == existing->st_size)
-            return Visit::Descend;
-        else if (existing)
-            action = ORVFReplacementActionReplace;
-        if (!ask(destination, action))
-            return sourceIsFolder ? Visit::SkipDescendants : Visit::Descend;
-        if (action == ORVFReplacementActionDescend)
-            return Visit::Descend;
-        replacements.append({path, destination});
-        return Visit::SkipDescendants;
-    }, &failure);
+    const bool sourceRead = enumerateFolder(
+        sourceBase, options,
+        [&](const QString& path, const struct stat& source) {
+            const QString destination = targetBase + path.mid(sourceBase.size());
+            const bool sourceIsFolder = S_ISDIR(source.st_mode);
+            int posixError = 0;
+            const auto existing = itemAttributes(destination, &posixError);
+            int action = ORVFReplacementActionAdd;
+            if (!existing && !isMissing(posixError)) {
+                failure = readError(posixError, destination);
+                return Visit::Stop;
+            }
+            if (existing && sourceIsFolder && S_ISDIR(existing->st_mode))
+                action = ORVFReplacementActionDescend;
+            else if (existing && sameModificationDate(source, *existing) && source.st_size == existing->st_size)
+                return Visit::Descend;
+            else if (existing)
+                action = ORVFReplacementActionReplace;
+            if (!ask(destination, action))
+                return sourceIsFolder ? Visit::SkipDescendants : Visit::Descend;
+            if (action == ORVFReplacementActionDescend)
+                return Visit::Descend;
+            replacements.append({path, destination});
+            return Visit::SkipDescendants;
+        },
+        &failure);
     if (!sourceRead)
         return orv::setError(error, failure);
     if (replacements.isEmpty() && removals.isEmpty())

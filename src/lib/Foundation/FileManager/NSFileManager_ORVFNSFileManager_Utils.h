@@ -29,10 +29,10 @@ enum DirectoryEnumerationOption : unsigned {
 
 // What the handler of a folder replacement is asked about.
 enum : int {
-    ORVFReplacementActionAdd = 1,     // the destination item does not exist
+    ORVFReplacementActionAdd = 1, // the destination item does not exist
     ORVFReplacementActionReplace = 2, // the destination item exists and differs
     ORVFReplacementActionDescend = 3, // both are folders: their contents are visited
-    ORVFReplacementActionRemove = 4,  // a target item has no counterpart in the source
+    ORVFReplacementActionRemove = 4, // a target item has no counterpart in the source
 };
 
 // Keys of a pending replacement.

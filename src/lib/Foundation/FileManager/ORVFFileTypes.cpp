@@ -32,10 +32,15 @@ orv::Error fileTypesReadError(qint64 code, const QString& path)
     QString description;
     switch (code) {
     case 260:
-        description = QCoreApplication::translate("Localizable", "The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.").arg(name);
+        description =
+            QCoreApplication::translate("Localizable", "The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.")
+                .arg(name);
         break;
     case 257:
-        description = QCoreApplication::translate("Localizable", "The file \u201c%1\u201d couldn\u2019t be opened because you don\u2019t have permission to view it.").arg(name);
+        description =
+            QCoreApplication::translate(
+                "Localizable", "The file \u201c%1\u201d couldn\u2019t be opened because you don\u2019t have permission to view it.")
+                .arg(name);
         break;
     default:
         description = QCoreApplication::translate("Localizable", "The file \u201c%1\u201d couldn\u2019t be opened.").arg(name);

@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-std::unique_ptr<ORVFDirectoryWatcher> ORVFDirectoryWatcher::watchFolderWithPath(const QString& path,
-                                                                                const std::weak_ptr<void>& target,
+std::unique_ptr<ORVFDirectoryWatcher> ORVFDirectoryWatcher::watchFolderWithPath(const QString& path, const std::weak_ptr<void>& target,
                                                                                 Action action)
 {
     if (path.isEmpty() || target.expired() || !action)
@@ -15,9 +14,7 @@ std::unique_ptr<ORVFDirectoryWatcher> ORVFDirectoryWatcher::watchFolderWithPath(
     return watcher;
 }
 
-ORVFDirectoryWatcher::ORVFDirectoryWatcher(const std::weak_ptr<void>& target, Action action)
-    : m_target(target)
-    , m_action(std::move(action))
+ORVFDirectoryWatcher::ORVFDirectoryWatcher(const std::weak_ptr<void>& target, Action action) : m_target(target), m_action(std::move(action))
 {
 }
 
@@ -42,8 +39,7 @@ bool ORVFDirectoryWatcher::startMonitoringDirectory(const QString& path)
     auto watcher = std::make_unique<QFileSystemWatcher>();
     if (!watcher->addPath(path))
         return false;
-    QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, watcher.get(),
-                     [this] { directoryChanged(); });
+    QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, watcher.get(), [this] { directoryChanged(); });
     m_watcher = std::move(watcher);
     return true;
 }

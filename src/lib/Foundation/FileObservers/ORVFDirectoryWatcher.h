@@ -18,8 +18,7 @@ public:
 
     // A running watcher, or null when the path, target or action is missing or the folder
     // cannot be watched.
-    static std::unique_ptr<ORVFDirectoryWatcher> watchFolderWithPath(const QString& path,
-                                                                     const std::weak_ptr<void>& target, Action action);
+    static std::unique_ptr<ORVFDirectoryWatcher> watchFolderWithPath(const QString& path, const std::weak_ptr<void>& target, Action action);
     ~ORVFDirectoryWatcher();
     ORVFDirectoryWatcher(const ORVFDirectoryWatcher&) = delete;
     ORVFDirectoryWatcher& operator=(const ORVFDirectoryWatcher&) = delete;

@@ -75,9 +75,7 @@ bool isInTrash(const QString& path)
 class ORVFFileWatch {
 public:
     ORVFFileWatch(std::weak_ptr<ORVFFileSystemObserver::State> state, QString path, int descriptor)
-        : m_state(std::move(state))
-        , m_path(std::move(path))
-        , m_descriptor(descriptor)
+        : m_state(std::move(state)), m_path(std::move(path)), m_descriptor(descriptor)
     {
     }
     // May run inside the watcher's own signal, hence the deferred delete.

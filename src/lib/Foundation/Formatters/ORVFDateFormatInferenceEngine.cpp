@@ -6,7 +6,11 @@
 
 namespace {
 
-enum Role { Day = 0, Month = 1, Year = 2 };
+enum Role {
+    Day = 0,
+    Month = 1,
+    Year = 2
+};
 
 struct FormatLayout {
     int format;
@@ -202,8 +206,7 @@ void ORVFDateFormatInferenceEngine::setDefaultPerferedDateFormats(const std::opt
     classPreferences() = formats;
 }
 
-bool ORVFDateFormatInferenceEngine::parseDate(const QString& text, qint64* number1, qint64* number2,
-                                              qint64* number3) const
+bool ORVFDateFormatInferenceEngine::parseDate(const QString& text, qint64* number1, qint64* number2, qint64* number3) const
 {
     const ORVFCharacterSet& separators = m_allDateSeperatorCharacterSet;
     const QString whole = text.trimmed();
@@ -314,8 +317,8 @@ std::optional<orv::Date> ORVFDateFormatInferenceEngine::dateFromString(const QSt
     return buildDateWithComponentsNumber1(numbers[0], numbers[1], numbers[2], inferenceFormat);
 }
 
-std::optional<orv::Date> ORVFDateFormatInferenceEngine::buildDateWithComponentsNumber1(qint64 number1, qint64 number2,
-                                                                                       qint64 number3, int format)
+std::optional<orv::Date> ORVFDateFormatInferenceEngine::buildDateWithComponentsNumber1(qint64 number1, qint64 number2, qint64 number3,
+                                                                                       int format)
 {
     const FormatLayout* layout = layoutOf(format);
     if (!layout)

@@ -74,8 +74,7 @@ public:
     std::optional<orv::Date> dateFromString(const QString& text, int inferenceFormat);
     // Midnight of that day in the parsing calendar. Absent for an unknown format, a year between
     // 101 and 999, a zero field, and a day or month the calendar does not have (31 February).
-    std::optional<orv::Date> buildDateWithComponentsNumber1(qint64 number1, qint64 number2, qint64 number3,
-                                                            int format);
+    std::optional<orv::Date> buildDateWithComponentsNumber1(qint64 number1, qint64 number2, qint64 number3, int format);
 
 private:
     void updateAllDateSeperatorCharacterSet();

@@ -34,9 +34,7 @@ std::optional<bool>& testingOverride()
 void registerClassDefaults()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        orv::UserDefaults::standard().registerDefaults({{ORVFDateFormatter::UseTestingFormatDefaultsKey, false}});
-    });
+    std::call_once(once, [] { orv::UserDefaults::standard().registerDefaults({{ORVFDateFormatter::UseTestingFormatDefaultsKey, false}}); });
 }
 
 QString localized(const char* english)
@@ -57,8 +55,8 @@ orv::Error formattingError(const QString& description, const QString& reason = {
 // `longest` letters long. True when it changed.
 bool widenFirstRun(QString& pattern, QChar letter, qsizetype longest, const QString& wide)
 {
-    const ORVFRange run = orvfFullRangeOfCharactersFromSet(
-        pattern, ORVFCharacterSet::characterSetWithCharactersInString(QString(letter)), 0, {0, pattern.size()});
+    const ORVFRange run = orvfFullRangeOfCharactersFromSet(pattern, ORVFCharacterSet::characterSetWithCharactersInString(QString(letter)),
+                                                           0, {0, pattern.size()});
     if (run.isNotFound() || run.length < 1 || run.length > longest)
         return false;
     pattern.replace(run.location, run.length, wide);
@@ -162,8 +160,8 @@ void ORVFDateFormatter::updateFormatInfo()
     shortFormatter.setLenient(true);
     const QString pattern = shortFormatter.dateFormat();
     const QString slashed = withSlashes(pattern);
-    const bool plausible = slashed.size() >= 5 && slashed.size() <= 10
-        && (slashed.startsWith(u'd') || slashed.startsWith(u'M')) && slashed.endsWith(u'y');
+    const bool plausible =
+        slashed.size() >= 5 && slashed.size() <= 10 && (slashed.startsWith(u'd') || slashed.startsWith(u'M')) && slashed.endsWith(u'y');
     std::optional<bool> monthFirst;
     if (plausible && slashed.contains(QLatin1String("d/M")) && slashed.contains(QLatin1String("M/y")))
         monthFirst = false;
@@ -238,8 +236,7 @@ QString ORVFDateFormatter::stringFromDate(orv::Date date) const
     return stringForObjectValue(QVariant::fromValue(date));
 }
 
-bool ORVFDateFormatter::getObjectValue(std::optional<orv::Date>* date, const QString& text, orv::TextRange* range,
-                                       orv::Error* error) const
+bool ORVFDateFormatter::getObjectValue(std::optional<orv::Date>* date, const QString& text, orv::TextRange* range, orv::Error* error) const
 {
     std::lock_guard lock(m_mutex);
     if (date)
@@ -279,9 +276,8 @@ bool ORVFDateFormatter::readFullDate(orv::Date* date, const QString& text, orv::
     // A lone final digit ("3/15/7") is read as two ("3/15/07").
     QString changed = text;
     orv::TextRange changedRange = given;
-    const ORVFRange lastDigits = orvfFullRangeOfCharactersFromSet(
-        text, ORVFCharacterSet::decimalDigitCharacterSet(), ORVFBackwardsSearch | ORVFAnchoredSearch,
-        {given.location, given.length});
+    const ORVFRange lastDigits = orvfFullRangeOfCharactersFromSet(text, ORVFCharacterSet::decimalDigitCharacterSet(),
+                                                                  ORVFBackwardsSearch | ORVFAnchoredSearch, {given.location, given.length});
     const bool inserted = !lastDigits.isNotFound() && lastDigits.length == 1;
     if (inserted) {
         changed.insert(lastDigits.location, u'0');
@@ -388,16 +384,16 @@ bool ORVFDateFormatter::completePartialDate(orv::Date* date, const QString& text
     return m_shortDateFormatter->getObjectValue(date, out);
 }
 
-#define ORVF_FLAG_ACCESSORS(getter, setter, member)                                                                    \
-    bool ORVFDateFormatter::getter() const                                                                             \
-    {                                                                                                                  \
-        std::lock_guard lock(m_mutex);                                                                                 \
-        return member;                                                                                                 \
-    }                                                                                                                  \
-    void ORVFDateFormatter::setter(bool value)                                                                         \
-    {                                                                                                                  \
-        std::lock_guard lock(m_mutex);                                                                                 \
-        member = value;                                                                                                \
+#define ORVF_FLAG_ACCESSORS(getter, setter, member)                                                                                        \
+    bool ORVFDateFormatter::getter() const                                                                                                 \
+    {                                                                                                                                      \
+        std::lock_guard lock(m_mutex);                                                                                                     \
+        return member;                                                                                                                     \
+    }                                                                                                                                      \
+    void ORVFDateFormatter::setter(bool value)                                                                                             \
+    {                                                                                                                                      \
+        std::lock_guard lock(m_mutex);                                                                                                     \
+        member = value;                                                                                                                    \
     }
 
 ORVF_FLAG_ACCESSORS(allowNilDates, setAllowNilDates, m_allowNilDates)

@@ -54,7 +54,7 @@ public:
     // domain 2048, "This field requires a date.", "Invalid date" (before the minimum date), or
     // the platform's parse error.
     [[nodiscard]] bool getObjectValue(std::optional<orv::Date>* date, const QString& text, orv::TextRange* range = nullptr,
-                        orv::Error* error = nullptr) const;
+                                      orv::Error* error = nullptr) const;
 
     bool allowNilDates() const;
     void setAllowNilDates(bool allow);
@@ -82,7 +82,7 @@ private:
     QString widenedPattern(orv::Date date) const;
     bool completePartialDate(orv::Date* date, const QString& text) const;
     [[nodiscard]] bool readFullDate(orv::Date* date, const QString& text, orv::TextRange* range, orv::Error* error,
-                      bool* insertedZeroRead) const;
+                                    bool* insertedZeroRead) const;
 
     mutable std::recursive_mutex m_mutex;
     bool m_allowNilDates = false;

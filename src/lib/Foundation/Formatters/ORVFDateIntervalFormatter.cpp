@@ -19,9 +19,13 @@ orv::Date ORVFDateIntervalFormatter::shownEndDate(orv::Date end) const
     std::optional<orv::CalendarUnit> unit;
     switch (timeStyle()) {
     case Style::Short:
-    case Style::Medium: unit = orv::CalendarUnitMinute; break;
+    case Style::Medium:
+        unit = orv::CalendarUnitMinute;
+        break;
     case Style::Long:
-    case Style::Full: unit = orv::CalendarUnitSecond; break;
+    case Style::Full:
+        unit = orv::CalendarUnitSecond;
+        break;
     case Style::None:
         if (dateStyle() != Style::None)
             unit = orv::CalendarUnitDay;
@@ -49,8 +53,7 @@ QString ORVFDateIntervalFormatter::stringFromDate(std::optional<orv::Date> start
 std::optional<QString> ORVFDateIntervalFormatter::compactText(orv::Date start, orv::Date end, orv::Date shownEnd) const
 {
     const orv::Calendar cal = calendar();
-    const orv::DateComponents span =
-        cal.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, start, end);
+    const orv::DateComponents span = cal.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, start, end);
     const orv::DateComponents first = cal.components(orv::CalendarUnitMonth | orv::CalendarUnitDay, start);
     const bool startsYear = first.month == 1 && first.day == 1;
     const bool startsMonth = first.day == 1;

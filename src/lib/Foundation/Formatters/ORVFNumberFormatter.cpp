@@ -12,12 +12,18 @@ bool isWhiteSpaceOrNewline(QChar ch)
 std::optional<ORVFNumberFormatterOperator> operatorFor(QChar ch)
 {
     switch (ch.unicode()) {
-    case u'+': return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorAdd);
-    case u'-': return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorSubtract);
-    case u'/': return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorDivide);
-    case u'*': return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorMultiply);
-    case u'[': return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorGroup);
-    default: return std::nullopt;
+    case u'+':
+        return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorAdd);
+    case u'-':
+        return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorSubtract);
+    case u'/':
+        return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorDivide);
+    case u'*':
+        return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorMultiply);
+    case u'[':
+        return ORVFNumberFormatterOperator(ORVFNumberFormatterOperatorGroup);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -59,8 +65,7 @@ ORVFCharacterSet ORVFNumberFormatter::expressionCharacters() const
 std::shared_ptr<const ORVFNumberFormatter::Fallbacks> ORVFNumberFormatter::fallbacks() const
 {
     std::lock_guard lock(m_fallbackMutex);
-    const bool current = m_fallbacks && m_fallbacks->decimal.localeId() == localeId()
-        && m_fallbacks->decimal.isLenient() == isLenient()
+    const bool current = m_fallbacks && m_fallbacks->decimal.localeId() == localeId() && m_fallbacks->decimal.isLenient() == isLenient()
         && m_fallbacks->decimal.generatesDecimalNumbers() == generatesDecimalNumbers();
     if (!current) {
         auto made = std::make_shared<Fallbacks>();
@@ -91,8 +96,7 @@ void ORVFNumberFormatter::awakeFromNib()
     setGroupingSeparator(orv::Locale::groupingSeparator());
 }
 
-bool ORVFNumberFormatter::getObjectValue(QVariant* value, const QString& text, orv::TextRange* range,
-                                         orv::Error* error) const
+bool ORVFNumberFormatter::getObjectValue(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const
 {
     if (!m_allowExpressions)
         return getObjectValueBase(value, text, range, error);
@@ -126,8 +130,7 @@ bool ORVFNumberFormatter::isPartialStringValidBase(const QString& partialString,
     return styled.isPartialStringValid(partialString, errorDescription);
 }
 
-bool ORVFNumberFormatter::parseOneNumber(QVariant* value, const QString& text, orv::TextRange* range,
-                                         orv::Error* error) const
+bool ORVFNumberFormatter::parseOneNumber(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const
 {
     orv::TextRange attempt = range ? *range : orv::TextRange{0, text.size()};
     orv::TextRange* attemptRange = range ? &attempt : nullptr;
@@ -152,8 +155,7 @@ bool ORVFNumberFormatter::parseOneNumber(QVariant* value, const QString& text, o
     return true;
 }
 
-bool ORVFNumberFormatter::getObjectValueBase(QVariant* value, const QString& text, orv::TextRange* range,
-                                             orv::Error* error) const
+bool ORVFNumberFormatter::getObjectValueBase(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const
 {
     QVariant result;
     orv::TextRange read = range ? *range : orv::TextRange{};
@@ -169,8 +171,7 @@ bool ORVFNumberFormatter::getObjectValueBase(QVariant* value, const QString& tex
     return true;
 }
 
-bool ORVFNumberFormatter::getExpressionValue(QVariant* value, const QString& text, orv::TextRange* range,
-                                             orv::Error* error) const
+bool ORVFNumberFormatter::getExpressionValue(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const
 {
     const qsizetype start = range ? std::clamp<qsizetype>(range->location, 0, text.size()) : 0;
     const qsizetype length = range ? std::clamp<qsizetype>(range->length, 0, text.size() - start) : text.size();
@@ -247,8 +248,7 @@ bool ORVFNumberFormatter::getExpressionValue(QVariant* value, const QString& tex
     return true;
 }
 
-bool ORVFNumberFormatter::pushLeftDefaultOperandForOpperator(const ORVFNumberFormatterOperator& op,
-                                                             Values& values) const
+bool ORVFNumberFormatter::pushLeftDefaultOperandForOpperator(const ORVFNumberFormatterOperator& op, Values& values) const
 {
     if (op.numberOfOpperands() < 2)
         return true;
@@ -275,8 +275,8 @@ bool applyTop(const ORVFNumberFormatterOperator& top, ORVFNumberFormatter::Value
 
 } // namespace
 
-bool ORVFNumberFormatter::proccessOperator(const std::optional<ORVFNumberFormatterOperator>& newOperator,
-                                           Values& values, Operators& operators, orv::Error* error) const
+bool ORVFNumberFormatter::proccessOperator(const std::optional<ORVFNumberFormatterOperator>& newOperator, Values& values,
+                                           Operators& operators, orv::Error* error) const
 {
     while (!operators.isEmpty() && !values.isEmpty()) {
         const ORVFNumberFormatterOperator top = operators.last();

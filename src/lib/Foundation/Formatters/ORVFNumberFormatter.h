@@ -50,7 +50,7 @@ public:
     // The parse of a field: an expression (or one number without expressions), then the limits.
     // Empty text succeeds with no value.
     [[nodiscard]] bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
-                        orv::Error* error = nullptr) const override;
+                                      orv::Error* error = nullptr) const override;
     bool isPartialStringValid(const QString& partialString, QString* errorDescription = nullptr) const override;
     // The platform's check, then the same check in the decimal and in the spelled-out style.
     bool isPartialStringValidBase(const QString& partialString, QString* errorDescription = nullptr) const;
@@ -59,16 +59,16 @@ public:
     // whole text when none is given) becomes the part read; on failure the first attempt's error
     // is given and the range is left alone. Applies the limits.
     [[nodiscard]] bool getObjectValueBase(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
-                            orv::Error* error = nullptr) const;
+                                          orv::Error* error = nullptr) const;
     // An expression, without the limits.
     [[nodiscard]] bool getExpressionValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
-                            orv::Error* error = nullptr) const;
+                                          orv::Error* error = nullptr) const;
 
     // Steps of the evaluation. proccessOperator applies the pending operators that bind at least
     // as tightly as the new one (all of them when there is none) and then makes the new one
     // pending; proccessEndGroupWithValues closes the innermost open bracket.
-    [[nodiscard]] bool proccessOperator(const std::optional<ORVFNumberFormatterOperator>& newOperator, Values& values,
-                          Operators& operators, orv::Error* error = nullptr) const;
+    [[nodiscard]] bool proccessOperator(const std::optional<ORVFNumberFormatterOperator>& newOperator, Values& values, Operators& operators,
+                                        orv::Error* error = nullptr) const;
     [[nodiscard]] bool proccessEndGroupWithValues(Values& values, Operators& operators, orv::Error* error = nullptr) const;
     bool pushLeftDefaultOperandForOpperator(const ORVFNumberFormatterOperator& op, Values& values) const;
 

@@ -24,15 +24,22 @@ QVariant decimalResult(qint32 type, const QVariant& left, const QVariant& right,
     orv::Error arithmetic;
     ORVFAmount result;
     switch (type) {
-    case ORVFNumberFormatterOperatorAdd: result = orvfDecimalNumberByAdding(a, b, nullptr, &arithmetic); break;
-    case ORVFNumberFormatterOperatorSubtract: result = orvfDecimalNumberBySubtracting(a, b, nullptr, &arithmetic); break;
-    case ORVFNumberFormatterOperatorMultiply: result = orvfDecimalNumberByMultiplyingBy(a, b, nullptr, &arithmetic); break;
+    case ORVFNumberFormatterOperatorAdd:
+        result = orvfDecimalNumberByAdding(a, b, nullptr, &arithmetic);
+        break;
+    case ORVFNumberFormatterOperatorSubtract:
+        result = orvfDecimalNumberBySubtracting(a, b, nullptr, &arithmetic);
+        break;
+    case ORVFNumberFormatterOperatorMultiply:
+        result = orvfDecimalNumberByMultiplyingBy(a, b, nullptr, &arithmetic);
+        break;
     case ORVFNumberFormatterOperatorDivide:
         if (orvfIsZero(b))
             return {};
         result = orvfDecimalNumberByDividingBy(a, b, nullptr, &arithmetic);
         break;
-    default: return {};
+    default:
+        return {};
     }
     if (!result || result->isNaN()) {
         if (error) {
@@ -54,17 +61,22 @@ QVariant doubleResult(qint32 type, const QVariant& left, const QVariant& right)
     const double a = doubleOf(left);
     const double b = doubleOf(right);
     switch (type) {
-    case ORVFNumberFormatterOperatorAdd: return a + b;
-    case ORVFNumberFormatterOperatorSubtract: return a - b;
-    case ORVFNumberFormatterOperatorMultiply: return a * b;
-    case ORVFNumberFormatterOperatorDivide: return b == 0 ? QVariant() : QVariant(a / b);
-    default: return {};
+    case ORVFNumberFormatterOperatorAdd:
+        return a + b;
+    case ORVFNumberFormatterOperatorSubtract:
+        return a - b;
+    case ORVFNumberFormatterOperatorMultiply:
+        return a * b;
+    case ORVFNumberFormatterOperatorDivide:
+        return b == 0 ? QVariant() : QVariant(a / b);
+    default:
+        return {};
     }
 }
 
 } // namespace
 
-ORVFNumberFormatterOperator::ORVFNumberFormatterOperator(qint32 type) : m_type(type) { }
+ORVFNumberFormatterOperator::ORVFNumberFormatterOperator(qint32 type) : m_type(type) {}
 
 ORVFNumberFormatterOperator ORVFNumberFormatterOperator::prefixSign()
 {
@@ -91,12 +103,12 @@ QVariant ORVFNumberFormatterOperator::defaultOpperand(bool decimals) const
         return decimals ? QVariant::fromValue(orv::Decimal::zero()) : QVariant(0.0);
     case ORVFNumberFormatterOperatorMultiply:
         return decimals ? QVariant::fromValue(orv::Decimal::one()) : QVariant(1.0);
-    default: return {};
+    default:
+        return {};
     }
 }
 
-QVariant ORVFNumberFormatterOperator::numberByPerformingOperationLeft(const QVariant& left, const QVariant& right,
-                                                                      orv::Error* error) const
+QVariant ORVFNumberFormatterOperator::numberByPerformingOperationLeft(const QVariant& left, const QVariant& right, orv::Error* error) const
 {
     if (m_type == ORVFNumberFormatterOperatorGroup)
         return left.isValid() ? left : right;

@@ -36,8 +36,7 @@ public:
     QVariant defaultOpperand(bool decimals) const;
     // Applies the operator; an invalid variant when it cannot (a missing operand, a division by
     // zero, an arithmetic error, which also fills the error with code 2048).
-    [[nodiscard]] QVariant numberByPerformingOperationLeft(const QVariant& left, const QVariant& right,
-                                             orv::Error* error = nullptr) const;
+    [[nodiscard]] QVariant numberByPerformingOperationLeft(const QVariant& left, const QVariant& right, orv::Error* error = nullptr) const;
 
 private:
     qint32 m_type;

@@ -28,8 +28,7 @@ void ORVFPercentNumberFormatter::awakeFromNib()
     setGroupingSeparator(orv::Locale::groupingSeparator());
 }
 
-bool ORVFPercentNumberFormatter::getObjectValue(QVariant* value, const QString& text, orv::TextRange* range,
-                                                orv::Error* error) const
+bool ORVFPercentNumberFormatter::getObjectValue(QVariant* value, const QString& text, orv::TextRange* range, orv::Error* error) const
 {
     if (orv::NumberFormatter::getObjectValue(value, text, range, error))
         return true;

@@ -20,5 +20,5 @@ public:
     // added where and as the locale writes it. The retry reads a copy, so the caller's range is left as it was; a
     // failure hands back the last attempt's error.
     [[nodiscard]] bool getObjectValue(QVariant* value, const QString& text, orv::TextRange* range = nullptr,
-                        orv::Error* error = nullptr) const override;
+                                      orv::Error* error = nullptr) const override;
 };

@@ -49,8 +49,7 @@ QString orvfDeviceIdentifier()
         ORVFNetworkInterfaceCandidate candidate;
         candidate.name = interface.name();
         candidate.index = interface.index();
-        candidate.ethernetClass =
-            interface.type() == QNetworkInterface::Ethernet || interface.type() == QNetworkInterface::Wifi;
+        candidate.ethernetClass = interface.type() == QNetworkInterface::Ethernet || interface.type() == QNetworkInterface::Wifi;
         candidate.physical = QFileInfo::exists(QStringLiteral("/sys/class/net/%1/device").arg(interface.name()));
         candidate.hardwareAddress = interface.hardwareAddress();
         candidates.append(candidate);

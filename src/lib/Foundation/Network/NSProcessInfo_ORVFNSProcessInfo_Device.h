@@ -10,10 +10,10 @@
 // What the identifier is chosen from, one entry per network interface.
 struct ORVFNetworkInterfaceCandidate {
     QString name;
-    int index = 0;            // the system's interface index
+    int index = 0; // the system's interface index
     bool ethernetClass = false; // wired Ethernet or Wi-Fi
-    bool physical = false;    // backed by a device, not a bridge, tunnel or virtual pair
-    QString hardwareAddress;  // "aa:bb:cc:dd:ee:ff"
+    bool physical = false; // backed by a device, not a bridge, tunnel or virtual pair
+    QString hardwareAddress; // "aa:bb:cc:dd:ee:ff"
 };
 
 // The primary interface is the physical Ethernet-class interface with a non-zero 6-byte

@@ -37,9 +37,7 @@ bool isLocalAddress(const QHostAddress& address)
 } // namespace
 
 ORVFReachability::ORVFReachability(QString hostName, QHostAddress address, bool localWiFi)
-    : m_hostName(std::move(hostName))
-    , m_address(std::move(address))
-    , m_localWiFi(localWiFi)
+    : m_hostName(std::move(hostName)), m_address(std::move(address)), m_localWiFi(localWiFi)
 {
 }
 
@@ -70,8 +68,7 @@ std::shared_ptr<ORVFReachability> ORVFReachability::reachabilityForInternetConne
 
 std::shared_ptr<ORVFReachability> ORVFReachability::reachabilityForLocalWiFi()
 {
-    return std::shared_ptr<ORVFReachability>(
-        new ORVFReachability(QString(), QHostAddress(QStringLiteral("169.254.0.0")), true));
+    return std::shared_ptr<ORVFReachability>(new ORVFReachability(QString(), QHostAddress(QStringLiteral("169.254.0.0")), true));
 }
 
 ORVFReachability::Scope ORVFReachability::scope() const
@@ -141,9 +138,8 @@ bool ORVFReachability::startNotifier()
     if (m_notifier)
         return true;
     m_notifier = std::make_unique<QObject>();
-    QObject::connect(information, &QNetworkInformation::reachabilityChanged, m_notifier.get(), [this] {
-        orv::NotificationCenter::defaultCenter().post(orv::Notification(kReachabilityChangedNotification, this));
-    });
+    QObject::connect(information, &QNetworkInformation::reachabilityChanged, m_notifier.get(),
+                     [this] { orv::NotificationCenter::defaultCenter().post(orv::Notification(kReachabilityChangedNotification, this)); });
     return true;
 }
 

@@ -35,7 +35,10 @@ public:
     static constexpr long Reachable = 1;
 
     // What a watcher watches, as far as its flags depend on it.
-    enum class Scope { Internet, LocalNetwork };
+    enum class Scope {
+        Internet,
+        LocalNetwork
+    };
 
     // Null for an empty host name or a null address.
     static std::shared_ptr<ORVFReachability> reachabilityWithHostName(const QString& hostName);

@@ -1,8 +1,8 @@
 #include "Foundation/Network/ORVFURLSession.h"
 
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Network/LogURLSessionTaskMessage.h"
 #include "Foundation/Network/NSHTTPURLResponse_ORVFURLSession.h"
-#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,19 +54,30 @@ bool isHTTPStatusError(QNetworkReply::NetworkError code)
 qint64 urlErrorCode(QNetworkReply::NetworkError code, bool canceledByCaller)
 {
     switch (code) {
-    case QNetworkReply::OperationCanceledError: return canceledByCaller ? orv::NSURLErrorCancelled : orv::NSURLErrorTimedOut;
-    case QNetworkReply::TimeoutError: return orv::NSURLErrorTimedOut;
-    case QNetworkReply::ConnectionRefusedError: return orv::NSURLErrorCannotConnectToHost;
-    case QNetworkReply::RemoteHostClosedError: return orv::NSURLErrorNetworkConnectionLost;
-    case QNetworkReply::HostNotFoundError: return orv::NSURLErrorCannotFindHost;
-    case QNetworkReply::SslHandshakeFailedError: return orv::NSURLErrorSecureConnectionFailed;
+    case QNetworkReply::OperationCanceledError:
+        return canceledByCaller ? orv::NSURLErrorCancelled : orv::NSURLErrorTimedOut;
+    case QNetworkReply::TimeoutError:
+        return orv::NSURLErrorTimedOut;
+    case QNetworkReply::ConnectionRefusedError:
+        return orv::NSURLErrorCannotConnectToHost;
+    case QNetworkReply::RemoteHostClosedError:
+        return orv::NSURLErrorNetworkConnectionLost;
+    case QNetworkReply::HostNotFoundError:
+        return orv::NSURLErrorCannotFindHost;
+    case QNetworkReply::SslHandshakeFailedError:
+        return orv::NSURLErrorSecureConnectionFailed;
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return orv::NSURLErrorNotConnectedToInternet;
+    case QNetworkReply::NetworkSessionFailedError:
+        return orv::NSURLErrorNotConnectedToInternet;
     case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError: return orv::NSURLErrorUnsupportedURL;
-    case QNetworkReply::AuthenticationRequiredError: return orv::NSURLErrorUserAuthenticationRequired;
-    case QNetworkReply::ContentNotFoundError: return orv::NSURLErrorFileDoesNotExist;
-    default: return orv::NSURLErrorUnknown;
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return orv::NSURLErrorUnsupportedURL;
+    case QNetworkReply::AuthenticationRequiredError:
+        return orv::NSURLErrorUserAuthenticationRequired;
+    case QNetworkReply::ContentNotFoundError:
+        return orv::NSURLErrorFileDoesNotExist;
+    default:
+        return orv::NSURLErrorUnknown;
     }
 }
 
@@ -95,11 +106,10 @@ orv::Error errorOf(QNetworkReply* reply, bool canceledByCaller)
     const QUrl url = reply->request().url();
     const qint64 urlCode = urlErrorCode(code, canceledByCaller);
     const QString description = urlCode == orv::NSURLErrorCancelled ? QStringLiteral("cancelled")
-        : urlCode == orv::NSURLErrorTimedOut                      ? QStringLiteral("The request timed out.")
-                                                                  : maskCredentials(reply->errorString(), url);
+        : urlCode == orv::NSURLErrorTimedOut                        ? QStringLiteral("The request timed out.")
+                                                                    : maskCredentials(reply->errorString(), url);
     return orv::Error(orv::NSURLErrorDomain, urlCode,
-                      {{orv::NSLocalizedDescriptionKey, description},
-                       {orv::NSURLErrorFailingURLStringErrorKey, maskedURLString(url)}});
+                      {{orv::NSLocalizedDescriptionKey, description}, {orv::NSURLErrorFailingURLStringErrorKey, maskedURLString(url)}});
 }
 
 QNetworkRequest networkRequestFor(const orv::URLRequest& request, bool ephemeral)
@@ -148,9 +158,8 @@ struct ORVFURLSession::Exchange {
 
 ORVFURLSession::ORVFURLSession(Configuration configuration, std::shared_ptr<ORVFURLSessionDelegate> delegate,
                                std::shared_ptr<orv::OperationQueue> delegateQueue)
-    : m_configuration(configuration)
-    , m_delegate(std::move(delegate))
-    , m_delegateQueue(delegateQueue ? std::move(delegateQueue) : serialOperationQueue())
+    : m_configuration(configuration), m_delegate(std::move(delegate)),
+      m_delegateQueue(delegateQueue ? std::move(delegateQueue) : serialOperationQueue())
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("ORVFURLSession"));
@@ -188,8 +197,7 @@ ORVFURLSession::~ORVFURLSession()
     delete m_thread;
 }
 
-std::shared_ptr<ORVFURLSession> ORVFURLSession::create(Configuration configuration,
-                                                       std::shared_ptr<ORVFURLSessionDelegate> delegate,
+std::shared_ptr<ORVFURLSession> ORVFURLSession::create(Configuration configuration, std::shared_ptr<ORVFURLSessionDelegate> delegate,
                                                        std::shared_ptr<orv::OperationQueue> delegateQueue)
 {
     return std::make_shared<ORVFURLSession>(configuration, std::move(delegate), std::move(delegateQueue));
@@ -237,8 +245,7 @@ std::shared_ptr<ORVFURLSessionTask> ORVFURLSession::taskWithRequest(const orv::U
     return taskWithRequest(request, QUrl(), std::move(completion));
 }
 
-std::shared_ptr<ORVFURLSessionTask> ORVFURLSession::taskWithRequest(const orv::URLRequest& request,
-                                                                    const QUrl& destination,
+std::shared_ptr<ORVFURLSessionTask> ORVFURLSession::taskWithRequest(const orv::URLRequest& request, const QUrl& destination,
                                                                     ORVFURLSessionTask::Completion completion)
 {
     if (m_sessionInvalidated)
@@ -246,8 +253,7 @@ std::shared_ptr<ORVFURLSessionTask> ORVFURLSession::taskWithRequest(const orv::U
     return std::make_shared<ORVFURLSessionTask>(shared_from_this(), request, destination, std::move(completion));
 }
 
-quint64 ORVFURLSession::startExchange(const std::shared_ptr<ORVFURLSessionTask>& receiver,
-                                      const orv::URLRequest& request, bool download)
+quint64 ORVFURLSession::startExchange(const std::shared_ptr<ORVFURLSessionTask>& receiver, const orv::URLRequest& request, bool download)
 {
     if (m_sessionInvalidated || !receiver)
         return 0;
@@ -256,8 +262,7 @@ quint64 ORVFURLSession::startExchange(const std::shared_ptr<ORVFURLSessionTask>&
         QMutexLocker locker(&m_sessionTasksLock);
         m_sessionTasks.insert(identifier, receiver);
     }
-    onNetworkThread([this, identifier, request, download] { startOnNetworkThread(identifier, request, download); },
-                    false);
+    onNetworkThread([this, identifier, request, download] { startOnNetworkThread(identifier, request, download); }, false);
     return identifier;
 }
 
@@ -305,14 +310,12 @@ void ORVFURLSession::startOnNetworkThread(quint64 identifier, const orv::URLRequ
         if (const auto task = m_sessionTasks.value(identifier))
             task->didReceiveData(data);
     });
-    QObject::connect(exchange->reply, &QNetworkReply::downloadProgress, m_context,
-                     [this, identifier](qint64 received, qint64 expected) {
-                         QMutexLocker locker(&m_sessionTasksLock);
-                         if (const auto task = m_sessionTasks.value(identifier))
-                             task->didReceiveBytes(received, expected);
-                     });
-    QObject::connect(exchange->reply, &QNetworkReply::finished, m_context,
-                     [this, identifier] { exchangeFinished(identifier); });
+    QObject::connect(exchange->reply, &QNetworkReply::downloadProgress, m_context, [this, identifier](qint64 received, qint64 expected) {
+        QMutexLocker locker(&m_sessionTasksLock);
+        if (const auto task = m_sessionTasks.value(identifier))
+            task->didReceiveBytes(received, expected);
+    });
+    QObject::connect(exchange->reply, &QNetworkReply::finished, m_context, [this, identifier] { exchangeFinished(identifier); });
 }
 
 void ORVFURLSession::exchangeFinished(quint64 identifier)
@@ -392,35 +395,29 @@ void ORVFURLSession::task(const std::shared_ptr<ORVFURLSessionTask>& task, Authe
 void ORVFURLSession::logExchange(const orv::URLRequest& request, const std::optional<orv::URLResponse>& response,
                                  const orv::Error& error) const
 {
-    const QString clientTag =
-        QStringLiteral("%1(%2)").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+    const QString clientTag = QStringLiteral("%1(%2)").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     const QString time =
         locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
     const QUrl path = logPath();
 
-    LogURLSessionTaskMessage(
-        QStringLiteral("<!-- SENT BY %1 TO %2 ON %3 -->").arg(clientTag, maskedURLString(request.url), time), QString(),
-        path);
+    LogURLSessionTaskMessage(QStringLiteral("<!-- SENT BY %1 TO %2 ON %3 -->").arg(clientTag, maskedURLString(request.url), time),
+                             QString(), path);
 
     QString body = error ? error.localizedDescription() : QString();
     if (response && response->isHTTPResponse())
-        body = QStringLiteral("HTTP Response: %1\n\n%2")
-                   .arg(response->statusCode)
-                   .arg(body.isNull() ? QStringLiteral("(null)") : body);
+        body = QStringLiteral("HTTP Response: %1\n\n%2").arg(response->statusCode).arg(body.isNull() ? QStringLiteral("(null)") : body);
     const QUrl responseURL = response ? response->url : QUrl();
-    LogURLSessionTaskMessage(
-        QStringLiteral("<!-- RECEIVED BY %1 FROM %2 ON %3 -->").arg(clientTag, maskedURLString(responseURL), time),
-        maskCredentials(body, request.url), path);
+    LogURLSessionTaskMessage(QStringLiteral("<!-- RECEIVED BY %1 FROM %2 ON %3 -->").arg(clientTag, maskedURLString(responseURL), time),
+                             maskCredentials(body, request.url), path);
 }
 
-std::optional<QByteArray> ORVFURLSession::sendRequest(const orv::URLRequest& request,
-                                                      std::optional<orv::URLResponse>* response, orv::Error* error)
+std::optional<QByteArray> ORVFURLSession::sendRequest(const orv::URLRequest& request, std::optional<orv::URLResponse>* response,
+                                                      orv::Error* error)
 {
-    const auto configuration = request.cachePolicy == orv::URLRequestCachePolicy::ReloadIgnoringLocalCacheData
-        ? Configuration::Ephemeral
-        : Configuration::Default;
+    const auto configuration =
+        request.cachePolicy == orv::URLRequestCachePolicy::ReloadIgnoringLocalCacheData ? Configuration::Ephemeral : Configuration::Default;
     const auto session = create(configuration);
     auto kept = std::make_shared<orv::Error>();
     const auto task = session->taskWithRequest(
@@ -444,9 +441,10 @@ std::optional<QDateTime> ORVFURLSession::fetchLastModifiedDateForContentsOfURL(c
     if (url.isLocalFile()) {
         const QFileInfo info(url.toLocalFile());
         if (!info.exists()) {
-            setError(error, orv::Error::make(orv::NSCocoaErrorDomain, NSFileReadNoSuchFileError,
-                                             QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
-                                                 .arg(info.fileName())));
+            setError(
+                error,
+                orv::Error::make(orv::NSCocoaErrorDomain, NSFileReadNoSuchFileError,
+                                 QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(info.fileName())));
             return std::nullopt;
         }
         return info.lastModified().toUTC();
@@ -469,8 +467,9 @@ std::optional<QDateTime> ORVFURLSession::fetchLastModifiedDateForContentsOfURL(c
     const int status = response->statusCode;
     if (status == 200)
         return orvfLastModifiedDate(*response);
-    setError(error, orv::Error(orv::NSURLErrorDomain, status == 404 ? orv::NSURLErrorFileDoesNotExist : orv::NSURLErrorUnknown,
-                               {{QStringLiteral("statusCode"), status},
-                                {QStringLiteral("statusDescription"), orv::URLResponse::localizedStringForStatusCode(status)}}));
+    setError(error,
+             orv::Error(orv::NSURLErrorDomain, status == 404 ? orv::NSURLErrorFileDoesNotExist : orv::NSURLErrorUnknown,
+                        {{QStringLiteral("statusCode"), status},
+                         {QStringLiteral("statusDescription"), orv::URLResponse::localizedStringForStatusCode(status)}}));
     return std::nullopt;
 }

@@ -39,7 +39,10 @@ inline const QString ORVFURLSessionNotificationUserInfoTaskKey = QStringLiteral(
 class ORV_FOUNDATION_EXPORT ORVFURLSession : public std::enable_shared_from_this<ORVFURLSession> {
 public:
     // Default keeps cookies for the session's life; ephemeral as well, and never uses a cache.
-    enum class Configuration { Default, Ephemeral };
+    enum class Configuration {
+        Default,
+        Ephemeral
+    };
     using AuthenticationReply = ORVFURLSessionDelegate::AuthenticationReply;
 
     // A null delegate queue means a new queue running one operation at a time.
@@ -67,15 +70,13 @@ public:
     void invalidateSessionCancelingTasks(bool cancel);
 
     // New tasks, ready but not started; null after invalidation.
-    std::shared_ptr<ORVFURLSessionTask> taskWithRequest(const orv::URLRequest& request,
-                                                        ORVFURLSessionTask::Completion completion);
+    std::shared_ptr<ORVFURLSessionTask> taskWithRequest(const orv::URLRequest& request, ORVFURLSessionTask::Completion completion);
     std::shared_ptr<ORVFURLSessionTask> taskWithRequest(const orv::URLRequest& request, const QUrl& destination,
                                                         ORVFURLSessionTask::Completion completion);
 
     // Starts an exchange for a task (a download when it has a destination) and returns its
     // identifier; 0 after invalidation.
-    quint64 startExchange(const std::shared_ptr<ORVFURLSessionTask>& receiver, const orv::URLRequest& request,
-                          bool download);
+    quint64 startExchange(const std::shared_ptr<ORVFURLSessionTask>& receiver, const orv::URLRequest& request, bool download);
     void cancelExchange(quint64 identifier);
 
     // A task's server demanded authentication: passes the question on to `task`.
@@ -85,13 +86,11 @@ public:
     virtual void task(const std::shared_ptr<ORVFURLSessionTask>& task, AuthenticationReply didFailAuthentication);
 
     // Appends a failed exchange to the request log.
-    void logExchange(const orv::URLRequest& request, const std::optional<orv::URLResponse>& response,
-                     const orv::Error& error) const;
+    void logExchange(const orv::URLRequest& request, const std::optional<orv::URLResponse>& response, const orv::Error& error) const;
 
     // One exchange, blocking the calling thread until it is done: the body (or nothing).
-    [[nodiscard]] static std::optional<QByteArray> sendRequest(const orv::URLRequest& request,
-                                                 std::optional<orv::URLResponse>* response = nullptr,
-                                                 orv::Error* error = nullptr);
+    [[nodiscard]] static std::optional<QByteArray>
+    sendRequest(const orv::URLRequest& request, std::optional<orv::URLResponse>* response = nullptr, orv::Error* error = nullptr);
     // The modification date of a file URL, or of a web resource by its Last-Modified header.
     [[nodiscard]] static std::optional<QDateTime> fetchLastModifiedDateForContentsOfURL(const QUrl& url, orv::Error* error = nullptr);
 

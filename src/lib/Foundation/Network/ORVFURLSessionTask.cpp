@@ -20,13 +20,10 @@ orv::Error cancellationError(const QUrl& url)
 
 } // namespace
 
-ORVFURLSessionTask::ORVFURLSessionTask(std::shared_ptr<ORVFURLSession> session, orv::URLRequest request,
-                                       QUrl destination, Completion completion)
-    : m_session(std::move(session))
-    , m_destinationURL(std::move(destination))
-    , m_completionHandler(std::move(completion))
-    , m_completionQueue(m_session->delegateQueue())
-    , m_request(std::move(request))
+ORVFURLSessionTask::ORVFURLSessionTask(std::shared_ptr<ORVFURLSession> session, orv::URLRequest request, QUrl destination,
+                                       Completion completion)
+    : m_session(std::move(session)), m_destinationURL(std::move(destination)), m_completionHandler(std::move(completion)),
+      m_completionQueue(m_session->delegateQueue()), m_request(std::move(request))
 {
 }
 
@@ -95,9 +92,9 @@ void ORVFURLSessionTask::resume()
     // A cancel that came before the connection was known had nothing to end: end it now.
     if (canceledWhileStarting)
         m_session->cancelExchange(connection);
-    orv::NotificationCenter::defaultCenter().post(orv::Notification(
-        ORVFURLSessionDidResumeTaskNotification, m_session.get(),
-        {{ORVFURLSessionNotificationUserInfoTaskKey, QVariant::fromValue(self)}}));
+    orv::NotificationCenter::defaultCenter().post(
+        orv::Notification(ORVFURLSessionDidResumeTaskNotification, m_session.get(),
+                          {{ORVFURLSessionNotificationUserInfoTaskKey, QVariant::fromValue(self)}}));
 }
 
 void ORVFURLSessionTask::cancel()
@@ -177,9 +174,9 @@ void ORVFURLSessionTask::didFinishDownloadingToLocation(const QString& temporary
             return;
     }
     QMutexLocker locker(&m_mutex);
-    m_taskDestinationError = orv::Error::make(
-        orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
-        QStringLiteral("The downloaded file couldn’t be moved to “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(failure))));
+    m_taskDestinationError = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                              QStringLiteral("The downloaded file couldn’t be moved to “%1”: %2")
+                                                  .arg(destination, QString::fromLocal8Bit(std::strerror(failure))));
 }
 
 void ORVFURLSessionTask::didCompleteWithError(const std::optional<orv::URLResponse>& response, const orv::Error& error,
@@ -200,9 +197,9 @@ void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLRespons
 {
     const bool authenticationRequired = error.is(orv::NSURLErrorDomain, orv::NSURLErrorUserAuthenticationRequired);
     if (m_session->logging()) {
-        const bool failedExchange = error ? !error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled)
-                                          : response && response->isHTTPResponse() && response->statusCode >= 400
-                && response->statusCode != 401;
+        const bool failedExchange = error
+            ? !error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled)
+            : response && response->isHTTPResponse() && response->statusCode >= 400 && response->statusCode != 401;
         if (failedExchange)
             m_session->logExchange(request(), response, error);
     }
@@ -226,9 +223,8 @@ void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLRespons
         m_completionQueue->addOperationWithBlock([hold = hold ? std::move(hold) : shared_from_this(), response]() mutable {
             // Let go within the block: the queue frees a finished block only some time later.
             const auto self = std::move(hold);
-            self->m_session->sessionTask(self, [self, response](const std::optional<orv::URLRequest>& replacement) {
-                self->retryWith(replacement, response);
-            });
+            self->m_session->sessionTask(
+                self, [self, response](const std::optional<orv::URLRequest>& replacement) { self->retryWith(replacement, response); });
         });
         return;
     }
@@ -244,8 +240,7 @@ void ORVFURLSessionTask::processTaskResponse(const std::optional<orv::URLRespons
     endWithResult(result, response, {}, std::move(hold));
 }
 
-void ORVFURLSessionTask::retryWith(const std::optional<orv::URLRequest>& replacement,
-                                   const std::optional<orv::URLResponse>& response)
+void ORVFURLSessionTask::retryWith(const std::optional<orv::URLRequest>& replacement, const std::optional<orv::URLResponse>& response)
 {
     bool canceled = false;
     {
@@ -268,8 +263,8 @@ void ORVFURLSessionTask::retryWith(const std::optional<orv::URLRequest>& replace
     resume();
 }
 
-void ORVFURLSessionTask::endWithResult(const QVariant& result, const std::optional<orv::URLResponse>& response,
-                                       const orv::Error& error, std::shared_ptr<ORVFURLSessionTask> hold)
+void ORVFURLSessionTask::endWithResult(const QVariant& result, const std::optional<orv::URLResponse>& response, const orv::Error& error,
+                                       std::shared_ptr<ORVFURLSessionTask> hold)
 {
     std::shared_ptr<QSemaphore> lock;
     {

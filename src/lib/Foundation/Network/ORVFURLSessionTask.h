@@ -26,11 +26,15 @@ public:
     // Called once when the task ends; the error is null on success (HTTP error statuses included).
     using Completion = std::function<void(const std::shared_ptr<ORVFURLSessionTask>& task, const orv::Error& error)>;
 
-    enum State : long { Ready = -1, Running = 0, Canceling = 2, Finished = 3 };
+    enum State : long {
+        Ready = -1,
+        Running = 0,
+        Canceling = 2,
+        Finished = 3
+    };
 
     // Use the session's taskWithRequest(...) to make tasks.
-    ORVFURLSessionTask(std::shared_ptr<ORVFURLSession> session, orv::URLRequest request, QUrl destination,
-                       Completion completion);
+    ORVFURLSessionTask(std::shared_ptr<ORVFURLSession> session, orv::URLRequest request, QUrl destination, Completion completion);
     ~ORVFURLSessionTask();
 
     const std::shared_ptr<ORVFURLSession>& session() const { return m_session; }

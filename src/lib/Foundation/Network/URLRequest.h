@@ -18,10 +18,7 @@ enum class URLRequestCachePolicy {
 
 struct ORV_FOUNDATION_EXPORT URLRequest {
     URLRequest() = default;
-    explicit URLRequest(QUrl requestUrl)
-        : url(std::move(requestUrl))
-    {
-    }
+    explicit URLRequest(QUrl requestUrl) : url(std::move(requestUrl)) {}
 
     QUrl url;
     QByteArray httpMethod = "GET";

@@ -172,32 +172,32 @@ ORVFAmount orvfDecimalNumberWithFormattedString(const QString& text)
     return ORVFFormattedAmountParser().parse(text);
 }
 
-ORVFAmount orvfDecimalNumberByAdding(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                     const orv::DecimalBehavior* behavior, orv::Error* error)
+ORVFAmount orvfDecimalNumberByAdding(const ORVFAmount& receiver, const ORVFAmount& operand, const orv::DecimalBehavior* behavior,
+                                     orv::Error* error)
 {
     if (!receiver || !operand)
         return std::nullopt;
     return receiver->adding(*operand, behavior, error);
 }
 
-ORVFAmount orvfDecimalNumberBySubtracting(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                          const orv::DecimalBehavior* behavior, orv::Error* error)
+ORVFAmount orvfDecimalNumberBySubtracting(const ORVFAmount& receiver, const ORVFAmount& operand, const orv::DecimalBehavior* behavior,
+                                          orv::Error* error)
 {
     if (!receiver || !operand)
         return std::nullopt;
     return receiver->subtracting(*operand, behavior, error);
 }
 
-ORVFAmount orvfDecimalNumberByMultiplyingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                            const orv::DecimalBehavior* behavior, orv::Error* error)
+ORVFAmount orvfDecimalNumberByMultiplyingBy(const ORVFAmount& receiver, const ORVFAmount& operand, const orv::DecimalBehavior* behavior,
+                                            orv::Error* error)
 {
     if (!receiver || !operand)
         return std::nullopt;
     return receiver->multiplying(*operand, behavior, error);
 }
 
-ORVFAmount orvfDecimalNumberByDividingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                         const orv::DecimalBehavior* behavior, orv::Error* error)
+ORVFAmount orvfDecimalNumberByDividingBy(const ORVFAmount& receiver, const ORVFAmount& operand, const orv::DecimalBehavior* behavior,
+                                         orv::Error* error)
 {
     if (!receiver || !operand)
         return std::nullopt;
@@ -230,8 +230,7 @@ ORVFAmount orvfSmallerDecimalNumber(const ORVFAmount& receiver, const ORVFAmount
     return receiver->compare(*operand) > 0 ? operand : receiver;
 }
 
-ORVFAmount orvfDecimalNumberByAddingTo(const ORVFAmount& a, const ORVFAmount& b, const orv::DecimalBehavior* behavior,
-                                       orv::Error* error)
+ORVFAmount orvfDecimalNumberByAddingTo(const ORVFAmount& a, const ORVFAmount& b, const orv::DecimalBehavior* behavior, orv::Error* error)
 {
     if (!a)
         return b;
@@ -240,8 +239,8 @@ ORVFAmount orvfDecimalNumberByAddingTo(const ORVFAmount& a, const ORVFAmount& b,
     return b->adding(*a, behavior, error);
 }
 
-ORVFAmount orvfDecimalNumberBySubtractingFrom(const ORVFAmount& a, const ORVFAmount& b,
-                                              const orv::DecimalBehavior* behavior, orv::Error* error)
+ORVFAmount orvfDecimalNumberBySubtractingFrom(const ORVFAmount& a, const ORVFAmount& b, const orv::DecimalBehavior* behavior,
+                                              orv::Error* error)
 {
     if (!a)
         return b;

@@ -2,21 +2,21 @@
 
 #include "Foundation/Numbers/ORVFMutableDecimalNumberHandler.h"
 
-ORVFDecimalNumberHandler::ORVFDecimalNumberHandler(quint64 roundingMode, qint16 scale, qint32 exactnessBehavior,
-                                                   qint32 overflowBehavior, qint32 underflowBehavior,
-                                                   qint32 divideByZeroBehavior)
-    : m_roundingMode(roundingMode), m_decimalScale(scale), m_exactnessBehavior(exactnessBehavior),
-      m_overflowBehavior(overflowBehavior), m_underflowBehavior(underflowBehavior),
-      m_divideByZeroBehavior(divideByZeroBehavior)
+ORVFDecimalNumberHandler::ORVFDecimalNumberHandler(quint64 roundingMode, qint16 scale, qint32 exactnessBehavior, qint32 overflowBehavior,
+                                                   qint32 underflowBehavior, qint32 divideByZeroBehavior)
+    : m_roundingMode(roundingMode), m_decimalScale(scale), m_exactnessBehavior(exactnessBehavior), m_overflowBehavior(overflowBehavior),
+      m_underflowBehavior(underflowBehavior), m_divideByZeroBehavior(divideByZeroBehavior)
 {
 }
 
-std::shared_ptr<ORVFDecimalNumberHandler> ORVFDecimalNumberHandler::decimalNumberHandlerWithRoundingMode(
-    quint64 roundingMode, qint16 scale, qint32 exactnessBehavior, qint32 overflowBehavior, qint32 underflowBehavior,
-    qint32 divideByZeroBehavior)
+std::shared_ptr<ORVFDecimalNumberHandler> ORVFDecimalNumberHandler::decimalNumberHandlerWithRoundingMode(quint64 roundingMode, qint16 scale,
+                                                                                                         qint32 exactnessBehavior,
+                                                                                                         qint32 overflowBehavior,
+                                                                                                         qint32 underflowBehavior,
+                                                                                                         qint32 divideByZeroBehavior)
 {
-    return std::make_shared<ORVFDecimalNumberHandler>(roundingMode, scale, exactnessBehavior, overflowBehavior,
-                                                      underflowBehavior, divideByZeroBehavior);
+    return std::make_shared<ORVFDecimalNumberHandler>(roundingMode, scale, exactnessBehavior, overflowBehavior, underflowBehavior,
+                                                      divideByZeroBehavior);
 }
 
 orv::RoundingMode ORVFDecimalNumberHandler::roundingMode() const
@@ -29,11 +29,20 @@ orv::DecimalErrorAnswer ORVFDecimalNumberHandler::answerForError(orv::Calculatio
 {
     qint32 code = ORVFDecimalNumberBehaviorRaise;
     switch (error) {
-    case orv::CalculationError::LossOfPrecision: code = m_exactnessBehavior; break;
-    case orv::CalculationError::Underflow: code = m_underflowBehavior; break;
-    case orv::CalculationError::Overflow: code = m_overflowBehavior; break;
-    case orv::CalculationError::DivideByZero: code = m_divideByZeroBehavior; break;
-    default: break;
+    case orv::CalculationError::LossOfPrecision:
+        code = m_exactnessBehavior;
+        break;
+    case orv::CalculationError::Underflow:
+        code = m_underflowBehavior;
+        break;
+    case orv::CalculationError::Overflow:
+        code = m_overflowBehavior;
+        break;
+    case orv::CalculationError::DivideByZero:
+        code = m_divideByZeroBehavior;
+        break;
+    default:
+        break;
     }
     if (code == ORVFDecimalNumberBehaviorReturnNil)
         return orv::DecimalErrorAnswer::keepResult();
@@ -55,10 +64,9 @@ void ORVFDecimalNumberHandler::encodeWithCoder(QVariantMap& coder) const
 std::shared_ptr<ORVFDecimalNumberHandler> ORVFDecimalNumberHandler::initWithCoder(const QVariantMap& coder)
 {
     const auto int32 = [&coder](const char* key) { return qint32(coder.value(QLatin1String(key)).toInt()); };
-    return decimalNumberHandlerWithRoundingMode(coder.value(QStringLiteral("roundingMode")).toULongLong(),
-                                                qint16(coder.value(QStringLiteral("decimalScale")).toLongLong()),
-                                                int32("exactnessBehavior"), int32("overflowBehavior"),
-                                                int32("underflowBehavior"), int32("divideByZeroBehavior"));
+    return decimalNumberHandlerWithRoundingMode(
+        coder.value(QStringLiteral("roundingMode")).toULongLong(), qint16(coder.value(QStringLiteral("decimalScale")).toLongLong()),
+        int32("exactnessBehavior"), int32("overflowBehavior"), int32("underflowBehavior"), int32("divideByZeroBehavior"));
 }
 
 std::shared_ptr<ORVFDecimalNumberHandler> ORVFDecimalNumberHandler::copy() const
@@ -68,7 +76,6 @@ std::shared_ptr<ORVFDecimalNumberHandler> ORVFDecimalNumberHandler::copy() const
 
 std::shared_ptr<ORVFMutableDecimalNumberHandler> ORVFDecimalNumberHandler::mutableCopy() const
 {
-    return std::make_shared<ORVFMutableDecimalNumberHandler>(m_roundingMode, m_decimalScale, m_exactnessBehavior,
-                                                             m_overflowBehavior, m_underflowBehavior,
-                                                             m_divideByZeroBehavior);
+    return std::make_shared<ORVFMutableDecimalNumberHandler>(m_roundingMode, m_decimalScale, m_exactnessBehavior, m_overflowBehavior,
+                                                             m_underflowBehavior, m_divideByZeroBehavior);
 }

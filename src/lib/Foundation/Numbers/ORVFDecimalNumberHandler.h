@@ -24,9 +24,10 @@ class ORV_FOUNDATION_EXPORT ORVFDecimalNumberHandler : public orv::DecimalBehavi
 public:
     ORVFDecimalNumberHandler(quint64 roundingMode, qint16 scale, qint32 exactnessBehavior, qint32 overflowBehavior,
                              qint32 underflowBehavior, qint32 divideByZeroBehavior);
-    static std::shared_ptr<ORVFDecimalNumberHandler> decimalNumberHandlerWithRoundingMode(
-        quint64 roundingMode, qint16 scale, qint32 exactnessBehavior, qint32 overflowBehavior,
-        qint32 underflowBehavior, qint32 divideByZeroBehavior);
+    static std::shared_ptr<ORVFDecimalNumberHandler> decimalNumberHandlerWithRoundingMode(quint64 roundingMode, qint16 scale,
+                                                                                          qint32 exactnessBehavior, qint32 overflowBehavior,
+                                                                                          qint32 underflowBehavior,
+                                                                                          qint32 divideByZeroBehavior);
 
     // The stored rounding mode; a value outside 0...3 rounds plainly.
     orv::RoundingMode roundingMode() const override;
@@ -40,8 +41,7 @@ public:
     // The error dispatch: the code for the error kind decides; 1 keeps the computed result, 2
     // answers zero, anything else (and an unknown kind) raises "The error was <kind> for left=<a>
     // and right=<b>".
-    orv::DecimalErrorAnswer answerForError(orv::CalculationError error, const orv::Decimal& left,
-                                           const orv::Decimal& right) const override;
+    orv::DecimalErrorAnswer answerForError(orv::CalculationError error, const orv::Decimal& left, const orv::Decimal& right) const override;
 
     // Keyed archiving: "roundingMode" and "decimalScale" as integers, the four behaviour codes as
     // 32-bit integers under "exactnessBehavior", "overflowBehavior", "underflowBehavior" and

@@ -1,7 +1,7 @@
 #include "Foundation/Numbers/ORVFFormattedAmountParser.h"
 
-#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 namespace {
 

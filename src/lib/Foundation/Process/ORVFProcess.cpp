@@ -57,8 +57,7 @@ ORVFProcessStepRef ORVFProcess::advanceFromStep(const ORVFProcessStepRef& step, 
         *result = ORVFProcessAdvanceResultFailed;
         return nullptr;
     }
-    const std::optional<ORVFProcessTransitionTarget> target =
-        transition ? step->siblingIdentiferForTransition(*transition) : std::nullopt;
+    const std::optional<ORVFProcessTransitionTarget> target = transition ? step->siblingIdentiferForTransition(*transition) : std::nullopt;
     if (!target) {
         // A transition the step does not define ends the process.
         *result = ORVFProcessAdvanceResultEnded;
@@ -79,7 +78,7 @@ ORVFProcessStepRef ORVFProcess::advanceFromStep(const ORVFProcessStepRef& step, 
 }
 
 ORVFProcessStepRef ORVFProcess::handleAdvanceFromStepDidSucceedToStep(const ORVFProcessStepRef& from, const QString&,
-                                                                     const ORVFProcessStepRef& to, const QVariant& data)
+                                                                      const ORVFProcessStepRef& to, const QVariant& data)
 {
     const std::shared_ptr<ORVFProcessDelegate> delegate = m_delegate.lock();
     if (delegate && !delegate->orvfProcessShouldAdvanceToStepWithContextData(*this, to, data).value_or(true))
@@ -87,18 +86,17 @@ ORVFProcessStepRef ORVFProcess::handleAdvanceFromStepDidSucceedToStep(const ORVF
     return to;
 }
 
-ORVFProcessStepRef ORVFProcess::handleAdvanceFromStepDidFailWithData(const ORVFProcessStepRef& from,
-                                                                    const QString& transition, const QVariant& data)
+ORVFProcessStepRef ORVFProcess::handleAdvanceFromStepDidFailWithData(const ORVFProcessStepRef& from, const QString& transition,
+                                                                     const QVariant& data)
 {
     const std::shared_ptr<ORVFProcessDelegate> delegate = m_delegate.lock();
-    if (delegate
-        && !delegate->orvfProcessAdvanceWithTransitionShouldFailFromStepWithData(*this, transition, from, data).value_or(true))
+    if (delegate && !delegate->orvfProcessAdvanceWithTransitionShouldFailFromStepWithData(*this, transition, from, data).value_or(true))
         return from;
     return nullptr;
 }
 
-ORVFProcessStepRef ORVFProcess::handleAdvanceFromStepDidEndWithData(const ORVFProcessStepRef& from,
-                                                                   const QString& transition, const QVariant& data)
+ORVFProcessStepRef ORVFProcess::handleAdvanceFromStepDidEndWithData(const ORVFProcessStepRef& from, const QString& transition,
+                                                                    const QVariant& data)
 {
     const std::shared_ptr<ORVFProcessDelegate> delegate = m_delegate.lock();
     if (delegate && !delegate->orvfProcessAdvanceWithTransitionShouldEndProcessWithData(*this, transition, data).value_or(true))

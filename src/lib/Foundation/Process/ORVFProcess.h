@@ -65,11 +65,10 @@ public:
     ORVFProcessStepRef advanceFromStep(const ORVFProcessStepRef& step, const std::optional<QString>& transition,
                                        const QVariant& contextData, ORVFProcessAdvanceResult* result);
     ORVFProcessStepRef handleAdvanceFromStepDidSucceedToStep(const ORVFProcessStepRef& from, const QString& transition,
-                                                            const ORVFProcessStepRef& to, const QVariant& data);
+                                                             const ORVFProcessStepRef& to, const QVariant& data);
     ORVFProcessStepRef handleAdvanceFromStepDidFailWithData(const ORVFProcessStepRef& from, const QString& transition,
-                                                           const QVariant& data);
-    ORVFProcessStepRef handleAdvanceFromStepDidEndWithData(const ORVFProcessStepRef& from, const QString& transition,
-                                                          const QVariant& data);
+                                                            const QVariant& data);
+    ORVFProcessStepRef handleAdvanceFromStepDidEndWithData(const ORVFProcessStepRef& from, const QString& transition, const QVariant& data);
 
     const QList<HistoryEntry>& history() const { return m_history; }
     qsizetype historyIndex() const { return m_historyIndex; }

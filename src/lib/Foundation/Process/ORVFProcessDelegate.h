@@ -20,25 +20,25 @@ public:
     // After a move attempt by transition or back, with the step that was current.
     virtual void orvfProcessDidLeaveStep(ORVFProcess&, const ORVFProcessStepRef&) {}
     // A transition leads nowhere: true lets the process fail, false keeps the current step.
-    virtual std::optional<bool> orvfProcessAdvanceWithTransitionShouldFailFromStepWithData(
-        ORVFProcess&, const QString& /*transition*/, const ORVFProcessStepRef& /*step*/, const QVariant& /*data*/)
+    virtual std::optional<bool> orvfProcessAdvanceWithTransitionShouldFailFromStepWithData(ORVFProcess&, const QString& /*transition*/,
+                                                                                           const ORVFProcessStepRef& /*step*/,
+                                                                                           const QVariant& /*data*/)
     {
         return {};
     }
     // A transition ends the process: true lets it end, false keeps the current step.
-    virtual std::optional<bool> orvfProcessAdvanceWithTransitionShouldEndProcessWithData(
-        ORVFProcess&, const QString& /*transition*/, const QVariant& /*data*/)
+    virtual std::optional<bool> orvfProcessAdvanceWithTransitionShouldEndProcessWithData(ORVFProcess&, const QString& /*transition*/,
+                                                                                         const QVariant& /*data*/)
     {
         return {};
     }
     // The process has ended; `transition` is the leaving step's response to the transition.
     virtual void orvfProcessDidEndProcessWithTransitionData(ORVFProcess&, const std::optional<QString>& /*transition*/,
-                                                           const QVariant& /*data*/)
+                                                            const QVariant& /*data*/)
     {
     }
     // A transition found its target: false keeps the current step.
-    virtual std::optional<bool> orvfProcessShouldAdvanceToStepWithContextData(ORVFProcess&, const ORVFProcessStepRef&,
-                                                                             const QVariant&)
+    virtual std::optional<bool> orvfProcessShouldAdvanceToStepWithContextData(ORVFProcess&, const ORVFProcessStepRef&, const QVariant&)
     {
         return {};
     }

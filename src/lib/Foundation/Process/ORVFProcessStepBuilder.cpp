@@ -15,8 +15,7 @@ namespace {
 void softCheck(bool condition, const char* conditionText, const char* message)
 {
     if (!condition)
-        ORVFLogLine(QStringLiteral("Condition Failed: %1 %2")
-                        .arg(QString::fromLatin1(conditionText), QString::fromLatin1(message)));
+        ORVFLogLine(QStringLiteral("Condition Failed: %1 %2").arg(QString::fromLatin1(conditionText), QString::fromLatin1(message)));
 }
 
 std::optional<QString> attribute(const QXmlStreamAttributes& attributes, const QString& name)
@@ -54,9 +53,9 @@ ORVFProcessStepRef ORVFProcessStepBuilder::readStepFromURL(const QUrl& fileUrl, 
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         const qint64 code = file.exists() ? orv::NSFileReadUnknownError : orv::NSFileNoSuchFileError;
-        orv::Error failure = orv::Error::make(orv::NSCocoaErrorDomain, code,
-                                              QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened: %2")
-                                                  .arg(fileUrl.toDisplayString(), file.errorString()));
+        orv::Error failure = orv::Error::make(
+            orv::NSCocoaErrorDomain, code,
+            QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened: %2").arg(fileUrl.toDisplayString(), file.errorString()));
         failure.setUserInfoValue(orv::NSFilePathErrorKey, path);
         orv::setError(error, failure);
         return nullptr;
@@ -94,8 +93,7 @@ bool ORVFProcessStepBuilder::readDocument(QXmlStreamReader& reader)
         case QXmlStreamReader::DTD:
             // Declarations could define entities; a process description never needs them.
             fail(orv::Error::make(NSXMLParserErrorDomain, ORVFXMLParserInternalError,
-                                  QStringLiteral("Document type declarations are not accepted (line %1).")
-                                      .arg(reader.lineNumber())));
+                                  QStringLiteral("Document type declarations are not accepted (line %1).").arg(reader.lineNumber())));
             break;
         case QXmlStreamReader::EndDocument:
             parserDidEndDocument();
@@ -180,8 +178,7 @@ void ORVFProcessStepBuilder::startStepReference(const QXmlStreamAttributes& attr
 {
     softCheck(m_currentStepData != nullptr, "self.currentStepData != nil", "The <stepref> element should never be at the root");
     if (m_currentStepData)
-        softCheck(m_currentStepData->group(), "self.currentStepData.group",
-                  "The <stepref> element should only occure in a step group");
+        softCheck(m_currentStepData->group(), "self.currentStepData.group", "The <stepref> element should only occure in a step group");
     const std::optional<QString> identifier = attribute(attributes, QStringLiteral("id"));
     if (!identifier) {
         failWithInvalidDescription(QStringLiteral("A <stepref> element has no id attribute"));
@@ -309,8 +306,7 @@ void ORVFProcessStepBuilder::fillStepWithData(const ORVFProcessStepRef& step, co
             return;
         const ORVFProcessStepBuilderStepDataRef source = child->reference() ? m_rootStepDatas.value(child->identifier()) : child;
         if (!source) {
-            failWithInvalidDescription(
-                QStringLiteral("The <stepref> \u201c%1\u201d names no top-level step").arg(child->identifier()));
+            failWithInvalidDescription(QStringLiteral("The <stepref> \u201c%1\u201d names no top-level step").arg(child->identifier()));
             return;
         }
         if (child->reference() && m_expandingReferences.contains(child->identifier())) {
@@ -330,8 +326,7 @@ void ORVFProcessStepBuilder::fillStepWithData(const ORVFProcessStepRef& step, co
     }
 }
 
-void ORVFProcessStepBuilder::fillStepWithTransitionsFromData(const ORVFProcessStepRef& step,
-                                                             const ORVFProcessStepBuilderStepDataRef& data)
+void ORVFProcessStepBuilder::fillStepWithTransitionsFromData(const ORVFProcessStepRef& step, const ORVFProcessStepBuilderStepDataRef& data)
 {
     for (auto entry = data->transitionMap().cbegin(); entry != data->transitionMap().cend(); ++entry)
         step->setSiblingIdentifier(entry.value(), entry.key());
@@ -356,8 +351,8 @@ void ORVFProcessStepBuilder::fillStepWithTransitionsFromData(const ORVFProcessSt
 
 void ORVFProcessStepBuilder::failWithInvalidDescription(const QString& description)
 {
-    const QString located = m_reader ? QStringLiteral("%1 (line %2).").arg(description).arg(m_reader->lineNumber())
-                                     : description + QLatin1Char('.');
+    const QString located =
+        m_reader ? QStringLiteral("%1 (line %2).").arg(description).arg(m_reader->lineNumber()) : description + QLatin1Char('.');
     fail(orv::Error::make(ORVFProcessStepBuilderErrorDomain, ORVFProcessStepBuilderInvalidDescriptionError, located));
 }
 

@@ -19,6 +19,6 @@ public:
     // `type` is empty for a step without a `representedobject` type. A null answer with no error
     // leaves the step without a represented object; filling `error` makes the whole read fail.
     [[nodiscard]] virtual std::shared_ptr<QObject> processStepBuilder(ORVFProcessStepBuilder& builder, const ORVFProcessStepRef& step,
-                                                        const std::optional<QString>& type, const QVariantMap& data,
-                                                        orv::Error* error) = 0;
+                                                                      const std::optional<QString>& type, const QVariantMap& data,
+                                                                      orv::Error* error) = 0;
 };

@@ -17,18 +17,16 @@ bool ORVFProcessStepMakerRegistry::hasStepMakerForType(const QString& type) cons
     return m_makers.contains(type);
 }
 
-std::shared_ptr<QObject> ORVFProcessStepMakerRegistry::makeStep(const std::optional<QString>& type,
-                                                                const ORVFProcessStepRef& step,
+std::shared_ptr<QObject> ORVFProcessStepMakerRegistry::makeStep(const std::optional<QString>& type, const ORVFProcessStepRef& step,
                                                                 const QVariantMap& params, orv::Error* error) const
 {
     if (!type || type->isEmpty())
         return m_defaultMaker ? m_defaultMaker(step, params) : nullptr;
     const auto maker = m_makers.constFind(*type);
     if (maker == m_makers.constEnd()) {
-        orv::Error failure = orv::Error::make(
-            ORVFProcessStepBuilderErrorDomain, ORVFProcessStepBuilderUnknownStepTypeError,
-            QStringLiteral("Unknown step type \u201c%1\u201d for the step \u201c%2\u201d.")
-                .arg(*type, step ? step->identifier() : QString()));
+        orv::Error failure = orv::Error::make(ORVFProcessStepBuilderErrorDomain, ORVFProcessStepBuilderUnknownStepTypeError,
+                                              QStringLiteral("Unknown step type \u201c%1\u201d for the step \u201c%2\u201d.")
+                                                  .arg(*type, step ? step->identifier() : QString()));
         failure.setUserInfoValue(QStringLiteral("ORVFProcessStepType"), *type);
         orv::setError(error, failure);
         return nullptr;
@@ -36,10 +34,9 @@ std::shared_ptr<QObject> ORVFProcessStepMakerRegistry::makeStep(const std::optio
     return (*maker)(step, params);
 }
 
-std::shared_ptr<QObject> ORVFProcessStepMakerRegistry::processStepBuilder(ORVFProcessStepBuilder&,
-                                                                          const ORVFProcessStepRef& step,
-                                                                          const std::optional<QString>& type,
-                                                                          const QVariantMap& data, orv::Error* error)
+std::shared_ptr<QObject> ORVFProcessStepMakerRegistry::processStepBuilder(ORVFProcessStepBuilder&, const ORVFProcessStepRef& step,
+                                                                          const std::optional<QString>& type, const QVariantMap& data,
+                                                                          orv::Error* error)
 {
     return makeStep(type, step, data, error);
 }

@@ -22,11 +22,11 @@ public:
     bool hasStepMakerForType(const QString& type) const;
 
     [[nodiscard]] std::shared_ptr<QObject> makeStep(const std::optional<QString>& type, const ORVFProcessStepRef& step,
-                                      const QVariantMap& params, orv::Error* error = nullptr) const;
+                                                    const QVariantMap& params, orv::Error* error = nullptr) const;
 
     [[nodiscard]] std::shared_ptr<QObject> processStepBuilder(ORVFProcessStepBuilder& builder, const ORVFProcessStepRef& step,
-                                                const std::optional<QString>& type, const QVariantMap& data,
-                                                orv::Error* error) override;
+                                                              const std::optional<QString>& type, const QVariantMap& data,
+                                                              orv::Error* error) override;
 
 private:
     QHash<QString, StepMaker> m_makers;

@@ -8,10 +8,7 @@
 
 class ORVFProcessTransitionTarget {
 public:
-    static ORVFProcessTransitionTarget sibling(const QString& identifier)
-    {
-        return ORVFProcessTransitionTarget(identifier, false);
-    }
+    static ORVFProcessTransitionTarget sibling(const QString& identifier) { return ORVFProcessTransitionTarget(identifier, false); }
     static ORVFProcessTransitionTarget leaveGroup() { return ORVFProcessTransitionTarget({}, true); }
 
     bool leavesGroup() const { return m_leavesGroup; }

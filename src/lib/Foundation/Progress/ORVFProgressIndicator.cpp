@@ -1,6 +1,5 @@
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 
-
 namespace {
 using Locker = std::lock_guard<std::recursive_mutex>;
 }
@@ -10,10 +9,7 @@ std::shared_ptr<ORVFProgressIndicator> ORVFProgressIndicator::create(std::shared
     return std::make_shared<ORVFProgressIndicator>(std::move(scheduler));
 }
 
-ORVFProgressIndicator::ORVFProgressIndicator(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler)
-    : m_scheduler(std::move(scheduler))
-{
-}
+ORVFProgressIndicator::ORVFProgressIndicator(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
 
 ORVFProgressIndicator::~ORVFProgressIndicator()
 {
@@ -24,8 +20,7 @@ ORVFProgressIndicator::~ORVFProgressIndicator()
 
 orv::DispatchQueue ORVFProgressIndicator::sharedProgressIndicatorQueue()
 {
-    static const orv::DispatchQueue queue =
-        orv::DispatchQueue::serial(QStringLiteral("com.orvworks.foundation.ORVFProgressIndicator"));
+    static const orv::DispatchQueue queue = orv::DispatchQueue::serial(QStringLiteral("com.orvworks.foundation.ORVFProgressIndicator"));
     return queue;
 }
 
@@ -123,8 +118,8 @@ void ORVFProgressIndicator::updateDisplayValuesWithItem(const ORVFProgressItemRe
     tellDelegate();
 }
 
-void ORVFProgressIndicator::updateDisplayValuesWithMessage(const std::optional<QString>& message, double value,
-                                                           double minValue, double maxValue, bool indeterminate)
+void ORVFProgressIndicator::updateDisplayValuesWithMessage(const std::optional<QString>& message, double value, double minValue,
+                                                           double maxValue, bool indeterminate)
 {
     setDisplay({true, indeterminate, value, minValue, maxValue, message});
     tellDelegate();
@@ -178,16 +173,16 @@ void ORVFProgressIndicator::currentProgressWillChangeForItem(ORVFProgressItem* i
     Locker lock(ORVFProgressItem::progressLock());
     if (!isShownItem(item))
         return;
-    const Display snapshot{true, item->currentIndeterminate(), item->currentValue(), item->currentMinValue(),
-                           item->currentMaxValue(), item->currentMessage()};
+    const Display snapshot{
+        true, item->currentIndeterminate(), item->currentValue(), item->currentMinValue(), item->currentMaxValue(), item->currentMessage()};
     stopDisplayTimer();
     const std::weak_ptr<ORVFProgressIndicator> weakSelf = weak_from_this();
     m_scheduler->schedule(0, [weakSelf, snapshot] {
         const std::shared_ptr<ORVFProgressIndicator> self = weakSelf.lock();
         if (!self)
             return;
-        self->updateDisplayValuesWithMessage(snapshot.message, snapshot.currentValue, snapshot.minValue,
-                                             snapshot.maxValue, snapshot.indeterminate);
+        self->updateDisplayValuesWithMessage(snapshot.message, snapshot.currentValue, snapshot.minValue, snapshot.maxValue,
+                                             snapshot.indeterminate);
         self->m_scheduler->schedule(DisplayHoldDuration, [weakSelf] {
             if (const std::shared_ptr<ORVFProgressIndicator> held = weakSelf.lock())
                 held->startDisplayTimer();

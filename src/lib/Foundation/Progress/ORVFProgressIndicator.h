@@ -30,8 +30,8 @@ public:
     // How long the finished part's state stays on screen when the running part changes.
     static constexpr double DisplayHoldDuration = 0.25;
 
-    static std::shared_ptr<ORVFProgressIndicator> create(
-        std::shared_ptr<ORVFProgressDisplayScheduler> scheduler = ORVFProgressDisplayScheduler::mainQueueScheduler());
+    static std::shared_ptr<ORVFProgressIndicator>
+    create(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler = ORVFProgressDisplayScheduler::mainQueueScheduler());
     explicit ORVFProgressIndicator(std::shared_ptr<ORVFProgressDisplayScheduler> scheduler);
     ~ORVFProgressIndicator() override;
     ORVFProgressIndicator(const ORVFProgressIndicator&) = delete;
@@ -48,8 +48,8 @@ public:
     void updateDisplayTimer();
     void updateDisplayValues();
     void updateDisplayValuesWithItem(const ORVFProgressItemRef& item);
-    void updateDisplayValuesWithMessage(const std::optional<QString>& message, double value, double minValue,
-                                        double maxValue, bool indeterminate);
+    void updateDisplayValuesWithMessage(const std::optional<QString>& message, double value, double minValue, double maxValue,
+                                        bool indeterminate);
     void startDisplayTimer();
     void stopDisplayTimer();
 

@@ -2,7 +2,6 @@
 
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 
-
 namespace {
 using Locker = std::lock_guard<std::recursive_mutex>;
 }

@@ -10,8 +10,8 @@
 #include "Foundation/Progress/ORVFProgressObservation.h"
 
 #include <QList>
-#include <mutex>
 #include <QString>
+#include <mutex>
 
 #include <memory>
 #include <optional>

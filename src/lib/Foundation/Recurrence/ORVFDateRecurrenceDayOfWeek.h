@@ -14,7 +14,9 @@ class KeyedUnarchiver;
 class ORV_FOUNDATION_EXPORT ORVFDateRecurrenceDayOfWeek : public orv::KeyedCoding {
 public:
     explicit ORVFDateRecurrenceDayOfWeek(qint64 dayOfTheWeek, qint64 weekNumber = 0)
-        : m_dayOfTheWeek(dayOfTheWeek), m_weekNumber(weekNumber) { }
+        : m_dayOfTheWeek(dayOfTheWeek), m_weekNumber(weekNumber)
+    {
+    }
     static ORVFDateRecurrenceDayOfWeek dayOfWeek(qint64 dayOfTheWeek) { return ORVFDateRecurrenceDayOfWeek(dayOfTheWeek); }
 
     qint64 dayOfTheWeek() const { return m_dayOfTheWeek; }

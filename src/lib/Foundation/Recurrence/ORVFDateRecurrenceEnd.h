@@ -33,7 +33,7 @@ public:
     static QVariant decode(orv::KeyedUnarchiver& coder);
 
 private:
-    ORVFDateRecurrenceEnd(std::optional<orv::Date> date, quint64 count) : m_endDate(date), m_occurrenceCount(count) { }
+    ORVFDateRecurrenceEnd(std::optional<orv::Date> date, quint64 count) : m_endDate(date), m_occurrenceCount(count) {}
 
     std::optional<orv::Date> m_endDate;
     quint64 m_occurrenceCount;

@@ -8,12 +8,23 @@ double ORVFDateRecurrencePeriod::frequencyPerYear() const
 {
     double perYear = 0;
     switch (m_frequency) {
-    case orv::CalendarUnitYear: perYear = 1; break;
-    case orv::CalendarUnitMonth: perYear = 12; break;
-    case orv::CalendarUnitQuarter: perYear = 4; break;
-    case orv::CalendarUnitWeekOfYear: perYear = 52; break;
-    case orv::CalendarUnitDay: perYear = 365; break;
-    default: return 0;
+    case orv::CalendarUnitYear:
+        perYear = 1;
+        break;
+    case orv::CalendarUnitMonth:
+        perYear = 12;
+        break;
+    case orv::CalendarUnitQuarter:
+        perYear = 4;
+        break;
+    case orv::CalendarUnitWeekOfYear:
+        perYear = 52;
+        break;
+    case orv::CalendarUnitDay:
+        perYear = 365;
+        break;
+    default:
+        return 0;
     }
     return perYear / double(m_interval);
 }

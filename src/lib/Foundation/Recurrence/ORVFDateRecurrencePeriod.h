@@ -12,7 +12,7 @@ class KeyedUnarchiver;
 
 class ORV_FOUNDATION_EXPORT ORVFDateRecurrencePeriod : public orv::KeyedCoding {
 public:
-    ORVFDateRecurrencePeriod(qint64 frequency, qint64 interval) : m_frequency(frequency), m_interval(interval) { }
+    ORVFDateRecurrencePeriod(qint64 frequency, qint64 interval) : m_frequency(frequency), m_interval(interval) {}
 
     qint64 frequency() const { return m_frequency; }
     void setFrequency(qint64 frequency) { m_frequency = frequency; }
@@ -23,10 +23,7 @@ public:
     {
         return m_frequency == other.m_frequency && m_interval == other.m_interval;
     }
-    friend bool operator==(const ORVFDateRecurrencePeriod& a, const ORVFDateRecurrencePeriod& b)
-    {
-        return a.isEqualToRecurrencePeriod(b);
-    }
+    friend bool operator==(const ORVFDateRecurrencePeriod& a, const ORVFDateRecurrencePeriod& b) { return a.isEqualToRecurrencePeriod(b); }
     size_t hash() const { return size_t((m_interval << 16) + m_frequency); }
     // Periods per year; 0 for a frequency other than year, quarter, month, week of year or day.
     double frequencyPerYear() const;

@@ -78,9 +78,8 @@ bool appendNumbers(const QString& value, ORVFDateRecurrenceRule::NumberList& lis
 
 bool appendDays(const QString& value, ORVFDateRecurrenceRule::DayList& list)
 {
-    static const QStringList names{QStringLiteral("SU"), QStringLiteral("MO"), QStringLiteral("TU"),
-                                   QStringLiteral("WE"), QStringLiteral("TH"), QStringLiteral("FR"),
-                                   QStringLiteral("SA")};
+    static const QStringList names{QStringLiteral("SU"), QStringLiteral("MO"), QStringLiteral("TU"), QStringLiteral("WE"),
+                                   QStringLiteral("TH"), QStringLiteral("FR"), QStringLiteral("SA")};
     for (const QString& item : value.split(u',')) {
         if (item.size() < 2)
             return false;
@@ -119,8 +118,7 @@ QVariantList numbersForArchive(const ORVFDateRecurrenceRule::NumberList& list)
     return values;
 }
 
-void encodeList(orv::KeyedArchiver& coder, const std::optional<ORVFDateRecurrenceRule::NumberList>& list,
-                const QString& key)
+void encodeList(orv::KeyedArchiver& coder, const std::optional<ORVFDateRecurrenceRule::NumberList>& list, const QString& key)
 {
     if (list)
         coder.encodeObject(numbersForArchive(*list), key);
@@ -128,8 +126,7 @@ void encodeList(orv::KeyedArchiver& coder, const std::optional<ORVFDateRecurrenc
 
 std::optional<ORVFDateRecurrenceRule::NumberList> decodeNumbers(orv::KeyedUnarchiver& coder, const QString& key)
 {
-    const QVariant value =
-        coder.decodeObjectOfClasses(key, {QStringLiteral("NSArray"), QStringLiteral("NSNumber")});
+    const QVariant value = coder.decodeObjectOfClasses(key, {QStringLiteral("NSArray"), QStringLiteral("NSNumber")});
     if (!value.isValid())
         return std::nullopt;
     ORVFDateRecurrenceRule::NumberList list;
@@ -145,8 +142,7 @@ std::optional<ORVFDateRecurrenceRule::NumberList> decodeNumbers(orv::KeyedUnarch
 
 std::optional<ORVFDateRecurrenceRule::DayList> decodeDays(orv::KeyedUnarchiver& coder, const QString& key)
 {
-    const QVariant value = coder.decodeObjectOfClasses(
-        key, {QStringLiteral("NSArray"), QStringLiteral("ORVFDateRecurrenceDayOfWeek")});
+    const QVariant value = coder.decodeObjectOfClasses(key, {QStringLiteral("NSArray"), QStringLiteral("ORVFDateRecurrenceDayOfWeek")});
     if (!value.isValid())
         return std::nullopt;
     ORVFDateRecurrenceRule::DayList list;
@@ -172,23 +168,16 @@ ORVFDateRecurrenceRule::ORVFDateRecurrenceRule(qint64 frequency, qint64 interval
                                                const DayList& daysOfTheWeek, const NumberList& daysOfTheMonth,
                                                const NumberList& monthsOfTheYear, const NumberList& weeksOfTheYear,
                                                const NumberList& daysOfTheYear, const NumberList& setPositions)
-    : m_absolute(absolute)
-    , m_frequency(frequency)
-    , m_interval(interval)
-    , m_anchorIndex(normalisedAnchorIndex(anchorIndex, interval))
-    , m_daysOfTheWeek(presentUnlessEmpty(daysOfTheWeek))
-    , m_daysOfTheMonth(presentUnlessEmpty(daysOfTheMonth))
-    , m_daysOfTheYear(presentUnlessEmpty(daysOfTheYear))
-    , m_weeksOfTheYear(presentUnlessEmpty(weeksOfTheYear))
-    , m_monthsOfTheYear(presentUnlessEmpty(monthsOfTheYear))
-    , m_setPositions(presentUnlessEmpty(setPositions))
+    : m_absolute(absolute), m_frequency(frequency), m_interval(interval), m_anchorIndex(normalisedAnchorIndex(anchorIndex, interval)),
+      m_daysOfTheWeek(presentUnlessEmpty(daysOfTheWeek)), m_daysOfTheMonth(presentUnlessEmpty(daysOfTheMonth)),
+      m_daysOfTheYear(presentUnlessEmpty(daysOfTheYear)), m_weeksOfTheYear(presentUnlessEmpty(weeksOfTheYear)),
+      m_monthsOfTheYear(presentUnlessEmpty(monthsOfTheYear)), m_setPositions(presentUnlessEmpty(setPositions))
 {
 }
 
 bool ORVFDateRecurrenceRule::isSimpleRecurrence() const
 {
-    return !m_daysOfTheWeek && !m_daysOfTheMonth && !m_daysOfTheYear && !m_weeksOfTheYear && !m_monthsOfTheYear
-        && !m_setPositions;
+    return !m_daysOfTheWeek && !m_daysOfTheMonth && !m_daysOfTheYear && !m_weeksOfTheYear && !m_monthsOfTheYear && !m_setPositions;
 }
 
 ORVFDateRecurrenceRule ORVFDateRecurrenceRule::copySimpleRecurrence() const
@@ -201,16 +190,14 @@ ORVFDateRecurrenceRule ORVFDateRecurrenceRule::copySimpleRecurrence() const
 bool operator==(const ORVFDateRecurrenceRule& a, const ORVFDateRecurrenceRule& b)
 {
     return a.m_interval == b.m_interval && a.m_anchorIndex == b.m_anchorIndex && a.m_frequency == b.m_frequency
-        && a.m_daysOfTheWeek == b.m_daysOfTheWeek && a.m_daysOfTheMonth == b.m_daysOfTheMonth
-        && a.m_daysOfTheYear == b.m_daysOfTheYear && a.m_monthsOfTheYear == b.m_monthsOfTheYear
-        && a.m_weeksOfTheYear == b.m_weeksOfTheYear && a.m_setPositions == b.m_setPositions;
+        && a.m_daysOfTheWeek == b.m_daysOfTheWeek && a.m_daysOfTheMonth == b.m_daysOfTheMonth && a.m_daysOfTheYear == b.m_daysOfTheYear
+        && a.m_monthsOfTheYear == b.m_monthsOfTheYear && a.m_weeksOfTheYear == b.m_weeksOfTheYear && a.m_setPositions == b.m_setPositions;
 }
 
 size_t ORVFDateRecurrenceRule::hash() const
 {
     return size_t(m_interval + m_anchorIndex + m_frequency) + listHash(m_daysOfTheWeek) + listHash(m_daysOfTheMonth)
-        + listHash(m_daysOfTheYear) + listHash(m_monthsOfTheYear) + listHash(m_weeksOfTheYear)
-        + listHash(m_setPositions);
+        + listHash(m_daysOfTheYear) + listHash(m_monthsOfTheYear) + listHash(m_weeksOfTheYear) + listHash(m_setPositions);
 }
 
 std::optional<ORVFDateRecurrenceRule> ORVFDateRecurrenceRule::dateRecurrenceRuleFromICalendarString(const QString& text)
@@ -259,8 +246,7 @@ orv::Date ORVFDateRecurrenceRule::universalAnchorDateInCalendar(const orv::Calen
     return calendar.dateFromComponents(components).value_or(orv::Date());
 }
 
-qint64 ORVFDateRecurrenceRule::anchorIndexForAbsoluteRecurrenceWithFrequency(qint64 frequency, qint64 interval,
-                                                                             orv::Date occurrenceDate,
+qint64 ORVFDateRecurrenceRule::anchorIndexForAbsoluteRecurrenceWithFrequency(qint64 frequency, qint64 interval, orv::Date occurrenceDate,
                                                                              const orv::Calendar& calendar)
 {
     const bool quarterly = frequency == orv::CalendarUnitQuarter;
@@ -269,11 +255,20 @@ qint64 ORVFDateRecurrenceRule::anchorIndexForAbsoluteRecurrenceWithFrequency(qin
         calendar.components(unit | orv::CalendarUnitDay, universalAnchorDateInCalendar(calendar), occurrenceDate);
     qint64 count = 0;
     switch (unit) {
-    case orv::CalendarUnitYear: count = difference.year; break;
-    case orv::CalendarUnitMonth: count = difference.month; break;
-    case orv::CalendarUnitWeekOfYear: count = difference.weekOfYear; break;
-    case orv::CalendarUnitDay: count = difference.day; break;
-    default: break;
+    case orv::CalendarUnitYear:
+        count = difference.year;
+        break;
+    case orv::CalendarUnitMonth:
+        count = difference.month;
+        break;
+    case orv::CalendarUnitWeekOfYear:
+        count = difference.weekOfYear;
+        break;
+    case orv::CalendarUnitDay:
+        count = difference.day;
+        break;
+    default:
+        break;
     }
     if (count == orv::DateComponents::Undefined)
         count = 0;

@@ -30,9 +30,8 @@ public:
     // No lists, not absolute, anchor index = interval.
     ORVFDateRecurrenceRule(qint64 frequency, qint64 interval);
     // Empty lists are kept as absent; the anchor index is normalised into 1...interval.
-    ORVFDateRecurrenceRule(qint64 frequency, qint64 interval, qint64 anchorIndex, bool absolute,
-                           const DayList& daysOfTheWeek, const NumberList& daysOfTheMonth,
-                           const NumberList& monthsOfTheYear, const NumberList& weeksOfTheYear,
+    ORVFDateRecurrenceRule(qint64 frequency, qint64 interval, qint64 anchorIndex, bool absolute, const DayList& daysOfTheWeek,
+                           const NumberList& daysOfTheMonth, const NumberList& monthsOfTheYear, const NumberList& weeksOfTheYear,
                            const NumberList& daysOfTheYear, const NumberList& setPositions);
 
     bool absolute() const { return m_absolute; }
@@ -61,8 +60,7 @@ public:
     static std::optional<ORVFDateRecurrenceRule> dateRecurrenceRuleFromICalendarString(const QString& text);
     static orv::Date universalAnchorDateInCalendar(const orv::Calendar& calendar);
     // The anchor index that makes an absolute rule of this frequency and interval hit the date.
-    static qint64 anchorIndexForAbsoluteRecurrenceWithFrequency(qint64 frequency, qint64 interval,
-                                                                orv::Date occurrenceDate,
+    static qint64 anchorIndexForAbsoluteRecurrenceWithFrequency(qint64 frequency, qint64 interval, orv::Date occurrenceDate,
                                                                 const orv::Calendar& calendar);
 
     // Date patterns of the rule's lists; nothing when it has none of the five matching lists.
@@ -75,8 +73,8 @@ public:
     // end or the block stops it: each period (one unit ending at a boundary) gives every day in it
     // that matches the lists. A rule that can never match ends at once. A rule without an end runs
     // until the block stops it: callers bound it.
-    void enumerateDatesForCalendar(const orv::Calendar& calendar, orv::Date refernceDate,
-                                   const ORVFDateRecurrenceEnd* end, bool backwards, const DateBlock& block) const;
+    void enumerateDatesForCalendar(const orv::Calendar& calendar, orv::Date refernceDate, const ORVFDateRecurrenceEnd* end, bool backwards,
+                                   const DateBlock& block) const;
     // The occurrence at or before the date and the one after it; empty when either is missing.
     QList<orv::Date> boundingDatesForReferenceDate(std::optional<orv::Date> date, const orv::Calendar& calendar) const;
 

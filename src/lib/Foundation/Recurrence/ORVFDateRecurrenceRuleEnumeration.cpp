@@ -21,8 +21,9 @@ constexpr qint64 ShortPeriodDays = 8;
 void checkUndefined(qint64 field, const char* name)
 {
     if (field != Undefined)
-        ORVFLogLine(QStringLiteral("Condition Failed: dateComponenet.%1 == NSDateComponentUndefined NSDateComponents %1 should not be defined yet")
-                        .arg(QString::fromUtf8(name)));
+        ORVFLogLine(
+            QStringLiteral("Condition Failed: dateComponenet.%1 == NSDateComponentUndefined NSDateComponents %1 should not be defined yet")
+                .arg(QString::fromUtf8(name)));
 }
 
 // The unit a frequency steps by and how many of it make one step (a quarter is three months).
@@ -45,12 +46,22 @@ qint64 periodsInCalendarCycle(qint64 frequency, qint64 interval)
 {
     qint64 unitsInCycle = 0;
     switch (frequency) {
-    case orv::CalendarUnitDay: unitsInCycle = 146097; break;
-    case orv::CalendarUnitWeekOfYear: unitsInCycle = 20871; break;
-    case orv::CalendarUnitMonth: unitsInCycle = 4800; break;
+    case orv::CalendarUnitDay:
+        unitsInCycle = 146097;
+        break;
+    case orv::CalendarUnitWeekOfYear:
+        unitsInCycle = 20871;
+        break;
+    case orv::CalendarUnitMonth:
+        unitsInCycle = 4800;
+        break;
     case orv::CalendarUnitQuarter: // periods of a year: the month lists cover the quarters
-    case orv::CalendarUnitYear: unitsInCycle = 400; break;
-    default: unitsInCycle = 146097 * 24; break; // a frequency below a day counts at least hours
+    case orv::CalendarUnitYear:
+        unitsInCycle = 400;
+        break;
+    default:
+        unitsInCycle = 146097 * 24;
+        break; // a frequency below a day counts at least hours
     }
     return unitsInCycle / std::gcd(unitsInCycle, interval);
 }
@@ -69,7 +80,10 @@ struct DayPattern {
     qint64 dayOfYear = Undefined;
 };
 
-bool isDefined(qint64 field) { return field != Undefined; }
+bool isDefined(qint64 field)
+{
+    return field != Undefined;
+}
 
 // Month 0 (December, as payment schedules store it) in the form the calendar matches itself.
 DayPattern withDecemberAsTwelve(DayPattern pattern)
@@ -85,8 +99,7 @@ DayPattern withDecemberAsTwelve(DayPattern pattern)
 bool hasExtendedFields(const DayPattern& pattern)
 {
     const orv::DateComponents& f = pattern.fields;
-    return (isDefined(f.day) && f.day < 0) || (isDefined(f.weekdayOrdinal) && f.weekdayOrdinal < 0)
-        || isDefined(pattern.dayOfYear);
+    return (isDefined(f.day) && f.day < 0) || (isDefined(f.weekdayOrdinal) && f.weekdayOrdinal < 0) || isDefined(pattern.dayOfYear);
 }
 
 // A field no calendar day ever has (day 40, 30 February, a sixth Friday): the pattern has no match.
@@ -97,8 +110,8 @@ bool canNeverMatch(const DayPattern& pattern)
     const auto signedOutside = [](qint64 field, qint64 limit) {
         return isDefined(field) && (field == 0 || field < -limit || field > limit);
     };
-    if (outside(f.month, 0, 12) || outside(f.weekday, 1, 7) || outside(f.weekOfYear, 1, 53)
-        || signedOutside(f.day, 31) || signedOutside(f.weekdayOrdinal, 5) || signedOutside(pattern.dayOfYear, 366))
+    if (outside(f.month, 0, 12) || outside(f.weekday, 1, 7) || outside(f.weekOfYear, 1, 53) || signedOutside(f.day, 31)
+        || signedOutside(f.weekdayOrdinal, 5) || signedOutside(pattern.dayOfYear, 366))
         return true;
     if (!isDefined(f.month) || !isDefined(f.day))
         return false;
@@ -170,8 +183,8 @@ std::optional<orv::Date> matchBefore(const orv::Calendar& calendar, const DayPat
 // The matches of a pattern with an extended field after `after` and before `lastDay`. Such a field
 // allows one day of each year (a day of the year), one day of each month (a day counted from the
 // month's end) or seven (the week of a weekday counted from the month's end); each is checked.
-void appendExtendedMatches(const orv::Calendar& calendar, const DayPattern& pattern, orv::Date after,
-                           orv::Date lastDay, QList<orv::Date>& found)
+void appendExtendedMatches(const orv::Calendar& calendar, const DayPattern& pattern, orv::Date after, orv::Date lastDay,
+                           QList<orv::Date>& found)
 {
     const orv::DateComponents& f = pattern.fields;
     const bool byYear = isDefined(pattern.dayOfYear);
@@ -221,8 +234,7 @@ void appendMatchesWithin(const orv::Calendar& calendar, const DayPattern& given,
     }
     // A search would run on to the pattern's previous match, far beyond a period of a few days.
     if (lastDay.timeIntervalSince(after) <= ShortPeriodDays * 86400.0) {
-        for (std::optional<orv::Date> day = nextDay(calendar, lastDay, -1); day && *day > after;
-             day = nextDay(calendar, *day, -1)) {
+        for (std::optional<orv::Date> day = nextDay(calendar, lastDay, -1); day && *day > after; day = nextDay(calendar, *day, -1)) {
             if (matches(calendar, *day, pattern))
                 found.append(*day);
         }
@@ -237,8 +249,7 @@ void appendMatchesWithin(const orv::Calendar& calendar, const DayPattern& given,
 
 // Every date of the period after `after` through `through` that matches one of the patterns,
 // each once, in ascending order.
-QList<orv::Date> matchesWithin(const orv::Calendar& calendar, const QList<DayPattern>& patterns, orv::Date after,
-                               orv::Date through)
+QList<orv::Date> matchesWithin(const orv::Calendar& calendar, const QList<DayPattern>& patterns, orv::Date after, orv::Date through)
 {
     QList<orv::Date> found;
     for (const DayPattern& pattern : patterns)
@@ -248,8 +259,7 @@ QList<orv::Date> matchesWithin(const orv::Calendar& calendar, const QList<DayPat
     return found;
 }
 
-void expand(QList<DayPattern>& patterns, const QList<qint64>& values,
-            const std::function<void(DayPattern&, qint64)>& setField)
+void expand(QList<DayPattern>& patterns, const QList<qint64>& values, const std::function<void(DayPattern&, qint64)>& setField)
 {
     QList<DayPattern> expanded;
     for (qint64 value : values) {
@@ -265,11 +275,20 @@ qint64 fieldForUnit(const orv::DateComponents& components, qint64 unit)
 {
     qint64 value = 0;
     switch (unit) {
-    case orv::CalendarUnitYear: value = components.year; break;
-    case orv::CalendarUnitMonth: value = components.month; break;
-    case orv::CalendarUnitDay: value = components.day; break;
-    case orv::CalendarUnitWeekOfYear: value = components.weekOfYear; break;
-    default: return 0;
+    case orv::CalendarUnitYear:
+        value = components.year;
+        break;
+    case orv::CalendarUnitMonth:
+        value = components.month;
+        break;
+    case orv::CalendarUnitDay:
+        value = components.day;
+        break;
+    case orv::CalendarUnitWeekOfYear:
+        value = components.weekOfYear;
+        break;
+    default:
+        return 0;
     }
     return value == Undefined ? 0 : value;
 }
@@ -278,8 +297,7 @@ qint64 fieldForUnit(const orv::DateComponents& components, qint64 unit)
 // year, days of the month, days of the week, every pattern so far is copied once per value.
 std::optional<QList<DayPattern>> dayPatterns(const ORVFDateRecurrenceRule& rule)
 {
-    if (!rule.monthsOfTheYear() && !rule.weeksOfTheYear() && !rule.daysOfTheYear() && !rule.daysOfTheMonth()
-        && !rule.daysOfTheWeek())
+    if (!rule.monthsOfTheYear() && !rule.weeksOfTheYear() && !rule.daysOfTheYear() && !rule.daysOfTheMonth() && !rule.daysOfTheWeek())
         return std::nullopt;
     QList<DayPattern> patterns{DayPattern()};
     if (const auto& monthsOfTheYear = rule.monthsOfTheYear()) {
@@ -358,8 +376,7 @@ QList<orv::DateComponents> ORVFDateRecurrenceRule::makeDateComponenetsCopy(const
     return QList<orv::DateComponents>(patterns.begin(), patterns.end());
 }
 
-orv::Date ORVFDateRecurrenceRule::canonicalReferenceDateForDate(std::optional<orv::Date> date,
-                                                                const orv::Calendar& calendar) const
+orv::Date ORVFDateRecurrenceRule::canonicalReferenceDateForDate(std::optional<orv::Date> date, const orv::Calendar& calendar) const
 {
     const orv::Date start = date.value_or(calendar.now());
     const orv::Date day =
@@ -370,8 +387,7 @@ orv::Date ORVFDateRecurrenceRule::canonicalReferenceDateForDate(std::optional<or
     const auto unit = quarterly ? orv::CalendarUnitMonth : orv::CalendarUnit(m_frequency);
     const qint64 gridLength = quarterly ? 12 * m_interval : m_interval;
     const orv::Date universal = universalAnchorDateInCalendar(calendar);
-    const std::optional<orv::Date> anchor =
-        moved(calendar, unit, quarterly ? 12 * (1 - m_interval) : 1 - m_interval, universal);
+    const std::optional<orv::Date> anchor = moved(calendar, unit, quarterly ? 12 * (1 - m_interval) : 1 - m_interval, universal);
     const std::optional<QList<DayPattern>> patterns = dayPatterns(*this);
     if (!anchor || !patterns)
         return day; // no earliest match to align to
@@ -391,8 +407,7 @@ orv::Date ORVFDateRecurrenceRule::canonicalReferenceDateForDate(std::optional<or
 }
 
 void ORVFDateRecurrenceRule::enumerateDatesForCalendar(const orv::Calendar& calendar, orv::Date refernceDate,
-                                                       const ORVFDateRecurrenceEnd* end, bool backwards,
-                                                       const DateBlock& block) const
+                                                       const ORVFDateRecurrenceEnd* end, bool backwards, const DateBlock& block) const
 {
     if (m_interval < 1)
         return; // a rule without a forward step has no periods
@@ -479,8 +494,7 @@ std::optional<orv::Date> ORVFDateRecurrenceRule::periodOrigin(const orv::Calenda
     }
 }
 
-QList<orv::Date> ORVFDateRecurrenceRule::boundingDatesForReferenceDate(std::optional<orv::Date> date,
-                                                                       const orv::Calendar& calendar) const
+QList<orv::Date> ORVFDateRecurrenceRule::boundingDatesForReferenceDate(std::optional<orv::Date> date, const orv::Calendar& calendar) const
 {
     const orv::Date reference = date.value_or(calendar.now());
     std::optional<orv::Date> previous, next;

@@ -34,8 +34,7 @@ void transformBlocks(QByteArray& data, const QString& key, BlockFunction transfo
         return;
 
     ORVFBlowfishContext context;
-    Blowfish_Init(&context, reinterpret_cast<const unsigned char*>(keyBytes.constData()),
-                  static_cast<int>(keyBytes.size()));
+    Blowfish_Init(&context, reinterpret_cast<const unsigned char*>(keyBytes.constData()), static_cast<int>(keyBytes.size()));
     char* bytes = data.data();
     for (qsizetype offset = 0; offset + 8 <= data.size(); offset += 8) {
         std::uint32_t left = readLittleEndian(bytes + offset);

@@ -17,35 +17,38 @@ constexpr int aesBlockSize = 16;
 const EVP_CIPHER* cipherForKeyLength(qsizetype keyLength)
 {
     switch (keyLength) {
-    case 16: return EVP_aes_128_cbc();
-    case 24: return EVP_aes_192_cbc();
-    case 32: return EVP_aes_256_cbc();
-    default: return nullptr;
+    case 16:
+        return EVP_aes_128_cbc();
+    case 24:
+        return EVP_aes_192_cbc();
+    case 32:
+        return EVP_aes_256_cbc();
+    default:
+        return nullptr;
     }
 }
 
-std::optional<QByteArray> runCipher(const QByteArray& input, const QByteArray& key, const QByteArray& iv,
-                                    bool encipher)
+std::optional<QByteArray> runCipher(const QByteArray& input, const QByteArray& key, const QByteArray& iv, bool encipher)
 {
     const EVP_CIPHER* cipher = cipherForKeyLength(key.size());
     if (!cipher || (!iv.isNull() && iv.size() < aesBlockSize))
         return std::nullopt;
     const QByteArray usedIV = iv.isNull() ? QByteArray(aesBlockSize, '\0') : iv.left(aesBlockSize);
 
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                          &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context
         || EVP_CipherInit_ex(context.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                             reinterpret_cast<const unsigned char*>(usedIV.constData()), encipher ? 1 : 0) != 1)
+                             reinterpret_cast<const unsigned char*>(usedIV.constData()), encipher ? 1 : 0)
+            != 1)
         return std::nullopt;
 
     QByteArray output(input.size() + (encipher ? aesBlockSize : 0), '\0');
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int finalWritten = 0;
-    const bool ok = EVP_CipherUpdate(context.get(), out, &written,
-                                     reinterpret_cast<const unsigned char*>(input.constData()),
-                                     static_cast<int>(input.size())) == 1
+    const bool ok = EVP_CipherUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
+                                     static_cast<int>(input.size()))
+            == 1
         && EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1;
     ERR_clear_error();
     if (!ok)
@@ -76,17 +79,17 @@ QByteArray ORVFCryptography::randomDataOfLength(qsizetype length, bool* succeede
     return data;
 }
 
-QByteArray ORVFCryptography::keyWithLength(qsizetype length, const QString& password, const QByteArray& salt,
-                                           unsigned rounds, bool* succeeded)
+QByteArray ORVFCryptography::keyWithLength(qsizetype length, const QString& password, const QByteArray& salt, unsigned rounds,
+                                           bool* succeeded)
 {
     QByteArray key(length, '\0');
     const QByteArray passwordBytes = password.toUtf8();
     unsigned long result = kCCSuccess;
     if (length > 0
         && PKCS5_PBKDF2_HMAC_SHA1(passwordBytes.constData(), static_cast<int>(passwordBytes.size()),
-                                  reinterpret_cast<const unsigned char*>(salt.constData()),
-                                  static_cast<int>(salt.size()), static_cast<int>(rounds),
-                                  static_cast<int>(length), reinterpret_cast<unsigned char*>(key.data())) != 1)
+                                  reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                                  static_cast<int>(rounds), static_cast<int>(length), reinterpret_cast<unsigned char*>(key.data()))
+            != 1)
         result = lastOpenSSLError();
     ERR_clear_error();
     ORVFSoftAssert(result == kCCSuccess, "Unable to create AES key for password: %1", result);

@@ -21,16 +21,14 @@ public:
     // PBKDF2 with HMAC-SHA1 over the password's UTF-8 bytes and the salt: exactly `length` bytes.
     // A failure is logged as a soft check and the zero-filled buffer comes back; `succeeded`
     // (when given) tells which.
-    static QByteArray keyWithLength(qsizetype length, const QString& password, const QByteArray& salt,
-                                    unsigned rounds, bool* succeeded = nullptr);
+    static QByteArray keyWithLength(qsizetype length, const QString& password, const QByteArray& salt, unsigned rounds,
+                                    bool* succeeded = nullptr);
 
     // AES in CBC mode with PKCS#7 padding; the key length picks the variant (16, 24 or 32 bytes).
     // A null IV means all zeros; an IV shorter than one block fails. Failures (bad key or IV
     // length, wrong padding after deciphering) give no value; `error` is never set.
     [[nodiscard]] static std::optional<QByteArray> AES128EncryptData(const QByteArray& data, const QByteArray& key,
-                                                       const QByteArray& initializationVector,
-                                                       orv::Error* error = nullptr);
+                                                                     const QByteArray& initializationVector, orv::Error* error = nullptr);
     [[nodiscard]] static std::optional<QByteArray> AES128DecryptData(const QByteArray& data, const QByteArray& key,
-                                                       const QByteArray& initializationVector,
-                                                       orv::Error* error = nullptr);
+                                                                     const QByteArray& initializationVector, orv::Error* error = nullptr);
 };

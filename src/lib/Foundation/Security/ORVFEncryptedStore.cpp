@@ -1,9 +1,9 @@
 #include "Foundation/Security/ORVFEncryptedStore.h"
 
-#include "Foundation/Security/ORVFCryptography.h"
-#include "Foundation/Security/ORVFKeychainAccess.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/FileObservers/ORVFFileSystemObserver.h"
+#include "Foundation/Security/ORVFCryptography.h"
+#include "Foundation/Security/ORVFKeychainAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -46,8 +46,9 @@ std::optional<QVariantMap> dictionaryFrom(const QByteArray& bytes, const QString
         return std::nullopt;
     }
     if (value.typeId() != QMetaType::QVariantMap) {
-        setError(error, readError(path, orv::NSPropertyListReadCorruptError,
-                                  QStringLiteral("The key store “%1” is not a dictionary.").arg(QFileInfo(path).fileName())));
+        setError(error,
+                 readError(path, orv::NSPropertyListReadCorruptError,
+                           QStringLiteral("The key store “%1” is not a dictionary.").arg(QFileInfo(path).fileName())));
         return std::nullopt;
     }
     return value.toMap();
@@ -96,16 +97,16 @@ orv::DispatchQueue ORVFEncryptedStore::sharedEventQueue()
     return queue;
 }
 
-std::optional<QVariantMap> ORVFEncryptedStore::readEncryptedPropertyListForFileAtURL(const QUrl& url,
-                                                                                    const QString& password,
-                                                                                    orv::Error* error)
+std::optional<QVariantMap> ORVFEncryptedStore::readEncryptedPropertyListForFileAtURL(const QUrl& url, const QString& password,
+                                                                                     orv::Error* error)
 {
     const QString path = url.toLocalFile();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const bool missing = !file.exists();
-        setError(error, readError(path, missing ? NSFileReadNoSuchFileError : orv::NSFileReadUnknownError,
-                                  QStringLiteral("The file “%1” couldn’t be opened.").arg(QFileInfo(path).fileName())));
+        setError(error,
+                 readError(path, missing ? NSFileReadNoSuchFileError : orv::NSFileReadUnknownError,
+                           QStringLiteral("The file “%1” couldn’t be opened.").arg(QFileInfo(path).fileName())));
         return std::nullopt;
     }
     const auto outer = dictionaryFrom(file.readAll(), path, error);
@@ -123,24 +124,26 @@ std::optional<QVariantMap> ORVFEncryptedStore::readEncryptedPropertyListForFileA
     if (!plain) {
         // Never hand on the outer dictionary: a store opened on it would re-encipher it under
         // the wrong password at its next save.
-        setError(error, readError(path, orv::NSFileReadCorruptFileError,
-                                  QStringLiteral("The key store “%1” could not be deciphered. The password may be wrong "
-                                                 "or the file damaged.")
-                                      .arg(QFileInfo(path).fileName())));
+        setError(error,
+                 readError(path, orv::NSFileReadCorruptFileError,
+                           QStringLiteral("The key store “%1” could not be deciphered. The password may be wrong "
+                                          "or the file damaged.")
+                               .arg(QFileInfo(path).fileName())));
         return std::nullopt;
     }
     orv::Error innerError;
     auto inner = dictionaryFrom(*plain, path, &innerError);
     if (!inner)
-        setError(error, readError(path, orv::NSFileReadCorruptFileError,
-                                  QStringLiteral("The key store “%1” could not be deciphered. The password may be wrong "
-                                                 "or the file damaged.")
-                                      .arg(QFileInfo(path).fileName())));
+        setError(error,
+                 readError(path, orv::NSFileReadCorruptFileError,
+                           QStringLiteral("The key store “%1” could not be deciphered. The password may be wrong "
+                                          "or the file damaged.")
+                               .arg(QFileInfo(path).fileName())));
     return inner;
 }
 
-bool ORVFEncryptedStore::writeEncryptedPropertyList(const std::optional<QVariantMap>& store, const QUrl& url,
-                                                    const QString& password, orv::Error* error)
+bool ORVFEncryptedStore::writeEncryptedPropertyList(const std::optional<QVariantMap>& store, const QUrl& url, const QString& password,
+                                                    orv::Error* error)
 {
     if (!store)
         return false;
@@ -154,20 +157,20 @@ bool ORVFEncryptedStore::writeEncryptedPropertyList(const std::optional<QVariant
     const QByteArray iv = ORVFCryptography::randomDataOfLength(ivLength, &ivMade);
     const QByteArray salt = ORVFCryptography::randomDataOfLength(saltLength, &saltMade);
     const QByteArray key = ORVFCryptography::keyWithLength(keyLength, password, salt, keyRounds, &keyMade);
-    const auto cipher = ivMade && saltMade && keyMade ? ORVFCryptography::AES128EncryptData(inner, key, iv)
-                                                      : std::nullopt;
+    const auto cipher = ivMade && saltMade && keyMade ? ORVFCryptography::AES128EncryptData(inner, key, iv) : std::nullopt;
     if (!cipher) {
         // The file keeps its old contents.
-        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
-                                                QStringLiteral("The key store could not be enciphered.")));
+        return setError(error,
+                        orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                         QStringLiteral("The key store could not be enciphered.")));
     }
     const QVariantMap outer{{QStringLiteral("iv"), iv}, {QStringLiteral("salt"), salt}, {QStringLiteral("data"), *cipher}};
     const QByteArray bytes = orv::PropertyList::toData(outer, orv::PropertyListFormat::Xml, error);
     return !bytes.isEmpty() && orv::AtomicFile::write(url.toLocalFile(), bytes, error);
 }
 
-std::shared_ptr<ORVFEncryptedStore> ORVFEncryptedStore::openStoreWithFileAtURL(const QUrl& url, const QString& password,
-                                                                               bool* created, orv::Error* error)
+std::shared_ptr<ORVFEncryptedStore> ORVFEncryptedStore::openStoreWithFileAtURL(const QUrl& url, const QString& password, bool* created,
+                                                                               orv::Error* error)
 {
     std::shared_ptr<ORVFEncryptedStore> result;
     sharedEventQueue().sync([&] {
@@ -198,18 +201,18 @@ bool ORVFEncryptedStore::closeStore(const std::shared_ptr<ORVFEncryptedStore>& s
 orv::Error ORVFEncryptedStore::errorForKeychainStatus(orv::KeychainStatus status)
 {
     if (status == errSecAuthFailed) {
-        return orv::Error(ORVFSecurityErrorDomain, status,
-                          {{orv::NSLocalizedDescriptionKey, QStringLiteral("The information could not be saved in the Keychain.")},
-                           {orv::NSLocalizedRecoverySuggestionErrorKey,
-                            QStringLiteral("Make sure the Keychain is unlocked, the app has been granted access and/or restarting.")},
-                           {orv::NSLocalizedFailureReasonErrorKey,
-                            QStringLiteral("The application is not authorized to access the Keychain.")},
-                           {NSLocalizedFailureErrorKey, QStringLiteral("The information was not saved in the Keychain.")}});
+        return orv::Error(
+            ORVFSecurityErrorDomain, status,
+            {{orv::NSLocalizedDescriptionKey, QStringLiteral("The information could not be saved in the Keychain.")},
+             {orv::NSLocalizedRecoverySuggestionErrorKey,
+              QStringLiteral("Make sure the Keychain is unlocked, the app has been granted access and/or restarting.")},
+             {orv::NSLocalizedFailureReasonErrorKey, QStringLiteral("The application is not authorized to access the Keychain.")},
+             {NSLocalizedFailureErrorKey, QStringLiteral("The information was not saved in the Keychain.")}});
     }
-    return orv::Error(ORVFSecurityErrorDomain, status,
-                      {{orv::NSLocalizedDescriptionKey, QStringLiteral("Communicating with Keychain failed.")},
-                       {orv::NSLocalizedRecoverySuggestionErrorKey,
-                        QStringLiteral("Make sure the Keychain is unlocked or try restarting.")}});
+    return orv::Error(
+        ORVFSecurityErrorDomain, status,
+        {{orv::NSLocalizedDescriptionKey, QStringLiteral("Communicating with Keychain failed.")},
+         {orv::NSLocalizedRecoverySuggestionErrorKey, QStringLiteral("Make sure the Keychain is unlocked or try restarting.")}});
 }
 
 std::shared_ptr<ORVFEncryptedStore> ORVFEncryptedStore::initWithFileAtURL(const QUrl& url, const QString& password)
@@ -229,11 +232,7 @@ std::shared_ptr<ORVFEncryptedStore> ORVFEncryptedStore::initWithFileAtURL(const 
     return store;
 }
 
-ORVFEncryptedStore::ORVFEncryptedStore(QUrl url, QString password)
-    : m_url(std::move(url))
-    , m_password(std::move(password))
-{
-}
+ORVFEncryptedStore::ORVFEncryptedStore(QUrl url, QString password) : m_url(std::move(url)), m_password(std::move(password)) {}
 
 ORVFEncryptedStore::~ORVFEncryptedStore() = default;
 
@@ -250,8 +249,7 @@ void ORVFEncryptedStore::handleFileEvent(long event)
             m_store = *contents;
         }
         if (event == 2)
-            orv::NotificationCenter::defaultCenter().post(
-                orv::Notification(ORVFEncryptedStoreDidChangeNotification, shared_from_this()));
+            orv::NotificationCenter::defaultCenter().post(orv::Notification(ORVFEncryptedStoreDidChangeNotification, shared_from_this()));
         return;
     }
     QMutexLocker locker(&m_mutex);
@@ -275,8 +273,9 @@ bool ORVFEncryptedStore::closeOnQueue(bool remove, orv::Error* error)
     const QString path = m_url.toLocalFile();
     if (QFile::remove(path) || !QFileInfo::exists(path))
         return true;
-    return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError,
-                                            QStringLiteral("The key store “%1” couldn’t be removed.").arg(QFileInfo(path).fileName())));
+    return setError(error,
+                    orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError,
+                                     QStringLiteral("The key store “%1” couldn’t be removed.").arg(QFileInfo(path).fileName())));
 }
 
 bool ORVFEncryptedStore::saveEncryptedStore(const QVariantMap& store, orv::Error* error)
@@ -330,17 +329,18 @@ QString ORVFEncryptedStore::passwordForUser(const QString& user, const QString& 
     return password;
 }
 
-bool ORVFEncryptedStore::setPassword(const QString& password, const QString& user, const QString& service,
-                                     const QByteArray& context, bool useKeychain, orv::Error* error)
+bool ORVFEncryptedStore::setPassword(const QString& password, const QString& user, const QString& service, const QByteArray& context,
+                                     bool useKeychain, orv::Error* error)
 {
     bool result = false;
-    sharedEventQueue().sync(
-        [&] { result = setPasswordOnQueue(password, user, service, context.isNull() ? ORVFEncryptedStoreNoContext : context, useKeychain, error); });
+    sharedEventQueue().sync([&] {
+        result = setPasswordOnQueue(password, user, service, context.isNull() ? ORVFEncryptedStoreNoContext : context, useKeychain, error);
+    });
     return result;
 }
 
-bool ORVFEncryptedStore::setPasswordOnQueue(const QString& password, const QString& user, const QString& service,
-                                            const QByteArray& context, bool useKeychain, orv::Error* error)
+bool ORVFEncryptedStore::setPasswordOnQueue(const QString& password, const QString& user, const QString& service, const QByteArray& context,
+                                            bool useKeychain, orv::Error* error)
 {
     QVariantMap copy = store();
     QVariantMap passwords = copy.value(passwordsKey).toMap();

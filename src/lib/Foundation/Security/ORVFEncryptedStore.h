@@ -48,15 +48,14 @@ public:
     static orv::DispatchQueue sharedEventQueue();
 
     [[nodiscard]] static std::optional<QVariantMap> readEncryptedPropertyListForFileAtURL(const QUrl& url, const QString& password,
-                                                                           orv::Error* error = nullptr);
-    [[nodiscard]] static bool writeEncryptedPropertyList(const std::optional<QVariantMap>& store, const QUrl& url,
-                                           const QString& password, orv::Error* error = nullptr);
+                                                                                          orv::Error* error = nullptr);
+    [[nodiscard]] static bool writeEncryptedPropertyList(const std::optional<QVariantMap>& store, const QUrl& url, const QString& password,
+                                                         orv::Error* error = nullptr);
 
     // Opens the store of a file, creating the file with an empty store when it is missing
     // (`created` tells). Null with the read error when the file cannot be read as a store.
     [[nodiscard]] static std::shared_ptr<ORVFEncryptedStore> openStoreWithFileAtURL(const QUrl& url, const QString& password,
-                                                                      bool* created = nullptr,
-                                                                      orv::Error* error = nullptr);
+                                                                                    bool* created = nullptr, orv::Error* error = nullptr);
     // Closes a store; with `remove` its file is deleted too (a missing file is no failure).
     [[nodiscard]] static bool closeStore(const std::shared_ptr<ORVFEncryptedStore>& store, bool remove, orv::Error* error = nullptr);
 
@@ -82,7 +81,7 @@ public:
     // keychain. A null context means ORVFEncryptedStoreNoContext. A request that changes
     // nothing succeeds without writing.
     [[nodiscard]] bool setPassword(const QString& password, const QString& user, const QString& service, const QByteArray& context,
-                     bool useKeychain, orv::Error* error = nullptr);
+                                   bool useKeychain, orv::Error* error = nullptr);
 
     bool closed() const;
     QVariantMap store() const;
@@ -92,8 +91,8 @@ private:
     ORVFEncryptedStore(QUrl url, QString password);
     void handleFileEvent(long event);
     [[nodiscard]] bool closeOnQueue(bool remove, orv::Error* error);
-    [[nodiscard]] bool setPasswordOnQueue(const QString& password, const QString& user, const QString& service,
-                            const QByteArray& context, bool useKeychain, orv::Error* error);
+    [[nodiscard]] bool setPasswordOnQueue(const QString& password, const QString& user, const QString& service, const QByteArray& context,
+                                          bool useKeychain, orv::Error* error);
 
     const QUrl m_url;
     const QString m_password;

@@ -57,8 +57,7 @@ orv::KeychainQuery ORVFKeychainAccess::redactSensitiveDataFromSearchQuery(const 
     return redacted;
 }
 
-QString ORVFKeychainAccess::securityItemStringValueForQuery(const orv::KeychainQuery& query,
-                                                            orv::KeychainStatus* status)
+QString ORVFKeychainAccess::securityItemStringValueForQuery(const orv::KeychainQuery& query, orv::KeychainStatus* status)
 {
     QByteArray data;
     const orv::KeychainStatus result = orv::Keychain::defaultKeychain()->copyMatching(query, &data);
@@ -72,8 +71,7 @@ QString ORVFKeychainAccess::securityItemStringValueForQuery(const orv::KeychainQ
     return data.isNull() ? QString(QLatin1String("")) : QString::fromUtf8(data);
 }
 
-QString ORVFKeychainAccess::findGenericPasswordForKey(const QString& key, const QString& service,
-                                                      orv::KeychainStatus* status)
+QString ORVFKeychainAccess::findGenericPasswordForKey(const QString& key, const QString& service, orv::KeychainStatus* status)
 {
     if (key.isNull() || service.isNull())
         return {};
@@ -98,8 +96,7 @@ QString ORVFKeychainAccess::findGenericPasswordForKey(const QString& key, const 
 }
 
 bool ORVFKeychainAccess::updateGenericPassword(const QString& password, const QString& key, const QString& service,
-                                               const QString& accessGroup, bool createIfNeeded,
-                                               orv::KeychainStatus* status)
+                                               const QString& accessGroup, bool createIfNeeded, orv::KeychainStatus* status)
 {
     if (password.isNull() || key.isNull() || service.isNull())
         return false;
@@ -125,20 +122,19 @@ bool ORVFKeychainAccess::updateGenericPassword(const QString& password, const QS
     return result == orv::errSecSuccess;
 }
 
-bool ORVFKeychainAccess::updateGenericPassword(const QString& password, const QString& key, const QString& service,
-                                               bool createIfNeeded, orv::KeychainStatus* status)
+bool ORVFKeychainAccess::updateGenericPassword(const QString& password, const QString& key, const QString& service, bool createIfNeeded,
+                                               orv::KeychainStatus* status)
 {
     const bool own = updateGenericPassword(password, key, service, QString(), createIfNeeded, status);
     orv::KeychainStatus groupStatus = orv::errSecSuccess;
-    const bool shared =
-        updateGenericPassword(password, key, service, sharedAccessGroupName(), createIfNeeded, &groupStatus);
+    const bool shared = updateGenericPassword(password, key, service, sharedAccessGroupName(), createIfNeeded, &groupStatus);
     if (groupStatus != orv::errSecSuccess)
         ORVFLog("Updating group item failed returned status error: %1", groupStatus);
     return own || shared;
 }
 
-bool ORVFKeychainAccess::deleteGenericPasswordForKey(const QString& key, const QString& service,
-                                                     const QString& accessGroup, orv::KeychainStatus* status)
+bool ORVFKeychainAccess::deleteGenericPasswordForKey(const QString& key, const QString& service, const QString& accessGroup,
+                                                     orv::KeychainStatus* status)
 {
     if (key.isNull() || service.isNull())
         return false;
@@ -154,8 +150,7 @@ bool ORVFKeychainAccess::deleteGenericPasswordForKey(const QString& key, const Q
     return true;
 }
 
-bool ORVFKeychainAccess::deleteGenericPasswordForKey(const QString& key, const QString& service,
-                                                     orv::KeychainStatus* status)
+bool ORVFKeychainAccess::deleteGenericPasswordForKey(const QString& key, const QString& service, orv::KeychainStatus* status)
 {
     const bool own = deleteGenericPasswordForKey(key, service, QString(), status);
     const bool shared = deleteGenericPasswordForKey(key, service, sharedAccessGroupName(), status);

@@ -18,29 +18,24 @@ public:
     static void setSharedAccessGroupName(const QString& name);
     static QString sharedAccessGroupName();
 
-    static orv::KeychainQuery createGenericSearchQueryForKey(const QString& key, const QString& accessGroup,
-                                                             const QString& service);
+    static orv::KeychainQuery createGenericSearchQueryForKey(const QString& key, const QString& accessGroup, const QString& service);
     // A copy whose account, when present, reads "REDACTED".
     static orv::KeychainQuery redactSensitiveDataFromSearchQuery(const orv::KeychainQuery& query);
     // The item's data as UTF-8 text, or null; a failure other than "not found" is logged.
-    static QString securityItemStringValueForQuery(const orv::KeychainQuery& query,
-                                                   orv::KeychainStatus* status = nullptr);
+    static QString securityItemStringValueForQuery(const orv::KeychainQuery& query, orv::KeychainStatus* status = nullptr);
 
     // The password, first from the shared group, else from the item without a group (which
     // is then copied into the shared group).
-    static QString findGenericPasswordForKey(const QString& key, const QString& service,
-                                             orv::KeychainStatus* status = nullptr);
+    static QString findGenericPasswordForKey(const QString& key, const QString& service, orv::KeychainStatus* status = nullptr);
     // Updates (or, with `createIfNeeded`, adds) the item in one place.
-    static bool updateGenericPassword(const QString& password, const QString& key, const QString& service,
-                                      const QString& accessGroup, bool createIfNeeded,
-                                      orv::KeychainStatus* status = nullptr);
-    // Updates the item without a group and the one in the shared group; true when either worked.
-    static bool updateGenericPassword(const QString& password, const QString& key, const QString& service,
+    static bool updateGenericPassword(const QString& password, const QString& key, const QString& service, const QString& accessGroup,
                                       bool createIfNeeded, orv::KeychainStatus* status = nullptr);
+    // Updates the item without a group and the one in the shared group; true when either worked.
+    static bool updateGenericPassword(const QString& password, const QString& key, const QString& service, bool createIfNeeded,
+                                      orv::KeychainStatus* status = nullptr);
     // Deletes the item in one place; a missing item counts as deleted.
     static bool deleteGenericPasswordForKey(const QString& key, const QString& service, const QString& accessGroup,
                                             orv::KeychainStatus* status = nullptr);
     // Deletes the item without a group and the one in the shared group; true when either worked.
-    static bool deleteGenericPasswordForKey(const QString& key, const QString& service,
-                                            orv::KeychainStatus* status = nullptr);
+    static bool deleteGenericPasswordForKey(const QString& key, const QString& service, orv::KeychainStatus* status = nullptr);
 };

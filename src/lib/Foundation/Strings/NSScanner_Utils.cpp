@@ -42,7 +42,10 @@ namespace {
 constexpr char16_t byteOrderMark = 0xFEFF;
 constexpr char16_t doubleQuote = '"';
 
-bool isCsvLineBreak(char16_t unit) { return ORVFCharacterSet::isNewline(unit); }
+bool isCsvLineBreak(char16_t unit)
+{
+    return ORVFCharacterSet::isNewline(unit);
+}
 
 bool isCsvWhitespace(char16_t unit)
 {
@@ -58,8 +61,7 @@ qsizetype startOfContent(QStringView text)
 QChar detectedDelimiter(QStringView text)
 {
     qsizetype position = startOfContent(text);
-    while (position < text.size()
-           && (isCsvWhitespace(text[position].unicode()) || isCsvLineBreak(text[position].unicode())))
+    while (position < text.size() && (isCsvWhitespace(text[position].unicode()) || isCsvLineBreak(text[position].unicode())))
         ++position;
     bool quoting = false;
     for (; position < text.size(); ++position) {
@@ -91,10 +93,7 @@ public:
     }
 
 private:
-    bool isStop(char16_t unit) const
-    {
-        return unit == doubleQuote || unit == m_delimiter || isCsvLineBreak(unit);
-    }
+    bool isStop(char16_t unit) const { return unit == doubleQuote || unit == m_delimiter || isCsvLineBreak(unit); }
 
     QStringList readRow()
     {

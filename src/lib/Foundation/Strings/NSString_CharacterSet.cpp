@@ -71,15 +71,13 @@ QString orvfStringByStrippingCharatersInSet(const QString& receiver, const ORVFC
     return stripped;
 }
 
-ORVFRange orvfFullRangeOfCharactersFromSet(const QString& receiver, const ORVFCharacterSet& set, unsigned options,
-                                           ORVFRange range)
+ORVFRange orvfFullRangeOfCharactersFromSet(const QString& receiver, const ORVFCharacterSet& set, unsigned options, ORVFRange range)
 {
     const qsizetype start = qBound<qsizetype>(0, range.location, receiver.size());
     const qsizetype end = qBound<qsizetype>(start, range.location + range.length, receiver.size());
     const bool backwards = options & ORVFBackwardsSearch;
     const bool anchored = options & ORVFAnchoredSearch;
-    const Match first = backwards ? findBackward(receiver, set, anchored, start, end)
-                                  : findForward(receiver, set, anchored, start, end);
+    const Match first = backwards ? findBackward(receiver, set, anchored, start, end) : findForward(receiver, set, anchored, start, end);
     if (first.position < 0)
         return ORVFRange::notFound();
     const ORVFCharacterSet outside = set.invertedSet();

@@ -10,15 +10,30 @@
 
 #include <memory>
 
-QString orvfGenerateUniqueId() { return orvfGenerateUUIDString(); }
+QString orvfGenerateUniqueId()
+{
+    return orvfGenerateUUIDString();
+}
 
-QString orvfGenerateUUIDString() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString orvfGenerateUUIDString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
-QString orvfStringWithInteger(qint64 value) { return QString::number(value); }
+QString orvfStringWithInteger(qint64 value)
+{
+    return QString::number(value);
+}
 
-QString orvfStringWithUnsignedInteger(quint64 value) { return QString::number(value); }
+QString orvfStringWithUnsignedInteger(quint64 value)
+{
+    return QString::number(value);
+}
 
-QString orvfStringWithLongLong(qint64 value) { return QString::number(value); }
+QString orvfStringWithLongLong(qint64 value)
+{
+    return QString::number(value);
+}
 
 bool orvfContainsString(const QString& receiver, const QString& text)
 {
@@ -55,8 +70,8 @@ std::optional<QString> decodeWithConverter(const char* converterName, const QByt
     if (U_FAILURE(status))
         return std::nullopt;
     QString text(data.size() * 2 + 1, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                                         int32_t(text.size()), data.constData(), int32_t(data.size()), &status);
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()), data.constData(),
+                                         int32_t(data.size()), &status);
     if (U_FAILURE(status))
         return std::nullopt;
     text.truncate(length);
@@ -104,8 +119,8 @@ std::optional<QByteArray> encodeWithConverter(const char* converterName, const Q
 namespace {
 bool isKnownEncoding(ORVFStringEncoding encoding)
 {
-    return encoding == ORVFUTF8StringEncoding || encoding == ORVFASCIIStringEncoding
-        || encoding == ORVFMacOSRomanStringEncoding || encoding == ORVFWindowsCP1252StringEncoding;
+    return encoding == ORVFUTF8StringEncoding || encoding == ORVFASCIIStringEncoding || encoding == ORVFMacOSRomanStringEncoding
+        || encoding == ORVFWindowsCP1252StringEncoding;
 }
 
 std::optional<QByteArray> encodeWithoutLoss(const QString& receiver, ORVFStringEncoding encoding)
@@ -139,8 +154,7 @@ QByteArray encodeReplacingUnrepresentable(const QString& receiver, ORVFStringEnc
     QByteArray bytes;
     bytes.reserve(receiver.size());
     for (qsizetype i = 0; i < receiver.size();) {
-        const qsizetype length = receiver.at(i).isHighSurrogate() && i + 1 < receiver.size()
-                && receiver.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype length = receiver.at(i).isHighSurrogate() && i + 1 < receiver.size() && receiver.at(i + 1).isLowSurrogate() ? 2 : 1;
         const std::optional<QByteArray> piece = encodeWithoutLoss(receiver.mid(i, length), encoding);
         bytes.append(piece ? *piece : QByteArray("?"));
         i += length;
@@ -149,8 +163,7 @@ QByteArray encodeReplacingUnrepresentable(const QString& receiver, ORVFStringEnc
 }
 } // namespace
 
-std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding,
-                                                bool allowLossyConversion)
+std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding, bool allowLossyConversion)
 {
     std::optional<QByteArray> bytes = encodeWithoutLoss(receiver, encoding);
     if (bytes || !allowLossyConversion || !isKnownEncoding(encoding))
@@ -158,11 +171,10 @@ std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStr
     return encodeReplacingUnrepresentable(receiver, encoding);
 }
 
-std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,
-                                                      orv::Error*)
+std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding, orv::Error*)
 {
-    static constexpr ORVFStringEncoding chain[] = {ORVFUTF8StringEncoding, ORVFMacOSRomanStringEncoding,
-                                                   ORVFWindowsCP1252StringEncoding, ORVFASCIIStringEncoding};
+    static constexpr ORVFStringEncoding chain[] = {ORVFUTF8StringEncoding, ORVFMacOSRomanStringEncoding, ORVFWindowsCP1252StringEncoding,
+                                                   ORVFASCIIStringEncoding};
     for (const ORVFStringEncoding encoding : chain) {
         if (std::optional<QString> text = orvfStringWithData(data, encoding)) {
             if (usedEncoding)

@@ -25,10 +25,7 @@ public:
     // Line feed through carriage return, next line, line and paragraph separators.
     static ORVFCharacterSet newlineCharacterSet();
     // The membership test of the newline set, for loops over text that need no set object.
-    static constexpr bool isNewline(char32_t c)
-    {
-        return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-    }
+    static constexpr bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
     static ORVFCharacterSet whitespaceAndNewlineCharacterSet();
     // Exactly the code points of the given text.
     static ORVFCharacterSet characterSetWithCharactersInString(const QString& characters);

@@ -14,7 +14,10 @@ qsizetype skipWhitespace(QStringView text)
     return i;
 }
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 } // namespace
 
 qint64 ORVFLeadingIntegerValue(QStringView text)

@@ -5,8 +5,8 @@ void orvfPostNotificationOnMainThread(const orv::NotificationCenter& center, con
     center.postOnMainThread(notification);
 }
 
-void orvfPostNotificationNameOnMainThread(const orv::NotificationCenter& center, const QString& name,
-                                          const void* object, const QVariantMap& userInfo)
+void orvfPostNotificationNameOnMainThread(const orv::NotificationCenter& center, const QString& name, const void* object,
+                                          const QVariantMap& userInfo)
 {
     center.postOnMainThread(object ? orv::Notification(name, object, userInfo) : orv::Notification(name, userInfo));
 }

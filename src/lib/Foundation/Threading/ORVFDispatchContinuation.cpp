@@ -11,8 +11,7 @@ void orvfDispatch_async_continue(const orv::DispatchQueue& workQueue, std::funct
     });
 }
 
-void orvfDispatch_async_continue_main(const orv::DispatchQueue& workQueue, std::function<void()> work,
-                                      std::function<void()> continuation)
+void orvfDispatch_async_continue_main(const orv::DispatchQueue& workQueue, std::function<void()> work, std::function<void()> continuation)
 {
     orvfDispatch_async_continue(workQueue, std::move(work), orv::DispatchQueue::main(), std::move(continuation));
 }

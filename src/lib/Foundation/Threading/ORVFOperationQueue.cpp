@@ -1,7 +1,7 @@
 #include "Foundation/Threading/ORVFOperationQueue.h"
 
-#include "Foundation/Threading/NSOperation_ORVFOperationQueue.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Threading/NSOperation_ORVFOperationQueue.h"
 
 #include <QHash>
 
@@ -12,8 +12,8 @@ using Clock = std::chrono::steady_clock;
 }
 
 ORVFOperationQueue::ORVFOperationQueue(std::shared_ptr<orv::OperationQueue> targetQueue)
-    : m_internalDispatchQueue(orv::DispatchQueue::serial(QStringLiteral("com.orvworks.foundation.ORVFOperationQueue")))
-    , m_targetQueue(std::move(targetQueue))
+    : m_internalDispatchQueue(orv::DispatchQueue::serial(QStringLiteral("com.orvworks.foundation.ORVFOperationQueue"))),
+      m_targetQueue(std::move(targetQueue))
 {
 }
 

@@ -10,20 +10,26 @@
 
 namespace {
 
-bool isLineBreak(QChar c) { return ORVFCharacterSet::isNewline(c.unicode()); }
+bool isLineBreak(QChar c)
+{
+    return ORVFCharacterSet::isNewline(c.unicode());
+}
 
 bool isWhitespaceOrLineBreak(QChar c)
 {
     return c == QLatin1Char('\t') || isLineBreak(c) || c.category() == QChar::Separator_Space;
 }
 
-bool isEndOfName(QChar c) { return c == QLatin1Char('>') || isWhitespaceOrLineBreak(c); }
+bool isEndOfName(QChar c)
+{
+    return c == QLatin1Char('>') || isWhitespaceOrLineBreak(c);
+}
 
 bool startsWithNameStartCharacter(const QString& name)
 {
     const char32_t first = name[0].isHighSurrogate() && name.size() > 1 && name[1].isLowSurrogate()
-                               ? QChar::surrogateToUcs4(name[0], name[1])
-                               : name[0].unicode();
+        ? QChar::surrogateToUcs4(name[0], name[1])
+        : name[0].unicode();
     return QChar::isLetter(first) || first == U':' || first == U'_';
 }
 
@@ -82,8 +88,7 @@ private:
 // so bare "&", ">" and quotes become entities and entities already present stay as they are.
 QString normalisedData(QStringView data)
 {
-    return orvf_xml_detail::escapeStandardEntities(orvf_xml_detail::unescapeAllReferences(data),
-                                                   orvf_xml_detail::LineBreaks::Delete);
+    return orvf_xml_detail::escapeStandardEntities(orvf_xml_detail::unescapeAllReferences(data), orvf_xml_detail::LineBreaks::Delete);
 }
 
 // Writes the end tag of the pending element right after its data, ahead of trailing line breaks.
@@ -183,8 +188,7 @@ std::optional<QByteArray> orvfXMLDataWithSGMLString(const QString& sgml, orv::Er
     return xmlDataFromDocument(sgml);
 }
 
-std::optional<QByteArray> orvfXMLDataConvertedFromSGMLEncoding(const QByteArray& receiver, ORVFStringEncoding encoding,
-                                                               orv::Error*)
+std::optional<QByteArray> orvfXMLDataConvertedFromSGMLEncoding(const QByteArray& receiver, ORVFStringEncoding encoding, orv::Error*)
 {
     const std::optional<QString> text = orvfStringWithData(receiver, encoding);
     if (!text)

@@ -12,8 +12,7 @@ QString ORVFSerializableObject::description() const
 {
     QString dataDescription;
     QDebug(&dataDescription).nospace() << m_data;
-    return QStringLiteral("<%1: 0x%2, data: %3>")
-        .arg(className(), QString::number(quintptr(this), 16), dataDescription);
+    return QStringLiteral("<%1: 0x%2, data: %3>").arg(className(), QString::number(quintptr(this), 16), dataDescription);
 }
 
 bool ORVFSerializableObject::isEqual(const ORVFSerializableObject* other) const
@@ -35,7 +34,10 @@ std::shared_ptr<ORVFSerializableObject> ORVFSerializableObject::copy() const
     return copied;
 }
 
-QVariant ORVFSerializableObject::valueForUndefinedKey(const QString& key) const { return m_data.value(key); }
+QVariant ORVFSerializableObject::valueForUndefinedKey(const QString& key) const
+{
+    return m_data.value(key);
+}
 
 bool ORVFSerializableObject::setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error*)
 {
@@ -63,16 +65,18 @@ QStringList ORVFSerializableObject::archivedClassHierarchy() const
     return {className(), baseClassName, QStringLiteral("NSObject")};
 }
 
-void ORVFSerializableObject::encodeWithCoder(orv::KeyedArchiver& coder) const { coder.encodeObject(m_data, dataKey); }
+void ORVFSerializableObject::encodeWithCoder(orv::KeyedArchiver& coder) const
+{
+    coder.encodeObject(m_data, dataKey);
+}
 
 bool ORVFSerializableObject::initWithCoder(orv::KeyedUnarchiver& coder)
 {
     // The dictionary and the property-list-like values it may hold, at any depth.
-    static const QStringList valueClasses{
-        QStringLiteral("NSDictionary"), QStringLiteral("NSArray"),  QStringLiteral("NSSet"),
-        QStringLiteral("NSString"),     QStringLiteral("NSNumber"), QStringLiteral("NSData"),
-        QStringLiteral("NSDate"),       QStringLiteral("NSDecimalNumber"), QStringLiteral("NSURL"),
-        QStringLiteral("NSUUID")};
+    static const QStringList valueClasses{QStringLiteral("NSDictionary"), QStringLiteral("NSArray"),         QStringLiteral("NSSet"),
+                                          QStringLiteral("NSString"),     QStringLiteral("NSNumber"),        QStringLiteral("NSData"),
+                                          QStringLiteral("NSDate"),       QStringLiteral("NSDecimalNumber"), QStringLiteral("NSURL"),
+                                          QStringLiteral("NSUUID")};
     const QVariant data = coder.decodeObjectOfClasses(dataKey, valueClasses);
     if (coder.hasFailed())
         return false;

@@ -58,8 +58,8 @@ void ORVFXMLParser::readEvents(QXmlStreamReader& reader)
             break;
         case QXmlStreamReader::DTD:
             // Declarations could define entities that expand without bound; documents never need them.
-            parserParseErrorOccurred(parserErrorWithCode(ORVFXMLParserInternalError,
-                                                         QStringLiteral("Document type declarations are not accepted.")));
+            parserParseErrorOccurred(
+                parserErrorWithCode(ORVFXMLParserInternalError, QStringLiteral("Document type declarations are not accepted.")));
             return;
         case QXmlStreamReader::EndDocument:
             parserDidEndDocument();
@@ -87,8 +87,9 @@ orv::Error ORVFXMLParser::readerError(const QXmlStreamReader& reader) const
 bool ORVFXMLParser::parseContentsOfURL(const QUrl& fileUrl, orv::Error* error)
 {
     if (!fileUrl.isLocalFile())
-        return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
-                                                     QStringLiteral("Only local files can be parsed: %1").arg(fileUrl.toString())));
+        return orv::setError(error,
+                             orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
+                                              QStringLiteral("Only local files can be parsed: %1").arg(fileUrl.toString())));
     QFile file(fileUrl.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
         const qint64 code = file.exists() ? orv::NSFileReadUnknownError : orv::NSFileNoSuchFileError;
@@ -106,12 +107,15 @@ bool ORVFXMLParser::parseData(const QByteArray& data, orv::Error* error)
 bool ORVFXMLParser::parseStream(QIODevice* stream, orv::Error* error)
 {
     if (!stream || !stream->isReadable())
-        return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError,
-                                                     QStringLiteral("The stream cannot be read.")));
+        return orv::setError(
+            error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError, QStringLiteral("The stream cannot be read.")));
     return parseData(stream->readAll(), error);
 }
 
-void ORVFXMLParser::abortParsing() { m_abortRequested = true; }
+void ORVFXMLParser::abortParsing()
+{
+    m_abortRequested = true;
+}
 
 ORVFXMLParserFragmentHandlerRef ORVFXMLParser::parentFragmentHandlerForHandler(const ORVFXMLParserFragmentHandlerRef& handler) const
 {
@@ -166,13 +170,25 @@ void ORVFXMLParser::fragementErrorOccurred(const orv::Error& error)
     abortParsing();
 }
 
-orv::Error ORVFXMLParser::fragmentError() { return orv::Error(NSXMLParserErrorDomain, ORVFXMLParserFragmentError); }
+orv::Error ORVFXMLParser::fragmentError()
+{
+    return orv::Error(NSXMLParserErrorDomain, ORVFXMLParserFragmentError);
+}
 
-ORVFXMLParserFragmentHandlerRef ORVFXMLParser::fragmentHandlerForElementName(const QString&) { return nullptr; }
+ORVFXMLParserFragmentHandlerRef ORVFXMLParser::fragmentHandlerForElementName(const QString&)
+{
+    return nullptr;
+}
 
-void ORVFXMLParser::parserDidStartDocument() { didStartDocument(); }
+void ORVFXMLParser::parserDidStartDocument()
+{
+    didStartDocument();
+}
 
-void ORVFXMLParser::parserDidEndDocument() { didEndDocument(); }
+void ORVFXMLParser::parserDidEndDocument()
+{
+    didEndDocument();
+}
 
 void ORVFXMLParser::parserDidStartElement(const QString& elementName, const ORVFXMLAttributes& attributes)
 {
@@ -186,8 +202,8 @@ void ORVFXMLParser::parserDidStartElement(const QString& elementName, const ORVF
             return;
         }
         ORVFConditionalLog(QStringLiteral("ORVFXMLParserLogging"), "Unhandled element: %1", elementName);
-        handler = std::make_shared<ORVFXMLParserIgnoreFragmentHandler>(
-            m_unhandledElementBehavior == ORVFXMLParserUnhandledElementIgnoreElementOnly);
+        handler = std::make_shared<ORVFXMLParserIgnoreFragmentHandler>(m_unhandledElementBehavior
+                                                                       == ORVFXMLParserUnhandledElementIgnoreElementOnly);
     }
     const ORVFXMLParserFragmentHandlerRef parent = parentFragmentHandlerForHandler(handler);
     handler->beginFragmentWithParent(parent, this);

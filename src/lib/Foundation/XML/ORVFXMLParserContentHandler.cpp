@@ -2,8 +2,7 @@
 
 #include "Foundation/XML/ORVFXMLParser.h"
 
-void ORVFXMLParserContentHandler::beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent,
-                                                          ORVFXMLParser* parser)
+void ORVFXMLParserContentHandler::beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent, ORVFXMLParser* parser)
 {
     ORVFXMLParserFragmentHandlerBase::beginFragmentWithParent(parent, parser);
     m_content = QStringLiteral("");
@@ -56,6 +55,12 @@ void ORVFXMLParserContentHandler::unhandledSubElementFoundIgnorableWhitespace(co
         m_content.append(whitespace);
 }
 
-bool ORVFXMLParserContentHandler::checkpointContent(const QString&, const QString&) { return false; }
+bool ORVFXMLParserContentHandler::checkpointContent(const QString&, const QString&)
+{
+    return false;
+}
 
-bool ORVFXMLParserContentHandler::finalizeContent(const QString&, const QString&) { return true; }
+bool ORVFXMLParserContentHandler::finalizeContent(const QString&, const QString&)
+{
+    return true;
+}

@@ -7,8 +7,7 @@ ORVFXMLParserFragmentHandlerRef ORVFXMLParserFragmentHandlerBase::subFragmentHan
     return nullptr;
 }
 
-void ORVFXMLParserFragmentHandlerBase::beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent,
-                                                               ORVFXMLParser* parser)
+void ORVFXMLParserFragmentHandlerBase::beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent, ORVFXMLParser* parser)
 {
     m_parser = parser;
     m_parent = parent;
@@ -20,17 +19,35 @@ void ORVFXMLParserFragmentHandlerBase::endFragment()
     m_parent.reset();
 }
 
-orv::Error ORVFXMLParserFragmentHandlerBase::willStartSubElement(const QString&) { return {}; }
+orv::Error ORVFXMLParserFragmentHandlerBase::willStartSubElement(const QString&)
+{
+    return {};
+}
 
-orv::Error ORVFXMLParserFragmentHandlerBase::didFinishSubElement(const QString&) { return {}; }
+orv::Error ORVFXMLParserFragmentHandlerBase::didFinishSubElement(const QString&)
+{
+    return {};
+}
 
-orv::Error ORVFXMLParserFragmentHandlerBase::startElement(const QString&, const ORVFXMLAttributes&) { return {}; }
+orv::Error ORVFXMLParserFragmentHandlerBase::startElement(const QString&, const ORVFXMLAttributes&)
+{
+    return {};
+}
 
-orv::Error ORVFXMLParserFragmentHandlerBase::endElement(const QString&) { return {}; }
+orv::Error ORVFXMLParserFragmentHandlerBase::endElement(const QString&)
+{
+    return {};
+}
 
-orv::Error ORVFXMLParserFragmentHandlerBase::foundCharacters(const QString&) { return {}; }
+orv::Error ORVFXMLParserFragmentHandlerBase::foundCharacters(const QString&)
+{
+    return {};
+}
 
-orv::Error ORVFXMLParserFragmentHandlerBase::foundIgnorableWhitespace(const QString&) { return {}; }
+orv::Error ORVFXMLParserFragmentHandlerBase::foundIgnorableWhitespace(const QString&)
+{
+    return {};
+}
 
 QVariant ORVFXMLParserFragmentHandlerBase::parentObject() const
 {

@@ -1,9 +1,6 @@
 #include "Foundation/XML/ORVFXMLParserIgnoreFragmentHandler.h"
 
-ORVFXMLParserIgnoreFragmentHandler::ORVFXMLParserIgnoreFragmentHandler(bool ignoreElementOnly)
-    : m_ignoreElementOnly(ignoreElementOnly)
-{
-}
+ORVFXMLParserIgnoreFragmentHandler::ORVFXMLParserIgnoreFragmentHandler(bool ignoreElementOnly) : m_ignoreElementOnly(ignoreElementOnly) {}
 
 ORVFXMLParserFragmentHandlerRef ORVFXMLParserIgnoreFragmentHandler::subFragmentHandlerForElementName(const QString& elementName)
 {
@@ -12,18 +9,26 @@ ORVFXMLParserFragmentHandlerRef ORVFXMLParserIgnoreFragmentHandler::subFragmentH
     return std::make_shared<ORVFXMLParserIgnoreFragmentHandler>(false);
 }
 
-void ORVFXMLParserIgnoreFragmentHandler::beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent,
-                                                                 ORVFXMLParser*)
+void ORVFXMLParserIgnoreFragmentHandler::beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent, ORVFXMLParser*)
 {
     const auto* ignoredParent = dynamic_cast<const ORVFXMLParserIgnoreFragmentHandler*>(parent.get());
     m_logicalParent = ignoredParent ? ignoredParent->logicalParent() : parent;
 }
 
-void ORVFXMLParserIgnoreFragmentHandler::endFragment() { m_elementName.clear(); }
+void ORVFXMLParserIgnoreFragmentHandler::endFragment()
+{
+    m_elementName.clear();
+}
 
-orv::Error ORVFXMLParserIgnoreFragmentHandler::willStartSubElement(const QString&) { return {}; }
+orv::Error ORVFXMLParserIgnoreFragmentHandler::willStartSubElement(const QString&)
+{
+    return {};
+}
 
-orv::Error ORVFXMLParserIgnoreFragmentHandler::didFinishSubElement(const QString&) { return {}; }
+orv::Error ORVFXMLParserIgnoreFragmentHandler::didFinishSubElement(const QString&)
+{
+    return {};
+}
 
 orv::Error ORVFXMLParserIgnoreFragmentHandler::startElement(const QString& elementName, const ORVFXMLAttributes&)
 {
@@ -31,7 +36,10 @@ orv::Error ORVFXMLParserIgnoreFragmentHandler::startElement(const QString& eleme
     return {};
 }
 
-orv::Error ORVFXMLParserIgnoreFragmentHandler::endElement(const QString&) { return {}; }
+orv::Error ORVFXMLParserIgnoreFragmentHandler::endElement(const QString&)
+{
+    return {};
+}
 
 orv::Error ORVFXMLParserIgnoreFragmentHandler::foundCharacters(const QString& text)
 {

@@ -35,9 +35,15 @@ bool ORVFXMLParserObjectBuilder::setValueForUndefinedKey(const QVariant& value, 
     return ORVFXMLSetValueOnTarget(m_builtObject, value, key, error);
 }
 
-QVariant ORVFXMLParserObjectBuilder::makeBuiltObjectForElement(const QString&, const ORVFXMLAttributes&) { return {}; }
+QVariant ORVFXMLParserObjectBuilder::makeBuiltObjectForElement(const QString&, const ORVFXMLAttributes&)
+{
+    return {};
+}
 
-bool ORVFXMLParserObjectBuilder::finalizeBuiltObject(const QVariant&, const QString&) { return true; }
+bool ORVFXMLParserObjectBuilder::finalizeBuiltObject(const QVariant&, const QString&)
+{
+    return true;
+}
 
 bool ORVFXMLSetValueOnTarget(QVariant& target, const QVariant& value, const QString& key, orv::Error* error)
 {
@@ -52,7 +58,8 @@ bool ORVFXMLSetValueOnTarget(QVariant& target, const QVariant& value, const QStr
         target = map;
         return true;
     }
-    return orv::setError(error, orv::Error::make(orv::ORVKeyValueCodingErrorDomain, orv::ORVUndefinedKeyError,
-                                                 QStringLiteral("A value of type %1 has no key \"%2\".")
-                                                     .arg(QString::fromUtf8(target.typeName()), key)));
+    return orv::setError(
+        error,
+        orv::Error::make(orv::ORVKeyValueCodingErrorDomain, orv::ORVUndefinedKeyError,
+                         QStringLiteral("A value of type %1 has no key \"%2\".").arg(QString::fromUtf8(target.typeName()), key)));
 }

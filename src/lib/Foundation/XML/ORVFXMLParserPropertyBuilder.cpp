@@ -20,7 +20,9 @@ orv::Error ORVFXMLParserPropertyBuilder::startElement(const QString& elementName
         return error;
     std::optional<Made> made;
     if (attributes.contains(keyAttribute)) {
-        const auto attribute = [&attributes](const char* name) { return ORVFXMLParser::stringValueNamed(QString::fromLatin1(name), attributes); };
+        const auto attribute = [&attributes](const char* name) {
+            return ORVFXMLParser::stringValueNamed(QString::fromLatin1(name), attributes);
+        };
         if (const auto type = attribute("type")) {
             made = Made{makeBasicType(*type, attribute("value")), ORVFXMLParserPropertyKindBasic, *type};
         } else if (const auto collection = attribute("collection")) {
@@ -68,7 +70,10 @@ QString ORVFXMLParserPropertyBuilder::convertToCamelCase(const QString& text)
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
-QVariant ORVFXMLParserPropertyBuilder::nullValue() { return QVariant::fromValue(nullptr); }
+QVariant ORVFXMLParserPropertyBuilder::nullValue()
+{
+    return QVariant::fromValue(nullptr);
+}
 
 QVariant ORVFXMLParserPropertyBuilder::makeBasicType(const QString& type, const std::optional<QString>& value)
 {
@@ -114,9 +119,9 @@ bool ORVFXMLParserPropertyBuilder::setElement(const QVariant& element, orv::Erro
             return failSetElement(refusal.debugDescription(), error);
         }
     }
-    return failSetElement(QStringLiteral("a value of type %1 takes no elements")
-                              .arg(QString::fromUtf8(m_value.isValid() ? m_value.typeName() : "nil")),
-                          error);
+    return failSetElement(
+        QStringLiteral("a value of type %1 takes no elements").arg(QString::fromUtf8(m_value.isValid() ? m_value.typeName() : "nil")),
+        error);
 }
 
 bool ORVFXMLParserPropertyBuilder::failSetElement(const QString& reason, orv::Error* error)
@@ -149,11 +154,20 @@ QVariant ORVFXMLParserPropertyBuilder::makeBoolTypeWithValue(const std::optional
     return flag ? QVariant(*flag) : QVariant();
 }
 
-QVariant ORVFXMLParserPropertyBuilder::makeCollectionOfTypeArray() { return QVariantList(); }
+QVariant ORVFXMLParserPropertyBuilder::makeCollectionOfTypeArray()
+{
+    return QVariantList();
+}
 
-QVariant ORVFXMLParserPropertyBuilder::makeCollectionOfTypeSet() { return QVariantList(); }
+QVariant ORVFXMLParserPropertyBuilder::makeCollectionOfTypeSet()
+{
+    return QVariantList();
+}
 
-QVariant ORVFXMLParserPropertyBuilder::makeCollectionOfTypeDictionary() { return QVariantMap(); }
+QVariant ORVFXMLParserPropertyBuilder::makeCollectionOfTypeDictionary()
+{
+    return QVariantMap();
+}
 
 void ORVFXMLParserPropertyBuilder::addElementToArray(const QVariant& element, QVariant& array)
 {
@@ -184,8 +198,7 @@ bool ORVFXMLParserPropertyBuilder::setValueForUndefinedKey(const QVariant& value
     return ORVFXMLSetValueOnTarget(m_value, value, key, error);
 }
 
-std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeBasicTypeNamed(const QString& camelCaseType,
-                                                                         const std::optional<QString>& value)
+std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeBasicTypeNamed(const QString& camelCaseType, const std::optional<QString>& value)
 {
     if (camelCaseType == QLatin1String("Integer"))
         return makeIntegerTypeWithValue(value);
@@ -209,9 +222,15 @@ std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeCollectionNamed(const 
     return std::nullopt;
 }
 
-std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeTextNamed(const QString&) { return std::nullopt; }
+std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeTextNamed(const QString&)
+{
+    return std::nullopt;
+}
 
-std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeObjectNamed(const QString&) { return std::nullopt; }
+std::optional<QVariant> ORVFXMLParserPropertyBuilder::makeObjectNamed(const QString&)
+{
+    return std::nullopt;
+}
 
 bool ORVFXMLParserPropertyBuilder::addElementNamed(const QString& camelCaseType, const QVariant& element, QVariant& collection)
 {

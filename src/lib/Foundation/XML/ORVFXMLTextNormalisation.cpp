@@ -5,7 +5,10 @@
 namespace orvf_xml_detail {
 
 namespace {
-bool isLineBreakKeptAsReference(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\r'; }
+bool isLineBreakKeptAsReference(char32_t c)
+{
+    return c == U'\t' || c == U'\n' || c == U'\r';
+}
 
 // Appends the code point at `i` (with its length) of `text`; unpaired surrogates are reported
 // as themselves with length 1.
@@ -88,10 +91,18 @@ QString escapeStandardEntities(QStringView text, LineBreaks lineBreaks)
         qsizetype length = 1;
         const char32_t c = codePointAt(text, i, &length);
         switch (c) {
-        case U'&': escaped.append(u"&amp;"); break;
-        case U'<': escaped.append(u"&lt;"); break;
-        case U'>': escaped.append(u"&gt;"); break;
-        case U'"': escaped.append(u"&quot;"); break;
+        case U'&':
+            escaped.append(u"&amp;");
+            break;
+        case U'<':
+            escaped.append(u"&lt;");
+            break;
+        case U'>':
+            escaped.append(u"&gt;");
+            break;
+        case U'"':
+            escaped.append(u"&quot;");
+            break;
         case U'\t':
         case U'\n':
         case U'\r':

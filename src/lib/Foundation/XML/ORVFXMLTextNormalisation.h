@@ -10,7 +10,7 @@ namespace orvf_xml_detail {
 
 enum class LineBreaks {
     KeepAsReferences, // tab, line feed and carriage return become character references
-    Delete,           // they are deleted like the other control characters
+    Delete, // they are deleted like the other control characters
 };
 
 // True for code points that escaping deletes: control characters other than tab, line feed and

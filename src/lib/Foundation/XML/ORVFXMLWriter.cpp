@@ -58,8 +58,7 @@ bool ORVFXMLWriter::writeAttribue(const QString& name, const QString& value, orv
 {
     if (!m_startElementInProgress)
         return false;
-    return appendString(QStringLiteral(" %1=\"%2\"").arg(name, orvfStringByEscapingStandardXMLEntities(value)), false,
-                        error);
+    return appendString(QStringLiteral(" %1=\"%2\"").arg(name, orvfStringByEscapingStandardXMLEntities(value)), false, error);
 }
 
 bool ORVFXMLWriter::writeCharacters(const QString& text, orv::Error* error)

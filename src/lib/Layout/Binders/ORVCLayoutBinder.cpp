@@ -23,8 +23,7 @@ void ORVCLayoutBinder::bindLayout(ORVCLayoutPrimitive* primitive, orv::KeyValueC
     if (!data || m_keyPath.isEmpty() || m_observing)
         return;
     m_observing = true;
-    data->addObserver(this, m_keyPath, orv::KeyValueObservingOptionNew | orv::KeyValueObservingOptionInitial,
-                      &binderObservationContext);
+    data->addObserver(this, m_keyPath, orv::KeyValueObservingOptionNew | orv::KeyValueObservingOptionInitial, &binderObservationContext);
 }
 
 void ORVCLayoutBinder::unbindLayout(ORVCLayoutPrimitive*, orv::KeyValueCoding* data)

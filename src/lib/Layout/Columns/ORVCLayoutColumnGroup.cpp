@@ -288,8 +288,8 @@ void ORVCLayoutColumnGroup::recomputeColumnWidthsForWidth(double width)
         for (ORVCLayoutColumn* column : round) {
             const double weight = column->width();
             // The last column of a round takes all that is left; a zero weight left shares nothing.
-            const double share = weight == roundWeight ? roundRemaining
-                                                       : (roundWeight == 0 ? 0 : std::round(weight / roundWeight * roundRemaining));
+            const double share =
+                weight == roundWeight ? roundRemaining : (roundWeight == 0 ? 0 : std::round(weight / roundWeight * roundRemaining));
             double clamp = 0;
             bool isClamped = false;
             const double least = std::max(column->minWidth(), whole.value(column));

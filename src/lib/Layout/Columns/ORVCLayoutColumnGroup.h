@@ -37,7 +37,11 @@ public:
 
 class ORV_LAYOUT_EXPORT ORVCLayoutColumn {
 public:
-    enum Type : qint32 { Fixed = 0, Percent = 1, Fit = 2 };
+    enum Type : qint32 {
+        Fixed = 0,
+        Percent = 1,
+        Fit = 2
+    };
     ORVCLayoutColumn(qint32 type = Fixed, double width = 0) : m_type(type), m_width(width) {}
 
     qint32 type() const { return m_type; }

@@ -99,8 +99,7 @@ void ORVCLayoutContainerPrimitive::insertObjectInPrimitivesAtIndex(const ORVCLay
     insertPrimitivesAtIndexes({primitive}, {index});
 }
 
-void ORVCLayoutContainerPrimitive::insertPrimitivesAtIndexes(const QList<ORVCLayoutPrimitivePtr>& inserted,
-                                                             const QList<qsizetype>& indexes)
+void ORVCLayoutContainerPrimitive::insertPrimitivesAtIndexes(const QList<ORVCLayoutPrimitivePtr>& inserted, const QList<qsizetype>& indexes)
 {
     // Indexes are positions in the resulting list, taken in ascending order; out-of-range ones
     // (and missing primitives) are dropped.
@@ -314,8 +313,7 @@ bool ORVCLayoutContainerPrimitive::addPlatformViewToSuperview(ORVCLayoutRootHost
 }
 
 bool ORVCLayoutContainerPrimitive::positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                                                   const ORVCLayoutRect& visibleRect,
-                                                                   ORVCLayoutInsetMetrics chromeInsets)
+                                                                   const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets)
 {
     const bool wanted = needsViewPositioning() || (possiblyVisible && hasContentInFrame(visibleRect));
     if (wanted || isVisible()) {
@@ -343,8 +341,8 @@ bool ORVCLayoutContainerPrimitive::removePlatformViewFromSuperview(ORVCLayoutRoo
     return ORVCLayoutPrimitive::removePlatformViewFromSuperview(superview, animated);
 }
 
-bool ORVCLayoutContainerPrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview,
-                                                                          const ORVCLayoutRect& visibleRect, bool animated)
+bool ORVCLayoutContainerPrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect,
+                                                                          bool animated)
 {
     const QList<ORVCLayoutTransientPrimitiveContainerPtr> transients = m_transientContainers;
     for (const auto& transient : transients)
@@ -361,8 +359,7 @@ bool ORVCLayoutContainerPrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLa
     return any;
 }
 
-bool ORVCLayoutContainerPrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview,
-                                                                               bool possiblyVisible,
+bool ORVCLayoutContainerPrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
                                                                                const ORVCLayoutRect& visibleRect,
                                                                                ORVCLayoutInsetMetrics chromeInsets)
 {
@@ -399,8 +396,8 @@ bool ORVCLayoutContainerPrimitive::subPrimtivesRemovePlatformViewFromSuperview(O
 
 // ---- Drawing ----
 
-void ORVCLayoutContainerPrimitive::drawChildIntersecting(ORVCLayoutPrimitive& child, const ORVCLayoutRect& dirtyRect,
-                                                         QPainter* painter, const QVariantMap& options)
+void ORVCLayoutContainerPrimitive::drawChildIntersecting(ORVCLayoutPrimitive& child, const ORVCLayoutRect& dirtyRect, QPainter* painter,
+                                                         const QVariantMap& options)
 {
     const ORVCLayoutRect part = dirtyRect.intersected(child.contentRect());
     if (!part.isNull())

@@ -69,8 +69,8 @@ public:
 
     // ---- Native views ----
     bool addPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated) override;
-    bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                         const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets) override;
+    bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                         ORVCLayoutInsetMetrics chromeInsets) override;
     bool prunePlatformViewFromSuperview(ORVCLayoutRootHost* superview) override;
     bool removePlatformViewFromSuperview(ORVCLayoutRootHost* superview, bool animated) override;
     virtual bool subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated);
@@ -84,8 +84,8 @@ public:
     // The container's own drawing (a background); nothing here.
     virtual void drawOwnContent(const ORVCLayoutRect&, QPainter*, const QVariantMap&) {}
     virtual void subPrimtivesDrawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options);
-    void transientContainerPrimitivesDrawRect(const ORVCLayoutTransientPrimitiveContainer& transient,
-                                              const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options);
+    void transientContainerPrimitivesDrawRect(const ORVCLayoutTransientPrimitiveContainer& transient, const ORVCLayoutRect& dirtyRect,
+                                              QPainter* painter, const QVariantMap& options);
     // Whether the transient's primitives float over the container's rows (a header kept at the top
     // while the rows scroll under it): they are drawn on the window's backdrop, not over the rows.
     virtual bool transientContainerFloatsOverContent(const ORVCLayoutTransientPrimitiveContainer&) const { return false; }

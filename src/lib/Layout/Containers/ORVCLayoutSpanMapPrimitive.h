@@ -13,10 +13,19 @@ public:
     void setTemplatePrimitive(const ORVCLayoutPrimitivePtr& primitive) { m_mapping.setTemplatePrimitive(primitive); }
     QVariantList arrangedObjects() const { return m_mapping.objects(); }
     void setArrangedObjects(const QVariantList& objects) { m_mapping.setArrangedObjects(*this, objects); }
-    void insertArrangedObjectsAtIndexes(const QVariantList& objects, const QList<qsizetype>& indexes) { m_mapping.insertArrangedObjects(*this, objects, indexes); }
+    void insertArrangedObjectsAtIndexes(const QVariantList& objects, const QList<qsizetype>& indexes)
+    {
+        m_mapping.insertArrangedObjects(*this, objects, indexes);
+    }
     void removeArrangedObjectsAtIndexes(const QList<qsizetype>& indexes) { m_mapping.removeArrangedObjects(*this, indexes); }
-    void replaceArrangedObjectsAtIndexes(const QList<qsizetype>& indexes, const QVariantList& objects) { m_mapping.replaceArrangedObjects(*this, indexes, objects); }
-    QList<ORVCLayoutPrimitivePtr> primitivesForObjects(const QVariantList& objects) const { return m_mapping.primitivesForObjects(objects); }
+    void replaceArrangedObjectsAtIndexes(const QList<qsizetype>& indexes, const QVariantList& objects)
+    {
+        m_mapping.replaceArrangedObjects(*this, indexes, objects);
+    }
+    QList<ORVCLayoutPrimitivePtr> primitivesForObjects(const QVariantList& objects) const
+    {
+        return m_mapping.primitivesForObjects(objects);
+    }
 
     void primitivesRemoved(const QList<ORVCLayoutPrimitivePtr>& primitives) override;
     bool childGetsRepresentedObject() const override { return false; }

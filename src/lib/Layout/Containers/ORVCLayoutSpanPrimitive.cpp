@@ -35,12 +35,18 @@ struct SpanLine {
     double offsetFor(qint32 code, const ORVCLayoutSizeMetrics& m) const
     {
         switch (code) {
-        case 2: return (height - m.height()) / 2;
-        case 3: return height - m.height();
-        case 4: return top - m.topBaseline;
-        case 5: return bottomOffset + height - m.bottomBaseline;
-        case 6: return height / 2 - m.weightedVerticalCenter;
-        default: return 0;
+        case 2:
+            return (height - m.height()) / 2;
+        case 3:
+            return height - m.height();
+        case 4:
+            return top - m.topBaseline;
+        case 5:
+            return bottomOffset + height - m.bottomBaseline;
+        case 6:
+            return height / 2 - m.weightedVerticalCenter;
+        default:
+            return 0;
         }
     }
 };

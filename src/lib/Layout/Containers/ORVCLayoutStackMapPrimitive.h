@@ -18,12 +18,24 @@ public:
     // Reconciles the children with the objects: a child whose represented object is equivalent to
     // an object is kept (and given that object), the others are removed, new objects get new copies.
     void setArrangedObjects(const QVariantList& objects) { m_mapping.setArrangedObjects(*this, objects); }
-    void insertObjectInArrangedObjectsAtIndex(const QVariant& object, qsizetype index) { insertArrangedObjectsAtIndexes({object}, {index}); }
-    void insertArrangedObjectsAtIndexes(const QVariantList& objects, const QList<qsizetype>& indexes) { m_mapping.insertArrangedObjects(*this, objects, indexes); }
+    void insertObjectInArrangedObjectsAtIndex(const QVariant& object, qsizetype index)
+    {
+        insertArrangedObjectsAtIndexes({object}, {index});
+    }
+    void insertArrangedObjectsAtIndexes(const QVariantList& objects, const QList<qsizetype>& indexes)
+    {
+        m_mapping.insertArrangedObjects(*this, objects, indexes);
+    }
     void removeObjectFromArrangedObjectsAtIndex(qsizetype index) { removeArrangedObjectsAtIndexes({index}); }
     void removeArrangedObjectsAtIndexes(const QList<qsizetype>& indexes) { m_mapping.removeArrangedObjects(*this, indexes); }
-    void replaceArrangedObjectsAtIndexes(const QList<qsizetype>& indexes, const QVariantList& objects) { m_mapping.replaceArrangedObjects(*this, indexes, objects); }
-    QList<ORVCLayoutPrimitivePtr> primitivesForObjects(const QVariantList& objects) const { return m_mapping.primitivesForObjects(objects); }
+    void replaceArrangedObjectsAtIndexes(const QList<qsizetype>& indexes, const QVariantList& objects)
+    {
+        m_mapping.replaceArrangedObjects(*this, indexes, objects);
+    }
+    QList<ORVCLayoutPrimitivePtr> primitivesForObjects(const QVariantList& objects) const
+    {
+        return m_mapping.primitivesForObjects(objects);
+    }
 
     void primitivesRemoved(const QList<ORVCLayoutPrimitivePtr>& primitives) override;
     bool childGetsRepresentedObject() const override { return false; }

@@ -74,10 +74,17 @@ QPointF ORVCLayoutStackPrimitive::layoutPointForPrimitive(ORVCLayoutPrimitive* p
     const ORVCLayoutSizeMetrics m = primitive->frameSizeMetrics();
     double offset = 0;
     switch (code) {
-    case ORVCLayoutHorizontalAlignmentCenter: offset = center - m.width() / 2; break;
-    case ORVCLayoutHorizontalAlignmentRight: offset = right - m.width(); break;
-    case ORVCLayoutHorizontalAlignmentWeighted: offset = center - m.weightedHorizontalCenter; break;
-    default: break;
+    case ORVCLayoutHorizontalAlignmentCenter:
+        offset = center - m.width() / 2;
+        break;
+    case ORVCLayoutHorizontalAlignmentRight:
+        offset = right - m.width();
+        break;
+    case ORVCLayoutHorizontalAlignmentWeighted:
+        offset = center - m.weightedHorizontalCenter;
+        break;
+    default:
+        break;
     }
     return QPointF(origin.x() + offset, origin.y());
 }
@@ -244,8 +251,8 @@ quint64 ORVCLayoutStackPrimitive::layoutExtraFooters(QPointF startPoint, const O
     while (current && current != to) {
         if (const auto footer = footerPrimitiveForIndex(index, true)) {
             const double x = current->convertPointFromContainer(startPoint, from.get()).x();
-            const double y = floatFooter() ? holder->layoutFrameForLayoutContainer(current).maxY() - frameHeightOf(footer)
-                                           : current->layoutMaxY();
+            const double y =
+                floatFooter() ? holder->layoutFrameForLayoutContainer(current).maxY() - frameHeightOf(footer) : current->layoutMaxY();
             placePrimitive(*footer, QPointF(x, y));
         }
         ++index;
@@ -259,8 +266,7 @@ double ORVCLayoutStackPrimitive::minimumHeightNeededForContainerLayout()
     const QList<ORVCLayoutPrimitivePtr> children = primitives();
     if (children.isEmpty() || !contentCanCrossContainers())
         return ORVCLayoutVerticalContainerPrimitive::minimumHeightNeededForContainerLayout();
-    return children.first()->minimumHeightNeededForContainerLayout() + frameHeightOf(headerPrimitive())
-        + frameHeightOf(footerPrimitive());
+    return children.first()->minimumHeightNeededForContainerLayout() + frameHeightOf(headerPrimitive()) + frameHeightOf(footerPrimitive());
 }
 
 ORVCLayoutRect ORVCLayoutStackPrimitive::layoutFrameForLayoutContainer(const ORVCLayoutContainerPtr& page)

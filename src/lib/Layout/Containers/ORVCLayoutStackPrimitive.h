@@ -25,8 +25,10 @@ public:
     QPointF layoutPointForPrimitive(ORVCLayoutPrimitive* primitive, QPointF origin, double center, double right);
     void updateHeaderPositions() override;
     void updateFooterPositions() override;
-    quint64 layoutExtraHeaders(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to, quint64 startIndex);
-    quint64 layoutExtraFooters(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to, quint64 startIndex);
+    quint64 layoutExtraHeaders(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to,
+                               quint64 startIndex);
+    quint64 layoutExtraFooters(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to,
+                               quint64 startIndex);
 
     QVariant valueForKey(const QString& key) const override;
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;

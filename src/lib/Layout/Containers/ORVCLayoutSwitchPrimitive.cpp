@@ -11,10 +11,14 @@ ORVCLayoutPrimitivePtr ORVCLayoutSwitchPrimitive::currentPrimitive()
     if (count == 0)
         return nullptr;
     switch (m_switchBehavior) {
-    case 0: return m_currentPrimitiveIndex < count ? children[qsizetype(m_currentPrimitiveIndex)] : nullptr;
-    case 1: return children[qsizetype(std::min(m_currentPrimitiveIndex, count - 1))];
-    case 2: return children[qsizetype(m_currentPrimitiveIndex % count)];
-    default: return nullptr;
+    case 0:
+        return m_currentPrimitiveIndex < count ? children[qsizetype(m_currentPrimitiveIndex)] : nullptr;
+    case 1:
+        return children[qsizetype(std::min(m_currentPrimitiveIndex, count - 1))];
+    case 2:
+        return children[qsizetype(m_currentPrimitiveIndex % count)];
+    default:
+        return nullptr;
     }
 }
 

@@ -34,8 +34,8 @@ public:
     ORVCLayoutPrimitive* primitiveForFramePoint(QPointF point) override;
     void drawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options) override;
     bool addPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated) override;
-    bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                         const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets) override;
+    bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                         ORVCLayoutInsetMetrics chromeInsets) override;
 
     QVariant valueForKey(const QString& key) const override;
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;

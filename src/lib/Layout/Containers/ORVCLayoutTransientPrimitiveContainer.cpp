@@ -57,8 +57,8 @@ void ORVCLayoutTransientPrimitiveContainer::setContainerPrimitve(const ORVCLayou
     containerDidChangeRepresentedObject();
 }
 
-void ORVCLayoutTransientPrimitiveContainer::enumeratePrimitives(quint64 options, const ORVCLayoutIndexPath& indexPath,
-                                                                bool* stop, const ORVCLayoutEnumerationBlock& block)
+void ORVCLayoutTransientPrimitiveContainer::enumeratePrimitives(quint64 options, const ORVCLayoutIndexPath& indexPath, bool* stop,
+                                                                const ORVCLayoutEnumerationBlock& block)
 {
     const QList<ORVCLayoutPrimitivePtr> held = m_primitives;
     const bool reverse = options & ORVCLayoutEnumerationReverse;

@@ -23,8 +23,7 @@ public:
     ORVCLayoutPrimitive* containerPrimitve() const { return m_owner.lock().get(); }
     void setContainerPrimitve(const ORVCLayoutPrimitivePtr& owner);
 
-    void enumeratePrimitives(quint64 options, const ORVCLayoutIndexPath& indexPath, bool* stop,
-                             const ORVCLayoutEnumerationBlock& block);
+    void enumeratePrimitives(quint64 options, const ORVCLayoutIndexPath& indexPath, bool* stop, const ORVCLayoutEnumerationBlock& block);
     void containerWillChangeRepresentedObject();
     void containerDidChangeRepresentedObject();
     void containerWillChangePrimitiveOwner();

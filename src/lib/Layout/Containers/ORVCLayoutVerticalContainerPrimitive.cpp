@@ -18,9 +18,12 @@ ORVCLayoutVerticalContainerPrimitive::~ORVCLayoutVerticalContainerPrimitive()
 ORVCLayoutPrimitivePtr& ORVCLayoutVerticalContainerPrimitive::templateFor(Part part)
 {
     switch (part) {
-    case Part::Separator: return m_separatorPrimitive;
-    case Part::Header: return m_headerPrimitive;
-    case Part::Footer: break;
+    case Part::Separator:
+        return m_separatorPrimitive;
+    case Part::Header:
+        return m_headerPrimitive;
+    case Part::Footer:
+        break;
     }
     return m_footerPrimitive;
 }
@@ -28,9 +31,12 @@ ORVCLayoutPrimitivePtr& ORVCLayoutVerticalContainerPrimitive::templateFor(Part p
 ORVCLayoutTransientPrimitiveContainerPtr& ORVCLayoutVerticalContainerPrimitive::transientFor(Part part)
 {
     switch (part) {
-    case Part::Separator: return m_separatorContainer;
-    case Part::Header: return m_headerContainer;
-    case Part::Footer: break;
+    case Part::Separator:
+        return m_separatorContainer;
+    case Part::Header:
+        return m_headerContainer;
+    case Part::Footer:
+        break;
     }
     return m_footerContainer;
 }
@@ -95,12 +101,30 @@ void ORVCLayoutVerticalContainerPrimitive::setTransient(Part part, const ORVCLay
     }
 }
 
-void ORVCLayoutVerticalContainerPrimitive::setSeparatorPrimitive(const ORVCLayoutPrimitivePtr& p) { setTemplate(Part::Separator, p); }
-void ORVCLayoutVerticalContainerPrimitive::setHeaderPrimitive(const ORVCLayoutPrimitivePtr& p) { setTemplate(Part::Header, p); }
-void ORVCLayoutVerticalContainerPrimitive::setFooterPrimitive(const ORVCLayoutPrimitivePtr& p) { setTemplate(Part::Footer, p); }
-void ORVCLayoutVerticalContainerPrimitive::setSeparatorContainer(const ORVCLayoutTransientPrimitiveContainerPtr& c) { setTransient(Part::Separator, c); }
-void ORVCLayoutVerticalContainerPrimitive::setHeaderContainer(const ORVCLayoutTransientPrimitiveContainerPtr& c) { setTransient(Part::Header, c); }
-void ORVCLayoutVerticalContainerPrimitive::setFooterContainer(const ORVCLayoutTransientPrimitiveContainerPtr& c) { setTransient(Part::Footer, c); }
+void ORVCLayoutVerticalContainerPrimitive::setSeparatorPrimitive(const ORVCLayoutPrimitivePtr& p)
+{
+    setTemplate(Part::Separator, p);
+}
+void ORVCLayoutVerticalContainerPrimitive::setHeaderPrimitive(const ORVCLayoutPrimitivePtr& p)
+{
+    setTemplate(Part::Header, p);
+}
+void ORVCLayoutVerticalContainerPrimitive::setFooterPrimitive(const ORVCLayoutPrimitivePtr& p)
+{
+    setTemplate(Part::Footer, p);
+}
+void ORVCLayoutVerticalContainerPrimitive::setSeparatorContainer(const ORVCLayoutTransientPrimitiveContainerPtr& c)
+{
+    setTransient(Part::Separator, c);
+}
+void ORVCLayoutVerticalContainerPrimitive::setHeaderContainer(const ORVCLayoutTransientPrimitiveContainerPtr& c)
+{
+    setTransient(Part::Header, c);
+}
+void ORVCLayoutVerticalContainerPrimitive::setFooterContainer(const ORVCLayoutTransientPrimitiveContainerPtr& c)
+{
+    setTransient(Part::Footer, c);
+}
 
 ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::copyForIndex(Part part, quint64 index, bool createIfNeeded)
 {
@@ -123,12 +147,30 @@ void ORVCLayoutVerticalContainerPrimitive::removeCopiesAfterIndex(Part part, qui
         transient->removePrimitive(transient->primitives().constLast());
 }
 
-ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::separatorPrimitiveForIndex(quint64 i, bool create) { return copyForIndex(Part::Separator, i, create); }
-ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::headerPrimitiveForIndex(quint64 i, bool create) { return copyForIndex(Part::Header, i, create); }
-ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::footerPrimitiveForIndex(quint64 i, bool create) { return copyForIndex(Part::Footer, i, create); }
-void ORVCLayoutVerticalContainerPrimitive::removeSeparatorsAfterIndex(quint64 i) { removeCopiesAfterIndex(Part::Separator, i); }
-void ORVCLayoutVerticalContainerPrimitive::removeHeadersAfterIndex(quint64 i) { removeCopiesAfterIndex(Part::Header, i); }
-void ORVCLayoutVerticalContainerPrimitive::removeFootersAfterIndex(quint64 i) { removeCopiesAfterIndex(Part::Footer, i); }
+ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::separatorPrimitiveForIndex(quint64 i, bool create)
+{
+    return copyForIndex(Part::Separator, i, create);
+}
+ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::headerPrimitiveForIndex(quint64 i, bool create)
+{
+    return copyForIndex(Part::Header, i, create);
+}
+ORVCLayoutPrimitivePtr ORVCLayoutVerticalContainerPrimitive::footerPrimitiveForIndex(quint64 i, bool create)
+{
+    return copyForIndex(Part::Footer, i, create);
+}
+void ORVCLayoutVerticalContainerPrimitive::removeSeparatorsAfterIndex(quint64 i)
+{
+    removeCopiesAfterIndex(Part::Separator, i);
+}
+void ORVCLayoutVerticalContainerPrimitive::removeHeadersAfterIndex(quint64 i)
+{
+    removeCopiesAfterIndex(Part::Header, i);
+}
+void ORVCLayoutVerticalContainerPrimitive::removeFootersAfterIndex(quint64 i)
+{
+    removeCopiesAfterIndex(Part::Footer, i);
+}
 
 // ---- Floating ----
 
@@ -159,8 +201,7 @@ void ORVCLayoutVerticalContainerPrimitive::setLevel(qint32 newLevel)
         m_footerContainer->setLevel(m_floatFooter ? 1 : newLevel);
 }
 
-bool ORVCLayoutVerticalContainerPrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview,
-                                                                                       bool possiblyVisible,
+bool ORVCLayoutVerticalContainerPrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
                                                                                        const ORVCLayoutRect& visible,
                                                                                        ORVCLayoutInsetMetrics chrome)
 {
@@ -317,7 +358,8 @@ quint64 ORVCLayoutVerticalContainerPrimitive::rowIndexForPrimitve(ORVCLayoutPrim
 
 // ---- Selection ----
 
-ORVCLayoutIndexSet ORVCLayoutVerticalContainerPrimitive::updateSelectedRowIndexsWithProposedSelectedRowIndexs(const ORVCLayoutIndexSet& proposal)
+ORVCLayoutIndexSet
+ORVCLayoutVerticalContainerPrimitive::updateSelectedRowIndexsWithProposedSelectedRowIndexs(const ORVCLayoutIndexSet& proposal)
 {
     if (!selectionShouldChange())
         return m_selectedRowIndexes;
@@ -472,9 +514,14 @@ void ORVCLayoutVerticalContainerPrimitive::moveSelection(quint64 direction, qint
         else if (anchor + 1 < rows)
             target = anchor + 1;
         break;
-    case 2: target = 0; break;
-    case 3: target = rows - 1; break;
-    default: break;
+    case 2:
+        target = 0;
+        break;
+    case 3:
+        target = rows - 1;
+        break;
+    default:
+        break;
     }
     if (target == ORVCLayoutNotFound)
         return;

@@ -50,8 +50,8 @@ public:
     void setFloatHeader(bool flag);
     bool floatFooter() const { return m_floatFooter; }
     void setFloatFooter(bool flag);
-    bool subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                                     const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets) override;
+    bool subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                                     ORVCLayoutInsetMetrics chromeInsets) override;
     void setLevel(qint32 level) override;
 
     // ---- Rows ----
@@ -110,7 +110,11 @@ protected:
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
 
 private:
-    enum class Part { Separator, Header, Footer };
+    enum class Part {
+        Separator,
+        Header,
+        Footer
+    };
     ORVCLayoutPrimitivePtr& templateFor(Part part);
     ORVCLayoutTransientPrimitiveContainerPtr& transientFor(Part part);
     void setTemplate(Part part, const ORVCLayoutPrimitivePtr& primitive);

@@ -5,8 +5,8 @@
 
 qint32 ORVCLayoutHelpItem::anchorForName(const QString& name)
 {
-    static const QStringList names{QStringLiteral("top-left"), QStringLiteral("top"),         QStringLiteral("top-right"),
-                                   QStringLiteral("left"),     QStringLiteral("center"),      QStringLiteral("right"),
+    static const QStringList names{QStringLiteral("top-left"),    QStringLiteral("top"),    QStringLiteral("top-right"),
+                                   QStringLiteral("left"),        QStringLiteral("center"), QStringLiteral("right"),
                                    QStringLiteral("bottom-left"), QStringLiteral("bottom"), QStringLiteral("bottom-right")};
     const qsizetype index = names.indexOf(name);
     return index < 0 ? Center : qint32(index + 1);

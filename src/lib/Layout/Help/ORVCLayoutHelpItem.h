@@ -11,7 +11,17 @@
 
 class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutHelpItem {
 public:
-    enum Anchor : qint32 { TopLeft = 1, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+    enum Anchor : qint32 {
+        TopLeft = 1,
+        Top,
+        TopRight,
+        Left,
+        Center,
+        Right,
+        BottomLeft,
+        Bottom,
+        BottomRight
+    };
 
     qint32 anchorPosition() const { return m_anchorPosition; }
     void setAnchorPosition(qint32 anchor) { m_anchorPosition = anchor; }

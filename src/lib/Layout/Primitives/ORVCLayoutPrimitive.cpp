@@ -151,10 +151,7 @@ void ORVCLayoutPrimitive::enumeratePrimitives(quint64, const ORVCLayoutIndexPath
 
 QString ORVCLayoutPrimitive::description()
 {
-    return QStringLiteral("<%1: 0x%2, %3>")
-        .arg(className())
-        .arg(quintptr(this), 0, 16)
-        .arg(layoutPropertyDescription());
+    return QStringLiteral("<%1: 0x%2, %3>").arg(className()).arg(quintptr(this), 0, 16).arg(layoutPropertyDescription());
 }
 
 QString ORVCLayoutPrimitive::layoutPropertyDescription()
@@ -372,8 +369,7 @@ void ORVCLayoutPrimitive::setFrameLocation(QPointF point)
 
 ORVCLayoutRect ORVCLayoutPrimitive::contentRect()
 {
-    return ORVCLayoutRect(QPointF(m_frame.x + m_insetMetrics.leftOffset, m_frame.y + m_insetMetrics.topOffset),
-                          contentSizeMetrics().size);
+    return ORVCLayoutRect(QPointF(m_frame.x + m_insetMetrics.leftOffset, m_frame.y + m_insetMetrics.topOffset), contentSizeMetrics().size);
 }
 
 ORVCLayoutRect ORVCLayoutPrimitive::contentRectFromFrame(const ORVCLayoutRect& frame) const

@@ -181,8 +181,8 @@ public:
     ORVCLayoutNativeView* loadViewIfNeeded();
     void unloadViewIfNeeded();
     virtual bool addPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated);
-    virtual bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                                 const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets);
+    virtual bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                                 ORVCLayoutInsetMetrics chromeInsets);
     virtual bool prunePlatformViewFromSuperview(ORVCLayoutRootHost* superview);
     virtual bool removePlatformViewFromSuperview(ORVCLayoutRootHost* superview, bool animated);
 

@@ -70,12 +70,18 @@ void ORVCLayoutDynamicRowPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMe
     const double bottomBaseline = b + h;
     const auto offsetFor = [&](ORVCLayoutPrimitive& child, const ORVCLayoutSizeMetrics& m) {
         switch (child.verticalAlignmentForPrimitive(&child)) {
-        case 2: return (h - m.height()) / 2;
-        case 3: return h - m.height();
-        case 4: return t - m.topBaseline;
-        case 5: return bottomBaseline - m.bottomBaseline;
-        case 6: return h / 2 - m.weightedVerticalCenter;
-        default: return 0.0;
+        case 2:
+            return (h - m.height()) / 2;
+        case 3:
+            return h - m.height();
+        case 4:
+            return t - m.topBaseline;
+        case 5:
+            return bottomBaseline - m.bottomBaseline;
+        case 6:
+            return h / 2 - m.weightedVerticalCenter;
+        default:
+            return 0.0;
         }
     };
     QList<QPointF> positions;

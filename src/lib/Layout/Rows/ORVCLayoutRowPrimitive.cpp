@@ -329,26 +329,44 @@ void ORVCLayoutRowPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& 
     metrics.weightedVerticalCenter = height / 2;
 }
 
-QPointF ORVCLayoutRowPrimitive::alignedPointInCell(const ORVCLayoutRowCell& cell, ORVCLayoutPrimitive& primitive, double x0,
-                                                   double y0, double cellWidth, double innerHeight)
+QPointF ORVCLayoutRowPrimitive::alignedPointInCell(const ORVCLayoutRowCell& cell, ORVCLayoutPrimitive& primitive, double x0, double y0,
+                                                   double cellWidth, double innerHeight)
 {
     const ORVCLayoutSizeMetrics m = primitive.frameSizeMetrics();
     const ORVCLayoutSizeMetrics r = contentSizeMetrics();
     double x = x0;
     switch (horizontalAligmentForCell(cell)) {
-    case ORVCLayoutHorizontalAlignmentCenter: x += (cellWidth - m.width()) / 2; break;
-    case ORVCLayoutHorizontalAlignmentRight: x += cellWidth - m.width(); break;
-    case ORVCLayoutHorizontalAlignmentWeighted: x += cellWidth / 2 - m.weightedHorizontalCenter; break;
-    default: break;
+    case ORVCLayoutHorizontalAlignmentCenter:
+        x += (cellWidth - m.width()) / 2;
+        break;
+    case ORVCLayoutHorizontalAlignmentRight:
+        x += cellWidth - m.width();
+        break;
+    case ORVCLayoutHorizontalAlignmentWeighted:
+        x += cellWidth / 2 - m.weightedHorizontalCenter;
+        break;
+    default:
+        break;
     }
     double y = y0;
     switch (verticalAligmentForCell(cell)) {
-    case ORVCLayoutVerticalAlignmentCenter: y += (innerHeight - m.height()) / 2; break;
-    case ORVCLayoutVerticalAlignmentBottom: y += innerHeight - m.height(); break;
-    case ORVCLayoutVerticalAlignmentTopBaseline: y += r.topBaseline - m.topBaseline; break;
-    case ORVCLayoutVerticalAlignmentBottomBaseline: y += r.bottomBaseline - m.bottomBaseline; break;
-    case ORVCLayoutVerticalAlignmentWeighted: y += r.weightedVerticalCenter - m.weightedVerticalCenter; break;
-    default: break;
+    case ORVCLayoutVerticalAlignmentCenter:
+        y += (innerHeight - m.height()) / 2;
+        break;
+    case ORVCLayoutVerticalAlignmentBottom:
+        y += innerHeight - m.height();
+        break;
+    case ORVCLayoutVerticalAlignmentTopBaseline:
+        y += r.topBaseline - m.topBaseline;
+        break;
+    case ORVCLayoutVerticalAlignmentBottomBaseline:
+        y += r.bottomBaseline - m.bottomBaseline;
+        break;
+    case ORVCLayoutVerticalAlignmentWeighted:
+        y += r.weightedVerticalCenter - m.weightedVerticalCenter;
+        break;
+    default:
+        break;
     }
     return QPointF(x, y);
 }

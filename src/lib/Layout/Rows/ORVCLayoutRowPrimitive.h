@@ -88,8 +88,8 @@ protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVCLayoutRowPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
     // Where a cell's primitive goes in the cell's box at (x0, y0), by the cell's alignment.
-    QPointF alignedPointInCell(const ORVCLayoutRowCell& cell, ORVCLayoutPrimitive& primitive, double x0, double y0,
-                               double cellWidth, double innerHeight);
+    QPointF alignedPointInCell(const ORVCLayoutRowCell& cell, ORVCLayoutPrimitive& primitive, double x0, double y0, double cellWidth,
+                               double innerHeight);
 
 private:
     qsizetype childPositionForCellAt(qsizetype cellIndex) const;

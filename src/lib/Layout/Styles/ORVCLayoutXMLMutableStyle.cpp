@@ -157,21 +157,31 @@ bool ORVCLayoutXMLMutableStyle::setValueForKey(const QVariant& value, const QStr
         }
         return true;
     }
-    if (storage == K::fontFamily) setFontFamily(value);
-    else if (storage == K::fontSize) setFontSize(value);
-    else if (storage == K::fontBold) setFontBold(value);
-    else if (storage == K::fontItalic) setFontItalic(value);
-    else if (storage == K::placeholderFontFamily) setPlaceholderFontFamily(value);
-    else if (storage == K::placeholderFontSize) setPlaceholderFontSize(value);
-    else if (storage == K::placeholderFontBold) setPlaceholderFontBold(value);
-    else if (storage == K::placeholderFontItalic) setPlaceholderFontItalic(value);
-    else if (storage == K::shadowOpacity) setShadowOpacity(value);
-    else if (storage == K::shadowOffset) store(storage, value.isValid() ? QVariant(value.toSizeF()) : QVariant());
+    if (storage == K::fontFamily)
+        setFontFamily(value);
+    else if (storage == K::fontSize)
+        setFontSize(value);
+    else if (storage == K::fontBold)
+        setFontBold(value);
+    else if (storage == K::fontItalic)
+        setFontItalic(value);
+    else if (storage == K::placeholderFontFamily)
+        setPlaceholderFontFamily(value);
+    else if (storage == K::placeholderFontSize)
+        setPlaceholderFontSize(value);
+    else if (storage == K::placeholderFontBold)
+        setPlaceholderFontBold(value);
+    else if (storage == K::placeholderFontItalic)
+        setPlaceholderFontItalic(value);
+    else if (storage == K::shadowOpacity)
+        setShadowOpacity(value);
+    else if (storage == K::shadowOffset)
+        store(storage, value.isValid() ? QVariant(value.toSizeF()) : QVariant());
     else if (storage == K::usesTintColor || storage == K::showsOnHover || storage == K::hidesOnHover)
         store(storage, value.isValid() ? QVariant(value.toBool()) : QVariant());
-    else if (storage == K::textColor || storage == K::placeholderTextColor || storage == K::textOutlineColor
-             || storage == K::fillColor || storage == K::alternateFillColor || storage == K::hoverFillColor
-             || storage == K::hoverTextColor || storage == K::strokeColor || storage == K::shadowColor)
+    else if (storage == K::textColor || storage == K::placeholderTextColor || storage == K::textOutlineColor || storage == K::fillColor
+             || storage == K::alternateFillColor || storage == K::hoverFillColor || storage == K::hoverTextColor
+             || storage == K::strokeColor || storage == K::shadowColor)
         storeColor(storage, colorFromVariant(value));
     else
         store(storage, value);

@@ -11,10 +11,20 @@ namespace {
 const QSet<QString>& inheritedStorageNames()
 {
     namespace K = ORVCLayoutStyleKey;
-    static const QSet<QString> names{K::fontFamily, K::fontSize, K::fontBold, K::fontItalic, K::fontWeight,
-                                     K::monoDigits, K::placeholderFontFamily, K::placeholderFontSize,
-                                     K::placeholderFontBold, K::placeholderFontItalic, K::textColor,
-                                     K::placeholderTextColor, K::textOutlineWidth, K::textOutlineColor,
+    static const QSet<QString> names{K::fontFamily,
+                                     K::fontSize,
+                                     K::fontBold,
+                                     K::fontItalic,
+                                     K::fontWeight,
+                                     K::monoDigits,
+                                     K::placeholderFontFamily,
+                                     K::placeholderFontSize,
+                                     K::placeholderFontBold,
+                                     K::placeholderFontItalic,
+                                     K::textColor,
+                                     K::placeholderTextColor,
+                                     K::textOutlineWidth,
+                                     K::textOutlineColor,
                                      K::usesTintColor};
     return names;
 }
@@ -41,8 +51,7 @@ ORVCLayoutXMLStylePtr ORVCLayoutXMLStyle::layoutStyle()
 
 ORVCLayoutXMLStylePtr ORVCLayoutXMLStyle::copy() const
 {
-    return std::static_pointer_cast<ORVCLayoutXMLStyle>(
-        std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
+    return std::static_pointer_cast<ORVCLayoutXMLStyle>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
 }
 
 ORVCLayoutXMLMutableStylePtr ORVCLayoutXMLStyle::mutableCopy() const
@@ -190,13 +199,33 @@ QString ORVCLayoutXMLStyle::storageNameForProperty(const QString& property)
     namespace K = ORVCLayoutStyleKey;
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> table;
-        for (const QString* key : {&K::fontFamily, &K::fontSize, &K::fontBold, &K::fontItalic, &K::fontWeight,
-                                   &K::placeholderFontFamily, &K::placeholderFontSize, &K::placeholderFontBold,
-                                   &K::placeholderFontItalic, &K::textColor, &K::placeholderTextColor,
-                                   &K::textOutlineWidth, &K::textOutlineColor, &K::usesTintColor, &K::fillColor,
-                                   &K::alternateFillColor, &K::hoverFillColor, &K::hoverTextColor, &K::strokeColor,
-                                   &K::strokeWidth, &K::cornerRadius, &K::hoverCornerRadius, &K::shadowColor,
-                                   &K::shadowOffset, &K::shadowRadius, &K::shadowOpacity, &K::showsOnHover,
+        for (const QString* key : {&K::fontFamily,
+                                   &K::fontSize,
+                                   &K::fontBold,
+                                   &K::fontItalic,
+                                   &K::fontWeight,
+                                   &K::placeholderFontFamily,
+                                   &K::placeholderFontSize,
+                                   &K::placeholderFontBold,
+                                   &K::placeholderFontItalic,
+                                   &K::textColor,
+                                   &K::placeholderTextColor,
+                                   &K::textOutlineWidth,
+                                   &K::textOutlineColor,
+                                   &K::usesTintColor,
+                                   &K::fillColor,
+                                   &K::alternateFillColor,
+                                   &K::hoverFillColor,
+                                   &K::hoverTextColor,
+                                   &K::strokeColor,
+                                   &K::strokeWidth,
+                                   &K::cornerRadius,
+                                   &K::hoverCornerRadius,
+                                   &K::shadowColor,
+                                   &K::shadowOffset,
+                                   &K::shadowRadius,
+                                   &K::shadowOpacity,
+                                   &K::showsOnHover,
                                    &K::hidesOnHover})
             table.insert(*key, *key);
         table.insert(QStringLiteral("fontWeightNumber"), K::fontWeight);

@@ -287,8 +287,8 @@ ORVCLayoutIndexSet ORVCLayoutTablePrimitive::rowIndexesForRect(const ORVCLayoutR
 }
 
 QList<ORVCLayoutRowIndexPath> ORVCLayoutTablePrimitive::indexPathsForIndexPathRange(const ORVCLayoutRowIndexPath& start,
-                                                                                  const ORVCLayoutRowIndexPath& end, bool includeStart,
-                                                                                  bool includeEnd)
+                                                                                    const ORVCLayoutRowIndexPath& end, bool includeStart,
+                                                                                    bool includeEnd)
 {
     QList<ORVCLayoutRowIndexPath> paths;
     const auto tracker = rowTracker();
@@ -371,10 +371,14 @@ QPointF ORVCLayoutTablePrimitive::layoutPointForPrimitive(ORVCLayoutPrimitive* p
         code = horizontalAligment();
     const ORVCLayoutSizeMetrics m = primitive ? primitive->frameSizeMetrics() : ORVCLayoutSizeMetrics();
     switch (code) {
-    case 2: return QPointF(origin.x() + center - m.width() * 0.5, origin.y());
-    case 3: return QPointF(origin.x() + right - m.width(), origin.y());
-    case 4: return QPointF(origin.x() + center - m.weightedHorizontalCenter, origin.y());
-    default: return origin;
+    case 2:
+        return QPointF(origin.x() + center - m.width() * 0.5, origin.y());
+    case 3:
+        return QPointF(origin.x() + right - m.width(), origin.y());
+    case 4:
+        return QPointF(origin.x() + center - m.weightedHorizontalCenter, origin.y());
+    default:
+        return origin;
     }
 }
 
@@ -431,7 +435,8 @@ QList<ORVCLayoutPrimitivePtr> ORVCLayoutTablePrimitive::insertPrimitivesForIndex
     return made;
 }
 
-bool ORVCLayoutTablePrimitive::buildPrimitivesForStartIndexPath(const ORVCLayoutOptionalIndexPath& start, const ORVCLayoutOptionalIndexPath& end)
+bool ORVCLayoutTablePrimitive::buildPrimitivesForStartIndexPath(const ORVCLayoutOptionalIndexPath& start,
+                                                                const ORVCLayoutOptionalIndexPath& end)
 {
     if (!start || !end)
         return false;
@@ -929,7 +934,9 @@ ORVCLayoutContainerPtr ORVCLayoutTablePrimitive::subPrimtivesLayoutAtFramePointI
     const ORVCLayoutContainerPtr firstPage = page;
     const auto tracker = rowTracker();
     const auto holder = container();
-    const auto frameOf = [&](const ORVCLayoutContainerPtr& c) { return holder ? holder->layoutFrameForLayoutContainer(c) : ORVCLayoutRect(); };
+    const auto frameOf = [&](const ORVCLayoutContainerPtr& c) {
+        return holder ? holder->layoutFrameForLayoutContainer(c) : ORVCLayoutRect();
+    };
     const auto convertedX = [&](const ORVCLayoutContainerPtr& into) {
         return into ? into->convertPointFromContainer(start, firstPage.get()).x() : start.x();
     };
@@ -960,8 +967,9 @@ ORVCLayoutContainerPtr ORVCLayoutTablePrimitive::subPrimtivesLayoutAtFramePointI
     {
         TableSuppression suppress(m_supressResize);
         const qint64 lastSection = tracker->sectionCount() - 1;
-        (void)buildPrimitivesForStartIndexPath(ORVCLayoutRowIndexPath{0, 0},
-                                               tracker->rowBeforeRowAtIndexPath({quint64(lastSection), quint64(tracker->rowCountForSection(lastSection))}));
+        (void)buildPrimitivesForStartIndexPath(
+            ORVCLayoutRowIndexPath{0, 0},
+            tracker->rowBeforeRowAtIndexPath({quint64(lastSection), quint64(tracker->rowCountForSection(lastSection))}));
     }
     const QList<ORVCLayoutPrimitivePtr> rows = primitives();
     bool firstRow = true;
@@ -1060,8 +1068,8 @@ ORVCLayoutContainerPtr ORVCLayoutTablePrimitive::subPrimtivesLayoutAtFramePointI
     return first;
 }
 
-quint64 ORVCLayoutTablePrimitive::layoutExtraHeaders(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to,
-                                                     quint64 index)
+quint64 ORVCLayoutTablePrimitive::layoutExtraHeaders(QPointF startPoint, const ORVCLayoutContainerPtr& from,
+                                                     const ORVCLayoutContainerPtr& to, quint64 index)
 {
     const auto holder = container();
     if (from == to || !headerPrimitive() || !holder)
@@ -1073,7 +1081,8 @@ quint64 ORVCLayoutTablePrimitive::layoutExtraHeaders(QPointF startPoint, const O
         if (!next)
             break;
         if (const auto header = headerPrimitiveForIndex(index, true)) {
-            const QPointF origin(next->convertPointFromContainer(startPoint, from.get()).x(), holder->layoutFrameForLayoutContainer(next).minY());
+            const QPointF origin(next->convertPointFromContainer(startPoint, from.get()).x(),
+                                 holder->layoutFrameForLayoutContainer(next).minY());
             header->layoutAtFramePoint(layoutPointForPrimitive(header.get(), origin, content.width * 0.5, content.width));
         }
         ++index;
@@ -1082,8 +1091,8 @@ quint64 ORVCLayoutTablePrimitive::layoutExtraHeaders(QPointF startPoint, const O
     return index;
 }
 
-quint64 ORVCLayoutTablePrimitive::layoutExtraFooters(QPointF startPoint, const ORVCLayoutContainerPtr& from, const ORVCLayoutContainerPtr& to,
-                                                     quint64 index)
+quint64 ORVCLayoutTablePrimitive::layoutExtraFooters(QPointF startPoint, const ORVCLayoutContainerPtr& from,
+                                                     const ORVCLayoutContainerPtr& to, quint64 index)
 {
     const auto holder = container();
     if (from == to || !footerPrimitive() || !holder)
@@ -1092,7 +1101,8 @@ quint64 ORVCLayoutTablePrimitive::layoutExtraFooters(QPointF startPoint, const O
     ORVCLayoutContainerPtr current = from;
     while (current && current != to) {
         if (const auto footer = footerPrimitiveForIndex(index, true)) {
-            const double y = floatFooter() ? holder->layoutFrameForLayoutContainer(current).maxY() - heightOf(footer) : current->layoutMaxY();
+            const double y =
+                floatFooter() ? holder->layoutFrameForLayoutContainer(current).maxY() - heightOf(footer) : current->layoutMaxY();
             const QPointF origin(current->convertPointFromContainer(startPoint, from.get()).x(), y);
             footer->layoutAtFramePoint(layoutPointForPrimitive(footer.get(), origin, content.width * 0.5, content.width));
         }

@@ -78,7 +78,7 @@ public:
     }
     virtual std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) { return std::nullopt; }
     virtual std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive*,
-                                                                                                      const ORVCLayoutIndexSet&)
+                                                                                                    const ORVCLayoutIndexSet&)
     {
         return std::nullopt;
     }
@@ -157,7 +157,8 @@ public:
 
     // ---- Rows to build ----
     bool buildPrimitivesForStartIndexPath(const ORVCLayoutOptionalIndexPath& start, const ORVCLayoutOptionalIndexPath& end);
-    QList<ORVCLayoutPrimitivePtr> insertPrimitivesForIndexPaths(const QList<ORVCLayoutRowIndexPath>& paths, const QList<qsizetype>& positions);
+    QList<ORVCLayoutPrimitivePtr> insertPrimitivesForIndexPaths(const QList<ORVCLayoutRowIndexPath>& paths,
+                                                                const QList<qsizetype>& positions);
     virtual ORVCLayoutRect adjustRectForSubPanelPrimitives(const ORVCLayoutRect& rect) { return rect; }
 
     // ---- Selection hooks ----

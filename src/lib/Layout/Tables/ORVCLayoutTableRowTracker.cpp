@@ -18,7 +18,8 @@ qint64 ORVCLayoutTableRowTracker::rowCountForSection(qint64 section) const
 
 bool ORVCLayoutTableRowTracker::isValidRowAtIndexPath(const ORVCLayoutRowIndexPath& path) const
 {
-    return path.section < quint64(sectionCount()) && path.row < quint64(std::max<qint64>(0, m_sections[qsizetype(path.section)]->rowCount()));
+    return path.section < quint64(sectionCount())
+        && path.row < quint64(std::max<qint64>(0, m_sections[qsizetype(path.section)]->rowCount()));
 }
 
 ORVCLayoutOptionalIndexPath ORVCLayoutTableRowTracker::rowBeforeRowAtIndexPath(const ORVCLayoutRowIndexPath& path) const

@@ -52,7 +52,7 @@ private:
     double customHeightAboveEntry(qsizetype entry) const;
 
     QList<ORVCLayoutTableRowHeight> m_customRowHeights; // sorted by row, one entry per row
-    mutable QList<double> m_customHeightSums;           // m_customHeightSums[k]: sum of the first k entries
+    mutable QList<double> m_customHeightSums; // m_customHeightSums[k]: sum of the first k entries
     mutable bool m_customHeightSumsValid = false;
 };
 using ORVCLayoutTableSectionTrackerPtr = std::shared_ptr<ORVCLayoutTableSectionTracker>;

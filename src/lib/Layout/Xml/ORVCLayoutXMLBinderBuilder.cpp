@@ -1,6 +1,5 @@
 #include "Layout/Xml/ORVCLayoutXMLBinderBuilder.h"
 
-
 void ORVCLayoutXMLBinderBuilder::startElement(const QString& element, const ORVCLayoutXMLAttributes& attributes,
                                               ORVCLayoutXMLObjectBuilder* parent)
 {

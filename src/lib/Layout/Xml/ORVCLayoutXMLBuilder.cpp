@@ -89,8 +89,9 @@ std::optional<QHash<QString, QVariant>> ORVCLayoutXMLBuilder::parseContentsOfFil
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = orv::Error(ORVCLayoutXMLErrorDomain, ORVCLayoutXMLReadError,
-                                {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("Could not read %1: %2").arg(path, file.errorString())}});
+            *error = orv::Error(
+                ORVCLayoutXMLErrorDomain, ORVCLayoutXMLReadError,
+                {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("Could not read %1: %2").arg(path, file.errorString())}});
         return std::nullopt;
     }
     return parseData(file.readAll(), path, error);
@@ -152,10 +153,11 @@ void ORVCLayoutXMLBuilder::readEvents(const QByteArray& data, const QString& pat
     }
     if (!m_error && reader.hasError()) {
         ORVFLog(QStringLiteral("parseErrorOccurred: %1"), reader.errorString());
-        m_error = orv::Error(ORVCLayoutXMLErrorDomain, ORVCLayoutXMLMalformedError,
-                             {{QStringLiteral("NSLocalizedDescription"),
-                               QStringLiteral("%1, line %2: %3").arg(QFileInfo(path).fileName()).arg(reader.lineNumber()).arg(reader.errorString())},
-                              {QStringLiteral("line"), reader.lineNumber()}});
+        m_error = orv::Error(
+            ORVCLayoutXMLErrorDomain, ORVCLayoutXMLMalformedError,
+            {{QStringLiteral("NSLocalizedDescription"),
+              QStringLiteral("%1, line %2: %3").arg(QFileInfo(path).fileName()).arg(reader.lineNumber()).arg(reader.errorString())},
+             {QStringLiteral("line"), reader.lineNumber()}});
     }
     m_reader = nullptr;
 }
@@ -193,7 +195,8 @@ void ORVCLayoutXMLBuilder::failParse(const QString& message, qint64 code)
         return;
     const qint64 line = currentLine();
     m_error = orv::Error(ORVCLayoutXMLErrorDomain, code,
-                         {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("%1, line %2: %3").arg(QFileInfo(m_path).fileName()).arg(line).arg(message)},
+                         {{QStringLiteral("NSLocalizedDescription"),
+                           QStringLiteral("%1, line %2: %3").arg(QFileInfo(m_path).fileName()).arg(line).arg(message)},
                           {QStringLiteral("line"), line}});
     if (m_reader)
         m_reader->raiseError(message);
@@ -283,11 +286,13 @@ void ORVCLayoutXMLBuilder::importFile(const QString& name)
     const QString path = resolveImport(name, &problem);
     if (path.isEmpty()) {
         // A layout that cannot be found or lies outside the layouts contributes nothing.
-        ORVFLog(QStringLiteral("Layout import ignored (%1, line %2): %3"), QFileInfo(m_path).fileName(), QString::number(currentLine()), problem);
+        ORVFLog(QStringLiteral("Layout import ignored (%1, line %2): %3"), QFileInfo(m_path).fileName(), QString::number(currentLine()),
+                problem);
         return;
     }
     if (m_importChain.contains(path)) {
-        failParse(QStringLiteral("the import of %1 is a cycle (%2)").arg(name, m_importChain.join(QStringLiteral(" > "))), ORVCLayoutXMLImportError);
+        failParse(QStringLiteral("the import of %1 is a cycle (%2)").arg(name, m_importChain.join(QStringLiteral(" > "))),
+                  ORVCLayoutXMLImportError);
         return;
     }
     if (m_importChain.size() >= ORVCLayoutXMLMaximumImportDepth) {

@@ -68,7 +68,11 @@ public:
     const QList<ORVCLayoutXMLStylePtr>& styles() const { return m_styles; }
 
     ORVCLayoutHelpManager& helpManager();
-    ORVCLayoutHelpManagerPtr sharedHelpManager() { (void)helpManager(); return m_helpManager; }
+    ORVCLayoutHelpManagerPtr sharedHelpManager()
+    {
+        (void)helpManager();
+        return m_helpManager;
+    }
     ORVCLayoutXMLObjectBuilder* currentBuilder() const { return m_builders.isEmpty() ? nullptr : m_builders.last().get(); }
     QString currentPath() const { return m_path; }
 

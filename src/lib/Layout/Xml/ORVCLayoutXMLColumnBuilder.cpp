@@ -1,6 +1,5 @@
 #include "Layout/Xml/ORVCLayoutXMLColumnBuilder.h"
 
-
 QVariant ORVCLayoutXMLColumnBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes& attributes)
 {
     auto column = std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::typeForName(attributes.value(QStringLiteral("type"))),

@@ -1,11 +1,11 @@
 #include "Layout/Xml/ORVCLayoutXMLColumnGroupBuilder.h"
 
-
 QVariant ORVCLayoutXMLColumnGroupBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes& attributes)
 {
     auto group = std::make_shared<ORVCLayoutColumnGroup>();
     group->setIdentifier(attributes.value(QStringLiteral("id")));
-    group->setDefaultColumnPadding(attributes.contains(QStringLiteral("spacing")) ? leadingNumber(attributes.value(QStringLiteral("spacing"))) : 10.0);
+    group->setDefaultColumnPadding(
+        attributes.contains(QStringLiteral("spacing")) ? leadingNumber(attributes.value(QStringLiteral("spacing"))) : 10.0);
     return QVariant::fromValue(ORVCLayoutColumnGroupPtr(group));
 }
 

@@ -1,10 +1,10 @@
 #include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"
 
+#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Layout/Containers/ORVCLayoutSpanMapPrimitive.h"
 #include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutPageBreakPrimitive.h"
 #include "Layout/Rows/ORVCLayoutDynamicRowPrimitive.h"
-#include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 
 namespace {
 
@@ -31,17 +31,29 @@ QVariant ORVCLayoutXMLContainerElementBuilder::makeBuiltObjectForElement(const Q
 {
     ORVCLayoutPrimitivePtr made;
     switch (m_kind) {
-    case Kind::Stack: made = std::make_shared<ORVCLayoutStackPrimitive>(); break;
+    case Kind::Stack:
+        made = std::make_shared<ORVCLayoutStackPrimitive>();
+        break;
     case Kind::StackMap:
         if (element == QLatin1String("foreach"))
             _ORVFDebugLog(QStringLiteral("<foreach> is deprecated please use <foreach-stack>"));
         made = std::make_shared<ORVCLayoutStackMapPrimitive>();
         break;
-    case Kind::SpanMap: made = std::make_shared<ORVCLayoutSpanMapPrimitive>(); break;
-    case Kind::Span: made = std::make_shared<ORVCLayoutSpanPrimitive>(); break;
-    case Kind::DynamicRow: made = std::make_shared<ORVCLayoutDynamicRowPrimitive>(); break;
-    case Kind::Spacer: made = std::make_shared<ORVCLayoutSpacerPrimitive>(); break;
-    case Kind::PageBreak: made = std::make_shared<ORVCLayoutPageBreakPrimitive>(); break;
+    case Kind::SpanMap:
+        made = std::make_shared<ORVCLayoutSpanMapPrimitive>();
+        break;
+    case Kind::Span:
+        made = std::make_shared<ORVCLayoutSpanPrimitive>();
+        break;
+    case Kind::DynamicRow:
+        made = std::make_shared<ORVCLayoutDynamicRowPrimitive>();
+        break;
+    case Kind::Spacer:
+        made = std::make_shared<ORVCLayoutSpacerPrimitive>();
+        break;
+    case Kind::PageBreak:
+        made = std::make_shared<ORVCLayoutPageBreakPrimitive>();
+        break;
     }
     return orv::variantFromObject(made);
 }

@@ -9,7 +9,15 @@
 
 class ORV_LAYOUT_EXPORT ORVCLayoutXMLContainerElementBuilder : public ORVCLayoutXMLPrimitiveBuilder {
 public:
-    enum class Kind { Stack, StackMap, SpanMap, Span, DynamicRow, Spacer, PageBreak };
+    enum class Kind {
+        Stack,
+        StackMap,
+        SpanMap,
+        Span,
+        DynamicRow,
+        Spacer,
+        PageBreak
+    };
     explicit ORVCLayoutXMLContainerElementBuilder(Kind kind) : m_kind(kind) {}
     QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
     void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;

@@ -5,7 +5,11 @@
 
 class ORVCLayoutXMLInlineStyleBuilder : public ORVCLayoutXMLObjectBuilder {
 public:
-    enum class Kind { Apply, Bold, Italic };
+    enum class Kind {
+        Apply,
+        Bold,
+        Italic
+    };
     explicit ORVCLayoutXMLInlineStyleBuilder(Kind kind) : m_kind(kind) {}
     ORVCLayoutXMLStylePtr styleForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
     void checkPointCharactersForStartElement(const QString& element) override;

@@ -1,6 +1,5 @@
 #include "Layout/Xml/ORVCLayoutXMLNewlineBuilder.h"
 
-
 void ORVCLayoutXMLNewlineBuilder::endElement(const QString& element)
 {
     if (parent())

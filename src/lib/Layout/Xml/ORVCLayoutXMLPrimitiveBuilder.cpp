@@ -62,6 +62,7 @@ bool ORVCLayoutXMLPrimitiveBuilder::bindObjectValue(const QString& field, const 
     const ORVCLayoutPrimitivePtr primitive = builtPrimitive();
     if (!primitive)
         return false;
-    primitive->bindLayoutProperty(field, keyPath, transformer.isEmpty() ? nullptr : ORVCLayoutValueTransformer::transformerNamed(transformer));
+    primitive->bindLayoutProperty(field, keyPath,
+                                  transformer.isEmpty() ? nullptr : ORVCLayoutValueTransformer::transformerNamed(transformer));
     return true;
 }

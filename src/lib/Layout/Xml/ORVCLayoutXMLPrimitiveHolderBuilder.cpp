@@ -14,7 +14,8 @@ void ORVCLayoutXMLPrimitiveHolderBuilder::startElement(const QString& element, c
 bool ORVCLayoutXMLPrimitiveHolderBuilder::addLayoutPrimitive(const ORVCLayoutPrimitivePtr& primitive)
 {
     if (m_primitive)
-        _ORVFDebugLog(QStringLiteral("Stepping on primitive %1; add a stack inside your template tag in .layout"), m_primitive->identifier());
+        _ORVFDebugLog(QStringLiteral("Stepping on primitive %1; add a stack inside your template tag in .layout"),
+                      m_primitive->identifier());
     m_primitive = primitive;
     return true;
 }
@@ -24,9 +25,17 @@ void ORVCLayoutXMLPrimitiveHolderBuilder::builtObjectFinishedForElement(const QS
     if (!m_primitive || !parent())
         return;
     switch (m_part) {
-    case Part::Template: (void)parent()->addTemplatePrimitive(m_primitive); break; // dropped when not taken
-    case Part::Separator: (void)parent()->addSeparatorPrimitive(m_primitive); break;
-    case Part::Header: (void)parent()->addHeaderPrimitive(m_primitive); break;
-    case Part::Footer: (void)parent()->addFooterPrimitive(m_primitive); break;
+    case Part::Template:
+        (void)parent()->addTemplatePrimitive(m_primitive);
+        break; // dropped when not taken
+    case Part::Separator:
+        (void)parent()->addSeparatorPrimitive(m_primitive);
+        break;
+    case Part::Header:
+        (void)parent()->addHeaderPrimitive(m_primitive);
+        break;
+    case Part::Footer:
+        (void)parent()->addFooterPrimitive(m_primitive);
+        break;
     }
 }

@@ -5,7 +5,12 @@
 
 class ORVCLayoutXMLPrimitiveHolderBuilder : public ORVCLayoutXMLObjectBuilder {
 public:
-    enum class Part { Template, Separator, Header, Footer };
+    enum class Part {
+        Template,
+        Separator,
+        Header,
+        Footer
+    };
     explicit ORVCLayoutXMLPrimitiveHolderBuilder(Part part) : m_part(part) {}
     void startElement(const QString& element, const ORVCLayoutXMLAttributes& attributes, ORVCLayoutXMLObjectBuilder* parent) override;
     bool addLayoutPrimitive(const ORVCLayoutPrimitivePtr& primitive) override;

@@ -1,8 +1,8 @@
 #include "Layout/Xml/ORVCLayoutXMLPropertyBuilder.h"
 
-#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "platform/Decimal.h"
 
 #include <QGuiApplication>
@@ -117,7 +117,8 @@ std::optional<QColor> ORVCLayoutXMLPropertyBuilder::assetColorNamed(const QStrin
     return assetColors().value(parts[0]);
 }
 
-std::optional<double> ORVCLayoutXMLPropertyBuilder::numberIfPresent(const QString& name, const ORVCLayoutXMLAttributes& attributes, bool* malformed)
+std::optional<double> ORVCLayoutXMLPropertyBuilder::numberIfPresent(const QString& name, const ORVCLayoutXMLAttributes& attributes,
+                                                                    bool* malformed)
 {
     if (!attributes.contains(name))
         return std::nullopt;

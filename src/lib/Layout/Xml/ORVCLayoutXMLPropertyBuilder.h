@@ -9,7 +9,11 @@
 
 class ORV_LAYOUT_EXPORT ORVCLayoutXMLPropertyBuilder : public ORVCLayoutXMLObjectBuilder {
 public:
-    enum StringType { NotText = 0, StyledText = 1, PlainText = 2 };
+    enum StringType {
+        NotText = 0,
+        StyledText = 1,
+        PlainText = 2
+    };
 
     void startElement(const QString& element, const ORVCLayoutXMLAttributes& attributes, ORVCLayoutXMLObjectBuilder* parent) override;
     void endElement(const QString& element) override;

@@ -1,8 +1,8 @@
 #include "Layout/Xml/ORVCLayoutXMLRowBuilder.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Layout/Rows/ORVCLayoutIndependentColumnsRowPrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
 
 QVariant ORVCLayoutXMLRowBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes& attributes)
 {

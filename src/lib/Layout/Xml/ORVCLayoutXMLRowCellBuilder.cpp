@@ -1,6 +1,5 @@
 #include "Layout/Xml/ORVCLayoutXMLRowCellBuilder.h"
 
-
 #include <QLocale>
 
 QVariant ORVCLayoutXMLRowCellBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes& attributes)

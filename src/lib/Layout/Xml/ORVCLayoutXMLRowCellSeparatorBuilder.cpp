@@ -1,6 +1,5 @@
 #include "Layout/Xml/ORVCLayoutXMLRowCellSeparatorBuilder.h"
 
-
 QVariant ORVCLayoutXMLRowCellSeparatorBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes& attributes)
 {
     auto separator = std::make_shared<ORVCLayoutRowCellSeparator>();

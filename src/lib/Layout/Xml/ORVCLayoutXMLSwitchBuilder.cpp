@@ -1,8 +1,8 @@
 #include "Layout/Xml/ORVCLayoutXMLSwitchBuilder.h"
 
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Layout/Containers/ORVCLayoutSwitchPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
 
 QVariant ORVCLayoutXMLSwitchBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes&)
 {
@@ -19,7 +19,8 @@ void ORVCLayoutXMLSwitchBuilder::applyAttributesToBuiltObject(const ORVCLayoutXM
         // The platform's text-to-boolean reading: Y, T or a digit 1 to 9 first.
         const QString negate = attributes.value(QStringLiteral("negate")).trimmed();
         const QChar first = negate.isEmpty() ? QChar() : negate.at(0).toUpper();
-        m_negateCondition = first == QLatin1Char('Y') || first == QLatin1Char('T') || (first >= QLatin1Char('1') && first <= QLatin1Char('9'));
+        m_negateCondition =
+            first == QLatin1Char('Y') || first == QLatin1Char('T') || (first >= QLatin1Char('1') && first <= QLatin1Char('9'));
     }
     if (const auto largest = readBool(QStringLiteral("largest"), attributes))
         sw->setUseLargestSize(*largest);
@@ -32,7 +33,8 @@ bool ORVCLayoutXMLSwitchBuilder::addLayoutPrimitive(const ORVCLayoutPrimitivePtr
 {
     auto* sw = static_cast<ORVCLayoutSwitchPrimitive*>(builtPrimitive().get());
     if (m_isIf && !m_endingBuild && dynamic_cast<ORVCLayoutSpacerPrimitive*>(primitive.get()))
-        ORVFLog(QStringLiteral("Spacer primitive inside an <if> you may want to use \"negate\" and/or \"largest\" in file \"%1\""), fileName());
+        ORVFLog(QStringLiteral("Spacer primitive inside an <if> you may want to use \"negate\" and/or \"largest\" in file \"%1\""),
+                fileName());
     if (m_isIf && !m_negateCondition)
         sw->insertObjectInPrimitivesAtIndex(primitive, 0);
     else

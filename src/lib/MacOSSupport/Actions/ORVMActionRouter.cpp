@@ -40,8 +40,7 @@ void ORVMActionRouter::setResponderForWidget(QWidget* widget, ORVMResponder* res
 {
     if (!widget)
         return;
-    widget->setProperty(ORVMActionRouterResponderProperty,
-                        responder ? QVariant::fromValue(ORVMActionRouterTie{responder}) : QVariant());
+    widget->setProperty(ORVMActionRouterResponderProperty, responder ? QVariant::fromValue(ORVMActionRouterTie{responder}) : QVariant());
 }
 
 ORVMResponder* ORVMActionRouter::responderForWidget(const QWidget* widget)

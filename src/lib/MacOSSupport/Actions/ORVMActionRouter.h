@@ -46,8 +46,7 @@ public:
                            QWidget* from = nullptr);
     // Whether `action` is enabled: the validator of the responder that would handle it; false when
     // no one handles it.
-    static bool validateAction(const QString& action, QAction* item = nullptr, ORVMResponder* target = nullptr,
-                               QWidget* from = nullptr);
+    static bool validateAction(const QString& action, QAction* item = nullptr, ORVMResponder* target = nullptr, QWidget* from = nullptr);
 
     // A menu or toolbar action that sends `action` along the chain when triggered, the item as the
     // command's source.

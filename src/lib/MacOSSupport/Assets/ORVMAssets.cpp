@@ -85,9 +85,7 @@ std::optional<QColor> orvmColorWithHexString(const std::optional<QString>& text)
     // A failed scan reads as 0, so six characters of anything are at least black. The scan takes
     // the leading hexadecimal digits, as a scanner would.
     qsizetype digits = 0;
-    const auto isHexDigit = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
+    const auto isHexDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
     while (digits < length && isHexDigit(text->at(digits)))
         ++digits;
     bool scanned = false;

@@ -47,9 +47,9 @@ void ORVMAssistantScreenInfoBuilder::applyAttributesToBuiltObject(const ORVCLayo
         info->suppressDefaultButton = *suppress;
     // Only the exact names count; "Full" is not "full".
     const QString aspect = attributes.value(QStringLiteral("aspect"));
-    info->style = aspect == QLatin1String("full")       ? ORVMAssistantScreenStyleFull
-                  : aspect == QLatin1String("expanded") ? ORVMAssistantScreenStyleExpanded
-                                                        : ORVMAssistantScreenStyleNormal;
+    info->style = aspect == QLatin1String("full") ? ORVMAssistantScreenStyleFull
+        : aspect == QLatin1String("expanded")     ? ORVMAssistantScreenStyleExpanded
+                                                  : ORVMAssistantScreenStyleNormal;
 }
 
 bool ORVMAssistantScreenInfoBuilder::addLayoutPrimitive(const ORVCLayoutPrimitivePtr& primitive)

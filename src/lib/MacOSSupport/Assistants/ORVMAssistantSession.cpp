@@ -104,8 +104,7 @@ std::shared_ptr<ORVFProcess> ORVMAssistantSession::sharedProcess()
 }
 
 std::shared_ptr<QObject> ORVMAssistantSession::processStepBuilder(ORVFProcessStepBuilder&, const ORVFProcessStepRef& step,
-                                                                  const std::optional<QString>& type, const QVariantMap& data,
-                                                                  orv::Error*)
+                                                                  const std::optional<QString>& type, const QVariantMap& data, orv::Error*)
 {
     const QString className = type && !type->isEmpty() ? *type : QStringLiteral("ORVMAssistantStep");
     const ORVMAssistantStepPtr made = ORVMAssistantStep::makeStep(className, data);

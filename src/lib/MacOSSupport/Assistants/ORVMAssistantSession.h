@@ -33,8 +33,8 @@ using ORVMAssistantSessionPtr = std::shared_ptr<ORVMAssistantSession>;
 class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantSession : public orv::KeyValueCoding, public ORVFProcessStepBuilderDelegate {
 public:
     // Called once when the session is popped; the answer matters to sessions that steps push.
-    using CompletionBlock = std::function<bool(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition,
-                                               const QVariant& data)>;
+    using CompletionBlock =
+        std::function<bool(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant& data)>;
     using TerminationBlock = std::function<void(ORVMAssistantSessionEndCode endCode, ORVMAssistantSession* session)>;
     // Asked before a cancel: the block calls `reply(true)` to let it proceed, `reply(false)` to
     // keep the assistant open, at once or later.

@@ -29,8 +29,7 @@ constexpr qint64 ORVMAssistantStepEditingNotCommittedCode = 1024;
 QHash<QString, ORVMAssistantStep::StepMaker>& ORVMAssistantStepRegistry()
 {
     static QHash<QString, ORVMAssistantStep::StepMaker> registry{
-        {QStringLiteral("ORVMAssistantStep"),
-         [](const QVariantMap& params) { return std::make_shared<ORVMAssistantStep>(params); }},
+        {QStringLiteral("ORVMAssistantStep"), [](const QVariantMap& params) { return std::make_shared<ORVMAssistantStep>(params); }},
         {QStringLiteral("ORVMAssistantActionStep"),
          [](const QVariantMap& params) { return std::make_shared<ORVMAssistantActionStep>(params); }},
     };
@@ -133,8 +132,8 @@ void ORVMAssistantStep::checkForLeakedStepsInSession(const ORVMAssistantSession*
         return; // the program is ending: nobody is left to read the report
     const int milliseconds = int(std::lround(std::max(delaySeconds, 0.0) * 1000));
     if (QThread::currentThread() != application->thread()) {
-        QMetaObject::invokeMethod(application, [session, delaySeconds] { checkForLeakedStepsInSession(session, delaySeconds); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [session, delaySeconds] { checkForLeakedStepsInSession(session, delaySeconds); }, Qt::QueuedConnection);
         return;
     }
     QTimer::singleShot(milliseconds, application, [session] {
@@ -144,7 +143,8 @@ void ORVMAssistantStep::checkForLeakedStepsInSession(const ORVMAssistantSession*
             for (const ORVMAssistantStep* step : leakedObjects)
                 names.append(QStringLiteral("%1 %2").arg(step->className(), step->processStepFullIdentifier()));
             ORVFLog(QStringLiteral("You have leaks!!!!!\n%1"), names.join(QStringLiteral(", ")));
-            ORVFLog(QStringLiteral("This is most likely becuase there are strong refernces to views or other objects that are bound to the files owner."));
+            ORVFLog(QStringLiteral(
+                "This is most likely becuase there are strong refernces to views or other objects that are bound to the files owner."));
         }
         ORVFSoftAssert(leakedObjects.count() == 0, QStringLiteral("There are possible assistant steps leaking"));
     });
@@ -228,9 +228,10 @@ bool ORVMAssistantEditor::commitEditingAndReturnError(orv::Error* error)
 {
     if (commitEditing())
         return true;
-    return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, ORVMAssistantStepEditingNotCommittedCode,
-                                                 QApplication::translate("Localizable", "The changes could not be saved."),
-                                                 QApplication::translate("Localizable", "Correct the value being edited and try again.")));
+    return orv::setError(error,
+                         orv::Error::make(orv::NSCocoaErrorDomain, ORVMAssistantStepEditingNotCommittedCode,
+                                          QApplication::translate("Localizable", "The changes could not be saved."),
+                                          QApplication::translate("Localizable", "Correct the value being edited and try again.")));
 }
 
 void ORVMAssistantEditor::commitEditingWithDelegate(CommitCompletion didCommit)
@@ -506,24 +507,25 @@ void ORVMAssistantStep::passCancelOn()
         controller->displayScreen(screen(), false, false);
 }
 
-bool ORVMAssistantStep::pushSession(const std::shared_ptr<ORVMAssistantSession>& session, const QVariant& data, SessionCompletion completion)
+bool ORVMAssistantStep::pushSession(const std::shared_ptr<ORVMAssistantSession>& session, const QVariant& data,
+                                    SessionCompletion completion)
 {
     ORVMAssistantWindowController* controller = windowController();
     if (!controller)
         return false;
     const std::shared_ptr<ORVMAssistantStep> self = sharedStep();
-    return controller->pushSession(session, data,
-                                   [self, completion](ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition,
-                                                      const QVariant& result) {
-                                       bool answer = true;
-                                       if (completion) {
-                                           answer = completion(endCode, transition, result);
-                                           if (!answer)
-                                               return false;
-                                       }
-                                       self->resumeStep(endCode, transition, result);
-                                       return answer;
-                                   });
+    return controller->pushSession(
+        session, data,
+        [self, completion](ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant& result) {
+            bool answer = true;
+            if (completion) {
+                answer = completion(endCode, transition, result);
+                if (!answer)
+                    return false;
+            }
+            self->resumeStep(endCode, transition, result);
+            return answer;
+        });
 }
 
 // ---- Progress and operations ----
@@ -646,7 +648,8 @@ bool ORVMAssistantActionStep::performStepAction(const QString& name, const QVari
     return true;
 }
 
-void ORVMAssistantActionStep::resumeStep(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant& data)
+void ORVMAssistantActionStep::resumeStep(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition,
+                                         const QVariant& data)
 {
     ORVMAssistantWindowController* controller = windowController();
     switch (endCode) {

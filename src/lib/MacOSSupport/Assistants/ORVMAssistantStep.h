@@ -63,7 +63,8 @@ class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantStep : public QObject,
     Q_OBJECT
 public:
     using StepMaker = std::function<ORVMAssistantStepPtr(const QVariantMap& params)>;
-    using OperationCompletion = std::function<void(ORVMAssistantStep* step, const std::shared_ptr<orv::Operation>& operation, bool finished)>;
+    using OperationCompletion =
+        std::function<void(ORVMAssistantStep* step, const std::shared_ptr<orv::Operation>& operation, bool finished)>;
     using SessionCompletion = std::function<bool(ORVMAssistantSessionEndCode, const std::optional<QString>&, const QVariant&)>;
 
     // ---- The step class registry ----

@@ -85,12 +85,12 @@ public:
             m_controller->processDidLeaveStep(process, step);
     }
     std::optional<bool> orvfProcessAdvanceWithTransitionShouldFailFromStepWithData(ORVFProcess& process, const QString& transition,
-                                                                                  const ORVFProcessStepRef& step, const QVariant&) override
+                                                                                   const ORVFProcessStepRef& step, const QVariant&) override
     {
         return m_controller ? std::optional<bool>(m_controller->processShouldFailFromStep(process, transition, step)) : std::nullopt;
     }
     void orvfProcessDidEndProcessWithTransitionData(ORVFProcess& process, const std::optional<QString>& transition,
-                                                   const QVariant& data) override
+                                                    const QVariant& data) override
     {
         if (m_controller)
             m_controller->processDidEnd(process, transition, data);
@@ -129,11 +129,9 @@ private:
 
 ORVMAssistantWindowController::ORVMAssistantWindowController(ORVMAssistantSessionPtr rootSession,
                                                              std::shared_ptr<ORVFProgressDisplayScheduler> scheduler, QObject* parent)
-    : QObject(parent),
-      m_rootSession(std::move(rootSession)),
+    : QObject(parent), m_rootSession(std::move(rootSession)),
       m_scheduler(scheduler ? std::move(scheduler) : ORVFProgressDisplayScheduler::mainQueueScheduler()),
-      m_processDelegate(std::make_shared<ProcessDelegate>(this)),
-      m_indicatorDelegate(std::make_shared<IndicatorDelegate>(this)),
+      m_processDelegate(std::make_shared<ProcessDelegate>(this)), m_indicatorDelegate(std::make_shared<IndicatorDelegate>(this)),
       m_defaultWatermarkImage(QApplication::windowIcon().pixmap(64, 64))
 {
 }
@@ -786,7 +784,8 @@ int ORVMAssistantWindowController::processHistoryTypeForStep(ORVFProcess&, const
     return step && step->historyType() == ORVMAssistantHistoryTypeNone ? 1 : 0;
 }
 
-bool ORVMAssistantWindowController::processShouldFailFromStep(ORVFProcess&, const QString& transition, const ORVFProcessStepRef& processStep)
+bool ORVMAssistantWindowController::processShouldFailFromStep(ORVFProcess&, const QString& transition,
+                                                              const ORVFProcessStepRef& processStep)
 {
     const ORVMAssistantStep* step = stepObject(processStep);
     ORVFSoftAssert(false, QStringLiteral("Assistant step %1 failed to find transition for %2"),

@@ -12,8 +12,8 @@ QByteArray ORVMBindingObjectName(const QByteArray& property)
 }
 } // namespace
 
-ORVMBinding* ORVMBinding::bind(QObject* widget, const QByteArray& property, const orv::ObjectRef& object,
-                               const QString& keyPath, ORVMBindingOptions options)
+ORVMBinding* ORVMBinding::bind(QObject* widget, const QByteArray& property, const orv::ObjectRef& object, const QString& keyPath,
+                               ORVMBindingOptions options)
 {
     if (!widget || !object || keyPath.isEmpty())
         return nullptr;
@@ -27,8 +27,7 @@ ORVMBinding* ORVMBinding::bind(QObject* widget, const QByteArray& property, cons
 
 ORVMBinding* ORVMBinding::bindingFor(QObject* widget, const QByteArray& property)
 {
-    return widget ? widget->findChild<ORVMBinding*>(QString::fromLatin1(ORVMBindingObjectName(property)),
-                                                    Qt::FindDirectChildrenOnly)
+    return widget ? widget->findChild<ORVMBinding*>(QString::fromLatin1(ORVMBindingObjectName(property)), Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
@@ -37,11 +36,9 @@ void ORVMBinding::unbind(QObject* widget, const QByteArray& property)
     delete bindingFor(widget, property);
 }
 
-ORVMBinding::ORVMBinding(QObject* widget, QByteArray property, const orv::ObjectRef& object, QString keyPath,
-                         ORVMBindingOptions options)
-    : QObject(widget), m_widget(widget), m_property(std::move(property)), m_object(object),
-      m_keyPath(std::move(keyPath)), m_transformer(std::move(options.transformer)),
-      m_nullPlaceholder(std::move(options.nullPlaceholder))
+ORVMBinding::ORVMBinding(QObject* widget, QByteArray property, const orv::ObjectRef& object, QString keyPath, ORVMBindingOptions options)
+    : QObject(widget), m_widget(widget), m_property(std::move(property)), m_object(object), m_keyPath(std::move(keyPath)),
+      m_transformer(std::move(options.transformer)), m_nullPlaceholder(std::move(options.nullPlaceholder))
 {
     setObjectName(QString::fromLatin1(ORVMBindingObjectName(m_property)));
     if (!m_transformer && options.formatter)
@@ -96,8 +93,7 @@ void ORVMBinding::refresh()
         showValue(object->valueForKeyPath(m_keyPath));
 }
 
-void ORVMBinding::observeValueForKeyPath(const QString&, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
-                                         void*)
+void ORVMBinding::observeValueForKeyPath(const QString&, orv::KeyValueCoding* object, const orv::KeyValueChange& change, void*)
 {
     if (change.isPrior)
         return;

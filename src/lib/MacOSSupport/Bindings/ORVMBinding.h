@@ -45,8 +45,8 @@ public:
     // of `object`. A line edit commits on editing finished; other widgets when the property's
     // notify signal fires. Answers the binding (owned by the widget), or null when the widget has
     // no such property.
-    static ORVMBinding* bind(QObject* widget, const QByteArray& property, const orv::ObjectRef& object,
-                             const QString& keyPath, ORVMBindingOptions options = {});
+    static ORVMBinding* bind(QObject* widget, const QByteArray& property, const orv::ObjectRef& object, const QString& keyPath,
+                             ORVMBindingOptions options = {});
     // The binding of `property` on `widget`, if any.
     static ORVMBinding* bindingFor(QObject* widget, const QByteArray& property);
     // Ends the binding of `property` on `widget`.
@@ -69,8 +69,7 @@ private slots:
     void widgetPropertyChanged();
 
 private:
-    ORVMBinding(QObject* widget, QByteArray property, const orv::ObjectRef& object, QString keyPath,
-                ORVMBindingOptions options);
+    ORVMBinding(QObject* widget, QByteArray property, const orv::ObjectRef& object, QString keyPath, ORVMBindingOptions options);
     QVariant displayValue(const QVariant& modelValue) const;
     void showValue(const QVariant& value);
 

@@ -37,7 +37,8 @@ void ORVMActivityIndicator::paintEvent(QPaintEvent*)
         color.setAlphaF(float(1.0 - 0.75 * behind / double(spokeCount - 1)));
         painter.setPen(QPen(color, std::max(1.5, side / 12), Qt::SolidLine, Qt::RoundCap));
         const double angle = 2 * M_PI * spoke / spokeCount - M_PI / 2;
-        painter.drawLine(QPointF(inner * std::cos(angle), inner * std::sin(angle)), QPointF(outer * std::cos(angle), outer * std::sin(angle)));
+        painter.drawLine(QPointF(inner * std::cos(angle), inner * std::sin(angle)),
+                         QPointF(outer * std::cos(angle), outer * std::sin(angle)));
     }
 }
 

@@ -147,8 +147,8 @@ void ORVMAutoCompleteChevronButton::paintEvent(QPaintEvent*)
 QString ORVMAutoComplete::keepingTypedCase(const QString& word, const QString& typed)
 {
     qsizetype common = 0;
-    while (common < word.size() && common < typed.size() &&
-           ORVMAutoCompleteTextFieldFolded(word.at(common)) == ORVMAutoCompleteTextFieldFolded(typed.at(common)))
+    while (common < word.size() && common < typed.size()
+           && ORVMAutoCompleteTextFieldFolded(word.at(common)) == ORVMAutoCompleteTextFieldFolded(typed.at(common)))
         ++common;
     return typed.left(common) + word.mid(common);
 }

@@ -15,16 +15,22 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyledItemDelegate>
 #include <QPointer>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 class ORVMAutoCompleteTextField;
 
 namespace ORVMAutoComplete {
 // How a completion was chosen.
-enum class Movement { Other, Return, Tab, Right, Cancel };
+enum class Movement {
+    Other,
+    Return,
+    Tab,
+    Right,
+    Cancel
+};
 
 // A delegate's answer for the index to preselect that keeps every entry unhighlighted (the
 // field's own shortest-match preselection is not tried). -1 leaves the choice to the field.
@@ -170,8 +176,8 @@ protected:
 
 private:
     QStringList completions(ORVMAutoCompleteTextField* field, const QString& partial, qsizetype* selectedIndex) override;
-    void didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength, ORVMAutoComplete::Movement movement,
-                         bool isFinal) override;
+    void didCompleteWord(ORVMAutoCompleteTextField* field, const QString& word, qsizetype partialLength,
+                         ORVMAutoComplete::Movement movement, bool isFinal) override;
 
     QAbstractItemView* m_view;
     ORVMAutoCompleteItemViewDelegate* m_owner;

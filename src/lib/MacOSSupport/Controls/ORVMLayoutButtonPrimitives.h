@@ -47,8 +47,8 @@ public:
     qint64 state() const { return m_state; }
     void setState(qint64 state);
 
-    QString response;     // carried for the owner, never read here
-    QString borderStyle;  // "normal", "none", "inline", "disclosure"; others keep the default look
+    QString response; // carried for the owner, never read here
+    QString borderStyle; // "normal", "none", "inline", "disclosure"; others keep the default look
     QString textAlignment; // "left", "center", "right"
     QString imagePosition; // "leading", "trailing"
     QIcon image;
@@ -62,8 +62,8 @@ public:
     // The click: beeps without an action; else the owner when it takes it, else the action chain
     // from the widget, and a beep when nobody took it. False when nothing was sent.
     bool buttonClicked(QObject* sender);
-    static QSizeF buttonSizeFor(const QString& borderStyle, const QIcon& image, const std::optional<QString>& title,
-                                const QFont& font, const QString& imagePosition);
+    static QSizeF buttonSizeFor(const QString& borderStyle, const QIcon& image, const std::optional<QString>& title, const QFont& font,
+                                const QString& imagePosition);
 
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
     ORVCLayoutNativeViewPtr useNSViewFromCache() override;

@@ -66,8 +66,7 @@ ORVMLayoutControlAccessibilityTraits ORVMLayoutControlAccessibilityMake(QAccessi
 
 ORVMLayoutControlAccessibilityTraits ORVMLayoutControlAccessibilityFieldTraits(ORVMLayoutTextFieldPrimitive& field)
 {
-    ORVMLayoutControlAccessibilityTraits traits =
-        ORVMLayoutControlAccessibilityMake(QAccessible::EditableText, field.isEnabled());
+    ORVMLayoutControlAccessibilityTraits traits = ORVMLayoutControlAccessibilityMake(QAccessible::EditableText, field.isEnabled());
     traits.name = field.placeholder();
     traits.state.editable = field.isEnabled() && field.isEditable();
     traits.state.readOnly = !traits.state.editable;

@@ -64,7 +64,11 @@ class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutDateTextField : public ORVMLayout
 public:
     // Where the calendar opens: below the field centred, right of it with the tops aligned, or
     // (any other value) below it with the left edges aligned.
-    enum CalendarPosition { BelowCentered = 0, RightTopAligned = 1, BelowLeftAligned = 2 };
+    enum CalendarPosition {
+        BelowCentered = 0,
+        RightTopAligned = 1,
+        BelowLeftAligned = 2
+    };
 
     explicit ORVMLayoutDateTextField(QWidget* parent = nullptr);
     ~ORVMLayoutDateTextField() override;

@@ -67,7 +67,8 @@ void ORVMLayoutFileDropImageView::generateImage(std::function<void(const QImage&
     QPointer<ORVMLayoutFileDropImageView> self(this);
     QThreadPool::globalInstance()->start([self, files, size, completion = std::move(completion)] {
         // Only the picture of an image file is made here; an icon comes from the main thread.
-        const QImage preview = files.isEmpty() ? QImage() : ORVMLayoutImageThumbnails::previewOfImageFile(files.constLast().toLocalFile(), size);
+        const QImage preview =
+            files.isEmpty() ? QImage() : ORVMLayoutImageThumbnails::previewOfImageFile(files.constLast().toLocalFile(), size);
         // The view is looked at only back on the main thread, where it may have gone meanwhile.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

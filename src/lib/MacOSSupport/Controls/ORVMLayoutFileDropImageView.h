@@ -28,7 +28,10 @@ public:
     // MIME type names ("image/png", or "image/*" for a family); only such files are read.
     virtual std::optional<QStringList> contentTypesAcceptedByFileDropImageView(ORVMLayoutFileDropImageView*) { return std::nullopt; }
     virtual std::optional<bool> fileDropImageViewCanAcceptFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>&) { return std::nullopt; }
-    virtual std::optional<bool> fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>&) { return std::nullopt; }
+    virtual std::optional<bool> fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>&)
+    {
+        return std::nullopt;
+    }
     // False leaves the picture to the delegate.
     virtual std::optional<bool> fileDropImageViewShouldGenerateImage(ORVMLayoutFileDropImageView*) { return std::nullopt; }
     // False keeps the files on cut and delete.

@@ -193,7 +193,7 @@ void ORVMLayoutMenuButtonPrimitive::applyMenu(const std::optional<ORVMMenuButton
 }
 
 QSizeF ORVMLayoutMenuButtonPrimitive::menuButtonSize(int type, const std::optional<ORVMMenuButtonMenu>& menu, quint64 preferredLength,
-                                                      const QFont& font, const QIcon& image, const std::optional<QString>& text)
+                                                     const QFont& font, const QIcon& image, const std::optional<QString>& text)
 {
     ORVMMenuButton scratch;
     scratch.applyType(type);
@@ -204,9 +204,10 @@ QSizeF ORVMLayoutMenuButtonPrimitive::menuButtonSize(int type, const std::option
     const QSize fitted = scratch.sizeHint();
     double width = fitted.width();
     if (preferredLength >= 1)
-        width = std::max(width, ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(preferredLength, font,
-                                                                                             ORVMLayoutTextFieldPrimitive::Square)
-                                    .width());
+        width = std::max(
+            width,
+            ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(preferredLength, font, ORVMLayoutTextFieldPrimitive::Square)
+                .width());
     return QSizeF(width, fitted.height());
 }
 

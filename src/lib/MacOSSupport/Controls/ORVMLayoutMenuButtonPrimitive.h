@@ -57,8 +57,8 @@ public:
     static ORVMMenuButtonMenu menuForItems(const QStringList& items);
     static void applyTitle(const std::optional<QString>& text, QPushButton* button);
     static void applyMenu(const std::optional<ORVMMenuButtonMenu>& menu, ORVMMenuButton* button);
-    static QSizeF menuButtonSize(int type, const std::optional<ORVMMenuButtonMenu>& menu, quint64 preferredLength,
-                                 const QFont& font, const QIcon& image, const std::optional<QString>& text);
+    static QSizeF menuButtonSize(int type, const std::optional<ORVMMenuButtonMenu>& menu, quint64 preferredLength, const QFont& font,
+                                 const QIcon& image, const std::optional<QString>& text);
 
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
     ORVCLayoutNativeViewPtr useNSViewFromCache() override;

@@ -248,9 +248,10 @@ QSizeF ORVMLayoutPopUpButtonPrimitive::popUpButtonSizeForItems(const QStringList
     const QSize fitted = scratch.sizeHint();
     double width = fitted.width();
     if (characterCount > 0)
-        width = std::max(width, ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(
-                                    characterCount, font, ORVMLayoutTextFieldPrimitive::Square)
-                                    .width());
+        width = std::max(
+            width,
+            ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(characterCount, font, ORVMLayoutTextFieldPrimitive::Square)
+                .width());
     return QSizeF(width, fitted.height());
 }
 
@@ -354,8 +355,8 @@ bool ORVMLayoutPopUpButtonPrimitive::setValueForKey(const QVariant& value, const
         setItems(nil ? std::nullopt : std::optional<QVariantList>(value.toList()));
         return true;
     }
-    if (key == ORVMLayoutPopUpButtonPrimitiveValueIndexKey || key == QLatin1String("enabled") ||
-        key == QLatin1String("allowsEmptySelection") || key == QLatin1String("preferredLength")) {
+    if (key == ORVMLayoutPopUpButtonPrimitiveValueIndexKey || key == QLatin1String("enabled")
+        || key == QLatin1String("allowsEmptySelection") || key == QLatin1String("preferredLength")) {
         if (nil)
             setNilValueForKey(key);
         else if (key == ORVMLayoutPopUpButtonPrimitiveValueIndexKey)

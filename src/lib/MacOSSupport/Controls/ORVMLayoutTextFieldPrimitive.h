@@ -43,7 +43,11 @@ public:
 
 class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTextFieldPrimitive : public ORVCLayoutPrimitive {
 public:
-    enum BorderStyle { Plain = 0, Square = 1, Rounded = 2 };
+    enum BorderStyle {
+        Plain = 0,
+        Square = 1,
+        Rounded = 2
+    };
 
     ORVMLayoutTextFieldPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutTextFieldPrimitive"); }

@@ -18,7 +18,11 @@ class QAbstractButton;
 class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutToggleButtonPrimitive : public ORVCLayoutPrimitive {
 public:
     // The widget a look is measured with.
-    enum class ButtonKind { CheckBox, RadioButton, PushButton };
+    enum class ButtonKind {
+        CheckBox,
+        RadioButton,
+        PushButton
+    };
     // Everything a button's size hint depends on.
     struct ButtonLook {
         ButtonKind kind = ButtonKind::PushButton;

@@ -5,7 +5,6 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +12,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QtMath>
 
 namespace {
 int ORVMMenuButtonMargin(const QWidget* widget)

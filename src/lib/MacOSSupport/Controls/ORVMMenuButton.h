@@ -39,7 +39,10 @@ Q_DECLARE_METATYPE(ORVMMenuButtonMenu)
 
 class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMMenuButton : public QPushButton {
 public:
-    enum ButtonType { RoundedMomentary = 0, RecessedPushOnPushOff = 1 };
+    enum ButtonType {
+        RoundedMomentary = 0,
+        RecessedPushOnPushOff = 1
+    };
 
     explicit ORVMMenuButton(QWidget* parent = nullptr);
     ~ORVMMenuButton() override;

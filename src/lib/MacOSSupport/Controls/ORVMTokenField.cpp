@@ -20,8 +20,8 @@ constexpr int ORVMTokenFieldDocumentMargin = 2;
 
 bool ORVMTokenFieldIsSeparator(QChar character)
 {
-    return character == QLatin1Char(',') || character == QLatin1Char('\n') || character == QLatin1Char('\r') ||
-           character == QChar::LineSeparator || character == QChar::ParagraphSeparator;
+    return character == QLatin1Char(',') || character == QLatin1Char('\n') || character == QLatin1Char('\r')
+        || character == QChar::LineSeparator || character == QChar::ParagraphSeparator;
 }
 } // namespace
 

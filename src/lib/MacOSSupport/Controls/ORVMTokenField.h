@@ -31,8 +31,7 @@ public:
     // The completion entries for `substring`, the typed text of the token being edited, which
     // would become the token at `tokenIndex` (the number of tokens before it). The delegate may
     // propose an entry to highlight (`selectedIndex` starts at -1, none).
-    virtual QStringList completions(ORVMTokenField*, const QString& /*substring*/, qsizetype /*tokenIndex*/,
-                                    qsizetype* /*selectedIndex*/)
+    virtual QStringList completions(ORVMTokenField*, const QString& /*substring*/, qsizetype /*tokenIndex*/, qsizetype* /*selectedIndex*/)
     {
         return {};
     }

@@ -184,7 +184,8 @@ void encodeSplitterProperties(const QSplitter* splitter, QVariantMap& properties
 
 void restoreSplitterProperties(QSplitter* splitter, const QVariantMap& properties)
 {
-    if (!properties.contains(SplitIsVerticalKey) || !properties.contains(SplitDividerCountKey) || !properties.contains(SplitDividerPositionsKey))
+    if (!properties.contains(SplitIsVerticalKey) || !properties.contains(SplitDividerCountKey)
+        || !properties.contains(SplitDividerPositionsKey))
         return;
     const QVariantList positions = properties.value(SplitDividerPositionsKey).toList();
     const int count = properties.value(SplitDividerCountKey).toInt();
@@ -211,14 +212,15 @@ QVariantMap encodeRestorableUIState(QWidget* window, ORVMWindowController* contr
     record.insert(FrameKey, frameString(window));
 
     QVariantMap views;
-    enumerateSubviews(window, WalkIncludeSelf, [&](QWidget* view, bool*) { ORVMWindowStateCollect(view, views, ORVMWindowStateEncodeWidget); });
+    enumerateSubviews(window, WalkIncludeSelf,
+                      [&](QWidget* view, bool*) { ORVMWindowStateCollect(view, views, ORVMWindowStateEncodeWidget); });
     record.insert(ViewsKey, views);
 
     QVariantMap controllers;
     if (controller && controller->contentViewController())
-        enumerateChildViewControllers(controller->contentViewController(), WalkIncludeSelf | WalkParentsFirst, [&](ORVMViewController* child, bool*) {
-            ORVMWindowStateCollect(child, controllers, ORVMWindowStateEncodeController);
-        });
+        enumerateChildViewControllers(
+            controller->contentViewController(), WalkIncludeSelf | WalkParentsFirst,
+            [&](ORVMViewController* child, bool*) { ORVMWindowStateCollect(child, controllers, ORVMWindowStateEncodeController); });
     record.insert(ViewControllersKey, controllers);
 
     QVariantMap own;

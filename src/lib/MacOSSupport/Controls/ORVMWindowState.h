@@ -46,10 +46,10 @@ inline const QString SplitDividerPositionsKey = QStringLiteral("ORVNSDividerPosi
 
 // Options of the walks (bits).
 enum WalkOption : quint64 {
-    WalkReverse = 2,        // siblings in reverse order
-    WalkIncludeSelf = 4,    // the receiver too (view controller walk only)
-    WalkChildrenFirst = 8,  // children before parents (wins over WalkParentsFirst; the default)
-    WalkParentsFirst = 16,  // each level's children before any of their descendants
+    WalkReverse = 2, // siblings in reverse order
+    WalkIncludeSelf = 4, // the receiver too (view controller walk only)
+    WalkChildrenFirst = 8, // children before parents (wins over WalkParentsFirst; the default)
+    WalkParentsFirst = 16, // each level's children before any of their descendants
 };
 
 // Every descendant widget of `view` (not `view` itself); `stop` ends the whole walk at once.

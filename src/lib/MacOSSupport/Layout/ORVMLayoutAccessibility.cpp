@@ -51,8 +51,7 @@ QList<ORVCLayoutPrimitivePtr> ORVMLayoutAccessibilityChildren(ORVCLayoutPrimitiv
 
 class ORVMLayoutPrimitiveAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    ORVMLayoutPrimitiveAccessible(ORVMLayoutRootView* view, const ORVCLayoutPrimitivePtr& primitive)
-        : m_view(view), m_primitive(primitive)
+    ORVMLayoutPrimitiveAccessible(ORVMLayoutRootView* view, const ORVCLayoutPrimitivePtr& primitive) : m_view(view), m_primitive(primitive)
     {
     }
     ORVCLayoutPrimitivePtr primitive() const { return m_primitive.lock(); }
@@ -221,10 +220,7 @@ public:
         const ORVCLayoutPrimitivePtr root = rootView()->rootPrimitive();
         return index == 0 && root ? ORVMLayoutAccessibility::interfaceForPrimitive(rootView(), root) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface* element) const override
-    {
-        return element && element == child(0) ? 0 : -1;
-    }
+    int indexOfChild(const QAccessibleInterface* element) const override { return element && element == child(0) ? 0 : -1; }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         QAccessibleInterface* root = child(0);

@@ -9,8 +9,8 @@
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
-#include "Layout/Primitives/ORVCLayoutContainer.h"
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
+#include "Layout/Primitives/ORVCLayoutContainer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
 #include <QAction>
@@ -64,8 +64,7 @@ protected:
     }
 };
 
-ORVMLayoutRootView::ORVMLayoutRootView(QWidget* parent)
-    : QWidget(parent), m_host(std::make_shared<ORVMLayoutRootViewHost>(this))
+ORVMLayoutRootView::ORVMLayoutRootView(QWidget* parent) : QWidget(parent), m_host(std::make_shared<ORVMLayoutRootViewHost>(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     ORVMLayoutAccessibility::install();

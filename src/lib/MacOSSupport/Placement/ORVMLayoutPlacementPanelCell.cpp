@@ -12,8 +12,8 @@
 namespace {
 const QStringList& ORVMLayoutPlacementPanelCellFrameKeys()
 {
-    static const QStringList keys{QStringLiteral("frame"), QStringLiteral("frameX"), QStringLiteral("frameY"),
-                                  QStringLiteral("frameWidth"), QStringLiteral("frameHeight")};
+    static const QStringList keys{QStringLiteral("frame"), QStringLiteral("frameX"), QStringLiteral("frameY"), QStringLiteral("frameWidth"),
+                                  QStringLiteral("frameHeight")};
     return keys;
 }
 

@@ -16,8 +16,8 @@
 #include "platform/KeyValueCoding.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QRectF>
+#include <QWidget>
 
 class ORVMLayoutPlacementPanelView;
 class ORVMLayoutPlacementPanelCell;

@@ -5,9 +5,9 @@
 #include "MacOSSupport/Placement/ORVMWindowUndoManager.h"
 
 #include <QCoreApplication>
-#include <qdrawutil.h>
 #include <QPainter>
 #include <QPixmap>
+#include <qdrawutil.h>
 
 #include <cfloat>
 #include <cmath>
@@ -273,7 +273,8 @@ void ORVMLayoutPlacementPanelPrimitive::drawContentWithRect(const QRectF& rect, 
         const ORVCLayoutRect area(r.topLeft(), r.size());
         if (cell->hidden()) {
             if (view->isSelected(cell.get()))
-                ORVMLayoutPlacementPanelDrawGhosted(painter, r, [&](QPainter* offscreen) { cell->primitive->drawRect(area, offscreen, options); });
+                ORVMLayoutPlacementPanelDrawGhosted(painter, r,
+                                                    [&](QPainter* offscreen) { cell->primitive->drawRect(area, offscreen, options); });
             continue;
         }
         const QRectF dirty = rect.intersected(r);
@@ -288,12 +289,13 @@ bool ORVMLayoutPlacementPanelPrimitive::subPrimtivesAddPlatformViewToSuperview(O
 {
     ORVMLayoutPlacementPanelView* view = placementPanelView();
     const QRectF content = applyMargins(QRectF(view->rect()));
-    return ORVCLayoutContainerPrimitive::subPrimtivesAddPlatformViewToSuperview(&view->childHost(), ORVCLayoutRect(content.topLeft(), content.size()),
-                                                                                animated);
+    return ORVCLayoutContainerPrimitive::subPrimtivesAddPlatformViewToSuperview(
+        &view->childHost(), ORVCLayoutRect(content.topLeft(), content.size()), animated);
 }
 
 bool ORVMLayoutPlacementPanelPrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost*, bool possiblyVisible,
-                                                                                    const ORVCLayoutRect&, ORVCLayoutInsetMetrics chromeInsets)
+                                                                                    const ORVCLayoutRect&,
+                                                                                    ORVCLayoutInsetMetrics chromeInsets)
 {
     ORVMLayoutPlacementPanelView* view = placementPanelView();
     // Every child of a shown panel counts as visible: the view is small and shows all of them.

@@ -7,8 +7,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -203,8 +203,8 @@ void ORVMLayoutPlacementPanelView::setDragOffset(QPointF offset)
         if (m_panel) {
             m_panel->setNeedsResizing(true);
             if (m_clickedCell)
-                m_panel->scrollPrimitiveRectToVisible(ORVCLayoutRect(offsetRectForCell(m_clickedCell.get()).topLeft(),
-                                                                     offsetRectForCell(m_clickedCell.get()).size()));
+                m_panel->scrollPrimitiveRectToVisible(
+                    ORVCLayoutRect(offsetRectForCell(m_clickedCell.get()).topLeft(), offsetRectForCell(m_clickedCell.get()).size()));
         }
     } else if (rounded != m_dragOffset && m_dragAction == DragResize) {
         refreshCell(m_clickedCell.get());

@@ -35,8 +35,19 @@ inline constexpr double ORVMLayoutPlacementPanelCellSizeMinimumDimension = 16.0;
 class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPlacementPanelView : public QWidget {
     Q_OBJECT
 public:
-    enum Edge : qint64 { Body = 0, LeftHandle = 1, TopHandle = 2, RightHandle = 3, BottomHandle = 4 };
-    enum DragAction : qint64 { DragUndecided = 0, DragMove = 1, DragNothing = 2, DragResize = 3 };
+    enum Edge : qint64 {
+        Body = 0,
+        LeftHandle = 1,
+        TopHandle = 2,
+        RightHandle = 3,
+        BottomHandle = 4
+    };
+    enum DragAction : qint64 {
+        DragUndecided = 0,
+        DragMove = 1,
+        DragNothing = 2,
+        DragResize = 3
+    };
     static constexpr double gridSize = 9.0;
 
     explicit ORVMLayoutPlacementPanelView(QWidget* parent = nullptr);

@@ -7,8 +7,7 @@ namespace {
 // Keeps the manager alive as long as the window (or until replaced).
 class ORVMWindowUndoManagerHolder : public QObject {
 public:
-    ORVMWindowUndoManagerHolder(QObject* parent, std::shared_ptr<orv::UndoManager> manager)
-        : QObject(parent), manager(std::move(manager))
+    ORVMWindowUndoManagerHolder(QObject* parent, std::shared_ptr<orv::UndoManager> manager) : QObject(parent), manager(std::move(manager))
     {
         setObjectName(QStringLiteral("ORVMWindowUndoManagerHolder"));
     }

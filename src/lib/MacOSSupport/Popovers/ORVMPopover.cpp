@@ -232,7 +232,8 @@ ORVMPopover::~ORVMPopover()
         m_parentWindow->removeEventFilter(this);
     if (m_frame) {
         // The content view belongs to its controller, not to the frame.
-        if (m_contentViewController && m_contentViewController->isViewLoaded() && m_contentViewController->view()->parentWidget() == m_frame)
+        if (m_contentViewController && m_contentViewController->isViewLoaded()
+            && m_contentViewController->view()->parentWidget() == m_frame)
             m_contentViewController->view()->setParent(nullptr);
         delete m_frame.data();
     }
@@ -363,13 +364,15 @@ void ORVMPopover::placeArrow(const QRect& anchor, const QRect& frame)
     const int half = ORVMPopoverArrowWidth / 2;
     switch (m_shownEdge) {
     case Qt::BottomEdge:
-        arrow->setGeometry(along - half, frame.top() - ORVMPopoverArrowLength + ORVMPopoverBorder, ORVMPopoverArrowWidth, ORVMPopoverArrowLength);
+        arrow->setGeometry(along - half, frame.top() - ORVMPopoverArrowLength + ORVMPopoverBorder, ORVMPopoverArrowWidth,
+                           ORVMPopoverArrowLength);
         break;
     case Qt::TopEdge:
         arrow->setGeometry(along - half, frame.bottom() + 1 - ORVMPopoverBorder, ORVMPopoverArrowWidth, ORVMPopoverArrowLength);
         break;
     case Qt::RightEdge:
-        arrow->setGeometry(frame.left() - ORVMPopoverArrowLength + ORVMPopoverBorder, along - half, ORVMPopoverArrowLength, ORVMPopoverArrowWidth);
+        arrow->setGeometry(frame.left() - ORVMPopoverArrowLength + ORVMPopoverBorder, along - half, ORVMPopoverArrowLength,
+                           ORVMPopoverArrowWidth);
         break;
     case Qt::LeftEdge:
         arrow->setGeometry(frame.right() + 1 - ORVMPopoverBorder, along - half, ORVMPopoverArrowLength, ORVMPopoverArrowWidth);
@@ -431,7 +434,8 @@ void ORVMPopover::close()
         m_arrow->hide();
     if (m_frame) {
         m_frame->hide();
-        if (m_contentViewController && m_contentViewController->isViewLoaded() && m_contentViewController->view()->parentWidget() == m_frame) {
+        if (m_contentViewController && m_contentViewController->isViewLoaded()
+            && m_contentViewController->view()->parentWidget() == m_frame) {
             m_contentViewController->view()->hide();
             m_contentViewController->view()->setParent(nullptr);
         }

@@ -40,7 +40,11 @@ class ORV_MACOS_SUPPORT_EXPORT ORVMPopover : public QObject {
     // A property, so that a change of size can be animated.
     Q_PROPERTY(QSize contentSize READ contentSize WRITE setContentSize)
 public:
-    enum class Behavior { ApplicationDefined, Transient, SemiTransient };
+    enum class Behavior {
+        ApplicationDefined,
+        Transient,
+        SemiTransient
+    };
 
     explicit ORVMPopover(QObject* parent = nullptr);
     ~ORVMPopover() override;

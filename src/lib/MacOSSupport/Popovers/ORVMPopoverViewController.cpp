@@ -41,8 +41,7 @@ private:
 ORVMPopoverViewControllerDelegate::~ORVMPopoverViewControllerDelegate() = default;
 
 ORVMPopoverViewController::ORVMPopoverViewController(ORVMViewController* contentViewController, QObject* parent)
-    : ORVMViewController(parent),
-      m_contentViewController(contentViewController),
+    : ORVMViewController(parent), m_contentViewController(contentViewController),
       m_rightButtonTitle(QCoreApplication::translate("Localizable", "OK")),
       m_leftButtonTitle(QCoreApplication::translate("Localizable", "Cancel"))
 {
@@ -198,7 +197,8 @@ void ORVMPopoverViewController::resizeView(const QSize& size, bool animated)
 {
     QWidget* container = view();
     // A popover showing the view places it at its content size, so that size drives the view.
-    ORVMPopover* shownIn = m_popover && m_popover->isShown() && container->parentWidget() == m_popover->popoverWidget() ? m_popover.data() : nullptr;
+    ORVMPopover* shownIn =
+        m_popover && m_popover->isShown() && container->parentWidget() == m_popover->popoverWidget() ? m_popover.data() : nullptr;
     if (!animated || animationDuration() <= 0 || !container->isVisible()) {
         container->resize(size);
         if (m_popover)
@@ -262,7 +262,8 @@ void ORVMPopoverViewController::updateViewLayoutAnimated(bool animated)
 
 void ORVMPopoverViewController::selectButton(qint64 button)
 {
-    if (ORVMPopoverViewControllerDelegate* handler = editor(); handler && !handler->popoverViewControllerHandleActionForButton(this, button))
+    if (ORVMPopoverViewControllerDelegate* handler = editor();
+        handler && !handler->popoverViewControllerHandleActionForButton(this, button))
         return;
     m_buttonPressed = true;
     if (m_popover)

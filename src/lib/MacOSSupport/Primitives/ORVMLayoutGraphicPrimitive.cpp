@@ -76,7 +76,8 @@ QImage ORVMLayoutGraphicPrimitive::imageForHighlightStyle(qint32 highlight, bool
             tint = palette.color(mouseOver ? QPalette::PlaceholderText : QPalette::WindowText);
         break;
     case 2:
-        tint = mouseOver ? (style() ? style()->hoverTextColor() : std::nullopt) : std::optional<QColor>(palette.color(QPalette::WindowText));
+        tint =
+            mouseOver ? (style() ? style()->hoverTextColor() : std::nullopt) : std::optional<QColor>(palette.color(QPalette::WindowText));
         break;
     case 1:
         if (mouseOver)
@@ -119,7 +120,8 @@ QRectF ORVMLayoutGraphicPrimitive::imageRectInContentRect(const QRectF& content)
     if (m_imageSize.width() > 0 && m_imageSize.height() > 0 && !m_image.isNull()) {
         const double scale = std::min(content.width() / m_image.width(), content.height() / m_image.height());
         const QSizeF drawn(m_image.width() * scale, m_image.height() * scale);
-        return QRectF(content.topLeft() + QPointF((content.width() - drawn.width()) * 0.5, (content.height() - drawn.height()) * 0.5), drawn);
+        return QRectF(content.topLeft() + QPointF((content.width() - drawn.width()) * 0.5, (content.height() - drawn.height()) * 0.5),
+                      drawn);
     }
     return content;
 }

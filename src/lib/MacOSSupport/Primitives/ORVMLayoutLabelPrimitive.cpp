@@ -3,8 +3,8 @@
 #include "MacOSSupport/Text/ORVMTextLayout.h"
 
 #include "Layout/Styles/ORVCLayoutFontCache.h"
-#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
+#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
 #include <QApplication>
 #include <QMutex>

@@ -175,7 +175,7 @@ bool ORVMLayoutPanelPrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCL
     inPanel.x -= content.x;
     inPanel.y -= content.y;
     return ORVCLayoutStackPrimitive::subPrimtivesPositionPlatformViewInSuperview(&widget->childHost(), possiblyVisible, inPanel,
-                                                                                ORVCLayoutInsetMetrics());
+                                                                                 ORVCLayoutInsetMetrics());
 }
 
 bool ORVMLayoutPanelPrimitive::subPrimtivesPrunePlatformViewFromSuperview(ORVCLayoutRootHost*)
@@ -275,8 +275,8 @@ void ORVMLayoutPanelPrimitive::drawPanel(QPainter* painter, const QRectF& dirty,
     if (highlighted && shouldDrawContentWithOptions(options)) {
         // The overlay tints only what has been drawn.
         painter->setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter->fillRect(bounds, ORVMAssets::colorNamed(QStringLiteral("PanelHightlightOverlayColor"))
-                                      .value_or(QColor::fromRgbF(0, 0, 0, 0.2f)));
+        painter->fillRect(bounds,
+                          ORVMAssets::colorNamed(QStringLiteral("PanelHightlightOverlayColor")).value_or(QColor::fromRgbF(0, 0, 0, 0.2f)));
     }
     painter->restore();
     needsDisplayRefresh = false;

@@ -53,8 +53,8 @@ public:
     bool positionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
                                          ORVCLayoutInsetMetrics chromeInsets) override;
     bool subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated) override;
-    bool subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                                     const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets) override;
+    bool subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                                     ORVCLayoutInsetMetrics chromeInsets) override;
     bool subPrimtivesPrunePlatformViewFromSuperview(ORVCLayoutRootHost* superview) override;
     bool subPrimtivesRemovePlatformViewFromSuperview(ORVCLayoutRootHost* superview, bool animated) override;
     void drawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options) override;

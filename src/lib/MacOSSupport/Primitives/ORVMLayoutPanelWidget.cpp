@@ -5,8 +5,8 @@
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace {
 // Inserts the widgets of a panel's descendants into the panel's widget, in level order.

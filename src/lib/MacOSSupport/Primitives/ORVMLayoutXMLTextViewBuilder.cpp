@@ -21,8 +21,9 @@ void ORVMLayoutXMLTextViewBuilder::applyStyleToBuiltObject(const ORVCLayoutXMLSt
     ORVCLayoutXMLPrimitiveBuilder::applyStyleToBuiltObject(style);
     // The style's font becomes the explicit font.
     const auto textView = ORVMLayoutXMLTextViewBuilt(*this);
-    const bool hasFont = style && (style->fontFamily().isValid() || style->fontSize().isValid() || style->fontBold().isValid() ||
-                                   style->fontItalic().isValid() || style->fontWeightNumber().isValid());
+    const bool hasFont = style
+        && (style->fontFamily().isValid() || style->fontSize().isValid() || style->fontBold().isValid() || style->fontItalic().isValid()
+            || style->fontWeightNumber().isValid());
     if (textView && hasFont)
         textView->setFont(style->font());
 }

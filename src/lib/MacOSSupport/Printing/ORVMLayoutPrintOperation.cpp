@@ -1,6 +1,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 
-ORVMLayoutPrintOperation* ORVMLayoutPrintOperation::layoutPrintOperationWithView(ORVMLayoutRootView* view, QPrinter* printer, QObject* parent)
+ORVMLayoutPrintOperation* ORVMLayoutPrintOperation::layoutPrintOperationWithView(ORVMLayoutRootView* view, QPrinter* printer,
+                                                                                 QObject* parent)
 {
     auto* operation = new ORVMLayoutPrintOperation(parent);
     operation->m_embedded = new ORVMPrintOperation(view, printer, operation);
@@ -28,7 +29,8 @@ void ORVMLayoutPrintOperation::setShowsProgressPanel(bool shows)
 bool ORVMLayoutPrintOperation::runOperation(orv::Error* error)
 {
     if (!m_embedded)
-        return orv::setError(error, orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingNoPagesError, QStringLiteral("No print operation")));
+        return orv::setError(error,
+                             orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingNoPagesError, QStringLiteral("No print operation")));
     // Laid out for printing as the modal run does (configured for paper, in pages), and back to
     // the screen state before the caller hears.
     auto* view = qobject_cast<ORVMLayoutPrintRootView*>(this->view());

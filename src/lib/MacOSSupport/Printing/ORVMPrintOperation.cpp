@@ -24,15 +24,17 @@ bool ORVMPrintOperation::runOperation(orv::Error* error)
     int first = 1;
     int count = 0;
     if (!m_view || !m_printer || !m_view->knowsPageRange(&first, &count) || count < 1)
-        return orv::setError(error, orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingNoPagesError,
-                                                     QCoreApplication::translate("Localizable", "There is nothing to print.")));
+        return orv::setError(error,
+                             orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingNoPagesError,
+                                              QCoreApplication::translate("Localizable", "There is nothing to print.")));
     m_pageRange = {first, count};
     if (!m_jobTitle.isEmpty())
         m_printer->setDocName(m_jobTitle);
     QPainter painter;
     if (!painter.begin(m_printer))
-        return orv::setError(error, orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingPrinterError,
-                                                     QCoreApplication::translate("Localizable", "The printer could not be opened.")));
+        return orv::setError(error,
+                             orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingPrinterError,
+                                              QCoreApplication::translate("Localizable", "The printer could not be opened.")));
     const QRectF printable = m_printer->pageRect(QPrinter::DevicePixel);
     for (int step = 0; step < count; ++step) {
         const int page = m_pageOrder == PageOrder::Ascending ? first + step : first + count - 1 - step;
@@ -63,8 +65,10 @@ bool ORVMPrintOperation::runOperation(orv::Error* error)
         painter.restore();
     }
     m_currentPage = 0;
-    return painter.end() || orv::setError(error, orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingPrinterError,
-                                                                  QCoreApplication::translate("Localizable", "The printer could not finish the document.")));
+    return painter.end()
+        || orv::setError(error,
+                         orv::Error::make(ORVMPrintingErrorDomain, ORVMPrintingPrinterError,
+                                          QCoreApplication::translate("Localizable", "The printer could not finish the document.")));
 }
 
 void ORVMPrintOperation::runOperationModal(QWidget* window, std::function<void(bool success)> done)

@@ -20,7 +20,10 @@ class ORVMLayoutRootView;
 class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMPrintOperation : public QObject {
     Q_OBJECT
 public:
-    enum class PageOrder { Ascending, Descending };
+    enum class PageOrder {
+        Ascending,
+        Descending
+    };
 
     // Neither the view nor the printer is owned; both must outlive the operation's runs.
     ORVMPrintOperation(ORVMLayoutRootView* view, QPrinter* printer, QObject* parent = nullptr);

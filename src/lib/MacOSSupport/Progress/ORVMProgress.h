@@ -16,7 +16,10 @@
 
 class ORV_MACOS_SUPPORT_EXPORT ORVMProgress {
 public:
-    enum class Change { FractionCompleted, Cancellable };
+    enum class Change {
+        FractionCompleted,
+        Cancellable
+    };
     using Observer = std::function<void(Change change)>;
     using ObserverToken = quint64;
 

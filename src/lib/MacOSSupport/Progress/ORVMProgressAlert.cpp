@@ -145,11 +145,12 @@ void ORVMProgressAlert::startObservingProgress()
         if (change == ORVMProgress::Change::FractionCompleted) {
             const double fraction = progress->fractionCompleted();
             const bool indeterminate = progress->isIndeterminate();
-            QMetaObject::invokeMethod(this, [this, fraction, indeterminate] { showFraction(fraction, indeterminate); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, fraction, indeterminate] { showFraction(fraction, indeterminate); }, Qt::QueuedConnection);
         } else {
             const bool cancellable = progress->isCancellable();
-            QMetaObject::invokeMethod(this, [this, cancellable] { m_cancelButton->setVisible(cancellable); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, cancellable] { m_cancelButton->setVisible(cancellable); }, Qt::QueuedConnection);
         }
     });
 }

@@ -44,8 +44,7 @@ std::shared_ptr<ORVMSheetPresenter> ORVMSheetPresenter::setShared(std::shared_pt
 
 void ORVMWidgetSheetPresenter::presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion)
 {
-    auto* box = new QMessageBox(ORVMSheetPresenterIcon(alert.style), QString(), alert.messageText,
-                                QMessageBox::NoButton, window);
+    auto* box = new QMessageBox(ORVMSheetPresenterIcon(alert.style), QString(), alert.messageText, QMessageBox::NoButton, window);
     box->setInformativeText(alert.informativeText);
     // Alerts carry names from outside (payees, files, bank data): never read as markup.
     box->setTextFormat(Qt::PlainText);
@@ -89,10 +88,13 @@ void ORVMWidgetSheetPresenter::presentSheet(QWidget* window, QDialog* sheet, ORV
     if (window && sheet->parentWidget() != window)
         sheet->setParent(window, sheet->windowFlags() | Qt::Sheet);
     sheet->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(sheet, &QDialog::finished, sheet, [completion](int result) {
-        if (completion)
-            completion(result == QDialog::Accepted ? NSModalResponseOK : result);
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        sheet, &QDialog::finished, sheet,
+        [completion](int result) {
+            if (completion)
+                completion(result == QDialog::Accepted ? NSModalResponseOK : result);
+        },
+        Qt::SingleShotConnection);
     // Texts are set by now: the sheet takes the size they need, its title included.
     orvmFitWindowToContent(sheet);
     // Placed before it shows (its title bar estimated), and again once the real one is known.

@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <QString>
 #include <QKeySequence>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -24,7 +24,11 @@ inline constexpr int NSAlertSecondButtonReturn = 1001;
 inline constexpr int NSAlertThirdButtonReturn = 1002;
 
 struct ORVMAlert {
-    enum class Style { Warning, Informational, Critical };
+    enum class Style {
+        Warning,
+        Informational,
+        Critical
+    };
     Style style = Style::Warning;
     QString messageText;
     QString informativeText;

@@ -108,7 +108,8 @@ ORVMStyledTextLayout ORVMStyledTextLayOut(const ORVMStyledText& text, const QFon
                 ellipsisColor = range.format.foreground().color();
             }
         }
-        result.ellipsis = std::make_unique<QTextLayout>(QString(ORVMStyledTextEllipsis), ellipsisFont, ORVCLayoutTextMetrics::measuringDevice());
+        result.ellipsis =
+            std::make_unique<QTextLayout>(QString(ORVMStyledTextEllipsis), ellipsisFont, ORVCLayoutTextMetrics::measuringDevice());
         QTextLayout::FormatRange ellipsisRange;
         ellipsisRange.start = 0;
         ellipsisRange.length = 1;

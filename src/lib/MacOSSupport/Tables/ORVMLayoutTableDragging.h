@@ -42,10 +42,10 @@ bool offersType(const QMimeData* data, const QStringList& types);
 struct ORVMLayoutTableDraggingInfo {
     const QMimeData* mimeData = nullptr;
     QList<ORVMPasteboardItem> items; // read from the data once
-    QPointF location;                // in the table's widget
+    QPointF location; // in the table's widget
     Qt::DropActions sourceActions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QPointer<QObject> source;        // the table widget the rows come from; null for drags from elsewhere
-    bool fromPasteboard = false;     // a paste rather than a drop
+    QPointer<QObject> source; // the table widget the rows come from; null for drags from elsewhere
+    bool fromPasteboard = false; // a paste rather than a drop
 };
 
 // Drop locations: on the row (with no row, the whole table), or above it (row = the number of rows
@@ -60,7 +60,7 @@ public:
     virtual QStringList draggedTypesForTablePrimitive(ORVCLayoutTablePrimitive*) { return {}; }
     // The data of a row for dragging and copying; nothing leaves the row out.
     virtual std::optional<ORVMPasteboardItem> tablePrimitivePasteboardItemForRowAtIndexPath(ORVCLayoutTablePrimitive*,
-                                                                                         const ORVCLayoutRowIndexPath&)
+                                                                                            const ORVCLayoutRowIndexPath&)
     {
         return std::nullopt;
     }

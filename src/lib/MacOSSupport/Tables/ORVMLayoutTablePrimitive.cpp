@@ -379,24 +379,28 @@ bool ORVMLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(ORVCLayout
         return any;
     }
     ORVCLayoutRootHost* host = viewHost();
-    return host ? ORVCLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(host, adjustRectForSubPanelPrimitives(visibleRect), animated)
-                : false;
+    return host
+        ? ORVCLayoutTablePrimitive::subPrimtivesAddPlatformViewToSuperview(host, adjustRectForSubPanelPrimitives(visibleRect), animated)
+        : false;
 }
 
 bool ORVMLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                                                           const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets)
+                                                                           const ORVCLayoutRect& visibleRect,
+                                                                           ORVCLayoutInsetMetrics chromeInsets)
 {
     if (!viewInfo()) {
         if (!m_laidOutOverPages)
-            return ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect, chromeInsets);
+            return ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect,
+                                                                                         chromeInsets);
         givePagedPrimitivesWidgets();
-        const bool any = ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect, chromeInsets);
+        const bool any =
+            ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(superview, possiblyVisible, visibleRect, chromeInsets);
         placePagedPrimitiveWidgets(superview);
         return any;
     }
     ORVCLayoutRootHost* host = viewHost();
     return host ? ORVCLayoutTablePrimitive::subPrimtivesPositionPlatformViewInSuperview(
-                      host, possiblyVisible, adjustRectForSubPanelPrimitives(visibleRect), chromeInsets)
+               host, possiblyVisible, adjustRectForSubPanelPrimitives(visibleRect), chromeInsets)
                 : false;
 }
 

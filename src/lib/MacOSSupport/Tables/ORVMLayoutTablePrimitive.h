@@ -77,8 +77,8 @@ public:
     ORVCLayoutNativeViewPtr useNSViewFromCache() override;
     void returnNSViewToCache(const ORVCLayoutNativeViewPtr& view) override;
     bool subPrimtivesAddPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated) override;
-    bool subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible,
-                                                     const ORVCLayoutRect& visibleRect, ORVCLayoutInsetMetrics chromeInsets) override;
+    bool subPrimtivesPositionPlatformViewInSuperview(ORVCLayoutRootHost* superview, bool possiblyVisible, const ORVCLayoutRect& visibleRect,
+                                                     ORVCLayoutInsetMetrics chromeInsets) override;
     bool subPrimtivesPrunePlatformViewFromSuperview(ORVCLayoutRootHost* superview) override;
     bool subPrimtivesRemovePlatformViewFromSuperview(ORVCLayoutRootHost* superview, bool animated) override;
 

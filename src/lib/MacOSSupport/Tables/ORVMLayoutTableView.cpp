@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -112,9 +112,8 @@ ORVMLayoutTableView::ORVMLayoutTableView(ORVMLayoutTablePrimitive* table)
       m_pressedRow(ORVCLayoutNotFound), m_lastRow(ORVCLayoutNotFound), m_dropRow(ORVCLayoutNotFound)
 {
     // Actions sent along the chain from the table reach its delegate first when it is a responder.
-    ORVMActionRouter::setResponderProviderForWidget(this, [this]() -> ORVMResponder* {
-        return m_table ? dynamic_cast<ORVMResponder*>(m_table->delegate().get()) : nullptr;
-    });
+    ORVMActionRouter::setResponderProviderForWidget(
+        this, [this]() -> ORVMResponder* { return m_table ? dynamic_cast<ORVMResponder*>(m_table->delegate().get()) : nullptr; });
     m_autoScrollTimer.setInterval(50);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, [this] { (void)autoScrollStep(); });
     setFocusPolicy(table && table->wantsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus);
@@ -341,8 +340,8 @@ bool ORVMLayoutTableView::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     const QEvent::Type type = event->type();
-    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove ||
-                       type == QEvent::MouseButtonRelease;
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove
+        || type == QEvent::MouseButtonRelease;
     if (type == QEvent::ChildAdded && widget && isAncestorOf(widget)) {
         // A control a row's panel shows later is watched too.
         QObject* child = static_cast<QChildEvent*>(event)->child();
@@ -399,15 +398,14 @@ void ORVMLayoutTableView::keyPressEvent(QKeyEvent* event)
     }
     // Copy, Cut and Paste go along the action chain first (the table's delegate and whoever owns
     // the table); a responder that takes the command runs it when it is enabled, else it beeps.
-    const QString clipboardAction = event->matches(QKeySequence::Copy)    ? QStringLiteral("copy:")
-                                    : event->matches(QKeySequence::Cut)   ? QStringLiteral("cut:")
-                                    : event->matches(QKeySequence::Paste) ? QStringLiteral("paste:")
-                                                                          : QString();
+    const QString clipboardAction = event->matches(QKeySequence::Copy) ? QStringLiteral("copy:")
+        : event->matches(QKeySequence::Cut)                            ? QStringLiteral("cut:")
+        : event->matches(QKeySequence::Paste)                          ? QStringLiteral("paste:")
+                                                                       : QString();
     if (!clipboardAction.isEmpty()) {
         const QList<ORVMResponder*> chain = ORVMActionRouter::responderChain(this);
-        const auto taker = std::find_if(chain.begin(), chain.end(), [&](ORVMResponder* responder) {
-            return responder->respondsToAction(clipboardAction);
-        });
+        const auto taker = std::find_if(chain.begin(), chain.end(),
+                                        [&](ORVMResponder* responder) { return responder->respondsToAction(clipboardAction); });
         if (taker != chain.end()) {
             if ((*taker)->validateAction({clipboardAction, nullptr}).value_or(false))
                 (void)(*taker)->performAction(clipboardAction, ORVMCommand(this));
@@ -692,7 +690,10 @@ void ORVMLayoutTableView::showDynamicSelectionIndicatorForRows(const std::set<qu
 {
     if (!m_table)
         return;
-    ORVCLayoutIndexSet visible = m_table->rowIndexesForRect([&] { const QRectF visibleRect = visibleTableRect(); return ORVCLayoutRect(visibleRect.x(), visibleRect.y(), visibleRect.width(), visibleRect.height()); }());
+    ORVCLayoutIndexSet visible = m_table->rowIndexesForRect([&] {
+        const QRectF visibleRect = visibleTableRect();
+        return ORVCLayoutRect(visibleRect.x(), visibleRect.y(), visibleRect.width(), visibleRect.height());
+    }());
     ORVMLayoutTableViewDropIndicator* indicator = ensureDropIndicator();
     const ORVCLayoutIndexSet& selected = m_table->selectedRowIndexes();
     const quint64 count = m_table->numberOfRows();
@@ -874,8 +875,8 @@ bool ORVMLayoutTableView::pasteFromClipboard(QClipboard* clipboard)
         const ORVCLayoutIndexSet& selected = m_table->selectedRowIndexes();
         const quint64 row = selected.empty() ? m_table->numberOfRows() : *selected.rbegin() + 1;
         info.location = m_table->frameForRowIndex(std::min(row, m_table->numberOfRows() - 1)).toQRectF().center();
-        taken = m_table->validateDrop(info, row, ORVMLayoutTableDropAbove) != Qt::IgnoreAction &&
-                m_table->performDragOperation(info, row, ORVMLayoutTableDropAbove);
+        taken = m_table->validateDrop(info, row, ORVMLayoutTableDropAbove) != Qt::IgnoreAction
+            && m_table->performDragOperation(info, row, ORVMLayoutTableDropAbove);
     }
     if (!taken)
         ORVMBeep();

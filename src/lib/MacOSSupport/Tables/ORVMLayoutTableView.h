@@ -16,8 +16,8 @@
 
 #include "Layout/Host/ORVCLayoutRootHost.h"
 
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -153,7 +153,7 @@ private:
     bool m_mayDrag = false;
     qint64 m_dragExtension = 0;
     QPointer<QWidget> m_redirectedWidget; // a row widget whose press the table took
-    QPointer<QWidget> m_focusBeforePress;  // set while Qt's focus change for a press is pending
+    QPointer<QWidget> m_focusBeforePress; // set while Qt's focus change for a press is pending
     QPointer<QWidget> m_focusTakenByPress;
     QPointer<QMenu> m_menu;
     quint64 m_dropRow;

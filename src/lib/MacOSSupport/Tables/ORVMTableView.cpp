@@ -1,14 +1,14 @@
 #include "MacOSSupport/Tables/ORVMTableView.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QLinearGradient>
-#include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 
 namespace {
 QFont ORVMTableViewMessageFont()
@@ -107,8 +107,7 @@ void ORVMTableView::focusMoved(QWidget* now)
     if (row < 0 || !selectionModel())
         return;
     // Replaces the selection; a focus outside the rows changes nothing.
-    selectionModel()->select(model()->index(row, 0, rootIndex()),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(model()->index(row, 0, rootIndex()), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QRectF ORVMTableView::emptyMessageBox(const QSize& size) const

@@ -1,14 +1,14 @@
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLButtonBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLCheckboxBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLDateFieldBuilder.h"
-#include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
-#include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLMenuButtonBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLPopUpButtonBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutXMLSearchFieldBuilder.h"
+#include "MacOSSupport/Controls/ORVMLayoutXMLTextFieldBuilder.h"
 #include "MacOSSupport/Placement/ORVMLayoutXMLPlacementPanelBuilders.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
@@ -37,23 +37,37 @@ void ORVMLayoutElements::initializeMacLayout()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("panel"), [] { return std::make_unique<ORVMLayoutXMLPanelBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("label"), [] { return std::make_unique<ORVMLayoutXMLLabelBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line"), [] { return std::make_unique<ORVMLayoutXMLLineBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("placeholder"), [] { return std::make_unique<ORVPLayoutXMLPlaceholderBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("graphic"), [] { return std::make_unique<ORVMLayoutXMLGraphicBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("placeholder"),
+                                                     [] { return std::make_unique<ORVPLayoutXMLPlaceholderBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("graphic"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLGraphicBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("table"), [] { return std::make_unique<ORVCLayoutXMLTableBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("checkbox"), [] { return std::make_unique<ORVMLayoutXMLCheckboxBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("button"), [] { return std::make_unique<ORVMLayoutXMLButtonBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"), [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"), [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"), [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("datefield"), [] { return std::make_unique<ORVMLayoutXMLDateFieldBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("popup"), [] { return std::make_unique<ORVMLayoutXMLPopUpButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("checkbox"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLCheckboxBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("button"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("radio"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLRadioButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("activity"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLActivityBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("textfield"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLTextFieldBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("datefield"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLDateFieldBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("popup"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLPopUpButtonBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu"), [] { return std::make_unique<ORVMLayoutMenuBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-item"), [] { return std::make_unique<ORVMLayoutMenuItemBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"), [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"), [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("searchfield"), [] { return std::make_unique<ORVMLayoutXMLSearchFieldBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-item"),
+                                                     [] { return std::make_unique<ORVMLayoutMenuItemBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-separator"),
+                                                     [] { return std::make_unique<ORVMLayoutMenuSeparatorBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("menu-button"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLMenuButtonBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("searchfield"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLSearchFieldBuilder>(); });
     ORVMLayoutPlacementElements::registerElements();
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("styled-label"), [] { return std::make_unique<ORVMLayoutXMLTextViewBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("styled-label"),
+                                                     [] { return std::make_unique<ORVMLayoutXMLTextViewBuilder>(); });
 }
 
 std::optional<QMarginsF> ORVMLayoutElements::readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes)

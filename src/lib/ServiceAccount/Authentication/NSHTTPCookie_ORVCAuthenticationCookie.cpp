@@ -11,21 +11,22 @@ namespace {
 bool isCookieOctet(QChar character)
 {
     const char16_t c = character.unicode();
-    return c == 0x21 || (c >= 0x23 && c <= 0x2B) || (c >= 0x2D && c <= 0x3A) || (c >= 0x3C && c <= 0x5B)
-        || (c >= 0x5D && c <= 0x7E);
+    return c == 0x21 || (c >= 0x23 && c <= 0x2B) || (c >= 0x2D && c <= 0x3A) || (c >= 0x3C && c <= 0x5B) || (c >= 0x5D && c <= 0x7E);
 }
 
 QString defaultCookieDomain()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        orv::UserDefaults::standard().registerDefaults(
-            {{ORVCAuthenticationCookieDefaultDomainKey, QStringLiteral("orvworks.com")}});
+        orv::UserDefaults::standard().registerDefaults({{ORVCAuthenticationCookieDefaultDomainKey, QStringLiteral("orvworks.com")}});
     });
     return orv::UserDefaults::standard().stringForKey(ORVCAuthenticationCookieDefaultDomainKey);
 }
 
-int effectivePort(const QUrl& url) { return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80); }
+int effectivePort(const QUrl& url)
+{
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
 
 // Opens the jar's own domain check to this file.
 class CookieValidator : public QNetworkCookieJar {

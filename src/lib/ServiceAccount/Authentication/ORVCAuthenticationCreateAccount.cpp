@@ -25,9 +25,8 @@ QByteArray ORVCAuthenticationCreateAccount::HTTPBodyData()
             *field = QLatin1String("");
     }
     const QString body = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><user>")
-        + createElement("password-confirmation", passwordConfirmation) + createElement("password", password)
-        + createElement("login", login) + createElement("default-email-address", email)
-        + createElement("first-name", firstName) + createElement("last-name", lastName)
+        + createElement("password-confirmation", passwordConfirmation) + createElement("password", password) + createElement("login", login)
+        + createElement("default-email-address", email) + createElement("first-name", firstName) + createElement("last-name", lastName)
         + createElement("challenge-question", challengeQuestion) + createElement("challenge-answer", challengeQuestionAnswer)
         + createElement("app-id", appBundleID) + createElement("subscribe", subscribe ? QStringLiteral("true") : QStringLiteral("false"))
         + QStringLiteral("</user>");
@@ -60,10 +59,8 @@ bool ORVCAuthenticationCreateAccount::createAccount(orv::Error* error)
 
 QStringList ORVCAuthenticationCreateAccount::challengeQuestions()
 {
-    return {ORVCLocalizedString("What is your Mother's middle name?"),
-            ORVCLocalizedString("What was your high school mascot?"),
-            ORVCLocalizedString("What was the make of your first car?"),
-            ORVCLocalizedString("In what city did you first meet your spouse?"),
-            ORVCLocalizedString("What is your Father's middle name?"),
-            ORVCLocalizedString("What was the name of your first pet?")};
+    return {
+        ORVCLocalizedString("What is your Mother's middle name?"),   ORVCLocalizedString("What was your high school mascot?"),
+        ORVCLocalizedString("What was the make of your first car?"), ORVCLocalizedString("In what city did you first meet your spouse?"),
+        ORVCLocalizedString("What is your Father's middle name?"),   ORVCLocalizedString("What was the name of your first pet?")};
 }

@@ -11,8 +11,8 @@ QByteArray ORVCAuthenticationDeleteAccount::HTTPBodyData(const QString& password
 bool ORVCAuthenticationDeleteAccount::deleteAccountForAuthenticationTokenString(const QString& token, const QString& password,
                                                                                 orv::Error* error)
 {
-    const ORVCAuthenticationExchange exchange = ORVCAuthenticationExchange::send(
-        m_serverURL, QStringLiteral("users/delete"), "DELETE", HTTPBodyData(password), token);
+    const ORVCAuthenticationExchange exchange =
+        ORVCAuthenticationExchange::send(m_serverURL, QStringLiteral("users/delete"), "DELETE", HTTPBodyData(password), token);
     if (exchange.refusedAsInsecure) {
         ORVCAuthenticationSetErrorIfEmpty(error, exchange.transportError);
         return false;

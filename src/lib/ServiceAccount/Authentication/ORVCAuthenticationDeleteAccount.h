@@ -17,8 +17,7 @@ public:
     static QByteArray HTTPBodyData(const QString& password);
     // A lost connection reads as an unreadable answer (status 7); the status error goes into
     // `error` only when it is still empty.
-    [[nodiscard]] bool deleteAccountForAuthenticationTokenString(const QString& token, const QString& password,
-                                                                 orv::Error* error);
+    [[nodiscard]] bool deleteAccountForAuthenticationTokenString(const QString& token, const QString& password, orv::Error* error);
 
     const QUrl& serverURL() const { return m_serverURL; }
 

@@ -9,9 +9,8 @@ QList<QNetworkCookie> ORVCAuthenticationExchange::cookies() const
     return response ? ORVC_cookiesSetByResponse(*response, requestURL) : QList<QNetworkCookie>();
 }
 
-ORVCAuthenticationExchange ORVCAuthenticationExchange::send(const QUrl& serverURL, const QString& resource,
-                                                            const QByteArray& method, const QByteArray& body,
-                                                            const QString& token,
+ORVCAuthenticationExchange ORVCAuthenticationExchange::send(const QUrl& serverURL, const QString& resource, const QByteArray& method,
+                                                            const QByteArray& body, const QString& token,
                                                             const QList<QPair<QByteArray, QByteArray>>& headerFields)
 {
     ORVCAuthenticationExchange exchange;

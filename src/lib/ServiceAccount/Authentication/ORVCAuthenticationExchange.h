@@ -31,9 +31,8 @@ struct ORVCAuthenticationExchange {
     QList<QNetworkCookie> cookies() const;
 
     // One request. Header fields go out in the given order; without any, "Content-Type" alone.
-    static ORVCAuthenticationExchange send(const QUrl& serverURL, const QString& resource, const QByteArray& method,
-                                           const QByteArray& body, const QString& token = QString(),
-                                           const QList<QPair<QByteArray, QByteArray>>& headerFields = {});
+    static ORVCAuthenticationExchange send(const QUrl& serverURL, const QString& resource, const QByteArray& method, const QByteArray& body,
+                                           const QString& token = QString(), const QList<QPair<QByteArray, QByteArray>>& headerFields = {});
 };
 
 // An error of the account service: the status as code, the description given.

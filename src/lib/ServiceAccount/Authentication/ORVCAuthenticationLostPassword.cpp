@@ -16,8 +16,8 @@ bool ORVCAuthenticationLostPassword::sendLostPasswordEmail(const QString& email,
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/xml")},
         {QByteArrayLiteral("User-Agent"),
          QByteArrayLiteral("Mozilla/5.0 (Macintosh; U; Intel Mac OS X 10_6_6; en-us) AppleWebKit/533.19.4 (KHTML, like Gecko)")}};
-    const ORVCAuthenticationExchange exchange = ORVCAuthenticationExchange::send(
-        m_serverURL, QStringLiteral("sendlostpassword"), "POST", HTTPBodyData(email), QString(), headerFields);
+    const ORVCAuthenticationExchange exchange = ORVCAuthenticationExchange::send(m_serverURL, QStringLiteral("sendlostpassword"), "POST",
+                                                                                 HTTPBodyData(email), QString(), headerFields);
     if (exchange.transportError)
         return orv::setError(error, exchange.transportError);
     const auto parser = ORVCAuthenticationParseAnswer(exchange);

@@ -9,18 +9,24 @@
 
 namespace {
 
-enum ValidationCode : qint64 { TooLong = 10, TooShort = 20, Blank = 30, ConfirmationDiffers = 40, Taken = 50, BadlyFormed = 60 };
+enum ValidationCode : qint64 {
+    TooLong = 10,
+    TooShort = 20,
+    Blank = 30,
+    ConfirmationDiffers = 40,
+    Taken = 50,
+    BadlyFormed = 60
+};
 
 using ValidationTable = QHash<QString, QHash<qint64, const char*>>;
 
 const ValidationTable& validationTable()
 {
     static const ValidationTable table = [] {
-        const QHash<qint64, const char*> password = {
-            {TooLong, "Password is too long (must be less than 50 characters)"},
-            {TooShort, "Password is too short (must be at least 6 characters)"},
-            {Blank, "Password can't be blank"},
-            {ConfirmationDiffers, "Passwords must match"}};
+        const QHash<qint64, const char*> password = {{TooLong, "Password is too long (must be less than 50 characters)"},
+                                                     {TooShort, "Password is too short (must be at least 6 characters)"},
+                                                     {Blank, "Password can't be blank"},
+                                                     {ConfirmationDiffers, "Passwords must match"}};
         return ValidationTable{
             {"first_name",
              {{TooLong, "First name is too long (must be less than 50 characters)"},
@@ -53,13 +59,18 @@ const ValidationTable& validationTable()
     return table;
 }
 
-qint64 leadingInteger(const QString& text) { return ORVFXMLParser::integerValueForString(text).value_or(0); }
+qint64 leadingInteger(const QString& text)
+{
+    return ORVFXMLParser::integerValueForString(text).value_or(0);
+}
 
 QString trimmedLineBreaks(const QString& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    const auto isLineBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85); };
+    const auto isLineBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85);
+    };
     while (start < end && isLineBreak(text[start]))
         ++start;
     while (end > start && isLineBreak(text[end - 1]))
@@ -69,10 +80,7 @@ QString trimmedLineBreaks(const QString& text)
 
 } // namespace
 
-ORVCAuthenticationResultsParser::ORVCAuthenticationResultsParser(QByteArray xmlData)
-    : m_xmlData(std::move(xmlData))
-{
-}
+ORVCAuthenticationResultsParser::ORVCAuthenticationResultsParser(QByteArray xmlData) : m_xmlData(std::move(xmlData)) {}
 
 void ORVCAuthenticationResultsParser::parse()
 {
@@ -118,9 +126,8 @@ void ORVCAuthenticationResultsParser::parserDidStartElement(ORVCXMLEventParser&,
         m_foundResultElement = true;
     else if (elementName == QLatin1String("field"))
         // A field without its attributes is recorded with empty entries (and the fallback sentence).
-        m_currentFieldDictionary = QVariantMap{
-            {ORVCAuthenticationValidationErrorCode, attributes.value(QStringLiteral("error"))},
-            {ORVCAuthenticationValidationErrorField, attributes.value(QStringLiteral("name"))}};
+        m_currentFieldDictionary = QVariantMap{{ORVCAuthenticationValidationErrorCode, attributes.value(QStringLiteral("error"))},
+                                               {ORVCAuthenticationValidationErrorField, attributes.value(QStringLiteral("name"))}};
 }
 
 void ORVCAuthenticationResultsParser::parserFoundCharacters(ORVCXMLEventParser&, const QString& text)

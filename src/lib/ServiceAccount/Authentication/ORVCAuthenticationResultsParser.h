@@ -53,8 +53,7 @@ public:
     // "yyyy-MM-d HH:mm:ss zzz" in en_US_POSIX; nothing for text that does not match.
     static std::optional<orv::Date> expirationDateFromString(const QString& text);
 
-    void parserDidStartElement(ORVCXMLEventParser& parser, const QString& elementName,
-                               const ORVFXMLAttributes& attributes) override;
+    void parserDidStartElement(ORVCXMLEventParser& parser, const QString& elementName, const ORVFXMLAttributes& attributes) override;
     void parserDidEndElement(ORVCXMLEventParser& parser, const QString& elementName) override;
     void parserFoundCharacters(ORVCXMLEventParser& parser, const QString& text) override;
 

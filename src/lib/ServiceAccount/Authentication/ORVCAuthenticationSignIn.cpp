@@ -6,12 +6,12 @@
 #include "ServiceAccount/Authentication/ORVCLocalizedString.h"
 #include "ServiceAccount/Authentication/ORVCSecretText.h"
 
-ORVCAuthenticationSignIn::ORVCAuthenticationSignIn(QUrl serverURL)
-    : m_serverURL(std::move(serverURL))
-{
-}
+ORVCAuthenticationSignIn::ORVCAuthenticationSignIn(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 
-ORVCAuthenticationSignIn::~ORVCAuthenticationSignIn() { ORVC_clearSecret(m_password); }
+ORVCAuthenticationSignIn::~ORVCAuthenticationSignIn()
+{
+    ORVC_clearSecret(m_password);
+}
 
 QByteArray ORVCAuthenticationSignIn::HTTPSignInBodyData() const
 {
@@ -29,8 +29,7 @@ bool ORVCAuthenticationSignIn::signInWithLogin(const QString& login, const QStri
     m_password = password;
     QByteArray body = HTTPSignInBodyData();
     ORVC_clearSecret(m_password);
-    const ORVCAuthenticationExchange exchange =
-        ORVCAuthenticationExchange::send(m_serverURL, QStringLiteral("sessions"), "POST", body);
+    const ORVCAuthenticationExchange exchange = ORVCAuthenticationExchange::send(m_serverURL, QStringLiteral("sessions"), "POST", body);
     ORVC_clearSecret(body);
 
     if (!exchange.body) {
@@ -50,8 +49,7 @@ bool ORVCAuthenticationSignIn::signInWithLogin(const QString& login, const QStri
     if (status == ORVCAuthenticationStatusSuccess && m_authenticationToken)
         return true;
     if (!m_authenticationToken) {
-        return orv::setError(error, ORVCAuthenticationStatusError(
-                                        status, ORVCLocalizedString("Authentication token was not received.")));
+        return orv::setError(error, ORVCAuthenticationStatusError(status, ORVCLocalizedString("Authentication token was not received.")));
     }
     orv::Error failure = ORVCAuthenticationStatusError(status, localizedServerResponseForStatus(status));
     const QString suggestion = localizedServerRecoverySuggestionForStatus(status);
@@ -63,22 +61,34 @@ bool ORVCAuthenticationSignIn::signInWithLogin(const QString& login, const QStri
 QString ORVCAuthenticationSignIn::localizedServerResponseForStatus(qint64 status)
 {
     switch (status) {
-    case 0: return ORVCLocalizedString("The operation was successful.");
-    case 1: return ORVCLocalizedString("The user is locked out; they need to verify their email.");
-    case 2: return ORVCLocalizedString("Invalid login and password combination.");
-    case 3: return ORVCLocalizedString("Connection failed.");
-    case 4: return ORVCLocalizedString("Could not find a user for the authenticity token.");
-    case 5: return ORVCLocalizedString("The password is invalid.");
-    case 6: return ORVCLocalizedString("Validation failed.");
-    case 7: return ORVCLocalizedString("The server returned an unrecognized format. The server could be down.");
-    case 8: return ORVCLocalizedString("An unknown error occured. Please try again later.");
-    case 9: return ORVCLocalizedString("The login and/or email are incorrect. The user was not found.");
-    case 10: return ORVCLocalizedString("The email address is already verified.");
-    case 11: return ORVCLocalizedString("Temporary status has expired.");
-    case 12: return ORVCLocalizedString("Too many failed login attempts. Please try again shortly.");
+    case 0:
+        return ORVCLocalizedString("The operation was successful.");
+    case 1:
+        return ORVCLocalizedString("The user is locked out; they need to verify their email.");
+    case 2:
+        return ORVCLocalizedString("Invalid login and password combination.");
+    case 3:
+        return ORVCLocalizedString("Connection failed.");
+    case 4:
+        return ORVCLocalizedString("Could not find a user for the authenticity token.");
+    case 5:
+        return ORVCLocalizedString("The password is invalid.");
+    case 6:
+        return ORVCLocalizedString("Validation failed.");
+    case 7:
+        return ORVCLocalizedString("The server returned an unrecognized format. The server could be down.");
+    case 8:
+        return ORVCLocalizedString("An unknown error occured. Please try again later.");
+    case 9:
+        return ORVCLocalizedString("The login and/or email are incorrect. The user was not found.");
+    case 10:
+        return ORVCLocalizedString("The email address is already verified.");
+    case 11:
+        return ORVCLocalizedString("Temporary status has expired.");
+    case 12:
+        return ORVCLocalizedString("Too many failed login attempts. Please try again shortly.");
     default:
-        return ORVCLocalizedString(
-            "An unknown error occurred. Please make sure you have the latest version of this software.");
+        return ORVCLocalizedString("An unknown error occurred. Please make sure you have the latest version of this software.");
     }
 }
 

@@ -19,7 +19,9 @@ class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationToken : public orv::KeyedCodi
 public:
     ORVCAuthenticationToken() = default;
     ORVCAuthenticationToken(QString tokenString, std::optional<orv::Date> expirationDate)
-        : m_tokenString(std::move(tokenString)), m_expirationDate(expirationDate) {}
+        : m_tokenString(std::move(tokenString)), m_expirationDate(expirationDate)
+    {
+    }
 
     const QString& tokenString() const { return m_tokenString; }
     void setTokenString(const QString& tokenString) { m_tokenString = tokenString; }

@@ -17,8 +17,8 @@ public:
     // Always answers a response: after a transport failure status 3 with the failure's text as
     // message (and the failure in `error`); otherwise the answer's status, message, profile
     // fields and cookies, with the status error in `error` (when still empty) unless it is 0.
-    [[nodiscard]] std::shared_ptr<ORVCAuthenticationUserInfoServerResponse>
-    getUserInfoForAuthenticationTokenString(const QString& token, orv::Error* error);
+    [[nodiscard]] std::shared_ptr<ORVCAuthenticationUserInfoServerResponse> getUserInfoForAuthenticationTokenString(const QString& token,
+                                                                                                                    orv::Error* error);
 
     const QUrl& serverURL() const { return m_serverURL; }
 

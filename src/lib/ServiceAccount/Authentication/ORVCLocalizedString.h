@@ -5,4 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-inline QString ORVCLocalizedString(const char* english) { return QCoreApplication::translate("Localizable", english); }
+inline QString ORVCLocalizedString(const char* english)
+{
+    return QCoreApplication::translate("Localizable", english);
+}

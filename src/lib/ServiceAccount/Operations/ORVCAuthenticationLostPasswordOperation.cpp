@@ -1,8 +1,7 @@
 #include "ServiceAccount/Operations/ORVCAuthenticationLostPasswordOperation.h"
 
 ORVCAuthenticationLostPasswordOperation::ORVCAuthenticationLostPasswordOperation(QUrl serverURL, QString email)
-    : m_email(std::move(email))
-    , m_lostPassword(std::move(serverURL))
+    : m_email(std::move(email)), m_lostPassword(std::move(serverURL))
 {
 }
 

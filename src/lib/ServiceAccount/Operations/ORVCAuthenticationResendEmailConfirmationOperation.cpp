@@ -1,8 +1,7 @@
 #include "ServiceAccount/Operations/ORVCAuthenticationResendEmailConfirmationOperation.h"
 
 ORVCAuthenticationResendEmailConfirmationOperation::ORVCAuthenticationResendEmailConfirmationOperation(const QString& login,
-                                                                                                       const QString& email,
-                                                                                                       QUrl serverURL)
+                                                                                                       const QString& email, QUrl serverURL)
     : m_sendEmail(std::move(serverURL))
 {
     m_sendEmail.email = email;

@@ -3,13 +3,14 @@
 #include "ServiceAccount/Authentication/ORVCSecretText.h"
 
 ORVCAuthenticationSignInOperation::ORVCAuthenticationSignInOperation(QString login, QString password, QUrl serverURL)
-    : m_login(std::move(login))
-    , m_password(std::move(password))
-    , m_serverURL(std::move(serverURL))
+    : m_login(std::move(login)), m_password(std::move(password)), m_serverURL(std::move(serverURL))
 {
 }
 
-ORVCAuthenticationSignInOperation::~ORVCAuthenticationSignInOperation() { ORVC_clearSecret(m_password); }
+ORVCAuthenticationSignInOperation::~ORVCAuthenticationSignInOperation()
+{
+    ORVC_clearSecret(m_password);
+}
 
 std::shared_ptr<ORVCAuthenticationToken> ORVCAuthenticationSignInOperation::authenticationToken() const
 {

@@ -2,8 +2,7 @@
 
 ORVCAuthenticationUpdateAccountOperation::ORVCAuthenticationUpdateAccountOperation(
     const ORVCAuthenticationAccountChanges& changes, QUrl serverURL, std::shared_ptr<ORVCAuthenticationToken> authenticationToken)
-    : m_updateAccount(std::move(serverURL))
-    , m_authenticationToken(std::move(authenticationToken))
+    : m_updateAccount(std::move(serverURL)), m_authenticationToken(std::move(authenticationToken))
 {
     m_updateAccount.password = changes.password;
     m_updateAccount.login = changes.login;

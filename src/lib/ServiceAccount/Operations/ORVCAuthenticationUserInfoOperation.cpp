@@ -1,9 +1,7 @@
 #include "ServiceAccount/Operations/ORVCAuthenticationUserInfoOperation.h"
 
 ORVCAuthenticationUserInfoOperation::ORVCAuthenticationUserInfoOperation(QString tokenString, QUrl serverURL)
-    : m_serverURL(std::move(serverURL))
-    , m_request(m_serverURL)
-    , m_tokenString(std::move(tokenString))
+    : m_serverURL(std::move(serverURL)), m_request(m_serverURL), m_tokenString(std::move(tokenString))
 {
 }
 

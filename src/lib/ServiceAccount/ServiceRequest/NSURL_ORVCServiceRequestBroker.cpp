@@ -26,8 +26,7 @@ QUrl ORVC_serviceURLByAppendingPath(const QUrl& baseURL, const QString& path)
 
 bool ORVC_isSecureServiceURL(const QUrl& url)
 {
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-        && !url.host().isEmpty();
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
 }
 
 orv::Error ORVC_insecureServiceURLError(const QUrl& url)

@@ -10,17 +10,16 @@
 
 #include <mutex>
 
-const QString ORVCCommonServiceRequestXML = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<request>\n"
-    "\t<sender>\n"
-    "\t\t<device-id>%1</device-id>\n"
-    "\t\t<compatible-service-version>%2</compatible-service-version>\n"
-    "\t\t<client-id>%3</client-id>\n"
-    "\t\t<client-version>%4</client-version>\n"
-    "\t</sender>\n"
-    "\t<message></message>\n"
-    "</request>");
+const QString ORVCCommonServiceRequestXML = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                           "<request>\n"
+                                                           "\t<sender>\n"
+                                                           "\t\t<device-id>%1</device-id>\n"
+                                                           "\t\t<compatible-service-version>%2</compatible-service-version>\n"
+                                                           "\t\t<client-id>%3</client-id>\n"
+                                                           "\t\t<client-version>%4</client-version>\n"
+                                                           "\t</sender>\n"
+                                                           "\t<message></message>\n"
+                                                           "</request>");
 
 namespace {
 
@@ -28,12 +27,11 @@ const QString emptyMessage = QStringLiteral("<message></message>");
 
 orv::Error statusError(int statusCode)
 {
-    return orv::Error(
-        orv::NSURLErrorDomain, ORVCURLErrorBadServerResponse,
-        {{QStringLiteral("statusCode"), statusCode},
-         {QStringLiteral("statusDescription"), orv::URLResponse::localizedStringForStatusCode(statusCode)},
-         {orv::NSLocalizedDescriptionKey,
-          QStringLiteral("An unexpected server error prevented the request from completing (%1).").arg(statusCode)}});
+    return orv::Error(orv::NSURLErrorDomain, ORVCURLErrorBadServerResponse,
+                      {{QStringLiteral("statusCode"), statusCode},
+                       {QStringLiteral("statusDescription"), orv::URLResponse::localizedStringForStatusCode(statusCode)},
+                       {orv::NSLocalizedDescriptionKey,
+                        QStringLiteral("An unexpected server error prevented the request from completing (%1).").arg(statusCode)}});
 }
 
 } // namespace
@@ -41,28 +39,27 @@ orv::Error statusError(int statusCode)
 void ORVCServiceRequest::registerDefaults()
 {
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        orv::UserDefaults::standard().registerDefaults({{ORVServiceRequestTimeoutDefault, 120.0}});
-    });
+    std::call_once(registered, [] { orv::UserDefaults::standard().registerDefaults({{ORVServiceRequestTimeoutDefault, 120.0}}); });
 }
 
 ORVCServiceRequest::ORVCServiceRequest(std::shared_ptr<ORVCServiceRequestBroker> broker)
-    : m_broker(std::move(broker))
-    , m_session(ORVFURLSession::create(ORVFURLSession::Configuration::Ephemeral))
+    : m_broker(std::move(broker)), m_session(ORVFURLSession::create(ORVFURLSession::Configuration::Ephemeral))
 {
     registerDefaults();
     m_timeoutInterval = float(orv::UserDefaults::standard().doubleForKey(ORVServiceRequestTimeoutDefault));
 }
 
-ORVCServiceRequest::~ORVCServiceRequest() { m_session->invalidateSessionCancelingTasks(false); }
+ORVCServiceRequest::~ORVCServiceRequest()
+{
+    m_session->invalidateSessionCancelingTasks(false);
+}
 
 QByteArray ORVCServiceRequest::requestBodyWithMessage(const QString& message) const
 {
     const auto escaped = [](const QString& value) { return orvfStringByEscapingStandardXMLEntities(value); };
-    QString body = ORVCCommonServiceRequestXML.arg(escaped(orvfDeviceIdentifier()),
-                                                   escaped(m_broker ? m_broker->serviceVersion() : QString()),
-                                                   escaped(m_broker ? m_broker->applicationId() : QString()),
-                                                   escaped(m_broker ? m_broker->applicationVersion() : QString()));
+    QString body = ORVCCommonServiceRequestXML.arg(
+        escaped(orvfDeviceIdentifier()), escaped(m_broker ? m_broker->serviceVersion() : QString()),
+        escaped(m_broker ? m_broker->applicationId() : QString()), escaped(m_broker ? m_broker->applicationVersion() : QString()));
     if (!message.isNull()) {
         const qsizetype at = body.lastIndexOf(emptyMessage);
         body.replace(at, emptyMessage.size(), QStringLiteral("<message>") + message + QStringLiteral("</message>"));
@@ -103,8 +100,7 @@ std::optional<QByteArray> ORVCServiceRequest::startWithURL(const QUrl& url, cons
     return body;
 }
 
-std::optional<QByteArray> ORVCServiceRequest::startServiceRequest(const orv::URLRequest& request,
-                                                                  std::optional<orv::URLResponse>* response,
+std::optional<QByteArray> ORVCServiceRequest::startServiceRequest(const orv::URLRequest& request, std::optional<orv::URLResponse>* response,
                                                                   orv::Error* error)
 {
     auto kept = std::make_shared<orv::Error>();
@@ -129,11 +125,14 @@ std::optional<QByteArray> ORVCServiceRequest::startServiceRequest(const orv::URL
     return std::nullopt;
 }
 
-void ORVCServiceRequest::cancel() { m_session->invalidateSessionCancelingTasks(true); }
+void ORVCServiceRequest::cancel()
+{
+    m_session->invalidateSessionCancelingTasks(true);
+}
 
 void ORVCServiceRequest::logExchange(const QString& headerFormat, const QUrl& url, const QString& body) const
 {
-    const QString header = headerFormat.arg(ORVCServiceRequestLogClientName(),
-                                            url.adjusted(QUrl::RemoveUserInfo).toString(), ORVCServiceRequestLogDateText());
+    const QString header =
+        headerFormat.arg(ORVCServiceRequestLogClientName(), url.adjusted(QUrl::RemoveUserInfo).toString(), ORVCServiceRequestLogDateText());
     ORVCServiceRequestLog(header, ORVCServiceRequestMaskedText(body), m_loggingURL);
 }

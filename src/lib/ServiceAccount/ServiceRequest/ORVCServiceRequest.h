@@ -46,9 +46,8 @@ public:
     // is not https. After cancel(): nothing and no error.
     [[nodiscard]] std::optional<QByteArray> startWithURL(const QUrl& url, const QString& message, orv::Error* error = nullptr);
     // Runs one prepared request on this object's session and waits.
-    [[nodiscard]] std::optional<QByteArray> startServiceRequest(const orv::URLRequest& request,
-                                                                std::optional<orv::URLResponse>* response = nullptr,
-                                                                orv::Error* error = nullptr);
+    [[nodiscard]] std::optional<QByteArray>
+    startServiceRequest(const orv::URLRequest& request, std::optional<orv::URLResponse>* response = nullptr, orv::Error* error = nullptr);
     // Ends the session for good; a running exchange ends with the cancellation error.
     void cancel();
 

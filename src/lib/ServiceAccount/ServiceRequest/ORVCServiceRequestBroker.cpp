@@ -4,10 +4,8 @@
 
 ORVCServiceRequestBroker::ORVCServiceRequestBroker(QUrl serviceURL, QString serviceVersion, QString applicationId,
                                                    QString applicationVersion)
-    : m_serviceURL(std::move(serviceURL))
-    , m_serviceVersion(std::move(serviceVersion))
-    , m_applicationId(std::move(applicationId))
-    , m_applicationVersion(std::move(applicationVersion))
+    : m_serviceURL(std::move(serviceURL)), m_serviceVersion(std::move(serviceVersion)), m_applicationId(std::move(applicationId)),
+      m_applicationVersion(std::move(applicationVersion))
 {
 }
 

@@ -15,8 +15,7 @@ class ORV_SERVICE_ACCOUNT_EXPORT ORVCServiceRequestBroker : public std::enable_s
 public:
     ORVCServiceRequestBroker(QUrl serviceURL, QString serviceVersion, QString applicationId, QString applicationVersion);
     static std::shared_ptr<ORVCServiceRequestBroker> brokerWithServiceURL(const QUrl& serviceURL, const QString& serviceVersion,
-                                                                          const QString& applicationId,
-                                                                          const QString& applicationVersion);
+                                                                          const QString& applicationId, const QString& applicationVersion);
 
     // A new request object for this service (hold the broker in a std::shared_ptr).
     std::shared_ptr<ORVCServiceRequest> serviceRequest();

@@ -36,16 +36,15 @@ const QRegularExpression& questionAnswerBlock()
 
 const QRegularExpression& questionOrAnswer()
 {
-    static const QRegularExpression expression(QStringLiteral("(<(question|answer)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
-                                               everyLine);
+    static const QRegularExpression expression(QStringLiteral("(<(question|answer)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"), everyLine);
     return expression;
 }
 
 // token="…", password='…', notification-token="…" and the like.
 const QRegularExpression& secretAttribute()
 {
-    static const QRegularExpression expression(
-        QStringLiteral("(\\s(?:[\\w.-]*-)?(?:token|password)\\s*=\\s*)(\"[^\"]*\"|'[^']*')"), everyLine);
+    static const QRegularExpression expression(QStringLiteral("(\\s(?:[\\w.-]*-)?(?:token|password)\\s*=\\s*)(\"[^\"]*\"|'[^']*')"),
+                                               everyLine);
     return expression;
 }
 
@@ -118,8 +117,7 @@ QString ORVCServiceRequestLogDateText()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
-    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
 }
 
 void ORVCServiceRequestLog(const QString& header, const QString& body, const QUrl& logURL)

@@ -16,14 +16,13 @@ struct ResponseClassTable {
     {
         makers.insert(QStringLiteral("NSMutableArray"), [] { return ORVCServiceResponseInstance{QVariantList(), false, nullptr}; });
         makers.insert(QStringLiteral("NSMutableSet"), [] { return ORVCServiceResponseInstance{QVariantList(), true, nullptr}; });
-        makers.insert(QStringLiteral("NSMutableDictionary"),
-                      [] { return ORVCServiceResponseInstance{QVariantMap(), false, nullptr}; });
+        makers.insert(QStringLiteral("NSMutableDictionary"), [] { return ORVCServiceResponseInstance{QVariantMap(), false, nullptr}; });
         makers.insert(QStringLiteral("ORVCServiceResponseObject"), [] {
-            return ORVCServiceResponseInstance{orv::variantFromObject(std::make_shared<ORVCServiceResponseObject>()), false,
-                                               nullptr};
+            return ORVCServiceResponseInstance{orv::variantFromObject(std::make_shared<ORVCServiceResponseObject>()), false, nullptr};
         });
-        makers.insert(QStringLiteral("ORVCServiceResponseParser"),
-                      [] { return ORVCServiceResponseInstance{{}, false, std::make_shared<ORVCServiceResponseParser>()}; });
+        makers.insert(QStringLiteral("ORVCServiceResponseParser"), [] {
+            return ORVCServiceResponseInstance{{}, false, std::make_shared<ORVCServiceResponseParser>()};
+        });
     }
 };
 

@@ -35,8 +35,7 @@ public:
     static void registerClass(const QString& className, Maker maker);
     // Objects whose properties are set by key (response objects and other key-value objects).
     static void registerObjectClass(const QString& className, std::function<orv::ObjectRef()> make);
-    static void registerHandlerClass(const QString& className,
-                                     std::function<std::shared_ptr<ORVCXMLFragmentHandler>()> make);
+    static void registerHandlerClass(const QString& className, std::function<std::shared_ptr<ORVCXMLFragmentHandler>()> make);
     // A new instance of the named class; nothing when the name is not registered.
     static std::optional<ORVCServiceResponseInstance> makeInstance(const QString& className);
 };

@@ -7,9 +7,15 @@
 
 namespace {
 
-bool isText(const QVariant& state) { return state.typeId() == QMetaType::QString; }
+bool isText(const QVariant& state)
+{
+    return state.typeId() == QMetaType::QString;
+}
 
-bool isObject(const QVariant& state) { return state.isValid() && !isText(state); }
+bool isObject(const QVariant& state)
+{
+    return state.isValid() && !isText(state);
+}
 
 // The mutable list or dictionary inside a value, or null.
 QVariantList* listIn(QVariant& value)
@@ -39,10 +45,7 @@ void storeUnderKey(QVariantMap& dictionary, const QString& key, const QVariant& 
 
 } // namespace
 
-ORVCServiceResponseParser::ORVCServiceResponseParser(const ORVCServiceResponseSchema& schema)
-    : m_schema(schema)
-{
-}
+ORVCServiceResponseParser::ORVCServiceResponseParser(const ORVCServiceResponseSchema& schema) : m_schema(schema) {}
 
 ORVCServiceResponseParser::~ORVCServiceResponseParser() = default;
 
@@ -199,8 +202,7 @@ void ORVCServiceResponseParser::finishElement(ORVCXMLEventParser& parser, const 
         endParsing(parser, elementName);
 }
 
-void ORVCServiceResponseParser::storeValue(const QVariant& value, const QString& elementName,
-                                           ORVCXMLFragmentHandlerNode* target)
+void ORVCServiceResponseParser::storeValue(const QVariant& value, const QString& elementName, ORVCXMLFragmentHandlerNode* target)
 {
     if (!target)
         return;

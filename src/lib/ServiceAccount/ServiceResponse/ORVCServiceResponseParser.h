@@ -53,10 +53,8 @@ public:
     // The state of the innermost open element that holds an object (not text); nothing if none.
     QVariant lastElementWithValue() const;
 
-    void handlerDidFinishWithParser(ORVCXMLFragmentHandler& handler, ORVCXMLEventParser& parser,
-                                    const QString& elementName) override;
-    void parserDidStartElement(ORVCXMLEventParser& parser, const QString& elementName,
-                               const ORVFXMLAttributes& attributes) override;
+    void handlerDidFinishWithParser(ORVCXMLFragmentHandler& handler, ORVCXMLEventParser& parser, const QString& elementName) override;
+    void parserDidStartElement(ORVCXMLEventParser& parser, const QString& elementName, const ORVFXMLAttributes& attributes) override;
     void parserDidEndElement(ORVCXMLEventParser& parser, const QString& elementName) override;
     void parserFoundCharacters(ORVCXMLEventParser& parser, const QString& text) override;
 

@@ -61,11 +61,7 @@ private:
     const std::shared_ptr<EventRelay> m_relay;
 };
 
-ORVCXMLEventParser::ORVCXMLEventParser(QByteArray data)
-    : m_data(std::move(data))
-    , m_reader(std::make_unique<Reader>(*this))
-{
-}
+ORVCXMLEventParser::ORVCXMLEventParser(QByteArray data) : m_data(std::move(data)), m_reader(std::make_unique<Reader>(*this)) {}
 
 ORVCXMLEventParser::~ORVCXMLEventParser() = default;
 
@@ -76,7 +72,10 @@ bool ORVCXMLEventParser::parse(orv::Error* error)
     return m_reader->parseData(m_data, error);
 }
 
-void ORVCXMLEventParser::abortParsing() { m_reader->abortParsing(); }
+void ORVCXMLEventParser::abortParsing()
+{
+    m_reader->abortParsing();
+}
 
 QString ORVCXMLEventParser::localName(const QString& qualifiedName)
 {

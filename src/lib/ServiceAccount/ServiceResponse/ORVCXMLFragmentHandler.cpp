@@ -12,7 +12,10 @@ QString ORVCXMLFragmentHandlerNode::description() const
         .arg(QString::number(quintptr(this), 16), name, stateDescription);
 }
 
-ORVCXMLFragmentHandler::~ORVCXMLFragmentHandler() { m_delegate = nullptr; }
+ORVCXMLFragmentHandler::~ORVCXMLFragmentHandler()
+{
+    m_delegate = nullptr;
+}
 
 ORVCXMLFragmentHandlerNode* ORVCXMLFragmentHandler::currentElement()
 {
@@ -30,7 +33,10 @@ QString ORVCXMLFragmentHandler::currentElementPath() const
     return path;
 }
 
-void ORVCXMLFragmentHandler::pushElement(const ORVCXMLFragmentHandlerNode& node) { m_elements.append(node); }
+void ORVCXMLFragmentHandler::pushElement(const ORVCXMLFragmentHandlerNode& node)
+{
+    m_elements.append(node);
+}
 
 std::optional<ORVCXMLFragmentHandlerNode> ORVCXMLFragmentHandler::popElement()
 {

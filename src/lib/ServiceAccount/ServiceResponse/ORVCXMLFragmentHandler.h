@@ -42,8 +42,7 @@ class ORVCXMLFragmentHandlerDelegate {
 public:
     virtual ~ORVCXMLFragmentHandlerDelegate() = default;
     // `handler` ended its fragment at the end of `elementName`.
-    virtual void handlerDidFinishWithParser(ORVCXMLFragmentHandler& handler, ORVCXMLEventParser& parser,
-                                            const QString& elementName) = 0;
+    virtual void handlerDidFinishWithParser(ORVCXMLFragmentHandler& handler, ORVCXMLEventParser& parser, const QString& elementName) = 0;
 };
 
 class ORV_SERVICE_ACCOUNT_EXPORT ORVCXMLFragmentHandler {
@@ -80,8 +79,7 @@ public:
     virtual void endParsing(ORVCXMLEventParser& parser, const QString& elementName);
 
     // The parser's events while this handler is its delegate; the base ignores them.
-    virtual void parserDidStartElement(ORVCXMLEventParser& parser, const QString& elementName,
-                                       const ORVFXMLAttributes& attributes);
+    virtual void parserDidStartElement(ORVCXMLEventParser& parser, const QString& elementName, const ORVFXMLAttributes& attributes);
     virtual void parserDidEndElement(ORVCXMLEventParser& parser, const QString& elementName);
     virtual void parserFoundCharacters(ORVCXMLEventParser& parser, const QString& text);
 

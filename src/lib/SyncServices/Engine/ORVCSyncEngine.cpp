@@ -10,9 +10,9 @@
 #include "SyncServices/Records/ORVCSyncSoftCheck.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
 #include "platform/AtomicFile.h"
-#include "platform/PropertyList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchWorkItem.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -41,7 +41,10 @@ QSet<QString>& engineRegistry()
     return directories;
 }
 
-QString engineRegistryKey(const QString& directory) { return QDir::cleanPath(QFileInfo(directory).absoluteFilePath()); }
+QString engineRegistryKey(const QString& directory)
+{
+    return QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+}
 
 orv::Error engineFileError(qint64 code, const QString& path, const QString& description)
 {
@@ -58,11 +61,20 @@ bool engineMakeFolder(const QString& path, orv::Error* error)
     return false;
 }
 
-bool engineRemoveItem(const QString& path, orv::Error* error) { return orvfRemoveItemAtURL(QUrl::fromLocalFile(path), error); }
+bool engineRemoveItem(const QString& path, orv::Error* error)
+{
+    return orvfRemoveItemAtURL(QUrl::fromLocalFile(path), error);
+}
 
-orv::Error engineCancelledError() { return orv::Error(orv::NSURLErrorDomain, orv::NSURLErrorCancelled); }
+orv::Error engineCancelledError()
+{
+    return orv::Error(orv::NSURLErrorDomain, orv::NSURLErrorCancelled);
+}
 
-orv::Error engineInvalidKeyError() { return orvcErrorForSyncServiceStatusCode(ORVCSyncServiceStatusInvalidEncryptionKey); }
+orv::Error engineInvalidKeyError()
+{
+    return orvcErrorForSyncServiceStatusCode(ORVCSyncServiceStatusInvalidEncryptionKey);
+}
 
 } // namespace
 
@@ -104,7 +116,9 @@ ORVCSyncEngine::ORVCSyncEngine(const QString& documentType, const QString& docum
     : m_documentType(documentType), m_documentID(documentID), m_syncCacheDirectory(syncCacheDirectory)
 {
     registerDefaults();
-    m_delayedDispatch = [](double seconds, std::function<void()> block) { orv::DispatchQueue::global().asyncAfter(seconds, std::move(block)); };
+    m_delayedDispatch = [](double seconds, std::function<void()> block) {
+        orv::DispatchQueue::global().asyncAfter(seconds, std::move(block));
+    };
 }
 
 ORVCSyncEngine::~ORVCSyncEngine() = default;
@@ -112,7 +126,9 @@ ORVCSyncEngine::~ORVCSyncEngine() = default;
 void ORVCSyncEngine::registerDefaults()
 {
     static std::once_flag once;
-    std::call_once(once, [] { orv::UserDefaults::standard().registerDefaults({{kORVCSyncEngineShouldRetryNewtworkErrorsUserDefaultsKey, true}}); });
+    std::call_once(once, [] {
+        orv::UserDefaults::standard().registerDefaults({{kORVCSyncEngineShouldRetryNewtworkErrorsUserDefaultsKey, true}});
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,8 +145,9 @@ bool ORVCSyncEngine::startSyncEngineWithCacheDirectory(const QString& directory)
     const QString key = engineRegistryKey(directory);
     QMutexLocker locker(&engineRegistryLock());
     if (engineRegistry().contains(key)) {
-        orvcSyncSoftCheckFailed("![activeDirectories containsObject:dir]",
-                                QStringLiteral("Invalid to start multiple syncs for directory %1").arg(QUrl::fromLocalFile(key).toString()));
+        orvcSyncSoftCheckFailed(
+            "![activeDirectories containsObject:dir]",
+            QStringLiteral("Invalid to start multiple syncs for directory %1").arg(QUrl::fromLocalFile(key).toString()));
         return false;
     }
     engineRegistry().insert(key);
@@ -146,10 +163,22 @@ void ORVCSyncEngine::endSyncEngineWithCacheDirectory(const QString& directory)
 // ---------------------------------------------------------------------------------------------
 // State and cache folder.
 
-QString ORVCSyncEngine::cacheStateURL() const { return QDir(m_syncCacheDirectory).filePath(engineStateFileName); }
-QString ORVCSyncEngine::changeCatalogURL() const { return QDir(m_syncCacheDirectory).filePath(engineCatalogueFileName); }
-QString ORVCSyncEngine::cacheDataDirectoryURL() const { return QDir(m_syncCacheDirectory).filePath(engineDataFolderName); }
-QString ORVCSyncEngine::pushListsURL() const { return QDir(m_syncCacheDirectory).filePath(QStringLiteral("push.lst")); }
+QString ORVCSyncEngine::cacheStateURL() const
+{
+    return QDir(m_syncCacheDirectory).filePath(engineStateFileName);
+}
+QString ORVCSyncEngine::changeCatalogURL() const
+{
+    return QDir(m_syncCacheDirectory).filePath(engineCatalogueFileName);
+}
+QString ORVCSyncEngine::cacheDataDirectoryURL() const
+{
+    return QDir(m_syncCacheDirectory).filePath(engineDataFolderName);
+}
+QString ORVCSyncEngine::pushListsURL() const
+{
+    return QDir(m_syncCacheDirectory).filePath(QStringLiteral("push.lst"));
+}
 
 bool ORVCSyncEngine::setPushLists(ORVCSyncEngineState& state, const QString& type, const QStringList& add, const QStringList& modify,
                                   const QStringList& remove, orv::Error* error)
@@ -188,8 +217,8 @@ void ORVCSyncEngine::restorePushLists(ORVCSyncEngineState& state)
     QVariantMap lists;
     if (file.open(QIODevice::ReadOnly))
         lists = orv::PropertyList::fromData(file.readAll(), nullptr).toMap();
-    if (state.remainingPushAdd + state.remainingPushModify + state.remainingPushDelete > 0 &&
-        lists.value(QStringLiteral("type")).toString() != state.currentEtityTypeForPush.value_or(QString()))
+    if (state.remainingPushAdd + state.remainingPushModify + state.remainingPushDelete > 0
+        && lists.value(QStringLiteral("type")).toString() != state.currentEtityTypeForPush.value_or(QString()))
         usable = false;
     state.currentEtityIDsForPushAdd = suffix(lists.value(QStringLiteral("add")), state.remainingPushAdd, &usable);
     state.currentEtityIDsForPushModify = suffix(lists.value(QStringLiteral("modify")), state.remainingPushModify, &usable);
@@ -244,8 +273,8 @@ ORVCSyncEngineStateRef ORVCSyncEngine::resumeWithSyncType(qint64 syncType, const
                 ORVFLog(QStringLiteral("Unusable sync engine state, starting afresh: %1"), unreadable.debugDescription());
         }
         // A finished run (6), a reset one (0) and a stage this program does not know are not resumed.
-        if (stored && stored->syncStage > ORVCSyncEngineSyncStageUnknown && stored->syncStage < ORVCSyncEngineSyncStageEnd &&
-            stored->checkSyncStateMatch(syncType, entityTypes, syncToken)) {
+        if (stored && stored->syncStage > ORVCSyncEngineSyncStageUnknown && stored->syncStage < ORVCSyncEngineSyncStageEnd
+            && stored->checkSyncStateMatch(syncType, entityTypes, syncToken)) {
             restorePushLists(*stored);
             return stored;
         }
@@ -327,12 +356,24 @@ void ORVCSyncEngine::runSyncEngine(const ORVCSyncEngineStateRef& state)
     updateProgressIndicator(*state);
     std::function<void(ORVCSyncEngine*, const ORVCSyncEngineStateRef&)> stage;
     switch (state->syncStage) {
-    case ORVCSyncEngineSyncStageStart: stage = &ORVCSyncEngine::startSyncEngine; break;
-    case ORVCSyncEngineSyncStagePullChangeCatalog: stage = &ORVCSyncEngine::pullChangeCatalog; break;
-    case ORVCSyncEngineSyncStagePullChangeData: stage = &ORVCSyncEngine::pullChangeData; break;
-    case ORVCSyncEngineSyncStageProcessChangeData: stage = &ORVCSyncEngine::processChangeData; break;
-    case ORVCSyncEngineSyncStagePushChangeData: stage = &ORVCSyncEngine::pushChangeData; break;
-    case ORVCSyncEngineSyncStageEnd: stage = &ORVCSyncEngine::endSyncEngine; break;
+    case ORVCSyncEngineSyncStageStart:
+        stage = &ORVCSyncEngine::startSyncEngine;
+        break;
+    case ORVCSyncEngineSyncStagePullChangeCatalog:
+        stage = &ORVCSyncEngine::pullChangeCatalog;
+        break;
+    case ORVCSyncEngineSyncStagePullChangeData:
+        stage = &ORVCSyncEngine::pullChangeData;
+        break;
+    case ORVCSyncEngineSyncStageProcessChangeData:
+        stage = &ORVCSyncEngine::processChangeData;
+        break;
+    case ORVCSyncEngineSyncStagePushChangeData:
+        stage = &ORVCSyncEngine::pushChangeData;
+        break;
+    case ORVCSyncEngineSyncStageEnd:
+        stage = &ORVCSyncEngine::endSyncEngine;
+        break;
     default:
         // Stage 0, or a stage this program does not know: start afresh.
         orvcSyncSoftCheckFailed("engineState.syncStage != ORVCSyncEngineSyncStageUnknown",
@@ -419,8 +460,8 @@ void ORVCSyncEngine::failSyncEngine(const orv::Error& error)
 
 bool ORVCSyncEngine::shouldAttemptToRetryNetworkError(const orv::Error& error) const
 {
-    return orv::UserDefaults::standard().boolForKey(kORVCSyncEngineShouldRetryNewtworkErrorsUserDefaultsKey) &&
-           error.domain() == orv::NSURLErrorDomain && error.code() != orv::NSURLErrorCancelled;
+    return orv::UserDefaults::standard().boolForKey(kORVCSyncEngineShouldRetryNewtworkErrorsUserDefaultsKey)
+        && error.domain() == orv::NSURLErrorDomain && error.code() != orv::NSURLErrorCancelled;
 }
 
 void ORVCSyncEngine::networkFailSyncEngine(const orv::Error& error)
@@ -510,13 +551,20 @@ std::optional<QString> ORVCSyncEngine::progressMessageForStage(qint64 stage)
 {
     switch (stage) {
     case ORVCSyncEngineSyncStageUnknown:
-    case ORVCSyncEngineSyncStageStart: return QObject::tr("Starting Cloud Sync...");
-    case ORVCSyncEngineSyncStagePullChangeCatalog: return QObject::tr("Getting change catalog...");
-    case ORVCSyncEngineSyncStagePullChangeData: return QObject::tr("Retrieving changes for Cloud Sync...");
-    case ORVCSyncEngineSyncStageProcessChangeData: return QObject::tr("Processing changes...");
-    case ORVCSyncEngineSyncStagePushChangeData: return QObject::tr("Updating changes for Cloud Sync...");
-    case ORVCSyncEngineSyncStageEnd: return QObject::tr("Cleaning up...");
-    default: return std::nullopt;
+    case ORVCSyncEngineSyncStageStart:
+        return QObject::tr("Starting Cloud Sync...");
+    case ORVCSyncEngineSyncStagePullChangeCatalog:
+        return QObject::tr("Getting change catalog...");
+    case ORVCSyncEngineSyncStagePullChangeData:
+        return QObject::tr("Retrieving changes for Cloud Sync...");
+    case ORVCSyncEngineSyncStageProcessChangeData:
+        return QObject::tr("Processing changes...");
+    case ORVCSyncEngineSyncStagePushChangeData:
+        return QObject::tr("Updating changes for Cloud Sync...");
+    case ORVCSyncEngineSyncStageEnd:
+        return QObject::tr("Cleaning up...");
+    default:
+        return std::nullopt;
     }
 }
 

@@ -196,13 +196,13 @@ private:
     // Gives a state read back with its lists in the file its lists again.
     void restorePushLists(ORVCSyncEngineState& state);
     bool calculateLocalChangeDataInfo(ORVCSyncEngineState& state, orv::Error* error);
-    bool pushListsForType(const ORVCSyncEngineState& state, const QString& type, QStringList* add, QStringList* modify,
-                          QStringList* remove, orv::Error* error);
+    bool pushListsForType(const ORVCSyncEngineState& state, const QString& type, QStringList* add, QStringList* modify, QStringList* remove,
+                          orv::Error* error);
     std::optional<ORVCSyncEngineDataSource::EntityMap> fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const QString& type,
                                                                                 bool mergeData, orv::Error* error);
     // The service's form of the entities; the records written for them are added to `records`.
-    std::optional<QList<ORVCSyncServiceEntityInfoRef>> syncServiceEntityInfos(const QList<ORVCSyncEntityRef>& entities,
-                                                                              ORVCSyncEngineDataSource::RecordMap* records, orv::Error* error);
+    std::optional<QList<ORVCSyncServiceEntityInfoRef>>
+    syncServiceEntityInfos(const QList<ORVCSyncEntityRef>& entities, ORVCSyncEngineDataSource::RecordMap* records, orv::Error* error);
 
     // Applying entity changes. `received` holds the records the incoming entities were read from
     // (by id); they become the stored records as they came.

@@ -8,7 +8,10 @@
 
 namespace {
 
-orv::Error applyUserCancelledError() { return orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError); }
+orv::Error applyUserCancelledError()
+{
+    return orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);
+}
 
 } // namespace
 
@@ -58,8 +61,9 @@ bool ORVCSyncEngine::updateModelWithSyncEntities(ORVCSyncEngineState& state, con
                 if (stored->contains(entityID)) {
                     base = ORVCSyncEntity::syncEntityFromData(stored->value(entityID), &problem);
                     if (!base)
-                        ORVFLog(QStringLiteral("Sync Ignoring Error.  We could not load the local store of the sync entity (%1,%2) error:%3"),
-                                type, entityID, problem.debugDescription());
+                        ORVFLog(
+                            QStringLiteral("Sync Ignoring Error.  We could not load the local store of the sync entity (%1,%2) error:%3"),
+                            type, entityID, problem.debugDescription());
                 }
                 auto merged = std::dynamic_pointer_cast<ORVCSyncEntity>(
                     ORVCSyncEntity::syncObjectByMergingBase(base.get(), incoming.get(), localEntity.get(), preferRemote, &problem));

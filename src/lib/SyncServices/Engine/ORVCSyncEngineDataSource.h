@@ -81,8 +81,14 @@ public:
     virtual void loadDataInBatchSize(ORVCSyncEngine& engine, int batchSize, const QString& type, const RecordBatchHandler& handler) = 0;
 };
 
-inline bool ORVCSyncEngineDataSource::willApplySyncChanges(ORVCSyncEngine&, orv::Error*) { return true; }
-inline bool ORVCSyncEngineDataSource::willFinishSyncChanges(ORVCSyncEngine&, orv::Error*) { return true; }
+inline bool ORVCSyncEngineDataSource::willApplySyncChanges(ORVCSyncEngine&, orv::Error*)
+{
+    return true;
+}
+inline bool ORVCSyncEngineDataSource::willFinishSyncChanges(ORVCSyncEngine&, orv::Error*)
+{
+    return true;
+}
 
 class ORVCSyncEngineDelegate {
 public:

@@ -20,13 +20,17 @@
 
 namespace {
 
-bool pullRemoveItem(const QString& path, orv::Error* error) { return orvfRemoveItemAtURL(QUrl::fromLocalFile(path), error); }
+bool pullRemoveItem(const QString& path, orv::Error* error)
+{
+    return orvfRemoveItemAtURL(QUrl::fromLocalFile(path), error);
+}
 
 bool pullMakeFolder(const QString& path, orv::Error* error)
 {
     if (QDir().mkpath(path))
         return true;
-    orv::Error failure = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError, QStringLiteral("The folder could not be created."));
+    orv::Error failure =
+        orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError, QStringLiteral("The folder could not be created."));
     failure.setUserInfoValue(orv::NSFilePathErrorKey, path);
     orv::setError(error, failure);
     return false;
@@ -41,7 +45,10 @@ QStringList pullSortedNames(const QStringList& names)
     return sorted;
 }
 
-QString pullDataFileName(quint64 index) { return QStringLiteral("sync%1.dat").arg(index); }
+QString pullDataFileName(quint64 index)
+{
+    return QStringLiteral("sync%1.dat").arg(index);
+}
 
 bool pullIsDataFolderListable(const QString& folder, QStringList* names)
 {
@@ -202,7 +209,8 @@ void ORVCSyncEngine::pullChangeData(const ORVCSyncEngineStateRef& state)
     std::optional<QByteArray> token;
     orv::Error stopError;
     const bool read = ORVCSyncServiceSession::enumerateEntitiesAtURL(
-        QUrl::fromLocalFile(changeCatalogURL()), &token, &error, [this, &catalogue, &stopError](const ORVCSyncServiceEntityRef& entity, bool& stop) {
+        QUrl::fromLocalFile(changeCatalogURL()), &token, &error,
+        [this, &catalogue, &stopError](const ORVCSyncServiceEntityRef& entity, bool& stop) {
             if (!checkContinue(&stopError)) {
                 stop = true;
                 return;
@@ -459,9 +467,10 @@ bool ORVCSyncEngine::finishProcessing(ORVCSyncEngineState& state, orv::Error* er
         for (const QSet<QString>& ids : std::as_const(*state.localEntitiesToDelete))
             empty = empty && ids.isEmpty();
         if (!empty)
-            orvcSyncSoftCheckFailed("engineState.localEntitiesToDelete.count == 0",
-                                    QStringLiteral("We should only have object to delete if the engine sync type is "
-                                                   "ORVCSyncEngineSyncTypeResetLocalFromServer or ORVCSyncEngineSyncTypeResetCumulativeMerge"));
+            orvcSyncSoftCheckFailed(
+                "engineState.localEntitiesToDelete.count == 0",
+                QStringLiteral("We should only have object to delete if the engine sync type is "
+                               "ORVCSyncEngineSyncTypeResetLocalFromServer or ORVCSyncEngineSyncTypeResetCumulativeMerge"));
         state.localEntitiesToDelete->clear();
     }
     for (const QString& type : std::as_const(m_entityTypes)) {

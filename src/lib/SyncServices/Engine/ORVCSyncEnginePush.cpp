@@ -39,11 +39,13 @@ bool ORVCSyncEngine::calculateLocalChangeDataInfo(ORVCSyncEngineState& state, or
     const bool fresh = !state.localEntitiesToDelete.has_value();
     if (fresh)
         state.localEntitiesToDelete.emplace();
-    const bool reset = state.syncType == ORVCSyncEngineSyncTypeResetLocalFromServer || state.syncType == ORVCSyncEngineSyncTypeResetCumulativeMerge;
+    const bool reset =
+        state.syncType == ORVCSyncEngineSyncTypeResetLocalFromServer || state.syncType == ORVCSyncEngineSyncTypeResetCumulativeMerge;
     quint64 total = 0;
     for (const QString& type : std::as_const(m_entityTypes)) {
         const std::optional<QStringList> deleted = m_dataSource->fetchSyncEntityIDsDeletedAfterDate(*this, type, date, error);
-        const std::optional<QStringList> added = deleted ? m_dataSource->fetchSyncEntityIDsAddedAfterDate(*this, type, date, error) : std::nullopt;
+        const std::optional<QStringList> added =
+            deleted ? m_dataSource->fetchSyncEntityIDsAddedAfterDate(*this, type, date, error) : std::nullopt;
         const std::optional<QStringList> modified =
             added ? m_dataSource->fetchSyncEntityIDsModifiedAfterDate(*this, type, date, error) : std::nullopt;
         if (!modified) {
@@ -114,8 +116,8 @@ void ORVCSyncEngine::pushChangeData(const ORVCSyncEngineStateRef& state)
             return failSyncEngine(error);
         if (!state->currentEtityTypeForPush)
             state->currentEtityTypeForPush = type;
-        if (state->currentEtityTypeForPush == type && state->currentEtityIDsForPushAdd.isEmpty() &&
-            state->currentEtityIDsForPushModify.isEmpty() && state->currentEtityIDsForPushDelete.isEmpty()) {
+        if (state->currentEtityTypeForPush == type && state->currentEtityIDsForPushAdd.isEmpty()
+            && state->currentEtityIDsForPushModify.isEmpty() && state->currentEtityIDsForPushDelete.isEmpty()) {
             state->removeDeleteRejectedEntityIDsOfType(type);
             if (!setPushLists(*state, type, add, modify, remove, &error))
                 return failSyncEngine(error);
@@ -146,8 +148,8 @@ void ORVCSyncEngine::pushEntityChanges(const ORVCSyncEngineStateRef& state)
                                 QStringLiteral("The engineState.currentEtityTypeForPush should always be set before calling this method"));
         return finish();
     }
-    while (state->currentEtityIDsForPushAdd.isEmpty() && state->currentEtityIDsForPushModify.isEmpty() &&
-           state->currentEtityIDsForPushDelete.isEmpty()) {
+    while (state->currentEtityIDsForPushAdd.isEmpty() && state->currentEtityIDsForPushModify.isEmpty()
+           && state->currentEtityIDsForPushDelete.isEmpty()) {
         const qsizetype index = m_entityTypes.indexOf(*state->currentEtityTypeForPush);
         state->currentEtityTypeForPush.reset();
         if (index < 0)
@@ -227,8 +229,9 @@ void ORVCSyncEngine::pushEntityChanges(const ORVCSyncEngineStateRef& state)
             self->performBlock([self, state, request, type, token] {
                 orv::Error error;
                 // What was sent is stored as it was written for sending.
-                if ((!request->sentRecords.isEmpty() && !self->m_dataSource->storeData(*self, request->sentRecords, type, &error)) ||
-                    (!request->removedIDs.isEmpty() && !self->m_dataSource->removeDataForSyncEntityIDs(*self, request->removedIDs, type, &error)))
+                if ((!request->sentRecords.isEmpty() && !self->m_dataSource->storeData(*self, request->sentRecords, type, &error))
+                    || (!request->removedIDs.isEmpty()
+                        && !self->m_dataSource->removeDataForSyncEntityIDs(*self, request->removedIDs, type, &error)))
                     return self->failSyncEngine(error);
                 state->currentEtityIDsForPushAdd.remove(0, request->added);
                 state->currentEtityIDsForPushModify.remove(0, request->modified);
@@ -250,15 +253,16 @@ void ORVCSyncEngine::pushEntityChanges(const ORVCSyncEngineStateRef& state)
     keepTask(task);
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCSyncEngine::fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const QString& type,
-                                                                                           bool mergeData, orv::Error* error)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCSyncEngine::fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const QString& type, bool mergeData, orv::Error* error)
 {
     if (entityIDs.isEmpty())
         return ORVCSyncEngineDataSource::EntityMap();
     std::optional<ORVCSyncEngineDataSource::EntityMap> local = m_dataSource->fetchSyncEntitiesWithIDs(*this, entityIDs, type, error);
     if (!local || !mergeData)
         return local;
-    const std::optional<ORVCSyncEngineDataSource::RecordMap> stored = m_dataSource->loadDataForSyncEntityIDs(*this, local->keys(), type, error);
+    const std::optional<ORVCSyncEngineDataSource::RecordMap> stored =
+        m_dataSource->loadDataForSyncEntityIDs(*this, local->keys(), type, error);
     if (!stored)
         return std::nullopt;
     ORVCSyncEngineDataSource::EntityMap answer;

@@ -301,7 +301,7 @@ ORVCSyncEngineStateRef ORVCSyncEngineState::stateFromArchivedData(const QByteArr
 {
     orv::KeyedUnarchiver unarchiver;
     ORVFSerializableObject::registerClassWithUnarchiver(unarchiver, classServiceEntity,
-                                                       [] { return std::make_shared<ORVCSyncServiceEntity>(); });
+                                                        [] { return std::make_shared<ORVCSyncServiceEntity>(); });
     std::shared_ptr<ORVCSyncEngineState> decoded;
     unarchiver.registerClass(ArchivedClassName, [&decoded](orv::KeyedUnarchiver& coder) -> QVariant {
         StateFieldReader read(coder);

@@ -1,5 +1,5 @@
-#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncClass.h"
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 
 #include "SyncServices/Records/ORVCSyncLearningBounds.h"
 #include "SyncServices/Records/ORVCSyncSoftCheck.h"

@@ -1,5 +1,5 @@
-#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncCollectionDescription.h"
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 
 #include "SyncServices/Records/ORVCSyncSoftCheck.h"
 #include "SyncServices/Records/ORVCSyncValue.h"

@@ -7,8 +7,8 @@
 #include "SyncServices/Records/ORVCSyncPropertyDescription.h"
 
 #include <QHash>
-#include <mutex>
 #include <QStringList>
+#include <mutex>
 
 #include <optional>
 

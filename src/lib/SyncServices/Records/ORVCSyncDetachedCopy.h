@@ -6,7 +6,7 @@
 
 #include <QHash>
 
-template<typename Key, typename Value>
+template <typename Key, typename Value>
 QHash<Key, Value> orvcSyncDetachedCopy(const QHash<Key, Value>& source)
 {
     QHash<Key, Value> copy;

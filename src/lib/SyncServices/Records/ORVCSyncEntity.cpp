@@ -1,5 +1,5 @@
-#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncEntity.h"
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 
 #include "SyncServices/Records/ORVCSyncRecord.h"
 

@@ -1,5 +1,5 @@
-#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncEnumerationMap.h"
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 
 #include "SyncServices/Records/ORVCSyncBuiltInEnumerationMaps.h"
 #include "SyncServices/Records/ORVCSyncLearningBounds.h"

@@ -12,8 +12,8 @@
 #include "platform/PropertyList.h"
 #include "platform/format/NumberFormatter.h"
 
-#include <mutex>
 #include <QUrl>
+#include <mutex>
 
 #include <limits>
 

@@ -1,11 +1,11 @@
-#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 #include "SyncServices/Records/ORVCSyncRecord.h"
+#include "SyncServices/Records/ORVCSyncDetachedCopy.h"
 
 #include "SyncServices/Records/ORVCSyncLearningBounds.h"
 
+#include <QSet>
 #include <mutex>
 #include <shared_mutex>
-#include <QSet>
 
 #include <deque>
 

@@ -29,7 +29,10 @@ QList<ManagedObjectRef> objectsOf(const QVariant& value)
 
 } // namespace
 
-bool EntityMigrationPolicy::beginEntityMapping(const EntityMapping&, MigrationManager&, Error*) { return true; }
+bool EntityMigrationPolicy::beginEntityMapping(const EntityMapping&, MigrationManager&, Error*)
+{
+    return true;
+}
 
 bool EntityMigrationPolicy::createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping,
                                                                         MigrationManager& manager, Error* error)
@@ -44,8 +47,9 @@ bool EntityMigrationPolicy::createDestinationInstancesForSourceInstance(const Ma
         if (attribute.valueExpression().isNone())
             continue;
         if (!destination->entity()->attributeNamed(attribute.name()))
-            return setError(error, policyError(QStringLiteral("The entity mapping %1 maps the attribute %2, which %3 does not have.")
-                                                   .arg(mapping.name(), attribute.name(), mapping.destinationEntityName())));
+            return setError(error,
+                            policyError(QStringLiteral("The entity mapping %1 maps the attribute %2, which %3 does not have.")
+                                            .arg(mapping.name(), attribute.name(), mapping.destinationEntityName())));
         if (!destination->setValueForKey(attribute.valueExpression().evaluate(context), attribute.name(), error))
             return false;
     }
@@ -53,7 +57,10 @@ bool EntityMigrationPolicy::createDestinationInstancesForSourceInstance(const Ma
     return true;
 }
 
-bool EntityMigrationPolicy::endInstanceCreationForEntityMapping(const EntityMapping&, MigrationManager&, Error*) { return true; }
+bool EntityMigrationPolicy::endInstanceCreationForEntityMapping(const EntityMapping&, MigrationManager&, Error*)
+{
+    return true;
+}
 
 bool EntityMigrationPolicy::createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping,
                                                                       MigrationManager& manager, Error* error)
@@ -85,11 +92,12 @@ bool EntityMigrationPolicy::setRelationshipFromMapping(const ManagedObjectRef& d
     // Source objects of one entity mapping (a to-many's members) are looked up together, so the
     // destination objects a batch has let go of load in a few reads rather than one each.
     const bool allFromSource = objects.size() > 1 && std::all_of(objects.cbegin(), objects.cend(), [&](const ManagedObjectRef& object) {
-        return object->managedObjectContext() == sourceContext;
-    });
+                                   return object->managedObjectContext() == sourceContext;
+                               });
     if (allFromSource) {
-        const QList<ManagedObjectRef> made = entityMappingName.isEmpty() ? manager.destinationInstancesForSourceInstances(objects)
-                                                                         : manager.destinationInstancesForEntityMappingNamed(entityMappingName, objects);
+        const QList<ManagedObjectRef> made = entityMappingName.isEmpty()
+            ? manager.destinationInstancesForSourceInstances(objects)
+            : manager.destinationInstancesForEntityMappingNamed(entityMappingName, objects);
         for (const ManagedObjectRef& candidate : made)
             if (candidate->entity()->isKindOfEntity(relationship->destinationEntity()))
                 targets.append(candidate);
@@ -100,8 +108,9 @@ bool EntityMigrationPolicy::setRelationshipFromMapping(const ManagedObjectRef& d
             continue;
         }
         if (object->managedObjectContext() != sourceContext)
-            return setError(error, policyError(QStringLiteral("The relationship %1.%2 was given an object of neither store.")
-                                                   .arg(destination->entity()->name(), name)));
+            return setError(error,
+                            policyError(QStringLiteral("The relationship %1.%2 was given an object of neither store.")
+                                            .arg(destination->entity()->name(), name)));
         const QList<ManagedObjectRef> made = entityMappingName.isEmpty()
             ? manager.destinationInstancesForSourceInstance(object)
             : manager.destinationInstancesForEntityMappingNamed(entityMappingName, {object});
@@ -119,10 +128,19 @@ bool EntityMigrationPolicy::setRelationshipFromMapping(const ManagedObjectRef& d
     return targets.isEmpty() || destination->setObjectForKey(targets.last(), name, error);
 }
 
-bool EntityMigrationPolicy::endRelationshipCreationForEntityMapping(const EntityMapping&, MigrationManager&, Error*) { return true; }
+bool EntityMigrationPolicy::endRelationshipCreationForEntityMapping(const EntityMapping&, MigrationManager&, Error*)
+{
+    return true;
+}
 
-bool EntityMigrationPolicy::performCustomValidationForEntityMapping(const EntityMapping&, MigrationManager&, Error*) { return true; }
+bool EntityMigrationPolicy::performCustomValidationForEntityMapping(const EntityMapping&, MigrationManager&, Error*)
+{
+    return true;
+}
 
-bool EntityMigrationPolicy::endEntityMapping(const EntityMapping&, MigrationManager&, Error*) { return true; }
+bool EntityMigrationPolicy::endEntityMapping(const EntityMapping&, MigrationManager&, Error*)
+{
+    return true;
+}
 
 } // namespace orv

@@ -25,17 +25,19 @@ public:
 
     [[nodiscard]] virtual bool beginEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
     [[nodiscard]] virtual bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping,
-                                                             MigrationManager& manager, Error* error);
+                                                                           MigrationManager& manager, Error* error);
     [[nodiscard]] virtual bool endInstanceCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
     [[nodiscard]] virtual bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping,
-                                                           MigrationManager& manager, Error* error);
-    [[nodiscard]] virtual bool endRelationshipCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
-    [[nodiscard]] virtual bool performCustomValidationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
+                                                                         MigrationManager& manager, Error* error);
+    [[nodiscard]] virtual bool endRelationshipCreationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager,
+                                                                       Error* error);
+    [[nodiscard]] virtual bool performCustomValidationForEntityMapping(const EntityMapping& mapping, MigrationManager& manager,
+                                                                       Error* error);
     [[nodiscard]] virtual bool endEntityMapping(const EntityMapping& mapping, MigrationManager& manager, Error* error);
 
 private:
     [[nodiscard]] bool setRelationshipFromMapping(const ManagedObjectRef& destination, const QString& name, const QVariant& value,
-                                    const QString& entityMappingName, MigrationManager& manager, Error* error);
+                                                  const QString& entityMappingName, MigrationManager& manager, Error* error);
 };
 
 } // namespace orv

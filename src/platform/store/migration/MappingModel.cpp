@@ -15,9 +15,12 @@ namespace {
 const QList<QPair<EntityMappingType, QString>>& typeNames()
 {
     static const QList<QPair<EntityMappingType, QString>> names{
-        {EntityMappingType::Undefined, QStringLiteral("undefined")}, {EntityMappingType::Custom, QStringLiteral("custom")},
-        {EntityMappingType::Add, QStringLiteral("add")},             {EntityMappingType::Remove, QStringLiteral("remove")},
-        {EntityMappingType::Copy, QStringLiteral("copy")},           {EntityMappingType::Transform, QStringLiteral("transform")},
+        {EntityMappingType::Undefined, QStringLiteral("undefined")},
+        {EntityMappingType::Custom, QStringLiteral("custom")},
+        {EntityMappingType::Add, QStringLiteral("add")},
+        {EntityMappingType::Remove, QStringLiteral("remove")},
+        {EntityMappingType::Copy, QStringLiteral("copy")},
+        {EntityMappingType::Transform, QStringLiteral("transform")},
     };
     return names;
 }
@@ -114,8 +117,9 @@ std::shared_ptr<MappingModel> MappingModel::merged(const QList<MappingModelRef>&
             continue;
         for (const EntityMapping& mapping : model->entityMappings()) {
             if (names.contains(mapping.name())) {
-                setError(error, Error::make(NSCocoaErrorDomain, NSMigrationMissingMappingModelError,
-                                            QStringLiteral("The entity mapping %1 appears in two mapping models.").arg(mapping.name())));
+                setError(error,
+                         Error::make(NSCocoaErrorDomain, NSMigrationMissingMappingModelError,
+                                     QStringLiteral("The entity mapping %1 appears in two mapping models.").arg(mapping.name())));
                 return nullptr;
             }
             names.insert(mapping.name());
@@ -147,8 +151,9 @@ std::shared_ptr<MappingModel> MappingModel::fromFile(const QString& path, Error*
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
-                                    QStringLiteral("The mapping model %1 could not be opened.").arg(path)));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
+                             QStringLiteral("The mapping model %1 could not be opened.").arg(path)));
         return nullptr;
     }
     return fromJson(file.readAll(), error);

@@ -37,8 +37,8 @@ public:
 
     // The mapping the platform can work out from the two models alone (identity when they are
     // equal); null with NSInferredMappingModelError when the change needs a hand-made mapping.
-    [[nodiscard]] static std::shared_ptr<MappingModel> inferredMappingModel(const ManagedObjectModel& source, const ManagedObjectModel& destination,
-                                                              Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<MappingModel> inferredMappingModel(const ManagedObjectModel& source,
+                                                                            const ManagedObjectModel& destination, Error* error = nullptr);
 
     // The entity mappings of all models, in order; a mapping name used twice is an error.
     [[nodiscard]] static std::shared_ptr<MappingModel> merged(const QList<MappingModelRef>& models, Error* error = nullptr);

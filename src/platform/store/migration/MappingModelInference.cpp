@@ -41,18 +41,22 @@ bool mapAttribute(const EntityDescription& source, const EntityDescription& dest
     const AttributeDescription* from = sourceAttributeFor(source, attribute);
     if (!from) {
         if (!attribute.isOptional() && !attribute.defaultValue().isValid())
-            return setError(error, inferenceError(QStringLiteral("The new attribute %1.%2 is required and has no default value.")
-                                                      .arg(destination.name(), attribute.name())));
+            return setError(error,
+                            inferenceError(QStringLiteral("The new attribute %1.%2 is required and has no default value.")
+                                               .arg(destination.name(), attribute.name())));
         mapping.addAttributeMapping(PropertyMapping(attribute.name(), ValueExpression()));
         return true;
     }
     if (from->type() != attribute.type())
-        return setError(error, inferenceError(QStringLiteral("The attribute %1.%2 changed its type from %3 to %4.")
-                                                  .arg(destination.name(), attribute.name(), attributeTypeName(from->type()),
-                                                       attributeTypeName(attribute.type()))));
+        return setError(error,
+                        inferenceError(QStringLiteral("The attribute %1.%2 changed its type from %3 to %4.")
+                                           .arg(destination.name(), attribute.name(), attributeTypeName(from->type()),
+                                                attributeTypeName(attribute.type()))));
     if (from->isOptional() && !attribute.isOptional() && !attribute.defaultValue().isValid())
-        return setError(error, inferenceError(QStringLiteral("The attribute %1.%2 became required and has no default value.")
-                                                  .arg(destination.name(), attribute.name())));
+        return setError(
+            error,
+            inferenceError(
+                QStringLiteral("The attribute %1.%2 became required and has no default value.").arg(destination.name(), attribute.name())));
     mapping.addAttributeMapping(PropertyMapping(attribute.name(), ValueExpression::sourceKeyPath(from->name())));
     return true;
 }
@@ -63,18 +67,22 @@ bool mapRelationship(const EntityDescription& source, const EntityDescription& d
     const RelationshipDescription* from = sourceRelationshipFor(source, relationship);
     if (!from) {
         if (!relationship.isOptional())
-            return setError(error, inferenceError(QStringLiteral("The new relationship %1.%2 is required.")
-                                                      .arg(destination.name(), relationship.name())));
+            return setError(
+                error,
+                inferenceError(QStringLiteral("The new relationship %1.%2 is required.").arg(destination.name(), relationship.name())));
         mapping.addRelationshipMapping(PropertyMapping(relationship.name(), ValueExpression()));
         return true;
     }
     if (!from->destinationEntity() || !relationship.destinationEntity()
         || matchingKey(*from->destinationEntity()) != matchingKey(*relationship.destinationEntity()))
-        return setError(error, inferenceError(QStringLiteral("The relationship %1.%2 leads to another entity than before.")
-                                                  .arg(destination.name(), relationship.name())));
+        return setError(error,
+                        inferenceError(QStringLiteral("The relationship %1.%2 leads to another entity than before.")
+                                           .arg(destination.name(), relationship.name())));
     if (from->isToMany() && !relationship.isToMany())
-        return setError(error, inferenceError(QStringLiteral("The relationship %1.%2 changed from to-many to to-one.")
-                                                  .arg(destination.name(), relationship.name())));
+        return setError(
+            error,
+            inferenceError(
+                QStringLiteral("The relationship %1.%2 changed from to-many to to-one.").arg(destination.name(), relationship.name())));
     mapping.addRelationshipMapping(PropertyMapping(relationship.name(), ValueExpression::sourceKeyPath(from->name())));
     return true;
 }

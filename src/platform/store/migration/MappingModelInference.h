@@ -24,7 +24,8 @@ class MappingModel;
 
 class MappingModelInference {
 public:
-    [[nodiscard]] static std::shared_ptr<MappingModel> infer(const ManagedObjectModel& source, const ManagedObjectModel& destination, Error* error);
+    [[nodiscard]] static std::shared_ptr<MappingModel> infer(const ManagedObjectModel& source, const ManagedObjectModel& destination,
+                                                             Error* error);
 };
 
 } // namespace orv

@@ -21,10 +21,10 @@ enum : qint64 {
 // How an entity mapping turns source objects into destination objects.
 enum class EntityMappingType {
     Undefined = 0,
-    Custom = 1,    // an entity migration policy decides
-    Add = 2,       // the destination entity is new: nothing to migrate
-    Remove = 3,    // the source entity's objects are dropped on purpose
-    Copy = 4,      // same entity, same layout
+    Custom = 1, // an entity migration policy decides
+    Add = 2, // the destination entity is new: nothing to migrate
+    Remove = 3, // the source entity's objects are dropped on purpose
+    Copy = 4, // same entity, same layout
     Transform = 5, // values are mapped from the source entity into another layout
 };
 

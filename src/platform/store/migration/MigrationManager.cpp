@@ -33,7 +33,8 @@ Error migrationError(qint64 code, const QString& description, const std::optiona
 
 bool isStoreOwnMetadataKey(const QString& key)
 {
-    return key == NSStoreTypeKey || key == NSStoreUUIDKey || key == NSStoreModelVersionHashesKey || key == NSStoreModelVersionIdentifiersKey;
+    return key == NSStoreTypeKey || key == NSStoreUUIDKey || key == NSStoreModelVersionHashesKey
+        || key == NSStoreModelVersionIdentifiersKey;
 }
 
 void removeCompanionFiles(const QString& path)
@@ -84,7 +85,7 @@ struct MigrationManager::Run {
     std::shared_ptr<PersistentStore> sourceStore;
     std::shared_ptr<PersistentStore> destinationStore;
     std::map<QString, std::unique_ptr<EntityMigrationPolicy>> policies; // by entity mapping name
-    QHash<QString, qint64> sourceCounts;                                // by entity mapping name
+    QHash<QString, qint64> sourceCounts; // by entity mapping name
     double totalUnits = 1;
     double doneUnits = 0;
 };
@@ -111,16 +112,18 @@ const EntityDescription* MigrationManager::destinationEntityForEntityMapping(con
     return m_destinationModel ? m_destinationModel->entityNamed(mapping.destinationEntityName()) : nullptr;
 }
 
-void MigrationManager::associateSourceInstance(const ManagedObjectRef& source, const ManagedObjectRef& destination, const EntityMapping& mapping)
+void MigrationManager::associateSourceInstance(const ManagedObjectRef& source, const ManagedObjectRef& destination,
+                                               const EntityMapping& mapping)
 {
     if (!source || !destination)
         return;
     const ManagedObjectID& sourceID = source->objectID();
     const QList<qsizetype> sameObject = m_madeIndexes.value(destination.get());
-    const bool known = std::any_of(sameObject.cbegin(), sameObject.cend(), [&](qsizetype index) {
-        return m_made[index].source == sourceID && m_made[index].mappingName == mapping.name();
-    }) || (!destination->objectID().isTemporaryID() &&
-           m_destinationsBySource.value(mapping.name()).value(sourceID).contains(destination->objectID()));
+    const bool known =
+        std::any_of(sameObject.cbegin(), sameObject.cend(),
+                    [&](qsizetype index) { return m_made[index].source == sourceID && m_made[index].mappingName == mapping.name(); })
+        || (!destination->objectID().isTemporaryID()
+            && m_destinationsBySource.value(mapping.name()).value(sourceID).contains(destination->objectID()));
     if (known)
         return;
     m_madeIndexes[destination.get()].append(m_made.size());
@@ -242,8 +245,7 @@ double MigrationManager::migrationProgress() const
 void MigrationManager::cancelMigrationWithError(const Error& error)
 {
     m_cancelError.set(error ? error
-                            : Error::make(NSCocoaErrorDomain, NSUserCancelledError,
-                                          QStringLiteral("The migration was cancelled.")));
+                            : Error::make(NSCocoaErrorDomain, NSUserCancelledError, QStringLiteral("The migration was cancelled.")));
     m_cancelled = true;
 }
 
@@ -287,18 +289,20 @@ void MigrationManager::advanceProgress(Run& run, qint64 units)
 }
 
 bool MigrationManager::migrateStoreFromURL(const QUrl& sourceURL, const QString& sourceType, const QVariantMap& sourceOptions,
-                                           const MappingModelRef& mappingModel, const QUrl& destinationURL,
-                                           const QString& destinationType, const QVariantMap& destinationOptions, Error* error)
+                                           const MappingModelRef& mappingModel, const QUrl& destinationURL, const QString& destinationType,
+                                           const QVariantMap& destinationOptions, Error* error)
 {
     if (checkCancelled(error))
         return false;
     if (!m_sourceModel || !m_destinationModel)
-        return setError(error, migrationError(NSMigrationMissingSourceModelError, QStringLiteral("The migration has no source or destination model.")));
+        return setError(
+            error, migrationError(NSMigrationMissingSourceModelError, QStringLiteral("The migration has no source or destination model.")));
     if (!mappingModel)
         return setError(error, migrationError(NSMigrationMissingMappingModelError, QStringLiteral("The migration has no mapping model.")));
     if (sourceType != NSSQLiteStoreType || destinationType != NSSQLiteStoreType)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreInvalidTypeError,
-                                           QStringLiteral("Only SQLite stores can be migrated.")));
+        return setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSPersistentStoreInvalidTypeError, QStringLiteral("Only SQLite stores can be migrated.")));
     if (!checkMappingModel(*mappingModel, error))
         return false;
 
@@ -310,7 +314,8 @@ bool MigrationManager::migrateStoreFromURL(const QUrl& sourceURL, const QString&
     run.sourceOptions = sourceOptions;
     run.destinationURL = destinationURL;
     run.destinationOptions = destinationOptions;
-    bool ok = openSource(run, error) && checkUnclaimedEntities(*mappingModel, error) && openDestination(run, error) && runStages(run, error);
+    bool ok =
+        openSource(run, error) && checkUnclaimedEntities(*mappingModel, error) && openDestination(run, error) && runStages(run, error);
     if (ok)
         ok = finishDestination(run, error);
     else
@@ -326,30 +331,46 @@ bool MigrationManager::checkMappingModel(const MappingModel& mapping, Error* err
     QSet<QString> names;
     for (const EntityMapping& entityMapping : mapping.entityMappings()) {
         if (names.contains(entityMapping.name()))
-            return setError(error, migrationError(NSMigrationError, QStringLiteral("The entity mapping %1 appears twice.").arg(entityMapping.name())));
+            return setError(
+                error, migrationError(NSMigrationError, QStringLiteral("The entity mapping %1 appears twice.").arg(entityMapping.name())));
         names.insert(entityMapping.name());
         if (!entityMapping.sourceEntityName().isEmpty()) {
             const EntityDescription* source = sourceEntityForEntityMapping(entityMapping);
             if (!source)
-                return setError(error, migrationError(NSMigrationError, QStringLiteral("The entity mapping %1 names the source entity %2, which the source model does not have.")
-                                                                            .arg(entityMapping.name(), entityMapping.sourceEntityName())));
+                return setError(
+                    error,
+                    migrationError(NSMigrationError,
+                                   QStringLiteral("The entity mapping %1 names the source entity %2, which the source model does not have.")
+                                       .arg(entityMapping.name(), entityMapping.sourceEntityName())));
             if (!entityMapping.sourceEntityVersionHash().isEmpty() && entityMapping.sourceEntityVersionHash() != source->versionHash())
-                return setError(error, migrationError(NSMigrationError, QStringLiteral("The entity mapping %1 was made for another version of the entity %2.")
-                                                                            .arg(entityMapping.name(), source->name())));
+                return setError(error,
+                                migrationError(NSMigrationError,
+                                               QStringLiteral("The entity mapping %1 was made for another version of the entity %2.")
+                                                   .arg(entityMapping.name(), source->name())));
         }
         if (!entityMapping.destinationEntityName().isEmpty()) {
             const EntityDescription* destination = destinationEntityForEntityMapping(entityMapping);
             if (!destination)
-                return setError(error, migrationError(NSMigrationError, QStringLiteral("The entity mapping %1 names the destination entity %2, which the destination model does not have.")
-                                                                            .arg(entityMapping.name(), entityMapping.destinationEntityName())));
-            if (!entityMapping.destinationEntityVersionHash().isEmpty() && entityMapping.destinationEntityVersionHash() != destination->versionHash())
-                return setError(error, migrationError(NSMigrationError, QStringLiteral("The entity mapping %1 was made for another version of the entity %2.")
-                                                                            .arg(entityMapping.name(), destination->name())));
+                return setError(
+                    error,
+                    migrationError(
+                        NSMigrationError,
+                        QStringLiteral("The entity mapping %1 names the destination entity %2, which the destination model does not have.")
+                            .arg(entityMapping.name(), entityMapping.destinationEntityName())));
+            if (!entityMapping.destinationEntityVersionHash().isEmpty()
+                && entityMapping.destinationEntityVersionHash() != destination->versionHash())
+                return setError(error,
+                                migrationError(NSMigrationError,
+                                               QStringLiteral("The entity mapping %1 was made for another version of the entity %2.")
+                                                   .arg(entityMapping.name(), destination->name())));
         }
         const QString& policy = entityMapping.entityMigrationPolicyClassName();
         if (!policy.isEmpty() && !EntityMigrationPolicyRegistry::isRegistered(policy))
-            return setError(error, migrationError(NSEntityMigrationPolicyError, QStringLiteral("The entity mapping %1 names the unknown migration policy %2.")
-                                                                                  .arg(entityMapping.name(), policy)));
+            return setError(
+                error,
+                migrationError(
+                    NSEntityMigrationPolicyError,
+                    QStringLiteral("The entity mapping %1 names the unknown migration policy %2.").arg(entityMapping.name(), policy)));
     }
     return true;
 }
@@ -363,8 +384,10 @@ bool MigrationManager::openSource(Run& run, Error* error)
     Error failure;
     run.sourceStore = m_sourceCoordinator->addPersistentStore(NSSQLiteStoreType, {}, run.sourceURL, options, &failure);
     if (!run.sourceStore)
-        return setError(error, migrationError(NSMigrationManagerSourceStoreError,
-                                              QStringLiteral("The store %1 could not be opened for migration.").arg(run.sourceURL.toLocalFile()), failure));
+        return setError(error,
+                        migrationError(NSMigrationManagerSourceStoreError,
+                                       QStringLiteral("The store %1 could not be opened for migration.").arg(run.sourceURL.toLocalFile()),
+                                       failure));
     m_sourceContext = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
     m_sourceContext->setName(QStringLiteral("migration source"));
     m_sourceContext->setPersistentStoreCoordinator(m_sourceCoordinator);
@@ -393,8 +416,12 @@ bool MigrationManager::checkUnclaimedEntities(const MappingModel& mapping, Error
         if (!count)
             return false;
         if (*count > 0)
-            return setError(error, migrationError(NSMigrationError, QStringLiteral("The store holds objects of the entity %1, which the mapping model neither migrates nor removes.")
-                                                                        .arg(entity->name())));
+            return setError(
+                error,
+                migrationError(
+                    NSMigrationError,
+                    QStringLiteral("The store holds objects of the entity %1, which the mapping model neither migrates nor removes.")
+                        .arg(entity->name())));
     }
     return true;
 }
@@ -410,18 +437,20 @@ bool MigrationManager::openDestination(Run& run, Error* error)
         run.workingPath = path;
     } else {
         if (!info.absoluteDir().exists())
-            return setError(error, migrationError(NSMigrationManagerDestinationStoreError,
-                                                  QStringLiteral("The folder of the store %1 does not exist.").arg(path)));
+            return setError(error,
+                            migrationError(NSMigrationManagerDestinationStoreError,
+                                           QStringLiteral("The folder of the store %1 does not exist.").arg(path)));
         const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(12);
         run.workingPath = info.absoluteDir().filePath(QStringLiteral(".%1.migrating-%2").arg(info.fileName(), unique));
     }
     m_destinationCoordinator = PersistentStoreCoordinator::create(m_destinationModel);
     Error failure;
     run.destinationStore = m_destinationCoordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(run.workingPath),
-                                                                       run.destinationOptions, &failure);
+                                                                        run.destinationOptions, &failure);
     if (!run.destinationStore)
-        return setError(error, migrationError(NSMigrationManagerDestinationStoreError,
-                                              QStringLiteral("The store %1 could not be written.").arg(path), failure));
+        return setError(error,
+                        migrationError(NSMigrationManagerDestinationStoreError,
+                                       QStringLiteral("The store %1 could not be written.").arg(path), failure));
     m_destinationContext = ManagedObjectContext::create(ConcurrencyType::PrivateQueue);
     m_destinationContext->setName(QStringLiteral("migration destination"));
     m_destinationContext->setPersistentStoreCoordinator(m_destinationCoordinator);
@@ -431,8 +460,10 @@ bool MigrationManager::openDestination(Run& run, Error* error)
             ? std::make_unique<EntityMigrationPolicy>()
             : EntityMigrationPolicyRegistry::makePolicy(mapping.entityMigrationPolicyClassName());
         if (!policy)
-            return setError(error, migrationError(NSEntityMigrationPolicyError, QStringLiteral("The migration policy %1 could not be made.")
-                                                                                  .arg(mapping.entityMigrationPolicyClassName())));
+            return setError(
+                error,
+                migrationError(NSEntityMigrationPolicyError,
+                               QStringLiteral("The migration policy %1 could not be made.").arg(mapping.entityMigrationPolicyClassName())));
         run.policies[mapping.name()] = std::move(policy);
     }
     return true;
@@ -465,8 +496,9 @@ bool policyResult(bool ok, const Error& failure, const EntityMapping& mapping, c
         return true;
     if (failure)
         return setError(error, failure);
-    return setError(error, Error::make(NSCocoaErrorDomain, NSEntityMigrationPolicyError,
-                                       QStringLiteral("The migration of %1 failed while %2.").arg(mapping.name(), QLatin1String(step))));
+    return setError(error,
+                    Error::make(NSCocoaErrorDomain, NSEntityMigrationPolicyError,
+                                QStringLiteral("The migration of %1 failed while %2.").arg(mapping.name(), QLatin1String(step))));
 }
 
 } // namespace
@@ -567,7 +599,8 @@ bool MigrationManager::createDestinationInstances(Run& run, Error* error)
                     return false;
             }
         }
-        if (!policyResult(policy.endInstanceCreationForEntityMapping(mapping, *this, &failure), failure, mapping, "ending object creation", error)
+        if (!policyResult(policy.endInstanceCreationForEntityMapping(mapping, *this, &failure), failure, mapping, "ending object creation",
+                          error)
             || !endBatch(run, error))
             return false;
     }

@@ -55,8 +55,8 @@ public:
     const ManagedObjectModelRef& destinationModel() const { return m_destinationModel; }
 
     [[nodiscard]] bool migrateStoreFromURL(const QUrl& sourceURL, const QString& sourceType, const QVariantMap& sourceOptions,
-                             const MappingModelRef& mappingModel, const QUrl& destinationURL, const QString& destinationType,
-                             const QVariantMap& destinationOptions, Error* error = nullptr);
+                                           const MappingModelRef& mappingModel, const QUrl& destinationURL, const QString& destinationType,
+                                           const QVariantMap& destinationOptions, Error* error = nullptr);
 
     // While a migration runs (null otherwise).
     MappingModelRef mappingModel() const { return m_mappingModel; }

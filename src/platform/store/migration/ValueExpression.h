@@ -26,7 +26,12 @@ struct ValueExpressionContext {
 
 class ORV_PLATFORM_TESTS_EXPORT ValueExpression {
 public:
-    enum class Kind { None, SourceKeyPath, Constant, Function };
+    enum class Kind {
+        None,
+        SourceKeyPath,
+        Constant,
+        Function
+    };
     using Function = std::function<QVariant(const ValueExpressionContext&)>;
 
     ValueExpression() = default;

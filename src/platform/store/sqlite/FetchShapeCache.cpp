@@ -277,7 +277,8 @@ namespace {
 // shape.
 bool appendSimpleComparisonShape(QString& text, const Predicate& predicate, QVariantList* constants)
 {
-    if (predicate.predicateType() != PredicateType::Comparison || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct
         || predicate.rightExpression().expressionType() != ExpressionType::ConstantValue
         || !fetchShapeIsKeyPathFromObject(predicate.leftExpression()) || !fetchShapeIsCacheable(predicate))
         return false;

@@ -116,9 +116,8 @@ struct Registry {
     void remove(dev_t device, ino_t inode)
     {
         std::lock_guard guard(mutex);
-        std::erase_if(overlays, [&](const std::shared_ptr<Overlay>& overlay) {
-            return overlay->device == device && overlay->inode == inode;
-        });
+        std::erase_if(overlays,
+                      [&](const std::shared_ptr<Overlay>& overlay) { return overlay->device == device && overlay->inode == inode; });
         any = !overlays.empty();
     }
 };
@@ -148,7 +147,7 @@ struct OverlayFile {
 constexpr int kRealFileOffset = int((sizeof(OverlayFile) + 15) / 16 * 16);
 
 sqlite3_vfs* wrappedVfs = nullptr;
-sqlite3_vfs shimVfs {};
+sqlite3_vfs shimVfs{};
 
 OverlayFile* asOverlay(sqlite3_file* file)
 {
@@ -365,7 +364,7 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
         file->pMethods = nullptr;
         return rc;
     }
-    new (file) OverlayFile {{&kOverlayMethods}, std::move(overlay), realFile};
+    new (file) OverlayFile{{&kOverlayMethods}, std::move(overlay), realFile};
     return SQLITE_OK;
 }
 
@@ -489,8 +488,8 @@ bool prepareOverlay(Overlay& overlay, sqlite3_int64 size)
     const sqlite3_int64 tail = (size / kBlock) * kBlock;
     char bytes[kBlock];
     sqlite3_int64 got = 0;
-    if (!readFully(overlay.baseFd, bytes, size - tail, tail, &got) || got != size - tail ||
-        !writeFully(overlay.overlayFd, bytes, got, tail))
+    if (!readFully(overlay.baseFd, bytes, size - tail, tail, &got) || got != size - tail
+        || !writeFully(overlay.overlayFd, bytes, got, tail))
         return false;
     overlay.markWritten(size / kBlock, size / kBlock);
     return true;

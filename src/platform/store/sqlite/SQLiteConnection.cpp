@@ -60,9 +60,18 @@ void Statement::bindUtf8InPlace(int index, const char* data, int size)
     sqlite3_bind_text(m_statement, index, data, size, SQLITE_STATIC);
 }
 
-void Statement::bindNull(int index) { sqlite3_bind_null(m_statement, index); }
-void Statement::bindInt64(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
-void Statement::bindDouble(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
+void Statement::bindNull(int index)
+{
+    sqlite3_bind_null(m_statement, index);
+}
+void Statement::bindInt64(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+}
+void Statement::bindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_statement, index, value);
+}
 
 void Statement::bindText(int index, const QString& text)
 {
@@ -127,16 +136,26 @@ bool Statement::step(Error* error, bool* failed)
         if (failed)
             *failed = true;
         sqlite3* db = sqlite3_db_handle(m_statement);
-        setError(error, Error::make(NSCocoaErrorDomain, NSSQLiteError,
-                                    QStringLiteral("The store could not be read or written: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db)))));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSSQLiteError,
+                             QStringLiteral("The store could not be read or written: %1.").arg(QString::fromUtf8(sqlite3_errmsg(db)))));
         sqlite3_reset(m_statement);
     }
     return false;
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_statement, column); }
-double Statement::real(int column) const { return sqlite3_column_double(m_statement, column); }
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+qint64 Statement::int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
 
 namespace {
 // Widens ASCII bytes into UTF-16, sixteen at a time where the processor allows; answers how
@@ -206,7 +225,10 @@ QByteArray Statement::blob(int column) const
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 bool Connection::open(const QString& path, bool readOnly, bool create, Error* error)
 {
@@ -218,8 +240,9 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         close();
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
-                                           QStringLiteral("The store %1 could not be opened: %2.").arg(path, message)));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
+                                    QStringLiteral("The store %1 could not be opened: %2.").arg(path, message)));
     }
     sqlite3_extended_result_codes(m_db, 1);
     setBusyTimeout(5000);
@@ -278,7 +301,10 @@ std::atomic<quint64>& compiledStatementCount()
 
 } // namespace
 
-quint64 Connection::statementsCompiled() { return compiledStatementCount().load(std::memory_order_relaxed); }
+quint64 Connection::statementsCompiled()
+{
+    return compiledStatementCount().load(std::memory_order_relaxed);
+}
 
 Statement* Connection::prepare(const QString& sql, Error* error)
 {
@@ -317,11 +343,20 @@ QVariant Connection::queryValue(const QString& sql, Error* error)
         return {};
     QVariant value;
     switch (sqlite3_column_type(statement->handle(), 0)) {
-    case SQLITE_INTEGER: value = statement->int64(0); break;
-    case SQLITE_FLOAT: value = statement->real(0); break;
-    case SQLITE_TEXT: value = statement->text(0); break;
-    case SQLITE_BLOB: value = statement->blob(0); break;
-    default: break;
+    case SQLITE_INTEGER:
+        value = statement->int64(0);
+        break;
+    case SQLITE_FLOAT:
+        value = statement->real(0);
+        break;
+    case SQLITE_TEXT:
+        value = statement->text(0);
+        break;
+    case SQLITE_BLOB:
+        value = statement->blob(0);
+        break;
+    default:
+        break;
     }
     statement->reset();
     return value;
@@ -333,9 +368,15 @@ void Connection::rollback()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
+qint64 Connection::changes() const
+{
+    return sqlite3_changes64(m_db);
+}
 
-void Connection::setWriteHookForTesting(std::function<void()> hook) { writeHook() = std::move(hook); }
+void Connection::setWriteHookForTesting(std::function<void()> hook)
+{
+    writeHook() = std::move(hook);
+}
 
 void Connection::setBusyWaitHookForTesting(std::function<void()> hook)
 {

@@ -68,8 +68,7 @@ Error storeReadError(const QString& path, const Error& failure)
 {
     const int code = failure.userInfo().value(QStringLiteral("NSSQLiteErrorDomain")).toInt() & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return Error::make(NSCocoaErrorDomain, NSFileLockingError,
-                           QStringLiteral("The store %1 is in use by another program.").arg(path),
+        return Error::make(NSCocoaErrorDomain, NSFileLockingError, QStringLiteral("The store %1 is in use by another program.").arg(path),
                            QStringLiteral("Close the other program that has this document open, then try again."));
     return corruptStoreError(path);
 }
@@ -78,8 +77,8 @@ Error storeReadError(const QString& path, const Error& failure)
 // pragma value cannot be bound as a parameter.
 bool isAllowedPragma(const QString& name, const QString& value)
 {
-    static const QStringList names{QStringLiteral("journal_mode"), QStringLiteral("synchronous"), QStringLiteral("cache_size"),
-                                   QStringLiteral("secure_delete"), QStringLiteral("temp_store"), QStringLiteral("auto_vacuum")};
+    static const QStringList names{QStringLiteral("journal_mode"),  QStringLiteral("synchronous"), QStringLiteral("cache_size"),
+                                   QStringLiteral("secure_delete"), QStringLiteral("temp_store"),  QStringLiteral("auto_vacuum")};
     static const QRegularExpression valuePattern(QStringLiteral("^-?[A-Za-z0-9_]{1,32}$"));
     return names.contains(name) && valuePattern.match(value).hasMatch();
 }
@@ -115,7 +114,10 @@ SQLiteStore::SQLiteStore(const QUrl& url, const QVariantMap& options)
 {
 }
 
-SQLiteStore::~SQLiteStore() { close(); }
+SQLiteStore::~SQLiteStore()
+{
+    close();
+}
 
 void SQLiteStore::close()
 {
@@ -149,8 +151,8 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     m_inMemory = path == QLatin1String(":memory:");
     const bool exists = m_inMemory || QFileInfo::exists(path);
     if (!exists && isReadOnly())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
-                                           QStringLiteral("The store %1 does not exist.").arg(path)));
+        return setError(
+            error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
     if (!m_schema.build(model, error) || !m_connection.open(path, isReadOnly(), true, error))
         return false;
     if (!isReadOnly() && !m_inMemory && !m_lock.acquire(path, error)) {
@@ -159,7 +161,8 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
     }
     Error failure;
     m_connection.setBusyTimeout(kFirstReadBusyTimeoutMs);
-    const bool isStore = m_connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='_metadata'"), &failure).toLongLong() > 0;
+    const bool isStore =
+        m_connection.queryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='_metadata'"), &failure).toLongLong() > 0;
     m_connection.setBusyTimeout(kBusyTimeoutMs);
     if (failure) {
         close();
@@ -186,8 +189,9 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         if (isReadOnly() && !m_inMemory && canAddEntitiesOfModel(*model, m_metadata))
             ok = showMissingEntitiesAsEmpty(error);
         else
-            ok = setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
-                                             QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
+            ok = setError(error,
+                          Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                      QStringLiteral("The store %1 was made with another version of the model.").arg(path)));
     }
     if (!ok) {
         close();
@@ -205,7 +209,10 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
 
 bool SQLiteStore::currentJournalModeIsWal()
 {
-    return m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), nullptr).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return m_connection.queryValue(QStringLiteral("PRAGMA journal_mode"), nullptr)
+               .toString()
+               .compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        == 0;
 }
 
 // WAL lets readers go on while a save runs. With synchronous=NORMAL a commit appends to the log
@@ -245,7 +252,8 @@ void SQLiteStore::findKeptCounts()
     const std::vector<CountTable>& counts = m_schema.countTables();
     m_countKept = std::make_unique<std::atomic<bool>[]>(counts.size());
     for (size_t i = 0; i < counts.size(); ++i) {
-        Statement* lookup = m_connection.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), nullptr);
+        Statement* lookup =
+            m_connection.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), nullptr);
         bool kept = false;
         if (lookup) {
             lookup->bindText(1, counts[i].name);
@@ -328,8 +336,9 @@ bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error
     for (auto it = pragmas.cbegin(); it != pragmas.cend(); ++it) {
         const QString value = it.value().toString();
         if (!isAllowedPragma(it.key(), value))
-            return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidStoreOptionError,
-                                               QStringLiteral("The SQLite setting %1 = %2 is not accepted.").arg(it.key(), value)));
+            return setError(error,
+                            Error::make(ORVObjectStoreErrorDomain, ORVInvalidStoreOptionError,
+                                        QStringLiteral("The SQLite setting %1 = %2 is not accepted.").arg(it.key(), value)));
         if (reader && it.key() != QLatin1String("cache_size") && it.key() != QLatin1String("temp_store"))
             continue;
         if (!connection.execute(QStringLiteral("PRAGMA %1 = %2").arg(it.key(), value), error))
@@ -341,8 +350,7 @@ bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error
 std::unique_ptr<Connection> SQLiteStore::openReader(Error* error)
 {
     auto reader = std::make_unique<Connection>();
-    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error) ||
-        !createEmptyTables(*reader, error))
+    if (!reader->open(url().toLocalFile(), true, false, error) || !applyPragmas(*reader, true, error) || !createEmptyTables(*reader, error))
         return nullptr;
     return reader;
 }
@@ -386,7 +394,9 @@ bool SQLiteStore::createEmptyTables(Connection& connection, Error* error)
 bool SQLiteStore::copyTo(const QString& path, Error* error)
 {
     if (QFileInfo::exists(path))
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The store cannot be copied over the existing file %1.").arg(path)));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
+                                    QStringLiteral("The store cannot be copied over the existing file %1.").arg(path)));
     return read(error, false, [&](Connection& connection) {
         Statement* statement = connection.prepare(QStringLiteral("VACUUM INTO ?"), error);
         if (!statement)
@@ -412,8 +422,10 @@ bool SQLiteStore::checkpoint(Error* error)
     const bool busy = statement->int64(0) != 0;
     statement->reset();
     if (busy)
-        return setError(error, Error::make(NSCocoaErrorDomain, NSSQLiteError,
-                                           QStringLiteral("The store %1 could not be checkpointed while it is being read.").arg(url().toLocalFile())));
+        return setError(
+            error,
+            Error::make(NSCocoaErrorDomain, NSSQLiteError,
+                        QStringLiteral("The store %1 could not be checkpointed while it is being read.").arg(url().toLocalFile())));
     return true;
 }
 
@@ -426,8 +438,8 @@ bool SQLiteStore::createSchema(Error* error)
     m_metadata = {{NSStoreTypeKey, NSSQLiteStoreType},
                   {NSStoreUUIDKey, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
                   {NSStoreModelVersionHashesKey, m_schema.model()->entityVersionHashes()},
-                  {NSStoreModelVersionIdentifiersKey, QStringList(m_schema.model()->versionIdentifiers().begin(),
-                                                                  m_schema.model()->versionIdentifiers().end())}};
+                  {NSStoreModelVersionIdentifiersKey,
+                   QStringList(m_schema.model()->versionIdentifiers().begin(), m_schema.model()->versionIdentifiers().end())}};
     if (!m_connection.begin(error))
         return false;
     for (const QString& sql : std::as_const(statements))
@@ -461,7 +473,8 @@ bool SQLiteStore::createSchema(Error* error)
 bool SQLiteStore::loadSchema(Error* error)
 {
     const QString path = url().toLocalFile();
-    const auto metadata = decodeMetadata(m_connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), nullptr).toByteArray());
+    const auto metadata =
+        decodeMetadata(m_connection.queryValue(QStringLiteral("SELECT plist FROM _metadata WHERE id = 1"), nullptr).toByteArray());
     if (!metadata)
         return setError(error, corruptStoreError(path));
     m_metadata = *metadata;
@@ -481,7 +494,8 @@ bool SQLiteStore::loadSchema(Error* error)
 std::optional<QVariantMap> SQLiteStore::readMetadata(const QString& path, Error* error)
 {
     if (!QFileInfo::exists(path)) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
         return std::nullopt;
     }
     Connection connection;
@@ -505,7 +519,8 @@ bool SQLiteStore::canAddEntitiesOfModel(const ManagedObjectModel& model, const Q
 bool SQLiteStore::addEntitiesOfModel(const ManagedObjectModelRef& model, const QString& path, Error* error)
 {
     if (!QFileInfo::exists(path))
-        return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
+        return setError(
+            error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError, QStringLiteral("The store %1 does not exist.").arg(path)));
     StoreFileLock lock; // let go of after the connection closes
     Connection connection;
     if (!connection.open(path, false, false, error) || !lock.acquire(path, error) || !connection.begin(error))
@@ -524,8 +539,9 @@ bool SQLiteStore::addEntitiesOfModel(const ManagedObjectModelRef& model, const Q
     const auto missing = entitiesToAdd(*model, *metadata);
     if (!missing) {
         connection.rollback();
-        return setError(error, Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
-                                           QStringLiteral("The store %1 cannot take the new entities without a migration.").arg(path)));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSPersistentStoreIncompatibleVersionHashError,
+                                    QStringLiteral("The store %1 cannot take the new entities without a migration.").arg(path)));
     }
     if (missing->isEmpty()) {
         connection.rollback();
@@ -642,8 +658,9 @@ bool SQLiteStore::reopenConnection(const QString& path, Error* error)
 bool SQLiteStore::saveMetadata(Error* error)
 {
     if (isReadOnly())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
-                                           QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                    QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
     if (!beginWrite(error))
         return false;
     if (!writeMetadata(error) || !m_connection.commit(error)) {
@@ -711,13 +728,20 @@ QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const At
     switch (attribute.type()) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: return QVariant(qlonglong(statement.int64(column)));
-    case AttributeType::Boolean: return QVariant(statement.int64(column) != 0);
-    case AttributeType::Double: return QVariant(statement.real(column));
-    case AttributeType::String: return QVariant(statement.text(column));
-    case AttributeType::Decimal: return QVariant::fromValue(sqliteStoreDecimalFromColumn(statement, column));
-    case AttributeType::Date: return QVariant::fromValue(Date(statement.real(column)));
-    case AttributeType::Binary: return QVariant(statement.blob(column));
+    case AttributeType::Integer64:
+        return QVariant(qlonglong(statement.int64(column)));
+    case AttributeType::Boolean:
+        return QVariant(statement.int64(column) != 0);
+    case AttributeType::Double:
+        return QVariant(statement.real(column));
+    case AttributeType::String:
+        return QVariant(statement.text(column));
+    case AttributeType::Decimal:
+        return QVariant::fromValue(sqliteStoreDecimalFromColumn(statement, column));
+    case AttributeType::Date:
+        return QVariant::fromValue(Date(statement.real(column)));
+    case AttributeType::Binary:
+        return QVariant(statement.blob(column));
     case AttributeType::Transformable:
         return StoreValueTransformer::reverseTransformedValue(attribute.valueTransformerName(), statement.blob(column));
     }
@@ -733,7 +757,8 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
     return row;
 }
 
-void SQLiteStore::decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const
+void SQLiteStore::decodeValues(Statement& statement, const Table& table, const EntityDescription* entity,
+                               std::vector<QVariant>& values) const
 {
     Q_UNUSED(table);
     // Straight from the statement's columns into the value slots: one type probe per column,
@@ -871,7 +896,8 @@ std::optional<StoreRow> SQLiteStore::readRow(const ManagedObjectID& id, Error* e
 std::optional<StoreRow> SQLiteStore::readRowWith(Connection& connection, const ManagedObjectID& id, Error* error)
 {
     const Table& table = m_schema.tableFor(id.entity());
-    Statement* statement = connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
+    Statement* statement = connection.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?").arg(selectColumns(table), StoreSchema::quoted(table.name)), error);
     if (!statement)
         return std::nullopt;
     statement->bindInt64(1, id.primaryKey());
@@ -892,8 +918,9 @@ constexpr qsizetype kKeysPerRowsRead = 500; // well under SQLite's limit on boun
 
 bool SQLiteStore::readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const
 {
-    return ids.size() <= kKeysPerRowsRead
-        && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) { return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity()); });
+    return ids.size() <= kKeysPerRowsRead && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) {
+               return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity());
+           });
 }
 
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
@@ -937,9 +964,10 @@ bool SQLiteStore::stepRowsOfKeys(Connection& connection, const QList<ManagedObje
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
             const QList<qint64> keys = it->mid(start, kKeysPerRead);
             QStringList marks(keys.size(), QStringLiteral("?"));
-            Statement* statement = connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
-                                                            .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
-                                                        error);
+            Statement* statement =
+                connection.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE _pk IN (%3)")
+                                       .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
+                                   error);
             if (!statement)
                 return false;
             for (qsizetype i = 0; i < keys.size(); ++i)
@@ -955,7 +983,8 @@ bool SQLiteStore::stepRowsOfKeys(Connection& connection, const QList<ManagedObje
     return true;
 }
 
-std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
+std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship,
+                                                               Error* error)
 {
     return readResult(error, false, [&](Connection& connection) { return readRelatedWith(connection, id, relationship, error); });
 }
@@ -968,7 +997,8 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     bool readsEntity = true;
     if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
         const bool owner = join->relationship == &relationship;
-        sql = owner ? QStringLiteral("SELECT dst, dst_ent FROM %1 WHERE src = ?") : QStringLiteral("SELECT src, src_ent FROM %1 WHERE dst = ?");
+        sql = owner ? QStringLiteral("SELECT dst, dst_ent FROM %1 WHERE src = ?")
+                    : QStringLiteral("SELECT src, src_ent FROM %1 WHERE dst = ?");
         sql = sql.arg(StoreSchema::quoted(join->name));
     } else {
         const Table& table = m_schema.tableFor(destination);
@@ -997,7 +1027,8 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     return result;
 }
 
-std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error)
+std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                            Error* error)
 {
     QList<StoreRow> rows;
     if (!stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
@@ -1012,7 +1043,8 @@ bool SQLiteStore::readRelatedRowsInto(const ManagedObjectID& owner, const Relati
 {
     return stepRelatedRows(
         owner, relationship, error,
-        [&](Statement& statement, const Table& table, const EntityDescription* entity) { handRow(statement, table, entity, receiver); }, limit);
+        [&](Statement& statement, const Table& table, const EntityDescription* entity) { handRow(statement, table, entity, receiver); },
+        limit);
 }
 
 bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
@@ -1081,7 +1113,8 @@ QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
                                   StoreSchema::quoted(key.throughRelationship));
             }
         }
-        order->append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName) + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        order->append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName)
+                      + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     }
     // Ties keep the order of the keys, as an in-memory sort of rows read in key order would.
     if (joined)
@@ -1089,9 +1122,8 @@ QString SQLiteStore::sortJoins(const FetchPlan& plan, QStringList* order) const
     return joins;
 }
 
-std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readRelatedOfMany(const QList<ManagedObjectID>& owners,
-                                                                                                const RelationshipDescription& relationship,
-                                                                                                Error* error)
+std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+SQLiteStore::readRelatedOfMany(const QList<ManagedObjectID>& owners, const RelationshipDescription& relationship, Error* error)
 {
     constexpr qsizetype kOwnersPerRead = 500; // well under SQLite's limit on bound parameters
     const EntityDescription* destination = relationship.destinationEntity();
@@ -1172,7 +1204,8 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
     bool failed = false;
     while (fetch->statement->step(error, &failed)) {
         if (fetch->keysOnly) {
-            const EntityDescription* entity = fetch->singleEntityTable ? table.root : m_schema.entityForNumber(int(fetch->statement->int64(1)));
+            const EntityDescription* entity =
+                fetch->singleEntityTable ? table.root : m_schema.entityForNumber(int(fetch->statement->int64(1)));
             fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, fetch->statement->int64(0)), {}, 0});
             continue;
         }
@@ -1345,11 +1378,12 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
             return first;
         }
     }
-    const QVariant current = m_connection.queryValue(
-        QStringLiteral("SELECT max FROM _sequences WHERE tbl = '%1'").arg(table.name), nullptr);
+    const QVariant current =
+        m_connection.queryValue(QStringLiteral("SELECT max FROM _sequences WHERE tbl = '%1'").arg(table.name), nullptr);
     qint64 first = current.isValid() ? current.toLongLong() + 1 : 0;
     if (!current.isValid()) {
-        const QVariant highest = m_connection.queryValue(QStringLiteral("SELECT max(_pk) FROM %1").arg(StoreSchema::quoted(table.name)), nullptr);
+        const QVariant highest =
+            m_connection.queryValue(QStringLiteral("SELECT max(_pk) FROM %1").arg(StoreSchema::quoted(table.name)), nullptr);
         first = (highest.isValid() ? highest.toLongLong() : 0) + 1;
     }
     const qint64 reserving = standalone ? std::max(count, kReservedKeyBlock) : count;
@@ -1514,9 +1548,15 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
     switch (attribute.type()) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: statement.bindInt64(parameter, value.toLongLong()); break;
-    case AttributeType::Boolean: statement.bindInt64(parameter, value.toBool() ? 1 : 0); break;
-    case AttributeType::Double: statement.bindDouble(parameter, value.toDouble()); break;
+    case AttributeType::Integer64:
+        statement.bindInt64(parameter, value.toLongLong());
+        break;
+    case AttributeType::Boolean:
+        statement.bindInt64(parameter, value.toBool() ? 1 : 0);
+        break;
+    case AttributeType::Double:
+        statement.bindDouble(parameter, value.toDouble());
+        break;
     case AttributeType::String:
         if (value.typeId() == QMetaType::QString)
             bindWrittenText(statement, parameter, *static_cast<const QString*>(value.constData()));
@@ -1533,14 +1573,19 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
         statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
         break;
     }
-    case AttributeType::Date: statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate()); break;
-    case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
+    case AttributeType::Date:
+        statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate());
+        break;
+    case AttributeType::Binary:
+        statement.bindBlob(parameter, value.toByteArray());
+        break;
     case AttributeType::Transformable: {
         const auto data = StoreValueTransformer::transformedValue(attribute.valueTransformerName(), value);
         if (!data)
-            return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVUnknownValueTransformerError,
-                                               QStringLiteral("The value of %1 could not be transformed for the store (transformer \"%2\").")
-                                                   .arg(attribute.name(), attribute.valueTransformerName())));
+            return setError(error,
+                            Error::make(ORVObjectStoreErrorDomain, ORVUnknownValueTransformerError,
+                                        QStringLiteral("The value of %1 could not be transformed for the store (transformer \"%2\").")
+                                            .arg(attribute.name(), attribute.valueTransformerName())));
         statement.bindBlob(parameter, *data);
         break;
     }
@@ -1618,8 +1663,7 @@ Statement* SQLiteStore::insertStatementFor(const Table& table, Error* error)
     return cached.statement;
 }
 
-bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
-                              const AssignedKeys& assigned, Error* error)
+bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite, const AssignedKeys& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     const Table& table = m_schema.tableFor(entity);
@@ -1762,8 +1806,10 @@ bool SQLiteStore::deleteRow(const ManagedObjectID& id, Error* error)
         if (!join)
             continue;
         const bool owner = join->relationship == slot.relationship;
-        Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                    .arg(StoreSchema::quoted(join->name), owner ? QStringLiteral("src") : QStringLiteral("dst")), error);
+        Statement* clear =
+            m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                     .arg(StoreSchema::quoted(join->name), owner ? QStringLiteral("src") : QStringLiteral("dst")),
+                                 error);
         if (!clear)
             return false;
         clear->bindInt64(1, id.primaryKey());
@@ -1863,8 +1909,9 @@ void SQLiteStore::rollbackChanges()
 bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
 {
     if (isReadOnly())
-        return setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
-                                           QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+        return setError(error,
+                        Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                                    QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
     QHash<ManagedObjectID, ManagedObjectID> keys;
     keys.reserve(qsizetype(changes.inserted.size()));
     const auto fail = [&] {
@@ -1944,7 +1991,8 @@ const QStringList& SQLiteStore::referenceCleanupsFor(const EntityDescription* en
             } else if (slot.kind == PropertySlot::Kind::ToMany && source->rootEntity() == root) {
                 if (const JoinTable* join = m_schema.joinTableFor(slot.relationship))
                     statements.insert(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                          .arg(StoreSchema::quoted(join->name), m_schema.ownsJoinRows(slot.relationship) ? QStringLiteral("src") : QStringLiteral("dst")));
+                                          .arg(StoreSchema::quoted(join->name),
+                                               m_schema.ownsJoinRows(slot.relationship) ? QStringLiteral("src") : QStringLiteral("dst")));
             }
         }
     }
@@ -1994,8 +2042,9 @@ bool SQLiteStore::clearReferencesTo(const ManagedObjectID& id, Error* error)
 std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<ManagedObjectID>& ids, Error* error)
 {
     if (isReadOnly()) {
-        setError(error, Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
-                                    QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
+        setError(error,
+                 Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
+                             QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
         return std::nullopt;
     }
     if (!beginWrite(error))
@@ -2013,11 +2062,11 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
             continue;
         for (const PropertySlot& slot : id.entity()->propertySlots()) {
             // Only deny and cascade need the related rows; references are cleared below in any case.
-            if (!slot.relationship || (slot.relationship->deleteRule() != DeleteRule::Deny && slot.relationship->deleteRule() != DeleteRule::Cascade))
+            if (!slot.relationship
+                || (slot.relationship->deleteRule() != DeleteRule::Deny && slot.relationship->deleteRule() != DeleteRule::Cascade))
                 continue;
-            const auto related = slot.kind == PropertySlot::Kind::ToMany
-                                     ? readRelatedWith(m_connection, id, *slot.relationship, error)
-                                     : std::optional<QList<ManagedObjectID>>(QList<ManagedObjectID>());
+            const auto related = slot.kind == PropertySlot::Kind::ToMany ? readRelatedWith(m_connection, id, *slot.relationship, error)
+                                                                         : std::optional<QList<ManagedObjectID>>(QList<ManagedObjectID>());
             if (!related)
                 return fail();
             QList<ManagedObjectID> targets = *related;
@@ -2030,8 +2079,10 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::deleteRows(const QList<Manage
                 continue;
             if (slot.relationship->deleteRule() == DeleteRule::Deny) {
                 m_connection.rollback();
-                setError(error, Error::make(NSCocoaErrorDomain, NSValidationRelationshipDeniedDeleteError,
-                                            QStringLiteral("The object cannot be deleted while its %1 are present.").arg(slot.relationship->name())));
+                setError(
+                    error,
+                    Error::make(NSCocoaErrorDomain, NSValidationRelationshipDeniedDeleteError,
+                                QStringLiteral("The object cannot be deleted while its %1 are present.").arg(slot.relationship->name())));
                 return std::nullopt;
             }
             if (slot.relationship->deleteRule() == DeleteRule::Cascade) {

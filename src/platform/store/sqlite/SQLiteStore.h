@@ -110,12 +110,12 @@ public:
     [[nodiscard]] std::optional<StoreRow> readRow(const ManagedObjectID& id, Error* error);
     // The rows of those keys (of any tables) that exist.
     [[nodiscard]] std::optional<QList<StoreRow>> readRows(const QList<ManagedObjectID>& ids, Error* error);
-    [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error);
+    [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship,
+                                                                    Error* error);
     // The destinations of one to-many for many owners (keys of this store), by owner, in reads
     // of a bounded number of keys each; owners without destinations are left out.
-    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> readRelatedOfMany(const QList<ManagedObjectID>& owners,
-                                                                                    const RelationshipDescription& relationship,
-                                                                                    Error* error);
+    [[nodiscard]] std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>>
+    readRelatedOfMany(const QList<ManagedObjectID>& owners, const RelationshipDescription& relationship, Error* error);
     // The rows of the destinations of the owner's to-many: one read on the inverse's foreign key
     // where there is one, else the keys and then the rows in one read transaction.
     [[nodiscard]] std::optional<QList<StoreRow>> readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship,
@@ -237,7 +237,7 @@ private:
                                        const RowStep& onRow, qsizetype limit = 0);
     bool readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const;
     [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
-                                                          const RelationshipDescription& relationship, Error* error);
+                                                                        const RelationshipDescription& relationship, Error* error);
     bool callerChoseJournalMode() const;
     bool currentJournalModeIsWal();
     bool switchToWriteAheadLog();
@@ -276,8 +276,7 @@ private:
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
     [[nodiscard]] Statement* insertStatementFor(const Table& table, Error* error);
-    [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
-                     const AssignedKeys& assigned, Error* error);
+    [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite, const AssignedKeys& assigned, Error* error);
     [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const AssignedKeys& assigned, Error* error);
     [[nodiscard]] bool deleteRow(const ManagedObjectID& id, Error* error);
     const QStringList& referenceCleanupsFor(const EntityDescription* entity);

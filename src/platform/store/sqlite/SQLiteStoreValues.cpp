@@ -379,8 +379,9 @@ bool storedValueSortsAsNumber(const AttributeDescription& attribute)
 // Puts a read's predicate into its SQL: the tables it joins become `from`, its condition and
 // bindings are added. False when the store cannot answer the read: the predicate does not compile
 // (`result` says the read failed) or part of it must be judged on objects (`result` declines).
-bool storedValueApplyPredicate(const StoreSchema& schema, quint32 storeNumber, const FetchPlan& fetch, QString& from, QStringList& conditions,
-                               QVariantList& bindings, QHash<QString, QString>* joins, StoredValueFetch& result, Error* error)
+bool storedValueApplyPredicate(const StoreSchema& schema, quint32 storeNumber, const FetchPlan& fetch, QString& from,
+                               QStringList& conditions, QVariantList& bindings, QHash<QString, QString>* joins, StoredValueFetch& result,
+                               Error* error)
 {
     if (!fetch.predicate)
         return true;
@@ -535,7 +536,8 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
 namespace {
 
 // The to-one and the owner a predicate `toOne == owner` names (the owner an object or its id).
-std::optional<std::pair<const PropertySlot*, QVariant>> storedValueOwnerComparison(const EntityDescription& entity, const Predicate& predicate)
+std::optional<std::pair<const PropertySlot*, QVariant>> storedValueOwnerComparison(const EntityDescription& entity,
+                                                                                   const Predicate& predicate)
 {
     if (predicate.predicateType() != PredicateType::Comparison || predicate.predicateOperatorType() != PredicateOperatorType::EqualTo
         || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
@@ -579,8 +581,8 @@ std::optional<StoredValueFetch> SQLiteStore::countKeptMembers(const StoredValueP
     if (!count || count->member != fetch.entity || (!fetch.includesSubentities && !fetch.entity->subentities().isEmpty())
         || !m_countKept[size_t(count - m_schema.countTables().data())].load(std::memory_order_acquire))
         return std::nullopt;
-    const auto owner = StorePredicateSchema(m_schema, m_storeNumber)
-                           .primaryKeyOfObject(ownerValue, toOne->relationship->destinationEntity()->name());
+    const auto owner =
+        StorePredicateSchema(m_schema, m_storeNumber).primaryKeyOfObject(ownerValue, toOne->relationship->destinationEntity()->name());
     if (!owner)
         return std::nullopt; // nil or no row of this store: the general count tells
     qlonglong members = 0;

@@ -61,9 +61,10 @@ bool StoreFileLock::acquire(const QString& path, Error* error)
             if (fd >= 0)
                 ::close(fd);
             heldLocks().remove(key);
-            return setError(error, Error::make(NSCocoaErrorDomain, NSFileLockingError,
-                                               QStringLiteral("The store %1 is in use by another program.").arg(path),
-                                               QStringLiteral("Close the other program that has this document open, then try again.")));
+            return setError(error,
+                            Error::make(NSCocoaErrorDomain, NSFileLockingError,
+                                        QStringLiteral("The store %1 is in use by another program.").arg(path),
+                                        QStringLiteral("Close the other program that has this document open, then try again.")));
         }
         held.fd = fd;
     }

@@ -35,14 +35,21 @@ SqlColumnKind columnKind(AttributeType type)
     switch (type) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: return SqlColumnKind::Integer;
-    case AttributeType::Double: return SqlColumnKind::Real;
-    case AttributeType::Boolean: return SqlColumnKind::Boolean;
-    case AttributeType::String: return SqlColumnKind::Text;
-    case AttributeType::Decimal: return SqlColumnKind::Decimal;
-    case AttributeType::Date: return SqlColumnKind::Date;
+    case AttributeType::Integer64:
+        return SqlColumnKind::Integer;
+    case AttributeType::Double:
+        return SqlColumnKind::Real;
+    case AttributeType::Boolean:
+        return SqlColumnKind::Boolean;
+    case AttributeType::String:
+        return SqlColumnKind::Text;
+    case AttributeType::Decimal:
+        return SqlColumnKind::Decimal;
+    case AttributeType::Date:
+        return SqlColumnKind::Date;
     case AttributeType::Binary:
-    case AttributeType::Transformable: return SqlColumnKind::Opaque;
+    case AttributeType::Transformable:
+        return SqlColumnKind::Opaque;
     }
     return SqlColumnKind::Opaque;
 }

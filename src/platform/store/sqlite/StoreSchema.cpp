@@ -14,14 +14,19 @@ QString sqlType(const AttributeDescription& attribute)
     case AttributeType::Integer16:
     case AttributeType::Integer32:
     case AttributeType::Integer64:
-    case AttributeType::Boolean: return QStringLiteral("INTEGER");
+    case AttributeType::Boolean:
+        return QStringLiteral("INTEGER");
     case AttributeType::Double:
-    case AttributeType::Date: return QStringLiteral("REAL");
-    case AttributeType::String: return QStringLiteral("TEXT");
+    case AttributeType::Date:
+        return QStringLiteral("REAL");
+    case AttributeType::String:
+        return QStringLiteral("TEXT");
     // Exact text that still orders numerically through the decimal collation.
-    case AttributeType::Decimal: return QStringLiteral("TEXT COLLATE ORVDecimal");
+    case AttributeType::Decimal:
+        return QStringLiteral("TEXT COLLATE ORVDecimal");
     case AttributeType::Binary:
-    case AttributeType::Transformable: return QStringLiteral("BLOB");
+    case AttributeType::Transformable:
+        return QStringLiteral("BLOB");
     }
     return QStringLiteral("BLOB");
 }
@@ -101,9 +106,10 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                     const bool sameKind = slot.attribute ? (column.attribute && column.attribute->type() == slot.attribute->type())
                                                          : column.relationship != nullptr;
                     if (!sameKind)
-                        return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
-                                                           QStringLiteral("The property %1 has different types within %2.")
-                                                               .arg(slot.name(), entity->name())));
+                        return setError(
+                            error,
+                            Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
+                                        QStringLiteral("The property %1 has different types within %2.").arg(slot.name(), entity->name())));
                     index = *existing;
                 } else {
                     index = int(table->columns.size());
@@ -118,9 +124,10 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                 if (slot.attribute && slot.attribute->isFoldedIndexed() && foldedColumnFor(*table, slot.name()).isEmpty()) {
                     const QString folded = slot.name() + QStringLiteral("_folded");
                     if (table->columnByName.contains(folded))
-                        return setError(error, Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
-                                                           QStringLiteral("The folded copy of %1 would clash with the property %2 in %3.")
-                                                               .arg(slot.name(), folded, entity->name())));
+                        return setError(error,
+                                        Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
+                                                    QStringLiteral("The folded copy of %1 would clash with the property %2 in %3.")
+                                                        .arg(slot.name(), folded, entity->name())));
                     table->foldedColumns.push_back({folded, slot.name()});
                 }
                 layout.columnForValue[size_t(slot.valueIndex)] = index;
@@ -196,13 +203,15 @@ QStringList StoreSchema::creationStatements(const std::function<bool(const Table
                            + (column.attribute ? sqlType(*column.attribute) : QStringLiteral("INTEGER")));
         // orv_fold with 3: case and diacritics ([cd]), the folding compiled predicates bind.
         for (const FoldedColumn& folded : table->foldedColumns)
-            columns.append(QStringLiteral("%1 TEXT GENERATED ALWAYS AS (orv_fold(%2, 3)) STORED").arg(quoted(folded.name), quoted(folded.source)));
+            columns.append(
+                QStringLiteral("%1 TEXT GENERATED ALWAYS AS (orv_fold(%2, 3)) STORED").arg(quoted(folded.name), quoted(folded.source)));
         statements.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table->name), columns.join(QStringLiteral(", "))));
         if (!table->root->subentities().isEmpty())
-            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (_ent)").arg(quoted(table->name + QStringLiteral("_ent")), quoted(table->name)));
+            statements.append(
+                QStringLiteral("CREATE INDEX %1 ON %2 (_ent)").arg(quoted(table->name + QStringLiteral("_ent")), quoted(table->name)));
         for (const Column& column : table->columns) {
-            const bool indexed = column.relationship ? !column.isEntityColumn
-                                                     : (column.attribute->isIndexed() || isUniqueIdName(column.name));
+            const bool indexed =
+                column.relationship ? !column.isEntityColumn : (column.attribute->isIndexed() || isUniqueIdName(column.name));
             if (indexed)
                 statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                       .arg(quoted(table->name + QLatin1Char('_') + column.name), quoted(table->name), quoted(column.name)));
@@ -214,7 +223,8 @@ QStringList StoreSchema::creationStatements(const std::function<bool(const Table
     for (const JoinTable& join : m_joinTables) {
         if (!includeJoin(join))
             continue;
-        statements.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, src_ent INTEGER NOT NULL, dst INTEGER NOT NULL, dst_ent INTEGER NOT NULL, PRIMARY KEY (src, dst))")
+        statements.append(QStringLiteral("CREATE TABLE %1 (src INTEGER NOT NULL, src_ent INTEGER NOT NULL, dst INTEGER NOT NULL, dst_ent "
+                                         "INTEGER NOT NULL, PRIMARY KEY (src, dst))")
                               .arg(quoted(join.name)));
         statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (dst)").arg(quoted(join.name + QStringLiteral("_dst")), quoted(join.name)));
     }
@@ -267,7 +277,8 @@ void StoreSchema::indexLayouts()
 const JoinTable* StoreSchema::joinTableFor(const RelationshipDescription* relationship) const
 {
     for (const JoinTable& join : m_joinTables)
-        if (join.relationship == relationship || (relationship->inverseRelationship() && join.relationship == relationship->inverseRelationship()))
+        if (join.relationship == relationship
+            || (relationship->inverseRelationship() && join.relationship == relationship->inverseRelationship()))
             return &join;
     return nullptr;
 }
@@ -362,7 +373,8 @@ QStringList StoreSchema::countTableStatements(const CountTable& count) const
 QString StoreSchema::countTableFillStatement(const CountTable& count) const
 {
     return QStringLiteral("INSERT INTO %1 (owner, members) SELECT %2, count(*) FROM %3 WHERE %2 IS NOT NULL%4 GROUP BY %2")
-        .arg(quoted(count.name), quoted(count.memberColumn), quoted(tableFor(count.member).name), countTableMemberCondition(count, QString()));
+        .arg(quoted(count.name), quoted(count.memberColumn), quoted(tableFor(count.member).name),
+             countTableMemberCondition(count, QString()));
 }
 
 } // namespace orv::sqlite

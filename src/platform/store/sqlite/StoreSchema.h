@@ -56,8 +56,8 @@ struct JoinTable {
 struct CountTable {
     const RelationshipDescription* relationship = nullptr; // the counted to-many
     QString name;
-    const EntityDescription* member = nullptr;              // the relationship's destination
-    QString memberColumn;                                   // the inverse to-one's column
+    const EntityDescription* member = nullptr; // the relationship's destination
+    QString memberColumn; // the inverse to-one's column
 };
 
 // How one value of an entity is read from a row selected with the table's select list:
@@ -87,7 +87,7 @@ struct ValueRead {
 struct EntityLayout {
     const Table* table = nullptr;
     int number = 0;
-    std::vector<int> columnForValue;       // value index → column index
+    std::vector<int> columnForValue; // value index → column index
     std::vector<int> entityColumnForValue; // value index → destination-entity column, or -1
     std::vector<ValueRead> reads; // every value, in slot order
     std::vector<int> unusedColumns; // columns of the table the entity has no value in

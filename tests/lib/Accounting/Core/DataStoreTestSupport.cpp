@@ -94,7 +94,8 @@ bool insertFilledObjects(const std::shared_ptr<orv::ManagedObjectContext>& conte
         for (int i = 0; i < count; ++i) {
             auto entry = context->insertNewObject(QStringLiteral("Entry"));
             entry->setValueForKey(QStringLiteral("E-%1").arg(i), QStringLiteral("pUniqueID"));
-            entry->setValueForKey(QVariant::fromValue(orv::Date::fromSecondsSince1970(1'600'000'000.25 + i)), QStringLiteral("pCreationTime"));
+            entry->setValueForKey(QVariant::fromValue(orv::Date::fromSecondsSince1970(1'600'000'000.25 + i)),
+                                  QStringLiteral("pCreationTime"));
             entry->setValueForKey(QStringLiteral("entry %1 ü").arg(i), QStringLiteral("pName"));
             entry->setValueForKey(QVariant::fromValue(orv::Decimal::fromString(QStringLiteral("%1.07").arg(i - count / 2))),
                                   QStringLiteral("pAmount"));

@@ -49,10 +49,9 @@ inline void writePlist(const QString& path, const QVariantMap& map)
 
 class TestExtension : public ORVCAccountingDataStoreExtension {
 public:
-    TestExtension(const QString& identifier, const QString& modelFileName, const QString& storeFileName,
-                  std::optional<qint64> version)
-        : ORVCAccountingDataStoreExtension(identifier), m_modelFileName(modelFileName), m_storeFileName(storeFileName),
-          m_version(version), m_bundlePath(orvtest::fixturePath(QStringLiteral("datastore/bundle")))
+    TestExtension(const QString& identifier, const QString& modelFileName, const QString& storeFileName, std::optional<qint64> version)
+        : ORVCAccountingDataStoreExtension(identifier), m_modelFileName(modelFileName), m_storeFileName(storeFileName), m_version(version),
+          m_bundlePath(orvtest::fixturePath(QStringLiteral("datastore/bundle")))
     {
     }
 
@@ -75,14 +74,14 @@ private:
 // extension is a further one.
 inline std::shared_ptr<TestExtension> makeLedgerExtension(std::optional<qint64> version = 3)
 {
-    return std::make_shared<TestExtension>(QStringLiteral("LedgerExtensionId"), QStringLiteral("Ledger"),
-                                           QStringLiteral("core.sql"), version);
+    return std::make_shared<TestExtension>(QStringLiteral("LedgerExtensionId"), QStringLiteral("Ledger"), QStringLiteral("core.sql"),
+                                           version);
 }
 
 inline std::shared_ptr<TestExtension> makeNotesExtension(std::optional<qint64> version = 1)
 {
-    return std::make_shared<TestExtension>(QStringLiteral("NotesExtensionId"), QStringLiteral("Notes"),
-                                           QStringLiteral("notes.sql"), version);
+    return std::make_shared<TestExtension>(QStringLiteral("NotesExtensionId"), QStringLiteral("Notes"), QStringLiteral("notes.sql"),
+                                           version);
 }
 
 inline std::shared_ptr<ORVCAccountingDataStore> makeDataStore()

@@ -39,7 +39,10 @@ public:
     Refusal currencyRefusal;
     bool reportsIntegrityProblem = false;
 
-    bool shouldDeleteTagWithId(const QString& id, orv::Error* error) override { return answer(QStringLiteral("should-delete-tag"), id, tagRefusal, error); }
+    bool shouldDeleteTagWithId(const QString& id, orv::Error* error) override
+    {
+        return answer(QStringLiteral("should-delete-tag"), id, tagRefusal, error);
+    }
     void willDeleteTagWithId(const QString& id) override { record(QStringLiteral("will-delete-tag"), id); }
     void didDeleteTagWithId(const QString& id) override { record(QStringLiteral("did-delete-tag"), id); }
     bool shouldDeleteCurrencyWithId(const QString& id, orv::Error* error) override
@@ -74,7 +77,8 @@ private:
 // extensions its maker makes (none without a maker).
 class BookExtension : public ORVCAccountingDataStoreExtension {
 public:
-    using ContextExtensionMaker = std::function<QList<ORVCAccountingContextExtensionRef>(const std::shared_ptr<ORVCAccountingDataStoreExtension>&)>;
+    using ContextExtensionMaker =
+        std::function<QList<ORVCAccountingContextExtensionRef>(const std::shared_ptr<ORVCAccountingDataStoreExtension>&)>;
 
     explicit BookExtension(const QString& identifier = QStringLiteral("BookExtensionId"));
 

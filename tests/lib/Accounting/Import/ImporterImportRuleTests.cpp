@@ -39,9 +39,10 @@ struct ImportRuleBook : templatetest::TemplateBook {
             importer->setPrimaryAccount(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(a.checking));
             orv::Error error;
             ruleTemplate = makeTemplate(QStringLiteral("Acme groceries"), {QStringLiteral("-1.00")}, {a.groceries}, a.check);
-            EXPECT_TRUE(ruleTemplate && ruleTemplate->setNote(QStringLiteral("weekly shop"), &error)) << error.debugDescription().toStdString();
-            const auto rule = templates().assignImportSourceTemplateSelectorExpression(QStringLiteral("ACME.*"), std::nullopt, QString(),
-                                                                                       ruleTemplate);
+            EXPECT_TRUE(ruleTemplate && ruleTemplate->setNote(QStringLiteral("weekly shop"), &error))
+                << error.debugDescription().toStdString();
+            const auto rule =
+                templates().assignImportSourceTemplateSelectorExpression(QStringLiteral("ACME.*"), std::nullopt, QString(), ruleTemplate);
             EXPECT_TRUE(rule);
         });
     }

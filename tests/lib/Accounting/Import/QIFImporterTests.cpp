@@ -3,6 +3,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
@@ -15,7 +16,6 @@
 #include "BankServices/QIF/ORVCQIFParser.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "support/LogCapture.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 
 using namespace importtest;
 
@@ -42,7 +42,8 @@ QList<ORVCAccountingImportAccountSpecRef> qifSpecs(const ORVCQIFDocumentRef& doc
 {
     QList<ORVCAccountingImportAccountSpecRef> specs;
     for (const ORVCQIFAccountRef& account : document->accounts())
-        specs.append(qifSpec(account, ORVCQIFAccount::isInvestmentType(account->type()) ? ORVCAccountClassInvestment : ORVCAccountClassChecking));
+        specs.append(
+            qifSpec(account, ORVCQIFAccount::isInvestmentType(account->type()) ? ORVCAccountClassInvestment : ORVCAccountClassChecking));
     return specs;
 }
 
@@ -57,7 +58,8 @@ std::shared_ptr<ORVCQIFInvestmentTransaction> investmentLine(qint32 action, cons
     return transaction;
 }
 
-std::shared_ptr<ORVCQIFBankTransaction> bankLine(ORVCQIFBankTransactionType type, const char* amountText, std::optional<orv::Date> date = {})
+std::shared_ptr<ORVCQIFBankTransaction> bankLine(ORVCQIFBankTransactionType type, const char* amountText,
+                                                 std::optional<orv::Date> date = {})
 {
     auto transaction = std::make_shared<ORVCQIFBankTransaction>();
     transaction->setType(type);
@@ -135,7 +137,10 @@ struct QIFBook : ImportBook {
         return count;
     }
 
-    ORVCAccountingImportObject object(const ORVCQIFTransactionRef& transaction) { return ORVCAccountingQIFImporter::objectForTransaction(transaction); }
+    ORVCAccountingImportObject object(const ORVCQIFTransactionRef& transaction)
+    {
+        return ORVCAccountingQIFImporter::objectForTransaction(transaction);
+    }
 
     std::shared_ptr<ScriptedQIFImporter> qif = std::make_shared<ScriptedQIFImporter>();
     std::shared_ptr<ORVCAccountingTransactionImporter> transactionImporter;
@@ -170,8 +175,8 @@ TEST(QIFParsingOperation, SpecsFollowTheAccountTypeTable)
 
 TEST(QIFParsingOperation, AccountClassesByQIFType)
 {
-    const QList<std::pair<qint32, quint64>> table{{0, 0},     {1, 1001}, {2, 1000}, {3, 5001}, {4, 2000}, {5, 2000},
-                                                  {6, 2003},  {7, 1},    {8, 4000}, {9, 0},    {10, 0},   {11, 0}};
+    const QList<std::pair<qint32, quint64>> table{{0, 0},    {1, 1001}, {2, 1000}, {3, 5001}, {4, 2000}, {5, 2000},
+                                                  {6, 2003}, {7, 1},    {8, 4000}, {9, 0},    {10, 0},   {11, 0}};
     for (const auto& [type, accountClass] : table)
         EXPECT_EQ(ORVCAccountingQIFParsingOperation::accountClassForQIFAccountType(type), accountClass) << type;
 }
@@ -301,8 +306,8 @@ TEST(QIFImporter, ASecurityOfAnotherCurrencyIsNotTakenBySymbol)
 
 TEST(QIFImporter, SecurityTypesByQIFType)
 {
-    const QList<std::pair<qint32, qint64>> table{{0, 1},  {1, 1},  {2, 2}, {3, 3},  {4, 4},  {5, 11}, {6, 11}, {7, 1},
-                                                 {8, 7},  {9, 5},  {10, 3}, {11, 10}, {12, 6}, {13, 9}, {14, 8}, {15, 0}};
+    const QList<std::pair<qint32, qint64>> table{{0, 1}, {1, 1}, {2, 2},  {3, 3},   {4, 4},  {5, 11}, {6, 11}, {7, 1},
+                                                 {8, 7}, {9, 5}, {10, 3}, {11, 10}, {12, 6}, {13, 9}, {14, 8}, {15, 0}};
     for (const auto& [qifType, type] : table)
         EXPECT_EQ(ORVCAccountingQIFImporter::secutiyTypeForQIFSecurityType(qifType), type) << qifType;
 }
@@ -318,16 +323,15 @@ TEST(QIFImporter, EveryActionGivesItsTypeDistributionAndSigns)
         bool amountNegated;
         bool sharesNegated;
     };
-    const QList<Case> table{
-        {1, 100, 1, true, false},   {2, 101, 1, false, true},   {3, 104, 1, false, true},   {4, 103, 1, true, false},
-        {6, 210, 1, false, false},  {7, 105, 1, false, true},   {8, 210, 1, false, true},   {9, 301, 1, false, false},
-        {10, 304, 1, false, false}, {11, 303, 1, false, false}, {12, 303, 1, false, false}, {13, 302, 1, false, false},
-        {14, 304, 1, true, true},   {15, 310, 1, false, false}, {16, 250, 1, false, false}, {17, 210, 1, true, false},
-        {18, 211, 1, false, true},  {19, 302, 3, false, false}, {20, 303, 3, false, false}, {21, 301, 3, false, false},
-        {22, 304, 3, false, false}, {23, 1, 1, false, false},   {24, 2, 1, true, true},     {25, 1, 2, false, false},
-        {26, 2, 2, true, true},     {27, 100, 2, true, false},  {28, 101, 2, false, true},  {29, 301, 2, false, false},
-        {30, 304, 2, false, false}, {31, 303, 2, false, false}, {32, 303, 2, false, false}, {33, 302, 2, false, false},
-        {34, 304, 2, true, true},   {35, 310, 2, false, false}, {36, 3, 1, false, false},   {37, 3, 1, true, true}};
+    const QList<Case> table{{1, 100, 1, true, false},   {2, 101, 1, false, true},   {3, 104, 1, false, true},   {4, 103, 1, true, false},
+                            {6, 210, 1, false, false},  {7, 105, 1, false, true},   {8, 210, 1, false, true},   {9, 301, 1, false, false},
+                            {10, 304, 1, false, false}, {11, 303, 1, false, false}, {12, 303, 1, false, false}, {13, 302, 1, false, false},
+                            {14, 304, 1, true, true},   {15, 310, 1, false, false}, {16, 250, 1, false, false}, {17, 210, 1, true, false},
+                            {18, 211, 1, false, true},  {19, 302, 3, false, false}, {20, 303, 3, false, false}, {21, 301, 3, false, false},
+                            {22, 304, 3, false, false}, {23, 1, 1, false, false},   {24, 2, 1, true, true},     {25, 1, 2, false, false},
+                            {26, 2, 2, true, true},     {27, 100, 2, true, false},  {28, 101, 2, false, true},  {29, 301, 2, false, false},
+                            {30, 304, 2, false, false}, {31, 303, 2, false, false}, {32, 303, 2, false, false}, {33, 302, 2, false, false},
+                            {34, 304, 2, true, true},   {35, 310, 2, false, false}, {36, 3, 1, false, false},   {37, 3, 1, true, true}};
     QIFBook book;
     book.perform([&] {
         for (const Case& entry : table) {
@@ -351,8 +355,9 @@ TEST(QIFImporter, GrantsAreIgnoredAndUnknownActionsReadByContent)
     book.perform([&] {
         EXPECT_EQ(book.qif->transactionShouldBeIgnored(*book.transactionImporter, book.object(investmentLine(5, "1"))), true);
         EXPECT_EQ(book.qif->transactionShouldBeIgnored(*book.transactionImporter, book.object(investmentLine(1, "1"))), false);
-        EXPECT_EQ(book.qif->transactionShouldBeIgnored(*book.transactionImporter, book.object(bankLine(ORVCQIFBankTransactionTypeNone, "1"))),
-                  false);
+        EXPECT_EQ(
+            book.qif->transactionShouldBeIgnored(*book.transactionImporter, book.object(bankLine(ORVCQIFBankTransactionTypeNone, "1"))),
+            false);
         struct Case {
             const char* name;
             std::shared_ptr<ORVCQIFInvestmentTransaction> transaction;
@@ -367,7 +372,8 @@ TEST(QIFImporter, GrantsAreIgnoredAndUnknownActionsReadByContent)
                                 {"unknown number, zero", investmentLine(99, "0"), 2}};
         for (const Case& entry : table) {
             qint64 distribution = 0;
-            const auto type = book.qif->transactionTypeForTransaction(*book.transactionImporter, book.object(entry.transaction), &distribution);
+            const auto type =
+                book.qif->transactionTypeForTransaction(*book.transactionImporter, book.object(entry.transaction), &distribution);
             ASSERT_TRUE(type) << entry.name;
             EXPECT_EQ(type->baseType(), entry.baseType) << entry.name;
             EXPECT_EQ(distribution, 1) << entry.name;
@@ -382,17 +388,17 @@ TEST(QIFImporter, BankTypesFollowTheNLine)
         const char* amount;
         qint64 baseType;
     };
-    const QList<Case> table{{ORVCQIFBankTransactionTypeDeposit, "-5", 1},    {ORVCQIFBankTransactionTypeWithdrawal, "5", 2},
-                            {ORVCQIFBankTransactionTypeTransfer, "5", 3},    {ORVCQIFBankTransactionTypeEFT, "-5", 3},
-                            {ORVCQIFBankTransactionTypeCheck, "-5", 4},      {ORVCQIFBankTransactionTypeNone, "0", 1},
-                            {ORVCQIFBankTransactionTypeNone, "-5", 2},       {ORVCQIFBankTransactionTypeATM, "0", 1},
-                            {ORVCQIFBankTransactionTypePrint, "0", 2},       {ORVCQIFBankTransactionTypePrint, "5", 1}};
+    const QList<Case> table{{ORVCQIFBankTransactionTypeDeposit, "-5", 1}, {ORVCQIFBankTransactionTypeWithdrawal, "5", 2},
+                            {ORVCQIFBankTransactionTypeTransfer, "5", 3}, {ORVCQIFBankTransactionTypeEFT, "-5", 3},
+                            {ORVCQIFBankTransactionTypeCheck, "-5", 4},   {ORVCQIFBankTransactionTypeNone, "0", 1},
+                            {ORVCQIFBankTransactionTypeNone, "-5", 2},    {ORVCQIFBankTransactionTypeATM, "0", 1},
+                            {ORVCQIFBankTransactionTypePrint, "0", 2},    {ORVCQIFBankTransactionTypePrint, "5", 1}};
     QIFBook book;
     book.perform([&] {
         for (const Case& entry : table) {
             qint64 distribution = 9;
-            const auto type = book.qif->transactionTypeForTransaction(*book.transactionImporter, book.object(bankLine(entry.type, entry.amount)),
-                                                                      &distribution);
+            const auto type = book.qif->transactionTypeForTransaction(*book.transactionImporter,
+                                                                      book.object(bankLine(entry.type, entry.amount)), &distribution);
             ASSERT_TRUE(type);
             EXPECT_EQ(type->baseType(), entry.baseType) << entry.type << " " << entry.amount;
             EXPECT_EQ(distribution, 0);
@@ -405,8 +411,10 @@ TEST(QIFImporter, ASplitChangesTheHeldSharesByTheRatioPerTen)
     QIFBook book;
     book.perform([&] {
         auto& importer = *book.transactionImporter;
-        EXPECT_EQ(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(16, nullptr, "20")), dec("100")), dec("100"));
-        EXPECT_EQ(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(16, nullptr, "5")), dec("100")), dec("-50"));
+        EXPECT_EQ(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(16, nullptr, "20")), dec("100")),
+                  dec("100"));
+        EXPECT_EQ(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(16, nullptr, "5")), dec("100")),
+                  dec("-50"));
         EXPECT_FALSE(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(16, nullptr, "0")), dec("100")));
         EXPECT_FALSE(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(16, nullptr, nullptr)), dec("100")));
         EXPECT_FALSE(book.qif->changeInSharesForSplitTransaction(importer, book.object(investmentLine(1, nullptr, "20")), dec("100")));
@@ -466,8 +474,8 @@ TEST(QIFImporter, ASplitLineToAnAccountHoldingTheOtherLegTakesThatLegOver)
                                       "S[Savings]\nEto savings\n$-50\n^\n");
     book.qif->setCreateCategories(true);
     book.perform([&] {
-        const auto savings = book.context->insertNewPrimaryAccountOfClass(ORVCAccountClassSavings, QStringLiteral("Savings"), book.usd, true,
-                                                                         QString());
+        const auto savings =
+            book.context->insertNewPrimaryAccountOfClass(ORVCAccountClassSavings, QStringLiteral("Savings"), book.usd, true, QString());
         ASSERT_TRUE(savings);
         const auto deposit = insertNewTransactionOfType(*savings, transactionTypeForBaseType(*book.context, 1),
                                                         document->accounts().first()->transactions().first()->date(), dec("50"));
@@ -486,10 +494,12 @@ TEST(QIFImporter, ASplitLineToAnAccountHoldingTheOtherLegTakesThatLegOver)
         EXPECT_EQ(transaction->title(), QStringLiteral("Split"));
         QStringList legs;
         for (const auto& line : transaction->lineItems())
-            legs.append(QStringLiteral("%1 %2 %3").arg(line->account() ? line->account()->name() : QStringLiteral("-"),
-                                                        line->transactionAmount()->toString(), line->memo()));
+            legs.append(QStringLiteral("%1 %2 %3")
+                            .arg(line->account() ? line->account()->name() : QStringLiteral("-"), line->transactionAmount()->toString(),
+                                 line->memo()));
         legs.sort();
-        EXPECT_EQ(legs, (QStringList{QStringLiteral("Everyday -80 "), QStringLiteral("Food 30 "), QStringLiteral("Savings 50 to savings")}));
+        EXPECT_EQ(legs,
+                  (QStringList{QStringLiteral("Everyday -80 "), QStringLiteral("Food 30 "), QStringLiteral("Savings 50 to savings")}));
         // The savings leg took over the bank's source; the old deposit is left without accounts.
         const auto savingsLines = orderedLineItems(*savings);
         ASSERT_EQ(savingsLines.size(), 1);
@@ -507,7 +517,8 @@ TEST(QIFImporter, SplitLinesIntoOtherAccountsAreWrittenWithTheirBalancesHeld)
                                       "D01/12/2021\nT-70\nSFood\n$-20\nS[Savings]\n$-50\n^\n");
     std::shared_ptr<ORVCAccountingPrimaryAccount> savings;
     book.perform([&] {
-        savings = book.context->insertNewPrimaryAccountOfClass(ORVCAccountClassSavings, QStringLiteral("Savings"), book.usd, true, QString());
+        savings =
+            book.context->insertNewPrimaryAccountOfClass(ORVCAccountClassSavings, QStringLiteral("Savings"), book.usd, true, QString());
         ASSERT_TRUE(savings);
     });
     int writesWhileHeld = 0;
@@ -522,7 +533,8 @@ TEST(QIFImporter, SplitLinesIntoOtherAccountsAreWrittenWithTheirBalancesHeld)
             if (childSavings->isEditingLineItems())
                 ++writesWhileHeld;
         };
-        EXPECT_TRUE(book.qif->importQIFDocument(document, qifSpecs(document), child, &book.error)) << book.error.debugDescription().toStdString();
+        EXPECT_TRUE(book.qif->importQIFDocument(document, qifSpecs(document), child, &book.error))
+            << book.error.debugDescription().toStdString();
         EXPECT_EQ(writesWhileHeld, 3) << "the split lines' account is held while the batch is written";
         EXPECT_FALSE(childSavings->isEditingLineItems());
         EXPECT_EQ(orderedLineItems(*childSavings).size(), 3) << "each split keeps its own leg: none takes over an earlier one";
@@ -547,10 +559,10 @@ TEST(QIFImporter, TheClosestTransferCandidateWithinAWeekIsFound)
         EXPECT_EQ(found, legOf(twoDays));
         EXPECT_NE(found, legOf(fiveDays));
         const auto week = noonOfDay(102).addingTimeInterval(604801);
-        EXPECT_FALSE(book.qif->findLineItemToTransferIntoTargetAccount(book.cash(), book.investment(), dec("40"), week.addingTimeInterval(0),
-                                                                       book.usd, *book.context));
-        EXPECT_FALSE(book.qif->findLineItemToTransferIntoTargetAccount(book.cash(), book.cash(), dec("40"), noonOfDay(100), book.usd,
-                                                                       *book.context))
+        EXPECT_FALSE(book.qif->findLineItemToTransferIntoTargetAccount(book.cash(), book.investment(), dec("40"),
+                                                                       week.addingTimeInterval(0), book.usd, *book.context));
+        EXPECT_FALSE(
+            book.qif->findLineItemToTransferIntoTargetAccount(book.cash(), book.cash(), dec("40"), noonOfDay(100), book.usd, *book.context))
             << "a leg beside the source account is no partner";
     });
 }
@@ -558,10 +570,12 @@ TEST(QIFImporter, TheClosestTransferCandidateWithinAWeekIsFound)
 TEST(QIFImporter, ABuyFromATransferAccountSearchesWithTheAmountNegatedBack)
 {
     QIFBook book;
-    const auto document = qifDocument("!Account\nNBrokerage\nTInvst\n^\n!Type:Invst\nD01/10/2021\nNBuyX\nYAcme\nQ10\nT1000\nL[Checking]\n$1000\n^\n");
+    const auto document =
+        qifDocument("!Account\nNBrokerage\nTInvst\n^\n!Type:Invst\nD01/10/2021\nNBuyX\nYAcme\nQ10\nT1000\nL[Checking]\n$1000\n^\n");
     const auto buy = document->accounts().first()->transactions().first();
     book.perform([&] {
-        const auto withdrawal = insertNewTransactionOfType(*book.cash(), transactionTypeForBaseType(*book.context, 2), buy->date(), dec("-1000"));
+        const auto withdrawal =
+            insertNewTransactionOfType(*book.cash(), transactionTypeForBaseType(*book.context, 2), buy->date(), dec("-1000"));
         ASSERT_TRUE(withdrawal);
         book.transactionImporter->setPrimaryAccount(book.investment());
         const auto object = book.object(buy);
@@ -593,12 +607,12 @@ TEST(QIFImporter, TransferEligibilityFollowsTheCategoryAndTheFile)
         }
         QList<int> answers;
     };
-    for (const auto& [document, answers] :
-         {std::pair{oneAccount, QList<int>{1, 0, 0}}, std::pair{twoAccounts, QList<int>{0}}}) {
+    for (const auto& [document, answers] : {std::pair{oneAccount, QList<int>{1, 0, 0}}, std::pair{twoAccounts, QList<int>{0}}}) {
         auto probe = std::make_shared<Probe>();
         orv::Error error;
         auto child = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
-        child->performBlockAndWait([&] { EXPECT_TRUE(probe->importQIFDocument(document, {qifSpec(document->accounts().first())}, child, &error)); });
+        child->performBlockAndWait(
+            [&] { EXPECT_TRUE(probe->importQIFDocument(document, {qifSpec(document->accounts().first())}, child, &error)); });
         EXPECT_EQ(probe->answers, answers);
     }
 }
@@ -753,7 +767,8 @@ TEST(QIFImporter, ProgressMovesAboutOnceAThousandthOfTheRange)
 TEST(QIFImportOperation, RunsTheImporterAndCancelReachesIt)
 {
     QIFBook book;
-    const auto document = qifDocument("!Account\nNEveryday\nTBank\nDOur account\nL1500\n^\n!Type:Bank\nD01/10/2021\nT-1\nPShop\nLFood\n^\n");
+    const auto document =
+        qifDocument("!Account\nNEveryday\nTBank\nDOur account\nL1500\n^\n!Type:Bank\nD01/10/2021\nT-1\nPShop\nLFood\n^\n");
     auto operation = std::make_shared<ORVCAccountingQIFImportOperation>(document, qifSpecs(document), QStringLiteral("USD"), book.context);
     EXPECT_TRUE(operation->autoMatchTransfers());
     EXPECT_TRUE(operation->importer()->createCategories());

@@ -37,10 +37,10 @@ std::shared_ptr<ORVCTabularDataDocument> tabularDocument(const ORVCTabularRows& 
 {
     auto document = std::make_shared<ORVCTabularDataDocument>();
     document->setRows(rows);
-    document->setColumnCodes({ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnNote, ORVCTabularColumnAmount,
-                              ORVCTabularColumnNumber});
+    document->setColumnCodes(
+        {ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnNote, ORVCTabularColumnAmount, ORVCTabularColumnNumber});
     auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(document->rows(), document->columnCodes(), 2,
-                                                                              document->uniqueIDGenerator());
+                                                                             document->uniqueIDGenerator());
     build->start();
     document->setTabularDataTransactions(build->transactions());
     return document;
@@ -88,7 +88,8 @@ struct TabularBook : ImportBook {
         return titles;
     }
 
-    std::shared_ptr<ORVCAccountingTabularDataTransactionImporter> tabular = std::make_shared<ORVCAccountingTabularDataTransactionImporter>();
+    std::shared_ptr<ORVCAccountingTabularDataTransactionImporter> tabular =
+        std::make_shared<ORVCAccountingTabularDataTransactionImporter>();
     std::shared_ptr<ORVCAccountingTransactionImporter> transactionImporter;
 };
 
@@ -98,9 +99,8 @@ ORVCAccountingImportAccountSpecRef csvSpec(const char* name, const std::shared_p
                                                                  ORVCAccountingImportObject::wrap(document));
 }
 
-std::shared_ptr<ORVCAccountingTabularDataTransactionImportOperation> runCSV(TabularBook& book,
-                                                                             const QList<ORVCAccountingImportAccountSpecRef>& specs,
-                                                                             const ORVFProgressItemRef& progress = nullptr)
+std::shared_ptr<ORVCAccountingTabularDataTransactionImportOperation>
+runCSV(TabularBook& book, const QList<ORVCAccountingImportAccountSpecRef>& specs, const ORVFProgressItemRef& progress = nullptr)
 {
     auto operation = std::make_shared<ORVCAccountingTabularDataTransactionImportOperation>(specs, nullptr);
     operation->setParentContext(book.context);
@@ -126,8 +126,8 @@ TEST(TabularImporter, RowsWithoutADateAreIgnoredAndTheTypeFollowsTheSign)
         };
         for (const Case& entry : {Case{"0", 1}, Case{"12.5", 1}, Case{"-1", 2}, Case{nullptr, 1}}) {
             qint64 distribution = 77;
-            const auto type = book.tabular->transactionTypeForTransaction(importer, book.object(tabularRow(noonOfDay(3), entry.amount)),
-                                                                          &distribution);
+            const auto type =
+                book.tabular->transactionTypeForTransaction(importer, book.object(tabularRow(noonOfDay(3), entry.amount)), &distribution);
             ASSERT_TRUE(type) << (entry.amount ? entry.amount : "none");
             EXPECT_EQ(type->baseType(), entry.baseType) << (entry.amount ? entry.amount : "none");
             EXPECT_EQ(distribution, 77) << "the distribution is not written";
@@ -141,8 +141,8 @@ TEST(TabularImporter, NumbersReadTheirLeadingDigits)
         const char* text;
         std::optional<qint64> number;
     };
-    for (const Case& entry : {Case{"", std::nullopt}, Case{" 0042", 42}, Case{"12AB", 12}, Case{"-7", -7}, Case{"AB", 0}, Case{"+3", 3},
-                              Case{"  ", 0}}) {
+    for (const Case& entry :
+         {Case{"", std::nullopt}, Case{" 0042", 42}, Case{"12AB", 12}, Case{"-7", -7}, Case{"AB", 0}, Case{"+3", 3}, Case{"  ", 0}}) {
         EXPECT_EQ(orvcImportTransactionNumberForText(QString::fromUtf8(entry.text)), entry.number) << '"' << entry.text << '"';
     }
     TabularBook book;
@@ -162,8 +162,8 @@ TEST(TabularImporter, SourceDetailsJoinPayeeAndMemo)
     };
     TabularBook book;
     book.perform([&] {
-        for (const Case& entry : {Case{"Grocer", "Weekly", "Grocer - Weekly"}, Case{"Grocer", "", "Grocer"}, Case{"", "Weekly", "Weekly"},
-                                  Case{"", "", ""}}) {
+        for (const Case& entry :
+             {Case{"Grocer", "Weekly", "Grocer - Weekly"}, Case{"Grocer", "", "Grocer"}, Case{"", "Weekly", "Weekly"}, Case{"", "", ""}}) {
             const auto row = book.object(tabularRow(noonOfDay(1), "1", entry.payee, entry.memo));
             EXPECT_EQ(book.tabular->sourceDetailsForTransaction(*book.transactionImporter, row), QString::fromUtf8(entry.details));
             EXPECT_EQ(book.tabular->sourceTitleForTransaction(*book.transactionImporter, row), QString::fromUtf8(entry.payee));
@@ -188,9 +188,9 @@ TEST(TabularImporter, CategoriesComeFromTheRowsWordsIncomeOrExpenseFirstThenAny)
             const char* amount;
             ORVCAccountingAccountBaseRef expected;
         };
-        for (const Case& entry : {Case{"Fuel", "-3", autoFuel}, Case{"Fuel", "0", autoFuel}, Case{"Fuel", "3", salesFuel}, Case{"Gifts", "3", gifts},
-                                  Case{"Auto Fuel", "-3", autoFuel}, Case{"Auto Fuel", "3", salesFuel}, Case{"", "-3", nullptr},
-                                  Case{"Holidays", "-3", nullptr}}) {
+        for (const Case& entry : {Case{"Fuel", "-3", autoFuel}, Case{"Fuel", "0", autoFuel}, Case{"Fuel", "3", salesFuel},
+                                  Case{"Gifts", "3", gifts}, Case{"Auto Fuel", "-3", autoFuel}, Case{"Auto Fuel", "3", salesFuel},
+                                  Case{"", "-3", nullptr}, Case{"Holidays", "-3", nullptr}}) {
             const auto answer = book.tabular->categoryForTransaction(
                 *book.transactionImporter, book.object(tabularRow(noonOfDay(1), entry.amount, "", "", "", entry.category)));
             ASSERT_TRUE(answer.has_value());
@@ -209,8 +209,9 @@ TEST(TabularImporter, AStatementGoesIntoANewAccountAndReadingItAgainAddsNothing)
     EXPECT_EQ(first->operationResult(), true) << first->operationError().debugDescription().toStdString();
     const auto account = book.accountNamed("Everyday");
     ASSERT_TRUE(account);
-    EXPECT_EQ(book.titles(account),
-              (QStringList{QStringLiteral("Grocer"), QStringLiteral("Employer"), QStringLiteral("Fuel Stop"), QStringLiteral("Fuel Stop")}));
+    EXPECT_EQ(
+        book.titles(account),
+        (QStringList{QStringLiteral("Grocer"), QStringLiteral("Employer"), QStringLiteral("Fuel Stop"), QStringLiteral("Fuel Stop")}));
     book.perform([&] {
         const auto lineItems = orderedLineItems(*account);
         ASSERT_EQ(lineItems.size(), 4);
@@ -248,8 +249,8 @@ TEST(TabularImporter, ProgressRunsOverTheRowsUnderItsMessage)
         const auto progress = ORVFProgressItem::create();
         progress->updateValue(5, 1, 9);
         progress->setIndeterminate(true);
-        auto operation = runCSV(book, {csvSpec("Everyday", empty ? std::make_shared<ORVCTabularDataDocument>() : statementDocument())},
-                                progress);
+        auto operation =
+            runCSV(book, {csvSpec("Everyday", empty ? std::make_shared<ORVCTabularDataDocument>() : statementDocument())}, progress);
         EXPECT_EQ(operation->operationResult(), true);
         EXPECT_FALSE(progress->isIndeterminate());
         EXPECT_EQ(progress->minValue(), 0);
@@ -268,8 +269,9 @@ TEST(TabularImporter, ACancelledImportFailsWithTheCancelErrorAndCommitsNothing)
     book.tabular->setDelegate(cancel);
     orv::Error error;
     bool imported = true;
-    child->performBlockAndWait(
-        [&] { imported = book.tabular->importTabularDataTransactionsForImportAccountSpec(csvSpec("Everyday", statementDocument()), child, &error); });
+    child->performBlockAndWait([&] {
+        imported = book.tabular->importTabularDataTransactionsForImportAccountSpec(csvSpec("Everyday", statementDocument()), child, &error);
+    });
     EXPECT_FALSE(imported);
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, orv::NSUserCancelledError)) << error.debugDescription().toStdString();
     EXPECT_FALSE(book.accountNamed("Everyday"));

@@ -233,7 +233,7 @@ TEST(TransactionImporterForwarding, AFailedBatchPassesTheSourcesErrorOn)
 {
     ImportBook book;
     const auto spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(quint64(ORVCAccountClassChecking), QStringLiteral("New"),
-                                                                           QStringLiteral("USD"), {});
+                                                                            QStringLiteral("USD"), {});
     book.source->addBatch({{.identifier = QStringLiteral("A")}});
     book.source->batchError = orv::Error::make(QStringLiteral("ScriptedImport"), 42, QStringLiteral("The statement was cut off."));
     bool more = false;

@@ -82,9 +82,9 @@ protected:
     ORVCAccountingPayeeReportRef report(bool uncategorizedIncome = false, bool uncategorizedExpense = false,
                                         const ORVCAccountingPayeeReport::TagList& tags = {})
     {
-        return std::make_shared<ORVCAccountingPayeeReport>(book.context, book.a.usd, ORVCAccountingPayeeReport::AccountList{book.a.checking},
-                                                           ORVCAccountingPayeeReport::AccountList{book.a.groceries, dining}, tags,
-                                                           uncategorizedIncome, uncategorizedExpense);
+        return std::make_shared<ORVCAccountingPayeeReport>(
+            book.context, book.a.usd, ORVCAccountingPayeeReport::AccountList{book.a.checking},
+            ORVCAccountingPayeeReport::AccountList{book.a.groceries, dining}, tags, uncategorizedIncome, uncategorizedExpense);
     }
 
     // "title=amount (transactions/line items)" of each group.
@@ -188,7 +188,8 @@ TEST_F(PayeeReports, TheCacheAndTheUncachedPathGiveTheSameTotals)
         ASSERT_TRUE(payees->cachedLineItems());
         const QStringList inside = describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-04-01"), 1));
         EXPECT_EQ(inside, (QStringList{"Shop=13 (2/2)", "Refund=-9 (1/1)"})) << "a payee in two accounts and uncategorized is one group";
-        const QStringList earlier = describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01").addingTimeInterval(-1), dayAt("2024-04-01"), 1));
+        const QStringList earlier =
+            describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01").addingTimeInterval(-1), dayAt("2024-04-01"), 1));
         EXPECT_EQ(earlier, inside) << "a query starting earlier fetches again and takes the same uncategorized lines";
         EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-02-01"), dayAt("2024-04-01"), 1)),
                   (QStringList{"Shop=19 (3/3)", "Refund=-9 (1/1)"}));
@@ -224,7 +225,8 @@ TEST_F(PayeeReports, TagsSpecifiersAndTransactionTypesFilter)
         ASSERT_TRUE(buy->setTransactionType(book.a.buy));
 
         EXPECT_EQ(describe(report()->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)),
-                  (QStringList{"Hotel=80 (1/1)", "Cafe=4 (1/1)"})) << "non-cash types are left out";
+                  (QStringList{"Hotel=80 (1/1)", "Cafe=4 (1/1)"}))
+            << "non-cash types are left out";
         EXPECT_EQ(describe(report(false, false, {tag})->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)),
                   QStringList{"Hotel=80 (1/1)"});
 
@@ -238,7 +240,8 @@ TEST_F(PayeeReports, TagsSpecifiersAndTransactionTypesFilter)
         ORVCAccountingLineItemList lineItems;
         for (const auto& transaction : {tagged, buy})
             lineItems.append(transaction->orderedLineItems().last());
-        EXPECT_EQ(describe(ORVCAccountingPayeeReport::transactionTitlesForLineItems(lineItems, 1, book.a.usd)), QStringList{"Hotel=80 (1/1)"});
+        EXPECT_EQ(describe(ORVCAccountingPayeeReport::transactionTitlesForLineItems(lineItems, 1, book.a.usd)),
+                  QStringList{"Hotel=80 (1/1)"});
     });
 }
 

@@ -15,8 +15,9 @@ void securityLimitClose(Portfolio& book, const ORVCAccountingSecurityRef& securi
 {
     const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context);
     const auto history = extension->findSecurityPriceItemForId(security->uniqueID(), true);
-    history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVFAmount(investmenttest::dec(close)), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, investmenttest::noon(day));
+    history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVFAmount(investmenttest::dec(close)), ORVCAccountingPriceUnchanged,
+                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                              ORVCAccountingPriceUnchanged, investmenttest::noon(day));
 }
 
 QStringList securityLimitValues(const std::optional<QList<orv::Decimal>>& values)
@@ -34,11 +35,12 @@ QStringList securityLimitValues(const std::optional<QList<orv::Decimal>>& values
 TEST(PortfolioSecurityLimit, ValuesOnlyTheSecuritiesOfTheLimitInTheAccountsCurrency)
 {
     Portfolio book;
-    orvcRegisterSecurityPriceLookupBlock(book.dataStore, [](ORVCAccountingContext& context, const QString& securityID,
-                                                            const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
-        const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
-        return extension ? extension->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
-    });
+    orvcRegisterSecurityPriceLookupBlock(
+        book.dataStore,
+        [](ORVCAccountingContext& context, const QString& securityID, const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
+            const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+            return extension ? extension->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
+        });
     book.perform([&] {
         const auto alpha = book.security("Alpha", "ALP", book.usd);
         const auto euro = book.security("Euro Fund", "EUF", book.eur);
@@ -52,7 +54,9 @@ TEST(PortfolioSecurityLimit, ValuesOnlyTheSecuritiesOfTheLimitInTheAccountsCurre
         securityLimitClose(book, beta, 2, "10");
         securityLimitClose(book, alpha, 4, "9");
         const auto rates = orvcExchangeRateContextExtension(*book.context);
-        ASSERT_TRUE(rates && rates->setExchangeRate(investmenttest::dec("1.1"), book.eur->uniqueId(), book.usd->uniqueId(), std::nullopt, 0, true, investmenttest::noon(1)));
+        ASSERT_TRUE(rates
+                    && rates->setExchangeRate(investmenttest::dec("1.1"), book.eur->uniqueId(), book.usd->uniqueId(), std::nullopt, 0, true,
+                                              investmenttest::noon(1)));
 
         const QList<orv::Date> dates = {investmenttest::noon(4), investmenttest::noon(5)};
         const struct {

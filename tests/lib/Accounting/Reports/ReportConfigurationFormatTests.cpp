@@ -29,8 +29,8 @@ public:
         auto configuration = std::make_shared<NestingConfiguration>();
         configuration->name = reader.decodeObjectForKey(QStringLiteral("name")).toString();
         configuration->level = reader.decodeIntegerForKey(QStringLiteral("level"));
-        configuration->inner = orvcReportConfigurationFromValue<ORVCAccountingReportConfiguration>(
-            reader.decodeObjectForKey(QStringLiteral("inner")));
+        configuration->inner =
+            orvcReportConfigurationFromValue<ORVCAccountingReportConfiguration>(reader.decodeObjectForKey(QStringLiteral("inner")));
         configuration->hadInner = reader.containsValueForKey(QStringLiteral("inner"));
         return configuration;
     }
@@ -82,9 +82,8 @@ QStringList capturedLog(const std::function<void()>& block)
     const std::lock_guard lock(mutex);
     QStringList captured;
     lines = &captured;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        lines->append(message);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { lines->append(message); });
     block();
     qInstallMessageHandler(previous);
     lines = nullptr;
@@ -116,7 +115,8 @@ TEST_F(ReportConfigurationFormat, ValuesEncodeDecodeAndEncodeAgainToTheSameForm)
         QVariant form; // the expected encoded form; invalid: the value itself
     };
     const auto decimalForm = [](const char* text) {
-        return QVariant(QVariantMap{{QStringLiteral(".type"), QStringLiteral("NSDecimalNumber")}, {QStringLiteral(".data"), QString::fromUtf8(text)}});
+        return QVariant(
+            QVariantMap{{QStringLiteral(".type"), QStringLiteral("NSDecimalNumber")}, {QStringLiteral(".data"), QString::fromUtf8(text)}});
     };
     const std::vector<Case> cases{
         {"decimal -1234.5", QVariant::fromValue(orv::Decimal::fromString(u"-1234.5")), decimalForm("-1234.5")},
@@ -164,8 +164,8 @@ TEST_F(ReportConfigurationFormat, ValuesWithoutAFormAreLeftOut)
     // are always strings; values of other kinds have no form and are left out the same way.
     EXPECT_FALSE(factory.propertyListDataForRootObject(QVariant(QPoint(1, 2))).isValid());
     EXPECT_FALSE(factory.propertyListDataForRootObject(QVariant()).isValid());
-    const QVariant form = factory.propertyListDataForRootObject(
-        QVariantMap{{QStringLiteral("point"), QPoint(1, 2)}, {QStringLiteral("kept"), qint64(3)}});
+    const QVariant form =
+        factory.propertyListDataForRootObject(QVariantMap{{QStringLiteral("point"), QPoint(1, 2)}, {QStringLiteral("kept"), qint64(3)}});
     EXPECT_EQ(form, QVariant(QVariantMap{{QStringLiteral("kept"), qint64(3)}}));
     const QVariant list = factory.propertyListDataForRootObject(QVariantList{QPoint(1, 2), QStringLiteral("kept")});
     EXPECT_EQ(list, QVariant(QVariantList{QStringLiteral("kept")}));
@@ -173,17 +173,20 @@ TEST_F(ReportConfigurationFormat, ValuesWithoutAFormAreLeftOut)
 
 TEST_F(ReportConfigurationFormat, TypedDictionariesAreReadInTheirOrder)
 {
-    const QVariantMap plainLookingDecimal{{QStringLiteral(".type"), QStringLiteral("NSDecimalNumber")}, {QStringLiteral(".data"), QStringLiteral("7.5")}};
+    const QVariantMap plainLookingDecimal{{QStringLiteral(".type"), QStringLiteral("NSDecimalNumber")},
+                                          {QStringLiteral(".data"), QStringLiteral("7.5")}};
     EXPECT_EQ(factory.rootObjectForPropertyListData(plainLookingDecimal).value<orv::Decimal>(), orv::Decimal::fromString(u"7.5"))
         << "a plain dictionary holding both keys reads as typed";
 
-    const QVariantMap unknownType{{QStringLiteral(".type"), QStringLiteral("NoSuchConfiguration")}, {QStringLiteral(".data"), QVariantMap()}};
+    const QVariantMap unknownType{{QStringLiteral(".type"), QStringLiteral("NoSuchConfiguration")},
+                                  {QStringLiteral(".data"), QVariantMap()}};
     const QVariantMap holder{{QStringLiteral("unknown"), unknownType}, {QStringLiteral("kept"), QStringLiteral("yes")}};
     EXPECT_EQ(factory.rootObjectForPropertyListData(holder), QVariant(QVariantMap{{QStringLiteral("kept"), QStringLiteral("yes")}}))
         << "an unknown type drops that key only";
 
     // A frame holding an unknown type: the configuration reads nil there, its other keys intact.
-    const QVariantMap frame{{QStringLiteral("name"), QStringLiteral("outer")}, {QStringLiteral("level"), qint64(4)}, {QStringLiteral("inner"), unknownType}};
+    const QVariantMap frame{
+        {QStringLiteral("name"), QStringLiteral("outer")}, {QStringLiteral("level"), qint64(4)}, {QStringLiteral("inner"), unknownType}};
     const auto configuration = orvcReportConfigurationFromValue<NestingConfiguration>(factory.rootObjectForPropertyListData(
         QVariantMap{{QStringLiteral(".type"), NestingConfiguration::classConfigurationType()}, {QStringLiteral(".data"), frame}}));
     ASSERT_TRUE(configuration);
@@ -307,7 +310,9 @@ TEST_F(ReportConfigurationFormat, ScalarsAreWrittenInTheirForms)
             return std::make_shared<NestingConfiguration>();
         },
         QStringLiteral("ScalarReader"));
-    EXPECT_TRUE(reader.decodeObject(QVariantMap{{QStringLiteral(".type"), QStringLiteral("ScalarReader")}, {QStringLiteral(".data"), stored}}).isValid());
+    EXPECT_TRUE(
+        reader.decodeObject(QVariantMap{{QStringLiteral(".type"), QStringLiteral("ScalarReader")}, {QStringLiteral(".data"), stored}})
+            .isValid());
     EXPECT_EQ(checked, 1);
     EXPECT_FALSE(reader.currentFrame()) << "no frame outside a configuration";
 }
@@ -315,19 +320,22 @@ TEST_F(ReportConfigurationFormat, ScalarsAreWrittenInTheirForms)
 TEST_F(ReportConfigurationFormat, AnUnregisteredTypeEncodesWithTheSoftCheck)
 {
     QVariant form;
-    const QStringList log = capturedLog([&] { form = factory.propertyListDataForRootObject(orvcReportConfigurationValue(std::make_shared<UnregisteredConfiguration>())); });
+    const QStringList log = capturedLog(
+        [&] { form = factory.propertyListDataForRootObject(orvcReportConfigurationValue(std::make_shared<UnregisteredConfiguration>())); });
     EXPECT_EQ(form.toMap().value(QStringLiteral(".type")), QVariant(QStringLiteral("UnregisteredConfiguration")));
     EXPECT_EQ(form.toMap().value(QStringLiteral(".data")), QVariant(QVariantMap{{QStringLiteral("flag"), true}}));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().startsWith(QStringLiteral("Condition Failed: ")));
-    EXPECT_TRUE(log.first().endsWith(QStringLiteral("encodeReportConfiguration: is encoding configuration UnregisteredConfiguration that is not registered")))
+    EXPECT_TRUE(log.first().endsWith(
+        QStringLiteral("encodeReportConfiguration: is encoding configuration UnregisteredConfiguration that is not registered")))
         << log.first().toStdString();
     EXPECT_FALSE(factory.rootObjectForPropertyListData(form).isValid());
 }
 
 TEST_F(ReportConfigurationFormat, DefinitionsWriteTheirKeysAndDuplicateWithoutAnID)
 {
-    ORVCAccountingReportDefinition definition(QStringLiteral("Spending"), QStringLiteral("CategorySpendingReport"), nesting(QStringLiteral("c"), 5));
+    ORVCAccountingReportDefinition definition(QStringLiteral("Spending"), QStringLiteral("CategorySpendingReport"),
+                                              nesting(QStringLiteral("c"), 5));
     const QVariant form = ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListDataForRootObject(
         orvcReportConfigurationValue(definition.copy()));
     EXPECT_EQ(form.toMap().value(QStringLiteral(".type")), QVariant(QStringLiteral("ReportDescription")));

@@ -113,8 +113,8 @@ QMap<QString, ORVCAccountingReportConfigurationRef> sampleConfigurations()
     transactions->setTransactionPredicateConfiguration(lineItems);
     add(samples, transactions);
 
-    auto definition = std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Spending"), ORVCAccountingCategorySpendingReportType,
-                                                                       period);
+    auto definition =
+        std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Spending"), ORVCAccountingCategorySpendingReportType, period);
     definition->setReportUniqueID(QStringLiteral("REPORT-1"));
     add(samples, definition);
 
@@ -132,7 +132,8 @@ QMap<QString, ORVCAccountingReportConfigurationRef> sampleConfigurations()
     auto education = std::make_shared<ORVCAccountingGoalFundEducationConfiguration>();
     education->setBalanceAmount(sampleAmount("10000"));
     add(samples, education);
-    auto retirement = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(nullptr, std::make_shared<orv::Calendar>(QStringLiteral("UTC")));
+    auto retirement =
+        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(nullptr, std::make_shared<orv::Calendar>(QStringLiteral("UTC")));
     retirement->setMonthlyIncomeNeed(sampleAmount("4000"));
     add(samples, retirement);
     const auto person = retirement->person();

@@ -35,15 +35,32 @@ std::shared_ptr<T> readFromEmptyFrame()
 
 TEST(ReportConfigurationTypes, TheRegistryHoldsTheTwentySixTypes)
 {
-    const QStringList expected{
-        "AccountConfiguration", "AccountValueReportConfiguration", "AmountRuleConfiguration", "CategorySpendingReportConfiguration",
-        "DatePeriodIndexConfiguration", "DateRangeConfiguration", "ForecastConfiguration", "GoalBalanceReserveConfiguration",
-        "GoalCompoundingPurchaseConfiguration", "GoalFundEducationConfiguration", "GoalRetirementBenefitConfiguration",
-        "GoalRetirementBenefitScaleConfiguration", "GoalRetirementConfiguration", "GoalRetirementPersonConfiguration",
-        "GoalRevolvingDebitPayoffConfiguration", "GoalSimplePurchaseConfiguration", "PayeeSpendingReportConfiguration",
-        "PortfolioReportConfiguration", "PrimaryAccountRulePredicateConfiguration", "ReportDescription", "SecurityConfiguration",
-        "TagConfiguration", "TagSpendingReportConfiguration", "TaxReportConfiguration", "TransactionRulePredicateConfiguration",
-        "TransactionSpendingConfiguration"};
+    const QStringList expected{"AccountConfiguration",
+                               "AccountValueReportConfiguration",
+                               "AmountRuleConfiguration",
+                               "CategorySpendingReportConfiguration",
+                               "DatePeriodIndexConfiguration",
+                               "DateRangeConfiguration",
+                               "ForecastConfiguration",
+                               "GoalBalanceReserveConfiguration",
+                               "GoalCompoundingPurchaseConfiguration",
+                               "GoalFundEducationConfiguration",
+                               "GoalRetirementBenefitConfiguration",
+                               "GoalRetirementBenefitScaleConfiguration",
+                               "GoalRetirementConfiguration",
+                               "GoalRetirementPersonConfiguration",
+                               "GoalRevolvingDebitPayoffConfiguration",
+                               "GoalSimplePurchaseConfiguration",
+                               "PayeeSpendingReportConfiguration",
+                               "PortfolioReportConfiguration",
+                               "PrimaryAccountRulePredicateConfiguration",
+                               "ReportDescription",
+                               "SecurityConfiguration",
+                               "TagConfiguration",
+                               "TagSpendingReportConfiguration",
+                               "TaxReportConfiguration",
+                               "TransactionRulePredicateConfiguration",
+                               "TransactionSpendingConfiguration"};
     EXPECT_EQ(ORVCAccountingReportConfigurationFactory().registeredConfigurationTypes(), expected);
     EXPECT_EQ(reportsamples::sampleConfigurations().keys(), expected) << "every type has a sample and a golden file";
 }
@@ -68,7 +85,8 @@ TEST(ReportConfigurationTypes, GoldenPropertyListsReadAndWriteAlike)
         const auto again = reportFactory().configurationForPropertyList(rewritten);
         ASSERT_TRUE(again) << it.key().toStdString();
         EXPECT_EQ(reportTypesThroughBinary(reportFactory().propertyListForConfiguration(again)), rewritten) << it.key().toStdString();
-        EXPECT_EQ(rewritten.toMap().value(QStringLiteral(".data")).toMap().keys(), stored.toMap().value(QStringLiteral(".data")).toMap().keys())
+        EXPECT_EQ(rewritten.toMap().value(QStringLiteral(".data")).toMap().keys(),
+                  stored.toMap().value(QStringLiteral(".data")).toMap().keys())
             << it.key().toStdString();
         EXPECT_EQ(reportTypesThroughBinary(reportFactory().propertyListForConfiguration(it.value())), stored) << it.key().toStdString();
         const auto copy = decoded->copyConfiguration();
@@ -153,8 +171,9 @@ TEST(ReportConfigurationTypes, PayeeSpecifiersAndCurrencyKeysFollowTheirValues)
     // A synced archive whose root is no array counts as absent.
     QVariantMap frame = reportTypesFrameOf(payees.copy());
     frame.insert(QStringLiteral("payeeSpecifiersData"), orv::KeyedArchiver::archivedData(QStringLiteral("not an array")));
-    const auto readOther = std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(reportFactory().configurationForPropertyList(
-        QVariantMap{{QStringLiteral(".type"), QStringLiteral("PayeeSpendingReportConfiguration")}, {QStringLiteral(".data"), frame}}));
+    const auto readOther =
+        std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(reportFactory().configurationForPropertyList(
+            QVariantMap{{QStringLiteral(".type"), QStringLiteral("PayeeSpendingReportConfiguration")}, {QStringLiteral(".data"), frame}}));
     ASSERT_TRUE(readOther);
     EXPECT_FALSE(readOther->payeeSpecifiers());
 }
@@ -203,9 +222,11 @@ TEST(ReportConfigurationTypes, BuildersNameAndTypeTheirDefinitions)
     using Portfolio = ORVCAccountingReportPortfolioConfiguration;
     const std::vector<Case> cases{
         {Category::categorySpendingReportForCashFlowConfiguration(category), "CategorySpendingReport", "Untitled Spending Report"},
-        {Category::categoryIntervalSpendingReportForCashFlowConfiguration(category), "CategoryIntervalSpendingReport", "Untitled Interval Report"},
+        {Category::categoryIntervalSpendingReportForCashFlowConfiguration(category), "CategoryIntervalSpendingReport",
+         "Untitled Interval Report"},
         {Category::categorySpendingReportForCashFlowDetailsConfiguration(category), "CategorySpendingDetailsReport", "Category Report"},
-        {Category::categorySpendingReportForTransactionsConfiguration(category), "CategorizedTransactionReport", "Categorized Transaction Report"},
+        {Category::categorySpendingReportForTransactionsConfiguration(category), "CategorizedTransactionReport",
+         "Categorized Transaction Report"},
         {Payee::payeeSpendingReportForConfiguration(payee), "PayeeSpendingReport", "Untitled Payee Report"},
         {Payee::payeeSpendingDetailsReportForConfiguration(payee), "PayeeSpendingDetailsReport", "Payee Details Report"},
         {Payee::payeeCategorySpendingReportForConfiguration(payee), "PayeeByCategorySpendingReport", "Payee by Category Report"},
@@ -221,7 +242,8 @@ TEST(ReportConfigurationTypes, BuildersNameAndTypeTheirDefinitions)
          "TransactionReportType", "Transaction Report"},
         {ORVCAccountingReportTaxConfiguration::taxUSSummaryReportForConfiguration(std::make_shared<ORVCAccountingReportTaxConfiguration>()),
          "TaxUSSummaryReportType", "US Tax Report"},
-        {ORVCAccountingReportForecastConfiguration::forecastReportForConfiguration(std::make_shared<ORVCAccountingReportForecastConfiguration>()),
+        {ORVCAccountingReportForecastConfiguration::forecastReportForConfiguration(
+             std::make_shared<ORVCAccountingReportForecastConfiguration>()),
          "ForecastReportType", "Forecast Report"},
     };
     for (const Case& c : cases) {

@@ -182,7 +182,8 @@ TEST(ReportDatePeriodIndex, ReadingTakesTheStoredValuesAndHashesFollowThem)
     const auto& factory = ORVCAccountingReportConfigurationFactory::sharedFactory();
     const auto read = std::dynamic_pointer_cast<ORVCAccountingReportDatePeriodIndexConfiguration>(factory.configurationForPropertyList(
         QVariantMap{{QStringLiteral(".type"), QStringLiteral("DatePeriodIndexConfiguration")},
-                    {QStringLiteral(".data"), QVariantMap{{QStringLiteral("periodIndex"), qint64(0)}, {QStringLiteral("comparisonPeriodIndex"), qint64(0)}}}}));
+                    {QStringLiteral(".data"),
+                     QVariantMap{{QStringLiteral("periodIndex"), qint64(0)}, {QStringLiteral("comparisonPeriodIndex"), qint64(0)}}}}));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->periodIndex(), 0);
     EXPECT_EQ(read->comparisonPeriodIndex(), 0) << "a frame with 0 and 0 keeps both";

@@ -49,7 +49,9 @@ TEST_F(ReportSelections, AccountRulesSelectByClassCurrencyLiabilityAndTax)
 {
     book.perform([&] {
         ORVCAccountingReportAccountRulePredicateConfiguration rule;
-        const auto sources = [&] { return reportSelectionSorted(reportSelectionNames(rule.workingSourceAccountsForAccountingContext(*book.context, 1))); };
+        const auto sources = [&] {
+            return reportSelectionSorted(reportSelectionNames(rule.workingSourceAccountsForAccountingContext(*book.context, 1)));
+        };
         const QStringList everything = sources();
         EXPECT_EQ(everything, reportSelectionSorted({"Card", "Checking", "Euro Checking", "House", "Pound Savings", "Savings"}))
             << "an empty AND selects all";
@@ -67,11 +69,13 @@ TEST_F(ReportSelections, AccountRulesSelectByClassCurrencyLiabilityAndTax)
             {"currency", [&](auto& r) { r.setCurrencyIDs(QSet<QString>{book.a.eur->uniqueId()}); }, {"Euro Checking"}},
             {"liabilities", [](auto& r) { r.setAssetTypeOption(0); }, {"Card"}},
             {"taxable", [](auto& r) { r.setTaxOption(0); }, {"Savings"}},
-            {"any of two", [&](auto& r) {
+            {"any of two",
+             [&](auto& r) {
                  r.setMatchAny(true);
                  r.setAssetTypeOption(0);
                  r.setTaxOption(0);
-             }, reportSelectionSorted({"Card", "Savings"})},
+             },
+             reportSelectionSorted({"Card", "Savings"})},
         };
         for (const Case& c : cases) {
             rule = ORVCAccountingReportAccountRulePredicateConfiguration();
@@ -98,9 +102,11 @@ TEST_F(ReportSelections, AccountConfigurationsUseIdsRulesAndExclusions)
 
         accounts.setIncludedAccountIDs(QSet<QString>{book.a.checking->uniqueId(), book.a.groceries->uniqueId(), QStringLiteral("GONE")});
         EXPECT_EQ(reportSelectionSorted(reportSelectionNames(accounts.workingSourceAccountsForAccountingContext(*book.context, 0))),
-                  (QStringList{"Checking", "Groceries"})) << "unknown ids are skipped";
+                  (QStringList{"Checking", "Groceries"}))
+            << "unknown ids are skipped";
         const ORVCAccountingReportAccountList sources{book.a.checking};
-        EXPECT_EQ(reportSelectionNames(accounts.workingDestinationAccountsForSourceAccounts(sources, 0, *book.context)), QStringList{"Groceries"})
+        EXPECT_EQ(reportSelectionNames(accounts.workingDestinationAccountsForSourceAccounts(sources, 0, *book.context)),
+                  QStringList{"Groceries"})
             << "a source is never a destination";
 
         accounts.setExculdedAccountIDs(QSet<QString>{book.a.groceries->uniqueId()});
@@ -108,7 +114,8 @@ TEST_F(ReportSelections, AccountConfigurationsUseIdsRulesAndExclusions)
         EXPECT_TRUE(accounts.workingDestinationAccountsForSourceAccounts(sources, 0, *book.context).isEmpty());
 
         accounts.setIncludedAccountIDs(std::nullopt);
-        const QStringList destinations = reportSelectionNames(accounts.workingDestinationAccountsForSourceAccounts(sources, 0, *book.context));
+        const QStringList destinations =
+            reportSelectionNames(accounts.workingDestinationAccountsForSourceAccounts(sources, 0, *book.context));
         EXPECT_TRUE(destinations.contains("Salary"));
         EXPECT_FALSE(destinations.contains("Groceries")) << "excluded";
         EXPECT_FALSE(destinations.contains("Checking")) << "the source";
@@ -129,7 +136,8 @@ TEST_F(ReportSelections, TagsAndSecuritiesResolveTheirIds)
         ORVCAccountingReportTagConfiguration tags;
         EXPECT_TRUE(tags.workingTagsForAccountingContext(*book.context).isEmpty()) << "no tag ids select no tag";
         tags.setIncludedTagIDs(QSet<QString>{tag->uniqueID(), QStringLiteral("GONE")});
-        EXPECT_EQ(tags.workingTagsForAccountingContext(*book.context), QList<ORVCAccountingTagRef>{tag}) << "unknown ids are logged and skipped";
+        EXPECT_EQ(tags.workingTagsForAccountingContext(*book.context), QList<ORVCAccountingTagRef>{tag})
+            << "unknown ids are logged and skipped";
 
         ORVCAccountingReportSecurityConfiguration securities;
         securities.setIncludedSecurityIDs(QSet<QString>{QStringLiteral("GONE")});
@@ -149,9 +157,9 @@ TEST(ReportAmountRule, TheAmountConditionComparesTheSizeOfAnAmountWithBoundsAndF
         bool maximumEqual;
         const char* selected; // of the amounts below, those the rule takes; "all" without a condition
     };
-    const QStringList amounts{QStringLiteral("-120"), QStringLiteral("-90"), QStringLiteral("-20"), QStringLiteral("-10"),
-                              QStringLiteral("0"),    QStringLiteral("10"),  QStringLiteral("20"),  QStringLiteral("90"),
-                              QStringLiteral("120")};
+    const QStringList amounts{QStringLiteral("-120"), QStringLiteral("-90"), QStringLiteral("-20"),
+                              QStringLiteral("-10"),  QStringLiteral("0"),   QStringLiteral("10"),
+                              QStringLiteral("20"),   QStringLiteral("90"),  QStringLiteral("120")};
     const std::vector<Case> cases{
         {"90", nullptr, false, false, "-120 120"},
         {"90", nullptr, true, false, "-120 -90 90 120"},
@@ -177,8 +185,8 @@ TEST(ReportAmountRule, TheAmountConditionComparesTheSizeOfAnAmountWithBoundsAndF
         rule.setMinimumValueCanBeEqual(c.minimumEqual);
         rule.setMaximumValueCanBeEqual(c.maximumEqual);
         const auto predicate = rule.amountPredicate();
-        const QString label = QStringLiteral("%1 %2 %3 %4").arg(QString::fromUtf8(c.minimum ? c.minimum : "-"),
-                                                                QString::fromUtf8(c.maximum ? c.maximum : "-"))
+        const QString label = QStringLiteral("%1 %2 %3 %4")
+                                  .arg(QString::fromUtf8(c.minimum ? c.minimum : "-"), QString::fromUtf8(c.maximum ? c.maximum : "-"))
                                   .arg(c.minimumEqual)
                                   .arg(c.maximumEqual);
         if (QByteArray(c.selected) == "all") {
@@ -237,17 +245,21 @@ TEST_F(ReportLineItemRules, LineItemRulesSelectByAmountTypeNoteMemoAndStatus)
             QStringList expected;
         };
         const std::vector<Case> cases{
-            {"amount of at least 10, either way", [](auto& r) {
+            {"amount of at least 10, either way",
+             [](auto& r) {
                  auto amount = std::make_shared<ORVCAccountingReportAmountRuleConfiguration>();
                  amount->setMinimumValue(dec("10"));
                  amount->setMinimumValueCanBeEqual(true);
                  r.setAmountConfiguration(amount);
-             }, {"-10", "10", "-25", "25"}},
-            {"amount over 10, either way", [](auto& r) {
+             },
+             {"-10", "10", "-25", "25"}},
+            {"amount over 10, either way",
+             [](auto& r) {
                  auto amount = std::make_shared<ORVCAccountingReportAmountRuleConfiguration>();
                  amount->setMinimumValue(dec("10"));
                  r.setAmountConfiguration(amount);
-             }, {"-25", "25"}},
+             },
+             {"-25", "25"}},
             {"note, ignoring case", [](auto& r) { r.setTransactionNote(QStringLiteral("rent")); }, {"-10", "10"}},
             {"memo of a sibling", [](auto& r) { r.setLineItemMemo(QStringLiteral("landlord")); }, {"-10", "10"}},
             {"cleared, not reconciled", [](auto& r) { r.setReconcileStatus(1); }, {"-25"}},
@@ -255,11 +267,13 @@ TEST_F(ReportLineItemRules, LineItemRulesSelectByAmountTypeNoteMemoAndStatus)
             {"reconciled", [](auto& r) { r.setReconcileStatus(3); }, {}},
             {"not reconciled", [](auto& r) { r.setReconcileStatus(4); }, {"-10", "10", "-25", "25"}},
             {"type", [&](auto& r) { r.setTransactionTypeIDs(QSet<QString>{QStringLiteral("NO-SUCH-TYPE")}); }, {}},
-            {"any of note or cleared", [](auto& r) {
+            {"any of note or cleared",
+             [](auto& r) {
                  r.setMatchAny(true);
                  r.setTransactionNote(QStringLiteral("rent"));
                  r.setReconcileStatus(1);
-             }, {"-10", "10", "-25"}},
+             },
+             {"-10", "10", "-25"}},
         };
         for (const Case& c : cases) {
             ORVCAccountingReportTransactionRulePredicateConfiguration caseRule;
@@ -283,7 +297,8 @@ TEST_F(ReportLineItemRules, TheLineItemBuilderTakesTheSiblingsCategories)
         EXPECT_EQ(definition->reportName(), QStringLiteral("Untitled Spending Report"));
         auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition->configuration());
         ASSERT_TRUE(configuration);
-        EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{book.a.checking->uniqueId()}));
+        EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(),
+                  std::optional<QSet<QString>>(QSet<QString>{book.a.checking->uniqueId()}));
         EXPECT_FALSE(configuration->sourceAccounts()->includeUncategorizedExpense());
         EXPECT_EQ(configuration->destinationAccounts()->includedAccountIDs(),
                   std::optional<QSet<QString>>(QSet<QString>{book.a.groceries->uniqueId(), book.a.salary->uniqueId()}));
@@ -295,7 +310,8 @@ TEST_F(ReportLineItemRules, TheLineItemBuilderTakesTheSiblingsCategories)
         EXPECT_FALSE(configuration->sourceAccounts()->includedAccountIDs()) << "all source accounts";
 
         const auto uncategorized = split->orderedLineItems().last();
-        definition = ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForSourceAccountLineItem(*uncategorized, false);
+        definition =
+            ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForSourceAccountLineItem(*uncategorized, false);
         configuration = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition->configuration());
         EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>()));
         EXPECT_TRUE(configuration->sourceAccounts()->includeUncategorizedExpense());
@@ -303,7 +319,8 @@ TEST_F(ReportLineItemRules, TheLineItemBuilderTakesTheSiblingsCategories)
         definition = ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForAccount(*book.a.checking);
         EXPECT_EQ(definition->reportName(), QStringLiteral("Spending Report For Checking"));
         configuration = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(definition->configuration());
-        EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>{book.a.checking->uniqueId()}));
+        EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(),
+                  std::optional<QSet<QString>>(QSet<QString>{book.a.checking->uniqueId()}));
         EXPECT_FALSE(configuration->destinationAccounts()->includedAccountIDs());
     });
 }

@@ -48,7 +48,8 @@ protected:
         reserve->setReserveBalanceAmount(orv::Decimal::fromString(QString::fromUtf8(amount)));
         return reserve;
     }
-    ORVCAccountingReportRef insert(const QString& name, bool fixup = false, orv::Error* error = nullptr, const QString& uniqueID = QString())
+    ORVCAccountingReportRef insert(const QString& name, bool fixup = false, orv::Error* error = nullptr,
+                                   const QString& uniqueID = QString())
     {
         return ORVCAccountingReport::insertNewReportWithName(name, fixup, QStringLiteral("CategorySpendingReport"), configuration(),
                                                              uniqueID, book.moc(), error);
@@ -131,7 +132,8 @@ TEST_F(SavedReports, DefinitionsUpdateTheirReportOrInsertOne)
         definition->setConfiguration(configuration("250"));
         EXPECT_EQ(reports->insertOrUpdateReportWithDefinition(definition, false), first);
         EXPECT_EQ(first->name(), QStringLiteral("second 1"));
-        const auto reread = std::dynamic_pointer_cast<ORVCAccountingGoalBalanceReserveConfiguration>(first->copyReportDefinition()->configuration());
+        const auto reread =
+            std::dynamic_pointer_cast<ORVCAccountingGoalBalanceReserveConfiguration>(first->copyReportDefinition()->configuration());
         ASSERT_TRUE(reread);
         EXPECT_EQ(reread->reserveBalanceAmount(), orv::Decimal(250));
 
@@ -143,7 +145,8 @@ TEST_F(SavedReports, DefinitionsUpdateTheirReportOrInsertOne)
         EXPECT_FALSE(first->configureWithReportDefinition(definition));
 
         // An unknown id is kept; an empty one is refused; none makes a new one.
-        auto unknown = std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Synced"), QStringLiteral("CategorySpendingReport"), configuration());
+        auto unknown = std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Synced"), QStringLiteral("CategorySpendingReport"),
+                                                                        configuration());
         unknown->setReportUniqueID(QStringLiteral("FROM-ANOTHER-DEVICE"));
         const auto synced = reports->insertOrUpdateReportWithDefinition(unknown, false);
         ASSERT_TRUE(synced);

@@ -13,7 +13,8 @@ class SyncAccountRecords : public ::testing::Test {
 protected:
     SyncAccountRecords()
     {
-        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({QStringLiteral("Currency"), AccountType}, book.context, book.cacheFolder.path());
+        adaptor =
+            ORVCAccountingSyncDataSourceAdaptor::create({QStringLiteral("Currency"), AccountType}, book.context, book.cacheFolder.path());
         book.perform([&] { usdID = book.usd->uniqueID(); });
     }
 
@@ -34,7 +35,8 @@ protected:
     {
         QStringList updated;
         orv::Error error;
-        EXPECT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, records, AccountType, true, orv::Date::now(), &updated, nullptr, &error))
+        EXPECT_TRUE(
+            adaptor->updateModelWithSyncEntities(book.engine, records, AccountType, true, orv::Date::now(), &updated, nullptr, &error))
             << error.debugDescription().toStdString();
         return updated;
     }
@@ -77,18 +79,18 @@ TEST_F(SyncAccountRecords, ClassDetermination)
         const char* result;
     };
     const Case cases[] = {
-        {"A1", 0, 2, 7, "P2003"},    // type asset, subtype 401k
-        {"A2", 0, 2, 1, "P1001"},    // checking
-        {"A3", 0, 2, 99, "P1001"},   // unknown subtype: checking
-        {"A4", 0, 4, 0, "C6000"},    // income
-        {"A5", 0, 5, 0, "C7000"},    // expense
-        {"A6", 0, 1, 0, "none"},     // equity type: skipped
-        {"A7", 8000, 1, 0, "none"},  // equity class: skipped
+        {"A1", 0, 2, 7, "P2003"}, // type asset, subtype 401k
+        {"A2", 0, 2, 1, "P1001"}, // checking
+        {"A3", 0, 2, 99, "P1001"}, // unknown subtype: checking
+        {"A4", 0, 4, 0, "C6000"}, // income
+        {"A5", 0, 5, 0, "C7000"}, // expense
+        {"A6", 0, 1, 0, "none"}, // equity type: skipped
+        {"A7", 8000, 1, 0, "none"}, // equity class: skipped
         {"A8", 1002, 2, 2, "P1002"}, // a class wins over type and subtype
         {"A9", 4002, 3, 10, "P4000"}, // Student Loan has no wire name: travels as no class, new gives Loan
         {"A10", -1, 3, 10, "P4000"}, // no class, new: from type and subtype
         {"SL", 4002, 3, 10, "P4002"}, // the same on an existing account: it stays
-        {"SL2", -1, 3, 10, "P4002"},  // no class, existing: kept, not re-derived as Loan
+        {"SL2", -1, 3, 10, "P4002"}, // no class, existing: kept, not re-derived as Loan
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -122,8 +124,9 @@ TEST(SyncAccountClassTables, ConversionsBothWays)
         EXPECT_EQ(A::syncClassForAccountClass(c.value), c.toSync);
         EXPECT_EQ(A::syncSubtypeForAccountClass(c.value), c.subtype);
     }
-    const QList<QPair<quint64, quint64>> subtypes = {{0, 1001}, {1, 1001}, {2, 1002}, {3, 1003}, {4, 1000}, {5, 1004}, {6, 2000},
-                                                     {7, 2003}, {8, 5001}, {9, 5002}, {10, 4000}, {11, 4001}, {12, 1}, {13, 3000}, {99, 1001}};
+    const QList<QPair<quint64, quint64>> subtypes = {{0, 1001},  {1, 1001},  {2, 1002}, {3, 1003},  {4, 1000},
+                                                     {5, 1004},  {6, 2000},  {7, 2003}, {8, 5001},  {9, 5002},
+                                                     {10, 4000}, {11, 4001}, {12, 1},   {13, 3000}, {99, 1001}};
     for (const auto& [subtype, accountClass] : subtypes)
         EXPECT_EQ(A::accountClassForSyncSubtype(subtype, 1001), accountClass) << subtype;
 }
@@ -159,8 +162,8 @@ TEST_F(SyncAccountRecords, OrganizationsAreFoundCreatedOrCleared)
         const char* expectName;
     };
     book.perform([&] {
-        ASSERT_TRUE(ORVCAccountingOrganization::insertNewOrganization(QStringLiteral("First Bank"), QUrl(QStringLiteral("https://first.example")),
-                                                                      book.moc()));
+        ASSERT_TRUE(ORVCAccountingOrganization::insertNewOrganization(QStringLiteral("First Bank"),
+                                                                      QUrl(QStringLiteral("https://first.example")), book.moc()));
     });
     for (const Case& c : {Case{"found", "First Bank", "https://first.example", "First Bank"},
                           Case{"created", "Second Bank", "https://second.example", "Second Bank"}, Case{"cleared", "", "", ""}}) {

@@ -26,10 +26,10 @@ TEST_F(SyncAdaptorClock, ModelDatesLieHalfAMillisecondBelowTheMillisecondOfTheSy
         double modelDate;
     };
     const Case cases[] = {
-        {100.0, 99.9995},          // on a millisecond
-        {100.0004, 99.9995},       // early in it
-        {100.000999, 99.9995},     // late in it
-        {-0.0002, -0.0015},        // before the reference date
+        {100.0, 99.9995}, // on a millisecond
+        {100.0004, 99.9995}, // early in it
+        {100.000999, 99.9995}, // late in it
+        {-0.0002, -0.0015}, // before the reference date
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ORVCAccountingSyncDataSourceAdaptor::modelDateForSyncDate(orv::Date(c.syncDate)).timeIntervalSinceReferenceDate(),

@@ -16,8 +16,7 @@ const QStringList endToEndTypes = {QStringLiteral("Currency"), QStringLiteral("E
 
 // One device: a document, the run's child context and the engine's own cache folder.
 struct Device {
-    explicit Device(const QString& documentID)
-        : engine(std::make_shared<ORVCSyncEngine>(documentType, documentID, cache.path()))
+    explicit Device(const QString& documentID) : engine(std::make_shared<ORVCSyncEngine>(documentType, documentID, cache.path()))
     {
         book.perform([&] { book.bound(documentID); });
         EXPECT_TRUE(book.context->commitChanges());
@@ -35,10 +34,11 @@ struct Device {
     orv::Error sync(const std::shared_ptr<ORVCSyncServiceSession>& session)
     {
         std::promise<std::tuple<std::optional<orv::Date>, std::optional<QByteArray>, orv::Error>> done;
-        engine->performSync(0, endToEndTypes, token, session, lastSync, adaptor,
-                            [&done](const std::optional<orv::Date>& date, const std::optional<QByteArray>& newToken, const orv::Error& error) {
-                                done.set_value({date, newToken, error});
-                            });
+        engine->performSync(
+            0, endToEndTypes, token, session, lastSync, adaptor,
+            [&done](const std::optional<orv::Date>& date, const std::optional<QByteArray>& newToken, const orv::Error& error) {
+                done.set_value({date, newToken, error});
+            });
         const auto [date, newToken, error] = done.get_future().get();
         if (error.isNull()) {
             token = newToken;
@@ -62,9 +62,11 @@ struct Device {
         QStringList result;
         book.perform([&] {
             for (const auto& security : orderedAllSecurities(*book.context)) {
-                const auto row = book.sync->syncedDocument()->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Security"), security->uniqueID());
-                result.append(QStringLiteral("%1 %2 %3 -> %4")
-                                  .arg(security->symbol(), security->cusip(), security->currency()->code(), row ? row->remoteID() : QString()));
+                const auto row =
+                    book.sync->syncedDocument()->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Security"), security->uniqueID());
+                result.append(
+                    QStringLiteral("%1 %2 %3 -> %4")
+                        .arg(security->symbol(), security->cusip(), security->currency()->code(), row ? row->remoteID() : QString()));
             }
         });
         return result;
@@ -93,9 +95,10 @@ protected:
         info.setName(QStringLiteral("Household"));
         info.setKeyData(cipher.rawData());
         std::promise<QString> made;
-        auto task = session->submitDocumentOfType(documentType, info, [&made](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
-            made.set_value(document ? document->documentID() : QString());
-        });
+        auto task =
+            session->submitDocumentOfType(documentType, info, [&made](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
+                made.set_value(document ? document->documentID() : QString());
+            });
         ASSERT_TRUE(task);
         task->resume();
         documentID = made.get_future().get();
@@ -144,7 +147,8 @@ TEST_F(SyncAdaptorEndToEnd, TwoDocumentsPairTheirCurrenciesAndSecurities)
     QString usdOnA;
     a.book.perform([&] { usdOnA = a.book.usd->uniqueID(); });
     b.book.perform([&] {
-        const auto row = b.book.sync->syncedDocument()->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), b.book.usd->uniqueID());
+        const auto row =
+            b.book.sync->syncedDocument()->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), b.book.usd->uniqueID());
         ASSERT_TRUE(row);
         remoteUSDOnB = row->remoteID();
         EXPECT_EQ(ORVCAccountingCurrency::orderedCurrenciesForManagedObjectContext(*b.book.moc()).size(), 1) << "no second dollar";

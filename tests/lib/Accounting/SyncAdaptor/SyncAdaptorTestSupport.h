@@ -19,7 +19,8 @@ class ProbeAdaptor : public ORVCAccountingSyncDataSourceAdaptor {
 public:
     using Handler = ORVCAccountingSyncHandler::Table;
 
-    static std::shared_ptr<ProbeAdaptor> make(const QStringList& types, std::shared_ptr<ORVCAccountingContext> context, const QString& cache)
+    static std::shared_ptr<ProbeAdaptor> make(const QStringList& types, std::shared_ptr<ORVCAccountingContext> context,
+                                              const QString& cache)
     {
         return std::shared_ptr<ProbeAdaptor>(new ProbeAdaptor(types, std::move(context), cache));
     }
@@ -62,7 +63,8 @@ private:
         calls.append(QStringLiteral("added"));
         return localIDs;
     }
-    std::optional<QStringList> fetchModified(const ORVCAccountingSyncDocumentRef&, const OptionalDate&, ORVCAccountingContext&, orv::Error* error)
+    std::optional<QStringList> fetchModified(const ORVCAccountingSyncDocumentRef&, const OptionalDate&, ORVCAccountingContext&,
+                                             orv::Error* error)
     {
         calls.append(QStringLiteral("modified"));
         if (failUpdate) {
@@ -144,8 +146,7 @@ private:
 
 class AdaptorBook : public syncstoretest::SyncBook {
 public:
-    AdaptorBook()
-        : engine(QStringLiteral("Tallora"), QStringLiteral("DOC"), cacheFolder.path())
+    AdaptorBook() : engine(QStringLiteral("Tallora"), QStringLiteral("DOC"), cacheFolder.path())
     {
         adaptor = ProbeAdaptor::make({Probe, Plain, QStringLiteral("Currency")}, context, cacheFolder.path());
         perform([&] { document = bound(); });

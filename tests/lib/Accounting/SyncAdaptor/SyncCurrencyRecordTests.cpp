@@ -142,7 +142,8 @@ TEST_F(SyncCurrencyRecords, ACurrencyInUseRefusesARemoteDeletion)
 TEST_F(SyncCurrencyRecords, RecordsAreBuiltUnderTheirRemoteIDsAndReferencesTranslate)
 {
     apply({record("R1", "EUR", "Euro", "€")});
-    const auto records = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R1"), QStringLiteral("gone")}, CurrencyType, nullptr);
+    const auto records =
+        adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R1"), QStringLiteral("gone")}, CurrencyType, nullptr);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 1);
     const auto built = std::dynamic_pointer_cast<ORVCSyncAccountingCurrency>(records->value(QStringLiteral("R1")));
@@ -156,8 +157,10 @@ TEST_F(SyncCurrencyRecords, RecordsAreBuiltUnderTheirRemoteIDsAndReferencesTrans
         EXPECT_EQ(a.currencyEntityReferenceForCurrencyID(eur->uniqueID(), document)->uniqueID(), QStringLiteral("R1"));
         EXPECT_EQ(a.currencyEntityReferenceForCurrencyID(book.usd->uniqueID(), document)->uniqueID(), book.usd->uniqueID());
         EXPECT_FALSE(a.currencyEntityReferenceForCurrencyID(QString(), document));
-        EXPECT_EQ(a.currencyIDForCurrencyEntityReference(ORVCSyncEntityReference(CurrencyType, QStringLiteral("R1")), document), eur->uniqueID());
-        EXPECT_TRUE(a.currencyIDForCurrencyEntityReference(ORVCSyncEntityReference(QStringLiteral("Tag"), QStringLiteral("R1")), document).isNull());
+        EXPECT_EQ(a.currencyIDForCurrencyEntityReference(ORVCSyncEntityReference(CurrencyType, QStringLiteral("R1")), document),
+                  eur->uniqueID());
+        EXPECT_TRUE(a.currencyIDForCurrencyEntityReference(ORVCSyncEntityReference(QStringLiteral("Tag"), QStringLiteral("R1")), document)
+                        .isNull());
         EXPECT_EQ(a.currencyForEntityReference(ORVCSyncEntityReference(CurrencyType, QStringLiteral("R1")), document), eur);
         EXPECT_EQ(a.cachedManagedObject(ORVCSyncEntityReference(CurrencyType, QStringLiteral("R1"))), eur) << "resolved once per run";
     });
@@ -178,7 +181,8 @@ TEST_F(SyncCurrencyRecords, ModelChangesAreListedUnderRemoteIDs)
 
 class SyncExchangeRateRecords : public SyncCurrencyRecords {
 protected:
-    std::shared_ptr<ORVCSyncAccountingExchangeRate> rate(const QString& source, const QString& destination, const char* value, qint64 dataSource)
+    std::shared_ptr<ORVCSyncAccountingExchangeRate> rate(const QString& source, const QString& destination, const char* value,
+                                                         qint64 dataSource)
     {
         auto made = std::make_shared<ORVCSyncAccountingExchangeRate>(source + QLatin1Char(':') + destination);
         made->setSourceCurrencyID(source);
@@ -219,8 +223,9 @@ TEST_F(SyncExchangeRateRecords, QuoteRatesAreKeptHereAndLeaveSync)
         SCOPED_TRACE(dataSource);
         apply({rate(usdID(), eurID(), "0.8", dataSource)}, RateType);
         EXPECT_EQ(modelRate(usdID(), eurID()), QStringLiteral("0.8/0"));
-        EXPECT_EQ(rows(RateType), QStringList{usdID() + QLatin1Char(':') + eurID() + QLatin1Char('=') + usdID() + QLatin1Char(':') + eurID() +
-                                              QLatin1Char('!')});
+        EXPECT_EQ(
+            rows(RateType),
+            QStringList{usdID() + QLatin1Char(':') + eurID() + QLatin1Char('=') + usdID() + QLatin1Char(':') + eurID() + QLatin1Char('!')});
         const auto added = adaptor->fetchSyncEntityIDsAddedAfterDate(book.engine, RateType, std::nullopt, nullptr);
         EXPECT_TRUE(added->isEmpty()) << "only rates the user entered are sent";
     }
@@ -231,16 +236,16 @@ TEST_F(SyncExchangeRateRecords, ARemoteDeletionMarksBothDirectionsAndKeepsTheRat
     apply({rate(usdID(), eurID(), "0.9", 2), rate(eurID(), usdID(), "1.1", 2)}, RateType);
     QStringList rejected;
     const QString forward = usdID() + QLatin1Char(':') + eurID();
-    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(
-        book.engine, {QStringLiteral("nocolon"), QStringLiteral("a:b:c"), forward}, RateType, orv::Date::now(), &rejected, nullptr));
+    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("nocolon"), QStringLiteral("a:b:c"), forward},
+                                                           RateType, orv::Date::now(), &rejected, nullptr));
     EXPECT_TRUE(rejected.isEmpty());
     const QStringList marked = rows(RateType);
     ASSERT_EQ(marked.size(), 2);
     EXPECT_TRUE(marked.at(0).endsWith(QLatin1Char('!')) && marked.at(1).endsWith(QLatin1Char('!')));
     EXPECT_EQ(modelRate(usdID(), eurID()), QStringLiteral("0.9/1"));
 
-    const auto records = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("nocolon"), QStringLiteral("a:b:c"), forward},
-                                                           RateType, nullptr);
+    const auto records =
+        adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("nocolon"), QStringLiteral("a:b:c"), forward}, RateType, nullptr);
     ASSERT_TRUE(records);
     EXPECT_EQ(records->keys(), QStringList{forward}) << "malformed ids are ignored";
     const auto built = std::dynamic_pointer_cast<ORVCSyncAccountingExchangeRate>(records->value(forward));

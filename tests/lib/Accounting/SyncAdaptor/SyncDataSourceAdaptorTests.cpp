@@ -17,14 +17,25 @@ using syncadaptortest::AdaptorBook;
 using syncadaptortest::Plain;
 using syncadaptortest::Probe;
 
-const QStringList allSyncTypes = {
-    QStringLiteral("Currency"),     QStringLiteral("ExchangeRate"),   QStringLiteral("TransactionTypeV2"),
-    QStringLiteral("Tag"),          QStringLiteral("Group"),          QStringLiteral("Account"),
-    QStringLiteral("AccountConnectionInfo"), QStringLiteral("Statement"), QStringLiteral("Security"),
-    QStringLiteral("Transaction"),  QStringLiteral("TransactionTemplate"), QStringLiteral("RecurringTransaction"),
-    QStringLiteral("TransactionTemplateImportMatchExclusionList"), QStringLiteral("ReportV2"), QStringLiteral("Budget"),
-    QStringLiteral("BudgetItem"),   QStringLiteral("BudgetCashFlowCategory"), QStringLiteral("BudgetCashFlowTransaction"),
-    QStringLiteral("LoanInfo")};
+const QStringList allSyncTypes = {QStringLiteral("Currency"),
+                                  QStringLiteral("ExchangeRate"),
+                                  QStringLiteral("TransactionTypeV2"),
+                                  QStringLiteral("Tag"),
+                                  QStringLiteral("Group"),
+                                  QStringLiteral("Account"),
+                                  QStringLiteral("AccountConnectionInfo"),
+                                  QStringLiteral("Statement"),
+                                  QStringLiteral("Security"),
+                                  QStringLiteral("Transaction"),
+                                  QStringLiteral("TransactionTemplate"),
+                                  QStringLiteral("RecurringTransaction"),
+                                  QStringLiteral("TransactionTemplateImportMatchExclusionList"),
+                                  QStringLiteral("ReportV2"),
+                                  QStringLiteral("Budget"),
+                                  QStringLiteral("BudgetItem"),
+                                  QStringLiteral("BudgetCashFlowCategory"),
+                                  QStringLiteral("BudgetCashFlowTransaction"),
+                                  QStringLiteral("LoanInfo")};
 
 class SyncDataSourceAdaptor : public ::testing::Test {
 protected:
@@ -74,12 +85,22 @@ TEST_F(SyncDataSourceAdaptor, NeverDownloadedAndReprocessingTypesFollowTheRecord
     };
     const Case cases[] = {
         {"every type at 2", true, true, allAt(2), {}, {}},
-        {"no version for two types", true, true, withoutSecurityAndTransaction, {QStringLiteral("Security"), QStringLiteral("Transaction")},
+        {"no version for two types",
+         true,
+         true,
+         withoutSecurityAndTransaction,
+         {QStringLiteral("Security"), QStringLiteral("Transaction")},
          {QStringLiteral("Transaction")}},
-        {"synced before versions were kept", true, true, std::nullopt,
+        {"synced before versions were kept",
+         true,
+         true,
+         std::nullopt,
          {QStringLiteral("Tag"), QStringLiteral("TransactionTypeV2"), QStringLiteral("Statement"), QStringLiteral("LoanInfo")},
          {QStringLiteral("Transaction")}},
-        {"an empty dictionary counts as none", true, true, QVariantMap(),
+        {"an empty dictionary counts as none",
+         true,
+         true,
+         QVariantMap(),
          {QStringLiteral("Tag"), QStringLiteral("TransactionTypeV2"), QStringLiteral("Statement"), QStringLiteral("LoanInfo")},
          {QStringLiteral("Transaction")}},
         {"no versions and no date", true, false, std::nullopt, {}, {QStringLiteral("Transaction")}},
@@ -163,7 +184,9 @@ TEST_F(SyncDataSourceAdaptor, TheIdentifierMapTranslatesBothWays)
         EXPECT_TRUE(adaptor.addEntityTypeMapping(Probe, QStringLiteral("R9"), QStringLiteral("L9")));
     });
     addRow(Plain, QStringLiteral("A"), QStringLiteral("A"));
-    book.perform([&] { EXPECT_TRUE(book.adaptor->createSyncedHostedEntities(Plain, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B")})); });
+    book.perform([&] {
+        EXPECT_TRUE(book.adaptor->createSyncedHostedEntities(Plain, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B")}));
+    });
     EXPECT_EQ(rows(Plain), (QStringList{QStringLiteral("A=A"), QStringLiteral("B=B"), QStringLiteral("Q=X")}));
     EXPECT_TRUE(rows(Probe).contains(QStringLiteral("R9=L9")));
 }
@@ -175,7 +198,8 @@ TEST_F(SyncDataSourceAdaptor, LocalChangesCrossTheProtocolAsRemoteIDs)
     addRow(Probe, QStringLiteral("D2"), QStringLiteral("RD2"));
     book.perform([&] { book.sync->didDeleteTransactionWithId(QStringLiteral("none")); });
     book.perform([&] {
-        ORVCAccountingSyncedHostedEntity::markSyncedHostedEntitiesForDeletion(Probe, {QStringLiteral("D1"), QStringLiteral("D2")}, *book.moc());
+        ORVCAccountingSyncedHostedEntity::markSyncedHostedEntitiesForDeletion(Probe, {QStringLiteral("D1"), QStringLiteral("D2")},
+                                                                              *book.moc());
     });
     auto& adaptor = *book.adaptor;
     adaptor.localIDs = {QStringLiteral("L1"), QStringLiteral("N")};
@@ -185,7 +209,8 @@ TEST_F(SyncDataSourceAdaptor, LocalChangesCrossTheProtocolAsRemoteIDs)
     EXPECT_EQ(adaptor.fetchSyncEntityIDsModifiedAfterDate(book.engine, Plain, book.day("2026-01-01"), &error),
               (QStringList{QStringLiteral("L1"), QStringLiteral("N")}))
         << "an unmapped type answers the model's ids";
-    for (const std::optional<orv::Date>& date : {std::optional<orv::Date>(), std::optional<orv::Date>(orv::Date::now().addingTimeInterval(1e6))}) {
+    for (const std::optional<orv::Date>& date :
+         {std::optional<orv::Date>(), std::optional<orv::Date>(orv::Date::now().addingTimeInterval(1e6))}) {
         auto deleted = adaptor.fetchSyncEntityIDsDeletedAfterDate(book.engine, Probe, date, &error).value_or(QStringList());
         deleted.sort();
         EXPECT_EQ(deleted, (QStringList{QStringLiteral("RD1"), QStringLiteral("RD2")})) << "the date is not used";
@@ -212,7 +237,8 @@ TEST_F(SyncDataSourceAdaptor, RecordsAreFetchedAndAppliedThroughTheMap)
     auto& adaptor = *book.adaptor;
     const auto records = adaptor.fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R1"), QStringLiteral("X")}, Probe, nullptr);
     ASSERT_TRUE(records);
-    EXPECT_EQ(adaptor.receivedMap, (ORVCAccountingSyncIDMap{{QStringLiteral("R1"), QStringLiteral("L1")}, {QStringLiteral("X"), QStringLiteral("X")}}));
+    EXPECT_EQ(adaptor.receivedMap,
+              (ORVCAccountingSyncIDMap{{QStringLiteral("R1"), QStringLiteral("L1")}, {QStringLiteral("X"), QStringLiteral("X")}}));
     EXPECT_EQ(records->size(), 2);
 
     const ORVCSyncEngineDataSource::Entities incoming = {std::make_shared<ORVCSyncAccountingTag>(QStringLiteral("R1")),
@@ -228,11 +254,12 @@ TEST_F(SyncDataSourceAdaptor, RecordsAreFetchedAndAppliedThroughTheMap)
     // An unmapped update makes its rows before the handler runs, even when the handler then fails.
     adaptor.failUpdate = true;
     orv::Error error;
-    EXPECT_FALSE(adaptor.updateModelWithSyncEntities(book.engine, incoming, Plain, false, orv::Date::now(), &updated, &postProcess, &error));
+    EXPECT_FALSE(
+        adaptor.updateModelWithSyncEntities(book.engine, incoming, Plain, false, orv::Date::now(), &updated, &postProcess, &error));
     EXPECT_TRUE(error.is(QStringLiteral("Probe"), 7));
     EXPECT_EQ(rows(Plain), (QStringList{QStringLiteral("NEW=NEW"), QStringLiteral("R1=R1")}));
-    EXPECT_FALSE(adaptor.updateModelWithSyncEntities(book.engine, incoming, QStringLiteral("Tag"), false, orv::Date::now(), nullptr, nullptr,
-                                                     nullptr));
+    EXPECT_FALSE(adaptor.updateModelWithSyncEntities(book.engine, incoming, QStringLiteral("Tag"), false, orv::Date::now(), nullptr,
+                                                     nullptr, nullptr));
 }
 
 TEST_F(SyncDataSourceAdaptor, DeletionsAndRejectionsAreTranslated)
@@ -245,7 +272,8 @@ TEST_F(SyncDataSourceAdaptor, DeletionsAndRejectionsAreTranslated)
                                                           &rejected, nullptr));
     EXPECT_EQ(adaptor.receivedIDs, (QStringList{QStringLiteral("L1"), QStringLiteral("X")}));
     EXPECT_EQ(rejected, QStringList{QStringLiteral("R1")});
-    ASSERT_TRUE(adaptor.deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("R1")}, Plain, orv::Date::now(), &rejected, nullptr));
+    ASSERT_TRUE(
+        adaptor.deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("R1")}, Plain, orv::Date::now(), &rejected, nullptr));
     EXPECT_EQ(adaptor.receivedIDs, QStringList{QStringLiteral("R1")}) << "an unmapped type passes the ids as they are";
 }
 
@@ -259,11 +287,11 @@ TEST_F(SyncDataSourceAdaptor, StoredDataIsCreatedReplacedLoadedAndRemoved)
     ASSERT_TRUE(adaptor.storeData(book.engine, {{QStringLiteral("N"), QByteArray("newer")}}, Probe, nullptr));
     addRow(Probe, QStringLiteral("E"), QStringLiteral("E"));
 
-    const auto loaded = adaptor.loadDataForSyncEntityIDs(book.engine, {QStringLiteral("R1"), QStringLiteral("N"), QStringLiteral("E"),
-                                                                       QStringLiteral("unknown")},
-                                                         Probe, nullptr);
+    const auto loaded = adaptor.loadDataForSyncEntityIDs(
+        book.engine, {QStringLiteral("R1"), QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("unknown")}, Probe, nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(*loaded, (ORVCSyncEngineDataSource::RecordMap{{QStringLiteral("R1"), QByteArray("one")}, {QStringLiteral("N"), QByteArray("newer")}}));
+    EXPECT_EQ(*loaded,
+              (ORVCSyncEngineDataSource::RecordMap{{QStringLiteral("R1"), QByteArray("one")}, {QStringLiteral("N"), QByteArray("newer")}}));
     EXPECT_TRUE(adaptor.loadDataForSyncEntityIDs(book.engine, {QStringLiteral("unknown")}, Probe, nullptr)->isEmpty());
 
     orv::Error error(QStringLiteral("stale"), 1);

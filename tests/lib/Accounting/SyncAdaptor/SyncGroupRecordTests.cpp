@@ -33,7 +33,8 @@ protected:
         QVariantList list;
         for (const QString& item : items) {
             auto sub = std::make_shared<ORVCSyncAccountingGroupItem>();
-            sub->setGroupType(item.startsWith(QLatin1Char('G')) ? ORVCAccountingGroupGroupingType : ORVCAccountingPrimaryAccountGroupingType);
+            sub->setGroupType(item.startsWith(QLatin1Char('G')) ? ORVCAccountingGroupGroupingType
+                                                                : ORVCAccountingPrimaryAccountGroupingType);
             sub->setGroupID(item.mid(2));
             list.append(ORVCSyncValue::fromObject(sub));
         }
@@ -56,8 +57,8 @@ protected:
             QStringList items;
             for (const auto& item : group->orderedItems())
                 items.append(item.itemID);
-            text = (group->parentGroup() ? group->parentGroup()->uniqueID() : QStringLiteral("-")) + QLatin1Char('|') + group->name() +
-                   QLatin1Char('|') + items.join(QLatin1Char(','));
+            text = (group->parentGroup() ? group->parentGroup()->uniqueID() : QStringLiteral("-")) + QLatin1Char('|') + group->name()
+                + QLatin1Char('|') + items.join(QLatin1Char(','));
         });
         return text;
     }
@@ -82,7 +83,8 @@ TEST_F(SyncGroupRecords, ItemsAreRebuiltAndSubGroupsWiredWhateverTheOrder)
     EXPECT_EQ(describe("TOP"), QStringLiteral("-|Renamed|CHILD"));
     EXPECT_EQ(describe("CHILD"), QStringLiteral("TOP|Child|"));
 
-    const auto records = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("TOP"), QStringLiteral("gone")}, GroupType, nullptr);
+    const auto records =
+        adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("TOP"), QStringLiteral("gone")}, GroupType, nullptr);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->keys(), QStringList{QStringLiteral("TOP")});
     const auto sent = std::dynamic_pointer_cast<ORVCSyncAccountingGroup>(records->value(QStringLiteral("TOP")));
@@ -123,8 +125,8 @@ TEST_F(SyncGroupRecords, ItemsClosingACycleAreNotWired)
 
 TEST_F(SyncGroupRecords, ANestedGroupsDeletionPutsItsMembersAtItsPlace)
 {
-    ASSERT_TRUE(apply({groupRecord("TOP", "Top", {"A:" + account(0), "G:MID"}),
-                       groupRecord("MID", "Mid", {"A:" + account(1), "A:" + account(2)})}));
+    ASSERT_TRUE(apply(
+        {groupRecord("TOP", "Top", {"A:" + account(0), "G:MID"}), groupRecord("MID", "Mid", {"A:" + account(1), "A:" + account(2)})}));
     // MID sits second in TOP; put an account after it to see the members land in its place.
     book.perform([&] {
         const auto top = groups->groupForID(QStringLiteral("TOP"));

@@ -25,7 +25,8 @@ protected:
     {
         QStringList updated;
         orv::Error error;
-        EXPECT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, records, ReportType, true, orv::Date::now(), &updated, nullptr, &error))
+        EXPECT_TRUE(
+            adaptor->updateModelWithSyncEntities(book.engine, records, ReportType, true, orv::Date::now(), &updated, nullptr, &error))
             << error.debugDescription().toStdString();
         return updated;
     }
@@ -35,8 +36,8 @@ protected:
         QString text = QStringLiteral("none");
         book.perform([&] {
             if (const auto report = ORVCAccountingReport::reportForID(QString::fromUtf8(id), *book.moc()))
-                text = report->name() + QLatin1Char('|') + report->type() + QLatin1Char('|') +
-                       report->configurationPropertyList().toMap().value(QStringLiteral("range")).toString();
+                text = report->name() + QLatin1Char('|') + report->type() + QLatin1Char('|')
+                    + report->configurationPropertyList().toMap().value(QStringLiteral("range")).toString();
         });
         return text;
     }
@@ -91,7 +92,7 @@ TEST_F(SyncReportRecords, RecordsOutDatesAndDeletions)
     apply({reportRecord("R1", "Worth", "AccountValueReportType", configuration("year"))});
     book.perform([&] {
         ASSERT_TRUE(ORVCAccountingReport::insertNewReportWithConfigurationPropertyList(QStringLiteral("Bare"), false, QStringLiteral("X"),
-                                                                                      QVariant(), QStringLiteral("R9"), book.moc()));
+                                                                                       QVariant(), QStringLiteral("R9"), book.moc()));
     });
     const auto records = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R1"), QStringLiteral("R9")}, ReportType, nullptr);
     ASSERT_TRUE(records);

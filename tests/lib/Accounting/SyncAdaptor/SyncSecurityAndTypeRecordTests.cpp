@@ -153,7 +153,8 @@ TEST_F(SyncSecurityRecords, TheLatestPriceClearsOnlyExplicitlyEmptyFieldsAndKeep
     const QString local = localSecurity("ACME", "", book.usd);
     const orv::Date day = book.day("2026-04-01");
     book.perform([&] {
-        auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)->findSecurityPriceItemForId(local, true);
+        auto history =
+            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)->findSecurityPriceItemForId(local, true);
         history->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, ORVFAmount(orv::Decimal(10)), ORVFAmount(orv::Decimal(11)),
                                   ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVFAmount(orv::Decimal(12)),
                                   ORVFAmount(orv::Decimal(9)), ORVCAccountingPriceUnchanged, day);
@@ -161,7 +162,8 @@ TEST_F(SyncSecurityRecords, TheLatestPriceClearsOnlyExplicitlyEmptyFieldsAndKeep
     auto stored = [&](auto read) {
         std::optional<orv::Decimal> value;
         book.perform([&] {
-            auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)->findSecurityPriceItemForId(local, false);
+            auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)
+                               ->findSecurityPriceItemForId(local, false);
             value = read(*history->securityPriceForDate(day, true));
         });
         return value;
@@ -207,8 +209,8 @@ TEST_F(SyncSecurityRecords, TheLatestPriceClearsOnlyExplicitlyEmptyFieldsAndKeep
 
 TEST_F(SyncSecurityRecords, TypeRiskAndPriceSourceTablesReadBothWays)
 {
-    const std::pair<qint64, quint64> types[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 11}, {6, 5},
-                                                {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 10}};
+    const std::pair<qint64, quint64> types[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4},  {5, 11},
+                                                {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 10}};
     for (const auto& [model, record] : types) {
         EXPECT_EQ(Adaptor::syncSecurityTypeFromAccountingSecurityType(model), record) << model;
         EXPECT_EQ(Adaptor::accountingSecurityTypeFromSyncSecurityType(record), model) << record;
@@ -242,7 +244,8 @@ TEST_F(SyncSecurityRecords, SecurityReferencesGoThroughTheIdentifierMap)
         const auto document = adaptor->syncDocument();
         EXPECT_EQ(adaptor->securityEntityReferenceForSecurityID(local, document)->uniqueID(), QStringLiteral("R1"))
             << "the other device knows the security as R1";
-        EXPECT_EQ(adaptor->securityIDForSecurityEntityReference(ORVCSyncEntityReference(SecurityType, QStringLiteral("R1")), document), local);
+        EXPECT_EQ(adaptor->securityIDForSecurityEntityReference(ORVCSyncEntityReference(SecurityType, QStringLiteral("R1")), document),
+                  local);
         EXPECT_EQ(adaptor->securityIDForSecurityEntityReference(ORVCSyncEntityReference(SecurityType, QStringLiteral("X")), document),
                   QStringLiteral("X"));
         EXPECT_FALSE(adaptor->securityEntityReferenceForSecurityID(QString(), document));
@@ -254,7 +257,7 @@ TEST_F(SyncSecurityRecords, SecurityReferencesGoThroughTheIdentifierMap)
 class SyncTransactionTypeRecords : public SyncRecordsFixture {
 protected:
     static std::shared_ptr<ORVCSyncAccountingTransactionType> record(const char* id, quint64 baseType, const char* name, bool builtIn,
-                                                                    const char* shortName = "DEP")
+                                                                     const char* shortName = "DEP")
     {
         auto made = std::make_shared<ORVCSyncAccountingTransactionType>(QString::fromUtf8(id));
         made->setBaseType(baseType);
@@ -269,8 +272,9 @@ protected:
         QString text;
         book.perform([&] {
             const auto row = book.document->syncedHostedEntityOfTypeWithRemoteID(TypeType, remoteID);
-            const auto type = row ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(book.context->transactionTypeForID(row->localID()))
-                                  : nullptr;
+            const auto type = row
+                ? std::dynamic_pointer_cast<ORVCAccountingTransactionType>(book.context->transactionTypeForID(row->localID()))
+                : nullptr;
             if (type)
                 text = QStringLiteral("%1/%2/%3").arg(type->name()).arg(type->baseType()).arg(type->isBuiltIn());
         });
@@ -356,10 +360,12 @@ TEST_F(SyncTransactionTypeRecords, ReferencesResolveThroughTheMapAndTheCache)
         const auto type = adaptor->transactionTypeForEntityReference(ORVCSyncEntityReference(TypeType, QStringLiteral("R1")), document);
         ASSERT_TRUE(type);
         EXPECT_EQ(type->uniqueID(), deposit);
-        EXPECT_EQ(adaptor->transactionTypeIDForTransactionTypeEntityReference(ORVCSyncEntityReference(TypeType, QStringLiteral("L")), document),
-                  QStringLiteral("L"))
+        EXPECT_EQ(
+            adaptor->transactionTypeIDForTransactionTypeEntityReference(ORVCSyncEntityReference(TypeType, QStringLiteral("L")), document),
+            QStringLiteral("L"))
             << "a reference without a pair is a local id";
-        EXPECT_FALSE(adaptor->transactionTypeForEntityReference(ORVCSyncEntityReference(QStringLiteral("Tag"), QStringLiteral("R1")), document));
+        EXPECT_FALSE(
+            adaptor->transactionTypeForEntityReference(ORVCSyncEntityReference(QStringLiteral("Tag"), QStringLiteral("R1")), document));
     });
 }
 

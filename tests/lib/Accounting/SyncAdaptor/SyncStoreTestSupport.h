@@ -38,9 +38,10 @@ public:
     QStringList rows(const QString& type)
     {
         QStringList result;
-        for (const auto& row : sync->syncedDocument()->syncedHostedEntitiesOfType(type, std::nullopt).value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
-            result.append(row->remoteID() + QLatin1Char('=') + row->localID() +
-                          (row->syncedState() == ORVCAccountingSyncedStateDeleted ? QStringLiteral("!") : QString()));
+        for (const auto& row :
+             sync->syncedDocument()->syncedHostedEntitiesOfType(type, std::nullopt).value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
+            result.append(row->remoteID() + QLatin1Char('=') + row->localID()
+                          + (row->syncedState() == ORVCAccountingSyncedStateDeleted ? QStringLiteral("!") : QString()));
         result.sort();
         return result;
     }

@@ -260,7 +260,8 @@ TEST_F(SyncStore, DeletionHooksMarkTheRowOfTheirType)
         {"transaction", [](auto& s, const QString& id) { s.didDeleteTransactionWithId(id); }, QStringLiteral("Transaction")},
         {"security", [](auto& s, const QString& id) { s.didDeleteSecurityWithId(id); }, QStringLiteral("Security")},
         {"template", [](auto& s, const QString& id) { s.didDeleteTransactionTemplateWithId(id); }, QStringLiteral("TransactionTemplate")},
-        {"recurring", [](auto& s, const QString& id) { s.didDeleteRecurringTransactionWithId(id); }, QStringLiteral("RecurringTransaction")},
+        {"recurring", [](auto& s, const QString& id) { s.didDeleteRecurringTransactionWithId(id); },
+         QStringLiteral("RecurringTransaction")},
         {"statement", [](auto& s, const QString& id) { s.didDeleteStatementWithId(id); }, QStringLiteral("Statement")},
         {"budget", [](auto& s, const QString& id) { s.didDeleteBudgetWithId(id); }, QStringLiteral("Budget")},
         {"budget item", [](auto& s, const QString& id) { s.didDeleteBudgetItemWithId(id); }, QStringLiteral("BudgetItem")},
@@ -389,7 +390,8 @@ TEST_F(SyncStore, ARateThatBecomesAQuoteRateLeavesSync)
             auto document = book.bound();
             auto rates = orvcExchangeRateContextExtension(*book.context);
             const QString target = QStringLiteral("C%1").arg(c.to);
-            ASSERT_TRUE(rates->setExchangeRate(orv::Decimal(2), book.usd->uniqueId(), target, std::nullopt, c.from, true, book.day("2026-01-01")));
+            ASSERT_TRUE(
+                rates->setExchangeRate(orv::Decimal(2), book.usd->uniqueId(), target, std::nullopt, c.from, true, book.day("2026-01-01")));
             auto rate = rates->exchangeRateForSourceCurrency(book.usd->uniqueId(), target);
             ASSERT_TRUE(rate);
             ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("ExchangeRate"), rate->uniqueID(), rate->uniqueID()));
@@ -406,7 +408,7 @@ TEST_F(SyncStore, InsertsNeedADocumentAndAnIdAndIdsAreSetOnce)
         EXPECT_FALSE(document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QString(), QString()));
         EXPECT_FALSE(document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QStringLiteral(""), QStringLiteral("")));
         EXPECT_FALSE(ORVCAccountingSyncedHostedEntity::insertNewSyncedHostedEntity(QStringLiteral("Tag"), nullptr, QStringLiteral("L"),
-                                                                                  QStringLiteral("R"), book.moc()));
+                                                                                   QStringLiteral("R"), book.moc()));
         auto onlyRemote = document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QString(), QStringLiteral("R"));
         ASSERT_TRUE(onlyRemote);
         EXPECT_EQ(onlyRemote->syncedState(), 0);

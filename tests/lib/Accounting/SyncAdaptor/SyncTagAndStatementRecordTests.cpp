@@ -152,8 +152,8 @@ TEST_F(SyncTagRecords, AppliedTagsAreNotLocalChanges)
     localTag("Old", "L1");
     const orv::Date effective = book.day("2020-01-01");
     QStringList updated;
-    ASSERT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, {tagRecord("R1", "New"), tagRecord("R2", "Old")}, TagType, true, effective,
-                                                     &updated, nullptr, nullptr));
+    ASSERT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, {tagRecord("R1", "New"), tagRecord("R2", "Old")}, TagType, true,
+                                                     effective, &updated, nullptr, nullptr));
     const auto modified = adaptor->fetchSyncEntityIDsModifiedAfterDate(book.engine, TagType, before, nullptr);
     ASSERT_TRUE(modified);
     EXPECT_FALSE(modified->contains(QStringLiteral("R1"))) << "a created tag is floored to the effective date";
@@ -222,8 +222,9 @@ protected:
             savings.reset();
         });
     }
-    std::shared_ptr<ORVCSyncAccountingStatement> statementRecord(const char* id, const QString& accountID, const char* start, const char* end,
-                                                                 const char* startBalance = "100", const char* endBalance = "250")
+    std::shared_ptr<ORVCSyncAccountingStatement> statementRecord(const char* id, const QString& accountID, const char* start,
+                                                                 const char* end, const char* startBalance = "100",
+                                                                 const char* endBalance = "250")
     {
         auto made = std::make_shared<ORVCSyncAccountingStatement>(QString::fromUtf8(id));
         made->setAccount(ORVCSyncEntityReference(QStringLiteral("Account"), accountID));
@@ -253,7 +254,8 @@ TEST_F(SyncStatementRecords, TheEndDateIsOneDayApartBetweenWireAndModel)
         const char* wireEnd;
         const char* modelEnd;
     };
-    for (const Case& c : {Case{"S1", "2026-01-31", "2026-02-01"}, Case{"S2", "2024-02-28", "2024-02-29"}, Case{"S3", "2025-12-31", "2026-01-01"}}) {
+    for (const Case& c :
+         {Case{"S1", "2026-01-31", "2026-02-01"}, Case{"S2", "2024-02-28", "2024-02-29"}, Case{"S3", "2025-12-31", "2026-01-01"}}) {
         SCOPED_TRACE(c.id);
         EXPECT_TRUE(apply({statementRecord(c.id, checkingID, "2020-01-01", c.wireEnd)}, StatementType).isEmpty());
         const auto made = statement(c.id);

@@ -12,7 +12,10 @@ using namespace investmenttest;
 
 namespace {
 
-enum : qint64 { SyncInBuy = 100, SyncInSell = 101 };
+enum : qint64 {
+    SyncInBuy = 100,
+    SyncInSell = 101
+};
 
 // Security parts of records in, on a document without sync (references carry the ids).
 class SyncTransactionLotsIn : public ::testing::Test {
@@ -48,7 +51,8 @@ protected:
         if (!item)
             return {QStringLiteral("no sale")};
         for (const auto& lot : item->securityOpeningLots())
-            lots.append(lot->openSecurityLineItem()->lineItem()->transaction()->uniqueID() + QLatin1Char(':') + lot->shareCount()->toString());
+            lots.append(lot->openSecurityLineItem()->lineItem()->transaction()->uniqueID() + QLatin1Char(':')
+                        + lot->shareCount()->toString());
         return lots;
     }
 
@@ -120,7 +124,8 @@ TEST_F(SyncTransactionLotsIn, SecurityPartsComeBackWithTheirTradeValuesAndDistri
             qint64 model;
         };
         for (const Case& c : {Case{1, 1}, Case{3, 2}, Case{2, 3}}) {
-            EXPECT_EQ(ORVCAccountingSyncDataSourceAdaptor::accountingSecurityDistributionTypeForSyncSecurityDistributionType(c.wire), c.model);
+            EXPECT_EQ(ORVCAccountingSyncDataSourceAdaptor::accountingSecurityDistributionTypeForSyncSecurityDistributionType(c.wire),
+                      c.model);
         }
     });
 }

@@ -57,7 +57,8 @@ protected:
         QString path;
         book.perform([&] {
             ASSERT_TRUE(addTransactionAttachmentAtURL(*book.dataStore, QUrl::fromLocalFile(source), QString::fromUtf8(fileID)));
-            ASSERT_TRUE(transaction->setTransactionFileAttachmentWithID(QString::fromUtf8(fileID), QStringLiteral("receipt"), QStringLiteral("txt")));
+            ASSERT_TRUE(transaction->setTransactionFileAttachmentWithID(QString::fromUtf8(fileID), QStringLiteral("receipt"),
+                                                                        QStringLiteral("txt")));
             accessFileURLForTransactionAttachmentWithID(*book.dataStore, QString::fromUtf8(fileID), QStringLiteral("txt"),
                                                         [&](const QUrl& url) { path = url.toLocalFile(); });
         });
@@ -68,8 +69,8 @@ protected:
     {
         QStringList rejected;
         book.perform([&] {
-            EXPECT_TRUE(adaptor->deleteModelForSyncTransactionEntityIDs(ids, adaptor->syncDocument(), orv::Date::now(), *book.context, &rejected,
-                                                                        nullptr));
+            EXPECT_TRUE(adaptor->deleteModelForSyncTransactionEntityIDs(ids, adaptor->syncDocument(), orv::Date::now(), *book.context,
+                                                                        &rejected, nullptr));
         });
         return rejected;
     }
@@ -103,7 +104,9 @@ TEST_F(SyncTransactionMaintenance, ACraftedFileIDRemovesNothing)
     file.close();
 
     const auto crafted = transaction("T2");
-    book.perform([&] { ASSERT_TRUE(crafted->setTransactionFileAttachmentWithID(QStringLiteral("../x"), QStringLiteral("x"), QStringLiteral("txt"))); });
+    book.perform([&] {
+        ASSERT_TRUE(crafted->setTransactionFileAttachmentWithID(QStringLiteral("../x"), QStringLiteral("x"), QStringLiteral("txt")));
+    });
     EXPECT_TRUE(remove({QStringLiteral("T2")}).isEmpty());
     book.perform([&] { EXPECT_FALSE(transactionForId(*book.context, QStringLiteral("T2"))); });
     EXPECT_TRUE(QFileInfo::exists(outside)) << "the id never leaves the attachment folder";
@@ -119,7 +122,8 @@ TEST_F(SyncTransactionMaintenance, ReprocessingFromVersionOneSetsMissingStatemen
     };
     for (const Case& c : {Case{0, 2, true}, Case{1, 2, true}, Case{2, 2, false}, Case{1, 1, false}, Case{3, 4, false}}) {
         book.perform([&] {
-            EXPECT_EQ(adaptor->needsToReprocessTransactionEntitiesFromVersion(c.from, c.to, adaptor->syncDocument(), *book.context), c.needs)
+            EXPECT_EQ(adaptor->needsToReprocessTransactionEntitiesFromVersion(c.from, c.to, adaptor->syncDocument(), *book.context),
+                      c.needs)
                 << c.from << "→" << c.to;
         });
     }

@@ -56,7 +56,8 @@ protected:
             rent.reset();
         });
     }
-    ORVCAccountingTransactionRef transaction(const char* id, const QList<ORVCAccountingAccountBaseRef>& accounts, const char* amount = "-25")
+    ORVCAccountingTransactionRef transaction(const char* id, const QList<ORVCAccountingAccountBaseRef>& accounts,
+                                             const char* amount = "-25")
     {
         ORVCAccountingTransactionRef made;
         book.perform([&] {
@@ -75,7 +76,8 @@ protected:
     {
         std::optional<ORVCSyncEngineDataSource::EntityMap> records;
         book.perform([&] {
-            records = adaptor->fetchSyncTransactionEntitiesWithIDs({QString::fromUtf8(id)}, adaptor->syncDocument(), *book.context, nullptr);
+            records =
+                adaptor->fetchSyncTransactionEntitiesWithIDs({QString::fromUtf8(id)}, adaptor->syncDocument(), *book.context, nullptr);
         });
         return records ? std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(records->value(QString::fromUtf8(id))) : nullptr;
     }
@@ -93,8 +95,8 @@ protected:
         ORVCSyncEngineDataSource::Entities entities(records.begin(), records.end());
         QStringList postProcess;
         orv::Error error;
-        const bool ok = adaptor->updateModelWithSyncEntities(book.engine, entities, inTransactionType, true, runDate, nullptr, &postProcess,
-                                                             &error);
+        const bool ok =
+            adaptor->updateModelWithSyncEntities(book.engine, entities, inTransactionType, true, runDate, nullptr, &postProcess, &error);
         EXPECT_EQ(ok, expectSuccess) << error.debugDescription().toStdString();
         EXPECT_TRUE(adaptor->commitSyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
         return postProcess;
@@ -115,8 +117,9 @@ protected:
                 return;
             for (const auto& lineItem : found->orderedLineItems()) {
                 const auto account = lineItem->account();
-                result.append(QStringLiteral("%1 %2 %3")
-                                  .arg(account ? account->name() : QStringLiteral("-"), lineItem->accountAmount().toString(), lineItem->memo()));
+                result.append(
+                    QStringLiteral("%1 %2 %3")
+                        .arg(account ? account->name() : QStringLiteral("-"), lineItem->accountAmount().toString(), lineItem->memo()));
             }
         });
         return result;
@@ -127,7 +130,8 @@ protected:
     }
     QStringList localChanges()
     {
-        QStringList changed = adaptor->fetchSyncEntityIDsAddedAfterDate(book.engine, inTransactionType, runDate, nullptr).value_or(QStringList());
+        QStringList changed =
+            adaptor->fetchSyncEntityIDsAddedAfterDate(book.engine, inTransactionType, runDate, nullptr).value_or(QStringList());
         changed += adaptor->fetchSyncEntityIDsModifiedAfterDate(book.engine, inTransactionType, runDate, nullptr).value_or(QStringList());
         return changed;
     }
@@ -345,7 +349,7 @@ TEST_F(SyncTransactionRecordsIn, TagsArriveUnderTheirPairsRemoteIDAndAreAddedAnd
         ASSERT_TRUE(food && trip);
         // "Food" was adopted by name: the service knows it as REMOTE-FOOD.
         ASSERT_TRUE(adaptor->syncDocument()->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QStringLiteral("LOCAL-FOOD"),
-                                                                          QStringLiteral("REMOTE-FOOD")));
+                                                                         QStringLiteral("REMOTE-FOOD")));
         ASSERT_TRUE(made->orderedLineItems().at(1)->addTag(trip));
     });
     auto record = recordOf("T1");
@@ -363,7 +367,8 @@ TEST_F(SyncTransactionRecordsIn, TagsArriveUnderTheirPairsRemoteIDAndAreAddedAnd
     // And out again under the pair's remote id.
     const auto sent = recordOf("T1");
     ASSERT_TRUE(sent);
-    EXPECT_TRUE(lineOf(sent, 1)->tags().contains(QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("Tag"), QStringLiteral("REMOTE-FOOD")))));
+    EXPECT_TRUE(lineOf(sent, 1)->tags().contains(
+        QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("Tag"), QStringLiteral("REMOTE-FOOD")))));
 }
 
 TEST_F(SyncTransactionRecordsIn, ASourceHeldByAnotherLineOfTheSameAccountMovesAndThatLineLeavesItsAccount)
@@ -372,8 +377,8 @@ TEST_F(SyncTransactionRecordsIn, ASourceHeldByAnotherLineOfTheSameAccountMovesAn
     const auto older = transaction("OLD", {savings, checking});
     transaction("NEW", {checking, rent});
     book.perform([&] {
-        ASSERT_TRUE(older->orderedLineItems().at(1)->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("FITID-1"), book.day("2026-03-02"),
-                                                                             inDecimal("-25"), QString(), 1, false));
+        ASSERT_TRUE(older->orderedLineItems().at(1)->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("FITID-1"),
+                                                                            book.day("2026-03-02"), inDecimal("-25"), QString(), 1, false));
     });
     auto record = recordOf("NEW");
     ASSERT_TRUE(record);
@@ -387,7 +392,8 @@ TEST_F(SyncTransactionRecordsIn, ASourceHeldByAnotherLineOfTheSameAccountMovesAn
     lineOf(record, 0)->setLineItemSources({ORVCSyncValue::fromObject(source)});
     apply({record});
 
-    EXPECT_EQ(lines("OLD"), (QStringList{QStringLiteral("Savings -25 "), QStringLiteral("- 25 ")})) << "the duplicate's line left its account";
+    EXPECT_EQ(lines("OLD"), (QStringList{QStringLiteral("Savings -25 "), QStringLiteral("- 25 ")}))
+        << "the duplicate's line left its account";
     book.perform([&] {
         const auto newLine = transactionForId(*book.context, QStringLiteral("NEW"))->orderedLineItems().at(0);
         const auto held = newLine->sourceForType(QStringLiteral("ofx"));
@@ -401,7 +407,8 @@ TEST_F(SyncTransactionRecordsIn, ASourceHeldByAnotherLineOfTheSameAccountMovesAn
     lineOf(record, 0)->setLineItemSources({});
     apply({record});
     book.perform([&] {
-        EXPECT_FALSE(transactionForId(*book.context, QStringLiteral("NEW"))->orderedLineItems().at(0)->sourceForType(QStringLiteral("ofx")));
+        EXPECT_FALSE(
+            transactionForId(*book.context, QStringLiteral("NEW"))->orderedLineItems().at(0)->sourceForType(QStringLiteral("ofx")));
     });
 }
 
@@ -544,7 +551,8 @@ TEST_F(SyncTransactionRecordsIn, TouchedAccountsHoldTheirBalancesUntilTheCommit)
     book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
 
     orv::Error error;
-    ASSERT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, {first, second}, inTransactionType, true, runDate, nullptr, nullptr, &error))
+    ASSERT_TRUE(
+        adaptor->updateModelWithSyncEntities(book.engine, {first, second}, inTransactionType, true, runDate, nullptr, nullptr, &error))
         << error.debugDescription().toStdString();
     book.perform([&] {
         for (const auto& account : {checking, savings})
@@ -584,8 +592,7 @@ namespace {
 
 // A pull's batches through an adaptor of their own run context, as the engine makes them.
 struct RecordsInPull {
-    RecordsInPull(syncadaptortest::AdaptorBook& book, const QStringList& types)
-        : book(book)
+    RecordsInPull(syncadaptortest::AdaptorBook& book, const QStringList& types) : book(book)
     {
         orv::Error error;
         run = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, &error);
@@ -595,18 +602,18 @@ struct RecordsInPull {
     bool batch(const ORVCSyncEngineDataSource::Entities& records, const orv::Date& runDate)
     {
         orv::Error error;
-        const bool ok = adaptor->beginSyncChanges(book.engine, &error) &&
-                        adaptor->updateModelWithSyncEntities(book.engine, records, QStringLiteral("Transaction"), true, runDate, nullptr, nullptr,
-                                                             &error) &&
-                        adaptor->commitSyncChanges(book.engine, &error);
+        const bool ok = adaptor->beginSyncChanges(book.engine, &error)
+            && adaptor->updateModelWithSyncEntities(book.engine, records, QStringLiteral("Transaction"), true, runDate, nullptr, nullptr,
+                                                    &error)
+            && adaptor->commitSyncChanges(book.engine, &error);
         EXPECT_TRUE(ok) << error.debugDescription().toStdString();
         return ok;
     }
     bool finish()
     {
         orv::Error error;
-        const bool ok = adaptor->beginSyncChanges(book.engine, &error) && adaptor->willFinishSyncChanges(book.engine, &error) &&
-                        adaptor->commitSyncChanges(book.engine, &error);
+        const bool ok = adaptor->beginSyncChanges(book.engine, &error) && adaptor->willFinishSyncChanges(book.engine, &error)
+            && adaptor->commitSyncChanges(book.engine, &error);
         EXPECT_TRUE(ok) << error.debugDescription().toStdString();
         return ok;
     }

@@ -54,7 +54,8 @@ protected:
         // The handler's own fetch, without the engine's mapping of ids.
         std::optional<ORVCSyncEngineDataSource::EntityMap> records;
         book.perform([&] {
-            records = adaptor->fetchSyncTransactionEntitiesWithIDs({QString::fromUtf8(id)}, adaptor->syncDocument(), *book.context, nullptr);
+            records =
+                adaptor->fetchSyncTransactionEntitiesWithIDs({QString::fromUtf8(id)}, adaptor->syncDocument(), *book.context, nullptr);
         });
         EXPECT_TRUE(records);
         return records ? std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(records->value(QString::fromUtf8(id))) : nullptr;
@@ -218,7 +219,8 @@ TEST_F(SyncTransactionRecordsOut, LineItemsCarryTheirStatementSourcesAndPairedTa
         const auto line = made->orderedLineItems().at(0);
         ASSERT_TRUE(line->setMemo(QStringLiteral("weekly")));
         ASSERT_TRUE(line->setCleared(true));
-        const auto statement = insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"), QStringLiteral("S1"));
+        const auto statement =
+            insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"), QStringLiteral("S1"));
         ASSERT_TRUE(statement);
         ASSERT_TRUE(line->setStatement(statement));
         ASSERT_TRUE(line->insertNewSourceForType(QStringLiteral("OFX"), QStringLiteral("FIT-1"), book.day("2026-03-02"),

@@ -11,7 +11,11 @@ using namespace investmenttest;
 
 namespace {
 
-enum : qint64 { SyncOutBuy = 100, SyncOutSell = 101, SyncOutDividend = 301 };
+enum : qint64 {
+    SyncOutBuy = 100,
+    SyncOutSell = 101,
+    SyncOutDividend = 301
+};
 
 // Security parts of records out, on a document without sync (no pairs: references carry ids).
 class SyncTransactionSecurityRecordsOut : public ::testing::Test {
@@ -66,7 +70,8 @@ TEST_F(SyncTransactionSecurityRecordsOut, DistributionTypesAreMappedAndZeroIsNot
             } else if (held == 0 || held > 3) {
                 EXPECT_TRUE(!written.isValid() || ORVCSyncValue::isNull(written)) << "not written for " << held;
             } else {
-                EXPECT_EQ(sent->distributionType(), ORVCAccountingSyncDataSourceAdaptor::syncSecurityDistributionTypeForAccountingSecurityDistributionType(held));
+                EXPECT_EQ(sent->distributionType(),
+                          ORVCAccountingSyncDataSourceAdaptor::syncSecurityDistributionTypeForAccountingSecurityDistributionType(held));
             }
             EXPECT_EQ(sent->security()->uniqueID(), security->uniqueID());
         }
@@ -104,8 +109,9 @@ TEST_F(SyncTransactionSecurityRecordsOut, LotsTravelOnlyWithACostBasisMethodOnAC
             ASSERT_TRUE(lot);
             lots.append(lot->openingTransaction()->uniqueID() + QLatin1Char(':') + lot->shareCount()->toString());
         }
-        EXPECT_EQ(lots, (QStringList{firstLine->transaction()->uniqueID() + QStringLiteral(":-6"),
-                                     secondLine->transaction()->uniqueID() + QStringLiteral(":-4")}));
+        EXPECT_EQ(lots,
+                  (QStringList{firstLine->transaction()->uniqueID() + QStringLiteral(":-6"),
+                               secondLine->transaction()->uniqueID() + QStringLiteral(":-4")}));
 
         // Without a method on the model (0) neither field is written.
         sale->setCostBasisMethod(0);

@@ -40,8 +40,8 @@ protected:
         adaptor = Adaptor::create({TransactionTypeRecordType, QStringLiteral("Transaction")}, book.context, book.cacheFolder.path());
         book.perform([&] {
             ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(book.moc());
-            custom = ORVCAccountingTransactionType::insertNewTransactionTypeWithBaseType(2, QStringLiteral("Tithe"), QStringLiteral("TTH"), false,
-                                                                                       QStringLiteral("T-CUSTOM"), book.moc());
+            custom = ORVCAccountingTransactionType::insertNewTransactionTypeWithBaseType(2, QStringLiteral("Tithe"), QStringLiteral("TTH"),
+                                                                                         false, QStringLiteral("T-CUSTOM"), book.moc());
             ASSERT_TRUE(custom);
             deposit = transactionTypeForBaseType(*book.context, 1);
             withdrawal = transactionTypeForBaseType(*book.context, 2);
@@ -56,7 +56,7 @@ protected:
         });
     }
     std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification> specification(quint64 baseType, const QString& referenceID,
-                                                                                 const QString& legacyName = QString())
+                                                                                  const QString& legacyName = QString())
     {
         auto made = std::make_shared<ORVCSyncAccountingTransactionTypeSpecification>();
         made->setBaseType(baseType);
@@ -108,8 +108,8 @@ TEST_F(SyncTransactionTypeSpecifications, SpecificationsResolveToTypes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         book.perform([&] {
-            const auto type = adaptor->accountingTransactionTypeFromSyncTransactionType(specification(c.baseType, c.reference, c.legacyName),
-                                                                                       adaptor->syncDocument());
+            const auto type = adaptor->accountingTransactionTypeFromSyncTransactionType(
+                specification(c.baseType, c.reference, c.legacyName), adaptor->syncDocument());
             EXPECT_EQ(type, c.expected());
         });
     }
@@ -124,7 +124,8 @@ TEST_F(SyncTransactionTypeSpecifications, TransactionReferencesCarryTheTransacti
         EXPECT_EQ(reference->entityTypeName(), QStringLiteral("Transaction"));
         EXPECT_EQ(reference->uniqueID(), QStringLiteral("X1"));
         EXPECT_FALSE(adaptor->transactionEntityReferenceForTransactionID(QString(), document));
-        EXPECT_FALSE(adaptor->transactionForEntityReference(ORVCSyncEntityReference(TransactionTypeRecordType, QStringLiteral("X1")), document));
+        EXPECT_FALSE(
+            adaptor->transactionForEntityReference(ORVCSyncEntityReference(TransactionTypeRecordType, QStringLiteral("X1")), document));
         EXPECT_FALSE(adaptor->transactionForEntityReference(std::nullopt, document));
         EXPECT_FALSE(adaptor->transactionForEntityReference(*reference, document)) << "no such transaction";
     });

@@ -54,8 +54,8 @@ ORVCAccountingTransactionTemplateRef TemplateBook::makeTemplate(const QString& t
     return made;
 }
 
-ORVCAccountingTransactionRef TemplateBook::transactionIn(const QList<ORVCAccountingAccountBaseRef>& accounts, const QList<orv::Decimal>& amounts,
-                                                        const ORVCAccountingTransactionTypeRef& type)
+ORVCAccountingTransactionRef TemplateBook::transactionIn(const QList<ORVCAccountingAccountBaseRef>& accounts,
+                                                         const QList<orv::Decimal>& amounts, const ORVCAccountingTransactionTypeRef& type)
 {
     auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
         ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc()));

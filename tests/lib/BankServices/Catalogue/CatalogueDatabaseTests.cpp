@@ -30,8 +30,10 @@ void makeCatalogue(const QString& path)
             return object;
         };
         const auto organization = make("Organization", {{"identifier", QStringLiteral("12")}, {"name", QStringLiteral("Example Bank")}});
-        const auto online = make("Site", {{"identifier", QStringLiteral("300")}, {"name", QStringLiteral("Example Online")},
-                                          {"homeURL", QStringLiteral("https://www.example-bank.com/")}});
+        const auto online = make("Site",
+                                 {{"identifier", QStringLiteral("300")},
+                                  {"name", QStringLiteral("Example Online")},
+                                  {"homeURL", QStringLiteral("https://www.example-bank.com/")}});
         const auto cards = make("Site", {{"identifier", QStringLiteral("301")}, {"name", QStringLiteral("Example Cards")}});
         EXPECT_TRUE(online->setObjectForKey(organization, QStringLiteral("organization")));
         EXPECT_TRUE(cards->setObjectForKey(organization, QStringLiteral("organization")));
@@ -81,8 +83,8 @@ TEST_F(CatalogueDatabaseTest, LookupsThroughAReadOnlyContext)
 {
     const QByteArray before = catalogueDigest(path);
     ORVCBankServicesDatabase database;
-    ASSERT_TRUE(database.configureWithStoreURL(QUrl::fromLocalFile(path), {{orv::NSReadOnlyPersistentStoreOption, false}},
-                                               orvtest::callError()))
+    ASSERT_TRUE(
+        database.configureWithStoreURL(QUrl::fromLocalFile(path), {{orv::NSReadOnlyPersistentStoreOption, false}}, orvtest::callError()))
         << orvtest::callErrorText();
     EXPECT_TRUE(database.readonly()) << "the caller cannot make the catalogue writable";
     EXPECT_EQ(database.storeURL(), QUrl::fromLocalFile(path));
@@ -125,8 +127,10 @@ TEST_F(CatalogueDatabaseTest, LookupsThroughAReadOnlyContext)
 TEST(CatalogueSourceDataTest, TypesAndPrices)
 {
     ORVCBankServicesSourceData source;
-    source.data() = {{QStringLiteral("type"), QStringLiteral("creditcard")}, {QStringLiteral("price"), QStringLiteral("9.99")},
-                     {QStringLiteral("beta"), QStringLiteral("YES")}, {QStringLiteral("sourceId"), QStringLiteral("1001")}};
+    source.data() = {{QStringLiteral("type"), QStringLiteral("creditcard")},
+                     {QStringLiteral("price"), QStringLiteral("9.99")},
+                     {QStringLiteral("beta"), QStringLiteral("YES")},
+                     {QStringLiteral("sourceId"), QStringLiteral("1001")}};
     EXPECT_EQ(source.type(), ORVCBankServicesCreditCardSourceType);
     EXPECT_EQ(source.price(), orv::Decimal::fromString(u"9.99"));
     EXPECT_TRUE(source.beta());
@@ -147,10 +151,11 @@ namespace {
 
 TEST(CatalogueSiteDocumentTest, SourcesOfProvidersBecomeSourceRecords)
 {
-    const QByteArray document = "<site-info><name>Example Online</name><providers><provider><name>OFX</name><sources>"
-                                "<source><source-id>1001</source-id><type>bank</type><price>9.99</price><connection-id>c1</connection-id></source>"
-                                "<source><source-id>1002</source-id><type>Mortgage</type><beta>true</beta></source>"
-                                "</sources></provider></providers></site-info>";
+    const QByteArray document =
+        "<site-info><name>Example Online</name><providers><provider><name>OFX</name><sources>"
+        "<source><source-id>1001</source-id><type>bank</type><price>9.99</price><connection-id>c1</connection-id></source>"
+        "<source><source-id>1002</source-id><type>Mortgage</type><beta>true</beta></source>"
+        "</sources></provider></providers></site-info>";
     const QVariant site = ORVCBankServicesCatalogRequest::catalogRequestParser()->processXML(document, orvtest::callError());
     const auto siteData = std::dynamic_pointer_cast<ORVCBankServicesSiteData>(orv::objectFromVariant(site));
     ASSERT_TRUE(siteData) << orvtest::callErrorText();

@@ -40,7 +40,8 @@ TEST(BankServiceSchemaTest, HasSeventyFiveEntriesOfRegisteredClasses)
 {
     const ORVCServiceResponseSchema schema = bankServiceResponseSchema();
     EXPECT_EQ(schema.size(), 75);
-    EXPECT_EQ(schema.value(QStringLiteral("response/result/transactions/investment-transaction/sec-fee")), QStringLiteral("ORVCMoneyValue"));
+    EXPECT_EQ(schema.value(QStringLiteral("response/result/transactions/investment-transaction/sec-fee")),
+              QStringLiteral("ORVCMoneyValue"));
     EXPECT_EQ(schema.value(QStringLiteral("response/result/item-accounts/card-account")), QStringLiteral("ORVCCreditCardAccountParser"));
     EXPECT_EQ(schema.value(QStringLiteral("response/result/login-form")), QStringLiteral("ORVCLoginFormElementHandler"));
     EXPECT_EQ(ORVCBankAccountParser::bankAccountSchema().value(QStringLiteral("bank-account/interest-earned-YTD")),
@@ -177,22 +178,21 @@ TEST_P(TransactionDirectionTest, SubtypeRulesThenTextThenTable)
     EXPECT_EQ(transaction.type(), GetParam().expected) << GetParam().subtype;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, TransactionDirectionTest,
-    ::testing::Values(DirectionCase{3, "credit", ORVCContentServiceTransactionTypeDebit},
-                      DirectionCase{4, "debit", ORVCContentServiceTransactionTypeCredit},
-                      DirectionCase{65, nullptr, ORVCContentServiceTransactionTypeDebit},
-                      DirectionCase{127, nullptr, ORVCContentServiceTransactionTypeCredit},
-                      DirectionCase{96, "debit", ORVCContentServiceTransactionTypeCredit},
-                      DirectionCase{7, nullptr, ORVCContentServiceTransactionTypeCredit},
-                      DirectionCase{14, nullptr, ORVCContentServiceTransactionTypeDebit},
-                      DirectionCase{0, nullptr, ORVCContentServiceTransactionTypeDebit},
-                      DirectionCase{250, nullptr, ORVCContentServiceTransactionTypeDebit},
-                      DirectionCase{1, nullptr, ORVCContentServiceTransactionTypeCredit},
-                      DirectionCase{202, nullptr, ORVCContentServiceTransactionTypeCredit},
-                      DirectionCase{201, nullptr, ORVCContentServiceTransactionTypeDebit},
-                      DirectionCase{7, "OTHER", ORVCContentServiceTransactionTypeOther},
-                      DirectionCase{-1, "Debit", ORVCContentServiceTransactionTypeDebit}));
+INSTANTIATE_TEST_SUITE_P(Directions, TransactionDirectionTest,
+                         ::testing::Values(DirectionCase{3, "credit", ORVCContentServiceTransactionTypeDebit},
+                                           DirectionCase{4, "debit", ORVCContentServiceTransactionTypeCredit},
+                                           DirectionCase{65, nullptr, ORVCContentServiceTransactionTypeDebit},
+                                           DirectionCase{127, nullptr, ORVCContentServiceTransactionTypeCredit},
+                                           DirectionCase{96, "debit", ORVCContentServiceTransactionTypeCredit},
+                                           DirectionCase{7, nullptr, ORVCContentServiceTransactionTypeCredit},
+                                           DirectionCase{14, nullptr, ORVCContentServiceTransactionTypeDebit},
+                                           DirectionCase{0, nullptr, ORVCContentServiceTransactionTypeDebit},
+                                           DirectionCase{250, nullptr, ORVCContentServiceTransactionTypeDebit},
+                                           DirectionCase{1, nullptr, ORVCContentServiceTransactionTypeCredit},
+                                           DirectionCase{202, nullptr, ORVCContentServiceTransactionTypeCredit},
+                                           DirectionCase{201, nullptr, ORVCContentServiceTransactionTypeDebit},
+                                           DirectionCase{7, "OTHER", ORVCContentServiceTransactionTypeOther},
+                                           DirectionCase{-1, "Debit", ORVCContentServiceTransactionTypeDebit}));
 
 TEST(TransactionSignTest, InvestmentQuantitiesAndMoney)
 {

@@ -26,7 +26,8 @@ template <typename T>
 std::shared_ptr<T> directoryRoundTrip(const std::shared_ptr<T>& root)
 {
     orv::Error error;
-    const QByteArray bytes = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(root)), orv::PropertyListFormat::Binary, &error);
+    const QByteArray bytes =
+        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(root)), orv::PropertyListFormat::Binary, &error);
     EXPECT_FALSE(error) << error.debugDescription().toStdString();
     orv::KeyedUnarchiver unarchiver;
     ORVCContentServiceDatabase::registerClassesWithUnarchiver(unarchiver);
@@ -55,7 +56,8 @@ TEST(ContentServiceDirectoryTest, AddingServicesFilesThemByOrganizationAndSite)
     ASSERT_EQ(directory.organizations().size(), 1);
     const ORVCContentServiceSiteRef site = directory.sites().value(300);
     ASSERT_TRUE(site);
-    EXPECT_EQ(directoryTypes(site->contentContainers()), (QStringList{QStringLiteral("bank"), QStringLiteral("credits"), QStringLiteral("stocks")}));
+    EXPECT_EQ(directoryTypes(site->contentContainers()),
+              (QStringList{QStringLiteral("bank"), QStringLiteral("credits"), QStringLiteral("stocks")}));
     EXPECT_EQ(site->homeURL(), QUrl(QStringLiteral("https://www.example-bank.com/")));
     const auto organization = directory.organizations().value(12);
     EXPECT_EQ(organization->sites().size(), 1);

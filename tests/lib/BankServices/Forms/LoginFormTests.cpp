@@ -63,7 +63,10 @@ struct SubmissionCase {
     bool sent;
 };
 
-void PrintTo(const SubmissionCase& submission, std::ostream* out) { *out << submission.what; }
+void PrintTo(const SubmissionCase& submission, std::ostream* out)
+{
+    *out << submission.what;
+}
 
 class LoginSubmissionTest : public ::testing::TestWithParam<SubmissionCase> {};
 
@@ -73,14 +76,13 @@ TEST_P(LoginSubmissionTest, FieldIsSentByOptionalityAndValue)
     EXPECT_EQ(group->fieldsForSubmission().size() == 1, GetParam().sent) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoginSubmissionTest,
-    ::testing::Values(SubmissionCase{"required and empty", false, QStringLiteral(""), true},
-                      SubmissionCase{"optional and empty", true, QStringLiteral(""), false},
-                      SubmissionCase{"optional and nothing", true, QVariant(), false},
-                      SubmissionCase{"optional and null marker", true, QVariant::fromValue(nullptr), false},
-                      SubmissionCase{"optional and number", true, QVariant(2), true},
-                      SubmissionCase{"optional and text", true, QStringLiteral("x"), true}));
+INSTANTIATE_TEST_SUITE_P(Cases, LoginSubmissionTest,
+                         ::testing::Values(SubmissionCase{"required and empty", false, QStringLiteral(""), true},
+                                           SubmissionCase{"optional and empty", true, QStringLiteral(""), false},
+                                           SubmissionCase{"optional and nothing", true, QVariant(), false},
+                                           SubmissionCase{"optional and null marker", true, QVariant::fromValue(nullptr), false},
+                                           SubmissionCase{"optional and number", true, QVariant(2), true},
+                                           SubmissionCase{"optional and text", true, QStringLiteral("x"), true}));
 
 TEST(LoginFormTest, ChoiceGroupSendsOnlyTheFirstFieldThatYieldsOne)
 {
@@ -171,7 +173,8 @@ TEST(LoginFormTest, ArchivesNeverHoldPasswordsAndTheKeychainGivesThemBack)
 
     orv::KeyedUnarchiver unarchiver;
     ORVCLoginForm::registerClassesWithUnarchiver(unarchiver);
-    const auto restored = std::dynamic_pointer_cast<ORVCLoginForm>(orv::objectFromVariant(unarchiver.decodeRootObject(bytes, {}, orvtest::callError())));
+    const auto restored =
+        std::dynamic_pointer_cast<ORVCLoginForm>(orv::objectFromVariant(unarchiver.decodeRootObject(bytes, {}, orvtest::callError())));
     ASSERT_TRUE(restored) << orvtest::callErrorText();
     EXPECT_TRUE(restored->disjunctive());
     EXPECT_EQ(submittedNames(restored->fieldsForSubmission()), (QStringList{QStringLiteral("LOGIN"), QStringLiteral("PASSWORD")}));

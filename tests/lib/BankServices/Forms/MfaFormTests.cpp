@@ -7,16 +7,16 @@ namespace {
 ORVCMfaQAFieldRef mfaQuestionField()
 {
     auto field = std::make_shared<ORVCMfaQAField>();
-    field->data() = {{QStringLiteral("metadata"), QStringLiteral("q1")},
-                     {QStringLiteral("questionFieldType"), QStringLiteral("label")},
-                     {QStringLiteral("answerFieldType"), QStringLiteral("text")},
-                     {QStringLiteral("required"), QStringLiteral("true")},
-                     {QStringLiteral("sequence"), QStringLiteral("2")},
-                     {QStringLiteral("questions"),
-                      QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Your first pet?")}},
-                                   QVariantMap{{QStringLiteral("label"), QStringLiteral("Your favourite colour?")},
-                                               {QStringLiteral("answerOptions"),
-                                                QVariantList{QStringLiteral("Red"), QStringLiteral("Blue")}}}}}};
+    field->data() = {
+        {QStringLiteral("metadata"), QStringLiteral("q1")},
+        {QStringLiteral("questionFieldType"), QStringLiteral("label")},
+        {QStringLiteral("answerFieldType"), QStringLiteral("text")},
+        {QStringLiteral("required"), QStringLiteral("true")},
+        {QStringLiteral("sequence"), QStringLiteral("2")},
+        {QStringLiteral("questions"),
+         QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Your first pet?")}},
+                      QVariantMap{{QStringLiteral("label"), QStringLiteral("Your favourite colour?")},
+                                  {QStringLiteral("answerOptions"), QVariantList{QStringLiteral("Red"), QStringLiteral("Blue")}}}}}};
     return field;
 }
 

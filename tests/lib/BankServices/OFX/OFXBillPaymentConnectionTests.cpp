@@ -248,13 +248,13 @@ TEST_F(OFXBillPaymentConnectionTest, ServerFailureGivesNoResponsesAndBadServerRe
     m_server.setFault(FakeOfxServer::Fault::Http500Html);
     orv::Error error;
     QString transactionId;
-    const Responses responses = ORVCOFXServiceRequestConnection::submitDeletePayeeWithListId(
-        QStringLiteral("L-1"), 1, {}, m_server.url(), *m_writer, &transactionId, &error);
+    const Responses responses = ORVCOFXServiceRequestConnection::submitDeletePayeeWithListId(QStringLiteral("L-1"), 1, {}, m_server.url(),
+                                                                                             *m_writer, &transactionId, &error);
     EXPECT_FALSE(responses);
     EXPECT_EQ(error.code(), ORVCOFXURLErrorBadServerResponse) << error.debugDescription().toStdString();
     orv::Error syncError;
-    EXPECT_FALSE(ORVCOFXServiceRequestConnection::syncScheduledPaymentsForAccount(connectionPayer(), 1, {}, {}, m_server.url(),
-                                                                                  *m_writer, &syncError));
+    EXPECT_FALSE(ORVCOFXServiceRequestConnection::syncScheduledPaymentsForAccount(connectionPayer(), 1, {}, {}, m_server.url(), *m_writer,
+                                                                                  &syncError));
     EXPECT_EQ(syncError.code(), ORVCOFXURLErrorBadServerResponse);
 }
 
@@ -262,10 +262,11 @@ TEST_F(OFXBillPaymentConnectionTest, ErrorStatusOfTheSentTransactionKeepsTheResp
 {
     // The server answers the request's TRNUID with an error; the responses still come back.
     m_writer->setIdentifierGenerator([] { return QStringLiteral("FIXED2"); });
-    m_server.queueBillPaymentAnswer(everySyncAnswer({}, "<PMTTRNRS><TRNUID>FIXED2<STATUS><CODE>10500<SEVERITY>ERROR"
-                                                        "<MESSAGE>Too late to cancel</STATUS></PMTTRNRS>"
-                                                        "<PMTTRNRS><TRNUID>other<STATUS><CODE>0<SEVERITY>INFO</STATUS>"
-                                                        "<PMTCANCRS><SRVRTID>P-9</PMTCANCRS></PMTTRNRS>"));
+    m_server.queueBillPaymentAnswer(everySyncAnswer({},
+                                                    "<PMTTRNRS><TRNUID>FIXED2<STATUS><CODE>10500<SEVERITY>ERROR"
+                                                    "<MESSAGE>Too late to cancel</STATUS></PMTTRNRS>"
+                                                    "<PMTTRNRS><TRNUID>other<STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+                                                    "<PMTCANCRS><SRVRTID>P-9</PMTCANCRS></PMTTRNRS>"));
     QString transactionId;
     orv::Error error;
     const Responses responses = ORVCOFXServiceRequestConnection::submitCancelPaymentWithId(
@@ -282,12 +283,13 @@ TEST_F(OFXBillPaymentConnectionTest, ErrorStatusOfTheSentTransactionKeepsTheResp
 
 TEST_F(OFXBillPaymentConnectionTest, ErrorStatusOfAnotherTransactionIsNoError)
 {
-    m_server.queueBillPaymentAnswer(everySyncAnswer({}, "<PMTTRNRS><TRNUID>someone-else<STATUS><CODE>2000<SEVERITY>ERROR"
-                                                        "</STATUS></PMTTRNRS>"));
+    m_server.queueBillPaymentAnswer(everySyncAnswer({},
+                                                    "<PMTTRNRS><TRNUID>someone-else<STATUS><CODE>2000<SEVERITY>ERROR"
+                                                    "</STATUS></PMTTRNRS>"));
     QString transactionId;
     orv::Error error;
-    const Responses responses = ORVCOFXServiceRequestConnection::submitAddPayment(connectionPaymentInfo(), 1, {}, m_server.url(),
-                                                                                  *m_writer, &transactionId, &error);
+    const Responses responses = ORVCOFXServiceRequestConnection::submitAddPayment(connectionPaymentInfo(), 1, {}, m_server.url(), *m_writer,
+                                                                                  &transactionId, &error);
     EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
     EXPECT_TRUE(responses);
 }

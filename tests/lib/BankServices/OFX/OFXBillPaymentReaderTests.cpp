@@ -20,7 +20,7 @@ QByteArray billPayAnswer(const QByteArray& billPayMessages)
                       "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
                       "<DTSERVER>20260301120000<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>"
                       "<BILLPAYMSGSRSV1>")
-           + billPayMessages + "</BILLPAYMSGSRSV1></OFX>\n";
+        + billPayMessages + "</BILLPAYMSGSRSV1></OFX>\n";
 }
 
 QByteArray transaction(const char* element, const char* trnuid, const QByteArray& status, const QByteArray& body)
@@ -40,7 +40,11 @@ QList<ORVCOFXSynchronizedResponseRef> readSyncResponses(const QByteArray& billPa
 
 // --- Payees ------------------------------------------------------------------------------
 
-enum class PayeeKind { Added, Modified, Deleted };
+enum class PayeeKind {
+    Added,
+    Modified,
+    Deleted
+};
 
 struct PayeeCase {
     const char* name;
@@ -74,9 +78,15 @@ TEST_P(OFXPayeeSyncReaderTest, ReadsThePayee)
     const ORVCOFXPayeeRef payee = answer->payee();
     ASSERT_TRUE(payee);
     switch (c.kind) {
-    case PayeeKind::Added: EXPECT_TRUE(std::dynamic_pointer_cast<ORVCOFXAddedPayee>(payee)); break;
-    case PayeeKind::Modified: EXPECT_TRUE(std::dynamic_pointer_cast<ORVCOFXModifiedPayee>(payee)); break;
-    case PayeeKind::Deleted: EXPECT_TRUE(std::dynamic_pointer_cast<ORVCOFXDeletedPayee>(payee)); break;
+    case PayeeKind::Added:
+        EXPECT_TRUE(std::dynamic_pointer_cast<ORVCOFXAddedPayee>(payee));
+        break;
+    case PayeeKind::Modified:
+        EXPECT_TRUE(std::dynamic_pointer_cast<ORVCOFXModifiedPayee>(payee));
+        break;
+    case PayeeKind::Deleted:
+        EXPECT_TRUE(std::dynamic_pointer_cast<ORVCOFXDeletedPayee>(payee));
+        break;
     }
     EXPECT_EQ(payee->payeeListId(), QString::fromLatin1(c.listId));
     if (c.recipient) {
@@ -103,34 +113,34 @@ const QByteArray payeeAddress = "<PAYEE><NAME>City Power<ADDR1>1 Grid Way<CITY>S
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, OFXPayeeSyncReaderTest,
-    ::testing::Values(
-        PayeeCase{"AddedWithStandardPayee",
-                  "<PAYEERS><PAYEELSTID>L-1" + payeeAddress
-                      + "<EXTDPAYEE><PAYEEID>STD-9<IDSCOPE>GLOBAL<NAME>CITY POWER CO<DAYSTOPAY>4</EXTDPAYEE>"
-                        "<PAYACCT>ACC-1<PAYACCT>ACC-2</PAYEERS>",
-                  PayeeKind::Added, "L-1", "City Power", "STD-9", ORVCOFXPayeeIdScopeGlobal, 4, "CITY POWER CO",
-                  QStringList{"ACC-1", "ACC-2"}, nullptr},
-        PayeeCase{"AddedWithoutStandardPayee",
-                  "<PAYEERS><PAYEELSTID>L-2" + payeeAddress
-                      + "<BANKACCTTO><BANKID>021000021<ACCTID>998877<ACCTTYPE>SAVINGS</BANKACCTTO><PAYACCT>X1</PAYEERS>",
-                  PayeeKind::Added, "L-2", "City Power", nullptr, ORVCOFXPayeeIdScopeNone, std::nullopt, nullptr,
-                  QStringList{"X1"}, "998877"},
-        PayeeCase{"ModifiedUserScope",
-                  "<PAYEEMODRS><PAYEELSTID>L-3" + payeeAddress
-                      + "<EXTDPAYEE><PAYEEID>U-4<IDSCOPE>user<NAME>Power<DAYSTOPAY>2</EXTDPAYEE></PAYEEMODRS>",
-                  PayeeKind::Modified, "L-3", "City Power", "U-4", ORVCOFXPayeeIdScopeUser, 2, "Power", QStringList{}, nullptr},
-        PayeeCase{"Deleted", "<PAYEEDELRS><PAYEELSTID>L-4</PAYEEDELRS>", PayeeKind::Deleted, "L-4", nullptr, nullptr,
-                  ORVCOFXPayeeIdScopeNone, std::nullopt, nullptr, QStringList{}, nullptr}),
+    ::testing::Values(PayeeCase{"AddedWithStandardPayee",
+                                "<PAYEERS><PAYEELSTID>L-1" + payeeAddress
+                                    + "<EXTDPAYEE><PAYEEID>STD-9<IDSCOPE>GLOBAL<NAME>CITY POWER CO<DAYSTOPAY>4</EXTDPAYEE>"
+                                      "<PAYACCT>ACC-1<PAYACCT>ACC-2</PAYEERS>",
+                                PayeeKind::Added, "L-1", "City Power", "STD-9", ORVCOFXPayeeIdScopeGlobal, 4, "CITY POWER CO",
+                                QStringList{"ACC-1", "ACC-2"}, nullptr},
+                      PayeeCase{"AddedWithoutStandardPayee",
+                                "<PAYEERS><PAYEELSTID>L-2" + payeeAddress
+                                    + "<BANKACCTTO><BANKID>021000021<ACCTID>998877<ACCTTYPE>SAVINGS</BANKACCTTO><PAYACCT>X1</PAYEERS>",
+                                PayeeKind::Added, "L-2", "City Power", nullptr, ORVCOFXPayeeIdScopeNone, std::nullopt, nullptr,
+                                QStringList{"X1"}, "998877"},
+                      PayeeCase{"ModifiedUserScope",
+                                "<PAYEEMODRS><PAYEELSTID>L-3" + payeeAddress
+                                    + "<EXTDPAYEE><PAYEEID>U-4<IDSCOPE>user<NAME>Power<DAYSTOPAY>2</EXTDPAYEE></PAYEEMODRS>",
+                                PayeeKind::Modified, "L-3", "City Power", "U-4", ORVCOFXPayeeIdScopeUser, 2, "Power", QStringList{},
+                                nullptr},
+                      PayeeCase{"Deleted", "<PAYEEDELRS><PAYEELSTID>L-4</PAYEEDELRS>", PayeeKind::Deleted, "L-4", nullptr, nullptr,
+                                ORVCOFXPayeeIdScopeNone, std::nullopt, nullptr, QStringList{}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OFXPayeeSyncReaderAddressTest, EveryAddressFieldIsRead)
 {
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<PAYEESYNCRS><TOKEN>1"
-        + transaction("PAYEETRNRS", "T", goodStatus,
-                      "<PAYEERS><PAYEELSTID>L<PAYEE><NAME>N<ADDR1>A1<ADDR2>A2<ADDR3>A3<CITY>C<STATE>ST<POSTALCODE>PC"
-                      "<COUNTRY>USA<PHONE>PH</PAYEE></PAYEERS>")
-        + "</PAYEESYNCRS>");
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<PAYEESYNCRS><TOKEN>1"
+                          + transaction("PAYEETRNRS", "T", goodStatus,
+                                        "<PAYEERS><PAYEELSTID>L<PAYEE><NAME>N<ADDR1>A1<ADDR2>A2<ADDR3>A3<CITY>C<STATE>ST<POSTALCODE>PC"
+                                        "<COUNTRY>USA<PHONE>PH</PAYEE></PAYEERS>")
+                          + "</PAYEESYNCRS>");
     ASSERT_EQ(responses.size(), 1);
     const auto sync = std::dynamic_pointer_cast<ORVCOFXPayeeSyncResponse>(responses.first());
     ASSERT_TRUE(sync);
@@ -154,18 +164,17 @@ class OFXPaymentStatusReaderTest : public ::testing::TestWithParam<PaymentStatus
 TEST_P(OFXPaymentStatusReaderTest, StatusCodeWithoutRegardToCase)
 {
     const PaymentStatusCase& c = GetParam();
-    const QByteArray status =
-        c.code ? QByteArray("<PMTPRCSTS><PMTPRCCODE>") + c.code + "<DTPMTPRC>20260305</PMTPRCSTS>" : QByteArray();
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<PMTSYNCRS><TOKEN>42" + payerAccount
-        + transaction("PMTTRNRS", "T-7", goodStatus,
-                      "<PMTRS><SRVRTID>PAY-1<PAYEELSTID>L-1<CURDEF>USD<PMTINFO>" + payerAccount
-                          + "<TRNAMT>125.40<PAYEEID>STD-9<PAYEELSTID>L-1<PAYACCT>ACC-1<DTDUE>20260310120000.000[-5:EST]"
-                            "<MEMO>March bill<BILLREFINFO>REF-3</PMTINFO>"
-                            "<EXTDPAYEE><PAYEEID>STD-9<IDSCOPE>GLOBAL<NAME>CITY POWER CO<DAYSTOPAY>3</EXTDPAYEE>"
-                            "<CHECKNUM>0012A"
-                          + status + "<RECSRVRTID>MODEL-5</PMTRS>")
-        + "</PMTSYNCRS>");
+    const QByteArray status = c.code ? QByteArray("<PMTPRCSTS><PMTPRCCODE>") + c.code + "<DTPMTPRC>20260305</PMTPRCSTS>" : QByteArray();
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<PMTSYNCRS><TOKEN>42" + payerAccount
+                          + transaction("PMTTRNRS", "T-7", goodStatus,
+                                        "<PMTRS><SRVRTID>PAY-1<PAYEELSTID>L-1<CURDEF>USD<PMTINFO>" + payerAccount
+                                            + "<TRNAMT>125.40<PAYEEID>STD-9<PAYEELSTID>L-1<PAYACCT>ACC-1<DTDUE>20260310120000.000[-5:EST]"
+                                              "<MEMO>March bill<BILLREFINFO>REF-3</PMTINFO>"
+                                              "<EXTDPAYEE><PAYEEID>STD-9<IDSCOPE>GLOBAL<NAME>CITY POWER CO<DAYSTOPAY>3</EXTDPAYEE>"
+                                              "<CHECKNUM>0012A"
+                                            + status + "<RECSRVRTID>MODEL-5</PMTRS>")
+                          + "</PMTSYNCRS>");
     ASSERT_EQ(responses.size(), 1);
     const auto sync = std::dynamic_pointer_cast<ORVCOFXPaymentSyncResponse>(responses.first());
     ASSERT_TRUE(sync);
@@ -253,14 +262,14 @@ class OFXPaymentModelFrequencyReaderTest : public ::testing::TestWithParam<Frequ
 TEST_P(OFXPaymentModelFrequencyReaderTest, ReadsTheModel)
 {
     const FrequencyCase& c = GetParam();
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<RECPMTSYNCRS><TOKEN>M-1" + payerAccount
-        + transaction("RECPMTTRNRS", "T-3", goodStatus,
-                      QByteArray("<RECPMTRS><RECSRVRTID>MODEL-1<PAYEELSTID>L-1<CURDEF>USD<RECURRINST><NINSTS>12<FREQ>") + c.text
-                          + "</RECURRINST><PMTINFO>" + payerAccount
-                          + "<TRNAMT>50.00<PAYEEID>STD-1<PAYEELSTID>L-1<PAYACCT>A<DTDUE>20260115</PMTINFO>"
-                            "<INITIALAMT>75.00<FINALAMT>25.5</RECPMTRS>")
-        + "</RECPMTSYNCRS>");
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<RECPMTSYNCRS><TOKEN>M-1" + payerAccount
+                          + transaction("RECPMTTRNRS", "T-3", goodStatus,
+                                        QByteArray("<RECPMTRS><RECSRVRTID>MODEL-1<PAYEELSTID>L-1<CURDEF>USD<RECURRINST><NINSTS>12<FREQ>")
+                                            + c.text + "</RECURRINST><PMTINFO>" + payerAccount
+                                            + "<TRNAMT>50.00<PAYEEID>STD-1<PAYEELSTID>L-1<PAYACCT>A<DTDUE>20260115</PMTINFO>"
+                                              "<INITIALAMT>75.00<FINALAMT>25.5</RECPMTRS>")
+                          + "</RECPMTSYNCRS>");
     ASSERT_EQ(responses.size(), 1);
     const auto sync = std::dynamic_pointer_cast<ORVCOFXPaymentModelSyncResponse>(responses.first());
     ASSERT_TRUE(sync);
@@ -283,18 +292,18 @@ TEST_P(OFXPaymentModelFrequencyReaderTest, ReadsTheModel)
 INSTANTIATE_TEST_SUITE_P(Frequencies, OFXPaymentModelFrequencyReaderTest,
                          ::testing::Values(FrequencyCase{"WEEKLY", 1}, FrequencyCase{"BiWeekly", 2}, FrequencyCase{"TWICEMONTHLY", 3},
                                            FrequencyCase{"monthly", 4}, FrequencyCase{"FOURWEEKS", 5}, FrequencyCase{"BIMONTHLY", 6},
-                                           FrequencyCase{"QUARTERLY", 7}, FrequencyCase{"SEMIANNUALLY", 8},
-                                           FrequencyCase{"ANNUALLY", 9}, FrequencyCase{"DAILY", 0}));
+                                           FrequencyCase{"QUARTERLY", 7}, FrequencyCase{"SEMIANNUALLY", 8}, FrequencyCase{"ANNUALLY", 9},
+                                           FrequencyCase{"DAILY", 0}));
 
 TEST(OFXPaymentModelSyncReaderTest, ModifiedAndCanceledModelsWithoutCountOrAmounts)
 {
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<RECPMTSYNCRS><TOKEN>M-2" + payerAccount
-        + transaction("RECPMTTRNRS", "T-4", goodStatus,
-                      "<RECPMTMODRS><RECSRVRTID>MODEL-2<RECURRINST><FREQ>QUARTERLY</RECURRINST><PMTINFO><TRNAMT>9"
-                      "<PAYEEID>S<PAYEELSTID>L-9<PAYACCT>A<DTDUE>20260201</PMTINFO><MODPENDING>N</RECPMTMODRS>")
-        + transaction("RECPMTTRNRS", "T-5", goodStatus, "<RECPMTCANCRS><RECSRVRTID>MODEL-3<CANPENDING>Y</RECPMTCANCRS>")
-        + "</RECPMTSYNCRS>");
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<RECPMTSYNCRS><TOKEN>M-2" + payerAccount
+                          + transaction("RECPMTTRNRS", "T-4", goodStatus,
+                                        "<RECPMTMODRS><RECSRVRTID>MODEL-2<RECURRINST><FREQ>QUARTERLY</RECURRINST><PMTINFO><TRNAMT>9"
+                                        "<PAYEEID>S<PAYEELSTID>L-9<PAYACCT>A<DTDUE>20260201</PMTINFO><MODPENDING>N</RECPMTMODRS>")
+                          + transaction("RECPMTTRNRS", "T-5", goodStatus, "<RECPMTCANCRS><RECSRVRTID>MODEL-3<CANPENDING>Y</RECPMTCANCRS>")
+                          + "</RECPMTSYNCRS>");
     ASSERT_EQ(responses.size(), 1);
     const auto sync = std::dynamic_pointer_cast<ORVCOFXPaymentModelSyncResponse>(responses.first());
     ASSERT_TRUE(sync);
@@ -336,9 +345,9 @@ class OFXBillPaymentTransactionErrorTest : public ::testing::TestWithParam<Trans
 TEST_P(OFXBillPaymentTransactionErrorTest, ErrorStatusOfOneTransaction)
 {
     const TransactionErrorCase& c = GetParam();
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<PMTSYNCRS><TOKEN>5" + payerAccount + transaction("PMTTRNRS", "T-err", c.status, "")
-        + transaction("PMTTRNRS", "T-ok", goodStatus, "<PMTCANCRS><SRVRTID>P</PMTCANCRS>") + "</PMTSYNCRS>");
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<PMTSYNCRS><TOKEN>5" + payerAccount + transaction("PMTTRNRS", "T-err", c.status, "")
+                          + transaction("PMTTRNRS", "T-ok", goodStatus, "<PMTCANCRS><SRVRTID>P</PMTCANCRS>") + "</PMTSYNCRS>");
     ASSERT_EQ(responses.size(), 1);
     const auto sync = std::dynamic_pointer_cast<ORVCOFXPaymentSyncResponse>(responses.first());
     ASSERT_TRUE(sync);
@@ -357,12 +366,12 @@ INSTANTIATE_TEST_SUITE_P(Statuses, OFXBillPaymentTransactionErrorTest,
 
 TEST(OFXBillPaymentSyncReaderTest, PaymentMailIsHandedBackAsRead)
 {
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<PMTMAILSYNCRS><TOKEN>MAIL-1<LOSTSYNC>N" + payerAccount
-        + transaction("PMTMAILTRNRS", "T-m", goodStatus,
-                      "<PMTMAILRS><MAIL><USERID>u<DTCREATED>20260301<FROM>Bank<TO>u<SUBJECT>Hi<MSGBODY>Text<INCIMAGES>N"
-                      "<USEHTML>N</MAIL></PMTMAILRS>")
-        + "</PMTMAILSYNCRS>");
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<PMTMAILSYNCRS><TOKEN>MAIL-1<LOSTSYNC>N" + payerAccount
+                          + transaction("PMTMAILTRNRS", "T-m", goodStatus,
+                                        "<PMTMAILRS><MAIL><USERID>u<DTCREATED>20260301<FROM>Bank<TO>u<SUBJECT>Hi<MSGBODY>Text<INCIMAGES>N"
+                                        "<USEHTML>N</MAIL></PMTMAILRS>")
+                          + "</PMTMAILSYNCRS>");
     ASSERT_EQ(responses.size(), 1);
     const auto mail = std::dynamic_pointer_cast<ORVCOFXPaymentMailSyncResponse>(responses.first());
     ASSERT_TRUE(mail);
@@ -376,9 +385,9 @@ TEST(OFXBillPaymentSyncReaderTest, PaymentMailIsHandedBackAsRead)
 
 TEST(OFXBillPaymentSyncReaderTest, ResponsesComeAsPayeePaymentModelMailEachKindInDocumentOrder)
 {
-    const QList<ORVCOFXSynchronizedResponseRef> responses = readSyncResponses(
-        "<PMTMAILSYNCRS><TOKEN>mail</PMTMAILSYNCRS><RECPMTSYNCRS><TOKEN>model</RECPMTSYNCRS>"
-        "<PMTSYNCRS><TOKEN>pay-a</PMTSYNCRS><PAYEESYNCRS><TOKEN>payee</PAYEESYNCRS><PMTSYNCRS><TOKEN>pay-b</PMTSYNCRS>");
+    const QList<ORVCOFXSynchronizedResponseRef> responses =
+        readSyncResponses("<PMTMAILSYNCRS><TOKEN>mail</PMTMAILSYNCRS><RECPMTSYNCRS><TOKEN>model</RECPMTSYNCRS>"
+                          "<PMTSYNCRS><TOKEN>pay-a</PMTSYNCRS><PAYEESYNCRS><TOKEN>payee</PAYEESYNCRS><PMTSYNCRS><TOKEN>pay-b</PMTSYNCRS>");
     QStringList tokens;
     for (const ORVCOFXSynchronizedResponseRef& response : responses)
         tokens.append(response->token());
@@ -402,9 +411,8 @@ class OFXPayeeAddressCompleteTest : public ::testing::TestWithParam<int> {};
 TEST_P(OFXPayeeAddressCompleteTest, EachRequiredFieldMissingInTurn)
 {
     using Setter = void (ORVCOFXPayeeAddress::*)(const QString&);
-    const Setter required[] = {&ORVCOFXPayeeAddress::setRecipient, &ORVCOFXPayeeAddress::setStreet1,
-                               &ORVCOFXPayeeAddress::setCity,      &ORVCOFXPayeeAddress::setState,
-                               &ORVCOFXPayeeAddress::setPostalCode, &ORVCOFXPayeeAddress::setPhone};
+    const Setter required[] = {&ORVCOFXPayeeAddress::setRecipient, &ORVCOFXPayeeAddress::setStreet1,    &ORVCOFXPayeeAddress::setCity,
+                               &ORVCOFXPayeeAddress::setState,     &ORVCOFXPayeeAddress::setPostalCode, &ORVCOFXPayeeAddress::setPhone};
     for (const QString& missing : {QString(), QStringLiteral(""), QStringLiteral("   ")}) {
         ORVCOFXPayeeAddress address;
         for (int index = 0; index < 6; ++index)

@@ -212,13 +212,12 @@ TEST_P(OFXBillPaymentSyncOptionTest, OptionChoosesTokenTokenOnlyOrRefresh)
     EXPECT_FALSE(written.contains("<BANKACCTFROM>")); // a payee list belongs to no account
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, OFXBillPaymentSyncOptionTest,
-    ::testing::Values(SyncOptionCase{1, "T-77", "<TOKEN>T-77</TOKEN>", "<REFRESH>"},
-                      SyncOptionCase{1, nullptr, "<TOKEN>0</TOKEN>", "<TOKENONLY>"},
-                      SyncOptionCase{2, "T-77", "<TOKENONLY>Y</TOKENONLY>", "<TOKEN>"},
-                      SyncOptionCase{3, "T-77", "<REFRESH>Y</REFRESH>", "<TOKEN>"},
-                      SyncOptionCase{0, nullptr, "<REFRESH>Y</REFRESH>", "<TOKEN"}));
+INSTANTIATE_TEST_SUITE_P(Options, OFXBillPaymentSyncOptionTest,
+                         ::testing::Values(SyncOptionCase{1, "T-77", "<TOKEN>T-77</TOKEN>", "<REFRESH>"},
+                                           SyncOptionCase{1, nullptr, "<TOKEN>0</TOKEN>", "<TOKENONLY>"},
+                                           SyncOptionCase{2, "T-77", "<TOKENONLY>Y</TOKENONLY>", "<TOKEN>"},
+                                           SyncOptionCase{3, "T-77", "<REFRESH>Y</REFRESH>", "<TOKEN>"},
+                                           SyncOptionCase{0, nullptr, "<REFRESH>Y</REFRESH>", "<TOKEN"}));
 
 TEST(OFXBillPaymentWriterTest, SynchronisationForTheSameAccountIsReused)
 {
@@ -230,8 +229,8 @@ TEST(OFXBillPaymentWriterTest, SynchronisationForTheSameAccountIsReused)
     writer->addPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, payerChecking(), ORVCOFXSyncOptionToken,
                            QStringLiteral("T-1"), cancel);
     cancel.serverId = QStringLiteral("P-2");
-    writer->addPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, payerChecking(), ORVCOFXSyncOptionRefresh,
-                           QString(), cancel);
+    writer->addPaymentItem(ORVCOFXMessageRequest::Kind::PaymentSynchronization, payerChecking(), ORVCOFXSyncOptionRefresh, QString(),
+                           cancel);
     ORVCOFXBankAccountInfo savings = payerChecking();
     savings.setAccountNumber(QStringLiteral("555"));
     cancel.serverId = QStringLiteral("P-3");

@@ -75,8 +75,8 @@ TEST(OFXServiceRequestClientTest, DescriptorZeroIsTheProgramAndSettingsOverrideI
 
 TEST(OFXServiceRequestClientTest, CatalogueClientKeepsItsIdentity)
 {
-    const ORVCOFXServiceRequestClientRef client =
-        ORVCOFXServiceRequestClient::serviceRequestClientWithName(QStringLiteral("Money"), QStringLiteral(" MONEY "), QStringLiteral("1700"));
+    const ORVCOFXServiceRequestClientRef client = ORVCOFXServiceRequestClient::serviceRequestClientWithName(
+        QStringLiteral("Money"), QStringLiteral(" MONEY "), QStringLiteral("1700"));
     ASSERT_TRUE(client);
     EXPECT_EQ(client->name(), QStringLiteral("Money"));
     EXPECT_EQ(client->identifier(), QStringLiteral("MONEY"));

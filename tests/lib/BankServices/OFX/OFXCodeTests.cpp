@@ -16,7 +16,10 @@ struct OFXCodeCase {
     qint32 code;
 };
 
-void PrintTo(const OFXCodeCase& c, std::ostream* out) { *out << c.table << " \"" << c.text << "\""; }
+void PrintTo(const OFXCodeCase& c, std::ostream* out)
+{
+    *out << c.table << " \"" << c.text << "\"";
+}
 
 class OFXCodeTableTest : public ::testing::TestWithParam<OFXCodeCase> {};
 
@@ -34,29 +37,34 @@ std::vector<OFXCodeCase> ofxCodeCases()
         std::vector<std::pair<const char*, qint32>> cases;
     };
     const std::vector<Table> tables = {
-        {"TRNTYPE", ORVCOFXCodes::bankTransactionType,
-         {{"CREDIT", 1}, {"Credit", 1}, {"debit", 2}, {"INT", 3}, {"DIV", 4}, {"FEE", 5}, {"SRVCHG", 6}, {"DEP", 7}, {"ATM", 8},
-          {"POS", 9}, {"XFER", 10}, {" CHECK ", 11}, {"PAYMENT", 12}, {"CASH", 13}, {"DIRECTDEP", 14}, {"DIRECTDEBIT", 15},
-          {"REPEATPMT", 16}, {"OTHER", 17}, {"", 0}, {"HOLD", 0}}},
+        {"TRNTYPE",
+         ORVCOFXCodes::bankTransactionType,
+         {{"CREDIT", 1},     {"Credit", 1},       {"debit", 2},      {"INT", 3},    {"DIV", 4},      {"FEE", 5},      {"SRVCHG", 6},
+          {"DEP", 7},        {"ATM", 8},          {"POS", 9},        {"XFER", 10},  {" CHECK ", 11}, {"PAYMENT", 12}, {"CASH", 13},
+          {"DIRECTDEP", 14}, {"DIRECTDEBIT", 15}, {"REPEATPMT", 16}, {"OTHER", 17}, {"", 0},         {"HOLD", 0}}},
         {"CORRECTACTION", ORVCOFXCodes::correctingAction, {{"REPLACE", 1}, {"delete  ", 2}, {"", 0}, {"UNDO", 0}}},
-        {"investment element", ORVCOFXCodes::investmentTransactionType,
-         {{"BUYDEBT", 1}, {"BUYMF", 2}, {"BUYOPT", 3}, {"BUYOTHER", 4}, {"BuyStock", 5}, {"SELLDEBT", 6}, {"SELLMF", 7},
-          {"SELLOPT", 8}, {"SELLOTHER", 9}, {"SELLSTOCK", 10}, {"CLOSUREOPT", 11}, {"INCOME", 12}, {"INVEXPENSE", 13},
-          {"JRNLFUND", 14}, {"JRNLSEC", 15}, {"MARGININTEREST", 16}, {"REINVEST", 17}, {"RETOFCAP", 18}, {"SPLIT", 19},
-          {" TRANSFER", 20}, {"", 0}, {"INVBANKTRAN", 0}}},
+        {"investment element",
+         ORVCOFXCodes::investmentTransactionType,
+         {{"BUYDEBT", 1},     {"BUYMF", 2},      {"BUYOPT", 3},    {"BUYOTHER", 4},        {"BuyStock", 5},    {"SELLDEBT", 6},
+          {"SELLMF", 7},      {"SELLOPT", 8},    {"SELLOTHER", 9}, {"SELLSTOCK", 10},      {"CLOSUREOPT", 11}, {"INCOME", 12},
+          {"INVEXPENSE", 13}, {"JRNLFUND", 14},  {"JRNLSEC", 15},  {"MARGININTEREST", 16}, {"REINVEST", 17},   {"RETOFCAP", 18},
+          {"SPLIT", 19},      {" TRANSFER", 20}, {"", 0},          {"INVBANKTRAN", 0}}},
         {"BUYTYPE", ORVCOFXCodes::buyType, {{"BUY    ", 1}, {"buytocover", 2}, {"", 0}, {"SELL", 0}}},
         {"SELLTYPE", ORVCOFXCodes::sellType, {{"SELL    ", 1}, {"SellShort", 2}, {"", 0}, {"BUY", 0}}},
         {"OPTBUYTYPE", ORVCOFXCodes::optionBuyType, {{"BUYTOOPEN", 1}, {" buytoclose", 2}, {"", 0}, {"BUY", 0}}},
         {"OPTSELLTYPE", ORVCOFXCodes::optionSellType, {{"SELLTOOPEN", 1}, {"SELLTOCLOSE ", 2}, {"", 0}, {"SELL", 0}}},
-        {"INCOMETYPE", ORVCOFXCodes::incomeType,
+        {"INCOMETYPE",
+         ORVCOFXCodes::incomeType,
          {{"CGLONG", 1}, {"cgshort", 2}, {"DIV", 3}, {"Interest", 4}, {"MISC ", 5}, {"", 0}, {"RENT", 0}}},
         {"SELLREASON", ORVCOFXCodes::sellReason, {{"CALL", 1}, {"sell", 2}, {" MATURITY", 3}, {"", 0}, {"DEFAULT", 0}}},
         {"OPTACTION", ORVCOFXCodes::optionActionType, {{"EXERCISE", 1}, {"Assign", 2}, {"EXPIRE  ", 3}, {"", 0}, {"ROLL", 0}}},
         {"SVCSTATUS", ORVCOFXCodes::serviceStatus, {{"ACTIVE", 1}, {"pend", 2}, {" AVAIL ", 3}, {"", 0}, {"CLOSED", 0}}},
         {"UNIQUEIDTYPE", ORVCOFXCodes::uniqueIdType, {{"CUSIP", 1}, {"cusip ", 1}, {"ISIN", 2}, {"", 0}, {"   ", 0}}},
-        {"security element", ORVCOFXCodes::securityType,
+        {"security element",
+         ORVCOFXCodes::securityType,
          {{"STOCKINFO", 1}, {"MFINFO", 2}, {"OptInfo", 3}, {"DEBTINFO", 4}, {"OTHERINFO ", 5}, {"", 0}, {"SECINFO", 0}}},
-        {"position element", ORVCOFXCodes::positionType,
+        {"position element",
+         ORVCOFXCodes::positionType,
          {{"POSSTOCK", 1}, {"POSMF", 2}, {"posopt", 3}, {"POSDEBT", 4}, {" POSOTHER", 5}, {"", 0}, {"INVPOS", 0}}},
     };
     std::vector<OFXCodeCase> cases;
@@ -75,7 +83,10 @@ struct OFXAccountTypeCase {
     bool supportsPayment;
 };
 
-void PrintTo(const OFXAccountTypeCase& c, std::ostream* out) { *out << (c.text ? c.text : "(null)"); }
+void PrintTo(const OFXAccountTypeCase& c, std::ostream* out)
+{
+    *out << (c.text ? c.text : "(null)");
+}
 
 class OFXBankAccountTypeTest : public ::testing::TestWithParam<OFXAccountTypeCase> {};
 
@@ -103,7 +114,10 @@ struct OFXNumberCase {
     const char* value; // null: absent
 };
 
-void PrintTo(const OFXNumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const OFXNumberCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
 
 class OFXNumberTest : public ::testing::TestWithParam<OFXNumberCase> {};
 
@@ -137,7 +151,10 @@ struct OFXDateCase {
     const char* instant; // ISO 8601 in UTC; null: absent
 };
 
-void PrintTo(const OFXDateCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const OFXDateCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
 
 class OFXDateTest : public ::testing::TestWithParam<OFXDateCase> {};
 
@@ -154,23 +171,20 @@ TEST_P(OFXDateTest, ReadsAsTheInstantOrNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, OFXDateTest,
-    ::testing::Values(OFXDateCase{"20131215", "2013-12-15T12:00:00.000Z"}, OFXDateCase{"20090523122017", "2009-05-23T12:20:17.000Z"},
-                      OFXDateCase{"20130525225731.258", "2013-05-25T22:57:31.258Z"},
-                      OFXDateCase{"20090401122017.000[-5:EST]", "2009-04-01T17:20:17.000Z"},
-                      OFXDateCase{"20120603203135.547[-7:PDT]", "2012-06-04T03:31:35.547Z"},
-                      OFXDateCase{"20091217162416.000[-:EST]", "2009-12-17T16:24:16.000Z"},
-                      OFXDateCase{"20180804093914:014", "2018-08-04T09:39:14.014Z"},
-                      OFXDateCase{"20240101120000[+5.30:IST]", "2024-01-01T06:30:00.000Z"},
-                      OFXDateCase{"20240101000000[0:GMT]", "2024-01-01T00:00:00.000Z"},
-                      OFXDateCase{"20240101000000[+2]", "2023-12-31T22:00:00.000Z"},
-                      OFXDateCase{"20240101[-8:PST]", "2024-01-01T20:00:00.000Z"},
-                      OFXDateCase{"20240229000000.5", "2024-02-29T00:00:00.500Z"}, OFXDateCase{" 20240101 ", "2024-01-01T12:00:00.000Z"},
-                      OFXDateCase{"", nullptr}, OFXDateCase{"2024", nullptr}, OFXDateCase{"20241301", nullptr},
-                      OFXDateCase{"20230229", nullptr}, OFXDateCase{"20240101250000", nullptr}, OFXDateCase{"202401011200", nullptr},
-                      OFXDateCase{"20240101120000.", nullptr}, OFXDateCase{"20240101120000[-5:EST", nullptr},
-                      OFXDateCase{"20240101120000[-99:XX]", nullptr}, OFXDateCase{"20240101120000[-5:EST]x", nullptr},
-                      OFXDateCase{"20240101120000[+5.75]", nullptr}, OFXDateCase{"2024-01-01", nullptr},
-                      OFXDateCase{"yesterday", nullptr}));
+    ::testing::Values(
+        OFXDateCase{"20131215", "2013-12-15T12:00:00.000Z"}, OFXDateCase{"20090523122017", "2009-05-23T12:20:17.000Z"},
+        OFXDateCase{"20130525225731.258", "2013-05-25T22:57:31.258Z"},
+        OFXDateCase{"20090401122017.000[-5:EST]", "2009-04-01T17:20:17.000Z"},
+        OFXDateCase{"20120603203135.547[-7:PDT]", "2012-06-04T03:31:35.547Z"},
+        OFXDateCase{"20091217162416.000[-:EST]", "2009-12-17T16:24:16.000Z"}, OFXDateCase{"20180804093914:014", "2018-08-04T09:39:14.014Z"},
+        OFXDateCase{"20240101120000[+5.30:IST]", "2024-01-01T06:30:00.000Z"},
+        OFXDateCase{"20240101000000[0:GMT]", "2024-01-01T00:00:00.000Z"}, OFXDateCase{"20240101000000[+2]", "2023-12-31T22:00:00.000Z"},
+        OFXDateCase{"20240101[-8:PST]", "2024-01-01T20:00:00.000Z"}, OFXDateCase{"20240229000000.5", "2024-02-29T00:00:00.500Z"},
+        OFXDateCase{" 20240101 ", "2024-01-01T12:00:00.000Z"}, OFXDateCase{"", nullptr}, OFXDateCase{"2024", nullptr},
+        OFXDateCase{"20241301", nullptr}, OFXDateCase{"20230229", nullptr}, OFXDateCase{"20240101250000", nullptr},
+        OFXDateCase{"202401011200", nullptr}, OFXDateCase{"20240101120000.", nullptr}, OFXDateCase{"20240101120000[-5:EST", nullptr},
+        OFXDateCase{"20240101120000[-99:XX]", nullptr}, OFXDateCase{"20240101120000[-5:EST]x", nullptr},
+        OFXDateCase{"20240101120000[+5.75]", nullptr}, OFXDateCase{"2024-01-01", nullptr}, OFXDateCase{"yesterday", nullptr}));
 
 TEST(OFXDateDayTest, DateWithoutTimeKeepsItsDayFromMinusElevenToPlusElevenHours)
 {

@@ -9,9 +9,9 @@
 #include "support/FakeOfxServer.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -48,8 +48,8 @@ protected:
     void TearDown() override
     {
         auto& defaults = orv::UserDefaults::standard();
-        for (const QString& key : {ORVCOFXRequestPauseDefault, ORVCOFXRequestTimeoutDefault, ORVCOFXLoggingDefault,
-                                   ORVCOFXLoggingFilePathDefault})
+        for (const QString& key :
+             {ORVCOFXRequestPauseDefault, ORVCOFXRequestTimeoutDefault, ORVCOFXLoggingDefault, ORVCOFXLoggingFilePathDefault})
             defaults.removeObjectForKey(key);
         ORVCOFXServiceRequestConnection::setProfileCacheDirectory({});
         ORVCOFXServiceRequestConnection::setClock({});
@@ -58,8 +58,8 @@ protected:
     ORVCOFXAccountRef probeBank(orv::Error* error)
     {
         return ORVCOFXServiceRequestConnection::retrieveBankAccountWithNumber(QStringLiteral("000123456789"), ORVCOFXBankAccountTypeSavings,
-                                                                             QStringLiteral("021000021"), {}, {}, m_server.url(),
-                                                                             *m_writer, error);
+                                                                              QStringLiteral("021000021"), {}, {}, m_server.url(),
+                                                                              *m_writer, error);
     }
 
     QTemporaryDir m_folder;
@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ORVCOFXServiceErrorDomain, 2000, 0},
         ErrorCase{"ErrorWithCodeZero", [](FakeOfxServer& s) { s.setTransactionStatus(0, "ERROR"); }, ORVCOFXServiceErrorDomain, -100, 0},
         ErrorCase{"Http500Html", [](FakeOfxServer& s) { s.setFault(Fault::Http500Html); }, orv::NSURLErrorDomain, -1011, 500},
-        ErrorCase{"Garbled200", [](FakeOfxServer& s) { s.setFault(Fault::Garbled); }, orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError, 0},
+        ErrorCase{"Garbled200", [](FakeOfxServer& s) { s.setFault(Fault::Garbled); }, orv::NSCocoaErrorDomain,
+                  orv::NSFileReadCorruptFileError, 0},
         ErrorCase{"Redirect", [](FakeOfxServer& s) { s.setFault(Fault::Redirect); }, orv::NSURLErrorDomain, -1011, 307}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
@@ -200,24 +201,22 @@ TEST_F(OFXConnectionTest, ExchangesOfTwoThreadsAreSerialisedWithThePauseBetween)
 }
 
 // A certificate no authority vouches for (self-signed for 127.0.0.1, valid for a century).
-const char* const ofxConnectionSelfSignedCertificate =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBmzCCAUGgAwIBAgIUJQappH/Llj/5iqgHWbYjo5F8wwIwCgYIKoZIzj0EAwIw\n"
-    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxODAyMDExM1oYDzIxMjYxMTI0\n"
-    "MDIwMTEzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
-    "PQMBBwNCAASrbZrbjO4szurKEuQHXstuDqMEdiw3uVPZo1Xpz5mmuehjFBIhkIEs\n"
-    "ZjUnFDoawHn3bCZnwmhdMsOG/4Id0qtTo28wbTAdBgNVHQ4EFgQUjIkLS2XEISXN\n"
-    "oR02ECFYZS2uH/AwHwYDVR0jBBgwFoAUjIkLS2XEISXNoR02ECFYZS2uH/AwDwYD\n"
-    "VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI\n"
-    "zj0EAwIDSAAwRQIgA/dFwbNFNUT0OiLM1xwwu1fVtYYAukVqD7s3itLFJQoCIQCB\n"
-    "8v0k7HraKCLuAYQ6+dGt7cFACFLqHRT1N7buKZJXYw==\n"
-    "-----END CERTIFICATE-----\n";
-const char* const ofxConnectionSelfSignedKey =
-    "-----BEGIN PRIVATE KEY-----\n"
-    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgw+7LM1rLHWGXsCuD\n"
-    "UhxDu0hu3KhbyXNr4x6y4kEx826hRANCAASrbZrbjO4szurKEuQHXstuDqMEdiw3\n"
-    "uVPZo1Xpz5mmuehjFBIhkIEsZjUnFDoawHn3bCZnwmhdMsOG/4Id0qtT\n"
-    "-----END PRIVATE KEY-----\n";
+const char* const ofxConnectionSelfSignedCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                                       "MIIBmzCCAUGgAwIBAgIUJQappH/Llj/5iqgHWbYjo5F8wwIwCgYIKoZIzj0EAwIw\n"
+                                                       "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxODAyMDExM1oYDzIxMjYxMTI0\n"
+                                                       "MDIwMTEzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+                                                       "PQMBBwNCAASrbZrbjO4szurKEuQHXstuDqMEdiw3uVPZo1Xpz5mmuehjFBIhkIEs\n"
+                                                       "ZjUnFDoawHn3bCZnwmhdMsOG/4Id0qtTo28wbTAdBgNVHQ4EFgQUjIkLS2XEISXN\n"
+                                                       "oR02ECFYZS2uH/AwHwYDVR0jBBgwFoAUjIkLS2XEISXNoR02ECFYZS2uH/AwDwYD\n"
+                                                       "VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI\n"
+                                                       "zj0EAwIDSAAwRQIgA/dFwbNFNUT0OiLM1xwwu1fVtYYAukVqD7s3itLFJQoCIQCB\n"
+                                                       "8v0k7HraKCLuAYQ6+dGt7cFACFLqHRT1N7buKZJXYw==\n"
+                                                       "-----END CERTIFICATE-----\n";
+const char* const ofxConnectionSelfSignedKey = "-----BEGIN PRIVATE KEY-----\n"
+                                               "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgw+7LM1rLHWGXsCuD\n"
+                                               "UhxDu0hu3KhbyXNr4x6y4kEx826hRANCAASrbZrbjO4szurKEuQHXstuDqMEdiw3\n"
+                                               "uVPZo1Xpz5mmuehjFBIhkIEsZjUnFDoawHn3bCZnwmhdMsOG/4Id0qtT\n"
+                                               "-----END PRIVATE KEY-----\n";
 
 TEST_F(OFXConnectionTest, UntrustedCertificateFailsWithItsTlsCode)
 {
@@ -441,15 +440,17 @@ TEST_F(OFXConnectionTest, ProbesOfEachKindCarryCurrencyAndBalances)
     EXPECT_EQ(ofxtest::dec("75.99"), bank->availableBalance());
     EXPECT_EQ(FakeOfxServer::RequestKind::BankStatement, m_server.postedKinds().last());
 
-    const auto card = std::dynamic_pointer_cast<ORVCOFXCreditCardAccount>(ORVCOFXServiceRequestConnection::retrieveCreditCardAccountWithNumber(
-        QStringLiteral("4111111111111111"), {}, m_server.url(), *m_writer, &error));
+    const auto card =
+        std::dynamic_pointer_cast<ORVCOFXCreditCardAccount>(ORVCOFXServiceRequestConnection::retrieveCreditCardAccountWithNumber(
+            QStringLiteral("4111111111111111"), {}, m_server.url(), *m_writer, &error));
     ASSERT_TRUE(card) << error.debugDescription().toStdString();
     EXPECT_EQ(QStringLiteral("GBP"), card->currencyCode());
     EXPECT_EQ(ofxtest::dec("-250.75"), card->accountBalance());
     EXPECT_EQ(ofxtest::dec("4749.25"), card->availableBalance());
 
-    const auto investment = std::dynamic_pointer_cast<ORVCOFXInvestmentAccount>(ORVCOFXServiceRequestConnection::retrieveInvestmentAccountWithNumber(
-        QStringLiteral("01234567890"), QStringLiteral("fidelity.com"), m_server.url(), *m_writer, &error));
+    const auto investment =
+        std::dynamic_pointer_cast<ORVCOFXInvestmentAccount>(ORVCOFXServiceRequestConnection::retrieveInvestmentAccountWithNumber(
+            QStringLiteral("01234567890"), QStringLiteral("fidelity.com"), m_server.url(), *m_writer, &error));
     ASSERT_TRUE(investment) << error.debugDescription().toStdString();
     EXPECT_EQ(QStringLiteral("01234567890"), investment->accountNumber());
     EXPECT_EQ(QStringLiteral("fidelity.com"), investment->brokerId());
@@ -477,13 +478,12 @@ TEST_P(OFXDownloadStartTest, StartIsWidenedUnlessExact)
     EXPECT_EQ(QString::fromLatin1(c.expectedDtStart), ORVCOFXServiceRequestTransformer::dateString(start));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OFXDownloadStartTest,
-    ::testing::Values(StartCase{"Exact", "2024-03-01T23:45:10.500Z", true, "20240301234510.500[0:GMT]"},
-                      StartCase{"LateEvening", "2024-03-01T23:45:10.500Z", false, "20240227000000.000[0:GMT]"},
-                      StartCase{"JustAfterMidnight", "2024-03-02T00:00:01.000Z", false, "20240228000000.000[0:GMT]"},
-                      StartCase{"FutureStartUsesNow", "2024-04-10T12:00:00.000Z", false, "20240302000000.000[0:GMT]"}),
-    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, OFXDownloadStartTest,
+                         ::testing::Values(StartCase{"Exact", "2024-03-01T23:45:10.500Z", true, "20240301234510.500[0:GMT]"},
+                                           StartCase{"LateEvening", "2024-03-01T23:45:10.500Z", false, "20240227000000.000[0:GMT]"},
+                                           StartCase{"JustAfterMidnight", "2024-03-02T00:00:01.000Z", false, "20240228000000.000[0:GMT]"},
+                                           StartCase{"FutureStartUsesNow", "2024-04-10T12:00:00.000Z", false, "20240302000000.000[0:GMT]"}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OFXConnectionTest, DownloadSendsDtStartAndUpdatesTheAccountDescription)
 {
@@ -504,19 +504,20 @@ TEST_F(OFXConnectionTest, DownloadSendsDtStartAndUpdatesTheAccountDescription)
     EXPECT_EQ(ofxtest::dec("75.99"), account->availableBalance());
 
     // Exact keeps the start as given.
-    ASSERT_TRUE(ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(
-        account, ofxtest::utc("2024-03-01T08:00:00.000Z"), true, m_server.url(), *m_writer, &error));
+    ASSERT_TRUE(ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(account, ofxtest::utc("2024-03-01T08:00:00.000Z"),
+                                                                                      true, m_server.url(), *m_writer, &error));
     EXPECT_TRUE(m_server.postedRequests().last().contains("<DTSTART>20240301080000.000[0:GMT]\r\n"));
 }
 
 TEST_F(OFXConnectionTest, InvestmentDownloadFromAStatementAndFromAnAccount)
 {
-    auto account = std::make_shared<ORVCOFXInvestmentAccount>(QStringLiteral("Brokerage"), ORVCOFXServiceStatusActive, QStringLiteral("USD"),
-                                                              ORVCOFXInvestmentAccountTypeNormal, ORVCOFXInvestmentHoldingTypeIndividual,
-                                                              QStringLiteral("01234567890"), QStringLiteral("fidelity.com"));
+    auto account = std::make_shared<ORVCOFXInvestmentAccount>(
+        QStringLiteral("Brokerage"), ORVCOFXServiceStatusActive, QStringLiteral("USD"), ORVCOFXInvestmentAccountTypeNormal,
+        ORVCOFXInvestmentHoldingTypeIndividual, QStringLiteral("01234567890"), QStringLiteral("fidelity.com"));
     orv::Error error;
-    const auto statement = std::dynamic_pointer_cast<ORVCOFXInvestmentStatement>(ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(
-        account, ofxtest::utc("2024-03-01T08:00:00.000Z"), true, m_server.url(), *m_writer, &error));
+    const auto statement =
+        std::dynamic_pointer_cast<ORVCOFXInvestmentStatement>(ORVCOFXServiceRequestConnection::retrieveLatestTransactionsForAccount(
+            account, ofxtest::utc("2024-03-01T08:00:00.000Z"), true, m_server.url(), *m_writer, &error));
     ASSERT_TRUE(statement) << error.debugDescription().toStdString();
     EXPECT_FALSE(statement->transactions().isEmpty());
     EXPECT_EQ(ofxtest::dec("18073.98"), account->accountBalance());

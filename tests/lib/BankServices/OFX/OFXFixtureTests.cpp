@@ -14,19 +14,18 @@ using ofxtest::utc;
 QByteArray ofxFixtureHeader(const char* charsetLines = "ENCODING:USASCII\nCHARSET:1252\n")
 {
     return QByteArray("OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\n") + charsetLines
-           + "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n";
+        + "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n";
 }
 
 // A 1.x bank statement answer around the given STMTTRN elements.
 QByteArray ofxFixtureStatement(const QByteArray& transactions, const char* charsetLines = "ENCODING:USASCII\nCHARSET:1252\n")
 {
     return ofxFixtureHeader(charsetLines)
-           + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240102</SONRS></SIGNONMSGSRSV1>\n"
-             "<BANKMSGSRSV1><STMTTRNRS><TRNUID>7<STATUS><CODE>0<SEVERITY>INFO</STATUS>\n"
-             "<STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>42<ACCTTYPE>SAVINGS</BANKACCTFROM>\n"
-             "<BANKTRANLIST><DTSTART>20240101<DTEND>20240102\n"
-           + transactions
-           + "</BANKTRANLIST><LEDGERBAL><BALAMT>10<DTASOF>20240102</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+        + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240102</SONRS></SIGNONMSGSRSV1>\n"
+          "<BANKMSGSRSV1><STMTTRNRS><TRNUID>7<STATUS><CODE>0<SEVERITY>INFO</STATUS>\n"
+          "<STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>42<ACCTTYPE>SAVINGS</BANKACCTFROM>\n"
+          "<BANKTRANLIST><DTSTART>20240101<DTEND>20240102\n"
+        + transactions + "</BANKTRANLIST><LEDGERBAL><BALAMT>10<DTASOF>20240102</LEDGERBAL></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
 }
 
 QList<ORVCOFXBankTransactionRef> ofxFixtureTransactions(const ORVCOFXServiceResponseRef& response)
@@ -41,9 +40,9 @@ QList<ORVCOFXBankTransactionRef> ofxFixtureTransactions(const ORVCOFXServiceResp
 
 TEST(OFXFixtureTest, LeafOpenInOnePlaceAndClosedInAnotherReads)
 {
-    const auto transactions = ofxFixtureTransactions(ofxtest::parse(ofxFixtureStatement(
-        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240101<TRNAMT>-1<FITID>a<NAME>Closed</NAME><MEMO>one</MEMO></STMTTRN>\n"
-        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-2<FITID>b<NAME>Open<MEMO>two</STMTTRN>\n")));
+    const auto transactions = ofxFixtureTransactions(ofxtest::parse(
+        ofxFixtureStatement("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240101<TRNAMT>-1<FITID>a<NAME>Closed</NAME><MEMO>one</MEMO></STMTTRN>\n"
+                            "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-2<FITID>b<NAME>Open<MEMO>two</STMTTRN>\n")));
     ASSERT_EQ(transactions.size(), 2);
     EXPECT_EQ(transactions[0]->payee(), QStringLiteral("Closed"));
     EXPECT_EQ(transactions[0]->detail(), QStringLiteral("one"));
@@ -131,8 +130,8 @@ TEST(OFXFixtureTest, ReaderErrorsNameLineAndColumn)
     ASSERT_TRUE(error.underlyingError());
     EXPECT_EQ(error.underlyingError()->domain(), NSXMLParserErrorDomain);
     EXPECT_TRUE(error.underlyingError()->localizedDescription().contains(QStringLiteral("line 71,")));
-    const orv::Error xmlForm = ofxtest::parseError(
-        ofxtest::readSample(QStringLiteral("suncorp.ofx")).replace("</BANKTRANLIST>", "</BANKTRANLIS>"));
+    const orv::Error xmlForm =
+        ofxtest::parseError(ofxtest::readSample(QStringLiteral("suncorp.ofx")).replace("</BANKTRANLIST>", "</BANKTRANLIS>"));
     EXPECT_TRUE(xmlForm.localizedDescription().contains(QStringLiteral("at line 44:"))) << xmlForm.debugDescription().toStdString();
 
     const orv::Error cutTag = ofxtest::parseError(whole.left(whole.indexOf("<LEDGERBAL>") + 4));
@@ -209,18 +208,18 @@ TEST(OFXFixtureTest, UnreadableNumbersAndDatesAreAbsent)
 TEST(OFXFixtureTest, BillPayStatusJoinsTheBankAccountItNames)
 {
     const QByteArray document = ofxFixtureHeader()
-                                + "<OFX><SIGNUPMSGSRSV1><ACCTINFOTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><ACCTINFORS>"
-                                  "<ACCTINFO><DESC>Bill pay<BPACCTINFO><BANKACCTFROM><BANKID>9<ACCTID>77<ACCTTYPE>CHECKING"
-                                  "</BANKACCTFROM><SVCSTATUS>PEND</BPACCTINFO></ACCTINFO>"
-                                  "<ACCTINFO><DESC>Checking<BANKACCTINFO><BANKACCTFROM><BANKID>9<ACCTID>77<ACCTTYPE>CHECKING"
-                                  "</BANKACCTFROM><SVCSTATUS>ACTIVE</BANKACCTINFO></ACCTINFO>"
-                                  "<ACCTINFO><DESC>Other<BANKACCTINFO><BANKACCTFROM><BANKID>9<ACCTID>78<ACCTTYPE>SAVINGS"
-                                  "</BANKACCTFROM><SVCSTATUS>ACTIVE</BANKACCTINFO></ACCTINFO>"
-                                  "<ACCTINFO><DESC>Brokerage<INVACCTINFO><INVACCTFROM><BROKERID>b.com<ACCTID>5</INVACCTFROM>"
-                                  "<USPRODUCTTYPE>NORMAL<INVACCTTYPE>INDIVIDUAL<SVCSTATUS>AVAIL</INVACCTINFO></ACCTINFO>"
-                                  "<ACCTINFO><DESC>Mortgage<LOANACCTINFO><LOANACCTFROM><ACCTID>6<LOANACCTTYPE>MORTGAGE</LOANACCTFROM>"
-                                  "<SVCSTATUS>ACTIVE</LOANACCTINFO></ACCTINFO>"
-                                  "</ACCTINFORS></ACCTINFOTRNRS></SIGNUPMSGSRSV1></OFX>";
+        + "<OFX><SIGNUPMSGSRSV1><ACCTINFOTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><ACCTINFORS>"
+          "<ACCTINFO><DESC>Bill pay<BPACCTINFO><BANKACCTFROM><BANKID>9<ACCTID>77<ACCTTYPE>CHECKING"
+          "</BANKACCTFROM><SVCSTATUS>PEND</BPACCTINFO></ACCTINFO>"
+          "<ACCTINFO><DESC>Checking<BANKACCTINFO><BANKACCTFROM><BANKID>9<ACCTID>77<ACCTTYPE>CHECKING"
+          "</BANKACCTFROM><SVCSTATUS>ACTIVE</BANKACCTINFO></ACCTINFO>"
+          "<ACCTINFO><DESC>Other<BANKACCTINFO><BANKACCTFROM><BANKID>9<ACCTID>78<ACCTTYPE>SAVINGS"
+          "</BANKACCTFROM><SVCSTATUS>ACTIVE</BANKACCTINFO></ACCTINFO>"
+          "<ACCTINFO><DESC>Brokerage<INVACCTINFO><INVACCTFROM><BROKERID>b.com<ACCTID>5</INVACCTFROM>"
+          "<USPRODUCTTYPE>NORMAL<INVACCTTYPE>INDIVIDUAL<SVCSTATUS>AVAIL</INVACCTINFO></ACCTINFO>"
+          "<ACCTINFO><DESC>Mortgage<LOANACCTINFO><LOANACCTFROM><ACCTID>6<LOANACCTTYPE>MORTGAGE</LOANACCTFROM>"
+          "<SVCSTATUS>ACTIVE</LOANACCTINFO></ACCTINFO>"
+          "</ACCTINFORS></ACCTINFOTRNRS></SIGNUPMSGSRSV1></OFX>";
     const ORVCOFXServiceResponseRef response = ofxtest::parse(document);
     ASSERT_TRUE(response);
     ASSERT_EQ(response->accounts().size(), 4);
@@ -242,8 +241,7 @@ TEST(OFXFixtureTest, BillPayStatusJoinsTheBankAccountItNames)
 
 TEST(OFXFixtureTest, InvestmentTransactionsComputeTheirDerivedValues)
 {
-    const QByteArray document =
-        ofxFixtureHeader()
+    const QByteArray document = ofxFixtureHeader()
         + "<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>3<STATUS><CODE>0<SEVERITY>INFO</STATUS><INVSTMTRS><CURDEF>USD"
           "<INVACCTFROM><BROKERID>b<ACCTID>9</INVACCTFROM><INVTRANLIST><DTSTART>20240101<DTEND>20240131"
           "<BUYMF><INVBUY><INVTRAN><FITID>1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>X1<UNIQUEIDTYPE>ISIN</SECID>"
@@ -304,12 +302,12 @@ TEST(OFXFixtureTest, InvestmentTransactionsComputeTheirDerivedValues)
 TEST(OFXFixtureTest, CreditCardStatementsAndTransactionErrors)
 {
     const QByteArray document = ofxFixtureHeader()
-                                + "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>c1<STATUS><CODE>0<SEVERITY>ERROR</STATUS>"
-                                  "</CCSTMTTRNRS><CCSTMTTRNRS><TRNUID>c2<STATUS><CODE>2003<SEVERITY>WARN<MESSAGE>Hmm</STATUS>"
-                                  "<CCSTMTRS><CURDEF>GBP<CCACCTFROM><ACCTID>4000</CCACCTFROM><BANKTRANLIST><DTSTART>20240101"
-                                  "<DTEND>20240201120000[+1:CET]<STMTTRN><TRNTYPE>PAYMENT<DTPOSTED>20240105<TRNAMT>+0012,50"
-                                  "<FITID>p<PAYEE><NAME>Shop<ADDR1>1 Road</PAYEE></STMTTRN></BANKTRANLIST>"
-                                  "<LEDGERBAL><BALAMT>-50.00<DTASOF>20240201</LEDGERBAL></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
+        + "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>c1<STATUS><CODE>0<SEVERITY>ERROR</STATUS>"
+          "</CCSTMTTRNRS><CCSTMTTRNRS><TRNUID>c2<STATUS><CODE>2003<SEVERITY>WARN<MESSAGE>Hmm</STATUS>"
+          "<CCSTMTRS><CURDEF>GBP<CCACCTFROM><ACCTID>4000</CCACCTFROM><BANKTRANLIST><DTSTART>20240101"
+          "<DTEND>20240201120000[+1:CET]<STMTTRN><TRNTYPE>PAYMENT<DTPOSTED>20240105<TRNAMT>+0012,50"
+          "<FITID>p<PAYEE><NAME>Shop<ADDR1>1 Road</PAYEE></STMTTRN></BANKTRANLIST>"
+          "<LEDGERBAL><BALAMT>-50.00<DTASOF>20240201</LEDGERBAL></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
     const ORVCOFXServiceResponseRef response = ofxtest::parse(document);
     ASSERT_TRUE(response);
     const auto& answers = response->statementTransactionResponses();
@@ -334,9 +332,9 @@ TEST(OFXFixtureTest, CreditCardStatementsAndTransactionErrors)
 TEST(OFXFixtureTest, PasswordChangeAnswerIsRead)
 {
     const QByteArray document = ofxFixtureHeader()
-                                + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>15000<SEVERITY>WARN</STATUS><DTSERVER>20240102"
-                                  "</SONRS><PINCHTRNRS><TRNUID>pw<STATUS><CODE>15503<SEVERITY>ERROR</STATUS><PINCHRS>"
-                                  "<USERID>me</PINCHRS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>";
+        + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>15000<SEVERITY>WARN</STATUS><DTSERVER>20240102"
+          "</SONRS><PINCHTRNRS><TRNUID>pw<STATUS><CODE>15503<SEVERITY>ERROR</STATUS><PINCHRS>"
+          "<USERID>me</PINCHRS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>";
     const ORVCOFXServiceResponseRef response = ofxtest::parse(document);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->signonStatus().code, std::optional<qint64>(15000));

@@ -20,12 +20,11 @@ QString requestGoldenPath(const QString& name)
 // A writer with a fixed clock and numbered identifiers, so its output compares byte for byte.
 ORVCOFXServiceRequestTransformerRef fixedWriter(const QString& version, ORVCOFXUserCredentialsRef credentials)
 {
-    auto writer = ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(std::move(credentials),
-                                                                                             QStringLiteral("MYBANK"),
-                                                                                             QStringLiteral("1234"));
+    auto writer = ORVCOFXServiceRequestTransformer::serviceRequestTransformerWithCredentials(
+        std::move(credentials), QStringLiteral("MYBANK"), QStringLiteral("1234"));
     writer->setServiceVersion(version);
-    writer->setServiceClient(ORVCOFXServiceRequestClient::serviceRequestClientWithName(
-        QStringLiteral("Client"), QStringLiteral("QWIN"), QStringLiteral("2500")));
+    writer->setServiceClient(ORVCOFXServiceRequestClient::serviceRequestClientWithName(QStringLiteral("Client"), QStringLiteral("QWIN"),
+                                                                                       QStringLiteral("2500")));
     writer->setClock([] { return ofxtest::utc("2024-03-05T14:07:09.250Z"); });
     auto counter = std::make_shared<int>(0);
     writer->setIdentifierGenerator([counter] { return QStringLiteral("ID%1").arg(++*counter, 4, 10, QLatin1Char('0')); });
@@ -106,7 +105,8 @@ TEST_P(OFXRequestVersionTest, FormHeaderVersionAndClientUID)
     const VersionCase& c = GetParam();
     auto credentials = someCredentials();
     credentials->setClientuid(QStringLiteral("CUID-42"));
-    credentials->setStatus(ORVCOFXUserCredentialsProfileReadStatus | (c.clientUIDRequired ? qint64(ORVCOFXUserCredentialsClientUIDRequiredStatus) : qint64(0)));
+    credentials->setStatus(ORVCOFXUserCredentialsProfileReadStatus
+                           | (c.clientUIDRequired ? qint64(ORVCOFXUserCredentialsClientUIDRequiredStatus) : qint64(0)));
     const auto writer = fixedWriter(c.version ? QString::fromLatin1(c.version) : QString(), credentials);
     writer->addRequest(ORVCOFXMessageRequest::accountInformation());
     const QByteArray written = writeOrFail(*writer);
@@ -211,7 +211,8 @@ TEST(OFXRequestWriterTest, ACharacterOutsideWindows1252FailsOneXAndIsWrittenInTw
     // Windows-1252 characters beyond Latin-1 are fine in 1.x.
     const auto euro = std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("\u20AC5"));
     const QByteArray sgml = writeOrFail(*fixedWriter(QStringLiteral("102"), euro));
-    EXPECT_TRUE(sgml.contains("<USERPASS>\x80" "5\r\n"));
+    EXPECT_TRUE(sgml.contains("<USERPASS>\x80"
+                              "5\r\n"));
 }
 
 TEST(OFXRequestWriterTest, StatementDatesAndAccountTypes)

@@ -18,16 +18,19 @@ struct OFXSampleCase {
     qint64 signonCode;
     const char* severity;
     int statements;
-    qint32 kind;                // of the first statement
-    const char* accountNumber;  // of the first statement; null when absent
-    const char* currency;       // null when absent
-    const char* endDate;        // null when absent
-    const char* ledgerOrCash;   // ledger balance (bank, card) or cash balance (investment); null when absent
-    const char* available;      // available balance of a bank statement; null when absent
+    qint32 kind; // of the first statement
+    const char* accountNumber; // of the first statement; null when absent
+    const char* currency; // null when absent
+    const char* endDate; // null when absent
+    const char* ledgerOrCash; // ledger balance (bank, card) or cash balance (investment); null when absent
+    const char* available; // available balance of a bank statement; null when absent
     int transactions;
 };
 
-void PrintTo(const OFXSampleCase& sample, std::ostream* out) { *out << sample.file << " (" << sample.quirk << ")"; }
+void PrintTo(const OFXSampleCase& sample, std::ostream* out)
+{
+    *out << sample.file << " (" << sample.quirk << ")";
+}
 
 std::optional<orv::Decimal> ofxSampleBalance(const ORVCOFXStatementRef& statement)
 {
@@ -68,28 +71,28 @@ TEST_P(OFXSampleTest, ReadsAsTheBankWroteIt)
     EXPECT_EQ(statement->transactions().size(), sample.transactions);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealFiles, OFXSampleTest,
-    ::testing::Values(
-        OFXSampleCase{"checking.ofx", "check 319", 1, 0, "INFO", 1, 1, "1452687~7", "USD", "2013-05-25T06:00:00.000Z", "100.99",
-                      "75.99", 3},
-        OFXSampleCase{"bank_medium.ofx", "many leaves on one line", 1, 0, "INFO", 1, 1, "12300 000012345678", "CAD",
-                      "2009-05-23T12:20:17.000Z", "382.34", "682.34", 3},
-        OFXSampleCase{"ofx-v102-empty-tags.ofx", "leading blank lines, empty leaves absent", 1, 0, "INFO", 1, 1, "12345678", nullptr,
-                      "2018-08-04T12:00:00.000Z", nullptr, nullptr, 1},
-        OFXSampleCase{"suncorp.ofx", "2.x, CDATA", 2, 0, "INFO", 1, 1, "123456789", "AUD", "2013-12-15T12:00:00.000Z", "1234.12",
-                      "1234.12", 1},
-        OFXSampleCase{"multiple_accounts.ofx", "two statements, no transaction list", 2, 0, "INFO", 2, 1, "9100", "USD", nullptr,
-                      "111", nullptr, 0},
-        OFXSampleCase{"account_listing_aggregation.ofx", "account list, CRLF", 1, 0, "INFO", 0, 0, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, 0},
-        OFXSampleCase{"signon_fail.ofx", "sign-on refused", 1, 15500, "ERROR", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
-        OFXSampleCase{"investment_medium.ofx", "no blank line after the header, INVBANKTRAN", 1, 0, "INFO", 1, 3, "ABC123", "CAD",
-                      "2009-12-16T01:20:00.000Z", "1.00", nullptr, 3},
-        OFXSampleCase{"fidelity.ofx", "signed zero-padded numbers, securities", 1, 0, "INFO", 1, 3, "01234567890", "USD",
-                      "2012-09-08T23:08:49.555Z", "18073.98", nullptr, 17},
-        OFXSampleCase{"td_ameritrade.ofx", "positions of stock and debt", 1, 0, "INFO", 1, 3, "121212121", "USD",
-                      "2017-12-03T00:00:00.000Z", "0", nullptr, 0}));
+INSTANTIATE_TEST_SUITE_P(RealFiles, OFXSampleTest,
+                         ::testing::Values(OFXSampleCase{"checking.ofx", "check 319", 1, 0, "INFO", 1, 1, "1452687~7", "USD",
+                                                         "2013-05-25T06:00:00.000Z", "100.99", "75.99", 3},
+                                           OFXSampleCase{"bank_medium.ofx", "many leaves on one line", 1, 0, "INFO", 1, 1,
+                                                         "12300 000012345678", "CAD", "2009-05-23T12:20:17.000Z", "382.34", "682.34", 3},
+                                           OFXSampleCase{"ofx-v102-empty-tags.ofx", "leading blank lines, empty leaves absent", 1, 0,
+                                                         "INFO", 1, 1, "12345678", nullptr, "2018-08-04T12:00:00.000Z", nullptr, nullptr,
+                                                         1},
+                                           OFXSampleCase{"suncorp.ofx", "2.x, CDATA", 2, 0, "INFO", 1, 1, "123456789", "AUD",
+                                                         "2013-12-15T12:00:00.000Z", "1234.12", "1234.12", 1},
+                                           OFXSampleCase{"multiple_accounts.ofx", "two statements, no transaction list", 2, 0, "INFO", 2, 1,
+                                                         "9100", "USD", nullptr, "111", nullptr, 0},
+                                           OFXSampleCase{"account_listing_aggregation.ofx", "account list, CRLF", 1, 0, "INFO", 0, 0,
+                                                         nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+                                           OFXSampleCase{"signon_fail.ofx", "sign-on refused", 1, 15500, "ERROR", 0, 0, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr, 0},
+                                           OFXSampleCase{"investment_medium.ofx", "no blank line after the header, INVBANKTRAN", 1, 0,
+                                                         "INFO", 1, 3, "ABC123", "CAD", "2009-12-16T01:20:00.000Z", "1.00", nullptr, 3},
+                                           OFXSampleCase{"fidelity.ofx", "signed zero-padded numbers, securities", 1, 0, "INFO", 1, 3,
+                                                         "01234567890", "USD", "2012-09-08T23:08:49.555Z", "18073.98", nullptr, 17},
+                                           OFXSampleCase{"td_ameritrade.ofx", "positions of stock and debt", 1, 0, "INFO", 1, 3,
+                                                         "121212121", "USD", "2017-12-03T00:00:00.000Z", "0", nullptr, 0}));
 
 ORVCOFXStatementRef ofxSampleStatement(const char* file, int index = 0)
 {
@@ -223,8 +226,9 @@ TEST(OFXSampleFileTest, RefusedSignOnIsDataWithItsMessage)
     const ORVCOFXServiceResponseRef response = ofxtest::parse(ofxtest::readSample(QStringLiteral("signon_fail.ofx")));
     ASSERT_TRUE(response);
     const ORVCOFXStatus& status = response->signonStatus();
-    EXPECT_EQ(status.message, QStringLiteral("Your request could not be processed because you supplied an invalid identification code or "
-                                             "your password was incorrect"));
+    EXPECT_EQ(status.message,
+              QStringLiteral("Your request could not be processed because you supplied an invalid identification code or "
+                             "your password was incorrect"));
     const orv::Error error = status.error();
     EXPECT_TRUE(orvcIsOFXSignonInvalidError(error));
     EXPECT_EQ(error.localizedDescription(), status.message);
@@ -311,8 +315,8 @@ TEST(OFXSampleFileTest, StockAndDebtPositionsWithParValue)
 {
     const ORVCOFXServiceResponseRef response = ofxtest::parse(ofxtest::readSample(QStringLiteral("td_ameritrade.ofx")));
     ASSERT_TRUE(response);
-    const auto* investment = dynamic_cast<ORVCOFXInvestmentStatement*>(
-        response->statementTransactionResponses().first()->statement().get());
+    const auto* investment =
+        dynamic_cast<ORVCOFXInvestmentStatement*>(response->statementTransactionResponses().first()->statement().get());
     ASSERT_TRUE(investment);
     ASSERT_EQ(investment->positions().size(), 2);
     const ORVCOFXInvestmentPositionRef stock = investment->positions()[0];

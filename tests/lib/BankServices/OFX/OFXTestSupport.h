@@ -14,13 +14,16 @@
 
 namespace ofxtest {
 
-inline QString samplePath(const QString& name) { return QStringLiteral(ORV_OFX_TESTDATA_DIR "/") + name; }
+inline QString samplePath(const QString& name)
+{
+    return QStringLiteral(ORV_OFX_TESTDATA_DIR "/") + name;
+}
 
 inline QByteArray readSample(const QString& name)
 {
     QFile file(samplePath(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "The OFX sample " << name.toStdString() << " cannot be read from "
-                                                << ORV_OFX_TESTDATA_DIR;
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
+        << "The OFX sample " << name.toStdString() << " cannot be read from " << ORV_OFX_TESTDATA_DIR;
     return file.readAll();
 }
 
@@ -32,7 +35,10 @@ inline orv::Date utc(const char* isoText)
     return orv::Date::fromQDateTime(dateTime);
 }
 
-inline orv::Decimal dec(const char* text) { return orv::Decimal::fromString(QString::fromLatin1(text)); }
+inline orv::Decimal dec(const char* text)
+{
+    return orv::Decimal::fromString(QString::fromLatin1(text));
+}
 
 // Normalises and parses; fails the test with the error when either step fails.
 inline ORVCOFXServiceResponseRef parse(const QByteArray& data)

@@ -16,31 +16,28 @@ struct QIFKeywordCase {
     ORVCQIFBankTransactionType type;
 };
 
-void PrintTo(const QIFKeywordCase& keyword, std::ostream* out) { *out << '"' << keyword.text << '"'; }
+void PrintTo(const QIFKeywordCase& keyword, std::ostream* out)
+{
+    *out << '"' << keyword.text << '"';
+}
 
 class QIFKeywordTest : public ::testing::TestWithParam<QIFKeywordCase> {};
 
 TEST_P(QIFKeywordTest, KeywordReadsAsItsType)
 {
-    EXPECT_EQ(ORVCQIFBankTransaction::bankTransactionTypeForString(QString::fromUtf8(GetParam().text)), GetParam().type)
-        << GetParam().text;
+    EXPECT_EQ(ORVCQIFBankTransaction::bankTransactionTypeForString(QString::fromUtf8(GetParam().text)), GetParam().type) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keywords, QIFKeywordTest,
-                         ::testing::Values(QIFKeywordCase{"dep", ORVCQIFBankTransactionTypeDeposit},
-                                           QIFKeywordCase{"Dep", ORVCQIFBankTransactionTypeDeposit},
-                                           QIFKeywordCase{"DEP", ORVCQIFBankTransactionTypeDeposit},
-                                           QIFKeywordCase{"width", ORVCQIFBankTransactionTypeWithdrawal},
-                                           QIFKeywordCase{"withd", ORVCQIFBankTransactionTypeWithdrawal},
-                                           QIFKeywordCase{"debit", ORVCQIFBankTransactionTypeWithdrawal},
-                                           QIFKeywordCase{"trans", ORVCQIFBankTransactionTypeTransfer},
-                                           QIFKeywordCase{"TXFR", ORVCQIFBankTransactionTypeTransfer},
-                                           QIFKeywordCase{"atm", ORVCQIFBankTransactionTypeATM},
-                                           QIFKeywordCase{"EFT", ORVCQIFBankTransactionTypeEFT},
-                                           QIFKeywordCase{"Print", ORVCQIFBankTransactionTypePrint},
-                                           QIFKeywordCase{"CHECK", ORVCQIFBankTransactionTypeNone},
-                                           QIFKeywordCase{"", ORVCQIFBankTransactionTypeNone},
-                                           QIFKeywordCase{" DEP", ORVCQIFBankTransactionTypeNone}));
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, QIFKeywordTest,
+    ::testing::Values(
+        QIFKeywordCase{"dep", ORVCQIFBankTransactionTypeDeposit}, QIFKeywordCase{"Dep", ORVCQIFBankTransactionTypeDeposit},
+        QIFKeywordCase{"DEP", ORVCQIFBankTransactionTypeDeposit}, QIFKeywordCase{"width", ORVCQIFBankTransactionTypeWithdrawal},
+        QIFKeywordCase{"withd", ORVCQIFBankTransactionTypeWithdrawal}, QIFKeywordCase{"debit", ORVCQIFBankTransactionTypeWithdrawal},
+        QIFKeywordCase{"trans", ORVCQIFBankTransactionTypeTransfer}, QIFKeywordCase{"TXFR", ORVCQIFBankTransactionTypeTransfer},
+        QIFKeywordCase{"atm", ORVCQIFBankTransactionTypeATM}, QIFKeywordCase{"EFT", ORVCQIFBankTransactionTypeEFT},
+        QIFKeywordCase{"Print", ORVCQIFBankTransactionTypePrint}, QIFKeywordCase{"CHECK", ORVCQIFBankTransactionTypeNone},
+        QIFKeywordCase{"", ORVCQIFBankTransactionTypeNone}, QIFKeywordCase{" DEP", ORVCQIFBankTransactionTypeNone}));
 
 TEST(QIFBankTransactionTest, KeywordsOfTypesOneToSixOnly)
 {

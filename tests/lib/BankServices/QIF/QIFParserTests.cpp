@@ -111,7 +111,8 @@ TEST(QIFParser, BankTransactionsReadWithTheirCategoriesClassesAndTransfers)
     EXPECT_EQ(first->memo(), QStringLiteral("Diesel"));
     EXPECT_EQ(first->amount(), qifParserDec("-70"));
     // A category only named by a transaction joins the document's list.
-    EXPECT_EQ(orvcQIFCategoryOf(split->splitItems()->at(1)->category()), document->findCategoryWithName(QStringLiteral("Groceries"), false));
+    EXPECT_EQ(orvcQIFCategoryOf(split->splitItems()->at(1)->category()),
+              document->findCategoryWithName(QStringLiteral("Groceries"), false));
     EXPECT_TRUE(document->findCategoryWithName(QStringLiteral("Groceries"), false));
 }
 
@@ -122,8 +123,8 @@ TEST(QIFParser, CategoriesClassesSecuritiesAndPricesRead)
     QStringList categoryNames;
     for (const ORVCQIFCategoryRef& category : document->categories())
         categoryNames.append(category->name());
-    EXPECT_EQ(categoryNames, (QStringList{QStringLiteral("Auto"), QStringLiteral("Auto:Fuel"), QStringLiteral("Salary"),
-                                          QStringLiteral("Groceries")}));
+    EXPECT_EQ(categoryNames,
+              (QStringList{QStringLiteral("Auto"), QStringLiteral("Auto:Fuel"), QStringLiteral("Salary"), QStringLiteral("Groceries")}));
     const ORVCQIFCategoryRef fuel = document->categories().at(1);
     EXPECT_EQ(fuel->type(), ORVCQIFCategoryTypeExpense);
     EXPECT_EQ(fuel->categoryDescription(), QStringLiteral("Petrol and diesel"));
@@ -196,8 +197,7 @@ TEST_P(QIFDateFormatTest, EveryDateReadsInTheChosenFormat)
     EXPECT_EQ(transactions.at(1)->date(), qifParserDay(2021, GetParam().month + 2, GetParam().day + 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, QIFDateFormatTest,
-                         ::testing::Values(QIFDateFormatCase{1, 4, 3}, QIFDateFormatCase{2, 3, 4}));
+INSTANTIATE_TEST_SUITE_P(Formats, QIFDateFormatTest, ::testing::Values(QIFDateFormatCase{1, 4, 3}, QIFDateFormatCase{2, 3, 4}));
 
 TEST(QIFParser, PossibleDateFormatsNarrowWithEveryDate)
 {
@@ -210,9 +210,9 @@ TEST(QIFParser, PossibleDateFormatsNarrowWithEveryDate)
     EXPECT_EQ(parser.possibleDateFormatsForData("!Type:Bank\nD01/15/2021\n^\n", false, &example, &error), (QList<int>{2}));
     EXPECT_EQ(parser.possibleDateFormatsForData("!Type:Bank\nD15/01/2021\n^\n", true, &example, &error), (QList<int>{1}));
     // Price dates count too; other sections' "D" lines do not.
-    EXPECT_EQ(parser.possibleDateFormatsForData("!Type:Cat\nDgroceries\n^\n!Type:Prices\n\"X\",1,\"13/01/2021\"\n^\n", true, &example,
-                                                &error),
-              (QList<int>{1}));
+    EXPECT_EQ(
+        parser.possibleDateFormatsForData("!Type:Cat\nDgroceries\n^\n!Type:Prices\n\"X\",1,\"13/01/2021\"\n^\n", true, &example, &error),
+        (QList<int>{1}));
     EXPECT_EQ(example, QStringLiteral("13/01/2021"));
     EXPECT_FALSE(parser.possibleDateFormatsForData("!Type:Bank\nD1/2\n^\n", true, &example, &error));
     EXPECT_EQ(error.userInfo().value(ORVCQIFLineNumberErrorKey).toInt(), 2);
@@ -285,7 +285,8 @@ TEST(QIFParser, AnAccountHeaderInsideAutoSwitchStillTakesTheSectionThatFollows)
     EXPECT_TRUE(document->accounts().at(0)->transactions().isEmpty());
     EXPECT_EQ(document->accounts().at(1)->transactions().size(), 1);
     // A list of several accounts makes none current: the section goes to the named account.
-    const ORVCQIFDocumentRef listOnly = parseQIF("!Option:AutoSwitch\n!Account\nNA\nTBank\n^\nNB\nTCCard\n^\n!Type:Bank\nD01/15/2021\nT-5\n^\n");
+    const ORVCQIFDocumentRef listOnly =
+        parseQIF("!Option:AutoSwitch\n!Account\nNA\nTBank\n^\nNB\nTCCard\n^\n!Type:Bank\nD01/15/2021\nT-5\n^\n");
     ASSERT_TRUE(listOnly);
     ASSERT_EQ(listOnly->accounts().size(), 3);
     EXPECT_EQ(listOnly->accounts().at(2)->name(), QStringLiteral("Wallet"));
@@ -294,7 +295,8 @@ TEST(QIFParser, AnAccountHeaderInsideAutoSwitchStillTakesTheSectionThatFollows)
 
 TEST(QIFParser, MemorizedAndUnknownSectionsAreSkipped)
 {
-    const ORVCQIFDocumentRef document = parseQIF("!Type:Memorized\nKC\nT-5\nPRent\n^\n!Type:Whatever\nX\n^\n!Type:Bank\nD01/02/2021\nT-7\n^\n");
+    const ORVCQIFDocumentRef document =
+        parseQIF("!Type:Memorized\nKC\nT-5\nPRent\n^\n!Type:Whatever\nX\n^\n!Type:Bank\nD01/02/2021\nT-7\n^\n");
     ASSERT_TRUE(document);
     ASSERT_EQ(document->accounts().size(), 1);
     ASSERT_EQ(document->accounts().first()->transactions().size(), 1);
@@ -308,7 +310,10 @@ struct QIFNameCase {
     int code;
 };
 
-void PrintTo(const QIFNameCase& entry, std::ostream* out) { *out << '"' << entry.text << '"'; }
+void PrintTo(const QIFNameCase& entry, std::ostream* out)
+{
+    *out << '"' << entry.text << '"';
+}
 
 class QIFAccountTypeTest : public ::testing::TestWithParam<QIFNameCase> {};
 
@@ -317,20 +322,22 @@ TEST_P(QIFAccountTypeTest, TypeNameReadsAsItsCode)
     EXPECT_EQ(ORVCQIFAccount::accountTypeForString(QString::fromUtf8(GetParam().text)), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, QIFAccountTypeTest,
-    ::testing::Values(QIFNameCase{"Bank", 1}, QIFNameCase{"bank", 1}, QIFNameCase{"Cash", 2}, QIFNameCase{"CCard", 3},
-                      QIFNameCase{"Port", 4}, QIFNameCase{"Invst", 4}, QIFNameCase{"INVST", 4}, QIFNameCase{"Mutual", 5},
-                      QIFNameCase{"401(k)", 6}, QIFNameCase{"401(K)/403(B)", 6}, QIFNameCase{"403(B)", 6}, QIFNameCase{"Oth A", 7},
-                      QIFNameCase{"Oth L", 8}, QIFNameCase{"Invoice", 9}, QIFNameCase{"Tax", 10}, QIFNameCase{"Bill", 11},
-                      QIFNameCase{"Checking", 0}, QIFNameCase{"", 0}));
+INSTANTIATE_TEST_SUITE_P(Types, QIFAccountTypeTest,
+                         ::testing::Values(QIFNameCase{"Bank", 1}, QIFNameCase{"bank", 1}, QIFNameCase{"Cash", 2}, QIFNameCase{"CCard", 3},
+                                           QIFNameCase{"Port", 4}, QIFNameCase{"Invst", 4}, QIFNameCase{"INVST", 4},
+                                           QIFNameCase{"Mutual", 5}, QIFNameCase{"401(k)", 6}, QIFNameCase{"401(K)/403(B)", 6},
+                                           QIFNameCase{"403(B)", 6}, QIFNameCase{"Oth A", 7}, QIFNameCase{"Oth L", 8},
+                                           QIFNameCase{"Invoice", 9}, QIFNameCase{"Tax", 10}, QIFNameCase{"Bill", 11},
+                                           QIFNameCase{"Checking", 0}, QIFNameCase{"", 0}));
 
 TEST(QIFParser, EveryActionNameReadsAsItsNumber)
 {
-    const QStringList names = QStringLiteral(
-        "Buy Sell ShtSell CvrShrt Grant Vest Exercise Expire Div IntInc CGLong CGMid CGShort MargInt RtnCap Split ShrsIn ShrsOut "
-        "ReinvSh ReinvLg ReinvDiv ReinvInt MiscInc MiscExp XIn XOut BuyX SellX DivX IntIncX CGLongX CGMidX CGShortX MargIntX "
-        "RtnCapX MiscIncX MiscExpX").split(u' ');
+    const QStringList names =
+        QStringLiteral(
+            "Buy Sell ShtSell CvrShrt Grant Vest Exercise Expire Div IntInc CGLong CGMid CGShort MargInt RtnCap Split ShrsIn ShrsOut "
+            "ReinvSh ReinvLg ReinvDiv ReinvInt MiscInc MiscExp XIn XOut BuyX SellX DivX IntIncX CGLongX CGMidX CGShortX MargIntX "
+            "RtnCapX MiscIncX MiscExpX")
+            .split(u' ');
     ASSERT_EQ(names.size(), 37);
     for (qsizetype index = 0; index < names.size(); ++index) {
         EXPECT_EQ(ORVCQIFInvestmentTransaction::actionForString(names.at(index)), index + 1) << names.at(index).toStdString();
@@ -347,13 +354,12 @@ TEST_P(QIFSecurityTypeTest, TypeNameReadsAsItsCode)
     EXPECT_EQ(ORVCQIFSecurity::securityTypeForString(QString::fromUtf8(GetParam().text)), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, QIFSecurityTypeTest,
-    ::testing::Values(QIFNameCase{"Stock", 1}, QIFNameCase{"CD", 2}, QIFNameCase{"Bond", 3}, QIFNameCase{"mutual fund", 4},
-                      QIFNameCase{"Emp. Stock Opt.", 5}, QIFNameCase{"Option", 6}, QIFNameCase{"ESPP", 7},
-                      QIFNameCase{"Market Index", 8}, QIFNameCase{"Other", 9}, QIFNameCase{"US Savings Bond", 10},
-                      QIFNameCase{"ETF", 11}, QIFNameCase{"Money Market Fund", 12}, QIFNameCase{"Commodity", 13},
-                      QIFNameCase{"Precious Metal", 14}, QIFNameCase{"Shares", 0}));
+INSTANTIATE_TEST_SUITE_P(Types, QIFSecurityTypeTest,
+                         ::testing::Values(QIFNameCase{"Stock", 1}, QIFNameCase{"CD", 2}, QIFNameCase{"Bond", 3},
+                                           QIFNameCase{"mutual fund", 4}, QIFNameCase{"Emp. Stock Opt.", 5}, QIFNameCase{"Option", 6},
+                                           QIFNameCase{"ESPP", 7}, QIFNameCase{"Market Index", 8}, QIFNameCase{"Other", 9},
+                                           QIFNameCase{"US Savings Bond", 10}, QIFNameCase{"ETF", 11}, QIFNameCase{"Money Market Fund", 12},
+                                           QIFNameCase{"Commodity", 13}, QIFNameCase{"Precious Metal", 14}, QIFNameCase{"Shares", 0}));
 
 // ---- Identifiers ----
 
@@ -404,7 +410,10 @@ struct QIFBadDataCase {
     int line;
 };
 
-void PrintTo(const QIFBadDataCase& entry, std::ostream* out) { *out << entry.name; }
+void PrintTo(const QIFBadDataCase& entry, std::ostream* out)
+{
+    *out << entry.name;
+}
 
 class QIFBadDataTest : public ::testing::TestWithParam<QIFBadDataCase> {};
 

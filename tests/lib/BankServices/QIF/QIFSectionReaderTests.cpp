@@ -22,7 +22,10 @@ struct QIFStatusCase {
     ORVCQIFTransactionStatus status;
 };
 
-void PrintTo(const QIFStatusCase& status, std::ostream* out) { *out << '"' << status.text << '"'; }
+void PrintTo(const QIFStatusCase& status, std::ostream* out)
+{
+    *out << '"' << status.text << '"';
+}
 
 class QIFStatusTest : public ::testing::TestWithParam<QIFStatusCase> {};
 
@@ -34,14 +37,13 @@ TEST_P(QIFStatusTest, StatusLineReadsAsItsStatus)
     EXPECT_EQ(transaction.status(), GetParam().status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, QIFStatusTest,
-                         ::testing::Values(QIFStatusCase{"C", ORVCQIFTransactionStatusCleared}, QIFStatusCase{"c", ORVCQIFTransactionStatusCleared},
-                                           QIFStatusCase{"*", ORVCQIFTransactionStatusCleared},
-                                           QIFStatusCase{"R", ORVCQIFTransactionStatusReconciled},
-                                           QIFStatusCase{"X", ORVCQIFTransactionStatusReconciled},
-                                           QIFStatusCase{"x", ORVCQIFTransactionStatusReconciled},
-                                           QIFStatusCase{"", ORVCQIFTransactionStatusNone}, QIFStatusCase{"?", ORVCQIFTransactionStatusNone},
-                                           QIFStatusCase{"CX", ORVCQIFTransactionStatusNone}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, QIFStatusTest,
+    ::testing::Values(QIFStatusCase{"C", ORVCQIFTransactionStatusCleared}, QIFStatusCase{"c", ORVCQIFTransactionStatusCleared},
+                      QIFStatusCase{"*", ORVCQIFTransactionStatusCleared}, QIFStatusCase{"R", ORVCQIFTransactionStatusReconciled},
+                      QIFStatusCase{"X", ORVCQIFTransactionStatusReconciled}, QIFStatusCase{"x", ORVCQIFTransactionStatusReconciled},
+                      QIFStatusCase{"", ORVCQIFTransactionStatusNone}, QIFStatusCase{"?", ORVCQIFTransactionStatusNone},
+                      QIFStatusCase{"CX", ORVCQIFTransactionStatusNone}));
 
 // One line code in both cases: the field it fills, read back as text.
 struct QIFLineCodeCase {
@@ -51,7 +53,10 @@ struct QIFLineCodeCase {
     const char* expected;
 };
 
-void PrintTo(const QIFLineCodeCase& line, std::ostream* out) { *out << line.code << line.text; }
+void PrintTo(const QIFLineCodeCase& line, std::ostream* out)
+{
+    *out << line.code << line.text;
+}
 
 class QIFLineCodeTest : public ::testing::TestWithParam<QIFLineCodeCase> {};
 
@@ -75,7 +80,8 @@ QString qifSplitText(const ORVCQIFBankTransaction& transaction)
         return QStringLiteral("none");
     QStringList parts;
     for (const auto& item : *transaction.splitItems())
-        parts << item->category().toString() + u'|' + item->memo() + u'|' + (item->amount() ? item->amount()->toString() : QStringLiteral("-"));
+        parts << item->category().toString() + u'|' + item->memo() + u'|'
+                + (item->amount() ? item->amount()->toString() : QStringLiteral("-"));
     return parts.join(u';');
 }
 
@@ -134,7 +140,8 @@ TEST(QIFSectionReaderTest, ReadsASectionFileIntoTransactionsWithUniqueIdentifier
     EXPECT_EQ(shop.type(), ORVCQIFBankTransactionTypeCheck);
     EXPECT_FALSE(shop.splitItems().has_value());
     // A long payee goes into the identifier as its Base64 MD5 digest.
-    EXPECT_EQ(shop.uniqueIdentifier(), QStringLiteral("20210115") + orv::Decimal::fromString(u"-1250").toString() + QStringLiteral("kSs/T9EoJNo8yEkOxG4RhA=="));
+    EXPECT_EQ(shop.uniqueIdentifier(),
+              QStringLiteral("20210115") + orv::Decimal::fromString(u"-1250").toString() + QStringLiteral("kSs/T9EoJNo8yEkOxG4RhA=="));
 
     // 01/15 fixes the month-day-year order for the whole section, so 02/01 is February 1st.
     const ORVCQIFBankTransaction& cafe = *transactions[1];
@@ -182,7 +189,8 @@ TEST(QIFUniqueIdentifierPrefixTest, PrefixesCountInBaseTwentySix)
 TEST(QIFUniqueIdentifierPrefixTest, PayeesOfElevenCharactersOrMoreAreDigested)
 {
     ORVCQIFTransactionUniqueIdentifierGenerator generator;
-    EXPECT_EQ(generator.generateUniqueIdentifierForDate(std::nullopt, std::nullopt, QStringLiteral("Hardware 1")), QStringLiteral("Hardware 1"));
+    EXPECT_EQ(generator.generateUniqueIdentifierForDate(std::nullopt, std::nullopt, QStringLiteral("Hardware 1")),
+              QStringLiteral("Hardware 1"));
     EXPECT_EQ(generator.generateUniqueIdentifierForDate(std::nullopt, std::nullopt, QStringLiteral("Hardware 11")),
               QStringLiteral("VX9Jc3CZuBzqXdqQ91dD2A=="));
 }

@@ -53,8 +53,7 @@ protected:
 
 TEST_F(QuoteSessionTest, AsksForTheSortedCodesAndReadsBothLists)
 {
-    server.answer("GET", QStringLiteral("/quotes/currencies/exchange"),
-                  orvtest::FakeResponse::withStatus(200, R"({"exchange-rates": [
+    server.answer("GET", QStringLiteral("/quotes/currencies/exchange"), orvtest::FakeResponse::withStatus(200, R"({"exchange-rates": [
                       {"from-currency": "EUR", "to-currency": "USD", "rate": 1.2031, "timestamp": "2021-03-01T12:00:00.250Z"},
                       "junk",
                       {"from-currency": "USD", "to-currency": "EUR", "rate": "0.8312"}],
@@ -102,7 +101,8 @@ TEST_F(QuoteSessionTest, FailuresHandOverNoListsAndTheError)
                                            QuoteFailureCase{"empty body", 200, "", orv::NSCocoaErrorDomain, 3840}};
     // The server hands out queued answers in order, one per request.
     for (const QuoteFailureCase& failure : failures)
-        server.answer("GET", QStringLiteral("/quotes/currencies/exchange"), orvtest::FakeResponse::withStatus(failure.status, failure.body));
+        server.answer("GET", QStringLiteral("/quotes/currencies/exchange"),
+                      orvtest::FakeResponse::withStatus(failure.status, failure.body));
     for (const QuoteFailureCase& failure : failures) {
         const QuoteSessionOutcome outcome = retrieve({QStringLiteral("USD")});
         EXPECT_EQ(outcome.calls, 1) << failure.what;

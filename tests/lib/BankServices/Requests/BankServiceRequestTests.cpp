@@ -46,7 +46,8 @@ bool requestIsWellFormed(const QString& message)
 
 QString answer(const QByteArray& code, const QByteArray& description, const QByteArray& result)
 {
-    return QString::fromUtf8("<response><status><code>" + code + "</code>" + (description.isNull() ? QByteArray() : "<description>" + description + "</description>")
+    return QString::fromUtf8("<response><status><code>" + code + "</code>"
+                             + (description.isNull() ? QByteArray() : "<description>" + description + "</description>")
                              + "</status><result>" + result + "</result></response>");
 }
 
@@ -63,16 +64,18 @@ TEST(BankServiceMessageTest, LookupMessages)
 
 TEST(BankServiceMessageTest, AccountMessagesAndCredentials)
 {
-    const ORVCLoginFieldList credentials{requestField("LOGIN", {QStringLiteral("a<b")}), requestField("PHONE", {QStringLiteral("555"), QStringLiteral("1234")}),
-                                         ORVCLoginField::field()};
-    EXPECT_EQ(XMLWithCredentials(credentials),
-              QStringLiteral("<credentials><credential name=\"LOGIN\" type=\"single\"><value id=\"LOGIN0\">a&lt;b</value></credential>"
-                             "<credential name=\"PHONE\" type=\"multi-fixed\"><value id=\"PHONE0\">555</value><value id=\"PHONE1\">1234</value>"
-                             "</credential><credential name=\"\" type=\"single\"></credential></credentials>"));
+    const ORVCLoginFieldList credentials{requestField("LOGIN", {QStringLiteral("a<b")}),
+                                         requestField("PHONE", {QStringLiteral("555"), QStringLiteral("1234")}), ORVCLoginField::field()};
+    EXPECT_EQ(
+        XMLWithCredentials(credentials),
+        QStringLiteral("<credentials><credential name=\"LOGIN\" type=\"single\"><value id=\"LOGIN0\">a&lt;b</value></credential>"
+                       "<credential name=\"PHONE\" type=\"multi-fixed\"><value id=\"PHONE0\">555</value><value id=\"PHONE1\">1234</value>"
+                       "</credential><credential name=\"\" type=\"single\"></credential></credentials>"));
     const QString added = messageForAddContentServiceWithId(77, credentials, false);
     EXPECT_TRUE(added.startsWith(QStringLiteral("<account-request action=\"addItem\"><content-service id=\"77\"/><credentials>")));
     EXPECT_FALSE(added.contains(QStringLiteral("update-shared-credentials")));
-    EXPECT_TRUE(messageForAddContentServiceWithId(77, {}, true).contains(QStringLiteral("<content-service id=\"77\"/><update-shared-credentials/><credentials>")));
+    EXPECT_TRUE(messageForAddContentServiceWithId(77, {}, true)
+                    .contains(QStringLiteral("<content-service id=\"77\"/><update-shared-credentials/><credentials>")));
     EXPECT_EQ(messageForRemoveContentServiceItemsWithIds({}),
               QStringLiteral("<account-request action=\"removeItems\"><content-service-items></content-service-items></account-request>"));
     EXPECT_EQ(messageForVerifyLoginCredentialsForItemWithId(9001),
@@ -93,9 +96,11 @@ TEST(BankServiceMessageTest, NotificationMessages)
                              "<notification id=\"6\"/></notification-request>"));
     const QString balance = messageForAddBalanceChangedNotificationWithThreshold(*request, orv::Decimal::fromString(u"100.50"),
                                                                                  ORVCNotificationComparisonLessThan, 501, 9001);
-    EXPECT_EQ(balance, QStringLiteral("<notification-request action=\"addNotification\" token=\"t&quot;1\"><notification property=\"account-balance\">"
-                                      "<content-service-item-id>9001</content-service-item-id><content-service-account-id>501</content-service-account-id>"
-                                      "<trigger comparison=\"&lt;\"><amount>100.5</amount></trigger></notification></notification-request>"))
+    EXPECT_EQ(
+        balance,
+        QStringLiteral("<notification-request action=\"addNotification\" token=\"t&quot;1\"><notification property=\"account-balance\">"
+                       "<content-service-item-id>9001</content-service-item-id><content-service-account-id>501</content-service-account-id>"
+                       "<trigger comparison=\"&lt;\"><amount>100.5</amount></trigger></notification></notification-request>"))
         << balance.toStdString();
     EXPECT_TRUE(messageForAddCheckPostedNotificationWithCheckNumbers(*request, {101, 102}, 1, 2)
                     .contains(QStringLiteral("<checks><check-number>101</check-number><check-number>102</check-number></checks>")));
@@ -142,8 +147,9 @@ TEST(BankServiceMessageTest, RefreshStatusesAndChallengeAnswers)
     ORVCMfaQAForm questions;
     questions.data().insert(QStringLiteral("qaFields"), QVariantList{orv::variantFromObject(field)});
     const QString answered = messageForSubmitMfaResponse(questions, 1);
-    EXPECT_TRUE(answered.contains(QStringLiteral("<qa-response><question>Pet?</question><question-field-type></question-field-type>"
-                                                 "<answer>Rex &amp; Co</answer><answer-field-type></answer-field-type><metadata>Q&amp;1</metadata></qa-response>")))
+    EXPECT_TRUE(answered.contains(
+        QStringLiteral("<qa-response><question>Pet?</question><question-field-type></question-field-type>"
+                       "<answer>Rex &amp; Co</answer><answer-field-type></answer-field-type><metadata>Q&amp;1</metadata></qa-response>")))
         << answered.toStdString();
 }
 
@@ -182,7 +188,8 @@ TEST_F(BankServiceRequestTest, StatusCodesBecomeErrors)
 {
     serve(QStringLiteral("/api/list"), answer("0", {}, {}));
     orv::Error error = orv::Error::make(QStringLiteral("stale"), 1, QStringLiteral("stale"));
-    EXPECT_FALSE(performBankServiceRequestWithURL(*request, contentLookupRequestURL(*request), messageForRetrieveCategories(), &error).isValid());
+    EXPECT_FALSE(
+        performBankServiceRequestWithURL(*request, contentLookupRequestURL(*request), messageForRetrieveCategories(), &error).isValid());
     EXPECT_FALSE(error) << "an empty result is no error, and the slot is cleared";
 
     struct StatusCase {
@@ -190,9 +197,10 @@ TEST_F(BankServiceRequestTest, StatusCodesBecomeErrors)
         QByteArray description;
         QString text;
     };
-    for (const StatusCase& status : {StatusCase{"7", "gone", QStringLiteral("This financial institution is no longer supported by Direct Access.")},
-                                     StatusCase{"12", "busy", QStringLiteral("An unexpected error occurred while accessing Direct Access (busy)")},
-                                     StatusCase{"12", QByteArray(), QStringLiteral("An unexpected error occurred while accessing Direct Access (12)")}}) {
+    for (const StatusCase& status :
+         {StatusCase{"7", "gone", QStringLiteral("This financial institution is no longer supported by Direct Access.")},
+          StatusCase{"12", "busy", QStringLiteral("An unexpected error occurred while accessing Direct Access (busy)")},
+          StatusCase{"12", QByteArray(), QStringLiteral("An unexpected error occurred while accessing Direct Access (12)")}}) {
         serve(QStringLiteral("/api/list"), answer(status.code, status.description, "<transaction-categories/>"));
         EXPECT_FALSE(retrieveCategories(*request, &error).has_value());
         EXPECT_EQ(error.domain(), ORVCBankServiceErrorDomain);
@@ -211,8 +219,9 @@ TEST_F(BankServiceRequestTest, StatusCodesBecomeErrors)
 TEST_F(BankServiceRequestTest, PayloadsComeBackAsObjects)
 {
     serve(QStringLiteral("/api/list"),
-          answer("0", {}, "<transaction-categories><transaction-category><category-name>Food</category-name></transaction-category>"
-                          "<transaction-category><category-name>Rent</category-name></transaction-category></transaction-categories>"));
+          answer("0", {},
+                 "<transaction-categories><transaction-category><category-name>Food</category-name></transaction-category>"
+                 "<transaction-category><category-name>Rent</category-name></transaction-category></transaction-categories>"));
     const auto categories = retrieveCategories(*request, orvtest::callError());
     ASSERT_TRUE(categories.has_value()) << orvtest::callErrorText();
     ASSERT_EQ(categories->size(), 2);
@@ -220,8 +229,11 @@ TEST_F(BankServiceRequestTest, PayloadsComeBackAsObjects)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->data().value(QStringLiteral("categoryName")).toString(), QStringLiteral("Food"));
 
-    serve(QStringLiteral("/api/account"), answer("0", {}, "<refresh-info><status-code>1</status-code><content-service-item-id>9002</content-service-item-id></refresh-info>"));
-    const QVariant added = addContentServiceWithId(*request, 77, {requestField("LOGIN", {QStringLiteral("jane")})}, false, orvtest::callError());
+    serve(QStringLiteral("/api/account"),
+          answer("0", {},
+                 "<refresh-info><status-code>1</status-code><content-service-item-id>9002</content-service-item-id></refresh-info>"));
+    const QVariant added =
+        addContentServiceWithId(*request, 77, {requestField("LOGIN", {QStringLiteral("jane")})}, false, orvtest::callError());
     const auto info = std::dynamic_pointer_cast<ORVCContentServiceRefreshInfo>(orv::objectFromVariant(added));
     ASSERT_TRUE(info) << orvtest::callErrorText();
     EXPECT_EQ(info->contentServiceItemId(), 9002);
@@ -234,8 +246,9 @@ TEST_F(BankServiceRequestTest, PayloadsComeBackAsObjects)
     EXPECT_EQ(error.code(), 3);
 
     serve(QStringLiteral("/api/notification"),
-          answer("0", {}, "<notifications><notification><identifier>5</identifier><comparison>&lt;=</comparison><checks><check>101</check>"
-                          "<check>102</check></checks></notification></notifications>"));
+          answer("0", {},
+                 "<notifications><notification><identifier>5</identifier><comparison>&lt;=</comparison><checks><check>101</check>"
+                 "<check>102</check></checks></notification></notifications>"));
     const auto notifications = fetchNotifications(*request, orvtest::callError());
     ASSERT_TRUE(notifications && notifications->size() == 1) << orvtest::callErrorText();
     const auto notification = std::dynamic_pointer_cast<ORVCContentServiceNotification>(orv::objectFromVariant(notifications->first()));
@@ -259,7 +272,8 @@ TEST_F(BankServiceRequestTest, NotificationSendersCarryTheTokenAndAnswerTheirPay
     ASSERT_TRUE(paycheck) << orvtest::callErrorText();
     EXPECT_EQ(paycheck->identifier(), 43);
     ASSERT_EQ(server.requests().size(), 2);
-    EXPECT_TRUE(server.requests().at(1).body.contains("token=\"subscriber-1\"><notification target=\"credit-transaction\" property=\"category\">"));
+    EXPECT_TRUE(
+        server.requests().at(1).body.contains("token=\"subscriber-1\"><notification target=\"credit-transaction\" property=\"category\">"));
 
     serve(QStringLiteral("/api/notification"), answer("14", "no such account", {}));
     orv::Error error;
@@ -296,7 +310,8 @@ TEST_F(BankServiceRequestTest, ContainerLookupWritesTheRawAnswer)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString destination = folder.filePath(QStringLiteral("services.xml"));
-    const QString body = answer("0", {}, "<content-services><content-service><identifier>1</identifier></content-service></content-services>");
+    const QString body =
+        answer("0", {}, "<content-services><content-service><identifier>1</identifier></content-service></content-services>");
     serve(QStringLiteral("/api/list"), body);
     EXPECT_TRUE(retrieveContentServicesWithContainerTypes(*request, {ORVCBankContainerType}, destination, orvtest::callError()))
         << orvtest::callErrorText();

@@ -91,8 +91,10 @@ TEST_F(RefreshRequestTest, ChallengeWithMessageOrErrorCodeComesBackAsItIs)
 TEST_F(RefreshRequestTest, RefreshStatusDecidesWhenTheChallengeHasNoNews)
 {
     serve("getMFAResponse", refreshAnswer("0", kRefreshChallenge));
-    serve("getRefreshInfo", refreshAnswer("0", "<refresh-infos><refresh-info><status-code>0</status-code>"
-                                               "<content-service-item-id>9001</content-service-item-id></refresh-info></refresh-infos>"));
+    serve("getRefreshInfo",
+          refreshAnswer("0",
+                        "<refresh-infos><refresh-info><status-code>0</status-code>"
+                        "<content-service-item-id>9001</content-service-item-id></refresh-info></refresh-infos>"));
     const auto waiting = retrieveMfaRequestForItem(*request, 9001, orvtest::callError());
     ASSERT_TRUE(waiting) << orvtest::callErrorText();
     EXPECT_TRUE(waiting->mfaForm() && waiting->mfaForm()->tokenForm()) << "the challenge itself comes back";
@@ -100,10 +102,12 @@ TEST_F(RefreshRequestTest, RefreshStatusDecidesWhenTheChallengeHasNoNews)
     EXPECT_TRUE(server.requests().at(1).body.contains(messageForRetrieveRefreshInfoForItems({9001}).toUtf8()));
 
     // The item's entry is found among others; its status is the error, in the bank-service domain.
-    serve("getRefreshInfo", refreshAnswer("0", "<refresh-infos><refresh-info><status-code>0</status-code>"
-                                               "<content-service-item-id>77</content-service-item-id></refresh-info>"
-                                               "<refresh-info><status-code>402</status-code>"
-                                               "<content-service-item-id>9001</content-service-item-id></refresh-info></refresh-infos>"));
+    serve("getRefreshInfo",
+          refreshAnswer("0",
+                        "<refresh-infos><refresh-info><status-code>0</status-code>"
+                        "<content-service-item-id>77</content-service-item-id></refresh-info>"
+                        "<refresh-info><status-code>402</status-code>"
+                        "<content-service-item-id>9001</content-service-item-id></refresh-info></refresh-infos>"));
     orv::Error error;
     EXPECT_FALSE(retrieveMfaRequestForItem(*request, 9001, &error));
     EXPECT_EQ(error.domain(), ORVCBankServiceErrorDomain);

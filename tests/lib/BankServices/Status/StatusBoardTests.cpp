@@ -82,8 +82,8 @@ TEST_F(StatusBoardTest, BoardTakesTheMonitorsValues)
 
 TEST_F(StatusBoardTest, OtherDomainsAreNeverRelevant)
 {
-    EXPECT_EQ(relevantFor({boardMessage(QStringLiteral("mine")), boardMessage(QStringLiteral("theirs"), ORVCStatusMessageTypeOneShot,
-                                                                               QStringLiteral("com.example.other"))}),
+    EXPECT_EQ(relevantFor({boardMessage(QStringLiteral("mine")),
+                           boardMessage(QStringLiteral("theirs"), ORVCStatusMessageTypeOneShot, QStringLiteral("com.example.other"))}),
               QStringList{QStringLiteral("mine")});
 }
 
@@ -109,7 +109,10 @@ struct BoardBitsCase {
     bool relevant;
 };
 
-void PrintTo(const BoardBitsCase& bits, std::ostream* out) { *out << bits.messageBits << " on " << bits.boardBits; }
+void PrintTo(const BoardBitsCase& bits, std::ostream* out)
+{
+    *out << bits.messageBits << " on " << bits.boardBits;
+}
 
 class StatusBoardServiceTest : public StatusBoardTest, public ::testing::WithParamInterface<BoardBitsCase> {};
 

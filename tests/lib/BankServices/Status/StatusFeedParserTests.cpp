@@ -48,9 +48,10 @@ TEST(StatusFeedParserTest, FixtureFeedGivesValidMessagesWithTheirTriggers)
     QStringList globalIds;
     for (const ORVCStatusMessageRef& message : messages)
         globalIds.append(message->globalIdentifier());
-    EXPECT_EQ(globalIds, (QStringList{kFeedDomain + QStringLiteral(":outage"), kFeedDomain + QStringLiteral(":update"),
-                                      kFeedDomain + QStringLiteral(":m1"), kFeedDomain + QStringLiteral(":m2"),
-                                      kFeedDomain + QStringLiteral(":m3"), kDefaultDomain + QStringLiteral(":outage")}));
+    EXPECT_EQ(globalIds,
+              (QStringList{kFeedDomain + QStringLiteral(":outage"), kFeedDomain + QStringLiteral(":update"),
+                           kFeedDomain + QStringLiteral(":m1"), kFeedDomain + QStringLiteral(":m2"), kFeedDomain + QStringLiteral(":m3"),
+                           kDefaultDomain + QStringLiteral(":outage")}));
 
     const ORVCStatusMessageRef outage = feedMessage(messages, kFeedDomain, QStringLiteral("outage"));
     ASSERT_TRUE(outage);
@@ -108,14 +109,17 @@ struct FeedVersionCase {
     bool accepted;
 };
 
-void PrintTo(const FeedVersionCase& version, std::ostream* out) { *out << '"' << version.version << '"'; }
+void PrintTo(const FeedVersionCase& version, std::ostream* out)
+{
+    *out << '"' << version.version << '"';
+}
 
 class StatusFeedVersionTest : public ::testing::TestWithParam<FeedVersionCase> {};
 
 TEST_P(StatusFeedVersionTest, OnlyVersionOneWithAPointIsRead)
 {
     const QByteArray xml = QByteArray("<feed version=\"") + GetParam().version
-                           + "\"><product><entry id=\"a\" type=\"one-shot\"><title>t</title><content href=\"http://x/\"/></entry></product></feed>";
+        + "\"><product><entry id=\"a\" type=\"one-shot\"><title>t</title><content href=\"http://x/\"/></entry></product></feed>";
     ORVCStatusXMLParser parser;
     orv::Error error;
     EXPECT_EQ(parseFeedText(parser, xml, &error), GetParam().accepted) << GetParam().version;

@@ -22,7 +22,7 @@ QByteArray monitorFeed(const QByteArray& entries)
 QByteArray monitorEntry(const char* identifier, const QByteArray& triggers = {})
 {
     return QByteArray("<entry id=\"") + identifier + "\" type=\"one-shot\"><title>t</title><content href=\"https://status.example.com/"
-           + identifier + "\"/>" + (triggers.isEmpty() ? QByteArray() : "<triggers>" + triggers + "</triggers>") + "</entry>";
+        + identifier + "\"/>" + (triggers.isEmpty() ? QByteArray() : "<triggers>" + triggers + "</triggers>") + "</entry>";
 }
 
 // What the fake status server answers; changed by the test between checks.
@@ -66,7 +66,8 @@ protected:
 
     std::shared_ptr<ORVCStatusMonitor> makeMonitor(orv::UserDefaults* store)
     {
-        auto made = std::make_shared<ORVCStatusMonitor>(kMonitorDomain, NSOperatingSystemVersion{1, 0, 0}, NSOperatingSystemVersion{10, 15, 0});
+        auto made =
+            std::make_shared<ORVCStatusMonitor>(kMonitorDomain, NSOperatingSystemVersion{1, 0, 0}, NSOperatingSystemVersion{10, 15, 0});
         made->setUserDefaults(store);
         made->setStatusFeedURL(server.url(kFeedPath));
         made->setClock([this] { return orv::Date(clockSeconds.load()); });

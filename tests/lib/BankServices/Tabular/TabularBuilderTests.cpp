@@ -32,7 +32,10 @@ struct TabularRoleCase {
     const char16_t* expected; // the amount's text
 };
 
-void PrintTo(const TabularRoleCase& role, std::ostream* out) { *out << role.cells.join(u',').toStdString(); }
+void PrintTo(const TabularRoleCase& role, std::ostream* out)
+{
+    *out << role.cells.join(u',').toStdString();
+}
 
 class TabularRoleTest : public ::testing::TestWithParam<TabularRoleCase> {};
 
@@ -46,22 +49,24 @@ TEST_P(TabularRoleTest, AmountRolesGiveTheirSign)
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, TabularRoleTest,
-    ::testing::Values(TabularRoleCase{{QStringLiteral("25.00")}, {ORVCTabularColumnWithdrawal}, u"-25.00"},
-                      TabularRoleCase{{QStringLiteral("-25.00")}, {ORVCTabularColumnWithdrawal}, u"-25.00"},
-                      TabularRoleCase{{QStringLiteral("-25.00")}, {ORVCTabularColumnDeposit}, u"25.00"},
-                      TabularRoleCase{{QStringLiteral("25.00")}, {ORVCTabularColumnDeposit}, u"25.00"},
-                      TabularRoleCase{{QStringLiteral("-7")}, {ORVCTabularColumnAmountByFlippingValue}, u"7"},
-                      TabularRoleCase{{QStringLiteral("7")}, {ORVCTabularColumnAmountByFlippingValue}, u"-7"},
-                      TabularRoleCase{{QStringLiteral("-3.10")}, {ORVCTabularColumnAmount}, u"-3.10"},
-                      TabularRoleCase{{QStringLiteral(""), QStringLiteral("10")}, {ORVCTabularColumnWithdrawal, ORVCTabularColumnDeposit}, u"10"},
-                      TabularRoleCase{{QStringLiteral("5"), QStringLiteral("10")}, {ORVCTabularColumnWithdrawal, ORVCTabularColumnDeposit}, u"-5"},
-                      TabularRoleCase{{QStringLiteral("abc")}, {ORVCTabularColumnAmount}, u"0"}));
+    ::testing::Values(
+        TabularRoleCase{{QStringLiteral("25.00")}, {ORVCTabularColumnWithdrawal}, u"-25.00"},
+        TabularRoleCase{{QStringLiteral("-25.00")}, {ORVCTabularColumnWithdrawal}, u"-25.00"},
+        TabularRoleCase{{QStringLiteral("-25.00")}, {ORVCTabularColumnDeposit}, u"25.00"},
+        TabularRoleCase{{QStringLiteral("25.00")}, {ORVCTabularColumnDeposit}, u"25.00"},
+        TabularRoleCase{{QStringLiteral("-7")}, {ORVCTabularColumnAmountByFlippingValue}, u"7"},
+        TabularRoleCase{{QStringLiteral("7")}, {ORVCTabularColumnAmountByFlippingValue}, u"-7"},
+        TabularRoleCase{{QStringLiteral("-3.10")}, {ORVCTabularColumnAmount}, u"-3.10"},
+        TabularRoleCase{{QStringLiteral(""), QStringLiteral("10")}, {ORVCTabularColumnWithdrawal, ORVCTabularColumnDeposit}, u"10"},
+        TabularRoleCase{{QStringLiteral("5"), QStringLiteral("10")}, {ORVCTabularColumnWithdrawal, ORVCTabularColumnDeposit}, u"-5"},
+        TabularRoleCase{{QStringLiteral("abc")}, {ORVCTabularColumnAmount}, u"0"}));
 
 TEST(TabularBuilderTest, TextRolesAndCellsWithoutRole)
 {
-    const auto built = buildTabular({{QStringLiteral("Food"), QStringLiteral("lunch"), QStringLiteral("101"), QStringLiteral("ignored"),
-                                      QStringLiteral("beyond the codes")}},
-                                    {ORVCTabularColumnCategory, ORVCTabularColumnNote, ORVCTabularColumnNumber, ORVCTabularColumnDontImport});
+    const auto built =
+        buildTabular({{QStringLiteral("Food"), QStringLiteral("lunch"), QStringLiteral("101"), QStringLiteral("ignored"),
+                       QStringLiteral("beyond the codes")}},
+                     {ORVCTabularColumnCategory, ORVCTabularColumnNote, ORVCTabularColumnNumber, ORVCTabularColumnDontImport});
     ASSERT_EQ(built.size(), 1);
     EXPECT_EQ(built[0].categoryName(), QStringLiteral("Food"));
     EXPECT_EQ(built[0].memo(), QStringLiteral("lunch"));
@@ -92,8 +97,8 @@ TEST(TabularBuilderTest, SourceIdsAreUniqueAndDescribePayeeAndMemo)
 
 TEST(TabularBuilderTest, CancelledBeforeTheFirstRowBuildsNothing)
 {
-    auto operation = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(
-        ORVCTabularRows{{QStringLiteral("1")}}, QList<int>{ORVCTabularColumnAmount}, 2, nullptr);
+    auto operation = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(ORVCTabularRows{{QStringLiteral("1")}},
+                                                                                 QList<int>{ORVCTabularColumnAmount}, 2, nullptr);
     operation->cancel();
     operation->start();
     EXPECT_TRUE(operation->transactions().isEmpty());
@@ -107,8 +112,8 @@ TEST(TabularDocumentTest, DateStringsAreTheDateColumnsRowByRow)
     document.setRows({{QStringLiteral("1/2/20"), QStringLiteral("x"), QStringLiteral("3/4/20")},
                       {QStringLiteral("5/6/20"), QStringLiteral("y"), QStringLiteral("7/8/20")}});
     document.setColumnCodes({ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnDate});
-    EXPECT_EQ(document.dateStrings(), (QStringList{QStringLiteral("1/2/20"), QStringLiteral("3/4/20"), QStringLiteral("5/6/20"),
-                                                   QStringLiteral("7/8/20")}));
+    EXPECT_EQ(document.dateStrings(),
+              (QStringList{QStringLiteral("1/2/20"), QStringLiteral("3/4/20"), QStringLiteral("5/6/20"), QStringLiteral("7/8/20")}));
     EXPECT_EQ(document.uniqueIDGenerator(), document.uniqueIDGenerator());
 }
 

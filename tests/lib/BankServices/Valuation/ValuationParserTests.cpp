@@ -67,8 +67,9 @@ TEST(ValuationParserTest, LaterResultWinsWhicheverComesFirstAndTiesKeepTheFirst)
 TEST(ValuationParserTest, StatusCodeAndMessage)
 {
     ORVCZillowXMLParser failed;
-    ASSERT_TRUE(failed.parseData(valuationAnswer({}, "<message><text>Error: no exact match found for input address</text><code>508</code></message>"),
-                                 orvtest::callError()))
+    ASSERT_TRUE(failed.parseData(
+        valuationAnswer({}, "<message><text>Error: no exact match found for input address</text><code>508</code></message>"),
+        orvtest::callError()))
         << orvtest::callErrorText();
     EXPECT_EQ(failed.errorCode(), 508);
     EXPECT_EQ(failed.message(), QStringLiteral("Error: no exact match found for input address"));

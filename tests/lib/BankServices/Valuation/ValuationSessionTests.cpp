@@ -96,15 +96,15 @@ TEST_F(ValuationSessionTest, FailuresOfTransportReaderAndService)
     };
     const QString general = QStringLiteral("An error occurred retrieving an estimate for this property");
     const QList<ValuationFailureCase> failures{
-             ValuationFailureCase{"not found", 404, "<message><code>0</code></message>", orv::NSURLErrorDomain, -1011, {}},
-             ValuationFailureCase{"service code with text", 200,
-                                  "<searchresults><message><text>Error: no exact match found</text><code>508</code></message>"
-                                  "<response><results><result><zpid>1</zpid></result></results></response></searchresults>",
-                                  ORVCZillowServiceErrorDomain, 508, QStringLiteral("Error: no exact match found")},
-             ValuationFailureCase{"service code without text", 200, "<searchresults><message><code>3</code></message></searchresults>",
-                                  ORVCZillowServiceErrorDomain, 3, general},
-             ValuationFailureCase{"malformed answer", 200, "<searchresults><message>", NSXMLParserErrorDomain, -1, {}},
-         };
+        ValuationFailureCase{"not found", 404, "<message><code>0</code></message>", orv::NSURLErrorDomain, -1011, {}},
+        ValuationFailureCase{"service code with text", 200,
+                             "<searchresults><message><text>Error: no exact match found</text><code>508</code></message>"
+                             "<response><results><result><zpid>1</zpid></result></results></response></searchresults>",
+                             ORVCZillowServiceErrorDomain, 508, QStringLiteral("Error: no exact match found")},
+        ValuationFailureCase{"service code without text", 200, "<searchresults><message><code>3</code></message></searchresults>",
+                             ORVCZillowServiceErrorDomain, 3, general},
+        ValuationFailureCase{"malformed answer", 200, "<searchresults><message>", NSXMLParserErrorDomain, -1, {}},
+    };
     // The server hands out queued answers in order, one per request.
     for (const ValuationFailureCase& failure : failures)
         server.answer("GET", QStringLiteral("/bank/property"), orvtest::FakeResponse::withStatus(failure.status, failure.body));

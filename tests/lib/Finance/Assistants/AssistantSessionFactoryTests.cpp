@@ -76,12 +76,10 @@ TEST(AssistantSessionFactoryTest, AskingTheBaseFirstMakesAnEmptyBaseInstanceOnce
 TEST(AssistantSessionFactoryTest, AMakerRegisteredTwiceKeepsTheSecond)
 {
     ORVSAssistantSessionFactory factory;
-    factory.setTarget<SetupSession, QString>("makeSetupSession", [](QString name) {
-        return std::make_shared<SetupSession>(SetupSession{"first " + name});
-    });
-    factory.setTarget<SetupSession, QString>("makeSetupSession", [](QString name) {
-        return std::make_shared<SetupSession>(SetupSession{"second " + name});
-    });
+    factory.setTarget<SetupSession, QString>("makeSetupSession",
+                                             [](QString name) { return std::make_shared<SetupSession>(SetupSession{"first " + name}); });
+    factory.setTarget<SetupSession, QString>("makeSetupSession",
+                                             [](QString name) { return std::make_shared<SetupSession>(SetupSession{"second " + name}); });
     EXPECT_EQ(factory.makerNames(), QStringList{"makeSetupSession"});
     const auto session = factory.makeSession<SetupSession, QString>("makeSetupSession", "Bank");
     ASSERT_TRUE(session);

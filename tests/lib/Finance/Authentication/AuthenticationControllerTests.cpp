@@ -210,10 +210,9 @@ TEST_F(AuthenticationControllerTest, WithoutStoredCredentialsTheDelegateSignsIn)
 TEST_F(AuthenticationControllerTest, ADelegateRepeatingAWrongPasswordIsAskedEachTimeUntilItCancels)
 {
     server.answer("POST", "/account/sessions", signInAnswer(2));
-    const auto delegate = std::make_shared<ScriptedDelegate>(
-        QList<QPair<QString, QString>>{{"jo", "wrong"}, {"jo", "wrong"}, {"jo", "wrong"}});
-    const TokenResult result =
-        await([&](auto completion) { controller->fetchTokenForUser("jo", "wrong", delegate, completion); });
+    const auto delegate =
+        std::make_shared<ScriptedDelegate>(QList<QPair<QString, QString>>{{"jo", "wrong"}, {"jo", "wrong"}, {"jo", "wrong"}});
+    const TokenResult result = await([&](auto completion) { controller->fetchTokenForUser("jo", "wrong", delegate, completion); });
     ASSERT_TRUE(result.arrived);
     EXPECT_FALSE(result.token);
     EXPECT_TRUE(result.error.is(orv::NSCocoaErrorDomain, orv::NSUserCancelledError)) << result.error.debugDescription().toStdString();

@@ -94,7 +94,8 @@ protected:
     QString folder() const
     {
         return QDir(root.filePath("caches"))
-            .filePath(ORVSBankServicesController::catalogDirectoryNameForURL(QUrl(defaults->stringForKey(ORVSBankServicesCatalogURLEndpointDefault))));
+            .filePath(ORVSBankServicesController::catalogDirectoryNameForURL(
+                QUrl(defaults->stringForKey(ORVSBankServicesCatalogURLEndpointDefault))));
     }
     QString fileInFolder(const QString& name) const { return QDir(folder()).filePath(name); }
     QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
@@ -140,17 +141,36 @@ TEST_F(BankServicesControllerTest, StartUpKeepsTheNewestCatalogueOrInstallsTheRe
         {"empty folder, resource", {}, true, {"catalog.sqlite"}, {"Resource Site"}, true},
         {"empty folder, no resource", {}, false, {}, {}, false},
         {"newer download beside the catalogue",
-         {{"catalog.sqlite", "Old Site", 100}, {"catalog-1.sqlite", "New Site", 0}}, true, {"catalog.sqlite"}, {"New Site"}, false},
+         {{"catalog.sqlite", "Old Site", 100}, {"catalog-1.sqlite", "New Site", 0}},
+         true,
+         {"catalog.sqlite"},
+         {"New Site"},
+         false},
         {"older download beside the catalogue",
-         {{"catalog.sqlite", "New Site", 0}, {"catalog-1.sqlite", "Old Site", 100}}, true, {"catalog.sqlite"}, {"New Site"}, false},
+         {{"catalog.sqlite", "New Site", 0}, {"catalog-1.sqlite", "Old Site", 100}},
+         true,
+         {"catalog.sqlite"},
+         {"New Site"},
+         false},
         {"three files, the middle one newest",
          {{"catalog.sqlite", "Old Site", 200}, {"catalog-1.sqlite", "New Site", 0}, {"catalog-2.sqlite", "Older Site", 300}},
-         false, {"catalog.sqlite"}, {"New Site"}, false},
-        {"empty leftover of a download", {{"catalog.sqlite", "Old Site", 100}, {"catalog-2.sqlite", "", 0}}, true,
-         {"catalog.sqlite"}, {"Old Site"}, false},
+         false,
+         {"catalog.sqlite"},
+         {"New Site"},
+         false},
+        {"empty leftover of a download",
+         {{"catalog.sqlite", "Old Site", 100}, {"catalog-2.sqlite", "", 0}},
+         true,
+         {"catalog.sqlite"},
+         {"Old Site"},
+         false},
         {"only an empty file", {{"catalog.sqlite", "", 0}}, true, {"catalog.sqlite"}, {"Resource Site"}, true},
-        {"other files stay", {{"catalog-3.sqlite", "New Site", 0}, {"notes.txt", "", 0}}, false,
-         {"catalog.sqlite", "notes.txt"}, {"New Site"}, false},
+        {"other files stay",
+         {{"catalog-3.sqlite", "New Site", 0}, {"notes.txt", "", 0}},
+         false,
+         {"catalog.sqlite", "notes.txt"},
+         {"New Site"},
+         false},
     };
     for (const Case& c : cases) {
         QDir(folder()).removeRecursively();

@@ -181,16 +181,14 @@ class KeyStoreClearPasswordMoveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QVariantMap old{{"passwords",
-                               QVariantMap{{ORVSAuthenticationServiceName,
-                                            QVariantList{QVariantMap{{"user", "anna"},
-                                                                     {"context", ORVFEncryptedStoreNoContext},
-                                                                     {"password", "clear-account-pw"}}}},
-                                           {bankServer.toString(),
-                                            QVariantList{QVariantMap{{"user", "ursula"},
-                                                                     {"context", QByteArray("account-1")},
-                                                                     {"password", "clear-ofx-pw"}}}}}},
-                              {"version", 2}};
+        const QVariantMap old{
+            {"passwords",
+             QVariantMap{
+                 {ORVSAuthenticationServiceName,
+                  QVariantList{QVariantMap{{"user", "anna"}, {"context", ORVFEncryptedStoreNoContext}, {"password", "clear-account-pw"}}}},
+                 {bankServer.toString(),
+                  QVariantList{QVariantMap{{"user", "ursula"}, {"context", QByteArray("account-1")}, {"password", "clear-ofx-pw"}}}}}},
+            {"version", 2}};
         ASSERT_TRUE(ORVFEncryptedStore::writeEncryptedPropertyList(old, keys.url(), ORVFEncryptedStore::documentPassword()));
         ASSERT_TRUE(keys.plainTextOfFile().contains("clear-ofx-pw"));
     }

@@ -206,13 +206,11 @@ TEST_F(OFXCredentialProviderTest, AnAnswerRacingCancelIsDeliveredExactlyOnce)
         const ORVSOFXAuthChallengeResolving::Completion answer = delegate->pending;
         std::atomic<bool> go{false};
         std::thread answering([&] {
-            while (!go.load()) {
-            }
+            while (!go.load()) {}
             answer(0, std::make_shared<ORVCOFXUserCredentials>("racer", "pw"));
         });
         std::thread cancelling([&] {
-            while (!go.load()) {
-            }
+            while (!go.load()) {}
             provider->cancel();
         });
         go = true;

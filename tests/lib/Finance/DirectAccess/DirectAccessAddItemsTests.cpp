@@ -33,8 +33,9 @@ protected:
         made.entry.identifier = identifier;
         made.entry.siteId = site;
         made.entry.name = QStringLiteral("Service %1").arg(identifier);
-        made.script.itemAccounts = {"<bank-account><identifier>" + QByteArray::number(identifier * 10) + "</identifier><account-name>Checking "
-                              + QByteArray::number(identifier) + "</account-name></bank-account>"};
+        made.script.itemAccounts = {"<bank-account><identifier>" + QByteArray::number(identifier * 10)
+                                    + "</identifier><account-name>Checking " + QByteArray::number(identifier)
+                                    + "</account-name></bank-account>"};
         return made;
     }
 

@@ -331,10 +331,11 @@ TEST_F(DirectAccessImportOperationTest, AFailedCommitAnswersNoneAndKeepsTheEarli
         if (!importer)
             return;
         ORVCAccountingContext* const work = importer->accountingContext().get();
-        (void)work->managedObjectContext()->addObserver(orv::NSManagedObjectContextWillSaveNotification, [work](const orv::ContextNotification&) {
-            if (const auto dollar = work->currencyForCurrencyCode(QStringLiteral("USD"), false))
-                work->managedObjectContext()->deleteObject(dollar);
-        });
+        (void)work->managedObjectContext()->addObserver(
+            orv::NSManagedObjectContextWillSaveNotification, [work](const orv::ContextNotification&) {
+                if (const auto dollar = work->currencyForCurrencyCode(QStringLiteral("USD"), false))
+                    work->managedObjectContext()->deleteObject(dollar);
+            });
     });
     orvtest::DirectAccessFixture::run(operation);
     orv::Error error;

@@ -52,8 +52,8 @@ protected:
         endpoint.org = QStringLiteral("FAKEBANK");
         endpoint.fid = QStringLiteral("1234");
         endpoint.version = QStringLiteral("102");
-        endpoint.preferredServiceClient = ORVCOFXServiceRequestClient::serviceRequestClientWithName(QStringLiteral("Quick Client"),
-                                                                                                   QStringLiteral("QWIN"), QStringLiteral("2500"));
+        endpoint.preferredServiceClient = ORVCOFXServiceRequestClient::serviceRequestClientWithName(
+            QStringLiteral("Quick Client"), QStringLiteral("QWIN"), QStringLiteral("2500"));
         QFile listing(QDir(orvtest::sharedTestDataDir()).filePath(QStringLiteral("ofx/account_listing_aggregation.ofx")));
         ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
         accountList = listing.readAll();
@@ -64,12 +64,14 @@ protected:
     // The bank answers each request with the handler, counting requests and their APPIDs.
     void bankAnswers(std::function<FakeResponse(const FakeRequest&, int)> handler)
     {
-        bank.answer("POST", QStringLiteral("/ofx"), [this, handler](const FakeRequest& request) { return handler(request, ++bankRequests); });
+        bank.answer("POST", QStringLiteral("/ofx"),
+                    [this, handler](const FakeRequest& request) { return handler(request, ++bankRequests); });
     }
 
     std::shared_ptr<ORVSOFXAccountInfoOperation> discovery()
     {
-        auto operation = std::make_shared<ORVSOFXAccountInfoOperation>(ORVCOFXUserCredentials(QStringLiteral("jdoe"), QStringLiteral("secret")), endpoint);
+        auto operation = std::make_shared<ORVSOFXAccountInfoOperation>(
+            ORVCOFXUserCredentials(QStringLiteral("jdoe"), QStringLiteral("secret")), endpoint);
         operation->setUserDefaults(defaults.get());
         return operation;
     }
@@ -170,10 +172,9 @@ TEST_F(OFXAccountInfoTest, ABankProbeUsesThePreferredIdentityBothTimesAndAnswers
             return FakeResponse::withStatus(500, "<html>busy</html>").header("Content-Type", "text/html");
         return ofxAnswer(FakeOfxServer::bankStatementAnswer());
     });
-    const auto operation = ORVSOFXAccountInfoOperation::makeBankAccountProbe(QStringLiteral("000123456789"), 2, QStringLiteral("021000021"),
-                                                                             QString(), QString(),
-                                                                             ORVCOFXUserCredentials(QStringLiteral("jdoe"), QStringLiteral("secret")),
-                                                                             endpoint);
+    const auto operation = ORVSOFXAccountInfoOperation::makeBankAccountProbe(
+        QStringLiteral("000123456789"), 2, QStringLiteral("021000021"), QString(), QString(),
+        ORVCOFXUserCredentials(QStringLiteral("jdoe"), QStringLiteral("secret")), endpoint);
     operation->setUserDefaults(defaults.get());
     doc.run(operation);
     orv::Error error;
@@ -251,8 +252,8 @@ TEST(OFXAccountInfoReportTest, ValuesAreEscapedInTheReport)
     ORVSOFXConnectionInfo endpoint;
     endpoint.url = QUrl(QStringLiteral("https://bank.example/ofx?a=1&b=2"));
     endpoint.connectionId = QStringLiteral("c<1>");
-    const auto client = ORVCOFXServiceRequestClient::serviceRequestClientWithName(QStringLiteral("A & B"), QStringLiteral("AB<C"),
-                                                                                 QStringLiteral("0100"));
+    const auto client =
+        ORVCOFXServiceRequestClient::serviceRequestClientWithName(QStringLiteral("A & B"), QStringLiteral("AB<C"), QStringLiteral("0100"));
     EXPECT_EQ(ORVSOFXAccountInfoOperation::clientIdentityReport(endpoint, client, orv::Error(QStringLiteral("D&D"), -7)),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><client-request>"
                          "<end-point-url>https://bank.example/ofx?a=1&amp;b=2</end-point-url><end-point-id>c&lt;1&gt;</end-point-id>"

@@ -3,9 +3,9 @@
 
 #include "lib/Finance/Support/OFXDocumentFixture.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Finance/OFX/ORVSOFXConnectionSupport.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,18 +64,17 @@ TEST_F(OFXConnectionLookupTest, KindsWithoutASourceAndUnknownSitesGiveNoneAndOnl
         int siteRequests;
     };
     const Case cases[] = {
-        {"300", 4, false, 1},  // the site has no loan source
-        {"300", 0, false, 0},  // no such kind: nothing is downloaded
-        {"300", 7, false, 0},
-        {"", 1, false, 0},     // no site
-        {"404", 1, true, 1},   // a site document the server does not have
+        {"300", 4, false, 1}, // the site has no loan source
+        {"300", 0, false, 0}, // no such kind: nothing is downloaded
+        {"300", 7, false, 0}, {"", 1, false, 0}, // no site
+        {"404", 1, true, 1}, // a site document the server does not have
     };
     int before = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.site) + " kind " + std::to_string(c.kind));
         orv::Error error;
-        EXPECT_FALSE(ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(QString::fromLatin1(c.site), c.kind, &error,
-                                                                               doc.catalogue.get()));
+        EXPECT_FALSE(
+            ORVSOFXImportOperation::retrieveConnectionInfoForSiteId(QString::fromLatin1(c.site), c.kind, &error, doc.catalogue.get()));
         EXPECT_EQ(!error.isNull(), c.error) << error.debugDescription().toStdString();
         if (c.error) {
             EXPECT_EQ(error.code(), -1011);
@@ -144,7 +143,7 @@ TEST(OFXNetworkConfigurationErrorTest, HostNotFoundAndSecureConnectionFailuresOn
         qint64 code;
         bool expected;
     } cases[] = {
-        {orv::NSURLErrorDomain, -1003, true},  {orv::NSURLErrorDomain, -1200, true}, {orv::NSURLErrorDomain, -1202, true},
+        {orv::NSURLErrorDomain, -1003, true},  {orv::NSURLErrorDomain, -1200, true},  {orv::NSURLErrorDomain, -1202, true},
         {orv::NSURLErrorDomain, -1204, true},  {orv::NSURLErrorDomain, -1205, false}, {orv::NSURLErrorDomain, -1199, false},
         {orv::NSURLErrorDomain, -1001, false}, {orv::NSURLErrorDomain, -1004, false}, {orv::NSCocoaErrorDomain, -1003, false},
     };

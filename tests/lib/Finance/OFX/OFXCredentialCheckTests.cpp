@@ -38,7 +38,8 @@ protected:
         doc.perform([&] {
             id = account->uniqueId();
             orv::Error error;
-            EXPECT_TRUE(importContextExtension(*doc.context)->insertNewImportBankServiceInfoWithPrimaryAccountID(id, 11, 22, 33, QString(), &error))
+            EXPECT_TRUE(
+                importContextExtension(*doc.context)->insertNewImportBankServiceInfoWithPrimaryAccountID(id, 11, 22, 33, QString(), &error))
                 << error.debugDescription().toStdString();
         });
         return id;
@@ -53,7 +54,7 @@ protected:
     }
 
     std::shared_ptr<ORVSOFXCredentialValidationOperation> given(ORVCOFXUserCredentialsRef credentials, const QString& newPassword,
-                                                                 const QUrl& profileServer = {})
+                                                                const QUrl& profileServer = {})
     {
         auto operation = std::make_shared<ORVSOFXCredentialValidationOperation>(
             std::move(credentials), newPassword, profileServer, doc.ofx.url(), QStringLiteral("FAKEBANK"), QStringLiteral("1234"),
@@ -165,8 +166,8 @@ TEST_F(OFXCredentialCheckTest, ARefusedPasswordChangeStoresNothing)
 
 TEST_F(OFXCredentialCheckTest, GivenCredentialsOnADocumentWithoutConnectionsAreYesAndStoreNothing)
 {
-    const auto operation = given(std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("secret")), QString(),
-                                 doc.ofx.url());
+    const auto operation =
+        given(std::make_shared<ORVCOFXUserCredentials>(QStringLiteral("jdoe"), QStringLiteral("secret")), QString(), doc.ofx.url());
     doc.run(operation);
     EXPECT_TRUE(operation->returningCredentialsValid());
     EXPECT_EQ(count(Kind::SignonOnly), 1);

@@ -716,7 +716,9 @@ TEST_F(OFXRefreshTest, ARefreshImportsStoresTheCredentialsAndGivesTheAccountItsO
 
     // The next refresh starts at the last imported date, widened by the client (not exact).
     std::optional<orv::Date> last;
-    doc.perform([&] { last = importContextExtension(*doc.context)->importBankServiceInfoForPrimaryAccountID(checking)->lastImportedTransactionDate(); });
+    doc.perform([&] {
+        last = importContextExtension(*doc.context)->importBankServiceInfoForPrimaryAccountID(checking)->lastImportedTransactionDate();
+    });
     ASSERT_TRUE(last);
     const Outcome again = run(refresh({checking}));
     ASSERT_TRUE(again.ids);
@@ -828,7 +830,7 @@ TEST_F(OFXRefreshTest, StoreAndDelegateMayBeSetInEitherOrder)
     ASSERT_TRUE(outcome.ids);
     EXPECT_EQ(*outcome.ids, QStringList{checking});
     EXPECT_EQ(delegate->questions(), 0); // the stored credentials answered
-    EXPECT_FALSE(operation->delegate());  // dropped at the end of the run
+    EXPECT_FALSE(operation->delegate()); // dropped at the end of the run
 }
 
 // ---- A refused sign-on ----
@@ -862,8 +864,8 @@ TEST_F(OFXRefreshTest, AWrongTypedPasswordThenCancelLeavesNothingStoredOrCommitt
     const QString checking = connectedChecking(QStringLiteral("Everyday"));
     doc.ofx.rejectPassword("wrong");
     auto delegate = std::make_shared<ScriptedChallengeResolver>();
-    delegate->script({{ORVSOFXAuthChallengeUseCredential, QStringLiteral("jdoe"), QStringLiteral("wrong")},
-                      {ORVSOFXAuthChallengeCancelled, {}, {}}});
+    delegate->script(
+        {{ORVSOFXAuthChallengeUseCredential, QStringLiteral("jdoe"), QStringLiteral("wrong")}, {ORVSOFXAuthChallengeCancelled, {}, {}}});
     const Outcome outcome = run(refresh({checking}, delegate));
     EXPECT_FALSE(outcome.ids);
     EXPECT_TRUE(outcome.error.isNull());

@@ -51,7 +51,8 @@ protected:
         other = doc.account(ORVCAccountClassChecking, QStringLiteral("Other"));
         doc.perform([&] {
             otherID = other->uniqueId();
-            failing = ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassNone, QStringLiteral("Nowhere"), QStringLiteral("USD"),
+            failing = ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassNone, QStringLiteral("Nowhere"),
+                                                                            QStringLiteral("USD"),
                                                                             ORVCAccountingOFXImporter::objectForStatement(statements[0]));
             fresh = ORVCAccountingOFXImporter::importAccountSpecForOFXStatement(statements[1], *doc.context);
         });
@@ -127,7 +128,8 @@ TEST_F(OFXStatementImportTest, FileImportSkipsOtherDataDiscardsTheFailureAndGive
             std::make_shared<ORVCOFXCreditCardAccount>(QStringLiteral("Card"), 1, QStringLiteral("USD"), QStringLiteral("4111"), QString()),
             *doc.context);
     });
-    const auto operation = std::make_shared<ORVSOFXFileImportOperation>(QList<ORVCAccountingImportAccountSpecRef>{notAStatement, failing, fresh});
+    const auto operation =
+        std::make_shared<ORVSOFXFileImportOperation>(QList<ORVCAccountingImportAccountSpecRef>{notAStatement, failing, fresh});
     EXPECT_FALSE(operation->updateMatchedTransactions());
     EXPECT_TRUE(operation->shouldCreateNewAccount());
     doc.run(operation);

@@ -28,8 +28,7 @@ std::shared_ptr<ORVFEncryptedStore> KeyStoreFixture::open()
 
 QVariantMap KeyStoreFixture::contentsOfFile() const
 {
-    return ORVFEncryptedStore::readEncryptedPropertyListForFileAtURL(url(), ORVFEncryptedStore::documentPassword())
-        .value_or(QVariantMap());
+    return ORVFEncryptedStore::readEncryptedPropertyListForFileAtURL(url(), ORVFEncryptedStore::documentPassword()).value_or(QVariantMap());
 }
 
 QByteArray KeyStoreFixture::plainTextOfFile() const

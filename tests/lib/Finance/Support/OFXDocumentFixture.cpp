@@ -183,15 +183,15 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> OFXDocumentFixture::account(quint6
 }
 
 ORVCAccountingImportBankServiceAccountInfoRef OFXDocumentFixture::connect(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
-                                                                           qint64 kind, const QString& number, const QString& sourceId)
+                                                                          qint64 kind, const QString& number, const QString& sourceId)
 {
     ORVCAccountingImportBankServiceAccountInfoRef info;
     perform([&] {
         orv::Error error;
         info = ORVCAccountingImportBankServiceAccountInfo::insertNewOFXImportBankServiceInfo(
-            account->uniqueId(), kind, number, kind == 1 ? QStringLiteral("021000021") : QString(), kind == 1 ? std::optional<qint64>(1) : std::nullopt,
-            QString(), QString(), kind == 3 ? QStringLiteral("broker.example") : QString(), sourceId, QString(),
-            context->managedObjectContext(), &error);
+            account->uniqueId(), kind, number, kind == 1 ? QStringLiteral("021000021") : QString(),
+            kind == 1 ? std::optional<qint64>(1) : std::nullopt, QString(), QString(),
+            kind == 3 ? QStringLiteral("broker.example") : QString(), sourceId, QString(), context->managedObjectContext(), &error);
         EXPECT_TRUE(info) << error.debugDescription().toStdString();
     });
     return info;
@@ -201,7 +201,8 @@ void OFXDocumentFixture::addTransaction(const std::shared_ptr<ORVCAccountingPrim
 {
     perform([&] {
         orv::Error error;
-        EXPECT_TRUE(insertNewTransactionOfType(*account, nullptr, date, orv::Decimal(-10), &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(insertNewTransactionOfType(*account, nullptr, date, orv::Decimal(-10), &error))
+            << error.debugDescription().toStdString();
     });
 }
 

@@ -144,10 +144,7 @@ struct PairDevice {
         book.perform([&] { value = book.sync->syncedDocument()->documentName(); });
         return value;
     }
-    ORVCAccountingTransactionRef transaction(const QString& id)
-    {
-        return transactionForId(*book.context, id);
-    }
+    ORVCAccountingTransactionRef transaction(const QString& id) { return transactionForId(*book.context, id); }
 
     syncstoretest::SyncBook book;
     const QString documentID;
@@ -201,8 +198,8 @@ void fillPairFixture(syncstoretest::SyncBook& book)
                                                          book.usd, QString::fromUtf8(trade.id), {brokerage, nullptr}, std::nullopt, &error);
             ASSERT_TRUE(made) << trade.id << error.debugDescription().toStdString();
             made->beginEditing();
-            const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(
-                made->orderedLineItems().at(0)->findSecurityLineItemCreate(true));
+            const auto item =
+                std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(made->orderedLineItems().at(0)->findSecurityLineItemCreate(true));
             ASSERT_TRUE(item);
             item->setSecurity(security);
             item->setShares(pairDecimal(trade.shares), pairDecimal(trade.price), std::nullopt, pairDecimal("0"), std::nullopt);
@@ -328,7 +325,8 @@ TEST_F(SyncDocumentsEndToEnd, APushedDocumentPulledIntoAnEmptyOneGivesEqualRecor
     QSet<QString> types;
     for (auto it = records.constBegin(); it != records.constEnd(); ++it)
         types.insert(it.key().section(QLatin1Char('/'), 0, 0));
-    for (const char* type : {"Currency", "TransactionTypeV2", "Tag", "Group", "Account", "Statement", "Security", "Transaction", "ReportV2"})
+    for (const char* type :
+         {"Currency", "TransactionTypeV2", "Tag", "Group", "Account", "Statement", "Security", "Transaction", "ReportV2"})
         EXPECT_TRUE(types.contains(QString::fromUtf8(type))) << type << " is part of the comparison";
     EXPECT_TRUE(records.contains(QStringLiteral("Transaction/T-SELL")));
     EXPECT_EQ(differences(a, b), std::string());
@@ -395,7 +393,8 @@ TEST_F(SyncDocumentsEndToEnd, ConflictsEndEqualWithEveryEditTheRulesKeep)
         {"an account renamed on both: the other side's name wins", renameChecking("Checking A"), renameChecking("Checking B"),
          [](PairDevice& device) {
              device.book.perform([&] {
-                 EXPECT_EQ(device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems().at(0)->account()->name(), QStringLiteral("Checking A"));
+                 EXPECT_EQ(device.transaction(QStringLiteral("T-PLAIN"))->orderedLineItems().at(0)->account()->name(),
+                           QStringLiteral("Checking A"));
              });
          }},
         {"memo on one side, amount on the other: both kept",
@@ -549,7 +548,8 @@ TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentA
 
     syncOK(b);
     // Transactions without a recorded version are reprocessed too, before the full pass.
-    EXPECT_EQ(b.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement,LoanInfo|reprocess Transaction|sync 0");
+    EXPECT_EQ(b.steps.join(QLatin1Char('|')).toStdString(),
+              "first download Tag,TransactionTypeV2,Statement,LoanInfo|reprocess Transaction|sync 0");
     b.book.perform([&] {
         const auto statement = statementForID(*b.book.context, QStringLiteral("S-BOX"));
         ASSERT_TRUE(statement) << "applied by the full pass, once its account came";
@@ -571,8 +571,8 @@ TEST_F(SyncDocumentsEndToEnd, ASaleAndItsBuysInOnePullSaleFirstKeepTheLots)
         auto& context = *a.book.context;
         orv::Error error;
         const auto brokerage = a.book.accountIn(ORVCAccountClassInvestment, "Brokerage", a.book.usd);
-        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("BET"), QString(), a.book.usd,
-                                                                        false, QString(), a.book.moc(), &error);
+        const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("BET"), QString(),
+                                                                        a.book.usd, false, QString(), a.book.moc(), &error);
         ASSERT_TRUE(security) << error.debugDescription().toStdString();
         QList<std::shared_ptr<ORVCAccountingSecurityLineItem>> items;
         struct Trade {
@@ -581,14 +581,15 @@ TEST_F(SyncDocumentsEndToEnd, ASaleAndItsBuysInOnePullSaleFirstKeepTheLots)
             const char* day;
             const char* shares;
         };
-        for (const Trade& trade : {Trade{"T-SALE", 101, "2026-03-03", "-8"}, Trade{"T-B1", 100, "2026-02-01", "5"},
-                                   Trade{"T-B2", 100, "2026-02-02", "5"}}) {
-            const auto made = insertNewTransactionOfType(context, transactionTypeForBaseType(context, trade.baseType), a.book.day(trade.day),
-                                                         a.book.usd, QString::fromUtf8(trade.id), {brokerage, nullptr}, std::nullopt, &error);
+        for (const Trade& trade :
+             {Trade{"T-SALE", 101, "2026-03-03", "-8"}, Trade{"T-B1", 100, "2026-02-01", "5"}, Trade{"T-B2", 100, "2026-02-02", "5"}}) {
+            const auto made =
+                insertNewTransactionOfType(context, transactionTypeForBaseType(context, trade.baseType), a.book.day(trade.day), a.book.usd,
+                                           QString::fromUtf8(trade.id), {brokerage, nullptr}, std::nullopt, &error);
             ASSERT_TRUE(made) << trade.id << error.debugDescription().toStdString();
             made->beginEditing();
-            const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(
-                made->orderedLineItems().at(0)->findSecurityLineItemCreate(true));
+            const auto item =
+                std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(made->orderedLineItems().at(0)->findSecurityLineItemCreate(true));
             ASSERT_TRUE(item);
             item->setSecurity(security);
             item->setShares(pairDecimal(trade.shares), pairDecimal("10"), std::nullopt, pairDecimal("0"), std::nullopt);
@@ -617,7 +618,8 @@ TEST_F(SyncDocumentsEndToEnd, ASaleAndItsBuysInOnePullSaleFirstKeepTheLots)
         EXPECT_EQ(item->costBasisMethod(), 2);
         QStringList lots;
         for (const auto& lot : item->securityOpeningLots())
-            lots.append(lot->openSecurityLineItem()->lineItem()->transaction()->uniqueID() + QLatin1Char(':') + lot->shareCount()->toString());
+            lots.append(lot->openSecurityLineItem()->lineItem()->transaction()->uniqueID() + QLatin1Char(':')
+                        + lot->shareCount()->toString());
         EXPECT_EQ(lots.join(QLatin1Char(' ')).toStdString(), "T-B1:-5 T-B2:-3");
     });
     EXPECT_EQ(differences(a, b), std::string());

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 namespace amortizationtest {
 
@@ -45,8 +45,7 @@ protected:
     {
         if (!date)
             return "absent";
-        const orv::DateComponents c = calendar.components(
-            orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, *date);
+        const orv::DateComponents c = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, *date);
         return QDate(int(c.year), int(c.month), int(c.day)).toString(Qt::ISODate).toStdString();
     }
 };

@@ -41,8 +41,7 @@ ORVFCashFlowPoint pointFromPair(const QVariant& element, qsizetype, bool*)
     return {pair.at(0).toDouble(), pair.at(1).toDouble()};
 }
 
-ORVFAmount rateOfReturn(const QVariantList& points,
-                        ORVFAmortizationCalculator::EnumerationOptions options = {})
+ORVFAmount rateOfReturn(const QVariantList& points, ORVFAmortizationCalculator::EnumerationOptions options = {})
 {
     return ORVFAmortizationCalculator::internalRateOfReturnForDataset(points, options, pointFromPair);
 }
@@ -229,8 +228,7 @@ TEST(AmortizationCalculator, RateOfReturnIsTheSameInAnyEnumerationOrder)
     std::mutex mutex;
     std::set<qsizetype> indexes;
     const ORVFAmount concurrent = ORVFAmortizationCalculator::internalRateOfReturnForDataset(
-        points, ORVFAmortizationCalculator::EnumerationOption::Concurrent,
-        [&](const QVariant& element, qsizetype index, bool* stop) {
+        points, ORVFAmortizationCalculator::EnumerationOption::Concurrent, [&](const QVariant& element, qsizetype index, bool* stop) {
             const std::lock_guard lock(mutex);
             indexes.insert(index);
             return pointFromPair(element, index, stop);
@@ -243,8 +241,8 @@ TEST(AmortizationCalculator, RateOfReturnIsTheSameInAnyEnumerationOrder)
 TEST(AmortizationCalculator, StoppingLeavesTheRemainingFlowsOut)
 {
     const QVariantList points = pointsOf({{0, -1000}, {1, 1100}, {1, 5000}});
-    const ORVFAmount rate = ORVFAmortizationCalculator::internalRateOfReturnForDataset(
-        points, {}, [](const QVariant& element, qsizetype index, bool* stop) {
+    const ORVFAmount rate =
+        ORVFAmortizationCalculator::internalRateOfReturnForDataset(points, {}, [](const QVariant& element, qsizetype index, bool* stop) {
             *stop = index == 1;
             return pointFromPair(element, index, stop);
         });

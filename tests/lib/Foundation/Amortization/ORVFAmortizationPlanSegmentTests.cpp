@@ -18,21 +18,18 @@ const ORVFDateRecurrencePeriod EveryTwoMonths(orv::CalendarUnitMonth, 2);
 
 class AmortizationPlanSegment : public amortizationtest::CalendarTest {
 protected:
-    ORVFAmount principalOn(const char* date, const char* principal, const char* contribution,
-                           const ORVFOptionalRecurrencePeriod& frequency, const char* rate, const char* inflation,
-                           const char* firstContribution = "2024-01-01")
+    ORVFAmount principalOn(const char* date, const char* principal, const char* contribution, const ORVFOptionalRecurrencePeriod& frequency,
+                           const char* rate, const char* inflation, const char* firstContribution = "2024-01-01")
     {
-        return Segment::plannedPrincipalOnDate(day(date), amount(principal), day(firstContribution),
-                                               amount(contribution), frequency, amount(rate), amount(inflation),
-                                               calendar, &cents);
+        return Segment::plannedPrincipalOnDate(day(date), amount(principal), day(firstContribution), amount(contribution), frequency,
+                                               amount(rate), amount(inflation), calendar, &cents);
     }
 
-    qint64 periodsToReach(const char* target, const char* principal, const char* contribution,
-                          const char* rate = "0")
+    qint64 periodsToReach(const char* target, const char* principal, const char* contribution, const char* rate = "0")
     {
         return Segment::numberOfContributionPeriodsToReachBalance(amount(target), amount(principal), day("2024-01-01"),
-                                                                  amount(contribution), Monthly, amount(rate),
-                                                                  Monthly, std::nullopt, calendar, &cents);
+                                                                  amount(contribution), Monthly, amount(rate), Monthly, std::nullopt,
+                                                                  calendar, &cents);
     }
 };
 
@@ -53,9 +50,8 @@ TEST_F(AmortizationPlanSegment, PlannedPrincipalWithRateCompoundsEachStartedPeri
 {
     // F = 1.01^12, contributions paid at the start of each month: 1280.932804 before rounding.
     EXPECT_EQ(text(principalOn("2025-01-01", "0", "100", Monthly, "0.12", nullptr)), "1280.93");
-    const ORVFAmount unrounded = Segment::plannedPrincipalOnDate(day("2025-01-01"), amount("0"), day("2024-01-01"),
-                                                                 amount("100"), Monthly, amount("0.12"), std::nullopt,
-                                                                 calendar, nullptr);
+    const ORVFAmount unrounded = Segment::plannedPrincipalOnDate(day("2025-01-01"), amount("0"), day("2024-01-01"), amount("100"), Monthly,
+                                                                 amount("0.12"), std::nullopt, calendar, nullptr);
     EXPECT_EQ(text(unrounded), "1280.932804");
     // Contributions growing by 2 % a year.
     EXPECT_EQ(text(principalOn("2025-01-01", "0", "100", Monthly, "0.12", "0.02")), "1292.48");
@@ -91,8 +87,7 @@ TEST_F(AmortizationPlanSegment, WeeklyAndYearlyContributions)
     EXPECT_EQ(text(principalOn("2025-01-01", "1000", "0", quarterly, "0.08", nullptr)),
               orvfDecimalNumberWithDouble(1000 * std::pow(1.02, 4)).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
     // Daily in a leap year: 366 periods a year.
-    EXPECT_EQ(text(principalOn("2024-01-11", "1000000", "0", ORVFDateRecurrencePeriod(orv::CalendarUnitDay, 1), "0.0366",
-                               nullptr)),
+    EXPECT_EQ(text(principalOn("2024-01-11", "1000000", "0", ORVFDateRecurrencePeriod(orv::CalendarUnitDay, 1), "0.0366", nullptr)),
               orvfDecimalNumberWithDouble(1000000 * std::pow(1.0001, 10)).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
     // Four whole weeks without a rate.
     EXPECT_EQ(text(principalOn("2024-01-29", "0", "10", weekly, nullptr, nullptr)), "40");
@@ -106,10 +101,10 @@ TEST_F(AmortizationPlanSegment, AbsentTermsGiveAbsentAmounts)
 {
     const ORVFDateRecurrencePeriod noPeriods(orv::CalendarUnitMonth, 0);
     EXPECT_FALSE(principalOn("2025-01-01", "0", "100", noPeriods, "0.12", nullptr));
-    EXPECT_FALSE(Segment::plannedPrincipalOnDate(std::nullopt, amount("1"), day("2024-01-01"), amount("1"), Monthly,
-                                                 amount("0.1"), std::nullopt, calendar, &cents));
-    EXPECT_FALSE(Segment::plannedPrincipalOnDate(day("2024-01-01"), amount("1"), std::nullopt, amount("1"), Monthly,
-                                                 amount("0.1"), std::nullopt, calendar, &cents));
+    EXPECT_FALSE(Segment::plannedPrincipalOnDate(std::nullopt, amount("1"), day("2024-01-01"), amount("1"), Monthly, amount("0.1"),
+                                                 std::nullopt, calendar, &cents));
+    EXPECT_FALSE(Segment::plannedPrincipalOnDate(day("2024-01-01"), amount("1"), std::nullopt, amount("1"), Monthly, amount("0.1"),
+                                                 std::nullopt, calendar, &cents));
     EXPECT_FALSE(Segment::contributionDateAfterCount(3, day("2024-01-01"), noPeriods, calendar));
     // Growth beyond the range of a double gives no amount rather than a number that is none.
     EXPECT_FALSE(principalOn("2124-01-01", "1000", "100", Monthly, "1000000", nullptr));
@@ -129,9 +124,9 @@ TEST_F(AmortizationPlanSegment, PeriodSearch)
     const qint64 withRate = periodsToReach("10000", "0", "100", "0.06");
     ASSERT_LT(withRate, Segment::NeverReached);
     const auto balanceAfter = [&](qint64 count) {
-        return Segment::plannedPrincipalOnDate(
-                   Segment::contributionDateAfterCount(count, day("2024-01-01"), Monthly, calendar), amount("0"),
-                   day("2024-01-01"), amount("100"), Monthly, amount("0.06"), std::nullopt, calendar, &cents)
+        return Segment::plannedPrincipalOnDate(Segment::contributionDateAfterCount(count, day("2024-01-01"), Monthly, calendar),
+                                               amount("0"), day("2024-01-01"), amount("100"), Monthly, amount("0.06"), std::nullopt,
+                                               calendar, &cents)
             ->toDouble();
     };
     EXPECT_GE(balanceAfter(withRate), 10000);
@@ -143,13 +138,11 @@ TEST_F(AmortizationPlanSegment, PeriodSearchAnswersNever)
     // No contributions, a plan moving away from the target, missing terms.
     EXPECT_EQ(periodsToReach("1000", "0", "0"), Segment::NeverReached);
     EXPECT_EQ(periodsToReach("1000", "0", "-100"), Segment::NeverReached);
-    EXPECT_EQ(Segment::numberOfContributionPeriodsToReachBalance(std::nullopt, amount("0"), day("2024-01-01"),
-                                                                 amount("100"), Monthly, std::nullopt, std::nullopt,
-                                                                 std::nullopt, calendar, &cents),
+    EXPECT_EQ(Segment::numberOfContributionPeriodsToReachBalance(std::nullopt, amount("0"), day("2024-01-01"), amount("100"), Monthly,
+                                                                 std::nullopt, std::nullopt, std::nullopt, calendar, &cents),
               Segment::NeverReached);
-    EXPECT_EQ(Segment::numberOfContributionPeriodsToReachBalance(amount("1000"), amount("0"), day("2024-01-01"),
-                                                                 amount("100"), std::nullopt, std::nullopt,
-                                                                 std::nullopt, std::nullopt, calendar, &cents),
+    EXPECT_EQ(Segment::numberOfContributionPeriodsToReachBalance(amount("1000"), amount("0"), day("2024-01-01"), amount("100"),
+                                                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, calendar, &cents),
               Segment::NeverReached);
     // A target too far away for the bounded search ends with "never" instead of doubling forever.
     EXPECT_EQ(periodsToReach("1000000000", "0", "1"), Segment::NeverReached);
@@ -159,45 +152,38 @@ TEST_F(AmortizationPlanSegment, PeriodSearchAnswersNever)
 
 TEST_F(AmortizationPlanSegment, PrincipalForPayments)
 {
-    const ORVFAmount needed = Segment::startingPrincipalForRecuringPayment(
-        amount("100"), Monthly, 12, amount("0.12"), Monthly, std::nullopt, calendar, &cents);
+    const ORVFAmount needed =
+        Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0.12"), Monthly, std::nullopt, calendar, &cents);
     EXPECT_EQ(text(needed), "-1136.76");
     // Every two months: six payments at 2 % per period, paid at the start of each.
     const double sixPayments = (std::pow(1.02, 6) - 1) / 0.02 * 100 * 1.02 / std::pow(1.02, 6);
-    const ORVFAmount twoMonthly = Segment::startingPrincipalForRecuringPayment(
-        amount("100"), EveryTwoMonths, 6, amount("0.12"), Monthly, std::nullopt, calendar, &cents);
-    EXPECT_EQ(text(twoMonthly),
-              orvfDecimalNumberWithDouble(-sixPayments).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
+    const ORVFAmount twoMonthly = Segment::startingPrincipalForRecuringPayment(amount("100"), EveryTwoMonths, 6, amount("0.12"), Monthly,
+                                                                               std::nullopt, calendar, &cents);
+    EXPECT_EQ(text(twoMonthly), orvfDecimalNumberWithDouble(-sixPayments).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
     // At a zero rate the payments themselves are needed; with inflation they grow by it.
-    EXPECT_EQ(text(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly,
-                                                                std::nullopt, calendar, &cents)),
+    EXPECT_EQ(text(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly, std::nullopt, calendar,
+                                                                &cents)),
               "-1200");
     const double growing = 100 * (std::pow(1 + 0.06 / 12, 12) - 1) / (0.06 / 12);
-    EXPECT_EQ(text(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly,
-                                                                amount("0.06"), calendar, &cents)),
+    EXPECT_EQ(text(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("0"), Monthly, amount("0.06"), calendar,
+                                                                &cents)),
               orvfDecimalNumberWithDouble(-growing).rounded(2, orv::RoundingMode::Plain).toString().toStdString());
-    EXPECT_FALSE(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("-0.01"), Monthly,
-                                                              std::nullopt, calendar, &cents));
-    EXPECT_FALSE(Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, std::nullopt, Monthly,
-                                                              std::nullopt, calendar, &cents));
+    EXPECT_FALSE(
+        Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, amount("-0.01"), Monthly, std::nullopt, calendar, &cents));
+    EXPECT_FALSE(
+        Segment::startingPrincipalForRecuringPayment(amount("100"), Monthly, 12, std::nullopt, Monthly, std::nullopt, calendar, &cents));
 }
 
 TEST_F(AmortizationPlanSegment, PresentAndFutureValue)
 {
-    EXPECT_EQ(text(Segment::presentValueForFurureValue(amount("1000"), 24, Monthly, amount("0.06"), amount("0.03"),
-                                                       calendar, &cents)),
+    EXPECT_EQ(text(Segment::presentValueForFurureValue(amount("1000"), 24, Monthly, amount("0.06"), amount("0.03"), calendar, &cents)),
               "941.22");
-    EXPECT_EQ(text(Segment::furureValueForPresentValue(amount("1000"), 24, Monthly, amount("0.06"), calendar, &cents)),
-              "1127.16");
-    EXPECT_EQ(text(Segment::presentValueForFurureValue(amount("1000"), 24, Monthly, std::nullopt, std::nullopt,
-                                                       calendar, &cents)),
-              "1000");
+    EXPECT_EQ(text(Segment::furureValueForPresentValue(amount("1000"), 24, Monthly, amount("0.06"), calendar, &cents)), "1127.16");
+    EXPECT_EQ(text(Segment::presentValueForFurureValue(amount("1000"), 24, Monthly, std::nullopt, std::nullopt, calendar, &cents)), "1000");
     // No compounding frequency, or one without periods per year: no answer instead of a division by zero.
-    EXPECT_FALSE(Segment::presentValueForFurureValue(amount("1000"), 24, std::nullopt, amount("0.06"), std::nullopt,
+    EXPECT_FALSE(Segment::presentValueForFurureValue(amount("1000"), 24, std::nullopt, amount("0.06"), std::nullopt, calendar, &cents));
+    EXPECT_FALSE(Segment::furureValueForPresentValue(amount("1000"), 24, ORVFDateRecurrencePeriod(orv::CalendarUnitHour, 1), amount("0.06"),
                                                      calendar, &cents));
-    EXPECT_FALSE(Segment::furureValueForPresentValue(amount("1000"), 24,
-                                                     ORVFDateRecurrencePeriod(orv::CalendarUnitHour, 1),
-                                                     amount("0.06"), calendar, &cents));
 }
 
 TEST_F(AmortizationPlanSegment, ContributionDates)
@@ -272,8 +258,7 @@ TEST_F(AmortizationPlanSegment, ArchiveRoundTrip)
     segment->setAnualInflationRate(amount("0.019"));
 
     orv::Error error;
-    const QByteArray data = orv::KeyedArchiver::archivedData(orv::variantFromObject(segment),
-                                                             orv::PropertyListFormat::Binary, &error);
+    const QByteArray data = orv::KeyedArchiver::archivedData(orv::variantFromObject(segment), orv::PropertyListFormat::Binary, &error);
     ASSERT_FALSE(data.isEmpty()) << error.debugDescription().toStdString();
     orv::KeyedUnarchiver unarchiver;
     ORVFAmortizationPlan::registerArchivedClasses(unarchiver);
@@ -307,8 +292,7 @@ TEST_F(AmortizationPlanSegment, ArchiveWithWrongValuesIsRefused)
     QVariantList objects = archive.value(QStringLiteral("$objects")).toList();
     const quint64 root =
         archive.value(QStringLiteral("$top")).toMap().value(orv::KeyedArchiver::RootKey).value<orv::PropertyListUid>().value;
-    const quint64 contribution =
-        objects.at(root).toMap().value(QStringLiteral("contribution")).value<orv::PropertyListUid>().value;
+    const quint64 contribution = objects.at(root).toMap().value(QStringLiteral("contribution")).value<orv::PropertyListUid>().value;
     ASSERT_GT(contribution, 0u);
     objects[contribution] = QStringLiteral("five");
     QVariantMap damaged = archive;

@@ -115,8 +115,8 @@ TEST_F(AmortizationPlan, PlannedContributions)
 {
     const auto plan = planP();
     const auto contributions = [&](const char* from, const char* to, bool continuous) {
-        return text(plan->plannedContributionsFromStartDate(from ? ORVFOptionalDate(day(from)) : std::nullopt, day(to),
-                                                            calendar, continuous, &cents));
+        return text(plan->plannedContributionsFromStartDate(from ? ORVFOptionalDate(day(from)) : std::nullopt, day(to), calendar,
+                                                            continuous, &cents));
     };
     // 6 contributions of A (January to June) and 4 of B (July to October): 1 July is B's.
     EXPECT_EQ(contributions("2024-01-01", "2024-10-01", false), "1400");
@@ -256,33 +256,25 @@ TEST_F(AmortizationPlan, PeakBalance)
     auto plan = Plan::initWithStartDate(day("2024-01-01"), segmentWith("1000", "100"), std::nullopt);
     plan->setPlanSegment(segmentWith(nullptr, "-200"), day("2024-07-01"), std::nullopt, false);
     ORVFOptionalDate peakDate;
-    EXPECT_EQ(text(plan->plannedPeakBalanceBetweenStartDate(day("2024-01-01"), day("2024-12-31"), calendar, &cents,
-                                                            &peakDate)),
-              "1600");
+    EXPECT_EQ(text(plan->plannedPeakBalanceBetweenStartDate(day("2024-01-01"), day("2024-12-31"), calendar, &cents, &peakDate)), "1600");
     EXPECT_EQ(iso(peakDate), "2024-07-01");
     // The open end, falling: still the balance when B starts.
     peakDate.reset();
-    EXPECT_EQ(text(plan->plannedPeakBalanceBetweenStartDate(std::nullopt, std::nullopt, calendar, &cents, &peakDate)),
-              "1600");
+    EXPECT_EQ(text(plan->plannedPeakBalanceBetweenStartDate(std::nullopt, std::nullopt, calendar, &cents, &peakDate)), "1600");
     EXPECT_EQ(iso(peakDate), "2024-07-01");
     // Within B only: its start.
-    EXPECT_EQ(text(plan->plannedPeakBalanceBetweenStartDate(day("2024-09-01"), day("2024-12-31"), calendar, &cents)),
-              "1200");
+    EXPECT_EQ(text(plan->plannedPeakBalanceBetweenStartDate(day("2024-09-01"), day("2024-12-31"), calendar, &cents)), "1200");
 
     // A plan that keeps growing in its open-ended segment has no peak.
     peakDate.reset();
-    EXPECT_EQ(text(planP()->plannedPeakBalanceBetweenStartDate(std::nullopt, std::nullopt, calendar, &cents, &peakDate)),
-              "absent");
+    EXPECT_EQ(text(planP()->plannedPeakBalanceBetweenStartDate(std::nullopt, std::nullopt, calendar, &cents, &peakDate)), "absent");
     EXPECT_FALSE(peakDate);
     // Closed at a date, it peaks there (the balance just before that day).
-    EXPECT_EQ(text(planP()->plannedPeakBalanceBetweenStartDate(std::nullopt, day("2024-10-01"), calendar, &cents,
-                                                               &peakDate)),
-              "2200");
+    EXPECT_EQ(text(planP()->plannedPeakBalanceBetweenStartDate(std::nullopt, day("2024-10-01"), calendar, &cents, &peakDate)), "2200");
     EXPECT_EQ(iso(peakDate), "2024-10-01");
     // Ties keep the earlier date.
     auto flat = Plan::initWithStartDate(day("2024-01-01"), segmentWith("1000", "0"), day("2025-01-01"));
-    EXPECT_EQ(text(flat->plannedPeakBalanceBetweenStartDate(std::nullopt, std::nullopt, calendar, &cents, &peakDate)),
-              "1000");
+    EXPECT_EQ(text(flat->plannedPeakBalanceBetweenStartDate(std::nullopt, std::nullopt, calendar, &cents, &peakDate)), "1000");
     EXPECT_EQ(iso(peakDate), "2024-01-01");
 }
 
@@ -305,8 +297,7 @@ TEST_F(AmortizationPlan, CopyHasItsOwnSegments)
 class KeyRecorder : public orv::KeyValueObserver {
 public:
     QStringList keys;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange& change,
-                                void*) override
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange& change, void*) override
     {
         if (!change.isPrior)
             keys.append(keyPath);

@@ -52,8 +52,7 @@ struct Row {
 };
 
 // Pays `payment` on each date: interest on the balance at the period rate, the rest repays principal.
-std::vector<Row> amortize(const Decimal& loan, const Decimal& periodRate, const Decimal& payment,
-                          const QList<orv::Date>& dates)
+std::vector<Row> amortize(const Decimal& loan, const Decimal& periodRate, const Decimal& payment, const QList<orv::Date>& dates)
 {
     std::vector<Row> rows;
     Decimal balance = loan;
@@ -117,11 +116,10 @@ protected:
         });
         if (dates.isEmpty())
             return dates;
-        rule.enumerateDatesForCalendar(calendar, dates.front(), nullptr, false,
-                                       [&](orv::Date date, quint64, bool& stop) {
-                                           dates.append(date);
-                                           stop = dates.size() >= count;
-                                       });
+        rule.enumerateDatesForCalendar(calendar, dates.front(), nullptr, false, [&](orv::Date date, quint64, bool& stop) {
+            dates.append(date);
+            stop = dates.size() >= count;
+        });
         return dates;
     }
 
@@ -156,10 +154,8 @@ TEST_F(PaymentSchedule, RulesFromPaymentDays)
     expectShape(scheduleForSemiAnnualPayments(183, std::nullopt), {Year, 1, false, {}, {}, {}, {183, 365}});
     expectShape(scheduleForSemiAnnualPayments(200, std::nullopt), {Year, 1, false, {}, {}, {}, {200, -1}});
     expectShape(scheduleForSemiAnnualPaymentsMonth1Month2(10, 3, std::nullopt), {Year, 1, false, {}, {10}, {3, 9}, {}});
-    expectShape(scheduleForSemiAnnualPaymentsMonth1Month2(std::nullopt, 8, std::nullopt),
-                {Year, 1, false, {}, {1}, {8, 12}, {}});
-    expectShape(scheduleForSemiAnnualPaymentsMonth1Month2(std::nullopt, std::nullopt, std::nullopt),
-                {Year, 1, false, {}, {1}, {1, 7}, {}});
+    expectShape(scheduleForSemiAnnualPaymentsMonth1Month2(std::nullopt, 8, std::nullopt), {Year, 1, false, {}, {1}, {8, 12}, {}});
+    expectShape(scheduleForSemiAnnualPaymentsMonth1Month2(std::nullopt, std::nullopt, std::nullopt), {Year, 1, false, {}, {1}, {1, 7}, {}});
     expectShape(scheduleForAnnualPayments(std::nullopt, std::nullopt), {Year, 1, false, {}, {1}, {1}, {}});
     expectShape(scheduleForAnnualPayments(4, 15), {Year, 1, false, {}, {15}, {4}, {}});
 }
@@ -168,18 +164,14 @@ TEST_F(PaymentSchedule, RulesIncludingADate)
 {
     const orv::Date friday = day("2024-06-14");
     expectShape(absoluteScheduleForWeeklyPaymentsIncludingDate(friday, calendar), {Week, 1, true, {Day(6)}, {}, {}, {}});
-    expectShape(absoluteScheduleForBiweeklyPaymentsIncludingDate(friday, calendar),
-                {Week, 2, true, {Day(6)}, {}, {}, {}});
+    expectShape(absoluteScheduleForBiweeklyPaymentsIncludingDate(friday, calendar), {Week, 2, true, {Day(6)}, {}, {}, {}});
     expectShape(absoluteScheduleForMonthlyPaymentsIncludingDate(friday, calendar), {Month, 1, true, {}, {14}, {}, {}});
     expectShape(absoluteScheduleForSemiMonthlyPaymentsIncludingDate(friday, day("2024-06-28"), calendar),
                 {Month, 1, false, {}, {14, 28}, {}, {}});
     // A month number taken modulo 3 or 12 can be 0: the last month of the quarter or of the year.
-    expectShape(absoluteScheduleForQuarterlyPaymentsIncludingDate(friday, calendar),
-                {Quarter, 1, false, {}, {14}, {0}, {}});
-    expectShape(absoluteScheduleForQuarterlyPaymentsIncludingDate(day("2024-05-20"), calendar),
-                {Quarter, 1, false, {}, {20}, {2}, {}});
-    expectShape(absoluteScheduleForSemiAnnualPaymentsIncludingDate(friday, std::nullopt, calendar),
-                {Year, 1, false, {}, {14}, {6, 0}, {}});
+    expectShape(absoluteScheduleForQuarterlyPaymentsIncludingDate(friday, calendar), {Quarter, 1, false, {}, {14}, {0}, {}});
+    expectShape(absoluteScheduleForQuarterlyPaymentsIncludingDate(day("2024-05-20"), calendar), {Quarter, 1, false, {}, {20}, {2}, {}});
+    expectShape(absoluteScheduleForSemiAnnualPaymentsIncludingDate(friday, std::nullopt, calendar), {Year, 1, false, {}, {14}, {6, 0}, {}});
     expectShape(absoluteScheduleForSemiAnnualPaymentsIncludingDate(day("2024-02-10"), std::nullopt, calendar),
                 {Year, 1, false, {}, {10}, {2, 8}, {}});
     expectShape(absoluteScheduleForSemiAnnualPaymentsIncludingDate(day("2024-02-10"), day("2024-09-01"), calendar),
@@ -196,8 +188,7 @@ TEST_F(PaymentSchedule, RulesIncludingADateDeliverIt)
               (std::vector<std::string>{"2024-06-14", "2024-07-14", "2024-08-14"}));
     EXPECT_EQ(isoDates(paymentDates(absoluteScheduleForQuarterlyPaymentsIncludingDate(date, calendar), date, 3)),
               (std::vector<std::string>{"2024-06-14", "2024-09-14", "2024-12-14"}));
-    EXPECT_EQ(isoDates(paymentDates(absoluteScheduleForSemiAnnualPaymentsIncludingDate(date, std::nullopt, calendar),
-                                    date, 3)),
+    EXPECT_EQ(isoDates(paymentDates(absoluteScheduleForSemiAnnualPaymentsIncludingDate(date, std::nullopt, calendar), date, 3)),
               (std::vector<std::string>{"2024-06-14", "2024-12-14", "2025-06-14"}));
     EXPECT_EQ(isoDates(paymentDates(absoluteScheduleForAnnualPaymentsIncludingDate(date, calendar), date, 2)),
               (std::vector<std::string>{"2024-06-14", "2025-06-14"}));

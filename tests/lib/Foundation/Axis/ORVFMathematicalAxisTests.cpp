@@ -37,17 +37,15 @@ INSTANTIATE_TEST_SUITE_P(Examples, MathematicalAxisLayout,
                          testing::Values(LayoutCase{0, 100, 10, 0, 100, 20, 5}, LayoutCase{100, 0, 10, 0, 100, 20, 5},
                                          LayoutCase{0, 100, 5, 0, 100, 25, 4}, LayoutCase{0, 100, 2, 0, 100, 100, 1},
                                          LayoutCase{0, 0, 5, 0, 10, 2.5, 4}, LayoutCase{-3, 7, 10, -4, 8, 2, 6},
-                                         LayoutCase{0.5, 9.5, 10, 0, 10, 1, 10},
-                                         LayoutCase{0, 0.3, 10, 0, 0.5, 0.25, 2},
+                                         LayoutCase{0.5, 9.5, 10, 0, 10, 1, 10}, LayoutCase{0, 0.3, 10, 0, 0.5, 0.25, 2},
                                          LayoutCase{12, 1234, 8, 0, 1400, 200, 7}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Magnitudes, MathematicalAxisLayout,
-    testing::Values(LayoutCase{0, 0.0003, 10, 0, 1, 1, 1}, // below one the trial range rounds up to one
-                    LayoutCase{0, 1e6, 10, 0, 1e6, 2e5, 5}, LayoutCase{0, 7.3e9, 10, 0, 8e9, 1e9, 8},
-                    LayoutCase{-1e6, 0, 10, -1e6, 0, 2e5, 5}, LayoutCase{-250, -20, 6, -250, 0, 50, 5},
-                    LayoutCase{-5, -5, 5, -5, 5, 2.5, 4}, LayoutCase{-0.4, 0.7, 10, -0.4, 0.8, 0.2, 6},
-                    LayoutCase{0, 99, 5, 0, 100, 25, 4}, LayoutCase{3, 3, 10, 2, 14, 2, 6}));
+INSTANTIATE_TEST_SUITE_P(Magnitudes, MathematicalAxisLayout,
+                         testing::Values(LayoutCase{0, 0.0003, 10, 0, 1, 1, 1}, // below one the trial range rounds up to one
+                                         LayoutCase{0, 1e6, 10, 0, 1e6, 2e5, 5}, LayoutCase{0, 7.3e9, 10, 0, 8e9, 1e9, 8},
+                                         LayoutCase{-1e6, 0, 10, -1e6, 0, 2e5, 5}, LayoutCase{-250, -20, 6, -250, 0, 50, 5},
+                                         LayoutCase{-5, -5, 5, -5, 5, 2.5, 4}, LayoutCase{-0.4, 0.7, 10, -0.4, 0.8, 0.2, 6},
+                                         LayoutCase{0, 99, 5, 0, 100, 25, 4}, LayoutCase{3, 3, 10, 2, 14, 2, 6}));
 
 TEST(MathematicalAxis, ARequestBelowTwoStepsIsTreatedAsTwo)
 {

@@ -68,7 +68,8 @@ TEST(ORVFNonretainingMutableCollection, EnumeratorsYieldTheMembersThemselves)
 TEST(NSArrayUtils, PairwiseEnumeration)
 {
     QStringList seen;
-    const std::function<void(const int&, const int&, qsizetype, bool&)> record = [&seen](const int& previous, const int& current, qsizetype index, bool& stop) {
+    const std::function<void(const int&, const int&, qsizetype, bool&)> record = [&seen](const int& previous, const int& current,
+                                                                                         qsizetype index, bool& stop) {
         seen.append(QStringLiteral("%1:%2@%3").arg(previous).arg(current).arg(index));
         stop = current == 3;
     };
@@ -190,8 +191,8 @@ TEST(NSPredicateUtils, StringPredicatesCarryTheirModifiers)
         {true, true, QStringLiteral("name ==[cd] \"cafe nord\""), true},
     };
     for (const auto& c : cases) {
-        const auto predicate = orvfStringEqualsPredicateWithKey(QStringLiteral("name"), c.caseFold, c.diacriticFold,
-                                                                QStringLiteral("cafe nord"));
+        const auto predicate =
+            orvfStringEqualsPredicateWithKey(QStringLiteral("name"), c.caseFold, c.diacriticFold, QStringLiteral("cafe nord"));
         ASSERT_TRUE(predicate.has_value());
         EXPECT_EQ(predicate->predicateFormat(), c.format);
         EXPECT_EQ(predicate->evaluateWithObject(payee), c.matchesFolded) << c.format.toStdString();

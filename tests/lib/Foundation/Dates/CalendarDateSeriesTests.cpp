@@ -2,8 +2,8 @@
 
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 using namespace orv;
 
@@ -51,18 +51,14 @@ TEST(DateSeries, EventsAroundAnAnchor)
         bool inclusive;
         QStringList expected;
     } cases[] = {
-        {berlinAt(2024, 3, 15), berlinAt(2024, 6, 1), false,
-         list({"2024-3-15", "2024-2-15", "2024-1-15", "2024-4-15", "2024-5-15"})},
-        {berlinAt(2024, 8, 15), berlinAt(2024, 6, 1), false,
-         list({"2024-5-15", "2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
-        {berlinAt(2023, 11, 15), berlinAt(2024, 6, 1), false,
-         list({"2024-1-15", "2024-2-15", "2024-3-15", "2024-4-15", "2024-5-15"})},
+        {berlinAt(2024, 3, 15), berlinAt(2024, 6, 1), false, list({"2024-3-15", "2024-2-15", "2024-1-15", "2024-4-15", "2024-5-15"})},
+        {berlinAt(2024, 8, 15), berlinAt(2024, 6, 1), false, list({"2024-5-15", "2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
+        {berlinAt(2023, 11, 15), berlinAt(2024, 6, 1), false, list({"2024-1-15", "2024-2-15", "2024-3-15", "2024-4-15", "2024-5-15"})},
         {berlinAt(2024, 5, 15), berlinAt(2024, 5, 15), true, list({"2024-5-15", "2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
         {berlinAt(2024, 5, 15), berlinAt(2024, 5, 15), false, list({"2024-4-15", "2024-3-15", "2024-2-15", "2024-1-15"})},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, c.anchor, berlinAt(2024, 1, 1), c.end,
-                                                          c.inclusive)),
+        EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, c.anchor, berlinAt(2024, 1, 1), c.end, c.inclusive)),
                   c.expected);
     EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitDay, 2, berlinAt(2024, 1, 1), berlinAt(2024, 1, 1),
                                                       berlinAt(2024, 1, 7), true)),
@@ -73,9 +69,9 @@ TEST(DateSeries, EventsGuardTheirArguments)
 {
     Calendar cal = berlinCalendar();
     orvtest::LogCapture log;
-    EXPECT_FALSE(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 3, 15), std::nullopt,
-                                                    berlinAt(2024, 6, 1), false)
-                     .has_value());
+    EXPECT_FALSE(
+        orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 3, 15), std::nullopt, berlinAt(2024, 6, 1), false)
+            .has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("Can't pass nil for fromDate")));
 
     EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 3, 15), berlinAt(2024, 6, 1),
@@ -84,8 +80,8 @@ TEST(DateSeries, EventsGuardTheirArguments)
     EXPECT_TRUE(log.contains(QStringLiteral("fromDate must not be after toDate")));
 
     cal.setNow(berlinAt(2024, 3, 20));
-    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 1, 15), berlinAt(2024, 1, 1),
-                                                      std::nullopt, false)),
+    EXPECT_EQ(days(orvfDatesOfEventsRepeatingWithUnit(cal, CalendarUnitMonth, 1, berlinAt(2024, 1, 15), berlinAt(2024, 1, 1), std::nullopt,
+                                                      false)),
               list({"2024-1-15", "2024-2-15", "2024-3-15"}));
 
     // Steps that cannot move would never end.
@@ -129,8 +125,7 @@ TEST(FiscalPeriods, AprilFirstYear)
     EXPECT_EQ(orvfDateByRoundingDateUpToCalendarUnit(cal, date, CalendarUnitDay, 4, 1), berlinAt(2020, 2, 16));
     EXPECT_FALSE(orvfDateByRoundingDateDownToCalendarUnit(cal, std::nullopt, CalendarUnitYear, 4, 1).has_value());
 
-    const DateComponents c =
-        orvfComponents(cal, CalendarUnitYear | CalendarUnitQuarter | CalendarUnitMonth | CalendarUnitDay, date, 4, 1);
+    const DateComponents c = orvfComponents(cal, CalendarUnitYear | CalendarUnitQuarter | CalendarUnitMonth | CalendarUnitDay, date, 4, 1);
     EXPECT_EQ(c.month, 11);
     EXPECT_EQ(c.quarter, 4);
     EXPECT_EQ(c.year, 2020);

@@ -7,8 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 using namespace orv;
 
@@ -189,9 +189,7 @@ TEST(DateISO8601, ParsesOffsetsAndZuluAndWritesTheDefaultZone)
     EXPECT_FALSE(orvfDateFromISO8601String(QString()).has_value());
 
     const QString written = orvfISO8601StringFromDate(utc);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d{4}$"))
-                    .match(written)
-                    .hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d{4}$")).match(written).hasMatch())
         << written.toStdString();
     EXPECT_EQ(orvfDateFromISO8601String(written), utc);
     EXPECT_EQ(orvfISO8601String(utc), written);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include "support/TestDates.h"
+#include <set>
 
 using namespace orv;
 
@@ -43,10 +43,9 @@ TEST(CalendarInterval, CountsPerYearAndNames)
         qint64 count;
         const char* expected;
     } names[] = {
-        {2, true, 3, "Months"},   {2, false, 1, "month"},        {2, false, 0, "unknown"},
-        {1, false, 1, "two weeks"}, {1, true, 5, "Two Weeks"},   {1, false, 0, "unknown"},
-        {0, true, 1, "Week"},     {5, false, 2, "days"},         {4, true, 1, "Year"},
-        {3, false, 2, "quarters"}, {6, false, 1, "unknown"},     {2, false, -4, "unknown"},
+        {2, true, 3, "Months"},    {2, false, 1, "month"},    {2, false, 0, "unknown"}, {1, false, 1, "two weeks"},
+        {1, true, 5, "Two Weeks"}, {1, false, 0, "unknown"},  {0, true, 1, "Week"},     {5, false, 2, "days"},
+        {4, true, 1, "Year"},      {3, false, 2, "quarters"}, {6, false, 1, "unknown"}, {2, false, -4, "unknown"},
     };
     for (const auto& n : names)
         EXPECT_EQ(calendarUnitNameForIntervalType(cal, n.type, n.capitalize, n.count), QString::fromLatin1(n.expected))
@@ -60,16 +59,13 @@ TEST(CalendarInterval, RoundsDownToIntervalStarts)
         EXPECT_EQ(dateByRoundingDownDate(*cal, wednesday, ORVFCalendarIntervalTypeWeek), at(*cal, 2024, 5, 12));
         EXPECT_EQ(dateByRoundingDownDate(*cal, wednesday, ORVFCalendarIntervalTypeMonth), at(*cal, 2024, 5, 1));
         EXPECT_EQ(dateByRoundingDownDate(*cal, wednesday, ORVFCalendarIntervalTypeQuarter), at(*cal, 2024, 4, 1));
-        EXPECT_EQ(dateByRoundingDownDate(*cal, at(*cal, 2024, 12, 31), ORVFCalendarIntervalTypeQuarter),
-                  at(*cal, 2024, 10, 1));
+        EXPECT_EQ(dateByRoundingDownDate(*cal, at(*cal, 2024, 12, 31), ORVFCalendarIntervalTypeQuarter), at(*cal, 2024, 10, 1));
         EXPECT_EQ(dateByRoundingDownDate(*cal, wednesday, ORVFCalendarIntervalTypeYear), at(*cal, 2024, 1, 1));
         EXPECT_EQ(dateByRoundingDownDate(*cal, wednesday, ORVFCalendarIntervalTypeDay), at(*cal, 2024, 5, 15));
         EXPECT_FALSE(dateByRoundingDownDate(*cal, wednesday, 9).has_value());
         // Week 2 of 2024 (US numbering) starts a fortnight; week 3 belongs to it.
-        EXPECT_EQ(dateByRoundingDownDate(*cal, at(*cal, 2024, 1, 17), ORVFCalendarIntervalTypeTwoWeeks),
-                  at(*cal, 2024, 1, 7));
-        EXPECT_EQ(dateByRoundingDownDate(*cal, at(*cal, 2024, 1, 9), ORVFCalendarIntervalTypeTwoWeeks),
-                  at(*cal, 2024, 1, 7));
+        EXPECT_EQ(dateByRoundingDownDate(*cal, at(*cal, 2024, 1, 17), ORVFCalendarIntervalTypeTwoWeeks), at(*cal, 2024, 1, 7));
+        EXPECT_EQ(dateByRoundingDownDate(*cal, at(*cal, 2024, 1, 9), ORVFCalendarIntervalTypeTwoWeeks), at(*cal, 2024, 1, 7));
     }
 }
 

@@ -33,8 +33,7 @@ TEST(ORVFSoftAssert, FailedConditionWritesExactlyOneLineAndContinues)
     continued = true;
     EXPECT_TRUE(continued);
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines().first(),
-              QStringLiteral("Condition Failed: !identifier.isNull() All <steps> should have an id attribute"));
+    EXPECT_EQ(log.lines().first(), QStringLiteral("Condition Failed: !identifier.isNull() All <steps> should have an id attribute"));
 }
 
 TEST(ORVFSoftAssert, MessageArgumentsAreFormattedOnFailure)
@@ -82,21 +81,18 @@ TEST(ORVFAssertionHandler, MethodFailureLogsContextAndAsksThePresenter)
         shown = error;
         return ORVFAssertionHandler::SecondButtonReturn; // "Continue"
     });
-    ORVFAssertionHandler::customHandler()->handleFailureInMethod(
-        QStringLiteral("advance:"), QStringLiteral("ORVFProcess"), QStringLiteral("/src/ORVFProcess.m"), 42,
-        QStringLiteral("step missing"));
+    ORVFAssertionHandler::customHandler()->handleFailureInMethod(QStringLiteral("advance:"), QStringLiteral("ORVFProcess"),
+                                                                 QStringLiteral("/src/ORVFProcess.m"), 42, QStringLiteral("step missing"));
     ORVFAssertionHandler::setAlertPresenter({});
 
     EXPECT_TRUE(log.contains(QStringLiteral("ASSERTION failure: <step missing> in [ORVFProcess advance:] at ORVFProcess.m:42")));
-    EXPECT_EQ(shown.localizedRecoverySuggestion(),
-              QStringLiteral("step missing\n\n[ORVFProcess advance:] at ORVFProcess.m:42"));
+    EXPECT_EQ(shown.localizedRecoverySuggestion(), QStringLiteral("step missing\n\n[ORVFProcess advance:] at ORVFProcess.m:42"));
 }
 
 TEST(ORVFAssertionHandler, FunctionFailureContextNamesFunctionFileAndLine)
 {
     orvtest::LogCapture log;
-    ORVFAssertionHandler::customHandler()->handleFailureInFunction(QStringLiteral("compute"),
-                                                                   QStringLiteral("a/b/math.c"), 9,
+    ORVFAssertionHandler::customHandler()->handleFailureInFunction(QStringLiteral("compute"), QStringLiteral("a/b/math.c"), 9,
                                                                    QStringLiteral("bad"));
     EXPECT_TRUE(log.contains(QStringLiteral("ASSERTION failure: <bad> in compute at math.c:9")));
 }
@@ -109,12 +105,9 @@ TEST(NSErrorORVFFoundation, RecognisesCancellationOnlyInItsDomains)
         bool cancelled;
     };
     const Case cases[] = {
-        {orv::NSCocoaErrorDomain, 3072, true},
-        {orv::NSURLErrorDomain, -999, true},
-        {orv::NSURLErrorDomain, 3072, false},
-        {QStringLiteral("ORVFErrorDomain"), 3072, false},
-        {orv::NSCocoaErrorDomain, -999, false},
-        {orv::NSCocoaErrorDomain, 3071, false},
+        {orv::NSCocoaErrorDomain, 3072, true},  {orv::NSURLErrorDomain, -999, true},
+        {orv::NSURLErrorDomain, 3072, false},   {QStringLiteral("ORVFErrorDomain"), 3072, false},
+        {orv::NSCocoaErrorDomain, -999, false}, {orv::NSCocoaErrorDomain, 3071, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(orvfIsUserCanceledError(orv::Error(c.domain, c.code)), c.cancelled) << c.domain.toStdString() << c.code;

@@ -4,8 +4,8 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
-#include "support/TestPaths.h"
 #include "lib/Foundation/FoundationTestPrinting.h"
+#include "support/TestPaths.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,7 +22,10 @@ inline orv::Date noonUtc(int year, int month, int day)
     return orv::Date::fromQDateTime(dateTime);
 }
 
-inline orv::Decimal dec(const char* text) { return orv::Decimal::fromString(QString::fromLatin1(text)); }
+inline orv::Decimal dec(const char* text)
+{
+    return orv::Decimal::fromString(QString::fromLatin1(text));
+}
 
 inline QByteArray fixtureBytes(const QString& name)
 {

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <vector>
 
-
 using exporttest::dec;
 using exporttest::noonUtc;
 
@@ -20,7 +19,10 @@ std::unique_ptr<ORVFQIFDataWriter> makeQifWriter(const QString& localeId = QStri
     return writer;
 }
 
-QString written(const ORVFQIFDataWriter& writer) { return QString::fromUtf8(writer.memoryData()); }
+QString written(const ORVFQIFDataWriter& writer)
+{
+    return QString::fromUtf8(writer.memoryData());
+}
 } // namespace
 
 TEST(QIFDataWriter, WritesBankRegisterWithSplitsAndTransfers)
@@ -28,42 +30,38 @@ TEST(QIFDataWriter, WritesBankRegisterWithSplitsAndTransfers)
     auto writer = makeQifWriter();
     ORVFQIFDataWriter& w = *writer;
     ASSERT_TRUE(w.beginAccountList());
-    ASSERT_TRUE(w.writeAccountName(QStringLiteral("Checking"), ORVFQIFAccountTypeBank, QStringLiteral("Everyday account"),
-                                   dec("1234.50"), std::nullopt, std::nullopt));
-    ASSERT_TRUE(w.writeAccountName(QStringLiteral("Visa"), ORVFQIFAccountTypeCreditCard, QStringLiteral(""),
-                                   dec("-250.75"), dec("5000.00"), std::nullopt));
+    ASSERT_TRUE(w.writeAccountName(QStringLiteral("Checking"), ORVFQIFAccountTypeBank, QStringLiteral("Everyday account"), dec("1234.50"),
+                                   std::nullopt, std::nullopt));
+    ASSERT_TRUE(w.writeAccountName(QStringLiteral("Visa"), ORVFQIFAccountTypeCreditCard, QStringLiteral(""), dec("-250.75"), dec("5000.00"),
+                                   std::nullopt));
     ASSERT_TRUE(w.endAccountList());
     ASSERT_TRUE(w.beginCategoryList());
-    ASSERT_TRUE(w.writeCategoryName(QStringLiteral("Groceries"), ORVFQIFCategoryTypeExpense, std::nullopt, true,
-                                    QStringLiteral("1040")));
-    ASSERT_TRUE(w.writeCategoryName(QStringLiteral("Salary"), ORVFQIFCategoryTypeIncome, QStringLiteral("Monthly pay"),
-                                    false, std::nullopt));
+    ASSERT_TRUE(w.writeCategoryName(QStringLiteral("Groceries"), ORVFQIFCategoryTypeExpense, std::nullopt, true, QStringLiteral("1040")));
+    ASSERT_TRUE(
+        w.writeCategoryName(QStringLiteral("Salary"), ORVFQIFCategoryTypeIncome, QStringLiteral("Monthly pay"), false, std::nullopt));
     ASSERT_TRUE(w.endCategoryList());
 
     ASSERT_TRUE(w.beginTransactionListAccountName(QStringLiteral("Checking"), ORVFQIFAccountTypeBank));
     ASSERT_TRUE(w.writeNonInvestmentTransactionAmount(
-        dec("-1234.5"), noonUtc(2021, 1, 5), ORVFQIFClearedStateCleared, QStringLiteral("1001"),
-        QStringLiteral("Smith, Jones & Co."), QStringLiteral("Rent for January\npaid early"), QStringLiteral("1 Main St"),
-        QStringLiteral("Housing/Rent"), {QStringLiteral("home"), QStringLiteral("fixed:cost")}));
+        dec("-1234.5"), noonUtc(2021, 1, 5), ORVFQIFClearedStateCleared, QStringLiteral("1001"), QStringLiteral("Smith, Jones & Co."),
+        QStringLiteral("Rent for January\npaid early"), QStringLiteral("1 Main St"), QStringLiteral("Housing/Rent"),
+        {QStringLiteral("home"), QStringLiteral("fixed:cost")}));
     ASSERT_TRUE(w.endTransaction());
 
-    ASSERT_TRUE(w.writeNonInvestmentSplitTransactionAmount(dec("-120"), noonUtc(2021, 1, 6),
-                                                           ORVFQIFClearedStateReconciled, std::nullopt,
-                                                           QStringLiteral("Corner Shop"), QStringLiteral("Weekly shop"),
-                                                           std::nullopt));
+    ASSERT_TRUE(w.writeNonInvestmentSplitTransactionAmount(dec("-120"), noonUtc(2021, 1, 6), ORVFQIFClearedStateReconciled, std::nullopt,
+                                                           QStringLiteral("Corner Shop"), QStringLiteral("Weekly shop"), std::nullopt));
     ASSERT_TRUE(w.writeNonInvestmentSplitItemAmount(dec("100"), QStringLiteral("Food"), QStringLiteral("Groceries"), {}));
-    ASSERT_TRUE(w.writeNonInvestmentSplitItemAmount(dec("15.5"), QStringLiteral("Household"),
-                                                    QStringLiteral("Home/Cleaning"), {QStringLiteral("weekly")}));
-    ASSERT_TRUE(w.writeNonInvestmentSplitTransferItemAmount(dec("4.5"), QStringLiteral("Set aside"),
-                                                            QStringLiteral("Savings"), {}));
+    ASSERT_TRUE(w.writeNonInvestmentSplitItemAmount(dec("15.5"), QStringLiteral("Household"), QStringLiteral("Home/Cleaning"),
+                                                    {QStringLiteral("weekly")}));
+    ASSERT_TRUE(w.writeNonInvestmentSplitTransferItemAmount(dec("4.5"), QStringLiteral("Set aside"), QStringLiteral("Savings"), {}));
     ASSERT_TRUE(w.endTransaction());
 
-    ASSERT_TRUE(w.writeNonInvestmentTransferAmount(dec("500"), noonUtc(2021, 1, 7), ORVFQIFClearedStateNone,
-                                                   std::nullopt, QStringLiteral("Monthly saving"), std::nullopt,
-                                                   std::nullopt, QStringLiteral("Savings"), {QStringLiteral("plan:2021")}));
+    ASSERT_TRUE(w.writeNonInvestmentTransferAmount(dec("500"), noonUtc(2021, 1, 7), ORVFQIFClearedStateNone, std::nullopt,
+                                                   QStringLiteral("Monthly saving"), std::nullopt, std::nullopt, QStringLiteral("Savings"),
+                                                   {QStringLiteral("plan:2021")}));
     ASSERT_TRUE(w.endTransaction());
-    ASSERT_TRUE(w.writeNonInvestmentTransactionAmount(std::nullopt, noonUtc(2021, 1, 8), 9, std::nullopt, std::nullopt,
-                                                      std::nullopt, std::nullopt, std::nullopt, {}));
+    ASSERT_TRUE(w.writeNonInvestmentTransactionAmount(std::nullopt, noonUtc(2021, 1, 8), 9, std::nullopt, std::nullopt, std::nullopt,
+                                                      std::nullopt, std::nullopt, {}));
     ASSERT_TRUE(w.endTransaction());
     ASSERT_TRUE(w.endTransactionList());
     ASSERT_TRUE(w.endWriting());
@@ -76,29 +74,26 @@ TEST(QIFDataWriter, WritesInvestmentRegisterSecuritiesAndPrices)
     auto writer = makeQifWriter();
     ORVFQIFDataWriter& w = *writer;
     ASSERT_TRUE(w.beginTransactionListAccountName(QStringLiteral("Retirement Fund"), ORVFQIFAccountTypeRetirement));
-    ASSERT_TRUE(w.writeInvestmentTransactionType(ORVFQIFInvestmentActionBuy, QStringLiteral("Acme Corp"),
-                                                 noonUtc(2021, 1, 5), dec("12.3456"), dec("10"), dec("4.95"),
-                                                 dec("123.456"), ORVFQIFClearedStateCleared, std::nullopt,
-                                                 QStringLiteral("First buy"), QStringLiteral("Investments")));
+    ASSERT_TRUE(w.writeInvestmentTransactionType(ORVFQIFInvestmentActionBuy, QStringLiteral("Acme Corp"), noonUtc(2021, 1, 5),
+                                                 dec("12.3456"), dec("10"), dec("4.95"), dec("123.456"), ORVFQIFClearedStateCleared,
+                                                 std::nullopt, QStringLiteral("First buy"), QStringLiteral("Investments")));
     ASSERT_TRUE(w.endTransaction());
-    ASSERT_TRUE(w.writeInvestmentTransferType(ORVFQIFInvestmentActionBuyX, QStringLiteral("Acme Corp"),
-                                              noonUtc(2021, 1, 6), dec("1250.125"), dec("8.125"), dec("0"),
-                                              dec("10157.265625"), ORVFQIFClearedStateNone, QStringLiteral("Broker"),
-                                              std::nullopt, QStringLiteral("Checking"), dec("10157.265625")));
+    ASSERT_TRUE(w.writeInvestmentTransferType(ORVFQIFInvestmentActionBuyX, QStringLiteral("Acme Corp"), noonUtc(2021, 1, 6),
+                                              dec("1250.125"), dec("8.125"), dec("0"), dec("10157.265625"), ORVFQIFClearedStateNone,
+                                              QStringLiteral("Broker"), std::nullopt, QStringLiteral("Checking"), dec("10157.265625")));
     ASSERT_TRUE(w.endTransaction());
-    ASSERT_TRUE(w.writeInvestmentSplitSecurity(QStringLiteral("Acme Corp"), noonUtc(2021, 1, 7), dec("2"),
-                                               ORVFQIFClearedStateReconciled, QStringLiteral("Two for one")));
+    ASSERT_TRUE(w.writeInvestmentSplitSecurity(QStringLiteral("Acme Corp"), noonUtc(2021, 1, 7), dec("2"), ORVFQIFClearedStateReconciled,
+                                               QStringLiteral("Two for one")));
     ASSERT_TRUE(w.endTransaction());
-    ASSERT_TRUE(w.writeInvestmentTransactionType(ORVFQIFInvestmentActionDiv, QStringLiteral("Acme Corp"),
-                                                 noonUtc(2021, 1, 8), std::nullopt, std::nullopt, std::nullopt,
-                                                 dec("17.4"), ORVFQIFClearedStateNone, std::nullopt, std::nullopt,
-                                                 std::nullopt));
+    ASSERT_TRUE(w.writeInvestmentTransactionType(ORVFQIFInvestmentActionDiv, QStringLiteral("Acme Corp"), noonUtc(2021, 1, 8), std::nullopt,
+                                                 std::nullopt, std::nullopt, dec("17.4"), ORVFQIFClearedStateNone, std::nullopt,
+                                                 std::nullopt, std::nullopt));
     ASSERT_TRUE(w.endTransaction());
     ASSERT_TRUE(w.endTransactionList());
 
     ASSERT_TRUE(w.beginSecurityList());
-    ASSERT_TRUE(w.writeSecurityName(QStringLiteral("Acme Corp"), QStringLiteral("ACME"), ORVFQIFSecurityTypeStock,
-                                    ORVFQIFSecurityRiskTypeGrowth));
+    ASSERT_TRUE(
+        w.writeSecurityName(QStringLiteral("Acme Corp"), QStringLiteral("ACME"), ORVFQIFSecurityTypeStock, ORVFQIFSecurityRiskTypeGrowth));
     ASSERT_TRUE(w.writeSecurityName(QStringLiteral("City Bond 2030"), QStringLiteral("CB30"), ORVFQIFSecurityTypeBond, 3));
     ASSERT_TRUE(w.writeRawSecurityName(std::nullopt, std::nullopt, 7, 5));
     ASSERT_TRUE(w.endSecurityList());
@@ -113,8 +108,7 @@ TEST(QIFDataWriter, WritesInvestmentRegisterSecuritiesAndPrices)
     ASSERT_TRUE(w.endSecurityPrices());
     ASSERT_TRUE(w.endSecurityPriceList());
 
-    EXPECT_EQ(w.memoryData().toStdString(),
-              exporttest::fixtureBytes(QStringLiteral("investment-register.qif")).toStdString());
+    EXPECT_EQ(w.memoryData().toStdString(), exporttest::fixtureBytes(QStringLiteral("investment-register.qif")).toStdString());
 }
 
 TEST(QIFDataWriter, CategoryLineOfTransactionsAndSplitItems)
@@ -129,23 +123,20 @@ TEST(QIFDataWriter, CategoryLineOfTransactionsAndSplitItems)
     const QList<Case> cases = {
         {"transfer with two tags", QStringLiteral("Savings"), std::nullopt, {"a", "b"}, QStringLiteral("[Savings]/a:b")},
         {"account wins over category", QStringLiteral("Savings"), QStringLiteral("Food"), {}, QStringLiteral("[Savings]")},
-        {"slash in category, colon in tag", std::nullopt, QStringLiteral("Auto/Fuel"), {"trip:May"},
-         QStringLiteral("Auto-Fuel/trip-May")},
+        {"slash in category, colon in tag", std::nullopt, QStringLiteral("Auto/Fuel"), {"trip:May"}, QStringLiteral("Auto-Fuel/trip-May")},
         {"tags only", std::nullopt, std::nullopt, {"x"}, QStringLiteral("/x")},
         {"nothing", std::nullopt, std::nullopt, {}, QString()},
         {"line break in a category", std::nullopt, QStringLiteral("Gifts\nFamily"), {}, QStringLiteral("Gifts Family")},
     };
     for (const Case& c : cases) {
         auto writer = makeQifWriter();
-        ASSERT_TRUE(writer->writeRawNonInvestmentTransactionAmount(dec("1"), noonUtc(2021, 1, 5), 0, std::nullopt,
-                                                                   std::nullopt, std::nullopt, std::nullopt, c.account,
-                                                                   c.category, c.tags));
+        ASSERT_TRUE(writer->writeRawNonInvestmentTransactionAmount(dec("1"), noonUtc(2021, 1, 5), 0, std::nullopt, std::nullopt,
+                                                                   std::nullopt, std::nullopt, c.account, c.category, c.tags));
         const QString expectedLines = QStringLiteral("D1/5/21\nT1.00\n") + (c.line.isNull() ? QString() : "L" + c.line + "\n");
         EXPECT_EQ(written(*writer), expectedLines) << c.name;
 
         auto splitWriter = makeQifWriter();
-        ASSERT_TRUE(splitWriter->writeRawNonInvestmentSplitItemAmount(dec("-25"), std::nullopt, c.account, c.category,
-                                                                      c.tags));
+        ASSERT_TRUE(splitWriter->writeRawNonInvestmentSplitItemAmount(dec("-25"), std::nullopt, c.account, c.category, c.tags));
         const QString expectedSplit = (c.line.isNull() ? QString() : "S" + c.line + "\n") + QStringLiteral("$25.00\n");
         EXPECT_EQ(written(*splitWriter), expectedSplit) << c.name;
     }
@@ -208,10 +199,9 @@ TEST(QIFDataWriter, AmountsKeepEveryDigitInEachLocale)
     };
     for (const Case& c : cases) {
         auto writer = makeQifWriter(QString::fromLatin1(c.locale));
-        ASSERT_TRUE(writer->writeRawInvestmentTransactionType(ORVFQIFInvestmentActionBuy, std::nullopt,
-                                                              noonUtc(2021, 1, 5), dec(c.amount), std::nullopt,
-                                                              std::nullopt, std::nullopt, 0, std::nullopt,
-                                                              std::nullopt, std::nullopt, std::nullopt));
+        ASSERT_TRUE(writer->writeRawInvestmentTransactionType(ORVFQIFInvestmentActionBuy, std::nullopt, noonUtc(2021, 1, 5), dec(c.amount),
+                                                              std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt, std::nullopt,
+                                                              std::nullopt, std::nullopt));
         const QStringList lines = written(*writer).split(QLatin1Char('\n'));
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[2], "I" + c.text) << c.locale << " " << c.amount;
@@ -240,25 +230,24 @@ TEST(QIFDataWriter, LineBreaksInValuesNeverSplitARecord)
 {
     auto writer = makeQifWriter();
     ASSERT_TRUE(writer->writeExportHeaderName(QStringLiteral("Type"), QStringLiteral("Cat\n")));
-    ASSERT_TRUE(writer->writeCategoryName(QStringLiteral("Gifts\r\nFamily"), ORVFQIFCategoryTypeExpense,
-                                          QStringLiteral("For\nbirthdays"), false, std::nullopt));
+    ASSERT_TRUE(writer->writeCategoryName(QStringLiteral("Gifts\r\nFamily"), ORVFQIFCategoryTypeExpense, QStringLiteral("For\nbirthdays"),
+                                          false, std::nullopt));
     ASSERT_TRUE(writer->writeNonInvestmentTransactionAmount(dec("5"), noonUtc(2021, 1, 5), 0, QStringLiteral("1\n2"),
-                                                            QStringLiteral("Shop\n^"), QStringLiteral("a\u2028b"),
-                                                            std::nullopt, std::nullopt, {QStringLiteral("t\nu")}));
-    EXPECT_EQ(written(*writer), QStringLiteral("!Type:Cat \n"
-                                               "NGifts Family\nE\nDFor birthdays\n^\n"
-                                               "D1/5/21\nT5.00\nN1 2\nPShop ^\nMa b\nL/t u\n"));
+                                                            QStringLiteral("Shop\n^"), QStringLiteral("a\u2028b"), std::nullopt,
+                                                            std::nullopt, {QStringLiteral("t\nu")}));
+    EXPECT_EQ(written(*writer),
+              QStringLiteral("!Type:Cat \n"
+                             "NGifts Family\nE\nDFor birthdays\n^\n"
+                             "D1/5/21\nT5.00\nN1 2\nPShop ^\nMa b\nL/t u\n"));
 }
 
 TEST(QIFDataWriter, RecordThatCannotBeEncodedIsNotWritten)
 {
     auto writer = makeQifWriter();
     writer->setEncoding(ORVFASCIIStringEncoding);
-    ASSERT_TRUE(writer->writeCategoryName(QStringLiteral("Food"), ORVFQIFCategoryTypeExpense, std::nullopt, false,
-                                          std::nullopt));
+    ASSERT_TRUE(writer->writeCategoryName(QStringLiteral("Food"), ORVFQIFCategoryTypeExpense, std::nullopt, false, std::nullopt));
     orv::Error error;
-    EXPECT_FALSE(writer->writeCategoryName(QStringLiteral("Café"), ORVFQIFCategoryTypeExpense, std::nullopt, false,
-                                           std::nullopt, &error));
+    EXPECT_FALSE(writer->writeCategoryName(QStringLiteral("Café"), ORVFQIFCategoryTypeExpense, std::nullopt, false, std::nullopt, &error));
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 517));
     EXPECT_EQ(error.userInfo().value(orv::NSStringEncodingErrorKey).toULongLong(), ORVFASCIIStringEncoding);
     EXPECT_EQ(written(*writer), QStringLiteral("NFood\nE\n^\n"));
@@ -289,8 +278,7 @@ struct ReadSplit {
 
 std::ostream& operator<<(std::ostream& out, const ReadSplit& split)
 {
-    return out << "{" << split.category.toStdString() << ", " << split.memo.toStdString() << ", "
-               << split.amount.toStdString() << "}";
+    return out << "{" << split.category.toStdString() << ", " << split.memo.toStdString() << ", " << split.amount.toStdString() << "}";
 }
 
 // Reads split lines the way QIF readers do: an S line opens a split, and E and $ lines belong to
@@ -317,13 +305,12 @@ TEST(QIFDataWriter, SplitMemosBelongToTheirOwnSplits)
     auto writer = makeQifWriter();
     ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("100"), QStringLiteral("Food"), QStringLiteral("Groceries"), {}));
     ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("15.5"), std::nullopt, QStringLiteral("Household"), {}));
-    ASSERT_TRUE(writer->writeNonInvestmentSplitTransferItemAmount(dec("4.5"), QStringLiteral("Set aside"),
-                                                                  QStringLiteral("Savings"), {}));
+    ASSERT_TRUE(writer->writeNonInvestmentSplitTransferItemAmount(dec("4.5"), QStringLiteral("Set aside"), QStringLiteral("Savings"), {}));
     ASSERT_TRUE(writer->writeNonInvestmentSplitItemAmount(dec("1"), QStringLiteral(""), QStringLiteral("Fees"), {}));
-    EXPECT_EQ(readSplits(written(*writer)), (std::vector<ReadSplit>{{"Groceries", "Food", "-100.00"},
-                                                                    {"Household", "", "-15.50"},
-                                                                    {"[Savings]", "Set aside", "-4.50"},
-                                                                    {"Fees", "", "-1.00"}}));
+    EXPECT_EQ(
+        readSplits(written(*writer)),
+        (std::vector<ReadSplit>{
+            {"Groceries", "Food", "-100.00"}, {"Household", "", "-15.50"}, {"[Savings]", "Set aside", "-4.50"}, {"Fees", "", "-1.00"}}));
     // Each split is written category, memo, amount.
     auto single = makeQifWriter();
     ASSERT_TRUE(single->writeNonInvestmentSplitItemAmount(dec("2"), QStringLiteral("Note"), QStringLiteral("Misc"), {}));

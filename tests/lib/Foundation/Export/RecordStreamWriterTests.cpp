@@ -59,7 +59,9 @@ TEST(RecordStreamWriter, ConvertsIntoTheEncodingOrWritesNothing)
         std::optional<QByteArray> bytes;
     };
     const QList<Case> cases = {
-        {ORVFWindowsCP1252StringEncoding, QStringLiteral("Café €5"), QByteArray("Caf\xE9 \x80" "5")},
+        {ORVFWindowsCP1252StringEncoding, QStringLiteral("Café €5"),
+         QByteArray("Caf\xE9 \x80"
+                    "5")},
         {ORVFMacOSRomanStringEncoding, QStringLiteral("Café"), QByteArray("Caf\x8E")},
         {ORVFASCIIStringEncoding, QStringLiteral("Plain"), QByteArray("Plain")},
         {ORVFASCIIStringEncoding, QStringLiteral("Café"), std::nullopt},

@@ -16,7 +16,10 @@ std::unique_ptr<ORVFTXFDataWriter> makeTxfWriter(const QString& localeId = QStri
     return writer;
 }
 
-std::string written(const ORVFTXFDataWriter& writer) { return writer.memoryData().toStdString(); }
+std::string written(const ORVFTXFDataWriter& writer)
+{
+    return writer.memoryData().toStdString();
+}
 
 // The description line of the only detail record written.
 QString descriptionLine(const ORVFTXFDataWriter& writer)
@@ -35,18 +38,16 @@ TEST(TXFDataWriter, WritesATaxReport)
     ORVFTXFDataWriter& w = *writer;
     ASSERT_TRUE(w.writeForHeaderAppName(QStringLiteral("Tallora"), noonUtc(2021, 1, 5)));
     ASSERT_TRUE(w.writeSummaryForTaxFormCopy(1, 1, QStringLiteral("256"), dec("1234.5")));
-    ASSERT_TRUE(w.writeDetailForTaxFormCopy(1, 1, QStringLiteral("273"), dec("-45"), noonUtc(2021, 1, 4),
-                                            QStringLiteral("Checking"), QStringLiteral("1001"),
-                                            QStringLiteral("Dr. Smith"), QStringLiteral("Annual checkup"),
+    ASSERT_TRUE(w.writeDetailForTaxFormCopy(1, 1, QStringLiteral("273"), dec("-45"), noonUtc(2021, 1, 4), QStringLiteral("Checking"),
+                                            QStringLiteral("1001"), QStringLiteral("Dr. Smith"), QStringLiteral("Annual checkup"),
                                             QStringLiteral("Medical")));
-    ASSERT_TRUE(w.writeDetailForTaxFormCopy(1, 1, QStringLiteral("273"), dec("-1200.125"), noonUtc(2021, 1, 6),
-                                            QStringLiteral("Joint account held with a partner at the bank"),
-                                            std::nullopt, QStringLiteral("Memorial Hospital Patient Billing Office"),
-                                            std::nullopt, QStringLiteral("Medical and dental care")));
-    ASSERT_TRUE(w.writeCapitalGainsLongForSecurityName(QStringLiteral("Acme Corp"), 1, 1, dec("10"), dec("1000"),
-                                                       dec("1523.75"), noonUtc(2019, 3, 15), noonUtc(2021, 1, 4)));
-    ASSERT_TRUE(w.writeCapitalGainsShortForSecurityName(QStringLiteral("City Bond"), 1, 2, dec("12.5"), dec("500"),
-                                                        dec("487.125"), noonUtc(2020, 6, 1), noonUtc(2021, 1, 4)));
+    ASSERT_TRUE(w.writeDetailForTaxFormCopy(
+        1, 1, QStringLiteral("273"), dec("-1200.125"), noonUtc(2021, 1, 6), QStringLiteral("Joint account held with a partner at the bank"),
+        std::nullopt, QStringLiteral("Memorial Hospital Patient Billing Office"), std::nullopt, QStringLiteral("Medical and dental care")));
+    ASSERT_TRUE(w.writeCapitalGainsLongForSecurityName(QStringLiteral("Acme Corp"), 1, 1, dec("10"), dec("1000"), dec("1523.75"),
+                                                       noonUtc(2019, 3, 15), noonUtc(2021, 1, 4)));
+    ASSERT_TRUE(w.writeCapitalGainsShortForSecurityName(QStringLiteral("City Bond"), 1, 2, dec("12.5"), dec("500"), dec("487.125"),
+                                                        noonUtc(2020, 6, 1), noonUtc(2021, 1, 4)));
     EXPECT_EQ(written(w), exporttest::fixtureBytes(QStringLiteral("tax-report.txf")).toStdString());
 }
 
@@ -63,8 +64,7 @@ TEST(TXFDataWriter, DescriptionColumnsLineUp)
     const QList<Case> cases = {
         {"ten characters get twenty spaces", QStringLiteral("0123456789"), forty,
          QStringLiteral("0123456789") + QString(20, QLatin1Char(' ')), forty},
-        {"longer texts are cut", QStringLiteral("A").repeated(45), forty + QStringLiteral("Q"), QStringLiteral("A").repeated(30),
-         forty},
+        {"longer texts are cut", QStringLiteral("A").repeated(45), forty + QStringLiteral("Q"), QStringLiteral("A").repeated(30), forty},
         {"absent texts are spaces", std::nullopt, std::nullopt, QString(30, QLatin1Char(' ')), QString(40, QLatin1Char(' '))},
         {"line breaks become spaces", QStringLiteral("Joint\naccount"), QStringLiteral("a\r\nb"),
          QStringLiteral("Joint account") + QString(17, QLatin1Char(' ')), QStringLiteral("a b") + QString(37, QLatin1Char(' '))},
@@ -73,13 +73,11 @@ TEST(TXFDataWriter, DescriptionColumnsLineUp)
     };
     for (const Case& c : cases) {
         auto writer = makeTxfWriter();
-        ASSERT_TRUE(writer->writeDetailForTaxFormCopy(1, 3, QStringLiteral("273"), dec("1"), noonUtc(2021, 1, 5),
-                                                      c.account, QStringLiteral("12"), c.payee, std::nullopt,
-                                                      std::nullopt))
+        ASSERT_TRUE(writer->writeDetailForTaxFormCopy(1, 3, QStringLiteral("273"), dec("1"), noonUtc(2021, 1, 5), c.account,
+                                                      QStringLiteral("12"), c.payee, std::nullopt, std::nullopt))
             << c.name;
-        const QString expected = QStringLiteral("X01/05/2021 ") + c.expectedAccount + QStringLiteral(" 12     ")
-            + c.expectedPayee + QLatin1Char(' ') + QString(40, QLatin1Char(' ')) + QLatin1Char(' ')
-            + QString(15, QLatin1Char(' '));
+        const QString expected = QStringLiteral("X01/05/2021 ") + c.expectedAccount + QStringLiteral(" 12     ") + c.expectedPayee
+            + QLatin1Char(' ') + QString(40, QLatin1Char(' ')) + QLatin1Char(' ') + QString(15, QLatin1Char(' '));
         EXPECT_EQ(descriptionLine(*writer).toStdString(), expected.toStdString()) << c.name;
     }
 }
@@ -106,9 +104,8 @@ TEST(TXFDataWriter, NumbersInEachLocaleKeepEveryDigit)
     };
     for (const Case& c : cases) {
         auto writer = makeTxfWriter(QString::fromLatin1(c.locale));
-        ASSERT_TRUE(writer->writeCapitalGainsShortForSecurityName(QStringLiteral("X"), 1, 1, dec(c.shares),
-                                                                  dec(c.amount), dec(c.amount), noonUtc(2021, 1, 4),
-                                                                  noonUtc(2021, 1, 5)));
+        ASSERT_TRUE(writer->writeCapitalGainsShortForSecurityName(QStringLiteral("X"), 1, 1, dec(c.shares), dec(c.amount), dec(c.amount),
+                                                                  noonUtc(2021, 1, 4), noonUtc(2021, 1, 5)));
         EXPECT_EQ(written(*writer), std::string("TD\nN321\nC1\nL1\n") + c.expected + "^\n") << c.locale;
     }
 }

@@ -58,8 +58,7 @@ TEST(CsvRows, ReadsFieldsRowsAndQuotes)
         {"empty last field", QStringLiteral("a,b,"), {{"a", "b", ""}}},
         {"blank line gives no row", QStringLiteral("a,b\n\nc,d\n"), {{"a", "b"}, {"c", "d"}}},
         {"carriage return and line feed", QStringLiteral("a,b\r\nc,d\r\n"), {{"a", "b"}, {"c", "d"}}},
-        {"quoted comma, line break and doubled quote", QStringLiteral("\"x, y\nz \"\"q\"\"\",w"),
-         {{"x, y\nz \"q\"", "w"}}},
+        {"quoted comma, line break and doubled quote", QStringLiteral("\"x, y\nz \"\"q\"\"\",w"), {{"x, y\nz \"q\"", "w"}}},
         {"spaces", QStringLiteral("  a,  b  ,c"), {{"  a", "b  ", "c"}}},
         {"quoted part of a field", QStringLiteral("ab\"c,d\"e,f"), {{"abc,de", "f"}}},
         {"quoted leading space survives the skip", QStringLiteral("a, \" b\""), {{"a", " b"}}},
@@ -151,8 +150,7 @@ TEST(TabularDataWriter, QuotesCellsThatWouldChangeTheTable)
     const QList<Case> cases = {
         {QString(), QString(), QString()},
         {QStringLiteral("plain text"), QStringLiteral("plain text"), QStringLiteral("plain text")},
-        {QStringLiteral("say \"hi\", then"), QStringLiteral("\"say \"\"hi\"\", then\""),
-         QStringLiteral("\"say \"\"hi\"\", then\"")},
+        {QStringLiteral("say \"hi\", then"), QStringLiteral("\"say \"\"hi\"\", then\""), QStringLiteral("\"say \"\"hi\"\", then\"")},
         {QStringLiteral("1,5"), QStringLiteral("\"1,5\""), QStringLiteral("1,5")},
         {QStringLiteral("a;b"), QStringLiteral("\"a;b\""), QStringLiteral("a;b")},
         {QStringLiteral("a\tb"), QStringLiteral("\"a\tb\""), QStringLiteral("\"a\tb\"")},
@@ -216,15 +214,13 @@ TEST(TabularDataWriter, WrittenCellsReadBackUnchanged)
     };
     for (const qint64 type : {qint64(ORVFTabularDelimiterComma), qint64(ORVFTabularDelimiterTab)}) {
         const QString text = writtenTable(rows, type);
-        const Rows read = type == ORVFTabularDelimiterComma ? csvRows(text)
-                                                             : orvfCsvRowsWithDelimiter(text, QLatin1Char('\t'));
+        const Rows read = type == ORVFTabularDelimiterComma ? csvRows(text) : orvfCsvRowsWithDelimiter(text, QLatin1Char('\t'));
         EXPECT_EQ(read, rows) << "type " << type << "\n" << shown(read);
 
         const QByteArray withMark = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         const QString decoded = decodedKeepingMark(withMark);
-        const Rows readWithMark = type == ORVFTabularDelimiterComma
-                                      ? csvRows(decoded)
-                                      : orvfCsvRowsWithDelimiter(decoded, QLatin1Char('\t'));
+        const Rows readWithMark =
+            type == ORVFTabularDelimiterComma ? csvRows(decoded) : orvfCsvRowsWithDelimiter(decoded, QLatin1Char('\t'));
         EXPECT_EQ(readWithMark, rows) << "type " << type << " with a byte-order mark";
     }
 }
@@ -235,8 +231,7 @@ TEST(TabularDataWriter, FirstCellOpeningWithAByteOrderMarkReadsBackUnchanged)
     for (const qint64 type : {qint64(ORVFTabularDelimiterComma), qint64(ORVFTabularDelimiterTab)}) {
         const QString text = writtenTable(rows, type);
         const auto read = [type](const QString& written) {
-            return type == ORVFTabularDelimiterComma ? csvRows(written)
-                                                     : orvfCsvRowsWithDelimiter(written, QLatin1Char('\t'));
+            return type == ORVFTabularDelimiterComma ? csvRows(written) : orvfCsvRowsWithDelimiter(written, QLatin1Char('\t'));
         };
         EXPECT_EQ(read(text), rows) << "type " << type << "\n" << shown(read(text));
         // Through UTF-8 bytes, with and without a mark of the file's own in front.

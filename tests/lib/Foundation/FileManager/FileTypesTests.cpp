@@ -29,16 +29,15 @@ TEST_P(FileTypesByExtension, MapsTheExtensionIgnoringCase)
     EXPECT_EQ(orvfTypeIdentifierForFileName(QString::fromUtf8(c.fileName)), identifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FileTypesByExtension,
-    testing::Values(FileTypeCase{"checking.ofx", &kORVFUTTypeOFX}, FileTypeCase{"CHECKING.OFX", &kORVFUTTypeOFX},
-                    FileTypeCase{"card.qfx", &kORVFUTTypeOFX}, FileTypeCase{"card.QfX", &kORVFUTTypeOFX},
-                    FileTypeCase{"savings.qif", &kORVFUTTypeQIF}, FileTypeCase{"savings.QIF", &kORVFUTTypeQIF},
-                    FileTypeCase{"export.qmtf", &kORVFUTTypeQMTF}, FileTypeCase{"export.QMTF", &kORVFUTTypeQMTF},
-                    FileTypeCase{"rows.csv", &kORVFUTTypeCSV}, FileTypeCase{"rows.CSV", &kORVFUTTypeCSV},
-                    FileTypeCase{"archive.ofx.zip", nullptr}, FileTypeCase{"notes.txt", nullptr},
-                    FileTypeCase{"ofx", nullptr}, FileTypeCase{"statement", nullptr}, FileTypeCase{"statement.", nullptr},
-                    FileTypeCase{"rows.csvx", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Table, FileTypesByExtension,
+                         testing::Values(FileTypeCase{"checking.ofx", &kORVFUTTypeOFX}, FileTypeCase{"CHECKING.OFX", &kORVFUTTypeOFX},
+                                         FileTypeCase{"card.qfx", &kORVFUTTypeOFX}, FileTypeCase{"card.QfX", &kORVFUTTypeOFX},
+                                         FileTypeCase{"savings.qif", &kORVFUTTypeQIF}, FileTypeCase{"savings.QIF", &kORVFUTTypeQIF},
+                                         FileTypeCase{"export.qmtf", &kORVFUTTypeQMTF}, FileTypeCase{"export.QMTF", &kORVFUTTypeQMTF},
+                                         FileTypeCase{"rows.csv", &kORVFUTTypeCSV}, FileTypeCase{"rows.CSV", &kORVFUTTypeCSV},
+                                         FileTypeCase{"archive.ofx.zip", nullptr}, FileTypeCase{"notes.txt", nullptr},
+                                         FileTypeCase{"ofx", nullptr}, FileTypeCase{"statement", nullptr},
+                                         FileTypeCase{"statement.", nullptr}, FileTypeCase{"rows.csvx", nullptr}));
 
 TEST(ORVFFileTypes, IdentifiersHaveTheirStandardValues)
 {

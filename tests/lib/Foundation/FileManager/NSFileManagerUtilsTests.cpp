@@ -43,8 +43,11 @@ QStringList snapshot(const QString& folder)
         const QFileInfo info(it.next());
         const QString relative = QDir(folder).relativeFilePath(info.filePath());
         lines.append(info.isDir() ? relative + QStringLiteral("/")
-                                  : QStringLiteral("%1 %2 %3 %4").arg(relative).arg(info.size())
-                                        .arg(info.lastModified().toMSecsSinceEpoch()).arg(QString::fromLatin1(readFile(info.filePath()))));
+                                  : QStringLiteral("%1 %2 %3 %4")
+                                        .arg(relative)
+                                        .arg(info.size())
+                                        .arg(info.lastModified().toMSecsSinceEpoch())
+                                        .arg(QString::fromLatin1(readFile(info.filePath()))));
     }
     lines.sort();
     return lines;
@@ -135,7 +138,8 @@ TEST(NSFileManagerUtils, AncestorsAreThePathAndItsEnclosingFoldersButNeverTheRoo
     };
     for (const auto& c : cases) {
         Error error = Error::make(QStringLiteral("Sentinel"), 1, QStringLiteral("untouched"));
-        EXPECT_EQ(orvfIsPathAnsestorOfPath(c.ancestor, c.path, &error), c.expected) << c.ancestor.toStdString() << " / " << c.path.toStdString();
+        EXPECT_EQ(orvfIsPathAnsestorOfPath(c.ancestor, c.path, &error), c.expected)
+            << c.ancestor.toStdString() << " / " << c.path.toStdString();
         EXPECT_EQ(error.isNull(), c.expected) << "a match clears the error, anything else leaves it";
     }
 }
@@ -145,7 +149,8 @@ TEST(NSFileManagerUtils, UniqueFilesCountUpFromTheWantedName)
     QTemporaryDir folder;
     const QString wanted = folder.filePath(QStringLiteral("report.txt"));
     EXPECT_EQ(createUniqueFileAtPath(wanted, "one"), wanted);
-    EXPECT_EQ(createUniqueFileAtPath(wanted, "two", {{QStringLiteral("NSFilePosixPermissions"), 0600}}), folder.filePath(QStringLiteral("report-1.txt")));
+    EXPECT_EQ(createUniqueFileAtPath(wanted, "two", {{QStringLiteral("NSFilePosixPermissions"), 0600}}),
+              folder.filePath(QStringLiteral("report-1.txt")));
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1500000000250);
     EXPECT_EQ(createUniqueFileAtPath(wanted, "three", {{QStringLiteral("NSFileModificationDate"), modified}}),
               folder.filePath(QStringLiteral("report-2.txt")));
@@ -210,14 +215,15 @@ TEST_F(ReplaceContentsTest, TheTargetMirrorsTheSourceAndNewFoldersAreCopiedWhole
     ASSERT_TRUE(replace(&calls, {}, &error)) << error.debugDescription().toStdString();
     EXPECT_FALSE(error);
     EXPECT_EQ(snapshot(target()), snapshot(source()));
-    EXPECT_EQ(calls, (QList<HandlerCall>{
-                         {QStringLiteral("target/docs/stale.txt"), ORVFReplacementActionRemove},
-                         {QStringLiteral("target/old"), ORVFReplacementActionRemove},
-                         {QStringLiteral("target/changed.txt"), ORVFReplacementActionReplace},
-                         {QStringLiteral("target/docs"), ORVFReplacementActionDescend},
-                         {QStringLiteral("target/docs/added.txt"), ORVFReplacementActionAdd},
-                         {QStringLiteral("target/fresh"), ORVFReplacementActionAdd},
-                     }));
+    EXPECT_EQ(calls,
+              (QList<HandlerCall>{
+                  {QStringLiteral("target/docs/stale.txt"), ORVFReplacementActionRemove},
+                  {QStringLiteral("target/old"), ORVFReplacementActionRemove},
+                  {QStringLiteral("target/changed.txt"), ORVFReplacementActionReplace},
+                  {QStringLiteral("target/docs"), ORVFReplacementActionDescend},
+                  {QStringLiteral("target/docs/added.txt"), ORVFReplacementActionAdd},
+                  {QStringLiteral("target/fresh"), ORVFReplacementActionAdd},
+              }));
     // No scratch folder is left beside the target.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("source"), QStringLiteral("target")}));
@@ -225,9 +231,10 @@ TEST_F(ReplaceContentsTest, TheTargetMirrorsTheSourceAndNewFoldersAreCopiedWhole
     // A second run finds nothing to do: only the folders are offered, to descend.
     calls.clear();
     ASSERT_TRUE(replace(&calls));
-    EXPECT_EQ(calls, (QList<HandlerCall>{{QStringLiteral("target/docs"), ORVFReplacementActionDescend},
-                                         {QStringLiteral("target/fresh"), ORVFReplacementActionDescend},
-                                         {QStringLiteral("target/fresh/deep"), ORVFReplacementActionDescend}}));
+    EXPECT_EQ(calls,
+              (QList<HandlerCall>{{QStringLiteral("target/docs"), ORVFReplacementActionDescend},
+                                  {QStringLiteral("target/fresh"), ORVFReplacementActionDescend},
+                                  {QStringLiteral("target/fresh/deep"), ORVFReplacementActionDescend}}));
     EXPECT_EQ(snapshot(target()), snapshot(source()));
 }
 
@@ -246,7 +253,8 @@ TEST_F(ReplaceContentsTest, AHandlerThatAnswersNoKeepsTheItemOrTheWholeSubtree)
     EXPECT_TRUE(after.contains(QStringLiteral("fresh/deep/one.txt 3 1700000000000 one")));
     EXPECT_FALSE(after.contains(QStringLiteral("docs/stale.txt 5 1700000000000 stale")));
     for (const HandlerCall& call : calls)
-        EXPECT_FALSE(call.item.startsWith(QLatin1String("target/docs/")) && call.action != ORVFReplacementActionRemove) << call.item.toStdString();
+        EXPECT_FALSE(call.item.startsWith(QLatin1String("target/docs/")) && call.action != ORVFReplacementActionRemove)
+            << call.item.toStdString();
     EXPECT_NE(before, after);
 }
 
@@ -254,7 +262,8 @@ TEST_F(ReplaceContentsTest, AMissingSourceFolderChangesNothing)
 {
     const QStringList before = snapshot(target());
     Error error;
-    EXPECT_FALSE(orvfReplaceContentsOfDirectoryAtURL(targetUrl(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("absent"))), 0, &error));
+    EXPECT_FALSE(
+        orvfReplaceContentsOfDirectoryAtURL(targetUrl(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("absent"))), 0, &error));
     EXPECT_EQ(error.code(), 260);
     EXPECT_EQ(snapshot(target()), before);
 }

@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
+#include "support/CallError.h"
 
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -38,7 +38,8 @@ void makeStore(const QString& path, const QVariantMap& options = {})
     context->setPersistentStoreCoordinator(coordinator);
     context->performAndWait([&] {
         for (int i = 0; i < 20; ++i)
-            context->insertNewObject(QStringLiteral("Note"))->setValueForKey(QString(500, QLatin1Char('a' + i % 26)), QStringLiteral("text"));
+            context->insertNewObject(QStringLiteral("Note"))
+                ->setValueForKey(QString(500, QLatin1Char('a' + i % 26)), QStringLiteral("text"));
         ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
     });
     EXPECT_TRUE(coordinator->removePersistentStore(store, orvtest::callError())) << orvtest::callErrorText();
@@ -110,8 +111,10 @@ TEST(NSPersistentStoreCoordinatorUtils, OtherFailuresAreReturnedWithoutARepair)
     EXPECT_EQ(error.code(), NSFileReadNoSuchFileError);
     EXPECT_FALSE(QFileInfo::exists(missing.toLocalFile()));
 
-    ASSERT_TRUE(QFile::copy(orvtest::fixturePath(QStringLiteral("migration/truncated-header.sql")), folder.filePath(QStringLiteral("core.sql"))));
-    EXPECT_FALSE(orvfMetadataForPersistentStoreOfType(QStringLiteral("Binary"), QUrl::fromLocalFile(folder.filePath(QStringLiteral("core.sql"))), &error));
+    ASSERT_TRUE(
+        QFile::copy(orvtest::fixturePath(QStringLiteral("migration/truncated-header.sql")), folder.filePath(QStringLiteral("core.sql"))));
+    EXPECT_FALSE(orvfMetadataForPersistentStoreOfType(QStringLiteral("Binary"),
+                                                      QUrl::fromLocalFile(folder.filePath(QStringLiteral("core.sql"))), &error));
     EXPECT_EQ(error.code(), NSPersistentStoreInvalidTypeError);
     EXPECT_FALSE(log.contains(kRepairMessage));
 }

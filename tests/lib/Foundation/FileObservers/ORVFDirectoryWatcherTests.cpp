@@ -52,8 +52,8 @@ TEST(ORVFDirectoryWatcher, ActionMayInvalidateItsWatcher)
 
     // A second watcher on the same folder proves the next change was noticed.
     auto witnessTarget = std::make_shared<int>(0);
-    auto witness = ORVFDirectoryWatcher::watchFolderWithPath(folder.path(), witnessTarget,
-                                                             [&](ORVFDirectoryWatcher*) { ++*witnessTarget; });
+    auto witness =
+        ORVFDirectoryWatcher::watchFolderWithPath(folder.path(), witnessTarget, [&](ORVFDirectoryWatcher*) { ++*witnessTarget; });
     ASSERT_TRUE(witness);
     ASSERT_TRUE(touch(folder.filePath("b")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return *witnessTarget >= 1; }, 10000));
@@ -73,8 +73,8 @@ TEST(ORVFDirectoryWatcher, TargetIsHeldWeakly)
 
     // A second watcher on the same folder proves the change was noticed.
     auto witnessTarget = std::make_shared<int>(0);
-    auto witness = ORVFDirectoryWatcher::watchFolderWithPath(folder.path(), witnessTarget,
-                                                             [&](ORVFDirectoryWatcher*) { ++*witnessTarget; });
+    auto witness =
+        ORVFDirectoryWatcher::watchFolderWithPath(folder.path(), witnessTarget, [&](ORVFDirectoryWatcher*) { ++*witnessTarget; });
     ASSERT_TRUE(witness);
     ASSERT_TRUE(touch(folder.filePath("c")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return *witnessTarget >= 1; }, 10000));

@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,7 @@ void PrintTo(const Column& c, std::ostream* out)
     *out << c.name;
 }
 
-class DateColumns : public testing::TestWithParam<Column> { };
+class DateColumns : public testing::TestWithParam<Column> {};
 
 TEST_P(DateColumns, LeaveTheConsistentOrders)
 {
@@ -44,27 +44,20 @@ TEST_P(DateColumns, LeaveTheConsistentOrders)
 INSTANTIATE_TEST_SUITE_P(
     Samples, DateColumns,
     testing::Values(
-        Column{"dayFirst", {QStringLiteral("13/01/2020")}, {1}},
-        Column{"monthFirst", {QStringLiteral("01/13/2020")}, {2}},
-        Column{"isoSample", {QStringLiteral("2020-01-13")}, {3}},
-        Column{"ambiguousSample", {QStringLiteral("01/02/2020")}, {1, 2}},
+        Column{"dayFirst", {QStringLiteral("13/01/2020")}, {1}}, Column{"monthFirst", {QStringLiteral("01/13/2020")}, {2}},
+        Column{"isoSample", {QStringLiteral("2020-01-13")}, {3}}, Column{"ambiguousSample", {QStringLiteral("01/02/2020")}, {1, 2}},
         Column{"ambiguousThenDayFirst", {QStringLiteral("01/02/2020"), QStringLiteral("13/02/2020")}, {1}},
         Column{"usBankExport",
-               {QStringLiteral("01/02/2020"), QStringLiteral("01/09/2020"), QStringLiteral("02/14/2020"),
-                QStringLiteral("03/01/2020")},
+               {QStringLiteral("01/02/2020"), QStringLiteral("01/09/2020"), QStringLiteral("02/14/2020"), QStringLiteral("03/01/2020")},
                {2}},
         Column{"europeanBankExport",
-               {QStringLiteral("02.01.2020"), QStringLiteral("09.01.2020"), QStringLiteral("14.02.2020"),
-                QStringLiteral("01.03.2020")},
+               {QStringLiteral("02.01.2020"), QStringLiteral("09.01.2020"), QStringLiteral("14.02.2020"), QStringLiteral("01.03.2020")},
                {1}},
-        Column{"isoExport", {QStringLiteral("2020-01-02"), QStringLiteral("2020-03-04"), QStringLiteral("2020-12-31")},
-               {3}},
+        Column{"isoExport", {QStringLiteral("2020-01-02"), QStringLiteral("2020-03-04"), QStringLiteral("2020-12-31")}, {3}},
         Column{"qifWithApostropheYears", {QStringLiteral("1/5'07"), QStringLiteral("12/25'07")}, {2}},
         Column{"twoDigitYearsOnly", {QStringLiteral("01/02/03"), QStringLiteral("04/05/06")}, {1, 2, 3}},
         Column{"twoDigitYearsSettled", {QStringLiteral("01/02/03"), QStringLiteral("25/12/99")}, {1}},
-        Column{"ambiguousWholeFile",
-               {QStringLiteral("01/02/2020"), QStringLiteral("03/04/2020"), QStringLiteral("05/06/2020")},
-               {1, 2}},
+        Column{"ambiguousWholeFile", {QStringLiteral("01/02/2020"), QStringLiteral("03/04/2020"), QStringLiteral("05/06/2020")}, {1, 2}},
         Column{"contradictory", {QStringLiteral("13/01/2020"), QStringLiteral("01/13/2020")}, {}}));
 
 TEST(ORVFDateFormatInferenceEngine, SplitsTextsIntoThreeNumbers)
@@ -76,14 +69,10 @@ TEST(ORVFDateFormatInferenceEngine, SplitsTextsIntoThreeNumbers)
         qint64 a, b, c;
     };
     const QList<Split> cases = {
-        {QStringLiteral("1/5'07"), true, 1, 5, 2007},
-        {QStringLiteral("12.05.2020"), true, 12, 5, 2020},
-        {QStringLiteral("12:05:2020"), true, 12, 5, 2020},
-        {QStringLiteral(" 12/05/2020\n"), true, 12, 5, 2020},
-        {QStringLiteral("12 / 05 / 2020"), true, 12, 5, 2020},
-        {QStringLiteral("1/5 '07"), true, 1, 5, 2007},
-        {QStringLiteral("1/5'107"), true, 1, 5, 107},
-        {QStringLiteral("12/ab/2020"), false, 12, 0, 2020},
+        {QStringLiteral("1/5'07"), true, 1, 5, 2007},          {QStringLiteral("12.05.2020"), true, 12, 5, 2020},
+        {QStringLiteral("12:05:2020"), true, 12, 5, 2020},     {QStringLiteral(" 12/05/2020\n"), true, 12, 5, 2020},
+        {QStringLiteral("12 / 05 / 2020"), true, 12, 5, 2020}, {QStringLiteral("1/5 '07"), true, 1, 5, 2007},
+        {QStringLiteral("1/5'107"), true, 1, 5, 107},          {QStringLiteral("12/ab/2020"), false, 12, 0, 2020},
     };
     for (const Split& s : cases) {
         qint64 a = -1, b = -1, c = -1;

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <thread>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -45,7 +45,7 @@ void PrintTo(const TypedDate& c, std::ostream* out)
     *out << c.locale << " \"" << QString::fromUtf16(c.text).toStdString() << '"';
 }
 
-class PartialDates : public testing::TestWithParam<TypedDate> { };
+class PartialDates : public testing::TestWithParam<TypedDate> {};
 
 TEST_P(PartialDates, AreCompletedAgainstToday)
 {
@@ -53,23 +53,23 @@ TEST_P(PartialDates, AreCompletedAgainstToday)
     const ORVFDateFormatter formatter = fieldFormatter(QString::fromLatin1(c.locale));
     std::optional<orv::Date> date;
     orv::Error error;
-    ASSERT_TRUE(formatter.getObjectValue(&date, QString::fromUtf16(c.text), nullptr, &error))
-        << error.debugDescription().toStdString();
+    ASSERT_TRUE(formatter.getObjectValue(&date, QString::fromUtf16(c.text), nullptr, &error)) << error.debugDescription().toStdString();
     EXPECT_EQ(date, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TwoLocales, PartialDates,
-    testing::Values(TypedDate{"en_US", u"3/15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"15", orvtest::utcDay(2024, 3, 15)},
-                    TypedDate{"en_US", u"315", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"1231", orvtest::utcDay(2024, 12, 31)},
-                    TypedDate{"en_US", u"12312023", orvtest::utcDay(2023, 12, 31)}, TypedDate{"en_US", u"3.15", orvtest::utcDay(2024, 3, 15)},
-                    TypedDate{"en_US", u"3-15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"3/15/7", orvtest::utcDay(2007, 3, 15)},
-                    TypedDate{"en_US", u"3/15/24", orvtest::utcDay(2024, 3, 15)},
-                    TypedDate{"en_US", u"12/31/2023", orvtest::utcDay(2023, 12, 31)}, TypedDate{"en_US", u"3/", orvtest::utcDay(2024, 3, 3)},
-                    TypedDate{"de_DE", u"15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"1503", orvtest::utcDay(2024, 3, 15)},
-                    TypedDate{"de_DE", u"15.3", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"15.03.", orvtest::utcDay(2024, 3, 15)},
-                    TypedDate{"de_DE", u"3", orvtest::utcDay(2024, 3, 3)}, TypedDate{"de_DE", u"15.03.24", orvtest::utcDay(2024, 3, 15)},
-                    TypedDate{"de_DE", u"1.2.2023", orvtest::utcDay(2023, 2, 1)}, TypedDate{"de_DE", u"24122023", orvtest::utcDay(2023, 12, 24)}));
+    testing::Values(
+        TypedDate{"en_US", u"3/15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"15", orvtest::utcDay(2024, 3, 15)},
+        TypedDate{"en_US", u"315", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"1231", orvtest::utcDay(2024, 12, 31)},
+        TypedDate{"en_US", u"12312023", orvtest::utcDay(2023, 12, 31)}, TypedDate{"en_US", u"3.15", orvtest::utcDay(2024, 3, 15)},
+        TypedDate{"en_US", u"3-15", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"3/15/7", orvtest::utcDay(2007, 3, 15)},
+        TypedDate{"en_US", u"3/15/24", orvtest::utcDay(2024, 3, 15)}, TypedDate{"en_US", u"12/31/2023", orvtest::utcDay(2023, 12, 31)},
+        TypedDate{"en_US", u"3/", orvtest::utcDay(2024, 3, 3)}, TypedDate{"de_DE", u"15", orvtest::utcDay(2024, 3, 15)},
+        TypedDate{"de_DE", u"1503", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"15.3", orvtest::utcDay(2024, 3, 15)},
+        TypedDate{"de_DE", u"15.03.", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"3", orvtest::utcDay(2024, 3, 3)},
+        TypedDate{"de_DE", u"15.03.24", orvtest::utcDay(2024, 3, 15)}, TypedDate{"de_DE", u"1.2.2023", orvtest::utcDay(2023, 2, 1)},
+        TypedDate{"de_DE", u"24122023", orvtest::utcDay(2023, 12, 24)}));
 
 TEST(ORVFDateFormatter, RecognizesTheLocaleOrder)
 {
@@ -156,7 +156,7 @@ struct WrittenDate {
     const char16_t* expected;
 };
 
-class WideFields : public testing::TestWithParam<WrittenDate> { };
+class WideFields : public testing::TestWithParam<WrittenDate> {};
 
 TEST_P(WideFields, FollowTheSwitchesAndTheTwoDigitWindow)
 {

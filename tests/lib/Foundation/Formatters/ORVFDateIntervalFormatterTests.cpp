@@ -3,8 +3,8 @@
 #include "lib/Foundation/FoundationTestPrinting.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Period {
     const char16_t* expected;
 };
 
-class CompactPeriods : public testing::TestWithParam<Period> { };
+class CompactPeriods : public testing::TestWithParam<Period> {};
 
 TEST_P(CompactPeriods, NameWholeYearsAndMonths)
 {
@@ -50,28 +50,24 @@ TEST_P(CompactPeriods, NameWholeYearsAndMonths)
     EXPECT_EQ(formatter.stringFromDate(c.start, c.end), QString::fromUtf16(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TwoLocales, CompactPeriods,
-    testing::Values(Period{"en_US", at(2024, 1, 1), at(2025, 1, 1), u"2024"},
-                    Period{"en_US", at(2020, 1, 1), at(2023, 1, 1), u"2020 - 2022"},
-                    Period{"en_US", at(2024, 3, 1), at(2024, 4, 1), u"MAR 2024"},
-                    Period{"en_US", at(2024, 1, 1), at(2024, 4, 1), u"JAN 2024 - MAR 2024"},
-                    Period{"en_US", at(2023, 11, 1), at(2024, 2, 1), u"NOV 2023 - JAN 2024"},
-                    Period{"de_DE", at(2024, 3, 1), at(2024, 4, 1), u"MÄRZ 2024"},
-                    Period{"de_DE", at(2024, 1, 1), at(2025, 1, 1), u"2024"},
-                    Period{"de_DE", at(2024, 10, 1), at(2024, 12, 1), u"OKT. 2024 - NOV. 2024"}));
+INSTANTIATE_TEST_SUITE_P(TwoLocales, CompactPeriods,
+                         testing::Values(Period{"en_US", at(2024, 1, 1), at(2025, 1, 1), u"2024"},
+                                         Period{"en_US", at(2020, 1, 1), at(2023, 1, 1), u"2020 - 2022"},
+                                         Period{"en_US", at(2024, 3, 1), at(2024, 4, 1), u"MAR 2024"},
+                                         Period{"en_US", at(2024, 1, 1), at(2024, 4, 1), u"JAN 2024 - MAR 2024"},
+                                         Period{"en_US", at(2023, 11, 1), at(2024, 2, 1), u"NOV 2023 - JAN 2024"},
+                                         Period{"de_DE", at(2024, 3, 1), at(2024, 4, 1), u"MÄRZ 2024"},
+                                         Period{"de_DE", at(2024, 1, 1), at(2025, 1, 1), u"2024"},
+                                         Period{"de_DE", at(2024, 10, 1), at(2024, 12, 1), u"OKT. 2024 - NOV. 2024"}));
 
 TEST(ORVFDateIntervalFormatter, OtherPeriodsUseThePlatformText)
 {
     const ORVFDateIntervalFormatter formatter = periodFormatter();
     // Thirteen months: no compact form; the exclusive end is shown as the day before.
-    EXPECT_EQ(formatter.stringFromDate(at(2024, 1, 1), at(2025, 2, 1)),
-              platformText(formatter, at(2024, 1, 1), at(2025, 1, 31)));
-    EXPECT_EQ(formatter.stringFromDate(at(2024, 3, 15), at(2024, 4, 15)),
-              QString::fromUtf16(u"Mar 15\u2009\u2013\u2009Apr 14, 2024"));
+    EXPECT_EQ(formatter.stringFromDate(at(2024, 1, 1), at(2025, 2, 1)), platformText(formatter, at(2024, 1, 1), at(2025, 1, 31)));
+    EXPECT_EQ(formatter.stringFromDate(at(2024, 3, 15), at(2024, 4, 15)), QString::fromUtf16(u"Mar 15\u2009\u2013\u2009Apr 14, 2024"));
     // A whole year that does not start on 1 January.
-    EXPECT_EQ(formatter.stringFromDate(at(2024, 7, 1), at(2025, 7, 1)),
-              platformText(formatter, at(2024, 7, 1), at(2025, 6, 30)));
+    EXPECT_EQ(formatter.stringFromDate(at(2024, 7, 1), at(2025, 7, 1)), platformText(formatter, at(2024, 7, 1), at(2025, 6, 30)));
 }
 
 TEST(ORVFDateIntervalFormatter, InclusiveEndsAreShownAsGiven)
@@ -79,8 +75,7 @@ TEST(ORVFDateIntervalFormatter, InclusiveEndsAreShownAsGiven)
     ORVFDateIntervalFormatter formatter = periodFormatter();
     formatter.setIncludeEndDateInRange(true);
     // 11 months and 30 days: not a whole year.
-    EXPECT_EQ(formatter.stringFromDate(at(2024, 1, 1), at(2024, 12, 31)),
-              QString::fromUtf16(u"Jan 1\u2009\u2013\u2009Dec 31, 2024"));
+    EXPECT_EQ(formatter.stringFromDate(at(2024, 1, 1), at(2024, 12, 31)), QString::fromUtf16(u"Jan 1\u2009\u2013\u2009Dec 31, 2024"));
     EXPECT_EQ(formatter.stringFromDate(at(2024, 1, 1), at(2025, 1, 1)), QStringLiteral("2025"));
 }
 
@@ -97,16 +92,14 @@ TEST(ORVFDateIntervalFormatter, EndsMoveBackOneDisplayUnit)
     formatter.setTimeStyle(orv::DateFormatter::Style::None);
     orvtest::LogCapture log;
     EXPECT_EQ(formatter.shownEndDate(at(2024, 2, 1)), at(2024, 2, 1));
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "Condition Failed: NO dateStyle of timeStyle can not both be NSDateIntervalFormatterNoStyle")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Condition Failed: NO dateStyle of timeStyle can not both be NSDateIntervalFormatterNoStyle")));
 }
 
 TEST(ORVFDateIntervalFormatter, WithoutCompactFormOrDates)
 {
     ORVFDateIntervalFormatter formatter = periodFormatter();
     formatter.setUseCompactFormat(false);
-    EXPECT_EQ(formatter.stringFromDate(at(2024, 3, 1), at(2024, 4, 1)),
-              QString::fromUtf16(u"Mar 1\u2009\u2013\u200931, 2024"));
+    EXPECT_EQ(formatter.stringFromDate(at(2024, 3, 1), at(2024, 4, 1)), QString::fromUtf16(u"Mar 1\u2009\u2013\u200931, 2024"));
     EXPECT_TRUE(formatter.stringFromDate(std::nullopt, at(2024, 4, 1)).isEmpty());
     EXPECT_TRUE(formatter.stringFromDate(at(2024, 3, 1), std::nullopt).isEmpty());
 }

@@ -38,7 +38,7 @@ void PrintTo(const ExpressionCase& c, std::ostream* out)
     *out << QString::fromUtf16(c.text).toStdString();
 }
 
-class IntegerExpressions : public testing::TestWithParam<ExpressionCase> { };
+class IntegerExpressions : public testing::TestWithParam<ExpressionCase> {};
 
 // An integer-valued field (doubles, no fraction digits) in both locales.
 TEST_P(IntegerExpressions, EvaluateWithArithmeticPrecedence)
@@ -64,19 +64,18 @@ TEST_P(IntegerExpressions, EvaluateWithArithmeticPrecedence)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IntegerExpressions,
-    testing::Values(ExpressionCase{u"2+3*4", "14"}, ExpressionCase{u"2*3+4", "10"}, ExpressionCase{u"10-2-3", "5"},
-                    ExpressionCase{u"8-2+1", "7"}, ExpressionCase{u"8/2/2", "2"}, ExpressionCase{u"8/2*4", "16"},
-                    ExpressionCase{u"[2+3]*4", "20"}, ExpressionCase{u"[[1+2]*[3+4]]", "21"},
-                    ExpressionCase{u"2*[3+4", "14"}, ExpressionCase{u"5+3]*2", "16"}, ExpressionCase{u"5+", "5"},
-                    ExpressionCase{u"-5", "-5"}, ExpressionCase{u"*5", "5"}, ExpressionCase{u"/5", "5"},
-                    ExpressionCase{u"5*-2", "-10"}, ExpressionCase{u"8/-2", "-4"}, ExpressionCase{u"5--2", "7"},
-                    ExpressionCase{u"5+-2", "3"}, ExpressionCase{u"5*+2", "10"}, ExpressionCase{u"-2*3", "-6"},
-                    ExpressionCase{u"-5+3", "-2"}, ExpressionCase{u"5*-[2+3]", "-25"}, ExpressionCase{u"[-2]*3", "-6"},
-                    ExpressionCase{u"5*-", "5"}, ExpressionCase{u" 2 + 3 * 4 ", "14"}, ExpressionCase{u"5/0", nullptr},
-                    ExpressionCase{u"5 5", nullptr}, ExpressionCase{u"5*[", nullptr}, ExpressionCase{u"2+x", nullptr},
-                    ExpressionCase{u"", ""}, ExpressionCase{u"   ", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, IntegerExpressions,
+                         testing::Values(ExpressionCase{u"2+3*4", "14"}, ExpressionCase{u"2*3+4", "10"}, ExpressionCase{u"10-2-3", "5"},
+                                         ExpressionCase{u"8-2+1", "7"}, ExpressionCase{u"8/2/2", "2"}, ExpressionCase{u"8/2*4", "16"},
+                                         ExpressionCase{u"[2+3]*4", "20"}, ExpressionCase{u"[[1+2]*[3+4]]", "21"},
+                                         ExpressionCase{u"2*[3+4", "14"}, ExpressionCase{u"5+3]*2", "16"}, ExpressionCase{u"5+", "5"},
+                                         ExpressionCase{u"-5", "-5"}, ExpressionCase{u"*5", "5"}, ExpressionCase{u"/5", "5"},
+                                         ExpressionCase{u"5*-2", "-10"}, ExpressionCase{u"8/-2", "-4"}, ExpressionCase{u"5--2", "7"},
+                                         ExpressionCase{u"5+-2", "3"}, ExpressionCase{u"5*+2", "10"}, ExpressionCase{u"-2*3", "-6"},
+                                         ExpressionCase{u"-5+3", "-2"}, ExpressionCase{u"5*-[2+3]", "-25"}, ExpressionCase{u"[-2]*3", "-6"},
+                                         ExpressionCase{u"5*-", "5"}, ExpressionCase{u" 2 + 3 * 4 ", "14"}, ExpressionCase{u"5/0", nullptr},
+                                         ExpressionCase{u"5 5", nullptr}, ExpressionCase{u"5*[", nullptr}, ExpressionCase{u"2+x", nullptr},
+                                         ExpressionCase{u"", ""}, ExpressionCase{u"   ", ""}));
 
 TEST(ORVFNumberFormatter, DivisionByZeroFailsWithoutAnError)
 {
@@ -110,7 +109,7 @@ void PrintTo(const LocaleExpressionCase& c, std::ostream* out)
     *out << c.locale << ' ' << QString::fromUtf16(c.text).toStdString();
 }
 
-class DecimalExpressions : public testing::TestWithParam<LocaleExpressionCase> { };
+class DecimalExpressions : public testing::TestWithParam<LocaleExpressionCase> {};
 
 TEST_P(DecimalExpressions, ReadExactDecimalsInTheLocale)
 {
@@ -131,17 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
     TwoLocales, DecimalExpressions,
     testing::Values(LocaleExpressionCase{"en_US", u"1,000.50+0.5", "1001"},
                     LocaleExpressionCase{"en_US", u"0.1+0.2", "0.3"}, // exact, no binary rounding
-                    LocaleExpressionCase{"en_US", u"12.50*3", "37.5"},
-                    LocaleExpressionCase{"en_US", u"[100-20]/4", "20"},
+                    LocaleExpressionCase{"en_US", u"12.50*3", "37.5"}, LocaleExpressionCase{"en_US", u"[100-20]/4", "20"},
                     LocaleExpressionCase{"en_US", u"10/3", "3.3333333333333333333333333333333333333"},
                     LocaleExpressionCase{"en_US", u"twenty-one", "21"}, // words as fallback
                     // A comma in the wrong place for grouping: refused rather than guessed.
-                    LocaleExpressionCase{"en_US", u"1,5+1", nullptr},
-                    LocaleExpressionCase{"de_DE", u"1.000,50+0,5", "1001"},
-                    LocaleExpressionCase{"de_DE", u"0,1+0,2", "0.3"},
-                    LocaleExpressionCase{"de_DE", u"12,50*3", "37.5"},
-                    LocaleExpressionCase{"de_DE", u"[100-20]/4", "20"},
-                    LocaleExpressionCase{"de_DE", u"-1,25*-2", "2.5"},
+                    LocaleExpressionCase{"en_US", u"1,5+1", nullptr}, LocaleExpressionCase{"de_DE", u"1.000,50+0,5", "1001"},
+                    LocaleExpressionCase{"de_DE", u"0,1+0,2", "0.3"}, LocaleExpressionCase{"de_DE", u"12,50*3", "37.5"},
+                    LocaleExpressionCase{"de_DE", u"[100-20]/4", "20"}, LocaleExpressionCase{"de_DE", u"-1,25*-2", "2.5"},
                     LocaleExpressionCase{"de_DE", u"einundzwanzig", "21"}));
 
 TEST(ORVFNumberFormatter, ArithmeticOverflowReportsItsReason)
@@ -288,7 +283,7 @@ struct PercentCase {
     const char* expected;
 };
 
-class PercentParsing : public testing::TestWithParam<PercentCase> { };
+class PercentParsing : public testing::TestWithParam<PercentCase> {};
 
 TEST_P(PercentParsing, AcceptsTheSignOrItsAbsence)
 {
@@ -311,10 +306,8 @@ TEST_P(PercentParsing, AcceptsTheSignOrItsAbsence)
 INSTANTIATE_TEST_SUITE_P(TwoLocales, PercentParsing,
                          testing::Values(PercentCase{"en_US", u"12", "0.12"}, PercentCase{"en_US", u"12%", "0.12"},
                                          PercentCase{"en_US", u"12.5", "0.125"}, PercentCase{"en_US", u"abc", nullptr},
-                                         PercentCase{"en_US", u"12abc", nullptr},
-                                         PercentCase{"de_DE", u"12", "0.12"},
-                                         PercentCase{"de_DE", u"12,5\u00a0%", "0.125"},
-                                         PercentCase{"de_DE", u"12,5", "0.125"}));
+                                         PercentCase{"en_US", u"12abc", nullptr}, PercentCase{"de_DE", u"12", "0.12"},
+                                         PercentCase{"de_DE", u"12,5\u00a0%", "0.125"}, PercentCase{"de_DE", u"12,5", "0.125"}));
 
 TEST(ORVFPercentNumberFormatter, ShowsUpToThreeFractionDigits)
 {

@@ -49,16 +49,15 @@ TEST(ORVFTemplateTinting, SmallestChannelDecidesDarknessAndHalfTransparentCounts
 
 TEST(ORVFTemplateTinting, ColourOpacityScalesTheResult)
 {
-    const QImage tinted = ORVFCGImageRefCreateTemplateImageWithColor(templateOf({qRgb(0, 0, 0), qRgb(255, 255, 255)}),
-                                                                     QColor(10, 20, 30, 102));
+    const QImage tinted =
+        ORVFCGImageRefCreateTemplateImageWithColor(templateOf({qRgb(0, 0, 0), qRgb(255, 255, 255)}), QColor(10, 20, 30, 102));
     EXPECT_EQ(tinted.pixel(0, 0), qRgba(10, 20, 30, 102));
     EXPECT_EQ(qAlpha(tinted.pixel(1, 0)), 0);
 }
 
 TEST(ORVFTemplateTinting, GreyColourGivesEqualChannels)
 {
-    const QImage tinted = ORVFCGImageRefCreateTemplateImageWithColor(templateOf({qRgb(0, 0, 0)}),
-                                                                     QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f));
+    const QImage tinted = ORVFCGImageRefCreateTemplateImageWithColor(templateOf({qRgb(0, 0, 0)}), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f));
     EXPECT_EQ(tinted.pixel(0, 0), qRgba(128, 128, 128, 255));
 }
 
@@ -67,8 +66,7 @@ TEST(ORVFTemplateTinting, EdgeInputs)
     EXPECT_TRUE(ORVFCGImageRefCreateTemplateImageWithColor(QImage(), Qt::red).isNull());
 
     // Nothing darker than white: fully transparent instead of a division by zero.
-    const QImage blank = ORVFCGImageRefCreateTemplateImageWithColor(
-        templateOf({qRgb(255, 255, 255), qRgba(0, 0, 0, 0)}), Qt::red);
+    const QImage blank = ORVFCGImageRefCreateTemplateImageWithColor(templateOf({qRgb(255, 255, 255), qRgba(0, 0, 0, 0)}), Qt::red);
     EXPECT_EQ(qAlpha(blank.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(blank.pixel(1, 0)), 0);
 

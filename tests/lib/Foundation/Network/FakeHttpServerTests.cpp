@@ -80,9 +80,10 @@ TEST(FakeHttpServer, SendsHeadersAndCookiesAndNoBodyForHead)
 {
     orvtest::FakeHttpServer server;
     ASSERT_TRUE(server.start());
-    server.answer("*", "/file", orvtest::FakeResponse::withStatus(200, "contents")
-                                    .header("Last-Modified", "Tue, 15 Nov 1994 08:12:31 GMT")
-                                    .cookie("session", "abc", "Path=/; HttpOnly"));
+    server.answer("*", "/file",
+                  orvtest::FakeResponse::withStatus(200, "contents")
+                      .header("Last-Modified", "Tue, 15 Nov 1994 08:12:31 GMT")
+                      .cookie("session", "abc", "Path=/; HttpOnly"));
     QNetworkAccessManager manager;
 
     const Answer get = fetch(manager, "GET", server.url("/file"));
@@ -99,9 +100,8 @@ TEST(FakeHttpServer, LogsEveryRequestWithQueryHeadersAndBody)
 {
     orvtest::FakeHttpServer server;
     ASSERT_TRUE(server.start());
-    server.answer("POST", "/echo", [](const orvtest::FakeRequest& request) {
-        return orvtest::FakeResponse::withStatus(200, request.body.toUpper());
-    });
+    server.answer("POST", "/echo",
+                  [](const orvtest::FakeRequest& request) { return orvtest::FakeResponse::withStatus(200, request.body.toUpper()); });
     QNetworkAccessManager manager;
     EXPECT_EQ(fetch(manager, "POST", server.url("/echo?a=1&b=two"), "payload").body, "PAYLOAD");
     fetch(manager, "GET", server.url("/missing"));

@@ -6,8 +6,8 @@
 
 namespace {
 
-ORVFNetworkInterfaceCandidate candidate(const QString& name, int index, const QString& address,
-                                        bool ethernetClass = true, bool physical = true)
+ORVFNetworkInterfaceCandidate candidate(const QString& name, int index, const QString& address, bool ethernetClass = true,
+                                        bool physical = true)
 {
     return {name, index, ethernetClass, physical, address};
 }
@@ -35,9 +35,9 @@ TEST(ORVFDeviceIdentifier, NoUsableInterfaceGivesNull)
     const QList<ORVFNetworkInterfaceCandidate> cases[] = {
         {},
         {candidate("lo", 1, "00:00:00:00:00:00", false, false)},
-        {candidate("veth1", 4, "9e:9f:0b:c4:e1:ef", true, false)},      // virtual
-        {candidate("eth0", 2, "00:00:00:00:00:00")},                    // no address
-        {candidate("ib0", 2, "80:00:00:48:fe:80:00:00:00:00:00:00")},  // not a 6-byte address
+        {candidate("veth1", 4, "9e:9f:0b:c4:e1:ef", true, false)}, // virtual
+        {candidate("eth0", 2, "00:00:00:00:00:00")}, // no address
+        {candidate("ib0", 2, "80:00:00:48:fe:80:00:00:00:00:00:00")}, // not a 6-byte address
         {candidate("eth0", 2, "")},
     };
     for (const auto& interfaces : cases)

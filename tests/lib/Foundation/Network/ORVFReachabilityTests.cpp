@@ -73,11 +73,10 @@ TEST(ORVFReachability, WatchersNeedSomethingToWatch)
 
 TEST(ORVFReachability, CurrentStatusAgreesWithCurrentFlags)
 {
-    for (const auto& watcher : {R::reachabilityForInternetConnection(), R::reachabilityForLocalWiFi(),
-                                R::reachabilityWithAddress(QHostAddress::LocalHost)}) {
+    for (const auto& watcher :
+         {R::reachabilityForInternetConnection(), R::reachabilityForLocalWiFi(), R::reachabilityWithAddress(QHostAddress::LocalHost)}) {
         const quint32 flags = watcher->currentFlags();
-        const long expected =
-            watcher->isLocalWiFi() ? watcher->localWiFiStatusForFlags(flags) : watcher->networkStatusForFlags(flags);
+        const long expected = watcher->isLocalWiFi() ? watcher->localWiFiStatusForFlags(flags) : watcher->networkStatusForFlags(flags);
         EXPECT_EQ(watcher->currentReachabilityStatus(), expected);
         EXPECT_EQ(watcher->connectionRequired(), (flags & R::kConnectionRequired) != 0);
     }

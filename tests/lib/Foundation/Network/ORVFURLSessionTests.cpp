@@ -13,9 +13,9 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
-#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -57,11 +57,7 @@ QByteArray readFile(const QString& path)
 // it runs out of passwords.
 class PasswordDelegate : public ORVFURLSessionDelegate {
 public:
-    PasswordDelegate(QUrl url, QStringList passwords)
-        : m_url(std::move(url))
-        , m_passwords(std::move(passwords))
-    {
-    }
+    PasswordDelegate(QUrl url, QStringList passwords) : m_url(std::move(url)), m_passwords(std::move(passwords)) {}
     void session(ORVFURLSession&, quint64 didFail, AuthenticationReply authentication) override
     {
         askedWith.append(didFail);
@@ -85,9 +81,8 @@ class ReleaseReportingSession : public ORVFURLSession {
 public:
     ReleaseReportingSession(std::shared_ptr<ORVFURLSessionDelegate> delegate, std::shared_ptr<QSemaphore> released,
                             std::shared_ptr<std::atomic<QThread*>> releasedOn)
-        : ORVFURLSession(Configuration::Ephemeral, std::move(delegate), nullptr)
-        , m_released(std::move(released))
-        , m_releasedOn(std::move(releasedOn))
+        : ORVFURLSession(Configuration::Ephemeral, std::move(delegate), nullptr), m_released(std::move(released)),
+          m_releasedOn(std::move(releasedOn))
     {
     }
     ~ReleaseReportingSession() override
@@ -110,9 +105,8 @@ protected:
     }
 
     // Runs a task to its end on the calling thread.
-    std::shared_ptr<ORVFURLSessionTask> run(const std::shared_ptr<ORVFURLSession>& session,
-                                            const orv::URLRequest& request, const std::shared_ptr<Outcome>& outcome,
-                                            const QUrl& destination = {})
+    std::shared_ptr<ORVFURLSessionTask> run(const std::shared_ptr<ORVFURLSession>& session, const orv::URLRequest& request,
+                                            const std::shared_ptr<Outcome>& outcome, const QUrl& destination = {})
     {
         auto task = destination.isEmpty() ? session->taskWithRequest(request, recordInto(outcome))
                                           : session->taskWithRequest(request, destination, recordInto(outcome));
@@ -152,8 +146,8 @@ TEST_F(ORVFURLSessionTest, ErrorStatusesEndWithoutErrorAndKeepTheirBody)
     server.answer("GET", "/bad", FakeResponse::withStatus(400, "bad request"));
     server.answer("GET", "/missing", FakeResponse::withStatus(404, "no such quote"));
     server.answer("GET", "/broken", FakeResponse::withStatus(500, "trace"));
-    for (const auto& [path, status, body] : {std::tuple{"/bad", 400, "bad request"}, std::tuple{"/missing", 404, "no such quote"},
-                                             std::tuple{"/broken", 500, "trace"}}) {
+    for (const auto& [path, status, body] :
+         {std::tuple{"/bad", 400, "bad request"}, std::tuple{"/missing", 404, "no such quote"}, std::tuple{"/broken", 500, "trace"}}) {
         auto result = std::make_shared<Outcome>();
         const auto task = run(session, orv::URLRequest(server.url(path)), result);
         EXPECT_TRUE(result->error.isNull());
@@ -377,13 +371,12 @@ TEST_F(ORVFURLSessionTest, ResumePostsNotificationWithTheTask)
     std::shared_ptr<ORVFURLSessionTask> notified;
     const void* sender = nullptr;
     auto& center = orv::NotificationCenter::defaultCenter();
-    const auto token = center.addObserver(ORVFURLSessionDidResumeTaskNotification, session.get(),
-                                          [&](const orv::Notification& notification) {
-                                              sender = notification.sender();
-                                              notified = notification.userInfo()
-                                                             .value(ORVFURLSessionNotificationUserInfoTaskKey)
-                                                             .value<std::shared_ptr<ORVFURLSessionTask>>();
-                                          });
+    const auto token =
+        center.addObserver(ORVFURLSessionDidResumeTaskNotification, session.get(), [&](const orv::Notification& notification) {
+            sender = notification.sender();
+            notified =
+                notification.userInfo().value(ORVFURLSessionNotificationUserInfoTaskKey).value<std::shared_ptr<ORVFURLSessionTask>>();
+        });
     const auto task = run(session, orv::URLRequest(server.url("/ok")), outcome);
     center.removeObserver(token);
     EXPECT_EQ(sender, session.get());
@@ -577,7 +570,8 @@ TEST_F(ORVFURLSessionTest, UntrustedCertificateFailsTheExchange)
         << outcome->error.debugDescription().toStdString();
     EXPECT_FALSE(task->result().isValid());
 
-    QMetaObject::invokeMethod(tlsServer, [tlsServer] { delete tlsServer; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        tlsServer, [tlsServer] { delete tlsServer; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 }
@@ -651,12 +645,11 @@ TEST_F(ORVFURLSessionTest, SessionLetGoInItsCompletionIsReleasedOffItsNetworkThr
     {
         auto reporting = std::make_shared<ReleaseReportingSession>(nullptr, released, releasedOn);
         auto holder = std::make_shared<std::shared_ptr<ORVFURLSession>>(reporting);
-        const auto task = reporting->taskWithRequest(orv::URLRequest(server.url("/ok")),
-                                                     [holder, completionThread](const std::shared_ptr<ORVFURLSessionTask>&,
-                                                                                const orv::Error&) {
-                                                         *completionThread = QThread::currentThread();
-                                                         holder->reset();
-                                                     });
+        const auto task = reporting->taskWithRequest(
+            orv::URLRequest(server.url("/ok")), [holder, completionThread](const std::shared_ptr<ORVFURLSessionTask>&, const orv::Error&) {
+                *completionThread = QThread::currentThread();
+                holder->reset();
+            });
         task->resume();
     }
     ASSERT_TRUE(released->tryAcquire(1, orvtest::kEventWaitMs));

@@ -69,8 +69,7 @@ TEST(DecimalNumberUtils, LenientParseReadsAmountsAsFilesWriteThem)
         {"-1.000,5", "-1000.5"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(text(orvfDecimalNumberWithFormattedString(QString::fromUtf8(c.input))), QString::fromLatin1(c.expected))
-            << c.input;
+        EXPECT_EQ(text(orvfDecimalNumberWithFormattedString(QString::fromUtf8(c.input))), QString::fromLatin1(c.expected)) << c.input;
     EXPECT_FALSE(orvfDecimalNumberWithFormattedString(QString()).has_value());
 }
 
@@ -195,8 +194,8 @@ TEST(DecimalNumberUtils, LargerSmallerAbsoluteAndNegated)
 TEST(DecimalNumberHandler, EachCodeDecidesForItsErrorKind)
 {
     const auto handler = [](qint32 exactness, qint32 overflow, qint32 underflow, qint32 divideByZero) {
-        return ORVFDecimalNumberHandler::decimalNumberHandlerWithRoundingMode(0, Decimal::NoScale, exactness, overflow,
-                                                                              underflow, divideByZero);
+        return ORVFDecimalNumberHandler::decimalNumberHandlerWithRoundingMode(0, Decimal::NoScale, exactness, overflow, underflow,
+                                                                              divideByZero);
     };
     const struct {
         const char* name;
@@ -205,29 +204,26 @@ TEST(DecimalNumberHandler, EachCodeDecidesForItsErrorKind)
         orv::CalculationError kind;
         const char* kept;
     } cases[] = {
-        {"exactness", [](auto* b, auto* e) { return D("1").dividing(D("3"), b, e); },
-         [&](qint32 c) { return handler(c, 0, 0, 0); }, orv::CalculationError::LossOfPrecision,
-         "0.33333333333333333333333333333333333333"},
+        {"exactness", [](auto* b, auto* e) { return D("1").dividing(D("3"), b, e); }, [&](qint32 c) { return handler(c, 0, 0, 0); },
+         orv::CalculationError::LossOfPrecision, "0.33333333333333333333333333333333333333"},
         {"underflow", [](auto* b, auto* e) { return D("1e-90").multiplying(D("1e-90"), b, e); },
          [&](qint32 c) { return handler(0, 0, c, 0); }, orv::CalculationError::Underflow, "0"},
         {"overflow", [](auto* b, auto* e) { return D("1e127").multiplying(D("1e127"), b, e); },
          [&](qint32 c) { return handler(0, c, 0, 0); }, orv::CalculationError::Overflow, "NaN"},
-        {"divide by zero", [](auto* b, auto* e) { return D("1").dividing(D("0"), b, e); },
-         [&](qint32 c) { return handler(0, 0, 0, c); }, orv::CalculationError::DivideByZero, "NaN"},
+        {"divide by zero", [](auto* b, auto* e) { return D("1").dividing(D("0"), b, e); }, [&](qint32 c) { return handler(0, 0, 0, c); },
+         orv::CalculationError::DivideByZero, "NaN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         orv::Error error;
-        EXPECT_EQ(c.operation(c.withCode(ORVFDecimalNumberBehaviorReturnNil).get(), &error).toString(),
-                  QString::fromLatin1(c.kept));
+        EXPECT_EQ(c.operation(c.withCode(ORVFDecimalNumberBehaviorReturnNil).get(), &error).toString(), QString::fromLatin1(c.kept));
         EXPECT_TRUE(error.isNull());
         EXPECT_EQ(c.operation(c.withCode(ORVFDecimalNumberBehaviorReturnZero).get(), &error), Decimal());
         EXPECT_TRUE(error.isNull());
         for (qint32 raising : {0, 7, -1}) {
             EXPECT_TRUE(c.operation(c.withCode(raising).get(), &error).isNaN());
             EXPECT_TRUE(error.is(QStringLiteral("NSDecimalNumber calculation error"), qint64(c.kind)));
-            EXPECT_TRUE(error.localizedDescription().startsWith(
-                QStringLiteral("The error was %1 for left=").arg(qint64(c.kind))));
+            EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The error was %1 for left=").arg(qint64(c.kind))));
         }
     }
     EXPECT_EQ(handler(0, 0, 0, 0)->answerForError(orv::CalculationError::NoError, D("1"), D("2")).reason,
@@ -244,9 +240,9 @@ TEST(DecimalNumberHandler, ArchivesCopiesAndMutates)
     EXPECT_EQ(coder.value(QStringLiteral("underflowBehavior")).metaType().id(), QMetaType::Int);
     const auto decoded = ORVFDecimalNumberHandler::initWithCoder(coder);
     const auto sameValues = [](const ORVFDecimalNumberHandler& a, const ORVFDecimalNumberHandler& b) {
-        return a.storedRoundingMode() == b.storedRoundingMode() && a.scale() == b.scale()
-               && a.exactnessBehavior() == b.exactnessBehavior() && a.overflowBehavior() == b.overflowBehavior()
-               && a.underflowBehavior() == b.underflowBehavior() && a.divideByZeroBehavior() == b.divideByZeroBehavior();
+        return a.storedRoundingMode() == b.storedRoundingMode() && a.scale() == b.scale() && a.exactnessBehavior() == b.exactnessBehavior()
+            && a.overflowBehavior() == b.overflowBehavior() && a.underflowBehavior() == b.underflowBehavior()
+            && a.divideByZeroBehavior() == b.divideByZeroBehavior();
     };
     EXPECT_TRUE(sameValues(*decoded, *handler));
 

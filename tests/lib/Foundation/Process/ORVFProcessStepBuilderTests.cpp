@@ -1,9 +1,9 @@
 #include "Foundation/Process/ORVFProcess.h"
 #include "Foundation/Process/ORVFProcessStepBuilder.h"
 #include "Foundation/Process/ORVFProcessStepMakerRegistry.h"
+#include "platform/Decimal.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
-#include "platform/Decimal.h"
 
 #include <QXmlStreamAttributes>
 
@@ -27,13 +27,11 @@ std::shared_ptr<ORVFProcessStepMakerRegistry> makeRegistry()
     auto registry = std::make_shared<ORVFProcessStepMakerRegistry>();
     for (const char* type : {"sessionStep", "screenStep", "actionStep"}) {
         const QString name = QString::fromLatin1(type);
-        registry->registerStepMaker(name, [name](const ORVFProcessStepRef& step, const QVariantMap& params) {
-            return makeRecordedStep(name, step, params);
-        });
+        registry->registerStepMaker(
+            name, [name](const ORVFProcessStepRef& step, const QVariantMap& params) { return makeRecordedStep(name, step, params); });
     }
-    registry->setDefaultStepMaker([](const ORVFProcessStepRef& step, const QVariantMap& params) {
-        return makeRecordedStep(QStringLiteral("plain"), step, params);
-    });
+    registry->setDefaultStepMaker(
+        [](const ORVFProcessStepRef& step, const QVariantMap& params) { return makeRecordedStep(QStringLiteral("plain"), step, params); });
     return registry;
 }
 
@@ -64,10 +62,7 @@ protected:
         return builder.readStepFromURL(
             QUrl::fromLocalFile(orvtest::fixturePath(QStringLiteral("process/%1").arg(QString::fromLatin1(name)))), error);
     }
-    ORVFProcessStepRef read(const char* xml, orv::Error* error = nullptr)
-    {
-        return builder.readStepFromData(QByteArray(xml), error);
-    }
+    ORVFProcessStepRef read(const char* xml, orv::Error* error = nullptr) { return builder.readStepFromData(QByteArray(xml), error); }
 };
 
 } // namespace
@@ -100,8 +95,7 @@ TEST_F(ORVFProcessStepBuilderTest, BuildsNestedGroupsWithTypedParams)
               ORVFProcessTransitionTarget::sibling(QStringLiteral("kind")));
     EXPECT_TRUE(details->siblingIdentiferForTransition(QStringLiteral("next"))->leavesGroup());
     EXPECT_EQ(details->responseForTransition(QStringLiteral("next")), QStringLiteral("chosen"));
-    EXPECT_FALSE(details->responseForTransition(QStringLiteral("previous")).has_value())
-        << "a transition to a sibling records no response";
+    EXPECT_FALSE(details->responseForTransition(QStringLiteral("previous")).has_value()) << "a transition to a sibling records no response";
 }
 
 TEST_F(ORVFProcessStepBuilderTest, BuiltProcessRunsFromTheInnermostFirstStepToItsEnd)
@@ -169,21 +163,18 @@ TEST_F(ORVFProcessStepBuilderTest, MalformedAndUnsupportedDocumentsFail)
         {"entity declarations", R"(<?xml version="1.0"?><!DOCTYPE process [<!ENTITY a "aaaa">]>
                                    <process rootstep="r"><step id="r"/></process>)",
          "NSXMLParserErrorDomain", "Document type"},
-        {"external entity", R"(<!DOCTYPE process SYSTEM "file:///etc/passwd"><process rootstep="r"/>)",
-         "NSXMLParserErrorDomain", "Document type"},
-        {"step without id", "<process rootstep=\"r\">\n<step/></process>", "ORVFProcessStepBuilderErrorDomain",
-         "no id attribute (line 2)"},
+        {"external entity", R"(<!DOCTYPE process SYSTEM "file:///etc/passwd"><process rootstep="r"/>)", "NSXMLParserErrorDomain",
+         "Document type"},
+        {"step without id", "<process rootstep=\"r\">\n<step/></process>", "ORVFProcessStepBuilderErrorDomain", "no id attribute (line 2)"},
         {"transition without value", R"(<process rootstep="r"><step id="r"><transition stepid="x"/></step></process>)",
          "ORVFProcessStepBuilderErrorDomain", "no value"},
         {"transition without target", R"(<process rootstep="r"><step id="r"><transition value="go"/></step></process>)",
          "ORVFProcessStepBuilderErrorDomain", "\u201cgo\u201d has neither"},
         {"property without key", R"(<process rootstep="r"><step id="r"><property string="x"/></step></process>)",
          "ORVFProcessStepBuilderErrorDomain", "no key"},
-        {"dangling reference",
-         R"(<process rootstep="r"><step id="r" firststep="x"><stepref id="x"/></step></process>)",
+        {"dangling reference", R"(<process rootstep="r"><step id="r" firststep="x"><stepref id="x"/></step></process>)",
          "ORVFProcessStepBuilderErrorDomain", "\u201cx\u201d names no top-level step"},
-        {"reference cycle",
-         R"(<process rootstep="r"><step id="r" firststep="r"><stepref id="r"/></step></process>)",
+        {"reference cycle", R"(<process rootstep="r"><step id="r" firststep="r"><stepref id="r"/></step></process>)",
          "ORVFProcessStepBuilderErrorDomain", "refers to a step that contains it"},
         {"indirect reference cycle",
          R"(<process rootstep="r"><step id="r" firststep="a"><stepref id="a"/></step>
@@ -241,8 +232,7 @@ TEST_F(ORVFProcessStepBuilderTest, MisplacedElementsAreLoggedAndParsingGoesOn)
     };
     for (const QString& line : expected)
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
-    EXPECT_NE(root->childStepWithIdentifierPath(QStringLiteral("a.inner")), nullptr)
-        << "a misplaced step still becomes a child";
+    EXPECT_NE(root->childStepWithIdentifierPath(QStringLiteral("a.inner")), nullptr) << "a misplaced step still becomes a child";
     EXPECT_TRUE(root->possibleTransitions().isEmpty()) << "stray transitions reach no step";
 }
 
@@ -254,8 +244,8 @@ TEST_F(ORVFProcessStepBuilderTest, AReferenceInsideAPlainStepIsLoggedAndStillBui
         <step id="shared"><representedobject type="screenStep"/></step>
       </process>)");
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "Condition Failed: self.currentStepData.group The <stepref> element should only occure in a step group")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Condition Failed: self.currentStepData.group The <stepref> element should only occure in a step group")));
     EXPECT_EQ(typeOf(root->childStepWithIdentifierPath(QStringLiteral("plain.shared"))), QStringLiteral("screenStep"));
 }
 
@@ -263,15 +253,15 @@ TEST_F(ORVFProcessStepBuilderTest, AProcessWithoutRootStepIsLogged)
 {
     orvtest::LogCapture log;
     EXPECT_EQ(read(R"(<process><step id="r"/></process>)"), nullptr);
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Condition Failed: rootStepId != nil The <process> element needs to have a rootstep attribute")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Condition Failed: rootStepId != nil The <process> element needs to have a rootstep attribute")));
 }
 
 TEST_F(ORVFProcessStepBuilderTest, StepsBuildWithoutADelegate)
 {
     ORVFProcessStepBuilder plain;
-    const ORVFProcessStepRef root = plain.readStepFromURL(
-        QUrl::fromLocalFile(orvtest::fixturePath(QStringLiteral("process/account-setup.states"))));
+    const ORVFProcessStepRef root =
+        plain.readStepFromURL(QUrl::fromLocalFile(orvtest::fixturePath(QStringLiteral("process/account-setup.states"))));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->representedObject(), nullptr);
     EXPECT_EQ(root->initialStep()->fullIdentifier(), QStringLiteral("main.choose.kind"));

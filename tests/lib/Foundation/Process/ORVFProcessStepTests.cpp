@@ -49,12 +49,11 @@ TEST(ORVFProcessStep, ChildStepPaths)
         const char* path;
         ORVFProcessStepRef expected;
     } cases[] = {
-        {"G", group}, {"G.A", a}, {"G.", group}, {".G", nullptr}, {"", nullptr},
-        {"G.B", nullptr}, {"X.A", nullptr}, {"G.A.", a}, {"G..A", nullptr},
+        {"G", group},     {"G.A", a},       {"G.", group}, {".G", nullptr},   {"", nullptr},
+        {"G.B", nullptr}, {"X.A", nullptr}, {"G.A.", a},   {"G..A", nullptr},
     };
     for (const auto& testCase : cases)
-        EXPECT_EQ(root->childStepWithIdentifierPath(QString::fromLatin1(testCase.path)), testCase.expected)
-            << testCase.path;
+        EXPECT_EQ(root->childStepWithIdentifierPath(QString::fromLatin1(testCase.path)), testCase.expected) << testCase.path;
 }
 
 TEST(ORVFProcessStep, AddingAChildTakesItFromItsFormerParentAndReplacesNamesakes)
@@ -91,8 +90,7 @@ TEST(ORVFProcessStep, TransitionsAndResponses)
     step->setResponse(QStringLiteral("finished"), QStringLiteral("done"));
 
     EXPECT_EQ(step->possibleTransitions(), QStringList({QStringLiteral("done"), QStringLiteral("next")}));
-    EXPECT_EQ(step->siblingIdentiferForTransition(QStringLiteral("next")),
-              ORVFProcessTransitionTarget::sibling(QStringLiteral("T")));
+    EXPECT_EQ(step->siblingIdentiferForTransition(QStringLiteral("next")), ORVFProcessTransitionTarget::sibling(QStringLiteral("T")));
     EXPECT_TRUE(step->siblingIdentiferForTransition(QStringLiteral("done"))->leavesGroup());
     EXPECT_EQ(step->responseForTransition(QStringLiteral("done")), QStringLiteral("finished"));
     EXPECT_FALSE(step->responseForTransition(QStringLiteral("next")).has_value());

@@ -8,8 +8,7 @@ namespace {
 
 void link(const ORVFProcessStepRef& step, const char* transition, const char* sibling)
 {
-    step->setSiblingIdentifier(ORVFProcessTransitionTarget::sibling(QString::fromLatin1(sibling)),
-                               QString::fromLatin1(transition));
+    step->setSiblingIdentifier(ORVFProcessTransitionTarget::sibling(QString::fromLatin1(sibling)), QString::fromLatin1(transition));
 }
 
 void leave(const ORVFProcessStepRef& step, const char* transition, const char* response)
@@ -74,8 +73,8 @@ public:
     std::optional<bool> shouldFail;
     std::optional<bool> shouldEnd;
     std::optional<bool> shouldAdvance;
-    QSet<QString> unrecordedSteps;  // full identifiers classified as "not in the history"
-    QSet<QString> checkpointSteps;  // reaching one clears the history
+    QSet<QString> unrecordedSteps; // full identifiers classified as "not in the history"
+    QSet<QString> checkpointSteps; // reaching one clears the history
     std::optional<QString> endTransition;
 
     std::optional<bool> orvfProcessWillLeaveStep(ORVFProcess&, const ORVFProcessStepRef& step) override
@@ -88,32 +87,29 @@ public:
         events << QStringLiteral("didLeave %1").arg(idOf(step));
     }
     std::optional<bool> orvfProcessAdvanceWithTransitionShouldFailFromStepWithData(ORVFProcess&, const QString& transition,
-                                                                                  const ORVFProcessStepRef& step,
-                                                                                  const QVariant&) override
+                                                                                   const ORVFProcessStepRef& step, const QVariant&) override
     {
         events << QStringLiteral("shouldFail %1 %2").arg(transition, idOf(step));
         return shouldFail;
     }
     std::optional<bool> orvfProcessAdvanceWithTransitionShouldEndProcessWithData(ORVFProcess&, const QString& transition,
-                                                                                const QVariant&) override
+                                                                                 const QVariant&) override
     {
         events << QStringLiteral("shouldEnd %1").arg(transition);
         return shouldEnd;
     }
-    void orvfProcessDidEndProcessWithTransitionData(ORVFProcess&, const std::optional<QString>& transition,
-                                                    const QVariant& data) override
+    void orvfProcessDidEndProcessWithTransitionData(ORVFProcess&, const std::optional<QString>& transition, const QVariant& data) override
     {
         endTransition = transition;
         events << QStringLiteral("didEnd %1 %2").arg(transition.value_or(QStringLiteral("nil")), data.toString());
     }
     std::optional<bool> orvfProcessShouldAdvanceToStepWithContextData(ORVFProcess&, const ORVFProcessStepRef& step,
-                                                                     const QVariant&) override
+                                                                      const QVariant&) override
     {
         events << QStringLiteral("shouldAdvance %1").arg(idOf(step));
         return shouldAdvance;
     }
-    void orvfProcessDidAdvanceToStepWithContextData(ORVFProcess& process, const ORVFProcessStepRef& step,
-                                                    const QVariant& data) override
+    void orvfProcessDidAdvanceToStepWithContextData(ORVFProcess& process, const ORVFProcessStepRef& step, const QVariant& data) override
     {
         events << QStringLiteral("didAdvance %1 %2").arg(idOf(step), data.toString());
         if (checkpointSteps.contains(idOf(step)))
@@ -153,8 +149,7 @@ TEST_F(ORVFProcessTest, RunsThroughGroupsAndEndsWhenAResponseIsNotDefinedAbove)
     EXPECT_EQ(idOf(process.advanceWithTransition(QStringLiteral("next"))), QStringLiteral("R.G.B"));
     EXPECT_EQ(process.advanceWithTransition(QStringLiteral("done")), nullptr);
     EXPECT_EQ(process.currentStep(), nullptr);
-    EXPECT_EQ(historyText(process),
-              QStringList({QStringLiteral("R.G.A"), QStringLiteral("R.G.B"), QStringLiteral("<null>")}));
+    EXPECT_EQ(historyText(process), QStringList({QStringLiteral("R.G.A"), QStringLiteral("R.G.B"), QStringLiteral("<null>")}));
 
     EXPECT_EQ(idOf(process.run()), QStringLiteral("R.G.A")) << "an ended process can run again";
 }
@@ -166,8 +161,9 @@ TEST_F(ORVFProcessTest, DelegateHearsTheEndWithTheLeavingStepsResponse)
     process.advanceWithTransition(QStringLiteral("next"), QStringLiteral("ctx"));
     delegate->events.clear();
     EXPECT_EQ(process.advanceWithTransition(QStringLiteral("done"), QStringLiteral("ctx")), nullptr);
-    EXPECT_EQ(delegate->events, QStringList({QStringLiteral("willLeave R.G.B"), QStringLiteral("shouldEnd done"),
-                                             QStringLiteral("didLeave R.G.B"), QStringLiteral("didEnd finished ctx")}));
+    EXPECT_EQ(delegate->events,
+              QStringList({QStringLiteral("willLeave R.G.B"), QStringLiteral("shouldEnd done"), QStringLiteral("didLeave R.G.B"),
+                           QStringLiteral("didEnd finished ctx")}));
 }
 
 TEST_F(ORVFProcessTest, ResponsesContinueAsTransitionsOfTheParent)
@@ -188,8 +184,8 @@ TEST_F(ORVFProcessTest, AnUndefinedTransitionEndsTheProcessWithoutAResponse)
     delegate->events.clear();
     EXPECT_EQ(process.advanceWithTransition(QStringLiteral("unheard-of")), nullptr);
     EXPECT_EQ(delegate->events,
-              QStringList({QStringLiteral("willLeave R.G.A"), QStringLiteral("shouldEnd unheard-of"),
-                           QStringLiteral("didLeave R.G.A"), QStringLiteral("didEnd nil ")}));
+              QStringList({QStringLiteral("willLeave R.G.A"), QStringLiteral("shouldEnd unheard-of"), QStringLiteral("didLeave R.G.A"),
+                           QStringLiteral("didEnd nil ")}));
 }
 
 TEST_F(ORVFProcessTest, ATransitionToAMissingSiblingFails)
@@ -199,8 +195,8 @@ TEST_F(ORVFProcessTest, ATransitionToAMissingSiblingFails)
     delegate->events.clear();
     EXPECT_EQ(process.advanceWithTransition(QStringLiteral("broken")), nullptr);
     EXPECT_EQ(process.currentStep(), nullptr);
-    EXPECT_EQ(delegate->events, QStringList({QStringLiteral("willLeave R.G.A"),
-                                             QStringLiteral("shouldFail broken R.G.A"), QStringLiteral("didLeave R.G.A")}))
+    EXPECT_EQ(delegate->events,
+              QStringList({QStringLiteral("willLeave R.G.A"), QStringLiteral("shouldFail broken R.G.A"), QStringLiteral("didLeave R.G.A")}))
         << "a failure is not reported as an end";
 }
 
@@ -260,8 +256,8 @@ TEST_F(ORVFProcessTest, AVetoOnLeavingStopsEveryMoveButJumps)
     EXPECT_EQ(idOf(process.currentStep()), QStringLiteral("R.G.B"));
 
     EXPECT_EQ(idOf(process.jumpToStep(QStringLiteral("E"))), QStringLiteral("R.E"));
-    EXPECT_EQ(delegate->events, QStringList({QStringLiteral("willLeave R.G.B"), QStringLiteral("willLeave R.G.B"),
-                                             QStringLiteral("didJump R.E")}))
+    EXPECT_EQ(delegate->events,
+              QStringList({QStringLiteral("willLeave R.G.B"), QStringLiteral("willLeave R.G.B"), QStringLiteral("didJump R.E")}))
         << "a jump does not ask whether the step may be left";
 }
 
@@ -275,8 +271,8 @@ TEST_F(ORVFProcessTest, BackAndForwardWalkTheHistory)
 
     delegate->events.clear();
     EXPECT_EQ(idOf(process.back()), QStringLiteral("R.G.B"));
-    EXPECT_EQ(delegate->events, QStringList({QStringLiteral("willLeave R.G.C"), QStringLiteral("didLeave R.G.C"),
-                                             QStringLiteral("didBack R.G.B nil")}));
+    EXPECT_EQ(delegate->events,
+              QStringList({QStringLiteral("willLeave R.G.C"), QStringLiteral("didLeave R.G.C"), QStringLiteral("didBack R.G.B nil")}));
     EXPECT_EQ(idOf(process.back()), QStringLiteral("R.G.A"));
     EXPECT_FALSE(process.canBack());
     EXPECT_EQ(process.back(), nullptr);
@@ -288,8 +284,7 @@ TEST_F(ORVFProcessTest, BackAndForwardWalkTheHistory)
 
     // A new step from the second entry drops the forward part.
     process.jumpToStep(QStringLiteral("G.D"));
-    EXPECT_EQ(historyText(process),
-              QStringList({QStringLiteral("R.G.A"), QStringLiteral("R.G.B"), QStringLiteral("R.G.D")}));
+    EXPECT_EQ(historyText(process), QStringList({QStringLiteral("R.G.A"), QStringLiteral("R.G.B"), QStringLiteral("R.G.D")}));
     EXPECT_FALSE(process.canForward());
     EXPECT_EQ(process.forward(), nullptr);
 }

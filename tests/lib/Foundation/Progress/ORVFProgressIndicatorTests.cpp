@@ -25,8 +25,8 @@ public:
 
     void progressIndicatorDidChange(ORVFProgressIndicator* indicator) override
     {
-        shown.push_back({indicator->visible(), indicator->indeterminate(), indicator->currentValue(),
-                         indicator->minValue(), indicator->maxValue(), indicator->message()});
+        shown.push_back({indicator->visible(), indicator->indeterminate(), indicator->currentValue(), indicator->minValue(),
+                         indicator->maxValue(), indicator->message()});
         ++count;
     }
     QString lastMessage() const { return shown.empty() ? QString() : shown.back().message.value_or(QStringLiteral("<nil>")); }
@@ -221,8 +221,7 @@ TEST(ORVFProgressIndicatorValues, NormalizedValue)
     const struct {
         double value, min, max, expected;
     } cases[] = {{15, 10, 20, 0.5}, {10, 10, 10, 0}, {0, 0, 0, 0}, {20, 10, 20, 1}};
-    const std::shared_ptr<ORVFProgressIndicator> indicator =
-        ORVFProgressIndicator::create(std::make_shared<ManualDisplayScheduler>());
+    const std::shared_ptr<ORVFProgressIndicator> indicator = ORVFProgressIndicator::create(std::make_shared<ManualDisplayScheduler>());
     for (const auto& testCase : cases) {
         indicator->updateDisplayValuesWithMessage(std::nullopt, testCase.value, testCase.min, testCase.max, false);
         EXPECT_DOUBLE_EQ(indicator->normalizedValue(), testCase.expected) << testCase.value;

@@ -5,8 +5,8 @@
 
 #include <QDate>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 using Rule = ORVFDateRecurrenceRule;
 using Day = ORVFDateRecurrenceDayOfWeek;
@@ -36,15 +36,11 @@ protected:
 
     QString text(orv::Date date) const
     {
-        const orv::DateComponents c =
-            calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, date);
+        const orv::DateComponents c = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, date);
         return QDate(int(c.year), int(c.month), int(c.day)).toString(Qt::ISODate);
     }
 
-    orv::Date plusDays(orv::Date date, qint64 days) const
-    {
-        return calendar.dateByAddingUnit(orv::CalendarUnitDay, days, date).value();
-    }
+    orv::Date plusDays(orv::Date date, qint64 days) const { return calendar.dateByAddingUnit(orv::CalendarUnitDay, days, date).value(); }
 
     // The occurrence `periods` intervals away from the case's occurrence date.
     QString occurrence(qint64 periods) const
@@ -136,18 +132,16 @@ const GridCase weekCases[] = {
     {orv::CalendarUnitWeekOfYear, 3, "2011-06-10"}, {orv::CalendarUnitWeekOfYear, 3, "2011-06-17"},
 };
 const GridCase monthCases[] = {
-    {orv::CalendarUnitMonth, 2, "2024-06-14"}, {orv::CalendarUnitMonth, 2, "2024-07-14"},
-    {orv::CalendarUnitMonth, 2, "2011-06-10"}, {orv::CalendarUnitMonth, 2, "2011-07-10"},
-    {orv::CalendarUnitMonth, 3, "2024-06-14"}, {orv::CalendarUnitMonth, 3, "2024-07-14"},
-    {orv::CalendarUnitMonth, 3, "2024-08-14"}, {orv::CalendarUnitMonth, 3, "2011-06-10"},
-    {orv::CalendarUnitMonth, 3, "2011-07-10"}, {orv::CalendarUnitMonth, 3, "2011-08-10"},
+    {orv::CalendarUnitMonth, 2, "2024-06-14"}, {orv::CalendarUnitMonth, 2, "2024-07-14"}, {orv::CalendarUnitMonth, 2, "2011-06-10"},
+    {orv::CalendarUnitMonth, 2, "2011-07-10"}, {orv::CalendarUnitMonth, 3, "2024-06-14"}, {orv::CalendarUnitMonth, 3, "2024-07-14"},
+    {orv::CalendarUnitMonth, 3, "2024-08-14"}, {orv::CalendarUnitMonth, 3, "2011-06-10"}, {orv::CalendarUnitMonth, 3, "2011-07-10"},
+    {orv::CalendarUnitMonth, 3, "2011-08-10"},
 };
 const GridCase yearCases[] = {
-    {orv::CalendarUnitYear, 2, "2024-06-14"}, {orv::CalendarUnitYear, 2, "2025-06-14"},
-    {orv::CalendarUnitYear, 2, "2009-06-10"}, {orv::CalendarUnitYear, 2, "2010-06-10"},
-    {orv::CalendarUnitYear, 3, "2024-06-14"}, {orv::CalendarUnitYear, 3, "2025-06-14"},
-    {orv::CalendarUnitYear, 3, "2026-06-14"}, {orv::CalendarUnitYear, 3, "2008-06-10"},
-    {orv::CalendarUnitYear, 3, "2009-06-10"}, {orv::CalendarUnitYear, 3, "2010-06-10"},
+    {orv::CalendarUnitYear, 2, "2024-06-14"}, {orv::CalendarUnitYear, 2, "2025-06-14"}, {orv::CalendarUnitYear, 2, "2009-06-10"},
+    {orv::CalendarUnitYear, 2, "2010-06-10"}, {orv::CalendarUnitYear, 3, "2024-06-14"}, {orv::CalendarUnitYear, 3, "2025-06-14"},
+    {orv::CalendarUnitYear, 3, "2026-06-14"}, {orv::CalendarUnitYear, 3, "2008-06-10"}, {orv::CalendarUnitYear, 3, "2009-06-10"},
+    {orv::CalendarUnitYear, 3, "2010-06-10"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Weeks, AbsoluteGrid, ::testing::ValuesIn(weekCases));

@@ -4,8 +4,8 @@
 
 #include <QDate>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 using orv::CalendarUnitDay;
 using orv::CalendarUnitMonth;
@@ -47,10 +47,7 @@ protected:
         return found;
     }
 
-    static Rule parsed(const char* rrule)
-    {
-        return Rule::dateRecurrenceRuleFromICalendarString(QString::fromUtf8(rrule)).value();
-    }
+    static Rule parsed(const char* rrule) { return Rule::dateRecurrenceRuleFromICalendarString(QString::fromUtf8(rrule)).value(); }
 };
 
 QStringList list(std::initializer_list<const char*> items)
@@ -154,20 +151,20 @@ TEST_F(DateRecurrenceEnumeration, EndsByDateAndByCount)
 TEST_F(DateRecurrenceEnumeration, BlockStopsWithinAPeriod)
 {
     int calls = 0;
-    parsed("RRULE:FREQ=WEEKLY;BYDAY=MO,FR").enumerateDatesForCalendar(calendar, day("2024-01-03"), nullptr, false,
-                                                                      [&](orv::Date, quint64, bool& stop) {
-                                                                          ++calls;
-                                                                          stop = true;
-                                                                      });
+    parsed("RRULE:FREQ=WEEKLY;BYDAY=MO,FR")
+        .enumerateDatesForCalendar(calendar, day("2024-01-03"), nullptr, false, [&](orv::Date, quint64, bool& stop) {
+            ++calls;
+            stop = true;
+        });
     EXPECT_EQ(calls, 1);
 }
 
 TEST_F(DateRecurrenceEnumeration, RulesThatNeverMatchEnd)
 {
-    for (const Rule& rule : {Rule(CalendarUnitMonth, 1, 1, false, {}, {40}, {}, {}, {}, {}),
-                             Rule(CalendarUnitYear, 1, 1, false, {}, {30}, {2}, {}, {}, {}),
-                             Rule(CalendarUnitMonth, 1, 1, false, {}, {-40}, {}, {}, {}, {}),
-                             Rule(CalendarUnitMonth, 1, 1, false, {Day(6, -6)}, {}, {}, {}, {}, {})}) {
+    for (const Rule& rule :
+         {Rule(CalendarUnitMonth, 1, 1, false, {}, {40}, {}, {}, {}, {}), Rule(CalendarUnitYear, 1, 1, false, {}, {30}, {2}, {}, {}, {}),
+          Rule(CalendarUnitMonth, 1, 1, false, {}, {-40}, {}, {}, {}, {}),
+          Rule(CalendarUnitMonth, 1, 1, false, {Day(6, -6)}, {}, {}, {}, {}, {})}) {
         EXPECT_TRUE(dates(rule, "2024-01-01", 10).isEmpty());
         EXPECT_TRUE(dates(rule, "2024-01-01", 10, true).isEmpty());
         EXPECT_TRUE(rule.boundingDatesForReferenceDate(day("2024-01-01"), calendar).isEmpty());
@@ -181,7 +178,8 @@ TEST_F(DateRecurrenceEnumeration, BoundingDates)
     EXPECT_EQ(text(monthly[0]), QStringLiteral("2024-03-15"));
     EXPECT_EQ(text(monthly[1]), QStringLiteral("2024-04-15"));
 
-    const QList<orv::Date> paydays = parsed("RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15").boundingDatesForReferenceDate(day("2024-03-20"), calendar);
+    const QList<orv::Date> paydays =
+        parsed("RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15").boundingDatesForReferenceDate(day("2024-03-20"), calendar);
     ASSERT_EQ(paydays.size(), 2);
     EXPECT_EQ(text(paydays[0]), QStringLiteral("2024-03-15"));
     EXPECT_EQ(text(paydays[1]), QStringLiteral("2024-04-01"));
@@ -241,6 +239,5 @@ TEST_F(DateRecurrenceEnumeration, RulesWhosePeriodsNeverHoldAMatchEnd)
         EXPECT_TRUE(dates(parsed(rrule), from, 1, true).isEmpty()) << rrule;
     }
     // One period in four years holds the leap day when the periods end on 1 March of a leap year.
-    EXPECT_EQ(dates(parsed("RRULE:FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29"), "2023-03-01", 2),
-              list({"2024-02-29", "2028-02-29"}));
+    EXPECT_EQ(dates(parsed("RRULE:FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29"), "2023-03-01", 2), list({"2024-02-29", "2028-02-29"}));
 }

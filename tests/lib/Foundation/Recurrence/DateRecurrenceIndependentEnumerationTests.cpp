@@ -10,8 +10,8 @@
 
 #include <QDate>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -40,12 +40,9 @@ public:
     // Each present list must hold a value that the day matches.
     bool matches(QDate d) const
     {
-        const auto anyOf = [](const auto& list, const auto& test) {
-            return !list || std::any_of(list->begin(), list->end(), test);
-        };
+        const auto anyOf = [](const auto& list, const auto& test) { return !list || std::any_of(list->begin(), list->end(), test); };
         const bool quarterly = m_rule.frequency() == Quarterly;
-        return anyOf(m_rule.monthsOfTheYear(),
-                     [&](qint64 m) { return quarterly ? m % 3 == d.month() % 3 : m % 12 == d.month() % 12; })
+        return anyOf(m_rule.monthsOfTheYear(), [&](qint64 m) { return quarterly ? m % 3 == d.month() % 3 : m % 12 == d.month() % 12; })
             && anyOf(m_rule.daysOfTheYear(), [&](qint64 n) { return countedDay(n, d.dayOfYear(), d.daysInYear()); })
             && anyOf(m_rule.daysOfTheMonth(), [&](qint64 n) { return countedDay(n, d.day(), d.daysInMonth()); })
             && anyOf(m_rule.daysOfTheWeek(), [&](const Day& w) { return matchesWeekday(w, d); });
@@ -55,11 +52,16 @@ public:
     QDate plusUnits(QDate base, qint64 count) const
     {
         switch (m_rule.frequency()) {
-        case Daily: return base.addDays(count);
-        case Weekly: return base.addDays(7 * count);
-        case Monthly: return base.addMonths(int(count));
-        case Quarterly: return base.addMonths(int(count * (hasLists() ? 12 : 3)));
-        default: return base.addYears(int(count));
+        case Daily:
+            return base.addDays(count);
+        case Weekly:
+            return base.addDays(7 * count);
+        case Monthly:
+            return base.addMonths(int(count));
+        case Quarterly:
+            return base.addMonths(int(count * (hasLists() ? 12 : 3)));
+        default:
+            return base.addYears(int(count));
         }
     }
 
@@ -84,10 +86,7 @@ public:
     }
 
 private:
-    static bool countedDay(qint64 n, int position, int length)
-    {
-        return n > 0 ? position == n : length - position + 1 == -n;
-    }
+    static bool countedDay(qint64 n, int position, int length) { return n > 0 ? position == n : length - position + 1 == -n; }
 
     bool matchesWeekday(const Day& w, QDate d) const
     {
@@ -103,11 +102,16 @@ private:
     {
         const qint64 months = (to.year() - from.year()) * 12 + (to.month() - from.month());
         switch (m_rule.frequency()) {
-        case Daily: return from.daysTo(to);
-        case Weekly: return from.daysTo(to) / 7;
-        case Monthly: return months;
-        case Quarterly: return months / (hasLists() ? 12 : 3);
-        default: return to.year() - from.year();
+        case Daily:
+            return from.daysTo(to);
+        case Weekly:
+            return from.daysTo(to) / 7;
+        case Monthly:
+            return months;
+        case Quarterly:
+            return months / (hasLists() ? 12 : 3);
+        default:
+            return to.year() - from.year();
         }
     }
 
@@ -116,15 +120,15 @@ private:
 
 // Occurrences walking day by day from the reference date: after it going forward, at or before it
 // going backwards, until `limit` are found, an end stops the walk, or a century has passed.
-QList<QDate> walkedOccurrences(const Rule& rule, QDate reference, bool backwards, int limit,
-                               std::optional<QDate> until = {}, std::optional<int> count = {})
+QList<QDate> walkedOccurrences(const Rule& rule, QDate reference, bool backwards, int limit, std::optional<QDate> until = {},
+                               std::optional<int> count = {})
 {
     const PlainRule plain(rule);
     const QDate origin = plain.origin(reference);
     QList<QDate> found;
     const int wanted = count ? std::min(*count, limit) : limit;
-    for (QDate d = backwards ? reference : reference.addDays(1);
-         found.size() < wanted && std::abs(reference.daysTo(d)) < 100 * 366; d = d.addDays(backwards ? -1 : 1)) {
+    for (QDate d = backwards ? reference : reference.addDays(1); found.size() < wanted && std::abs(reference.daysTo(d)) < 100 * 366;
+         d = d.addDays(backwards ? -1 : 1)) {
         if (until && (backwards ? d <= *until : d >= *until))
             break;
         if (plain.isOccurrence(origin, d))
@@ -133,9 +137,15 @@ QList<QDate> walkedOccurrences(const Rule& rule, QDate reference, bool backwards
     return found;
 }
 
-QDate iso(const char* text) { return QDate::fromString(QString::fromUtf8(text), Qt::ISODate); }
+QDate iso(const char* text)
+{
+    return QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
+}
 
-Rule parsed(const char* rrule) { return Rule::dateRecurrenceRuleFromICalendarString(QString::fromUtf8(rrule)).value(); }
+Rule parsed(const char* rrule)
+{
+    return Rule::dateRecurrenceRuleFromICalendarString(QString::fromUtf8(rrule)).value();
+}
 
 QString shown(const QList<QDate>& dates)
 {
@@ -158,8 +168,7 @@ protected:
 
     QDate day(orv::Date d) const
     {
-        const orv::DateComponents c =
-            calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, d);
+        const orv::DateComponents c = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, d);
         return QDate(int(c.year), int(c.month), int(c.day));
     }
 
@@ -222,8 +231,7 @@ const QList<NamedRule>& tableOfRules()
     return rules;
 }
 
-const char* const references[] = {"2024-01-23", "2024-02-23", "2024-02-29", "2020-08-11", "2023-12-31",
-                                  "2024-03-10", "2024-01-01"};
+const char* const references[] = {"2024-01-23", "2024-02-23", "2024-02-29", "2020-08-11", "2023-12-31", "2024-03-10", "2024-01-01"};
 
 } // namespace
 
@@ -247,9 +255,9 @@ TEST_P(IndependentEnumeration, NothingFallsBetweenTheBoundingDates)
         for (const char* reference : references) {
             const QList<orv::Date> bounds = named.rule.boundingDatesForReferenceDate(date(iso(reference)), calendar);
             ASSERT_EQ(bounds.size(), 2) << named.name << " from " << reference;
-            EXPECT_EQ(shown({day(bounds[0]), day(bounds[1])}),
-                      shown(walkedOccurrences(named.rule, iso(reference), true, 1)
-                            + walkedOccurrences(named.rule, iso(reference), false, 1)))
+            EXPECT_EQ(
+                shown({day(bounds[0]), day(bounds[1])}),
+                shown(walkedOccurrences(named.rule, iso(reference), true, 1) + walkedOccurrences(named.rule, iso(reference), false, 1)))
                 << named.name << " from " << reference;
         }
     }
@@ -278,8 +286,7 @@ TEST_P(IndependentEnumeration, EndsByDateAndByCount)
 }
 
 // A zone west of UTC and one east of it with summer time in the other half of the year.
-INSTANTIATE_TEST_SUITE_P(TimeZones, IndependentEnumeration,
-                         ::testing::Values("America/Los_Angeles", "Pacific/Auckland"),
+INSTANTIATE_TEST_SUITE_P(TimeZones, IndependentEnumeration, ::testing::Values("America/Los_Angeles", "Pacific/Auckland"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, std::string(info.param).find('/'));
                          });
@@ -289,22 +296,16 @@ class RecurrenceCases : public IndependentEnumeration {};
 
 TEST_P(RecurrenceCases, ForwardNeverReachesBackToTheReferenceDate)
 {
-    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=31"), iso("2024-02-05"), false, 1)),
-              "2024-08-31");
-    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1FR"), iso("2024-02-23"), false, 2)),
-              "2024-04-26 2024-06-28");
-    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1FR"), iso("2024-02-23"), true, 1)),
-              "2023-12-29");
-    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=YEARLY;INTERVAL=3;BYMONTH=2;BYMONTHDAY=29"), iso("2024-03-10"), false, 1)),
-              "2028-02-29");
+    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=31"), iso("2024-02-05"), false, 1)), "2024-08-31");
+    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1FR"), iso("2024-02-23"), false, 2)), "2024-04-26 2024-06-28");
+    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1FR"), iso("2024-02-23"), true, 1)), "2023-12-29");
+    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=YEARLY;INTERVAL=3;BYMONTH=2;BYMONTHDAY=29"), iso("2024-03-10"), false, 1)), "2028-02-29");
 }
 
 TEST_P(RecurrenceCases, WeekdayOrdinalsKeepEveryMonth)
 {
-    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;BYDAY=-1FR"), iso("2024-01-23"), false, 3)),
-              "2024-01-26 2024-02-23 2024-03-29");
-    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;BYDAY=2TU"), iso("2020-08-11"), false, 3)),
-              "2020-09-08 2020-10-13 2020-11-10");
+    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;BYDAY=-1FR"), iso("2024-01-23"), false, 3)), "2024-01-26 2024-02-23 2024-03-29");
+    EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;BYDAY=2TU"), iso("2020-08-11"), false, 3)), "2020-09-08 2020-10-13 2020-11-10");
     EXPECT_EQ(shown(enumerated(parsed("RRULE:FREQ=MONTHLY;BYDAY=1MO"), iso("2024-01-01"), false, 6)),
               "2024-02-05 2024-03-04 2024-04-01 2024-05-06 2024-06-03 2024-07-01");
 }

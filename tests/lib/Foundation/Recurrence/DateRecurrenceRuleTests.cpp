@@ -71,9 +71,9 @@ TEST(DateRecurrenceRuleReading, ReadsRulesAfterTheMarker)
 
 TEST(DateRecurrenceRuleReading, RejectsMalformedText)
 {
-    for (const char* text : {"FREQ=DAILY", "RRULE:FREQ=DAILY;", "RRULE:FREQ=HOURLY", "RRULE:INTERVAL=0",
-                             "RRULE:INTERVAL=two", "RRULE:BYDAY=X", "RRULE:BYDAY=0MO", "RRULE:BYDAY=MON",
-                             "RRULE:BYMONTH=1,,2", "RRULE:FREQ", "RRULE:FREQ=DAILY=2", "RRULE:"}) {
+    for (const char* text :
+         {"FREQ=DAILY", "RRULE:FREQ=DAILY;", "RRULE:FREQ=HOURLY", "RRULE:INTERVAL=0", "RRULE:INTERVAL=two", "RRULE:BYDAY=X",
+          "RRULE:BYDAY=0MO", "RRULE:BYDAY=MON", "RRULE:BYMONTH=1,,2", "RRULE:FREQ", "RRULE:FREQ=DAILY=2", "RRULE:"}) {
         EXPECT_FALSE(Rule::dateRecurrenceRuleFromICalendarString(QString::fromUtf8(text)).has_value()) << text;
     }
 }
@@ -109,7 +109,8 @@ TEST(DateRecurrenceRule, SimpleRulesEqualityAndHash)
     EXPECT_FALSE(weekdays == simple);
     EXPECT_FALSE(Rule(CalendarUnitMonth, 2, 1, false, {}, {1}, {}, {}, {}, {})
                  == Rule(CalendarUnitMonth, 2, 1, false, {}, {}, {}, {}, {1}, {}));
-    EXPECT_FALSE(Rule(CalendarUnitMonth, 2, 1, false, {}, {}, {}, {}, {}, {}) == Rule(CalendarUnitMonth, 2, 2, false, {}, {}, {}, {}, {}, {}));
+    EXPECT_FALSE(Rule(CalendarUnitMonth, 2, 1, false, {}, {}, {}, {}, {}, {})
+                 == Rule(CalendarUnitMonth, 2, 2, false, {}, {}, {}, {}, {}, {}));
 }
 
 TEST(DateRecurrencePeriod, CountsPerYearAndCompares)

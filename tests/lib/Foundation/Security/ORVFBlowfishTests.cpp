@@ -9,19 +9,16 @@
 namespace {
 
 struct BlowfishVector {
-    const char* key;       // hexadecimal
+    const char* key; // hexadecimal
     const char* plaintext; // hexadecimal, halves most significant byte first
     const char* ciphertext;
 };
 
 // Published known-answer vectors of the cipher (halves read most significant byte first).
 const BlowfishVector vectors[] = {
-    {"0000000000000000", "0000000000000000", "4EF997456198DD78"},
-    {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
-    {"3000000000000000", "1000000000000001", "7D856F9A613063F2"},
-    {"1111111111111111", "1111111111111111", "2466DD878B963C9D"},
-    {"0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"},
-    {"FEDCBA9876543210", "0123456789ABCDEF", "0ACEAB0FC6A0A28D"},
+    {"0000000000000000", "0000000000000000", "4EF997456198DD78"}, {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
+    {"3000000000000000", "1000000000000001", "7D856F9A613063F2"}, {"1111111111111111", "1111111111111111", "2466DD878B963C9D"},
+    {"0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"}, {"FEDCBA9876543210", "0123456789ABCDEF", "0ACEAB0FC6A0A28D"},
     {"7CA110454A1A6E57", "01A1D6D039776742", "59C68245EB05282B"},
 };
 
@@ -147,10 +144,10 @@ TEST(ORVFBlowfishCategory, DataThatIsNeverChanged)
         QString key;
     };
     const Case cases[] = {
-        {"1234567", QStringLiteral("key")},           // shorter than a block
-        {"12345678", QString()},                      // empty key
-        {"12345678", QStringLiteral("\u0000after")},   // key empty up to its first NUL
-        {QByteArray(), QStringLiteral("key")},        // nothing at all
+        {"1234567", QStringLiteral("key")}, // shorter than a block
+        {"12345678", QString()}, // empty key
+        {"12345678", QStringLiteral("\u0000after")}, // key empty up to its first NUL
+        {QByteArray(), QStringLiteral("key")}, // nothing at all
     };
     for (const auto& c : cases) {
         QByteArray data = c.data;

@@ -7,7 +7,10 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 } // namespace
 
@@ -95,7 +98,7 @@ TEST(ORVFCryptographyAES, FailuresGiveNoValueAndLeaveErrorUntouched)
     EXPECT_FALSE(ORVFCryptography::AES128DecryptData(cipher, otherKey, iv, &error));
     EXPECT_FALSE(ORVFCryptography::AES128EncryptData("x", QByteArray(15, 'k'), iv, &error)); // bad key length
     EXPECT_FALSE(ORVFCryptography::AES128EncryptData("x", key, QByteArray(8, 'i'), &error)); // short IV
-    EXPECT_FALSE(ORVFCryptography::AES128DecryptData(cipher.left(40), key, iv, &error));   // not whole blocks
+    EXPECT_FALSE(ORVFCryptography::AES128DecryptData(cipher.left(40), key, iv, &error)); // not whole blocks
     EXPECT_TRUE(error.isNull());
 }
 
@@ -131,8 +134,7 @@ TEST(ORVFHash, KnownDigests)
     const Case cases[] = {
         {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709", "d41d8cd98f00b204e9800998ecf8427e"},
         {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d", "900150983cd24fb0d6963f7d28e17f72"},
-        {"The quick brown fox jumps over the lazy dog", "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12",
-         "9e107d9d372bb6826bd81d3542a419d6"},
+        {"The quick brown fox jumps over the lazy dog", "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12", "9e107d9d372bb6826bd81d3542a419d6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input.constData());
@@ -159,6 +161,6 @@ TEST(ORVFCryptographyPBKDF2, FailedDerivationIsASoftCheckWithAZeroKey)
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(key, QByteArray(16, '\0'));
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().first().startsWith(
-        QStringLiteral("Condition Failed: result == kCCSuccess Unable to create AES key for password: ")));
+    EXPECT_TRUE(
+        log.lines().first().startsWith(QStringLiteral("Condition Failed: result == kCCSuccess Unable to create AES key for password: ")));
 }

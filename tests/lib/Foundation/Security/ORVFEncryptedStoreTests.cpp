@@ -1,9 +1,9 @@
-#include "support/CallError.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include "Foundation/Security/ORVFKeychainAccess.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "support/CallError.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
@@ -99,9 +99,11 @@ TEST_F(ORVFEncryptedStoreTest, WrongPasswordFailsAndLeavesTheFileIntact)
 
 TEST_F(ORVFEncryptedStoreTest, WrittenStoreReadsBackWithFreshIvAndSaltEachTime)
 {
-    const QVariantMap contents{{"passwords", QVariantMap{{"quotes", QVariantList{QVariantMap{
-                                   {"user", "dave"}, {"context", ORVFEncryptedStoreNoContext}, {"password", "pw"}}}}}},
-                               {"note", QStringLiteral("kept \u20ac")}};
+    const QVariantMap contents{
+        {"passwords",
+         QVariantMap{
+             {"quotes", QVariantList{QVariantMap{{"user", "dave"}, {"context", ORVFEncryptedStoreNoContext}, {"password", "pw"}}}}}},
+        {"note", QStringLiteral("kept \u20ac")}};
     QVariantList outers;
     for (int i = 0; i < 2; ++i) {
         orv::Error error;
@@ -126,8 +128,7 @@ TEST_F(ORVFEncryptedStoreTest, WritingNothingOrInvalidValuesFails)
 {
     EXPECT_FALSE(ORVFEncryptedStore::writeEncryptedPropertyList(std::nullopt, url, "pw"));
     orv::Error error;
-    EXPECT_FALSE(ORVFEncryptedStore::writeEncryptedPropertyList(QVariantMap{{"bad", QVariant::fromValue(QUrl("x:"))}}, url,
-                                                                "pw", &error));
+    EXPECT_FALSE(ORVFEncryptedStore::writeEncryptedPropertyList(QVariantMap{{"bad", QVariant::fromValue(QUrl("x:"))}}, url, "pw", &error));
     EXPECT_FALSE(error.isNull());
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -164,8 +165,7 @@ TEST_F(ORVFEncryptedStoreTest, OpeningAMissingFileCreatesIt)
     EXPECT_TRUE(ORVFEncryptedStore::closeStore(store, false, orvtest::callError())) << orvtest::callErrorText();
 
     orv::Error error;
-    EXPECT_FALSE(ORVFEncryptedStore::openStoreWithFileAtURL(QUrl::fromLocalFile(folder.filePath("missing/Keys")), "pw",
-                                                            &created, &error));
+    EXPECT_FALSE(ORVFEncryptedStore::openStoreWithFileAtURL(QUrl::fromLocalFile(folder.filePath("missing/Keys")), "pw", &created, &error));
     EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 260));
 }
 
@@ -345,11 +345,12 @@ TEST_F(ORVFEncryptedStoreTest, ChangesWrittenElsewhereAreReadBackAndAnnounced)
     const auto store = open();
     std::atomic<int> announced{0};
     auto& center = orv::NotificationCenter::defaultCenter();
-    const auto token = center.addObserver(ORVFEncryptedStoreDidChangeNotification, store.get(),
-                                          [&](const orv::Notification&) { ++announced; });
+    const auto token =
+        center.addObserver(ORVFEncryptedStoreDidChangeNotification, store.get(), [&](const orv::Notification&) { ++announced; });
 
-    const QVariantMap written{{"passwords", QVariantMap{{"bank", QVariantList{QVariantMap{
-                                  {"user", "zoe"}, {"context", ORVFEncryptedStoreNoContext}, {"password", "z"}}}}}}};
+    const QVariantMap written{
+        {"passwords",
+         QVariantMap{{"bank", QVariantList{QVariantMap{{"user", "zoe"}, {"context", ORVFEncryptedStoreNoContext}, {"password", "z"}}}}}}};
     ASSERT_TRUE(ORVFEncryptedStore::writeEncryptedPropertyList(written, url, "pass phrase 1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return announced > 0; }, 10000));
     EXPECT_EQ(store->passwordForUser("zoe", "bank", ORVFEncryptedStoreNoContext), "z");

@@ -39,13 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkedCase{"utf16be", QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE, ORVFUTF16BigEndianStringEncoding},
                     MarkedCase{"utf32le", QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE,
                                ORVFUTF32LittleEndianStringEncoding},
-                    MarkedCase{"utf32be", QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE,
-                               ORVFUTF32BigEndianStringEncoding}));
+                    MarkedCase{"utf32be", QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE, ORVFUTF32BigEndianStringEncoding}));
 
 TEST(ORVFImportTextDecoding, ValidUTF8WithoutAMark)
 {
     ORVFStringEncoding used = 0;
-    EXPECT_EQ(orvfStringWithImportFileData(QByteArray("Caf\xC3\xA9,\xE2\x82\xAC" "5"), &used), QStringLiteral("Caf\u00e9,\u20ac5"));
+    EXPECT_EQ(orvfStringWithImportFileData(QByteArray("Caf\xC3\xA9,\xE2\x82\xAC"
+                                                      "5"),
+                                           &used),
+              QStringLiteral("Caf\u00e9,\u20ac5"));
     EXPECT_EQ(used, ORVFUTF8StringEncoding);
 }
 
@@ -53,7 +55,10 @@ TEST(ORVFImportTextDecoding, OtherBytesAreWindows1252NotMacRoman)
 {
     // 0xE9 is "é" and 0x80 "€" in Windows-1252 (Mac OS Roman would give "È" and "Ä").
     ORVFStringEncoding used = 0;
-    EXPECT_EQ(orvfStringWithImportFileData(QByteArray("Caf\xE9,\x80" "5"), &used), QStringLiteral("Caf\u00e9,\u20ac5"));
+    EXPECT_EQ(orvfStringWithImportFileData(QByteArray("Caf\xE9,\x80"
+                                                      "5"),
+                                           &used),
+              QStringLiteral("Caf\u00e9,\u20ac5"));
     EXPECT_EQ(used, ORVFWindowsCP1252StringEncoding);
     // The five bytes Windows-1252 leaves undefined keep their Latin-1 value.
     EXPECT_EQ(orvfStringWithImportFileData(QByteArray("\x81\x8D\x8F\x90\x9D")), QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D"));
@@ -72,7 +77,10 @@ TEST(ORVFImportTextDecoding, AMarkedTextInvalidInItsEncodingFails)
 {
     ORVFStringEncoding used = 99;
     // A UTF-8 mark before bytes that are no UTF-8.
-    EXPECT_FALSE(orvfStringWithImportFileData(QByteArray("\xEF\xBB\xBF" "Caf\xE9"), &used).has_value());
+    EXPECT_FALSE(orvfStringWithImportFileData(QByteArray("\xEF\xBB\xBF"
+                                                         "Caf\xE9"),
+                                              &used)
+                     .has_value());
     EXPECT_EQ(used, 0U);
 }
 

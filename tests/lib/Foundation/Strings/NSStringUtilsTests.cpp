@@ -125,12 +125,8 @@ TEST(NSStringUtils, OperatingSystemVersions)
         QString text;
         NSOperatingSystemVersion version;
     } cases[] = {
-        {QStringLiteral("10.15"), {10, 15, 0}},
-        {QStringLiteral("12"), {12, 0, 0}},
-        {QStringLiteral("10.15.7"), {10, 15, 7}},
-        {QStringLiteral("1.2.3.4"), {0, 0, 0}},
-        {QStringLiteral("11.x.2"), {11, 0, 2}},
-        {QString(), {0, 0, 0}},
+        {QStringLiteral("10.15"), {10, 15, 0}}, {QStringLiteral("12"), {12, 0, 0}},     {QStringLiteral("10.15.7"), {10, 15, 7}},
+        {QStringLiteral("1.2.3.4"), {0, 0, 0}}, {QStringLiteral("11.x.2"), {11, 0, 2}}, {QString(), {0, 0, 0}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(orvfOperatingSystemVersion(c.text), c.version) << c.text.toStdString();
@@ -138,9 +134,9 @@ TEST(NSStringUtils, OperatingSystemVersions)
 
 TEST(NSStringCharacterSet, StrippingRemovesEveryUnitOfTheSet)
 {
-    EXPECT_EQ(orvfStringByStrippingCharatersInSet(QStringLiteral("(555) 123-4567"),
-                                                   ORVFCharacterSet::decimalDigitCharacterSet().invertedSet()),
-              QStringLiteral("5551234567"));
+    EXPECT_EQ(
+        orvfStringByStrippingCharatersInSet(QStringLiteral("(555) 123-4567"), ORVFCharacterSet::decimalDigitCharacterSet().invertedSet()),
+        QStringLiteral("5551234567"));
 }
 
 TEST(NSStringCharacterSet, FullRangeOfCharacters)
@@ -171,18 +167,15 @@ TEST(NSStringCharacterSet, FullRangeStaysInsideTheSearchRange)
 {
     const ORVFCharacterSet digits = ORVFCharacterSet::decimalDigitCharacterSet();
     EXPECT_EQ(orvfFullRangeOfCharactersFromSet(QStringLiteral("123456"), digits, 0, {1, 3}), (ORVFRange{1, 3}));
-    EXPECT_EQ(orvfFullRangeOfCharactersFromSet(QStringLiteral("123456"), digits, ORVFBackwardsSearch, {2, 2}),
-              (ORVFRange{2, 2}));
+    EXPECT_EQ(orvfFullRangeOfCharactersFromSet(QStringLiteral("123456"), digits, ORVFBackwardsSearch, {2, 2}), (ORVFRange{2, 2}));
 }
 
 TEST(NSStringCharacterSet, FullRangeCountsSurrogatePairsAsOneCharacter)
 {
     // U+1D7D8 MATHEMATICAL DOUBLE-STRUCK DIGIT ZERO is a decimal digit outside the basic plane.
     const QString text = QStringLiteral("a") + QString::fromUcs4(U"\U0001D7D8") + QStringLiteral("7b");
-    EXPECT_EQ(orvfFullRangeOfCharactersFromSet(text, ORVFCharacterSet::decimalDigitCharacterSet(), 0, {0, text.size()}),
-              (ORVFRange{1, 3}));
-    EXPECT_EQ(orvfFullRangeOfCharactersFromSet(text, ORVFCharacterSet::decimalDigitCharacterSet(), ORVFBackwardsSearch,
-                                               {0, text.size()}),
+    EXPECT_EQ(orvfFullRangeOfCharactersFromSet(text, ORVFCharacterSet::decimalDigitCharacterSet(), 0, {0, text.size()}), (ORVFRange{1, 3}));
+    EXPECT_EQ(orvfFullRangeOfCharactersFromSet(text, ORVFCharacterSet::decimalDigitCharacterSet(), ORVFBackwardsSearch, {0, text.size()}),
               (ORVFRange{1, 3}));
 }
 

@@ -1,7 +1,7 @@
-#include "support/EventLog.h"
 #include "Foundation/Threading/NSOperation_ORVFOperationQueue.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
 #include "Foundation/Threading/ORVFOperationQueueBehaviors.h"
+#include "support/EventLog.h"
 
 #include <QSemaphore>
 
@@ -77,8 +77,7 @@ TEST(ORVFOperationQueue, SingleInstanceOperationCancelsQueuedAndRunningNamesakes
     EXPECT_FALSE(latest->isCancelled());
     gate.release();
     queue->waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(log.events(), (QStringList{QStringLiteral("running saw cancel"), QStringLiteral("other ran"),
-                                         QStringLiteral("latest ran")}));
+    EXPECT_EQ(log.events(), (QStringList{QStringLiteral("running saw cancel"), QStringLiteral("other ran"), QStringLiteral("latest ran")}));
 }
 
 TEST(ORVFOperationQueue, BatchEnqueuesOnlyTheLastOfEachSingleInstanceID)
@@ -233,8 +232,7 @@ TEST(ORVFOperationQueue, GroupCompletionReportsHowEachMemberEnded)
     EXPECT_FALSE(finished.at(QStringLiteral("cancelled")));
     EXPECT_TRUE(finished.at(QStringLiteral("kept")));
     const QStringList events = log.events();
-    EXPECT_LT(events.indexOf(QStringLiteral("cancelled own completion")),
-              events.indexOf(QStringLiteral("cancelled group completion")));
+    EXPECT_LT(events.indexOf(QStringLiteral("cancelled own completion")), events.indexOf(QStringLiteral("cancelled group completion")));
     EXPECT_TRUE(orvfGroupID(*cancelled).isNull());
     EXPECT_TRUE(orvfGroupID(*kept).isNull());
 }

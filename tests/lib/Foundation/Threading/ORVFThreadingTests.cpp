@@ -1,9 +1,9 @@
 #include "Foundation/Threading/NSNotificationCenter_ORVFNSNotificationCenter_Utils.h"
-#include "support/EventWait.h"
 #include "Foundation/Threading/NSObject_ORVFThreading.h"
 #include "Foundation/Threading/ORVFDelayedBlock.h"
 #include "Foundation/Threading/ORVFDispatchContinuation.h"
 #include "platform/DispatchQueue.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,6 @@ using orv::Notification;
 using orv::NotificationCenter;
 
 namespace {
-
 
 // Runs every pending queued call of the main thread once (one turn of the run loop).
 void runOnePass()
@@ -55,9 +54,8 @@ TEST(ORVFNotificationCenterUtils, MainThreadPostIsDeferredEvenFromTheMainThread)
     orvfPostNotificationNameOnMainThread(center, QStringLiteral("ORVDocumentDidChangeNotification"), &sender,
                                          {{QStringLiteral("changed"), true}});
     EXPECT_EQ(delivered.load(), 0);
-    std::thread worker([&] {
-        orvfPostNotificationOnMainThread(center, Notification(QStringLiteral("ORVDocumentDidChangeNotification"), &sender));
-    });
+    std::thread worker(
+        [&] { orvfPostNotificationOnMainThread(center, Notification(QStringLiteral("ORVDocumentDidChangeNotification"), &sender)); });
     worker.join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.load() == 2; }, orvtest::kEventWaitMs));
     EXPECT_EQ(deliveredOnMain.load(), 2);
@@ -73,8 +71,8 @@ TEST(ORVFDispatchContinuation, ContinuesOnTheGivenQueueAfterTheWork)
     std::atomic<bool> onNext{false};
     QSemaphore finished;
     orvfDispatch_async_continue(
-        work, [&] { workDone.store(work.isCurrent()); },
-        next, [&] {
+        work, [&] { workDone.store(work.isCurrent()); }, next,
+        [&] {
             sawWorkDone.store(workDone.load());
             onNext.store(next.isCurrent() && !work.isCurrent());
             finished.release();
@@ -89,8 +87,10 @@ TEST(ORVFDispatchContinuation, WithoutQueueOrContinuationOnlyTheWorkRuns)
     DispatchQueue work = DispatchQueue::serial(QStringLiteral("test.work"));
     std::atomic<int> workRuns{0};
     std::atomic<int> continuations{0};
-    orvfDispatch_async_continue(work, [&] { workRuns.fetch_add(1); }, DispatchQueue(), [&] { continuations.fetch_add(1); });
-    orvfDispatch_async_continue(work, [&] { workRuns.fetch_add(1); }, work, nullptr);
+    orvfDispatch_async_continue(
+        work, [&] { workRuns.fetch_add(1); }, DispatchQueue(), [&] { continuations.fetch_add(1); });
+    orvfDispatch_async_continue(
+        work, [&] { workRuns.fetch_add(1); }, work, nullptr);
     work.sync([] {});
     work.sync([] {}); // anything the first pass submitted to `work` has run by now
     EXPECT_EQ(workRuns.load(), 2);
@@ -101,10 +101,12 @@ TEST(ORVFDispatchContinuation, MainVariantContinuesOnTheMainThread)
 {
     std::atomic<bool> continuedOnMain{false};
     std::atomic<bool> done{false};
-    orvfDispatch_async_continue_main(DispatchQueue::global(), [] {}, [&] {
-        continuedOnMain.store(DispatchQueue::isMainThread());
-        done.store(true);
-    });
+    orvfDispatch_async_continue_main(
+        DispatchQueue::global(), [] {},
+        [&] {
+            continuedOnMain.store(DispatchQueue::isMainThread());
+            done.store(true);
+        });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, orvtest::kEventWaitMs));
     EXPECT_TRUE(continuedOnMain.load());
 }
@@ -112,10 +114,13 @@ TEST(ORVFDispatchContinuation, MainVariantContinuesOnTheMainThread)
 TEST(ORVFDelayedBlock, ReceiptsRiseByOneWhateverTheTarget)
 {
     const int targetA = 0, targetB = 0;
-    const qint64 first = orvfPerformBlockOnMainThread(&targetA, [] {}, 60);
-    const qint64 second = orvfPerformBlockOnMainThread(&targetB, [] {}, 60);
+    const qint64 first = orvfPerformBlockOnMainThread(
+        &targetA, [] {}, 60);
+    const qint64 second = orvfPerformBlockOnMainThread(
+        &targetB, [] {}, 60);
     const qint64 third = ORVFDelayedBlock::delayedBlock([] {})->receiptID();
-    const qint64 fourth = orvfPerformBlockOnMainThread(&targetA, [] {}, 60);
+    const qint64 fourth = orvfPerformBlockOnMainThread(
+        &targetA, [] {}, 60);
     EXPECT_GE(first, 1);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(third, first + 2);
@@ -138,10 +143,13 @@ TEST(ORVFDelayedBlock, RunsOnTheMainThreadAfterTheDelayAndIsForgotten)
     const int target = 0;
     std::atomic<bool> ranOnMain{false};
     std::atomic<bool> ran{false};
-    orvfPerformBlockOnMainThread(&target, [&] {
-        ranOnMain.store(DispatchQueue::isMainThread());
-        ran.store(true);
-    }, 0.01);
+    orvfPerformBlockOnMainThread(
+        &target,
+        [&] {
+            ranOnMain.store(DispatchQueue::isMainThread());
+            ran.store(true);
+        },
+        0.01);
     EXPECT_FALSE(ran.load());
     EXPECT_EQ(orvfPendingPerformBlockRequestCount(&target), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, orvtest::kEventWaitMs));
@@ -154,8 +162,10 @@ TEST(ORVFDelayedBlock, CancellingByReceiptStopsOnlyThatClosure)
     const int target = 0;
     std::atomic<bool> cancelledRan{false};
     std::atomic<bool> keptRan{false};
-    const qint64 cancelled = orvfPerformBlockOnMainThread(&target, [&] { cancelledRan.store(true); }, 0.01);
-    orvfPerformBlockOnMainThread(&target, [&] { keptRan.store(true); }, 0.02);
+    const qint64 cancelled = orvfPerformBlockOnMainThread(
+        &target, [&] { cancelledRan.store(true); }, 0.01);
+    orvfPerformBlockOnMainThread(
+        &target, [&] { keptRan.store(true); }, 0.02);
     orvfCancelPreviousPerformBlockRequestsWithTarget(&target, cancelled);
     EXPECT_TRUE(QTest::qWaitFor([&] { return keptRan.load(); }, orvtest::kEventWaitMs));
     EXPECT_FALSE(cancelledRan.load());
@@ -170,9 +180,12 @@ TEST(ORVFDelayedBlock, CancellingATargetStopsAllItsClosuresOnly)
     const int target = 0, other = 0;
     std::atomic<int> targetRuns{0};
     std::atomic<bool> otherRan{false};
-    orvfPerformBlockOnMainThread(&target, [&] { targetRuns.fetch_add(1); }, 0.01);
-    orvfPerformBlockOnMainThread(&target, [&] { targetRuns.fetch_add(1); }, 0.01);
-    orvfPerformBlockOnMainThread(&other, [&] { otherRan.store(true); }, 0.02);
+    orvfPerformBlockOnMainThread(
+        &target, [&] { targetRuns.fetch_add(1); }, 0.01);
+    orvfPerformBlockOnMainThread(
+        &target, [&] { targetRuns.fetch_add(1); }, 0.01);
+    orvfPerformBlockOnMainThread(
+        &other, [&] { otherRan.store(true); }, 0.02);
     orvfCancelPreviousPerformBlockRequestsWithTarget(&target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return otherRan.load(); }, orvtest::kEventWaitMs));
     EXPECT_EQ(targetRuns.load(), 0);
@@ -186,7 +199,8 @@ TEST(ORVFDelayedBlock, CallsFromOtherThreadsRunOnTheMainThread)
     std::atomic<qint64> receipt{-1};
     std::atomic<bool> ran{false};
     std::thread worker([&] {
-        receipt.store(orvfPerformBlockOnMainThread(&target, [&] { ran.store(DispatchQueue::isMainThread()); }, 0));
+        receipt.store(orvfPerformBlockOnMainThread(
+            &target, [&] { ran.store(DispatchQueue::isMainThread()); }, 0));
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, orvtest::kEventWaitMs));
     worker.join();

@@ -2,11 +2,11 @@
 #include "Foundation/XML/ORVFXMLParser.h"
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 #include "Foundation/XML/ORVFXMLParserPropertyBuilder.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 #include "platform/Decimal.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "support/LogCapture.h"
-#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,8 @@ TEST(ORVFXMLParserPropertyBuilder, PropertyTyping)
          QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}},
         {"<p key='tags' collection='set'><item>a</item><item>b</item><item>a</item></p>", "tags",
          QVariantList{QStringLiteral("a"), QStringLiteral("b")}},
-        {"<p key='map' collection='dictionary'><p key='k' string='v'/></p>", "map", QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
+        {"<p key='map' collection='dictionary'><p key='k' string='v'/></p>", "map",
+         QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}},
         {"<p key='preset' none=''/>", "preset", QVariant()},
     };
     for (const auto& c : cases) {
@@ -178,7 +179,8 @@ TEST(ORVFXMLParserPropertyBuilder, ObjectPropertiesCollectNestedProperties)
 {
     RecordParser parser;
     orv::Error error;
-    const QVariantMap record = parser.read("<p key='payee' object='payee'><p key='name' string='Anna'/><p key='limit' integer='3'/></p>", &error);
+    const QVariantMap record =
+        parser.read("<p key='payee' object='payee'><p key='name' string='Anna'/><p key='limit' integer='3'/></p>", &error);
     ASSERT_FALSE(error) << error.debugDescription().toStdString();
     const auto payee = std::dynamic_pointer_cast<Payee>(orv::objectFromVariant(record.value(QStringLiteral("payee"))));
     ASSERT_TRUE(payee);
@@ -188,8 +190,8 @@ TEST(ORVFXMLParserPropertyBuilder, ObjectPropertiesCollectNestedProperties)
 
 TEST(ORVFXMLParserPropertyBuilder, ElementsForValuesThatTakeNoneFailTheParse)
 {
-    for (const char* xml : {"<p key='map' collection='dictionary'><item>x</item></p>",
-                            "<p key='payee' object='payee'><item>x</item></p>"}) {
+    for (const char* xml :
+         {"<p key='map' collection='dictionary'><item>x</item></p>", "<p key='payee' object='payee'><item>x</item></p>"}) {
         orvtest::LogCapture log;
         RecordParser parser;
         parser.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreTree);
@@ -283,8 +285,7 @@ TEST(ORVFSerializableObject, ArchivesAsOneDictionaryUnderData)
             foundRecord = true;
             EXPECT_EQ(record.keys(), (QStringList{QStringLiteral("$class"), QStringLiteral("data")}));
         }
-        if (record.contains(QStringLiteral("$classname"))
-            && record.value(QStringLiteral("$classname")) == QStringLiteral("Vendor")) {
+        if (record.contains(QStringLiteral("$classname")) && record.value(QStringLiteral("$classname")) == QStringLiteral("Vendor")) {
             EXPECT_EQ(record.value(QStringLiteral("$classes")).toStringList(),
                       (QStringList{QStringLiteral("Vendor"), QStringLiteral("ORVFSerializableObject"), QStringLiteral("NSObject")}));
         }
@@ -305,7 +306,8 @@ TEST(ORVFSerializableObject, UnregisteredClassesAndWrongDataAreRefused)
     const QByteArray bytes = orv::KeyedArchiver::archivedData(orv::variantFromObject(payee));
     {
         orv::KeyedUnarchiver unarchiver;
-        ORVFSerializableObject::registerClassWithUnarchiver(unarchiver, QStringLiteral("Vendor"), [] { return std::make_shared<Vendor>(); });
+        ORVFSerializableObject::registerClassWithUnarchiver(unarchiver, QStringLiteral("Vendor"),
+                                                            [] { return std::make_shared<Vendor>(); });
         orv::Error error;
         EXPECT_FALSE(unarchiver.decodeRootObject(bytes, {}, &error).isValid());
         EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, orv::NSCoderReadCorruptError));
@@ -314,7 +316,10 @@ TEST(ORVFSerializableObject, UnregisteredClassesAndWrongDataAreRefused)
     class Impostor : public orv::KeyedCoding {
     public:
         QString archivedClassName() const override { return QStringLiteral("Payee"); }
-        void encodeWithCoder(orv::KeyedArchiver& coder) const override { coder.encodeObject(QStringLiteral("text"), QStringLiteral("data")); }
+        void encodeWithCoder(orv::KeyedArchiver& coder) const override
+        {
+            coder.encodeObject(QStringLiteral("text"), QStringLiteral("data"));
+        }
     };
     const QByteArray forged = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<Impostor>())));
     orv::KeyedUnarchiver unarchiver;

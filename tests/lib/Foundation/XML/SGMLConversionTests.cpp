@@ -1,7 +1,7 @@
 #include "Foundation/XML/NSData_ORVFNSString_XML.h"
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
-#include "support/TestPaths.h"
 #include "lib/Foundation/FoundationTestPrinting.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,8 @@ QList<QPair<QString, QString>> sgmlDataValues(QString sgml)
     static const QRegularExpression cdata(QStringLiteral("<!\\[CDATA\\[(.*?)\\]\\]>"));
     QRegularExpressionMatch section;
     while ((section = cdata.match(sgml)).hasMatch())
-        sgml.replace(section.capturedStart(), section.capturedLength(), section.captured(1).replace(QLatin1Char('&'), QLatin1String("&amp;")));
+        sgml.replace(section.capturedStart(), section.capturedLength(),
+                     section.captured(1).replace(QLatin1Char('&'), QLatin1String("&amp;")));
     static const QRegularExpression tagAndData(QStringLiteral("<([A-Za-z_:][^>\\s/]*)[^>]*>([^<]*)"));
     QList<QPair<QString, QString>> values;
     for (auto it = tagAndData.globalMatch(sgml); it.hasNext();) {
@@ -133,19 +134,26 @@ TEST(SGMLConversion, EdgeCases)
         QString xml;
     } cases[] = {
         {"bare ampersand becomes an entity", QStringLiteral("<A><B>Smith & Sons\n</A>"), QStringLiteral("<A><B>Smith &amp; Sons</B></A>")},
-        {"existing entity stays one entity", QStringLiteral("<A><B>Smith &amp; Sons\n</A>"), QStringLiteral("<A><B>Smith &amp; Sons</B></A>")},
-        {"greater-than and quote become entities", QStringLiteral("<A><B>a > \"b\"</A>"), QStringLiteral("<A><B>a &gt; &quot;b&quot;</B></A>")},
-        {"numeric reference resolves and is written as its character", QStringLiteral("<A><B>Caf&#233;&#x21;</A>"), QStringLiteral("<A><B>Caf\u00e9!</B></A>")},
+        {"existing entity stays one entity", QStringLiteral("<A><B>Smith &amp; Sons\n</A>"),
+         QStringLiteral("<A><B>Smith &amp; Sons</B></A>")},
+        {"greater-than and quote become entities", QStringLiteral("<A><B>a > \"b\"</A>"),
+         QStringLiteral("<A><B>a &gt; &quot;b&quot;</B></A>")},
+        {"numeric reference resolves and is written as its character", QStringLiteral("<A><B>Caf&#233;&#x21;</A>"),
+         QStringLiteral("<A><B>Caf\u00e9!</B></A>")},
         {"apostrophe entity stays an apostrophe", QStringLiteral("<A><B>Joe&apos;s</A>"), QStringLiteral("<A><B>Joe's</B></A>")},
         {"unknown entity is kept as text", QStringLiteral("<A><B>x&nbsp;y</A>"), QStringLiteral("<A><B>x&amp;nbsp;y</B></A>")},
         {"leaf without data gets an empty body", QStringLiteral("<A><B><C>1</A>"), QStringLiteral("<A><B></B><C>1</C></A>")},
-        {"spaces kept, line breaks and tabs deleted", QStringLiteral("<A><B> two  words \t\r\n</A>"), QStringLiteral("<A><B> two  words </B></A>")},
+        {"spaces kept, line breaks and tabs deleted", QStringLiteral("<A><B> two  words \t\r\n</A>"),
+         QStringLiteral("<A><B> two  words </B></A>")},
         {"last unclosed leaf at the very end stays open", QStringLiteral("<A></A><B>"), QStringLiteral("<A></A><B>")},
         {"empty-element tag copied and never closed", QStringLiteral("<A><BR/><C />x</A>"), QStringLiteral("<A><BR/><C />x</A>")},
         {"text without any tag comes back unchanged", QStringLiteral("no tags\there"), QStringLiteral("no tags\there")},
-        {"closed at one occurrence, open at the last: closed once", QStringLiteral("<A><B>1</B><B>2</A>"), QStringLiteral("<A><B>1</B><B>2</B></A>")},
-        {"document end tag matched without regard to case", QStringLiteral("<A><B>1</b><B>2</A>"), QStringLiteral("<A><B>1</B><B>2</B></A>")},
-        {"comments and declarations change nothing", QStringLiteral("<!-- note --><A><B>1</A>"), QStringLiteral("<!-- note --><A><B>1</B></A>")},
+        {"closed at one occurrence, open at the last: closed once", QStringLiteral("<A><B>1</B><B>2</A>"),
+         QStringLiteral("<A><B>1</B><B>2</B></A>")},
+        {"document end tag matched without regard to case", QStringLiteral("<A><B>1</b><B>2</A>"),
+         QStringLiteral("<A><B>1</B><B>2</B></A>")},
+        {"comments and declarations change nothing", QStringLiteral("<!-- note --><A><B>1</A>"),
+         QStringLiteral("<!-- note --><A><B>1</B></A>")},
         {"end tag lands before a trailing line separator", QStringLiteral("<A><B>1\u2028</A>"), QStringLiteral("<A><B>1</B>\u2028</A>")},
     };
     for (const auto& c : cases)

@@ -2,11 +2,11 @@
 #include "Foundation/XML/ORVFXMLParserIgnoreFragmentHandler.h"
 #include "Foundation/XML/ORVFXMLParserObjectBuilder.h"
 #include "Foundation/XML/ORVFXMLParserStringPropertyHandler.h"
+#include "lib/Foundation/FoundationTestPrinting.h"
 #include "platform/Decimal.h"
 #include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
-#include "lib/Foundation/FoundationTestPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -397,9 +397,10 @@ TEST(ORVFXMLParser, ObjectBuildersCollectPropertiesThroughKeyValueCoding)
                          "<extra>skipped</extra></payee><payee kind='bank'><name><![CDATA[<First> & Co]]></name></payee></payees>");
     ASSERT_TRUE(parser.parseData(xml, &error)) << error.debugDescription().toStdString();
     ASSERT_EQ(parser.payees.size(), 2);
-    EXPECT_EQ(parser.payees[0]->values, (QVariantMap{{QStringLiteral("kind"), QStringLiteral("store")},
-                                                     {QStringLiteral("name"), QStringLiteral("Bakery & Caf\u00e9")},
-                                                     {QStringLiteral("city"), QStringLiteral("Lyon")}}));
+    EXPECT_EQ(parser.payees[0]->values,
+              (QVariantMap{{QStringLiteral("kind"), QStringLiteral("store")},
+                           {QStringLiteral("name"), QStringLiteral("Bakery & Caf\u00e9")},
+                           {QStringLiteral("city"), QStringLiteral("Lyon")}}));
     EXPECT_EQ(parser.payees[1]->values.value(QStringLiteral("name")), QStringLiteral("<First> & Co"));
 }
 
@@ -489,8 +490,8 @@ TEST(ORVFXMLParserAttributes, Conversions)
         QString text;
         std::optional<bool> expected;
     } booleans[] = {
-        {QStringLiteral("YES"), true}, {QStringLiteral("yes"), true}, {QStringLiteral("Yes"), true},
-        {QStringLiteral("no"), false}, {QStringLiteral("true"), std::nullopt}, {QStringLiteral("1"), std::nullopt},
+        {QStringLiteral("YES"), true},      {QStringLiteral("yes"), true},          {QStringLiteral("Yes"), true},
+        {QStringLiteral("no"), false},      {QStringLiteral("true"), std::nullopt}, {QStringLiteral("1"), std::nullopt},
         {QStringLiteral(""), std::nullopt},
     };
     for (const auto& c : booleans)

@@ -1,7 +1,7 @@
-#include "support/CallError.h"
 #include "Foundation/XML/NSString_ORVFNSString_XML.h"
 #include "Foundation/XML/ORVFXMLWriter.h"
 #include "lib/Foundation/FoundationTestPrinting.h"
+#include "support/CallError.h"
 
 #include <gtest/gtest.h>
 
@@ -171,17 +171,14 @@ TEST(XMLEntities, EscapingExamples)
 
 TEST(XMLEntities, UnescapingRecognisesOnlyTheTable)
 {
-    EXPECT_EQ(orvfStringByUnescapingStandardXMLEntities(QStringLiteral("&lt;a&gt; &amp; &quot;q&quot;")),
-              QStringLiteral("<a> & \"q\""));
+    EXPECT_EQ(orvfStringByUnescapingStandardXMLEntities(QStringLiteral("&lt;a&gt; &amp; &quot;q&quot;")), QStringLiteral("<a> & \"q\""));
     EXPECT_EQ(orvfStringByUnescapingStandardXMLEntities(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
-    EXPECT_EQ(orvfStringByUnescapingStandardXMLEntities(QStringLiteral("&apos; &#38; &#x26;")),
-              QStringLiteral("&apos; &#38; &#x26;"));
+    EXPECT_EQ(orvfStringByUnescapingStandardXMLEntities(QStringLiteral("&apos; &#38; &#x26;")), QStringLiteral("&apos; &#38; &#x26;"));
 }
 
 TEST(XMLEntities, ExtraTablesReplaceOrAddEntities)
 {
-    const ORVFXMLEntityTable extra{{QStringLiteral("'"), QStringLiteral("&apos;")},
-                                   {QStringLiteral("\t"), QStringLiteral("&#x9;")}};
+    const ORVFXMLEntityTable extra{{QStringLiteral("'"), QStringLiteral("&apos;")}, {QStringLiteral("\t"), QStringLiteral("&#x9;")}};
     const QString text = QStringLiteral("it's\ta & b\n");
     const QString escaped = orvfStringByEscapingEntities(text, extra);
     EXPECT_EQ(escaped, QStringLiteral("it&apos;s&#x9;a &amp; b&#10;"));

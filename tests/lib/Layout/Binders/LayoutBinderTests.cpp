@@ -151,8 +151,9 @@ TEST(LayoutTextReplacement, PlaceholdersFilledFromValuesAndFormatters)
     EXPECT_TRUE(engine.setReplacementObject(12, amount));
     EXPECT_EQ(engine.stringFromReplacementString(text), QStringLiteral("Pay 12 to $[payee] on $[1st] for $[first name]"));
     EXPECT_TRUE(engine.setReplacementObject(QVariant(), QStringLiteral("$[payee]")));
-    EXPECT_TRUE(engine.setReplacementObject(QVariant::fromValue(ORVCLayoutFormatterPtr(std::make_shared<ORVCLayoutNumberFormatter>(decimalFormatter()))),
-                                            QStringLiteral("#[amount]")));
+    EXPECT_TRUE(engine.setReplacementObject(
+        QVariant::fromValue(ORVCLayoutFormatterPtr(std::make_shared<ORVCLayoutNumberFormatter>(decimalFormatter()))),
+        QStringLiteral("#[amount]")));
     EXPECT_EQ(engine.stringFromReplacementString(text), QStringLiteral("Pay 12.00 to  on $[1st] for $[first name]"));
     EXPECT_FALSE(engine.setReplacementObject(QStringLiteral("not a formatter"), QStringLiteral("#[amount]")));
 
@@ -184,7 +185,10 @@ TEST(LayoutHelp, ItemsResolveByPrimitiveAndImportsReplace)
     imported.setHelpItem(replacement, QStringLiteral("h1"));
     manager.importHelpManager(imported);
     EXPECT_EQ(manager.helpItemForPrimitiveID(QStringLiteral("field")), replacement);
-    struct RotationCase { double degrees; double radians; };
+    struct RotationCase {
+        double degrees;
+        double radians;
+    };
     for (const RotationCase& c : {RotationCase{90, 3 * M_PI / 2}, RotationCase{-90, M_PI / 2}, RotationCase{0, 0}, RotationCase{360, 0},
                                   RotationCase{450, 3 * M_PI / 2}})
         EXPECT_NEAR(ORVCLayoutHelpItem::rotationFromDegrees(c.degrees), c.radians, 1e-9) << c.degrees;

@@ -93,8 +93,9 @@ TEST(LayoutContainer, SetPrimitivesDetachesAndReattachesAKeptChild)
     host->setRootPrimitive(root);
     host->take();
     root->setPrimitives({kept});
-    EXPECT_EQ(host->take(), (QStringList{QStringLiteral("remove-from-layout kept"), QStringLiteral("remove-from-layout gone"),
-                                         QStringLiteral("needs-add kept")}));
+    EXPECT_EQ(host->take(),
+              (QStringList{QStringLiteral("remove-from-layout kept"), QStringLiteral("remove-from-layout gone"),
+                           QStringLiteral("needs-add kept")}));
 }
 
 TEST(LayoutContainer, WalkOrderPathsOptionsAndStop)
@@ -112,8 +113,7 @@ TEST(LayoutContainer, WalkOrderPathsOptionsAndStop)
     root->setHeaderPrimitive(Box::make(QStringLiteral("header"), QSizeF(1, 1)));
     (void)root->headerPrimitiveForIndex(0, true);
 
-    EXPECT_EQ(walkNames(*root, 0).join(QLatin1Char(' ')),
-              QStringLiteral("root@ inner@0 x@0.0 y@0.1 switch@1 s0@1.0 s1@1.1 header@0"));
+    EXPECT_EQ(walkNames(*root, 0).join(QLatin1Char(' ')), QStringLiteral("root@ inner@0 x@0.0 y@0.1 switch@1 s0@1.0 s1@1.1 header@0"));
     EXPECT_EQ(walkNames(*root, ORVCLayoutEnumerationIncludedPrimitivesOnly).join(QLatin1Char(' ')),
               QStringLiteral("root@ inner@0 x@0.0 y@0.1 switch@1 s1@1.0 header@0"));
     EXPECT_EQ(walkNames(*root, ORVCLayoutEnumerationReverse).join(QLatin1Char(' ')),
@@ -161,7 +161,10 @@ TEST(LayoutContainer, HitTestingAndDrawingUseContentRectangles)
 
 TEST(LayoutContainer, PagedPlacementSplitsOnlyWhatDoesNotFit)
 {
-    struct SplitCase { double startY; bool split; };
+    struct SplitCase {
+        double startY;
+        bool split;
+    };
     for (const SplitCase& c : {SplitCase{10, false}, SplitCase{750, true}}) {
         auto host = LayoutTest::RecordingHost::make();
         auto root = std::make_shared<ORVCLayoutContainerPrimitive>();

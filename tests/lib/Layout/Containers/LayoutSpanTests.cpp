@@ -61,9 +61,9 @@ TEST(LayoutSpan, LineLimitSqueezesTheRest)
 
 TEST(LayoutSpan, VerticalAlignmentWithinALineAndAWrappingChildsHeight)
 {
-    auto span = holding<ORVCLayoutSpanPrimitive>({{10, 20}, {10, 10}, {10, 10}}, {},
-                                                 {ORVCLayoutVerticalAlignmentTop, ORVCLayoutVerticalAlignmentCenter,
-                                                  ORVCLayoutVerticalAlignmentBottom});
+    auto span = holding<ORVCLayoutSpanPrimitive>(
+        {{10, 20}, {10, 10}, {10, 10}}, {},
+        {ORVCLayoutVerticalAlignmentTop, ORVCLayoutVerticalAlignmentCenter, ORVCLayoutVerticalAlignmentBottom});
     span->setConstrainingFrameSize(QSizeF(100, 100));
     EXPECT_EQ(span->contentSizeMetrics().height(), 20);
     EXPECT_EQ(span->primitivePositions(), (QList<QPointF>{{0, 0}, {10, 5}, {20, 10}}));
@@ -76,7 +76,13 @@ TEST(LayoutSpan, VerticalAlignmentWithinALineAndAWrappingChildsHeight)
 
 TEST(LayoutDynamicRow, PacksAndNarrows)
 {
-    struct NarrowCase { double width; QList<QSizeF> sizes; QList<qint32> align; QList<double> widths; QList<double> xs; };
+    struct NarrowCase {
+        double width;
+        QList<QSizeF> sizes;
+        QList<qint32> align;
+        QList<double> widths;
+        QList<double> xs;
+    };
     const NarrowCase cases[] = {
         {300, {{100, 10}, {50, 10}}, {1, 3}, {100, 50}, {0, 250}},
         {300, {{150, 10}, {100, 10}, {120, 10}}, {1, 1, 3}, {115, 65, 120}, {0, 115, 180}},

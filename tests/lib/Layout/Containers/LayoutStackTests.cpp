@@ -37,7 +37,11 @@ TEST(LayoutStack, HeightsAddUpWithSeparatorsAfterTheBaselines)
 
 TEST(LayoutStack, ChildrenArePlacedByAlignment)
 {
-    struct AlignCase { qint32 childCode; qint32 stackCode; double x; };
+    struct AlignCase {
+        qint32 childCode;
+        qint32 stackCode;
+        double x;
+    };
     const AlignCase cases[] = {{3, 0, 150}, {0, 2, 75}, {2, 3, 75}, {4, 0, 65}, {1, 3, 0}};
     for (const AlignCase& c : cases) {
         auto host = LayoutTest::RecordingHost::make();

@@ -19,11 +19,20 @@ std::shared_ptr<ORVCLayoutSwitchPrimitive> switchOf(QSizeF first, QSizeF second)
 
 TEST(LayoutSwitch, BehaviourCodesChooseTheShownChild)
 {
-    struct BehaviourCase { qint32 behaviour; QVariant value; QString shown; };
+    struct BehaviourCase {
+        qint32 behaviour;
+        QVariant value;
+        QString shown;
+    };
     const BehaviourCase cases[] = {
-        {0, 3, {}}, {1, 3, QStringLiteral("second")}, {2, 3, QStringLiteral("second")}, {2, 4, QStringLiteral("first")},
-        {1, QStringLiteral("text"), QStringLiteral("second")}, {1, QVariant(), QStringLiteral("first")},
-        {0, QStringLiteral("text"), {}}, {7, 0, {}},
+        {0, 3, {}},
+        {1, 3, QStringLiteral("second")},
+        {2, 3, QStringLiteral("second")},
+        {2, 4, QStringLiteral("first")},
+        {1, QStringLiteral("text"), QStringLiteral("second")},
+        {1, QVariant(), QStringLiteral("first")},
+        {0, QStringLiteral("text"), {}},
+        {7, 0, {}},
     };
     for (const BehaviourCase& c : cases) {
         auto sw = switchOf(QSizeF(100, 20), QSizeF(60, 40));
@@ -100,10 +109,12 @@ TEST(LayoutSwitch, LargestSizePlacementForEveryAlignmentCode)
 {
     // Children 100 × 20 (baselines 14 and 18) and 60 × 40 (baselines 30 and 36): the box is 100 × 40
     // with top baseline 30, bottom baseline 36 and weighted centres 50 and 20.
-    struct PlacementCase { qint32 horizontal, vertical; QPointF small; };
+    struct PlacementCase {
+        qint32 horizontal, vertical;
+        QPointF small;
+    };
     const PlacementCase cases[] = {
-        {0, 0, {0, 0}},   {1, 1, {0, 0}},   {2, 2, {20, 0}},  {3, 3, {40, 0}},
-        {4, 4, {20, 0}},  {0, 5, {0, 0}},   {0, 6, {0, 0}},
+        {0, 0, {0, 0}}, {1, 1, {0, 0}}, {2, 2, {20, 0}}, {3, 3, {40, 0}}, {4, 4, {20, 0}}, {0, 5, {0, 0}}, {0, 6, {0, 0}},
     };
     for (const PlacementCase& c : cases) {
         auto sw = std::make_shared<ORVCLayoutSwitchPrimitive>();
@@ -123,8 +134,12 @@ TEST(LayoutSwitch, LargestSizePlacementForEveryAlignmentCode)
         EXPECT_EQ(box.topBaseline, 30);
         sw->layoutAtFramePoint(QPointF(0, 0));
         const ORVCLayoutSizeMetrics m = wide->frameSizeMetrics();
-        const double expectedY = c.vertical == 2 ? 10 : c.vertical == 3 ? 20 : c.vertical == 4 ? 30 - m.topBaseline
-                               : c.vertical == 5 ? box.bottomBaseline - m.bottomBaseline : c.vertical == 6 ? 20 - m.weightedVerticalCenter : 0;
+        const double expectedY = c.vertical == 2 ? 10
+            : c.vertical == 3                    ? 20
+            : c.vertical == 4                    ? 30 - m.topBaseline
+            : c.vertical == 5                    ? box.bottomBaseline - m.bottomBaseline
+            : c.vertical == 6                    ? 20 - m.weightedVerticalCenter
+                                                 : 0;
         const double expectedX = c.horizontal == 2 ? 0 : c.horizontal == 3 ? 0 : c.horizontal == 4 ? 50 - m.weightedHorizontalCenter : 0;
         EXPECT_EQ(wide->frame().origin(), QPointF(expectedX, expectedY)) << c.horizontal << "/" << c.vertical;
         EXPECT_EQ(tall->frame().x, c.small.x()) << c.horizontal << "/" << c.vertical;

@@ -53,7 +53,12 @@ ORVCLayoutIndexSet rows(std::initializer_list<quint64> list)
 
 TEST(LayoutVerticalContainer, FloatingHeaderSticksAndIsPushedByTheNextSection)
 {
-    struct FloatCase { double visibleTop; double headerY; double chromeTop; qsizetype header; };
+    struct FloatCase {
+        double visibleTop;
+        double headerY;
+        double chromeTop;
+        qsizetype header;
+    };
     const FloatCase cases[] = {{620, 620, 30, 1}, {980, 970, 20, 1}, {0, 0, 0, 0}};
     for (const FloatCase& c : cases) {
         auto host = LayoutTest::RecordingHost::make();
@@ -222,11 +227,9 @@ TEST(LayoutVerticalContainer, ScrollingToARectMovesItByTheContentCornerOfTheStac
         QPointF expectedOffset;
     };
     // Insets are top, bottom, left, right.
-    for (const Case& test : QList<Case>{{false, {40, 0, 15, 0}, {0, 0}},
-                                        {true, {0, 0, 0, 0}, {5, 7}},
-                                        {true, {40, 6, 15, 9}, {20, 47}}}) {
-        std::shared_ptr<ORVCLayoutStackPrimitive> stack = test.ownSpace ? std::make_shared<LayoutVerticalContainerTestsOwnSpaceStack>()
-                                                                        : std::make_shared<ORVCLayoutStackPrimitive>();
+    for (const Case& test : QList<Case>{{false, {40, 0, 15, 0}, {0, 0}}, {true, {0, 0, 0, 0}, {5, 7}}, {true, {40, 6, 15, 9}, {20, 47}}}) {
+        std::shared_ptr<ORVCLayoutStackPrimitive> stack =
+            test.ownSpace ? std::make_shared<LayoutVerticalContainerTestsOwnSpaceStack>() : std::make_shared<ORVCLayoutStackPrimitive>();
         stack->setPrimitives({Box::make(QStringLiteral("a"), QSizeF(100, 20)), Box::make(QStringLiteral("b"), QSizeF(100, 20))});
         stack->setInsetMetrics(test.insets);
         stack->setConstrainingFrameSize(QSizeF(200, 1000));
@@ -238,7 +241,7 @@ TEST(LayoutVerticalContainer, ScrollingToARectMovesItByTheContentCornerOfTheStac
         stack->scrollPrimitiveRectToVisible(row);
         ASSERT_EQ(host->scrolledTo.size(), 1);
         EXPECT_TRUE(host->scrolledTo.last() == row.offsetBy(test.expectedOffset.x(), test.expectedOffset.y()))
-            << "own space " << test.ownSpace << ", top inset " << test.insets.topOffset << ": "
-            << host->scrolledTo.last().x << "," << host->scrolledTo.last().y;
+            << "own space " << test.ownSpace << ", top inset " << test.insets.topOffset << ": " << host->scrolledTo.last().x << ","
+            << host->scrolledTo.last().y;
     }
 }

@@ -17,7 +17,10 @@ TEST(LayoutRect, NullIsNotTheEmptyRectangle)
 TEST(LayoutRect, ContainmentIsHalfOpen)
 {
     const ORVCLayoutRect rect(10, 20, 30, 40);
-    struct ContainsCase { QPointF point; bool inside; };
+    struct ContainsCase {
+        QPointF point;
+        bool inside;
+    };
     const ContainsCase cases[] = {
         {{10, 20}, true}, {{39.99, 59.99}, true}, {{40, 30}, false}, {{20, 60}, false}, {{9.99, 30}, false},
     };

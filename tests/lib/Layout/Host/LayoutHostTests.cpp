@@ -22,30 +22,33 @@ TEST(LayoutHost, ViewsOfATreeBuiltLaidOutChangedAndTornDown)
     host->layoutRootInSize(QSizeF(100, 1000));
     host->positionPrimitiveViews(ORVCLayoutRect(0, 0, 100, 90));
     // A normal view goes just below the backmost normal view.
-    EXPECT_EQ(host->take(), (QStringList{QStringLiteral("insert-view a at 0 frame {{0,0},{100,50}}"),
-                                         QStringLiteral("insert-view b at 0 frame {{0,50},{100,50}}")}))
+    EXPECT_EQ(host->take(),
+              (QStringList{QStringLiteral("insert-view a at 0 frame {{0,0},{100,50}}"),
+                           QStringLiteral("insert-view b at 0 frame {{0,50},{100,50}}")}))
         << "only views in the visible rectangle are loaded";
     EXPECT_FALSE(c->viewInfo()->nativeView());
 
     host->positionPrimitiveViews(ORVCLayoutRect(0, 120, 100, 100));
-    EXPECT_EQ(host->take(), (QStringList{QStringLiteral("needs-prune a"), QStringLiteral("needs-prune b"),
-                                         QStringLiteral("insert-view c at 0 frame {{0,100},{100,100}}"),
-                                         QStringLiteral("remove-view a"), QStringLiteral("remove-view b")}))
+    EXPECT_EQ(host->take(),
+              (QStringList{QStringLiteral("needs-prune a"), QStringLiteral("needs-prune b"),
+                           QStringLiteral("insert-view c at 0 frame {{0,100},{100,100}}"), QStringLiteral("remove-view a"),
+                           QStringLiteral("remove-view b")}))
         << "scrolled away: offered for pruning, pruned after the positioning";
     EXPECT_FALSE(a->viewInfo()->nativeView());
 
     root->removePrimitive(c);
     host->positionPrimitiveViews(ORVCLayoutRect(0, 0, 100, 90));
-    EXPECT_EQ(host->take(), (QStringList{QStringLiteral("remove-from-layout c"), QStringLiteral("remove-view c"),
-                                         QStringLiteral("insert-view a at 0 frame {{0,0},{100,50}}"),
-                                         QStringLiteral("insert-view b at 0 frame {{0,50},{100,50}}")}))
+    EXPECT_EQ(host->take(),
+              (QStringList{QStringLiteral("remove-from-layout c"), QStringLiteral("remove-view c"),
+                           QStringLiteral("insert-view a at 0 frame {{0,0},{100,50}}"),
+                           QStringLiteral("insert-view b at 0 frame {{0,50},{100,50}}")}))
         << "removals first, then positioning brings back what became visible";
     EXPECT_TRUE(c->viewInfo()->needsInitialPlacement());
 
     host->setRootPrimitive(nullptr);
     host->positionPrimitiveViews(ORVCLayoutRect(0, 0, 100, 100));
-    EXPECT_EQ(host->take(), (QStringList{QStringLiteral("remove-from-layout root"), QStringLiteral("remove-view a"),
-                                         QStringLiteral("remove-view b")}));
+    EXPECT_EQ(host->take(),
+              (QStringList{QStringLiteral("remove-from-layout root"), QStringLiteral("remove-view a"), QStringLiteral("remove-view b")}));
     EXPECT_TRUE(host->subviews().isEmpty());
 }
 
@@ -68,9 +71,9 @@ TEST(LayoutHost, ViewsAreOrderedByLevel)
     insert(QStringLiteral("normal2"), 0);
     insert(QStringLiteral("front2"), 1);
     // A front view goes just above the frontmost view that is not in front, so below earlier front views.
-    EXPECT_EQ(LayoutTest::viewOrder(*host), (QStringList{QStringLiteral("back1"), QStringLiteral("normal2"),
-                                                         QStringLiteral("normal1"), QStringLiteral("front2"),
-                                                         QStringLiteral("front1")}));
+    EXPECT_EQ(LayoutTest::viewOrder(*host),
+              (QStringList{QStringLiteral("back1"), QStringLiteral("normal2"), QStringLiteral("normal1"), QStringLiteral("front2"),
+                           QStringLiteral("front1")}));
     const auto last = insert(QStringLiteral("back2"), -1);
     EXPECT_EQ(LayoutTest::viewOrder(*host).first(), QStringLiteral("back2"));
     last->removeFromSuperview();

@@ -46,7 +46,10 @@ TEST(LayoutPrimitive, MeasuresCanonicalSizeWithinConstraintAndInsets)
 
 TEST(LayoutPrimitive, ConstraintChangesThatKeepOrDropTheMeasurement)
 {
-    struct ConstraintCase { QSizeF next; bool remeasures; };
+    struct ConstraintCase {
+        QSizeF next;
+        bool remeasures;
+    };
     const ConstraintCase cases[] = {
         {{80, 40}, false}, {{80, 30}, false}, {{81, 40}, true}, {{79, 40}, true}, {{80, 41}, true},
     };
@@ -108,7 +111,12 @@ TEST(LayoutPrimitive, ResizeAndPositionRequestsStopAtAFlaggedAncestor)
 
 TEST(LayoutPrimitive, PagedPlacementMovesToTheNextPageOnlyWhenItFits)
 {
-    struct PageCase { double nextPageHeight; double expectedY; quint64 expectedPage; double firstPageMaxY; };
+    struct PageCase {
+        double nextPageHeight;
+        double expectedY;
+        quint64 expectedPage;
+        double firstPageMaxY;
+    };
     const PageCase cases[] = {{100, 1000, 1, 0}, {20, 790, 0, 820}};
     for (const PageCase& c : cases) {
         auto host = LayoutTest::RecordingHost::make();
@@ -143,8 +151,9 @@ TEST(LayoutPrimitive, RepresentedObjectOwnerAndAlignmentComeFromTheChain)
     leaf->addObserver(&recorder, QStringLiteral("primitiveOwner"), orv::KeyValueObservingOptionPrior);
     host->setRootPrimitive(root);
     EXPECT_EQ(leaf->representedObject().toString(), QStringLiteral("model"));
-    EXPECT_EQ(recorder.notices, (QStringList{QStringLiteral("will representedObject"), QStringLiteral("will primitiveOwner"),
-                                             QStringLiteral("did primitiveOwner"), QStringLiteral("did representedObject")}));
+    EXPECT_EQ(recorder.notices,
+              (QStringList{QStringLiteral("will representedObject"), QStringLiteral("will primitiveOwner"),
+                           QStringLiteral("did primitiveOwner"), QStringLiteral("did representedObject")}));
     EXPECT_EQ(leaf->horizontalAlignmentForPrimitive(leaf.get()), 1) << "the host answers left";
     EXPECT_EQ(leaf->verticalAlignmentForPrimitive(leaf.get()), 4) << "and top baseline";
     root->setHorizontalAligment(3);
@@ -173,10 +182,14 @@ TEST(LayoutPrimitive, UndefinedKeysGoToAPrivateCopyOfASharedStyle)
 
 TEST(LayoutPrimitive, HoverRulesDecideDrawing)
 {
-    struct HoverCase { bool showsOnHover, hidesOnHover; QVariant hover; bool draws; };
+    struct HoverCase {
+        bool showsOnHover, hidesOnHover;
+        QVariant hover;
+        bool draws;
+    };
     const HoverCase cases[] = {
-        {true, false, {}, false}, {true, false, true, true}, {false, true, true, false}, {false, true, false, true},
-        {false, false, true, true},
+        {true, false, {}, false},   {true, false, true, true},  {false, true, true, false},
+        {false, true, false, true}, {false, false, true, true},
     };
     for (const HoverCase& c : cases) {
         auto style = ORVCLayoutXMLMutableStyle::layoutStyle();

@@ -42,7 +42,8 @@ TEST(LayoutPageBreak, EachBreakStartsANewPage)
     auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
     auto before = LayoutTest::Box::make(QStringLiteral("before"), QSizeF(100, 40));
     auto after = LayoutTest::Box::make(QStringLiteral("after"), QSizeF(100, 40));
-    stack->setPrimitives({before, std::make_shared<ORVCLayoutPageBreakPrimitive>(), std::make_shared<ORVCLayoutPageBreakPrimitive>(), after});
+    stack->setPrimitives(
+        {before, std::make_shared<ORVCLayoutPageBreakPrimitive>(), std::make_shared<ORVCLayoutPageBreakPrimitive>(), after});
     host->setRootPrimitive(stack);
     stack->setConstrainingFrameSize(QSizeF(500, 10000));
     ORVCLayoutContainerPtr page = host->addLayoutContainer();

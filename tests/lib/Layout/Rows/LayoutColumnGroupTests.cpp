@@ -54,11 +54,19 @@ TEST(LayoutColumnGroup, WidthTables)
     const WidthCase cases[] = {
         {"fixed and two percent", {column(C::Fixed, 100), column(C::Percent, 1), column(C::Percent, 1)}, 5, 310, {100, 100, 100}},
         {"thirds add up exactly", {column(C::Percent, 1), column(C::Percent, 1), column(C::Percent, 1)}, 0, 100, {33, 34, 33}},
-        {"a clamped share is shared again", {column(C::Percent, 1, 0, 20), column(C::Percent, 1), column(C::Percent, 2)}, 0, 100, {20, 27, 53}},
+        {"a clamped share is shared again",
+         {column(C::Percent, 1, 0, 20), column(C::Percent, 1), column(C::Percent, 2)},
+         0,
+         100,
+         {20, 27, 53}},
         {"fixed overflow leaves percent at zero or below", {column(C::Fixed, 200), column(C::Percent, 1)}, 0, 100, {200, -100}},
         {"a minimum holds a percent column up", {column(C::Fixed, 200), column(C::Percent, 1, 30)}, 0, 100, {200, 30}},
         {"fit without participants is invisible", {column(C::Fit, 0), column(C::Percent, 1)}, 0, 100, {0, 100}},
-        {"zero weights: the first takes what is left, nothing divides by zero", {column(C::Percent, 0), column(C::Percent, 0)}, 0, 100, {100, 0}},
+        {"zero weights: the first takes what is left, nothing divides by zero",
+         {column(C::Percent, 0), column(C::Percent, 0)},
+         0,
+         100,
+         {100, 0}},
     };
     for (const WidthCase& c : cases) {
         ORVCLayoutColumnGroup group;
@@ -191,7 +199,12 @@ TEST(LayoutColumnGroup, ColumnStartsFollowTheWidthsPaddingAndColumns)
         {"a wider group", [] {}, 410, {0, 105, 185, 410, 410}},
         {"a narrower fixed column", [&] { fixed->setWidth(60); }, 410, {0, 65, 155, 410, 410}},
         {"more padding", [&] { group.setColumnPadding(10); }, 410, {0, 70, 163, 410, 410}},
-        {"another set of columns", [&] { group.setColumns({column(C::Fixed, 40), column(C::Fixed, 50)}); }, 410, {0, 50, 100, 100, 100}},
+        {"another set of columns",
+         [&] {
+             group.setColumns({column(C::Fixed, 40), column(C::Fixed, 50)});
+         },
+         410,
+         {0, 50, 100, 100, 100}},
     };
     for (const Step& step : steps) {
         step.change();

@@ -115,13 +115,15 @@ TEST(LayoutRow, AChangeInsideOrAroundARowPlacesItsCellsAsAFreshRowWould)
         {"a column's width", [](SampleRow& s) { s.group->columns()[0]->setWidth(80); }},
         {"the columns' padding", [](SampleRow& s) { s.group->setColumnPadding(20); }},
         {"the row's top padding", [](SampleRow& s) { s.row->setTopPadding(5); }},
-        {"the row's least height", [](SampleRow& s) {
+        {"the row's least height",
+         [](SampleRow& s) {
              s.row->setMinHeight(40);
              s.row->setVerticalAligment(ORVCLayoutVerticalAlignmentCenter);
          }},
         {"the row's horizontal alignment", [](SampleRow& s) { s.row->setHorizontalAligment(ORVCLayoutHorizontalAlignmentCenter); }},
         {"the row's vertical alignment", [](SampleRow& s) { s.row->setVerticalAligment(ORVCLayoutVerticalAlignmentBottom); }},
-        {"a cell replaced", [](SampleRow& s) {
+        {"a cell replaced",
+         [](SampleRow& s) {
              s.left = PlacedBox::make(QSizeF(30, 30));
              s.row->insertRowCell(cellAt(0, s.left));
          }},
@@ -144,7 +146,10 @@ TEST(LayoutRow, CellAreasInsetAndDrawn)
 {
     auto row = std::make_shared<ORVCLayoutRowPrimitive>();
     row->setColumnGroup(threeColumns());
-    struct AreaCase { quint64 column; double insetStart, insetWidth, drawnStart, drawnWidth; };
+    struct AreaCase {
+        quint64 column;
+        double insetStart, insetWidth, drawnStart, drawnWidth;
+    };
     const AreaCase cases[] = {{0, 0, 100, 0, 105}, {1, 110, 100, 105, 110}, {2, 220, 100, 215, 105}};
     for (const AreaCase& c : cases) {
         EXPECT_EQ(row->startOfColumnAtIndex(c.column, 320, true), c.insetStart) << c.column;
@@ -262,11 +267,11 @@ TEST(LayoutRow, ReplacingCellsAndKeepingChildrenInCellOrder)
 TEST(LayoutRow, FitColumnsFollowTheWidestRowAndIndependentCopiesTheirOwn)
 {
     auto group = std::make_shared<ORVCLayoutColumnGroup>();
-    group->setColumns({std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Fit, 0),
-                       std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Percent, 1)});
+    group->setColumns(
+        {std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Fit, 0), std::make_shared<ORVCLayoutColumn>(ORVCLayoutColumn::Percent, 1)});
     const auto makeRow = [&](double contentWidth, bool independent) {
-        ORVCLayoutRowPrimitivePtr row = independent ? std::make_shared<ORVCLayoutIndependentColumnsRowPrimitive>()
-                                                    : std::make_shared<ORVCLayoutRowPrimitive>();
+        ORVCLayoutRowPrimitivePtr row =
+            independent ? std::make_shared<ORVCLayoutIndependentColumnsRowPrimitive>() : std::make_shared<ORVCLayoutRowPrimitive>();
         row->insertRowCell(cellAt(0, Box::make(QStringLiteral("c"), QSizeF(contentWidth, 10))));
         row->insertRowCell(cellAt(1, Box::make(QStringLiteral("d"), QSizeF(10, 10))));
         row->setColumnGroup(group);

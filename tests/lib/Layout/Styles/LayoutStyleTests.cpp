@@ -71,9 +71,9 @@ TEST(LayoutStyle, CopiesAndEquality)
 TEST(LayoutStyle, FontWeightNamesAndUnknownNames)
 {
     auto style = ORVCLayoutXMLMutableStyle::layoutStyle();
-    const QString names[] = {QStringLiteral("ultralight"), QStringLiteral("thin"), QStringLiteral("light"),
-                             QStringLiteral("regular"), QStringLiteral("medium"), QStringLiteral("semibold"),
-                             QStringLiteral("bold"), QStringLiteral("heavy"), QStringLiteral("black")};
+    const QString names[] = {QStringLiteral("ultralight"), QStringLiteral("thin"),   QStringLiteral("light"),
+                             QStringLiteral("regular"),    QStringLiteral("medium"), QStringLiteral("semibold"),
+                             QStringLiteral("bold"),       QStringLiteral("heavy"),  QStringLiteral("black")};
     int previous = 0;
     for (const QString& name : names) {
         style->setFontWeight(name);
@@ -94,11 +94,9 @@ TEST(LayoutStyle, SystemFontsAndTraits)
         bool expectedItalic;
     };
     const FontCase cases[] = {
-        {"SYSTEM", {}, {}, {}, QFont::Normal, false},
-        {"", true, {}, 300, QFont::Bold, false},      // bold wins over a weight
+        {"SYSTEM", {}, {}, {}, QFont::Normal, false},   {"", true, {}, 300, QFont::Bold, false}, // bold wins over a weight
         {"system", {}, true, 700, QFont::Normal, true}, // italic ignores the weight
-        {"system", {}, {}, 300, QFont::Light, false},
-        {"system-mono", true, true, {}, QFont::Bold, true},
+        {"system", {}, {}, 300, QFont::Light, false},   {"system-mono", true, true, {}, QFont::Bold, true},
     };
     for (const FontCase& c : cases) {
         auto style = ORVCLayoutXMLMutableStyle::layoutStyle();
@@ -164,8 +162,7 @@ TEST(LayoutTextMetrics, TextIsMeasuredAtSeventyTwoDpi)
     EXPECT_NEAR(metrics.width(), 128, 1.5);
     EXPECT_NEAR(metrics.topBaseline, 18.6, 1.0);
     EXPECT_NEAR(metrics.height(), 23.3, 1.5);
-    const ORVCLayoutSizeMetrics wrapped =
-        ORVCLayoutTextMetrics::measureText(QStringLiteral("one two three four"), font, 60);
+    const ORVCLayoutSizeMetrics wrapped = ORVCLayoutTextMetrics::measureText(QStringLiteral("one two three four"), font, 60);
     EXPECT_GT(wrapped.height(), metrics.height() * 2) << "wrapped at the width";
     EXPECT_GT(wrapped.bottomBaseline, wrapped.topBaseline);
 }

@@ -139,7 +139,11 @@ void outlineInto(ORVCLayoutPrimitive& primitive, int depth, QStringList& lines)
         line += QStringLiteral(" #") + primitive.identifier();
     const ORVCLayoutInsetMetrics insets = primitive.insetMetrics();
     if (!insets.isZero())
-        line += QStringLiteral(" inset(l%1 t%2 r%3 b%4)").arg(insets.leftOffset).arg(insets.topOffset).arg(insets.rightOffset).arg(insets.bottomOffset);
+        line += QStringLiteral(" inset(l%1 t%2 r%3 b%4)")
+                    .arg(insets.leftOffset)
+                    .arg(insets.topOffset)
+                    .arg(insets.rightOffset)
+                    .arg(insets.bottomOffset);
     if (primitive.horizontalAligment())
         line += QStringLiteral(" h%1").arg(primitive.horizontalAligment());
     if (primitive.verticalAligment())
@@ -147,7 +151,8 @@ void outlineInto(ORVCLayoutPrimitive& primitive, int depth, QStringList& lines)
     if (auto* spacer = dynamic_cast<ORVCLayoutSpacerPrimitive*>(&primitive))
         line += QStringLiteral(" size %1x%2").arg(spacer->size().width()).arg(spacer->size().height());
     if (auto* sw = dynamic_cast<ORVCLayoutSwitchPrimitive*>(&primitive))
-        line += QStringLiteral(" behaviour %1%2").arg(sw->switchBehavior()).arg(sw->useLargestSize() ? QStringLiteral(" largest") : QString());
+        line +=
+            QStringLiteral(" behaviour %1%2").arg(sw->switchBehavior()).arg(sw->useLargestSize() ? QStringLiteral(" largest") : QString());
     if (auto* span = dynamic_cast<ORVCLayoutSpanPrimitive*>(&primitive); span && span->maxLineCount())
         line += QStringLiteral(" maxlines %1").arg(span->maxLineCount());
     if (auto* stack = dynamic_cast<ORVCLayoutStackPrimitive*>(&primitive); stack && stack->greedyWidth())
@@ -159,8 +164,11 @@ void outlineInto(ORVCLayoutPrimitive& primitive, int depth, QStringList& lines)
             line += QStringLiteral(" alternating");
     }
     if (auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(&primitive)) {
-        line += QStringLiteral(" group %1 pad %2/%3 min %4").arg(row->columnGroup() ? row->columnGroup()->identifier() : QStringLiteral("none"))
-                    .arg(row->topPadding()).arg(row->bottomPadding()).arg(row->minHeight());
+        line += QStringLiteral(" group %1 pad %2/%3 min %4")
+                    .arg(row->columnGroup() ? row->columnGroup()->identifier() : QStringLiteral("none"))
+                    .arg(row->topPadding())
+                    .arg(row->bottomPadding())
+                    .arg(row->minHeight());
         for (const auto& cell : row->rowCells())
             line += QStringLiteral(" cell[%1+%2]").arg(cell->columnRange().location).arg(cell->columnRange().length);
         for (const auto& separator : row->rowCellSeparators())
@@ -243,10 +251,7 @@ QStringList RecordingHost::take()
 
 void RecordingHost::viewInserted(ORVCLayoutNativeView* view, qsizetype index)
 {
-    log.append(QStringLiteral("insert-view %1 at %2 frame %3")
-                   .arg(nameOf(view->primitive()))
-                   .arg(index)
-                   .arg(view->frame().description()));
+    log.append(QStringLiteral("insert-view %1 at %2 frame %3").arg(nameOf(view->primitive())).arg(index).arg(view->frame().description()));
 }
 
 void RecordingHost::viewRemoved(ORVCLayoutNativeView* view)

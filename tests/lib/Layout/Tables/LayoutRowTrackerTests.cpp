@@ -29,8 +29,12 @@ TEST(LayoutSectionTracker, UniformRowsAndCustomHeights)
     EXPECT_EQ(section->topEdgeForRow(1), 38);
     EXPECT_EQ(section->topEdgeForRow(3), 74);
     EXPECT_EQ(section->totalHeight(), 84);
-    struct RowCase { double y; quint64 row; };
-    for (const RowCase& c : {RowCase{20, ORVCLayoutNotFound}, RowCase{20.5, 0}, RowCase{38, 1}, RowCase{80, 2}, RowCase{-5, ORVCLayoutNotFound}})
+    struct RowCase {
+        double y;
+        quint64 row;
+    };
+    for (const RowCase& c :
+         {RowCase{20, ORVCLayoutNotFound}, RowCase{20.5, 0}, RowCase{38, 1}, RowCase{80, 2}, RowCase{-5, ORVCLayoutNotFound}})
         EXPECT_EQ(section->rowWithVerticalPoistion(c.y), c.row) << c.y;
 
     section->setHeight(40, 1);

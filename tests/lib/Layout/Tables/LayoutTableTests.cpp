@@ -20,7 +20,7 @@ public:
     int objectRequests = 0;
     QList<ORVCLayoutRowIndexPath> askedRows;
     QList<QList<ORVCLayoutRowIndexPath>> announcedBands; // the rows told before they are asked for
-    QList<qsizetype> askedBeforeAnnouncement;            // askedRows.size() at each announcement
+    QList<qsizetype> askedBeforeAnnouncement; // askedRows.size() at each announcement
     void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>& rows) override
     {
         announcedBands.append(rows);

@@ -7,7 +7,6 @@
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 #include "lib/Layout/Support/LayoutTestSupport.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +19,7 @@ namespace {
 QString layoutFixture(const QString& name)
 {
     return QString::fromUtf8(qgetenv("ORV_TEST_FIXTURES").isEmpty() ? QByteArray(ORV_SOURCE_DIR "/tests/fixtures")
-                                                                       : qgetenv("ORV_TEST_FIXTURES"))
+                                                                    : qgetenv("ORV_TEST_FIXTURES"))
         + QStringLiteral("/layout/") + name;
 }
 
@@ -35,8 +34,8 @@ public:
 
 void registerTestBox()
 {
-    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("test-box"),
-                                                     [] { return std::unique_ptr<ORVCLayoutXMLObjectBuilder>(std::make_unique<TestBoxBuilder>()); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(
+        QStringLiteral("test-box"), [] { return std::unique_ptr<ORVCLayoutXMLObjectBuilder>(std::make_unique<TestBoxBuilder>()); });
 }
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -157,12 +156,15 @@ TEST(LayoutXml, MalformedLayoutsGiveAnErrorNamingTheLine)
                   QStringLiteral("<layout>\n<import url=\"deep%1.layout\"/>\n</layout>\n").arg(i + 1).toUtf8());
     writeFile(root + QStringLiteral("/deep10.layout"), "<layout/>\n");
     writeFile(root + QStringLiteral("/dtd.layout"), "<?xml version=\"1.0\"?>\n<!DOCTYPE layout [<!ENTITY a \"aaaa\">]>\n<layout/>\n");
-    struct MalformedCase { const char* file; qint64 code; int line; const char* says; };
+    struct MalformedCase {
+        const char* file;
+        qint64 code;
+        int line;
+        const char* says;
+    };
     const MalformedCase cases[] = {
-        {"broken.layout", ORVCLayoutXMLMalformedError, 3, ""},
-        {"number.layout", ORVCLayoutXMLMalformedError, 3, "not a number"},
-        {"cycle-a.layout", ORVCLayoutXMLImportError, 2, "cycle"},
-        {"deep0.layout", ORVCLayoutXMLImportError, 2, "deeper"},
+        {"broken.layout", ORVCLayoutXMLMalformedError, 3, ""},           {"number.layout", ORVCLayoutXMLMalformedError, 3, "not a number"},
+        {"cycle-a.layout", ORVCLayoutXMLImportError, 2, "cycle"},        {"deep0.layout", ORVCLayoutXMLImportError, 2, "deeper"},
         {"dtd.layout", ORVCLayoutXMLMalformedError, 2, "Document type"},
     };
     for (const MalformedCase& c : cases) {
@@ -171,12 +173,14 @@ TEST(LayoutXml, MalformedLayoutsGiveAnErrorNamingTheLine)
         const auto keyed = reader.parseContentsOfFile(root + QLatin1Char('/') + QLatin1String(c.file), &error);
         EXPECT_EQ(error.code(), c.code) << c.file << ": " << qPrintable(error.localizedDescription());
         EXPECT_EQ(error.userInfo().value(QStringLiteral("line")).toInt(), c.line) << c.file;
-        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line %1").arg(c.line))) << qPrintable(error.localizedDescription());
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line %1").arg(c.line)))
+            << qPrintable(error.localizedDescription());
         EXPECT_TRUE(error.localizedDescription().contains(QLatin1String(c.says))) << qPrintable(error.localizedDescription());
     }
     ORVCLayoutXMLBuilder reader;
     orv::Error error;
-    EXPECT_FALSE(reader.parseData("<layout><panel", QStringLiteral("cut.layout"), &error)) << "a failed read with nothing keyed has no result";
+    EXPECT_FALSE(reader.parseData("<layout><panel", QStringLiteral("cut.layout"), &error))
+        << "a failed read with nothing keyed has no result";
     EXPECT_EQ(error.code(), ORVCLayoutXMLMalformedError);
     const auto partial = reader.parseContentsOfFile(root + QStringLiteral("/number.layout"), &error);
     ASSERT_TRUE(partial);
@@ -189,7 +193,8 @@ TEST(LayoutXml, KeyedObjectRulesAndImportsStayInsideTheLayouts)
     const QString root = folder.path() + QStringLiteral("/layouts");
     ASSERT_TRUE(QDir().mkpath(root));
     writeFile(folder.path() + QStringLiteral("/outside.layout"), "<layout><spacer id=\"secret\"/></layout>");
-    writeFile(root + QStringLiteral("/shared.layout"), "<layout><spacer id=\"early\" size=\"1:1\"/><spacer id=\"late\" size=\"2:2\"/></layout>");
+    writeFile(root + QStringLiteral("/shared.layout"),
+              "<layout><spacer id=\"early\" size=\"1:1\"/><spacer id=\"late\" size=\"2:2\"/></layout>");
     writeFile(root + QStringLiteral("/main.layout"),
               "<layout><spacer id=\"early\" size=\"9:9\"/><import url=\"shared.layout\"/><import url=\"../outside.layout\"/>"
               "<import url=\"missing.layout\"/><spacer id=\"late\" size=\"7:7\"/><spacer id=\"twice\" size=\"1:1\"/>"
@@ -218,9 +223,10 @@ TEST(LayoutXml, NumbersReadTheSameUnderEveryLocale)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ORVCLayoutXMLBuilder reader;
     orv::Error error;
-    const auto keyed = reader.parseData("<layout><span id=\"s\" maxlines=\"3\"><spacer id=\"p\" size=\"2.5:1.25\" inset=\"1.5:0:0:0\"/></span>"
-                                        "<style id=\"st\"><property key=\"fontSize\" int=\"2.5\"/></style></layout>",
-                                        QStringLiteral("inline.layout"), &error);
+    const auto keyed =
+        reader.parseData("<layout><span id=\"s\" maxlines=\"3\"><spacer id=\"p\" size=\"2.5:1.25\" inset=\"1.5:0:0:0\"/></span>"
+                         "<style id=\"st\"><property key=\"fontSize\" int=\"2.5\"/></style></layout>",
+                         QStringLiteral("inline.layout"), &error);
     QLocale::setDefault(previous);
     ASSERT_TRUE(keyed) << qPrintable(error.localizedDescription());
     EXPECT_EQ(std::static_pointer_cast<ORVCLayoutSpacerPrimitive>(reader.primitiveForKey(QStringLiteral("p")))->size(), QSizeF(2.5, 1.25));
@@ -238,7 +244,8 @@ TEST(LayoutXml, StyledAndPlainTextAndRegisteredElements)
     EXPECT_FALSE(ORVCLayoutXMLObjectBuilder::hasBuilderForElement(QStringLiteral("test-bx")));
     ORVCLayoutXMLBuilder reader;
     orv::Error error;
-    ASSERT_TRUE(reader.parseContentsOfFile(layoutFixture(QStringLiteral("styled-text.layout")), &error)) << qPrintable(error.localizedDescription());
+    ASSERT_TRUE(reader.parseContentsOfFile(layoutFixture(QStringLiteral("styled-text.layout")), &error))
+        << qPrintable(error.localizedDescription());
     const auto box = std::dynamic_pointer_cast<LayoutTest::Box>(reader.primitiveForKey(QStringLiteral("styled")));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("Total due:\nnow"));

@@ -19,8 +19,8 @@ public:
     ActionRouterTestsResponder(QString name, QStringList* log) : m_name(std::move(name)), m_log(log) {}
     void handle(const QString& action, Validator validator = {})
     {
-        addAction(action, [this, action](QObject*) { m_log->append(m_name + QLatin1Char(':') + action); },
-                  std::move(validator));
+        addAction(
+            action, [this, action](QObject*) { m_log->append(m_name + QLatin1Char(':') + action); }, std::move(validator));
     }
 
 private:
@@ -33,8 +33,8 @@ public:
     ActionRouterTestsViewController(QString name, QStringList* log) : m_name(std::move(name)), m_log(log) {}
     void handle(const QString& action, Validator validator = {})
     {
-        addAction(action, [this, action](QObject*) { m_log->append(m_name + QLatin1Char(':') + action); },
-                  std::move(validator));
+        addAction(
+            action, [this, action](QObject*) { m_log->append(m_name + QLatin1Char(':') + action); }, std::move(validator));
     }
 
 protected:
@@ -55,8 +55,8 @@ public:
     explicit ActionRouterTestsWindowController(QStringList* log) : m_log(log) {}
     void handle(const QString& action, Validator validator = {})
     {
-        addAction(action, [this, action](QObject*) { m_log->append(QStringLiteral("window:") + action); },
-                  std::move(validator));
+        addAction(
+            action, [this, action](QObject*) { m_log->append(QStringLiteral("window:") + action); }, std::move(validator));
     }
 
 private:
@@ -146,8 +146,7 @@ TEST(ActionRouter, TheChainRunsFromTheFocusWidgetsControllersToTheApplicationDel
     ActionRouterTestsWindow window;
     window.windowController.window();
     const QList<ORVMResponder*> chain = ORVMActionRouter::responderChain(window.field);
-    const QList<ORVMResponder*> expected{window.inner, window.outer, &window.windowController, &window.document,
-                                         &window.delegate};
+    const QList<ORVMResponder*> expected{window.inner, window.outer, &window.windowController, &window.document, &window.delegate};
     EXPECT_EQ(chain, expected);
 }
 
@@ -169,11 +168,16 @@ TEST(ActionRouter, AnActionGoesToTheFirstResponderThatHandlesIt)
         window.windowController.window();
         const QString action = QStringLiteral("copy:");
         for (const QString& name : test.handlers) {
-            if (name == QStringLiteral("inner")) window.inner->handle(action);
-            if (name == QStringLiteral("outer")) window.outer->handle(action);
-            if (name == QStringLiteral("window")) window.windowController.handle(action);
-            if (name == QStringLiteral("document")) window.document.handle(action);
-            if (name == QStringLiteral("delegate")) window.delegate.handle(action);
+            if (name == QStringLiteral("inner"))
+                window.inner->handle(action);
+            if (name == QStringLiteral("outer"))
+                window.outer->handle(action);
+            if (name == QStringLiteral("window"))
+                window.windowController.handle(action);
+            if (name == QStringLiteral("document"))
+                window.document.handle(action);
+            if (name == QStringLiteral("delegate"))
+                window.delegate.handle(action);
         }
         EXPECT_TRUE(ORVMActionRouter::sendAction(action, nullptr, {}, window.field));
         EXPECT_EQ(window.log, QStringList{test.expected}) << qPrintable(test.handlers.join(QLatin1Char(',')));

@@ -15,7 +15,7 @@ TEST(Assets, HexColoursReadAsTheirBytePairs)
         {QStringLiteral("FF8000"), QColor(255, 128, 0)},
         {QStringLiteral("0a0B0c"), QColor(10, 11, 12)},
         {QStringLiteral("11223344"), QColor(0x11, 0x22, 0x33)}, // the last pair is not alpha
-        {QStringLiteral("zzzzzz"), QColor(0, 0, 0)},             // not hexadecimal: black
+        {QStringLiteral("zzzzzz"), QColor(0, 0, 0)}, // not hexadecimal: black
         {QStringLiteral("FFF"), std::nullopt},
         {QStringLiteral(""), std::nullopt},
         {std::nullopt, std::nullopt},

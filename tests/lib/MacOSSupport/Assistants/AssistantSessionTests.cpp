@@ -309,8 +309,9 @@ TEST(AssistantSteps, BooleansAndNumbersBecomeTransitionTexts)
         // response, which the termination code reports.
         const ORVMAssistantSessionPtr session = makeSession(QStringLiteral("new-account"));
         ASSERT_TRUE(session->process());
-        auto route = std::make_shared<ORVMAssistantActionStep>(QVariantMap{
-            {QStringLiteral("action"), QStringLiteral("transitionWithValueFromKeyPath:")}, {QStringLiteral("keyPath"), QStringLiteral("session.data.value")}});
+        auto route = std::make_shared<ORVMAssistantActionStep>(
+            QVariantMap{{QStringLiteral("action"), QStringLiteral("transitionWithValueFromKeyPath:")},
+                        {QStringLiteral("keyPath"), QStringLiteral("session.data.value")}});
         route->setSession(session);
         session->data().insert(QStringLiteral("value"), entry.value);
         // The root step defines none of these transitions, so the process asks its delegate.

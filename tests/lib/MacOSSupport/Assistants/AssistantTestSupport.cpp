@@ -73,10 +73,11 @@ SummaryStep::SummaryStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
     addAction(QStringLiteral("linkOnline:"), [this](QObject*) {
         lastPushed = makeSession(QStringLiteral("link-online"));
-        (void)pushSession(lastPushed, {}, [](ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant&) {
-            resumes.append({endCode, transition});
-            return true;
-        });
+        (void)pushSession(lastPushed, {},
+                          [](ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition, const QVariant&) {
+                              resumes.append({endCode, transition});
+                              return true;
+                          });
     });
 }
 

@@ -168,7 +168,7 @@ TEST(AssistantWindow, CancelAtEachStepEndsTheAssistantWithResultZero)
         {"import",
          [](Harness& h) {
              return h.click(QStringLiteral("Continue")) && h.click(QStringLiteral("Import"))
-                    && Harness::processEventsUntil([] { return ImportStep::gate->runs.load() == 1; });
+                 && Harness::processEventsUntil([] { return ImportStep::gate->runs.load() == 1; });
          }},
         {"summary",
          [](Harness& h) {
@@ -177,7 +177,7 @@ TEST(AssistantWindow, CancelAtEachStepEndsTheAssistantWithResultZero)
         {"nested login",
          [](Harness& h) {
              return h.click(QStringLiteral("Continue")) && h.click(QStringLiteral("Import")) && AssistantWindowTestsFinishImport(h)
-                    && h.click(QStringLiteral("Link Online…"));
+                 && h.click(QStringLiteral("Link Online…"));
          }},
     };
     for (const AssistantWindowTestsStop& stop : stops) {

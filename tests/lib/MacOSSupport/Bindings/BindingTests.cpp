@@ -34,7 +34,8 @@ TEST(Binding, ATextFieldShowsTheKeyPathThroughItsFormatterAndFollowsChanges)
     auto record = std::make_shared<MacOSSupportTest::Record>();
     record->values.insert(QStringLiteral("amount"), 1234.5);
     QLineEdit field;
-    ASSERT_TRUE(ORVMBinding::bind(&field, "text", record, QStringLiteral("amount"), ORVMBindingOptions::withFormatter(BindingTestsAmountFormatter())));
+    ASSERT_TRUE(ORVMBinding::bind(&field, "text", record, QStringLiteral("amount"),
+                                  ORVMBindingOptions::withFormatter(BindingTestsAmountFormatter())));
     EXPECT_EQ(field.text(), QStringLiteral("1,234.50")) << "the value at once";
 
     ASSERT_TRUE(record->setValueForKeyPath(7, QStringLiteral("amount")));
@@ -46,7 +47,8 @@ TEST(Binding, TextTypedInGoesBackThroughTheFormatterWhenEditingEnds)
     auto record = std::make_shared<MacOSSupportTest::Record>();
     record->values.insert(QStringLiteral("amount"), 1.0);
     QLineEdit field;
-    ASSERT_TRUE(ORVMBinding::bind(&field, "text", record, QStringLiteral("amount"), ORVMBindingOptions::withFormatter(BindingTestsAmountFormatter())));
+    ASSERT_TRUE(ORVMBinding::bind(&field, "text", record, QStringLiteral("amount"),
+                                  ORVMBindingOptions::withFormatter(BindingTestsAmountFormatter())));
     field.setText(QStringLiteral("2,000.25"));
     EXPECT_DOUBLE_EQ(record->values.value(QStringLiteral("amount")).toDouble(), 1.0) << "not keystroke by keystroke";
     emit field.editingFinished();
@@ -71,8 +73,8 @@ TEST(Binding, InvalidInputIsRefusedAndTheFieldShowsTheModelAgain)
         auto record = std::make_shared<MacOSSupportTest::Record>();
         record->values.insert(QStringLiteral("amount"), 42.0);
         QLineEdit field;
-        ORVMBinding* binding =
-            ORVMBinding::bind(&field, "text", record, QStringLiteral("amount"), ORVMBindingOptions::withFormatter(BindingTestsAmountFormatter()));
+        ORVMBinding* binding = ORVMBinding::bind(&field, "text", record, QStringLiteral("amount"),
+                                                 ORVMBindingOptions::withFormatter(BindingTestsAmountFormatter()));
         ASSERT_TRUE(binding);
         BindingTestsBeeps beeps;
         field.setText(test.typed);
@@ -91,8 +93,9 @@ TEST(Binding, APropertyWithANotifySignalWritesBackAtOnceThroughATransformer)
     auto record = std::make_shared<MacOSSupportTest::Record>();
     record->values.insert(QStringLiteral("hidden"), false);
     QCheckBox box;
-    ORVMBinding* binding = ORVMBinding::bind(&box, "checked", record, QStringLiteral("hidden"),
-                                             ORVMBindingOptions::withTransformer(ORVCLayoutValueTransformer::transformerNamed(QStringLiteral("NSNegateBoolean"))));
+    ORVMBinding* binding = ORVMBinding::bind(
+        &box, "checked", record, QStringLiteral("hidden"),
+        ORVMBindingOptions::withTransformer(ORVCLayoutValueTransformer::transformerNamed(QStringLiteral("NSNegateBoolean"))));
     ASSERT_TRUE(binding);
     EXPECT_TRUE(box.isChecked()) << "shown negated";
     box.setChecked(false);

@@ -20,8 +20,8 @@ protected:
     void viewDidLoad() override { events.append(QStringLiteral("load")); }
     void representedObjectDidChange() override
     {
-        events.append(QStringLiteral("object:") + representedObject().toString() +
-                      (isViewLoaded() ? QStringLiteral(" (view)") : QStringLiteral(" (no view)")));
+        events.append(QStringLiteral("object:") + representedObject().toString()
+                      + (isViewLoaded() ? QStringLiteral(" (view)") : QStringLiteral(" (no view)")));
     }
     void viewWillAppear() override { events.append(QStringLiteral("willAppear")); }
     void viewDidAppear() override { events.append(QStringLiteral("didAppear")); }
@@ -46,9 +46,9 @@ TEST(ViewController, TheViewIsMadeOnFirstUseAndTheHooksFollowShowAndHide)
     view->hide();
     view->show();
     EXPECT_EQ(controller.events,
-              (QStringList{QStringLiteral("object:checking (no view)"), QStringLiteral("load"),
-                           QStringLiteral("willAppear"), QStringLiteral("didAppear"), QStringLiteral("willDisappear"),
-                           QStringLiteral("didDisappear"), QStringLiteral("willAppear"), QStringLiteral("didAppear")}));
+              (QStringList{QStringLiteral("object:checking (no view)"), QStringLiteral("load"), QStringLiteral("willAppear"),
+                           QStringLiteral("didAppear"), QStringLiteral("willDisappear"), QStringLiteral("didDisappear"),
+                           QStringLiteral("willAppear"), QStringLiteral("didAppear")}));
 }
 
 TEST(ViewController, ChildrenBelongToTheirParentUntilRemoved)
@@ -112,8 +112,9 @@ TEST(SheetPresenter, AnInstalledPresenterAnswersAlerts)
     presenter->answer = NSAlertSecondButtonReturn;
     const std::shared_ptr<ORVMSheetPresenter> previous = ORVMSheetPresenter::setShared(presenter);
     int answered = -1;
-    ORVMSheetPresenter::shared().presentAlert(nullptr, ORVMAlert::make(QStringLiteral("Delete the account?"), {QStringLiteral("Delete"), QStringLiteral("Cancel")}),
-                                              [&](int code) { answered = code; });
+    ORVMSheetPresenter::shared().presentAlert(
+        nullptr, ORVMAlert::make(QStringLiteral("Delete the account?"), {QStringLiteral("Delete"), QStringLiteral("Cancel")}),
+        [&](int code) { answered = code; });
     ORVMSheetPresenter::setShared(previous);
     EXPECT_EQ(answered, NSAlertSecondButtonReturn);
     ASSERT_EQ(presenter->alerts.size(), 1);
@@ -126,8 +127,10 @@ TEST(SheetPresenter, TheWidgetPresenterOpensAWindowModalAlertWithoutWaitingAndAn
     window.show();
     ORVMWidgetSheetPresenter presenter;
     int answered = -1;
-    presenter.presentAlert(&window, ORVMAlert::make(QStringLiteral("Replace?"), {QStringLiteral("Replace"), QStringLiteral("Keep Both"), QStringLiteral("Cancel")}),
-                           [&](int code) { answered = code; });
+    presenter.presentAlert(
+        &window,
+        ORVMAlert::make(QStringLiteral("Replace?"), {QStringLiteral("Replace"), QStringLiteral("Keep Both"), QStringLiteral("Cancel")}),
+        [&](int code) { answered = code; });
     EXPECT_EQ(answered, -1) << "open() returns before an answer";
     auto* box = window.findChild<QMessageBox*>();
     ASSERT_TRUE(box);

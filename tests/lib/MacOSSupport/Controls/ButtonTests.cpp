@@ -92,8 +92,8 @@ TEST(ButtonPrimitive, AClickGoesToTheOwnerElseTheChainElseBeeps)
 
 TEST(ButtonPrimitive, TheSizeIsClampedToTheOfferAndRaisedToTheMinimum)
 {
-    const QSizeF fitted = ORVMLayoutButtonPrimitive::buttonSizeFor(QStringLiteral("normal"), QIcon(), QStringLiteral("Pay"),
-                                                                    QApplication::font(), QString());
+    const QSizeF fitted =
+        ORVMLayoutButtonPrimitive::buttonSizeFor(QStringLiteral("normal"), QIcon(), QStringLiteral("Pay"), QApplication::font(), QString());
     ASSERT_GT(fitted.width(), 20);
     struct ButtonTestsSize {
         QSizeF minimum;

@@ -174,7 +174,9 @@ TEST(Checkbox, ALayoutFileBuildsCheckboxesWithTheirAttributesAndPlaceholders)
       </layout>)",
                                                                            QStringLiteral("checkboxes.layout"), &error);
     ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
-    const auto get = [&](const QString& id) { return std::dynamic_pointer_cast<ORVMLayoutCheckboxPrimitive>(orv::objectFromVariant(keyed->value(id))); };
+    const auto get = [&](const QString& id) {
+        return std::dynamic_pointer_cast<ORVMLayoutCheckboxPrimitive>(orv::objectFromVariant(keyed->value(id)));
+    };
     const auto hidden = get(QStringLiteral("hidden"));
     const auto blank = get(QStringLiteral("blank"));
     const auto named = get(QStringLiteral("named"));

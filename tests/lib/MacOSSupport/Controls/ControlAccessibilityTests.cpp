@@ -13,8 +13,8 @@
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -170,7 +170,8 @@ TEST(ControlAccessibility, EachControlAnswersItsRoleNameValueAndState)
     EXPECT_TRUE(ControlAccessibilityTestsElement(rootView, 0)->state().checked);
     QAccessibleActionInterface* busyActions = ControlAccessibilityTestsElement(rootView, 13)->actionInterface();
     const QStringList busyNames = busyActions ? busyActions->actionNames() : QStringList();
-    EXPECT_FALSE(busyNames.contains(QAccessibleActionInterface::pressAction()) || busyNames.contains(QAccessibleActionInterface::toggleAction()))
+    EXPECT_FALSE(busyNames.contains(QAccessibleActionInterface::pressAction())
+                 || busyNames.contains(QAccessibleActionInterface::toggleAction()))
         << "an activity is not pressed";
 }
 

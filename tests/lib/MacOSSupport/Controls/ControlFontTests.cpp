@@ -70,10 +70,12 @@ TEST(ControlFonts, AControlFromALayoutFileAndFromCodeDrawsTheSameTextSize)
         SCOPED_TRACE(control.element);
         ORVCLayoutXMLBuilder reader;
         orv::Error error;
-        const auto keyed = reader.parseData(QStringLiteral("<layout><stack id=\"root\">%1</stack></layout>").arg(QLatin1String(control.element)).toUtf8(),
-                                            QStringLiteral("fonts.layout"), &error);
+        const auto keyed =
+            reader.parseData(QStringLiteral("<layout><stack id=\"root\">%1</stack></layout>").arg(QLatin1String(control.element)).toUtf8(),
+                             QStringLiteral("fonts.layout"), &error);
         ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
-        const ORVCLayoutPrimitivePtr fromFile = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("control"))));
+        const ORVCLayoutPrimitivePtr fromFile =
+            std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("control"))));
         const ORVCLayoutPrimitivePtr inCode = control.make();
         ASSERT_TRUE(fromFile && inCode);
         ASSERT_EQ(fromFile->className(), inCode->className());

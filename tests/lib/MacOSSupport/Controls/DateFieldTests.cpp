@@ -65,9 +65,11 @@ class DateFieldTestsQuarterRecord : public MacOSSupportTest::Record {
 public:
     [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override
     {
-        if (key == QStringLiteral("date") && value.toDateTime().isValid() && value.toDateTime() >= QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()))
-            return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, 1024, QStringLiteral("The date lies after the quarter."),
-                                                         QStringLiteral("Choose a date before April.")));
+        if (key == QStringLiteral("date") && value.toDateTime().isValid()
+            && value.toDateTime() >= QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()))
+            return orv::setError(error,
+                                 orv::Error::make(orv::NSCocoaErrorDomain, 1024, QStringLiteral("The date lies after the quarter."),
+                                                  QStringLiteral("Choose a date before April.")));
         return Record::validateValueForKey(value, key, error);
     }
 };
@@ -100,7 +102,7 @@ TEST(DateField, BracketsAndArrowsStepTheDateAcrossMonthAndYearEnds)
     struct DateFieldTestsStep {
         const char* start;
         bool calendarOpen; // before the keys
-        const char* keys;  // [ ] typed; U D L R the arrows
+        const char* keys; // [ ] typed; U D L R the arrows
         const char* shown;
         bool calendarOpenAfter;
     };
@@ -108,15 +110,15 @@ TEST(DateField, BracketsAndArrowsStepTheDateAcrossMonthAndYearEnds)
         {"2026-03-01", false, "]]]", "2026-03-04", false},
         {"2026-03-31", false, "]", "2026-04-01", false},
         {"2026-01-01", false, "[", "2025-12-31", false},
-        {"2024-02-28", false, "]]", "2024-03-01", false},  // through the leap day
+        {"2024-02-28", false, "]]", "2024-03-01", false}, // through the leap day
         {"2026-12-31", true, "R", "2027-01-01", true},
         {"2026-05-01", true, "L", "2026-04-30", true},
         {"2026-12-28", true, "D", "2027-01-04", true},
         {"2026-01-03", true, "U", "2025-12-27", true},
-        {"2026-03-10", false, "U", "2026-03-10", true},   // the first arrow opens the calendar
+        {"2026-03-10", false, "U", "2026-03-10", true}, // the first arrow opens the calendar
         {"2026-03-10", false, "UUL", "2026-03-02", true}, // then steps a week back, then a day
         {"2026-03-10", false, "LR", "2026-03-10", false}, // without the calendar they move the caret
-        {"", false, "][", "", false},                     // no date: nothing is stepped or typed
+        {"", false, "][", "", false}, // no date: nothing is stepped or typed
     };
     DateFieldTestsScene scene;
     ORVMLayoutDateTextField* widget = scene.widget();
@@ -128,11 +130,21 @@ TEST(DateField, BracketsAndArrowsStepTheDateAcrossMonthAndYearEnds)
             widget->showPopupDatePicker();
         for (const char key : std::string(step.keys)) {
             switch (key) {
-            case 'U': QTest::keyClick(widget, Qt::Key_Up); break;
-            case 'D': QTest::keyClick(widget, Qt::Key_Down); break;
-            case 'L': QTest::keyClick(widget, Qt::Key_Left); break;
-            case 'R': QTest::keyClick(widget, Qt::Key_Right); break;
-            default: QTest::keyClicks(widget, QString(QLatin1Char(key))); break;
+            case 'U':
+                QTest::keyClick(widget, Qt::Key_Up);
+                break;
+            case 'D':
+                QTest::keyClick(widget, Qt::Key_Down);
+                break;
+            case 'L':
+                QTest::keyClick(widget, Qt::Key_Left);
+                break;
+            case 'R':
+                QTest::keyClick(widget, Qt::Key_Right);
+                break;
+            default:
+                QTest::keyClicks(widget, QString(QLatin1Char(key)));
+                break;
             }
         }
         EXPECT_EQ(widget->text(), QString::fromLatin1(step.shown)) << "no bracket ever enters the text";
@@ -462,9 +474,8 @@ TEST(DateField, AStepPickOrTypedDateTheModelMovesShowsTheDateTheModelTook)
             bool byReturn;
             const char* shown;
         };
-        const DateFieldTestsTypedEnd ends[] = {{"2026-03-28", true, true, "2026-03-30"},
-                                               {"2026-04-05", true, false, "2026-04-06"},
-                                               {"2026-04-11", false, true, "2026-04-13"}};
+        const DateFieldTestsTypedEnd ends[] = {
+            {"2026-03-28", true, true, "2026-03-30"}, {"2026-04-05", true, false, "2026-04-06"}, {"2026-04-11", false, true, "2026-04-13"}};
         for (const DateFieldTestsTypedEnd& end : ends) {
             SCOPED_TRACE(end.typed);
             scene.field->updatesContinuously = end.continuously;
@@ -515,10 +526,17 @@ TEST(DateField, TypedDatesInTheShortMediumLongAndISOFormsAreRead)
         const char* day; // empty: refused
     };
     const Case cases[] = {
-        {"11/15/2026", "2026-11-15"},   {"11/15/26", "2026-11-15"},        {"Nov 15, 2026", "2026-11-15"},
-        {"November 15, 2026", "2026-11-15"}, {"15 Nov 2026", "2026-11-15"}, {"15 November 2026", "2026-11-15"},
-        {"2026-11-15", "2026-11-15"},   {"2026-3-5", "2026-03-05"},        {" 2026-11-15 ", "2026-11-15"},
-        {"2026-13-40", ""},              {"soon", ""},
+        {"11/15/2026", "2026-11-15"},
+        {"11/15/26", "2026-11-15"},
+        {"Nov 15, 2026", "2026-11-15"},
+        {"November 15, 2026", "2026-11-15"},
+        {"15 Nov 2026", "2026-11-15"},
+        {"15 November 2026", "2026-11-15"},
+        {"2026-11-15", "2026-11-15"},
+        {"2026-3-5", "2026-03-05"},
+        {" 2026-11-15 ", "2026-11-15"},
+        {"2026-13-40", ""},
+        {"soon", ""},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.typed);

@@ -18,7 +18,7 @@ TEST(FramedBackgroundView, TheFrameLiesInsideTheBoundsAndItsRadiusNeverGoesNegat
     const ImageViewTestsFrame frames[] = {
         {2, 6, QRectF(1, 1, 98, 38), 5},
         {1, 0, QRectF(0.5, 0.5, 99, 39), 0}, // the defaults
-        {8, 3, QRectF(4, 4, 92, 32), 0},     // wider than twice the radius: square corners
+        {8, 3, QRectF(4, 4, 92, 32), 0}, // wider than twice the radius: square corners
         {2, -4, QRectF(1, 1, 98, 38), 0},
     };
     for (const ImageViewTestsFrame& frame : frames) {

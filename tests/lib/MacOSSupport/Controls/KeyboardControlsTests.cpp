@@ -31,7 +31,8 @@ struct KeyboardControlsTestsWindow {
     KeyboardControlsTestsWindow()
     {
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(button), static_cast<QWidget*>(popup), static_cast<QWidget*>(after)})
+        for (QWidget* widget :
+             {static_cast<QWidget*>(before), static_cast<QWidget*>(button), static_cast<QWidget*>(popup), static_cast<QWidget*>(after)})
             layout->addWidget(widget);
         popup->addItems({QStringLiteral("Checking"), QStringLiteral("Chase Card"), QStringLiteral("Épargne"), QStringLiteral("Savings")});
         window.resize(220, 160);
@@ -112,12 +113,11 @@ TEST(KeyboardControls, TypingSelectsTheFirstMatchingTitleAndReportsItAsAChoice)
         int choices; // actions sent by this typing
     };
     const KeyboardControlsTestsTyping typings[] = {
-        {"c", "Checking", 1},
-        {"cha", "Chase Card", 1}, // "c" keeps Checking, "ch" too, "cha" moves
-        {"CHE", "Checking", 1},   // any case
-        {"ep", "Épargne", 1},     // without its accent
-        {"e", "Épargne", 0},      // already selected: nothing is sent
-        {"z", "Épargne", 0},      // no match
+        {"c", "Checking", 1},   {"cha", "Chase Card", 1}, // "c" keeps Checking, "ch" too, "cha" moves
+        {"CHE", "Checking", 1}, // any case
+        {"ep", "Épargne", 1}, // without its accent
+        {"e", "Épargne", 0}, // already selected: nothing is sent
+        {"z", "Épargne", 0}, // no match
     };
     for (const KeyboardControlsTestsTyping& typing : typings) {
         SCOPED_TRACE(typing.typed);
@@ -150,7 +150,8 @@ TEST(KeyboardControls, APageControllerTurnsPagesBySwipeOnlyWhenAllowed)
             pages.addWidget(new QWidget);
         pages.swipeEnabled = enabled;
         pages.resize(100, 100);
-        QWheelEvent swipe(QPointF(50, 50), QPointF(50, 50), QPoint(-40, 0), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent swipe(QPointF(50, 50), QPointF(50, 50), QPoint(-40, 0), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(&pages, &swipe);
         EXPECT_EQ(pages.currentIndex(), enabled ? 1 : 0);
     }
@@ -188,7 +189,8 @@ TEST(KeyboardControls, ControlsAreDrawnInTheirStates)
     focused->setCanBecomeKeyView(true);
     auto* wrapped = new ORVMTextField(QStringLiteral("A wrapping field asks for the height its text needs at its width."));
     wrapped->setWraps(true);
-    for (QWidget* widget : {static_cast<QWidget*>(normal), static_cast<QWidget*>(disabled), static_cast<QWidget*>(focused), static_cast<QWidget*>(wrapped)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(normal), static_cast<QWidget*>(disabled), static_cast<QWidget*>(focused), static_cast<QWidget*>(wrapped)})
         layout->addWidget(widget);
     sheet.resize(200, 180);
     sheet.show();

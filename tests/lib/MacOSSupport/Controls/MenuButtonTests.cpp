@@ -1,5 +1,5 @@
-#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Controls/ORVMMenuButton.h"
@@ -12,10 +12,10 @@
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QPainter>
-#include <QTest>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,7 +83,8 @@ TEST(MenuButton, ChoosingItemsTogglesThemUnderTheSelectionMode)
         ORVMMenuButton button;
         button.setText(QStringLiteral("Filter"));
         button.setAllowsMultipleSelection(toggle.multiple);
-        ORVMMenuButtonMenu items = ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("Cleared"), QStringLiteral("Pending"), QStringLiteral("Void")});
+        ORVMMenuButtonMenu items =
+            ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("Cleared"), QStringLiteral("Pending"), QStringLiteral("Void")});
         for (qsizetype index = 0; index < items.size(); ++index)
             items[index].on = toggle.before[index];
         button.setButtonMenu(ORVMMenuButton::makeMenu(items));
@@ -100,8 +101,8 @@ TEST(MenuButton, ChoosingItemsTogglesThemUnderTheSelectionMode)
 TEST(MenuButton, SelectingItemsInCode)
 {
     ORVMMenuButton button;
-    button.setButtonMenu(ORVMMenuButton::makeMenu(ORVMLayoutMenuButtonPrimitive::menuForItems(
-        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})));
+    button.setButtonMenu(ORVMMenuButton::makeMenu(
+        ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})));
     const QList<QAction*> items = button.buttonMenu()->actions();
     button.setSelectedItems({items[0], items[2]});
     EXPECT_EQ(MenuButtonTestsStates(button), (QList<bool>{false, false, true})) << "under single selection the last wins";
@@ -121,7 +122,8 @@ TEST(MenuButton, TheImagePartOpensTheMenuAndTheTitlePartClicks)
     button->setText(QStringLiteral("Filter"));
     button->setIcon(MenuButtonTestsImage());
     button->applyType(ORVMMenuButton::RecessedPushOnPushOff);
-    button->setButtonMenu(ORVMMenuButton::makeMenu(ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("A"), QStringLiteral("B")})));
+    button->setButtonMenu(
+        ORVMMenuButton::makeMenu(ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("A"), QStringLiteral("B")})));
     button->resize(button->sizeHint());
     window.show();
     int clicks = 0;
@@ -228,8 +230,9 @@ TEST(MenuButtonPrimitive, APreferredLengthWidensToATextFieldOfThatLength)
     primitive.setPreferredLength(12);
     ORVCLayoutSizeMetrics metrics;
     primitive.calculateContentSizeMetrics(metrics, QSizeF(1000, 1000));
-    EXPECT_GE(metrics.size.width(),
-              ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(12, primitive.font(), ORVMLayoutTextFieldPrimitive::Square).width())
+    EXPECT_GE(
+        metrics.size.width(),
+        ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(12, primitive.font(), ORVMLayoutTextFieldPrimitive::Square).width())
         << "in the font the button shows";
     EXPECT_EQ(metrics.topBaseline, metrics.size.height());
     ORVCLayoutSizeMetrics clamped;
@@ -287,7 +290,8 @@ TEST(MenuButtonPrimitive, ALayoutFileBuildsMenuButtonsAndTheyAreDrawnInTheirStat
     ASSERT_TRUE(root);
     MenuButtonTestsShow(view, {root});
     ORVMMenuButton* filterButton = filter->menuButton();
-    ASSERT_TRUE(filterButton && plain->menuButton() && pill->menuButton() && hovered->menuButton() && get(QStringLiteral("disabled"))->menuButton());
+    ASSERT_TRUE(filterButton && plain->menuButton() && pill->menuButton() && hovered->menuButton()
+                && get(QStringLiteral("disabled"))->menuButton());
     EXPECT_TRUE(filterButton->isCheckable());
     EXPECT_TRUE(filterButton->bordersOnlyWhileMouseInside());
     EXPECT_FALSE(plain->menuButton()->isCheckable());
@@ -326,7 +330,8 @@ TEST(MenuButton, APillIsDrawnInTheTextColourAndTurnsWhiteOnHover)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor pixel = image.pixelColor(x, y);
-                if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) + std::abs(pixel.blue() - color.blue()) < 30)
+                if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) + std::abs(pixel.blue() - color.blue())
+                    < 30)
                     ++count;
             }
         return count;
@@ -349,7 +354,8 @@ TEST(MenuButton, AClickOnAnItemOfThePoppedUpMenuChoosesIt)
     auto* button = new ORVMMenuButton(&window);
     button->setText(QStringLiteral("Filter"));
     button->setIcon(MenuButtonTestsImage());
-    button->setButtonMenu(ORVMMenuButton::makeMenu(ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("A"), QStringLiteral("B")})));
+    button->setButtonMenu(
+        ORVMMenuButton::makeMenu(ORVMLayoutMenuButtonPrimitive::menuForItems({QStringLiteral("A"), QStringLiteral("B")})));
     button->resize(button->sizeHint());
     window.show();
     int clicks = 0;

@@ -78,7 +78,8 @@ TEST(PasswordField, ALayoutFileThatBindsASecureFieldsValueFailsNamingTheField)
     const PasswordFieldTestsFile files[] = {
         {R"(<layout><textfield id="pin" secure="YES"><bind field="value" keypath="representedObject.pin"/></textfield></layout>)", false},
         {R"(<layout><textfield id="pin" secure="NO"><bind field="value" keypath="representedObject.pin"/></textfield></layout>)", true},
-        {R"(<layout><textfield id="pin" secure="YES"><bind field="enabled" keypath="representedObject.canType"/></textfield></layout>)", true},
+        {R"(<layout><textfield id="pin" secure="YES"><bind field="enabled" keypath="representedObject.canType"/></textfield></layout>)",
+         true},
     };
     for (const PasswordFieldTestsFile& file : files) {
         SCOPED_TRACE(file.xml);

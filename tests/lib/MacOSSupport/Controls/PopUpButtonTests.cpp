@@ -71,8 +71,7 @@ TEST(PopUpButtonPrimitive, SelectionByValueAndByIndex)
     const QVariantList items = PopUpButtonTestsItems({"Cash", "Checking", nullptr, "Savings"});
     const PopUpButtonTestsSelection cases[] = {
         {"a value among the items", false, false, QStringLiteral("Savings"), 3, QStringLiteral("Savings")},
-        {"a value matching nothing falls back to the first item", false, false, QStringLiteral("Brokerage"), 0,
-         QStringLiteral("Cash")},
+        {"a value matching nothing falls back to the first item", false, false, QStringLiteral("Brokerage"), 0, QStringLiteral("Cash")},
         {"a value matching nothing selects none when allowed", true, false, QStringLiteral("Brokerage"), PopUpButtonTestsNone,
          QStringLiteral("Brokerage")},
         {"a nil value clears the selection", true, false, QVariant(), PopUpButtonTestsNone, QVariant()},
@@ -236,7 +235,8 @@ class PopUpButtonTestsMenuOwner : public ORVMResponder {
 public:
     PopUpButtonTestsMenuOwner()
     {
-        addAction(QStringLiteral("reconcile:"), [this](QObject*) { ++reconciled; }, [this](const ORVMValidationItem&) { return canReconcile; });
+        addAction(
+            QStringLiteral("reconcile:"), [this](QObject*) { ++reconciled; }, [this](const ORVMValidationItem&) { return canReconcile; });
         addAction(QStringLiteral("exportCSV:"), [](QObject*) {});
     }
     bool canReconcile = false;
@@ -302,7 +302,8 @@ TEST(LayoutMenus, MenusAreBuiltFromTheirElementsAndValidatedThroughTheActionRout
         bool canReconcile;
         bool reconcileEnabled;
     };
-    for (const PopUpButtonTestsValidation& validation : {PopUpButtonTestsValidation{false, false}, PopUpButtonTestsValidation{true, true}}) {
+    for (const PopUpButtonTestsValidation& validation :
+         {PopUpButtonTestsValidation{false, false}, PopUpButtonTestsValidation{true, true}}) {
         responder.canReconcile = validation.canReconcile;
         emit menu->aboutToShow();
         emit items[2]->menu()->aboutToShow();
@@ -360,7 +361,8 @@ TEST(PopUpButtonPrimitive, ALayoutFileBuildsPopUpsAndTheyAreDrawnInTheirStates)
     empty->setValue(QStringLiteral("No such item"));
 
     ORVMLayoutRootView view;
-    PopUpButtonTestsShow(view, {std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("root"))))});
+    PopUpButtonTestsShow(view,
+                         {std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("root"))))});
     ASSERT_TRUE(account->popUpButton() && disabled->popUpButton() && focused->popUpButton() && empty->popUpButton());
     EXPECT_EQ(account->valueIndex(), 1);
     EXPECT_EQ(account->popUpButton()->currentText(), QStringLiteral("Checking"));

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // A window with a field above a scroll area whose root view holds the given primitives.
@@ -152,8 +151,7 @@ TEST(SearchFieldPrimitive, TheSearchGoesOutWhileTypingOrOnReturnAndTheCancelButt
         ASSERT_TRUE(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_TRUE(field->text().isEmpty());
-        EXPECT_EQ(record->values.value(QStringLiteral("searchText")).toString(),
-                  sending.continuously ? QString() : QStringLiteral("gro"))
+        EXPECT_EQ(record->values.value(QStringLiteral("searchText")).toString(), sending.continuously ? QString() : QStringLiteral("gro"))
             << "emptying is typing: it goes out at once only when sending while typing";
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(record->values.value(QStringLiteral("searchText")).toString(), QString()) << "the empty search goes out";
@@ -190,9 +188,11 @@ TEST(SearchFieldPrimitive, MeasurementAndALayoutFile)
 
     ORVCLayoutSizeMetrics metrics;
     find->calculateContentSizeMetrics(metrics, QSizeF(2000, 200));
-    const QSizeF empty = ORVMLayoutSearchFieldPrimitive::searchFieldSizeForCharacterCount(0, find->font(), ORVMLayoutTextFieldPrimitive::Rounded);
+    const QSizeF empty =
+        ORVMLayoutSearchFieldPrimitive::searchFieldSizeForCharacterCount(0, find->font(), ORVMLayoutTextFieldPrimitive::Rounded);
     EXPECT_NEAR(metrics.size.width(), empty.width() + QFontMetricsF(find->font()).horizontalAdvance(QString(20, QLatin1Char('M'))), 0.01);
-    EXPECT_GT(empty.width(), ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(0, find->font(), ORVMLayoutTextFieldPrimitive::Rounded).width())
+    EXPECT_GT(empty.width(),
+              ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(0, find->font(), ORVMLayoutTextFieldPrimitive::Rounded).width())
         << "the mark and the cancel button take room";
 
     const auto root = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("root"))));
@@ -239,8 +239,9 @@ TEST(SearchFieldPrimitive, SearchesSentWithReturnAreOfferedAgainFromTheSearchMar
         if (item->text() == QStringLiteral("rent"))
             rent = item;
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Recent Searches"), QStringLiteral("gro"), QStringLiteral("rent"), QStringLiteral("-"),
-                                   QStringLiteral("Clear Recent Searches")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Recent Searches"), QStringLiteral("gro"), QStringLiteral("rent"), QStringLiteral("-"),
+                           QStringLiteral("Clear Recent Searches")}));
     ASSERT_TRUE(rent);
     menu->hide();
     rent->trigger();

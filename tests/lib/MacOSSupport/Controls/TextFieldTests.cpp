@@ -98,8 +98,9 @@ TEST(TextFieldPrimitive, TheOwnerHearsEditingBeginChangeAndEndButNotARefusedEnd)
 
     QTest::keyClicks(widget, QStringLiteral("12"));
     QTest::keyClick(widget, Qt::Key_Return);
-    EXPECT_EQ(owner->heard, (QStringList{QStringLiteral("begin count 1"), QStringLiteral("change count 1"),
-                                         QStringLiteral("change count 12"), QStringLiteral("end count 12")}));
+    EXPECT_EQ(owner->heard,
+              (QStringList{QStringLiteral("begin count 1"), QStringLiteral("change count 1"), QStringLiteral("change count 12"),
+                           QStringLiteral("end count 12")}));
     EXPECT_EQ(scene.record->values.value(QStringLiteral("count")).toLongLong(), 12);
 
     owner->heard.clear();
@@ -107,8 +108,8 @@ TEST(TextFieldPrimitive, TheOwnerHearsEditingBeginChangeAndEndButNotARefusedEnd)
     QTest::keyClick(widget, Qt::Key_Return); // refused: the text does not read as a number
     EXPECT_TRUE(widget->hasFocus());
     QTest::keyClick(widget, Qt::Key_Backspace);
-    EXPECT_EQ(owner->heard, (QStringList{QStringLiteral("begin count 12x"), QStringLiteral("change count 12x"),
-                                         QStringLiteral("change count 12")}))
+    EXPECT_EQ(owner->heard,
+              (QStringList{QStringLiteral("begin count 12x"), QStringLiteral("change count 12x"), QStringLiteral("change count 12")}))
         << "a refused end is no end, and the editing goes on";
 
     owner->heard.clear();
@@ -121,7 +122,7 @@ TEST(TextFieldPrimitive, TheOwnerHearsEditingBeginChangeAndEndButNotARefusedEnd)
 TEST(TextFieldPrimitive, TypedTextFlowsThroughTheFormatterAndBadTextCannotEndEditing)
 {
     struct TextFieldTestsStep {
-        const char* typed;        // the whole text after the keystrokes
+        const char* typed; // the whole text after the keystrokes
         QVariant modelAfterTyping; // invalid: absent
         bool returnEnds;
     };
@@ -251,7 +252,9 @@ TEST(TextFieldPrimitive, ALayoutFileSetsTheFieldsAttributes)
       </layout>)",
                                                                            QStringLiteral("fields.layout"), &error);
     ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
-    const auto get = [&](const QString& id) { return std::dynamic_pointer_cast<ORVMLayoutTextFieldPrimitive>(orv::objectFromVariant(keyed->value(id))); };
+    const auto get = [&](const QString& id) {
+        return std::dynamic_pointer_cast<ORVMLayoutTextFieldPrimitive>(orv::objectFromVariant(keyed->value(id)));
+    };
     const auto payee = get(QStringLiteral("payee"));
     const auto odd = get(QStringLiteral("odd"));
     ASSERT_TRUE(payee && odd);

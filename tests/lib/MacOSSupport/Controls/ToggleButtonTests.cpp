@@ -75,7 +75,7 @@ QIcon ToggleButtonTestsIcon()
 }
 
 Look ToggleButtonTestsLook(Kind kind, const QString& title, const QFont& font, bool flat = false, bool checkable = false,
-                          const QIcon& image = QIcon(), bool trailingImage = false)
+                           const QIcon& image = QIcon(), bool trailingImage = false)
 {
     Look look;
     look.kind = kind;

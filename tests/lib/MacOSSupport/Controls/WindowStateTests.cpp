@@ -36,7 +36,10 @@ public:
     using ORVMViewController::ORVMViewController;
     bool expanded = false;
     void orvEncodeUIStateProperties(QVariantMap& properties) const override { properties.insert(QStringLiteral("expanded"), expanded); }
-    void orvRestoreUIStateProperties(const QVariantMap& properties) override { expanded = properties.value(QStringLiteral("expanded")).toBool(); }
+    void orvRestoreUIStateProperties(const QVariantMap& properties) override
+    {
+        expanded = properties.value(QStringLiteral("expanded")).toBool();
+    }
 };
 
 class WindowStateTestsWindowController : public ORVMWindowController, public ORVMUIStateParticipant {
@@ -114,7 +117,8 @@ TEST(WindowState, ARestartedWidgetTreeComesBackAsItWasSaved)
     orv::UserDefaults reopened(path); // a new process reads the same file
     WindowStateTestsWindow second;
     ASSERT_NE(second.split->sizes(), savedSizes);
-    ASSERT_TRUE(ORVMWindowState::restoreFromDefaults(second.window, reopened, QStringLiteral("Document 1 window"), second.controller.get()));
+    ASSERT_TRUE(
+        ORVMWindowState::restoreFromDefaults(second.window, reopened, QStringLiteral("Document 1 window"), second.controller.get()));
     EXPECT_EQ(second.window->geometry(), QRect(25, 35, 640, 420));
     EXPECT_EQ(second.split->sizes(), savedSizes);
     EXPECT_EQ(second.pages->arrangedObjects().value_or(QVariantList()).size(), 3);
@@ -125,7 +129,8 @@ TEST(WindowState, ARestartedWidgetTreeComesBackAsItWasSaved)
     EXPECT_TRUE(second.inspector->expanded);
     EXPECT_EQ(second.controller->mode, QStringLiteral("reports"));
 
-    EXPECT_FALSE(ORVMWindowState::restoreFromDefaults(second.window, reopened, QStringLiteral("Document 2 window"), second.controller.get()))
+    EXPECT_FALSE(
+        ORVMWindowState::restoreFromDefaults(second.window, reopened, QStringLiteral("Document 2 window"), second.controller.get()))
         << "no record, nothing restored";
 }
 
@@ -145,7 +150,8 @@ TEST(WindowState, TheRecordHoldsTheDocumentedKeys)
     EXPECT_FALSE(views.contains(QStringLiteral("pages"))) << "a page controller without arranged objects writes nothing";
     EXPECT_TRUE(record.value(ORVMWindowState::ViewControllersKey).toMap().contains(QStringLiteral("inspector")));
     EXPECT_FALSE(record.value(ORVMWindowState::ViewControllersKey).toMap().contains(QStringLiteral("content"))) << "it records nothing";
-    EXPECT_EQ(record.value(ORVMWindowState::WindowControllerKey).toMap().value(QStringLiteral("mode")).toString(), QStringLiteral("register"));
+    EXPECT_EQ(record.value(ORVMWindowState::WindowControllerKey).toMap().value(QStringLiteral("mode")).toString(),
+              QStringLiteral("register"));
     EXPECT_TRUE(std::isnan(ORVMWindowState::positionOfDivider(window.split, 3)));
 }
 
@@ -232,7 +238,8 @@ TEST(WindowState, WalksVisitInTheOrderTheirOptionsAsk)
     };
     for (const auto& [options, order] : controllerWalks) {
         QStringList visited;
-        ORVMWindowState::enumerateChildViewControllers(&top, options, [&](ORVMViewController* controller, bool*) { visited.append(controller->objectName()); });
+        ORVMWindowState::enumerateChildViewControllers(
+            &top, options, [&](ORVMViewController* controller, bool*) { visited.append(controller->objectName()); });
         EXPECT_EQ(visited.join(QLatin1Char(' ')), QString::fromLatin1(order));
     }
 }

@@ -56,14 +56,10 @@ TEST(LayoutRootView, TheLayoutRectangleFollowsWidthLimitsAndInsets)
         double x, width;
     };
     const QList<Case> cases{
-        {0, 500, 0, 800, 150, 500},  // centred in a wider view
-        {0, 500, 0, 400, 0, 400},
-        {500, 0, 10, 470, 10, 480},  // keeps its minimum and overflows
-        {500, 0, 10, 479, 10, 480},
-        {500, 0, 10, 480, 10, 480},  // never narrower than below the minimum
-        {500, 0, 10, 485, 10, 480},
-        {500, 0, 10, 600, 10, 580},
-        {0, 0, 3, 300, 3, 294},
+        {0, 500, 0, 800, 150, 500}, // centred in a wider view
+        {0, 500, 0, 400, 0, 400},   {500, 0, 10, 470, 10, 480}, // keeps its minimum and overflows
+        {500, 0, 10, 479, 10, 480}, {500, 0, 10, 480, 10, 480}, // never narrower than below the minimum
+        {500, 0, 10, 485, 10, 480}, {500, 0, 10, 600, 10, 580}, {0, 0, 3, 300, 3, 294},
     };
     for (const Case& test : cases) {
         ORVMLayoutRootView view;

@@ -23,7 +23,10 @@ public:
     QStringList selections;
     int dragReports = 0;
 
-    QList<ORVMLayoutPlacementPanelPrimitivePtr> placementPanelSiblingsOfPanel(ORVMLayoutPlacementPanelPrimitive*) override { return siblings; }
+    QList<ORVMLayoutPlacementPanelPrimitivePtr> placementPanelSiblingsOfPanel(ORVMLayoutPlacementPanelPrimitive*) override
+    {
+        return siblings;
+    }
     ORVMLayoutPlacementPanelPrimitivePtr placementPanelMirroredByPanel(ORVMLayoutPlacementPanelPrimitive*) override { return mirrored; }
     QList<ORVMLayoutPlacementPanelPrimitivePtr> placementPanelMirrorsOfPanel(ORVMLayoutPlacementPanelPrimitive*) override { return {}; }
     void placementPanelDidSelectCell(ORVMLayoutPlacementPanelPrimitive*, ORVMLayoutPlacementPanelCell* cell) override
@@ -63,9 +66,12 @@ struct PlacementTestsPanel {
     {
         panel->setSize(QSizeF(300, 200));
         panel->setMargin(QMarginsF(10, 10, 10, 10));
-        panel->addPlacementPanelCell(PlacementTestsCell(QStringLiteral("payee"), QRectF(20, 20, 60, 20), withLabels ? QStringLiteral("Pay to") : QString()));
-        panel->addPlacementPanelCell(PlacementTestsCell(QStringLiteral("amount"), QRectF(120, 20, 50, 20), withLabels ? QStringLiteral("$ 125.00") : QString()));
-        panel->addPlacementPanelCell(PlacementTestsCell(QStringLiteral("memo"), QRectF(20, 80, 100, 20), withLabels ? QStringLiteral("Memo") : QString()));
+        panel->addPlacementPanelCell(
+            PlacementTestsCell(QStringLiteral("payee"), QRectF(20, 20, 60, 20), withLabels ? QStringLiteral("Pay to") : QString()));
+        panel->addPlacementPanelCell(
+            PlacementTestsCell(QStringLiteral("amount"), QRectF(120, 20, 50, 20), withLabels ? QStringLiteral("$ 125.00") : QString()));
+        panel->addPlacementPanelCell(
+            PlacementTestsCell(QStringLiteral("memo"), QRectF(20, 80, 100, 20), withLabels ? QStringLiteral("Memo") : QString()));
         panel->setDelegate(delegate);
         undo->setGroupsByEvent(false);
         orvmSetUndoManagerForWindow(&root, undo);
@@ -152,8 +158,7 @@ TEST(PlacementPanel, ClicksSelectExtendAndClearTheSelection)
     EXPECT_TRUE(fixture.selected().isEmpty());
     EXPECT_EQ(fixture.view->dragAction(), ORVMLayoutPlacementPanelView::DragNothing);
     EXPECT_EQ(fixture.view->dragOffset(), QPointF(0, 0));
-    EXPECT_EQ(fixture.delegate->selections,
-              (QStringList{"+payee", "-payee", "+amount", "+memo", "+amount", "-amount", "-memo"}));
+    EXPECT_EQ(fixture.delegate->selections, (QStringList{"+payee", "-payee", "+amount", "+memo", "+amount", "-amount", "-memo"}));
 }
 
 TEST(PlacementPanel, AHiddenCellCanBeClickedOnlyWhileSelected)
@@ -185,7 +190,7 @@ TEST(PlacementPanel, HandlesAreFoundOnTheEdgesAndOnlyCellsOfFlexibleHeightHaveTo
         {{50, 42}, true, ORVMLayoutPlacementPanelView::BottomHandle, true},
         {{50, 30}, true, ORVMLayoutPlacementPanelView::Body, true},
         {{50, 18}, false, ORVMLayoutPlacementPanelView::Body, false}, // no top handle: outside the frame
-        {{50, 21}, false, ORVMLayoutPlacementPanelView::Body, true},  // where the top handle would be: the body
+        {{50, 21}, false, ORVMLayoutPlacementPanelView::Body, true}, // where the top handle would be: the body
     };
     for (const PlacementTestsHit& test : cases) {
         payee->flexibleHeight = test.flexible;
@@ -244,12 +249,12 @@ TEST(PlacementPanel, ResizingByTheHandlesKeepsTheMinimumAndStopsAtTheMargins)
     };
     // payee is (20, 20, 60, 20), flexible; the view is 320 x 220 with margins of 10.
     const PlacementTestsResize cases[] = {
-        {{20, 30}, {120, 30}, QRectF(64, 20, 16, 20)},  // left handle past the right edge: 16 wide, right edge kept
-        {{20, 30}, {-50, 30}, QRectF(10, 20, 70, 20)},  // left handle past the margin: on the margin
+        {{20, 30}, {120, 30}, QRectF(64, 20, 16, 20)}, // left handle past the right edge: 16 wide, right edge kept
+        {{20, 30}, {-50, 30}, QRectF(10, 20, 70, 20)}, // left handle past the margin: on the margin
         {{80, 30}, {400, 30}, QRectF(20, 20, 290, 20)}, // right handle past the view: width − right margin
-        {{80, 30}, {30, 30}, QRectF(20, 20, 16, 20)},   // right handle past the left edge: 16 wide
+        {{80, 30}, {30, 30}, QRectF(20, 20, 16, 20)}, // right handle past the left edge: 16 wide
         {{50, 40}, {50, 300}, QRectF(20, 20, 60, 190)}, // bottom handle past the view
-        {{50, 20}, {50, 0}, QRectF(20, 10, 60, 30)},    // top handle past the margin
+        {{50, 20}, {50, 0}, QRectF(20, 10, 60, 30)}, // top handle past the margin
     };
     for (const PlacementTestsResize& test : cases) {
         PlacementTestsPanel fixture;
@@ -418,7 +423,8 @@ TEST(PlacementPanel, ChildrenAreAlignedInTheirCells)
     ORVMLayoutPlacementPanelCell* memo = fixture.cell(QStringLiteral("memo"));
     memo->primitive = MacOSSupportTest::FieldBox::make(QStringLiteral("memo"), QSizeF(40, 20), false);
     memo->primitive->setHorizontalAligment(2);
-    fixture.panel->setPrimitives({fixture.cell(QStringLiteral("payee"))->primitive, fixture.cell(QStringLiteral("amount"))->primitive, memo->primitive});
+    fixture.panel->setPrimitives(
+        {fixture.cell(QStringLiteral("payee"))->primitive, fixture.cell(QStringLiteral("amount"))->primitive, memo->primitive});
     memo->primitive->setConstrainingFrameSize(QSizeF(100, DBL_MAX));
     fixture.panel->subPrimtivesLayoutAtFramePoint(QPointF(10, 10));
     EXPECT_EQ(memo->primitive->frame().origin(), QPointF(50, 80)) << "30 right of the cell's left edge";

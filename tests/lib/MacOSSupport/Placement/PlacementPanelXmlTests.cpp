@@ -28,7 +28,10 @@ class PlacementXmlTestsInk : public ORVCLayoutPrimitive {
 public:
     QString className() const override { return QStringLiteral("PlacementXmlTestsInk"); }
     QSizeF canonicalSize() const override { return QSizeF(40, 20); }
-    void drawRect(const ORVCLayoutRect&, QPainter* painter, const QVariantMap&) override { painter->fillRect(frame().toQRectF(), Qt::black); }
+    void drawRect(const ORVCLayoutRect&, QPainter* painter, const QVariantMap&) override
+    {
+        painter->fillRect(frame().toQRectF(), Qt::black);
+    }
 };
 
 // Names a mirrored panel and nothing else.
@@ -78,10 +81,12 @@ TEST(PlacementPanelXml, APanelReadsItsSizeMarginsBackgroundAndCells)
     const QHash<QString, QVariant> keyed = PlacementXmlTestsParse(
         "<placement-panel id='front' size='300:120' margin='10:20:30:40' background='check-background' background-capinsets='4:5:6:7'>"
         "  <label id='stray'>Outside</label>"
-        "  <placement-cell cell-id='payee' origin='30:20' size='120:18'><label id='first'>Pay</label><label id='payee'>Pay to</label></placement-cell>"
+        "  <placement-cell cell-id='payee' origin='30:20' size='120:18'><label id='first'>Pay</label><label id='payee'>Pay "
+        "to</label></placement-cell>"
         "  <placement-cell origin='1:2:3' size='40:10'><label id='memo'>Memo</label></placement-cell>"
         "</placement-panel>");
-    const auto panel = std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(orv::objectFromVariant(keyed.value(QStringLiteral("front"))));
+    const auto panel =
+        std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(orv::objectFromVariant(keyed.value(QStringLiteral("front"))));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->size(), QSizeF(300, 120));
     EXPECT_EQ(panel->margin(), QMarginsF(20, 10, 40, 30)) << "written top:left:bottom:right";
@@ -102,7 +107,8 @@ TEST(PlacementPanelXml, APanelReadsItsSizeMarginsBackgroundAndCells)
     const QList<ORVCLayoutPrimitivePtr> children = panel->primitives();
     EXPECT_TRUE(children.contains(payee->primitive));
     EXPECT_TRUE(children.contains(memo->primitive));
-    EXPECT_FALSE(children.contains(std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed.value(QStringLiteral("stray"))))))
+    EXPECT_FALSE(
+        children.contains(std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(keyed.value(QStringLiteral("stray"))))))
         << "a primitive outside a cell is not added";
 }
 
@@ -110,7 +116,8 @@ TEST(PlacementPanelXml, AMissingBackgroundLeavesNoPictureAndNoCapInsets)
 {
     const QHash<QString, QVariant> keyed = PlacementXmlTestsParse(
         "<placement-panel id='back' size='10:20:30' margin='1:2' background='no-such-picture' background-capinsets='1:1:1:1'/>");
-    const auto panel = std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(orv::objectFromVariant(keyed.value(QStringLiteral("back"))));
+    const auto panel =
+        std::dynamic_pointer_cast<ORVMLayoutPlacementPanelPrimitive>(orv::objectFromVariant(keyed.value(QStringLiteral("back"))));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->size(), QSizeF(0, 0));
     EXPECT_EQ(panel->margin(), QMarginsF());

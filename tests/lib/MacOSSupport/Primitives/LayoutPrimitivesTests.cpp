@@ -148,8 +148,11 @@ TEST(LinePrimitive, ARuleTakesTheOfferedLengthOrItsOwn)
         double length;
         QSizeF expected;
     };
-    for (const Case& test : QList<Case>{{false, true, 0, {300, 1}}, {true, false, 0, {1, 0}}, {true, false, 40, {1, 40}},
-                                        {false, false, 80, {80, 1}}, {true, true, 0, {1, 500}}}) {
+    for (const Case& test : QList<Case>{{false, true, 0, {300, 1}},
+                                        {true, false, 0, {1, 0}},
+                                        {true, false, 40, {1, 40}},
+                                        {false, false, 80, {80, 1}},
+                                        {true, true, 0, {1, 500}}}) {
         ORVMLayoutLinePrimitive line;
         line.setVertical(test.vertical);
         line.setDynamicLength(test.dynamic);

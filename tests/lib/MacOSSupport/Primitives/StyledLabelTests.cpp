@@ -1,9 +1,9 @@
+#include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Support/ORVMStyledText.h"
 #include "MacOSSupport/Text/ORVMTextLayout.h"
-#include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
 #include <QPainter>
@@ -44,7 +44,8 @@ int StyledLabelTestsPixels(const QImage& image, const QColor& color, QRect area 
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            count += std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) + std::abs(pixel.blue() - color.blue()) < 90;
+            count +=
+                std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) + std::abs(pixel.blue() - color.blue()) < 90;
         }
     }
     return count;
@@ -67,8 +68,8 @@ TEST(StyledText, AHyperlinkIsUnderlinedInTheLinkColourAndLinksToTheFullAddress)
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(ORVMStyledTexts::plainText(*empty).isEmpty());
 
-    const std::optional<ORVMStyledText> link =
-        ORVMStyledTexts::hyperlink(QStringLiteral("Statement help"), QUrl(QStringLiteral("https://example.org/help?topic=statement import")));
+    const std::optional<ORVMStyledText> link = ORVMStyledTexts::hyperlink(
+        QStringLiteral("Statement help"), QUrl(QStringLiteral("https://example.org/help?topic=statement import")));
     ASSERT_TRUE(link.has_value());
     ASSERT_EQ(link->size(), 1);
     EXPECT_EQ(link->first().text, QStringLiteral("Statement help"));
@@ -118,8 +119,9 @@ TEST(StyledLabel, AHoverColourCoversEveryRunAndALinkIsUnderlinedAndFoundByPoint)
     const QImage drawn = StyledLabelTestsDraw(label, 1000);
     EXPECT_GT(StyledLabelTestsPixels(drawn, QColor(Qt::blue)), 40) << "the link is drawn in its colour";
     const QRectF frame = label.frame().toQRectF();
-    const double linkStart = ORVMStyledTexts::boundingSize(ORVMStyledTexts::fromAttributedText(StyledLabelTestsPaidTo()),
-                                                            StyledLabelTestsFont(), 1000, 1000).width();
+    const double linkStart =
+        ORVMStyledTexts::boundingSize(ORVMStyledTexts::fromAttributedText(StyledLabelTestsPaidTo()), StyledLabelTestsFont(), 1000, 1000)
+            .width();
     // The underline: a row of link-coloured pixels below the baseline across the link's words.
     const int underlineRow = int(std::floor(orvmLayoutBaseLine(StyledLabelTestsFont()))) + 1;
     const QRect underline(int(linkStart) + 8, underlineRow - 1, 30, 3);
@@ -143,7 +145,8 @@ TEST(StyledLabel, LongStyledTextIsCutToItsLinesWithAnEllipsis)
     ORVMLayoutLabelPrimitive label;
     label.setFont(StyledLabelTestsFont());
     ORVCLayoutAttributedText text = StyledLabelTestsPaidTo();
-    text.append(ORVCLayoutAttributedString{QStringLiteral(" for the garden fence, the shed roof and two ladders"), std::nullopt, std::nullopt});
+    text.append(
+        ORVCLayoutAttributedString{QStringLiteral(" for the garden fence, the shed roof and two ladders"), std::nullopt, std::nullopt});
     label.setValue(QVariant::fromValue(text));
     const double line = orvmLayoutLineHeight(StyledLabelTestsFont());
     label.setMaxLineCount(2);

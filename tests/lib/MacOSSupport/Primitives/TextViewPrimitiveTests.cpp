@@ -73,7 +73,8 @@ TEST(TextViewPrimitive, SelectedRowsColourTheTextWhateverTheStyleSays)
 
     // A run with its own colour keeps it; a date shows in the short style.
     textView.setHighlightStyle(0);
-    textView.setValue(QVariant::fromValue(ORVMStyledText{ORVMStyledRun{QStringLiteral("Overdue"), std::nullopt, QColor(200, 0, 0), false, {}}}));
+    textView.setValue(
+        QVariant::fromValue(ORVMStyledText{ORVMStyledRun{QStringLiteral("Overdue"), std::nullopt, QColor(200, 0, 0), false, {}}}));
     EXPECT_EQ(TextViewPrimitiveTestsColourOfFirstRun(textView), QColor(200, 0, 0));
     textView.setValue(QDateTime(QDate(2026, 3, 4), QTime(12, 0)));
     ASSERT_TRUE(textView.styledValue().has_value());
@@ -95,7 +96,8 @@ TEST(TextViewPrimitive, AStyledLabelElementIsTrimmedAndShownInASelectableReadOnl
 
             </styled-label>
         </panel>
-    </layout>)", QStringLiteral("memo.layout"), &error);
+    </layout>)",
+                                                                           QStringLiteral("memo.layout"), &error);
     ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
     const auto memo = std::dynamic_pointer_cast<ORVMLayoutTextViewPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("memo"))));
     ASSERT_TRUE(memo);

@@ -2,10 +2,10 @@
 // its delegate makes itself, none of them panels, come out with ink on every page they lie on,
 // their text in the PDF in order, and the view is back in its screen state afterwards.
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
-#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
-#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
@@ -66,7 +66,8 @@ public:
 
 int pagedTablePrintingPdfPageCount(const QByteArray& pdf)
 {
-    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression pages(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"),
+                                   QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pages.match(QString::fromLatin1(pdf));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }

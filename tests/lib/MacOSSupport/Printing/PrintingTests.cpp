@@ -1,8 +1,8 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
-#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
-#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
@@ -34,8 +34,14 @@ class PrintingTestsOwner : public orv::KeyValueCoding, public ORVCLayoutPrimitiv
 public:
     QStringList calls;
     QVariantMap values{{QStringLiteral("payee"), QStringLiteral("Corner Grocery")}};
-    void configurePrimitive(ORVCLayoutPrimitive*, qint64 environment) override { calls.append(QStringLiteral("configure %1").arg(environment)); }
-    void deconfigurePrimitive(ORVCLayoutPrimitive*, qint64 environment) override { calls.append(QStringLiteral("deconfigure %1").arg(environment)); }
+    void configurePrimitive(ORVCLayoutPrimitive*, qint64 environment) override
+    {
+        calls.append(QStringLiteral("configure %1").arg(environment));
+    }
+    void deconfigurePrimitive(ORVCLayoutPrimitive*, qint64 environment) override
+    {
+        calls.append(QStringLiteral("deconfigure %1").arg(environment));
+    }
     QVariant valueForUndefinedKey(const QString& key) const override { return values.value(key); }
     [[nodiscard]] bool setValueForUndefinedKey(const QVariant& value, const QString& key, orv::Error*) override
     {
@@ -325,13 +331,16 @@ TEST(Printing, AMultiPageLayoutPrintsToAPdfWithOnePagePerLayoutPage)
     int calls = 0;
     bool printed = false;
     QStringList ownerCallsDuring;
-    operation->runOperationModalForWindow(nullptr, [&](ORVMLayoutPrintOperation* ran, bool success, void* info) {
-        ++calls;
-        printed = success;
-        EXPECT_EQ(ran, operation);
-        EXPECT_EQ(info, &context);
-        ownerCallsDuring = owner->calls;
-    }, &context);
+    operation->runOperationModalForWindow(
+        nullptr,
+        [&](ORVMLayoutPrintOperation* ran, bool success, void* info) {
+            ++calls;
+            printed = success;
+            EXPECT_EQ(ran, operation);
+            EXPECT_EQ(info, &context);
+            ownerCallsDuring = owner->calls;
+        },
+        &context);
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(printed);
     // 720 points of a page hold 12 blocks of 60: 40 blocks and the last line need 4 pages.
@@ -459,7 +468,8 @@ TEST(Printing, CancellingThePrintPanelPrintsNothingAndRestoresTheView)
     view.setPrimitiveOwner(owner);
     ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
     std::optional<bool> outcome;
-    operation->runOperationModalForWindow(&window, [&](ORVMLayoutPrintOperation*, bool success, void*) { outcome = success; }, nullptr);
+    operation->runOperationModalForWindow(
+        &window, [&](ORVMLayoutPrintOperation*, bool success, void*) { outcome = success; }, nullptr);
     auto* panel = qobject_cast<QDialog*>(operation->printPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);

@@ -55,7 +55,7 @@ public:
     }
     QStringList draggedTypesForTablePrimitive(ORVCLayoutTablePrimitive*) override { return {LayoutTableDragDropTestsType}; }
     std::optional<ORVMPasteboardItem> tablePrimitivePasteboardItemForRowAtIndexPath(ORVCLayoutTablePrimitive*,
-                                                                                 const ORVCLayoutRowIndexPath& path) override
+                                                                                    const ORVCLayoutRowIndexPath& path) override
     {
         if (path.row == 7)
             return std::nullopt; // a row that cannot be dragged
@@ -79,7 +79,10 @@ public:
 class LayoutTableDragDropTestsPlainSource : public ORVCLayoutTablePrimitiveDataSource {
 public:
     qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return 3; }
-    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&) override { return {}; }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&) override
+    {
+        return {};
+    }
 };
 
 // A window with a table in a scroll area 200 points high.
@@ -113,7 +116,10 @@ struct LayoutTableDragDropTestsWindow {
         tableView = table->tableView();
     }
 
-    QPoint at(quint64 row, double offset) const { return table->frameForRowIndex(row).toQRectF().topLeft().toPoint() + QPoint(40, int(offset)); }
+    QPoint at(quint64 row, double offset) const
+    {
+        return table->frameForRowIndex(row).toQRectF().topLeft().toPoint() + QPoint(40, int(offset));
+    }
     // Moves are delivered only to the widget that took the drag's entry, so a new drag enters first.
     Qt::DropAction dragTo(QPoint point, const QMimeData* data)
     {
@@ -191,8 +197,7 @@ TEST(LayoutTableDragDrop, TheDropLocationFollowsThePointerWithinTallRowsAndTheIn
             ASSERT_TRUE(shown);
             const QRectF text = LayoutTableDragDropTestsInParent(fixture.tableView, shown->contentRect());
             EXPECT_TRUE(indicator->geometry().contains(text.toAlignedRect())) << "text inside the outline";
-        }
-        else
+        } else
             EXPECT_DOUBLE_EQ(indicator->frameRects().first().center().y(), row.top()) << "the line lies on the row's top edge";
     }
     fixture.dragTo(fixture.at(2, 15), data.get());
@@ -550,7 +555,8 @@ protected:
 class LayoutTableDragDropTestsTracking : public LayoutTableDragDropTestsSource {
 public:
     bool tracks = false;
-    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*, const ORVCLayoutRowIndexPath&) override
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*,
+                                                           const ORVCLayoutRowIndexPath&) override
     {
         return tracks;
     }
@@ -559,7 +565,8 @@ public:
 QWidget* LayoutTableDragDropTestsRowWidget(ORVMLayoutTablePrimitive& table, quint64 row)
 {
     const ORVCLayoutPrimitivePtr primitive = table.primitiveForRowIndex(row);
-    auto* view = primitive && primitive->viewInfo() ? dynamic_cast<ORVMLayoutWidgetView*>(primitive->viewInfo()->nativeView().get()) : nullptr;
+    auto* view =
+        primitive && primitive->viewInfo() ? dynamic_cast<ORVMLayoutWidgetView*>(primitive->viewInfo()->nativeView().get()) : nullptr;
     return view ? view->widget() : nullptr;
 }
 

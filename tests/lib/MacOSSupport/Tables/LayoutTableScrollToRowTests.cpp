@@ -103,8 +103,8 @@ TEST(LayoutTableScrollToRow, TheRowEndsWhollyInTheViewportFromEitherSide)
         shown.table->scrollRowIndexToVisible(c.row);
         const QRectF row = shown.rowInViewport(c.row);
         EXPECT_GT(row.height(), 0);
-        EXPECT_TRUE(shown.viewport().contains(row)) << "row " << c.row << " at " << row.top() << "–" << row.bottom() << " in a viewport "
-                                                    << shown.viewport().height() << " high";
+        EXPECT_TRUE(shown.viewport().contains(row))
+            << "row " << c.row << " at " << row.top() << "–" << row.bottom() << " in a viewport " << shown.viewport().height() << " high";
         // Nothing moves the view again once the events have gone through.
         const int scrolled = bar->value();
         QCoreApplication::processEvents();
@@ -125,6 +125,6 @@ TEST(LayoutTableScrollToRow, ARowScrolledToBeforeTheWindowShowsIsInViewOnceItSho
     ASSERT_TRUE(shown.table->tableView());
     const QRectF frame = shown.rowInViewport(row);
     EXPECT_GT(frame.height(), 0);
-    EXPECT_TRUE(shown.viewport().contains(frame)) << "row " << row << " at " << frame.top() << "–" << frame.bottom() << " in a viewport "
-                                                  << shown.viewport().height() << " high";
+    EXPECT_TRUE(shown.viewport().contains(frame))
+        << "row " << row << " at " << frame.top() << "–" << frame.bottom() << " in a viewport " << shown.viewport().height() << " high";
 }

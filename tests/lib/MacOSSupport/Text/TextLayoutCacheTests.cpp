@@ -1,6 +1,6 @@
+#include "Layout/Styles/ORVCLayoutTextMetrics.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Text/ORVMTextLayout.h"
-#include "Layout/Styles/ORVCLayoutTextMetrics.h"
 
 #include <QFont>
 #include <QFontMetricsF>

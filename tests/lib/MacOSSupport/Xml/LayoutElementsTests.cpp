@@ -53,7 +53,7 @@ public:
     QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
     {
         static const QStringList payees{QStringLiteral("Grocer"), QStringLiteral("Landlord"), QStringLiteral("Power company"),
-                                        QStringLiteral("Bakery"), QStringLiteral("Railway"), QStringLiteral("Library")};
+                                        QStringLiteral("Bakery"), QStringLiteral("Railway"),  QStringLiteral("Library")};
         return payees.value(qsizetype(path.row));
     }
 };
@@ -151,8 +151,7 @@ TEST(LayoutElements, EdgeInsetsAreReadTopLeftBottomRight)
                                         {QStringLiteral("a:10::20"), QMarginsF(10, 0, 20, 0)},
                                         {QStringLiteral("5:10:15"), std::nullopt},
                                         {QStringLiteral("5:10:15:20:25"), std::nullopt}}) {
-        EXPECT_EQ(ORVMLayoutElements::readEdgeInsetsValue(QStringLiteral("margin"), {{QStringLiteral("margin"), test.text}}),
-                  test.expected)
+        EXPECT_EQ(ORVMLayoutElements::readEdgeInsetsValue(QStringLiteral("margin"), {{QStringLiteral("margin"), test.text}}), test.expected)
             << qPrintable(test.text);
     }
     EXPECT_FALSE(ORVMLayoutElements::readEdgeInsetsValue(QStringLiteral("margin"), {}).has_value());

@@ -67,8 +67,10 @@ TEST_F(ORVCAuthenticationRequestsTest, CreateSendsTheEscapedUserAndTakesTheCooki
 TEST_F(ORVCAuthenticationRequestsTest, CreateListsValidationErrorsAndKeepsAnEarlierError)
 {
     server.answer("POST", "/account/users",
-                  FakeResponse::withStatus(200, orvtest::accountAnswer(6, "Invalid", "<field name=\"first_name\" error=\"30\"/>"
-                                                                                     "<field name=\"email_address\" error=\"60\"/>")));
+                  FakeResponse::withStatus(200,
+                                           orvtest::accountAnswer(6, "Invalid",
+                                                                  "<field name=\"first_name\" error=\"30\"/>"
+                                                                  "<field name=\"email_address\" error=\"60\"/>")));
     ORVCAuthenticationCreateAccount create(accountURL());
     orv::Error error;
     EXPECT_FALSE(create.createAccount(&error));
@@ -122,9 +124,11 @@ TEST_F(ORVCAuthenticationRequestsTest, UpdateReadsALostConnectionAsAnUnreadableA
 TEST_F(ORVCAuthenticationRequestsTest, UserInfoReadsTheProfileAndCookies)
 {
     server.answer("GET", "/account/users/info",
-                  FakeResponse::withStatus(200, orvtest::accountAnswer(0, "ok", "<user><first_name>Jo</first_name><last_name>Smith</last_name>"
-                                                                                "<default_email_address>j@example.com</default_email_address>"
-                                                                                "<challenge_question>Pet?</challenge_question></user>"))
+                  FakeResponse::withStatus(200,
+                                           orvtest::accountAnswer(0, "ok",
+                                                                  "<user><first_name>Jo</first_name><last_name>Smith</last_name>"
+                                                                  "<default_email_address>j@example.com</default_email_address>"
+                                                                  "<challenge_question>Pet?</challenge_question></user>"))
                       .cookie("orv_authenticity_token", "renewed"));
     ORVCAuthenticationUserInfo info(accountURL());
     orv::Error error;

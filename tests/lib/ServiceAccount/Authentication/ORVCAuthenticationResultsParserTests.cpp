@@ -19,10 +19,10 @@ std::unique_ptr<ORVCAuthenticationResultsParser> parsedAnswer(const QByteArray& 
 
 TEST(ORVCAuthenticationResultsParser, ReadsStatusMessageAndProfile)
 {
-    const auto parser = parsedAnswer(orvtest::accountAnswer(
-        4, "Unknown\n token", "  <first_name>\nJo\n</first_name><last_name>Smith &amp; Co</last_name>"
-                             "<default_email_address>j@example.com</default_email_address>"
-                             "<challenge_question>Pet?</challenge_question>\n"));
+    const auto parser = parsedAnswer(orvtest::accountAnswer(4, "Unknown\n token",
+                                                            "  <first_name>\nJo\n</first_name><last_name>Smith &amp; Co</last_name>"
+                                                            "<default_email_address>j@example.com</default_email_address>"
+                                                            "<challenge_question>Pet?</challenge_question>\n"));
     EXPECT_EQ(parser->status(), 4);
     EXPECT_EQ(parser->message(), "Unknown\n token");
     EXPECT_EQ(parser->firstName(), "Jo");
@@ -55,9 +55,10 @@ TEST(ORVCAuthenticationResultsParser, AnswersWithoutTheRequiredElementsAreUnread
 
 TEST(ORVCAuthenticationResultsParser, TurnsFieldErrorsIntoSentencesInOrder)
 {
-    const auto parser = parsedAnswer(orvtest::accountAnswer(
-        6, "Validation failed", "<errors><field name=\"password_confirmation\" error=\"40\"/><field name=\"login\" error=\"40\"/>"
-                                "<field name=\"email_address\" error=\"50\"/><field error=\"30\"/></errors>"));
+    const auto parser = parsedAnswer(
+        orvtest::accountAnswer(6, "Validation failed",
+                               "<errors><field name=\"password_confirmation\" error=\"40\"/><field name=\"login\" error=\"40\"/>"
+                               "<field name=\"email_address\" error=\"50\"/><field error=\"30\"/></errors>"));
     EXPECT_EQ(parser->status(), 6);
     ASSERT_EQ(parser->resultErrors().size(), 4);
     const QVariantMap first = parser->resultErrors()[0];
@@ -67,8 +68,7 @@ TEST(ORVCAuthenticationResultsParser, TurnsFieldErrorsIntoSentencesInOrder)
     EXPECT_EQ(parser->resultErrors()[1].value(ORVCAuthenticationValidationErrorDescription),
               "Couldn't make error description for login and 40");
     EXPECT_EQ(parser->resultErrors()[2].value(ORVCAuthenticationValidationErrorDescription), "Email already taken");
-    EXPECT_EQ(parser->resultErrors()[3].value(ORVCAuthenticationValidationErrorDescription),
-              "Couldn't make error description for  and 30");
+    EXPECT_EQ(parser->resultErrors()[3].value(ORVCAuthenticationValidationErrorDescription), "Couldn't make error description for  and 30");
     EXPECT_TRUE(ORVCAuthenticationValidationErrorCode == "ORVCAuthenticationValidationErrors");
 }
 

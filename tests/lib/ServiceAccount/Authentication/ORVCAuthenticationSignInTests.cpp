@@ -21,11 +21,12 @@ protected:
 
 TEST_F(ORVCAuthenticationSignInTest, PostsTheEscapedSessionAndKeepsTheToken)
 {
-    server.answer("POST", "/account/sessions",
-                  FakeResponse::withStatus(200, orvtest::accountAnswer(0, "ok", "<expiration_date>2026-12-5 10:30:00 GMT</expiration_date>"))
-                      .cookie("theme", "dark")
-                      .cookie("orv_authenticity_token", "tok-1", "Path=/; Secure; HttpOnly")
-                      .cookie("orv_authenticity_token", "tok-2"));
+    server.answer(
+        "POST", "/account/sessions",
+        FakeResponse::withStatus(200, orvtest::accountAnswer(0, "ok", "<expiration_date>2026-12-5 10:30:00 GMT</expiration_date>"))
+            .cookie("theme", "dark")
+            .cookie("orv_authenticity_token", "tok-1", "Path=/; Secure; HttpOnly")
+            .cookie("orv_authenticity_token", "tok-2"));
     ORVCAuthenticationSignIn signIn(accountURL());
     orv::Error error;
     ASSERT_TRUE(signIn.signInWithLogin("jo&co", "p<a\"ss&", &error)) << error.debugDescription().toStdString();
@@ -33,8 +34,8 @@ TEST_F(ORVCAuthenticationSignInTest, PostsTheEscapedSessionAndKeepsTheToken)
     ASSERT_TRUE(signIn.authenticationToken());
     EXPECT_EQ(signIn.authenticationToken()->tokenString(), "tok-1");
     ASSERT_TRUE(signIn.authenticationToken()->expirationDate().has_value());
-    EXPECT_FALSE(signIn.authenticationToken()->expiredAt(orv::Date::fromSecondsSince1970(1796466000)));  // 2026-12-5 10:20 GMT
-    EXPECT_TRUE(signIn.authenticationToken()->expiredAt(orv::Date::fromSecondsSince1970(1796467000)));   // 2026-12-5 10:36 GMT
+    EXPECT_FALSE(signIn.authenticationToken()->expiredAt(orv::Date::fromSecondsSince1970(1796466000))); // 2026-12-5 10:20 GMT
+    EXPECT_TRUE(signIn.authenticationToken()->expiredAt(orv::Date::fromSecondsSince1970(1796467000))); // 2026-12-5 10:36 GMT
     EXPECT_EQ(signIn.login(), "jo&co");
     EXPECT_TRUE(signIn.password().isEmpty()); // wiped once the attempt is over
 
@@ -62,8 +63,7 @@ TEST_F(ORVCAuthenticationSignInTest, StatusTable)
     const SignInCase cases[] = {
         {"success", 200, orvtest::accountAnswer(0), true, true, 0, {}, false},
         {"success without token", 200, orvtest::accountAnswer(0), false, false, 0, notReceived, false},
-        {"not confirmed", 200, orvtest::accountAnswer(1), true, false, 1,
-         "The user is locked out; they need to verify their email.", true},
+        {"not confirmed", 200, orvtest::accountAnswer(1), true, false, 1, "The user is locked out; they need to verify their email.", true},
         {"not confirmed without token", 200, orvtest::accountAnswer(1), false, false, 1, notReceived, false},
         {"wrong password", 200, orvtest::accountAnswer(2), true, false, 2, "Invalid login and password combination.", false},
         {"wrong password without token", 200, orvtest::accountAnswer(2), false, false, 2, notReceived, false},
@@ -72,8 +72,8 @@ TEST_F(ORVCAuthenticationSignInTest, StatusTable)
          "An unknown error occurred. Please make sure you have the latest version of this software.", false},
         {"unreadable answer", 200, "<html>down</html>", true, false, 7,
          "The server returned an unrecognized format. The server could be down.", false},
-        {"server error with an answer", 500, orvtest::accountAnswer(8), true, false, 8,
-         "An unknown error occured. Please try again later.", false},
+        {"server error with an answer", 500, orvtest::accountAnswer(8), true, false, 8, "An unknown error occured. Please try again later.",
+         false},
     };
     int index = 0;
     for (const SignInCase& c : cases) {

@@ -29,9 +29,8 @@ TEST(ORVCAuthenticationToken, ArchivesAndCopiesItsTextAndDate)
 {
     const ORVCAuthenticationToken token("abc123", orv::Date(800000000.5));
     orv::Error error;
-    const QByteArray archive =
-        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(std::make_shared<ORVCAuthenticationToken>(token))),
-                                         orv::PropertyListFormat::Binary, &error);
+    const QByteArray archive = orv::KeyedArchiver::archivedData(
+        QVariant::fromValue(orv::CodingRef(std::make_shared<ORVCAuthenticationToken>(token))), orv::PropertyListFormat::Binary, &error);
     ASSERT_FALSE(archive.isEmpty()) << error.debugDescription().toStdString();
     orv::KeyedUnarchiver unarchiver;
     ORVCAuthenticationToken::registerClassWithUnarchiver(unarchiver);
@@ -71,8 +70,7 @@ TEST(ORVCAuthenticationCookie, GoesOnlyOverHttpsToTheServiceHost)
         {"token with a separator", "https://id.example.com/x", "a;b", {}, {}},
         {"token with a line break", "https://id.example.com/x", "a\r\nX-Evil: 1", {}, {}},
         {"token with a space", "https://id.example.com/x", "a b", {}, {}},
-        {"joined to a cookie already there", "https://id.example.com/x", "abc", "session=1",
-         "session=1; orv_authenticity_token=abc"},
+        {"joined to a cookie already there", "https://id.example.com/x", "abc", "session=1", "session=1; orv_authenticity_token=abc"},
     };
     for (const CookieCase& c : cases) {
         orv::URLRequest request{QUrl(QString::fromLatin1(c.requestURL))};
@@ -111,10 +109,10 @@ TEST(ORVCAuthenticationCookie, ReadsTheCookiesAnAnswerSetsForItsURL)
     orv::URLResponse response;
     response.statusCode = 200;
     // Several Set-Cookie fields arrive joined by line feeds.
-    response.headerFields = {
-        {"Set-Cookie", "theme=dark; Path=/\norv_authenticity_token=first; Secure; HttpOnly\n"
-                       "other=1; Domain=elsewhere.example.net\norv_authenticity_token=second"},
-        {"Content-Type", "application/xml"}};
+    response.headerFields = {{"Set-Cookie",
+                              "theme=dark; Path=/\norv_authenticity_token=first; Secure; HttpOnly\n"
+                              "other=1; Domain=elsewhere.example.net\norv_authenticity_token=second"},
+                             {"Content-Type", "application/xml"}};
     const QList<QNetworkCookie> cookies = ORVC_cookiesSetByResponse(response, QUrl("https://id.example.com/account/sessions"));
     QStringList names;
     for (const QNetworkCookie& cookie : cookies)

@@ -93,8 +93,8 @@ TEST_F(ORVCAuthenticationOperationsTest, UpdateWithATokenWithoutTextSendsNoCooki
     ORVCAuthenticationAccountChanges changes;
     changes.password = "pw";
     changes.firstName = "Jo";
-    const auto operation = std::make_shared<ORVCAuthenticationUpdateAccountOperation>(
-        changes, accountURL(), std::make_shared<ORVCAuthenticationToken>());
+    const auto operation =
+        std::make_shared<ORVCAuthenticationUpdateAccountOperation>(changes, accountURL(), std::make_shared<ORVCAuthenticationToken>());
     run(operation);
     EXPECT_FALSE(operation->successful());
     EXPECT_TRUE(operation->error().is(ORVCAuthenticationServiceErrorDomain, 4));
@@ -112,7 +112,8 @@ TEST_F(ORVCAuthenticationOperationsTest, ConfirmationAndLostPasswordOutcomes)
     const auto lost = std::make_shared<ORVCAuthenticationLostPasswordOperation>(orvtest::refusingServerURL("/account"), "j@example.com");
     run(lost);
     EXPECT_FALSE(lost->successful());
-    EXPECT_TRUE(lost->error().is(orv::NSURLErrorDomain, orv::NSURLErrorCannotConnectToHost)) << lost->error().debugDescription().toStdString();
+    EXPECT_TRUE(lost->error().is(orv::NSURLErrorDomain, orv::NSURLErrorCannotConnectToHost))
+        << lost->error().debugDescription().toStdString();
     EXPECT_EQ(lost->email(), "j@example.com");
 }
 

@@ -1,6 +1,6 @@
+#include "Foundation/Network/URLResponse.h"
 #include "ServiceAccount/ServiceRequest/NSDate_ORVCServiceRequest.h"
 #include "ServiceAccount/ServiceRequest/NSURL_ORVCServiceRequestBroker.h"
-#include "Foundation/Network/URLResponse.h"
 
 #include <QLocale>
 

@@ -45,10 +45,10 @@ TEST(ORVCServiceRequestLogMasking, MasksEverySecretAndKeepsTheTags)
         {"image answer", "<image-answer>XK3P</image-answer>", "<image-answer>*REDACTED*</image-answer>"},
         {"token attribute", "<notification-request action=\"fetch\" token=\"t-42\"/>",
          "<notification-request action=\"fetch\" token=\"*REDACTED*\"/>"},
-        {"password attribute in single quotes", "<session login='jo' password='pa\"ss'/>",
-         "<session login='jo' password='*REDACTED*'/>"},
-        {"password elements", "<password>old</password><new-password>new</new-password>"
-                              "<new-password-confirmation>new</new-password-confirmation>",
+        {"password attribute in single quotes", "<session login='jo' password='pa\"ss'/>", "<session login='jo' password='*REDACTED*'/>"},
+        {"password elements",
+         "<password>old</password><new-password>new</new-password>"
+         "<new-password-confirmation>new</new-password-confirmation>",
          "<password>*REDACTED*</password><new-password>*REDACTED*</new-password>"
          "<new-password-confirmation>*REDACTED*</new-password-confirmation>"},
         {"challenge answer", "<challenge-answer>Fluffy</challenge-answer>", "<challenge-answer>*REDACTED*</challenge-answer>"},

@@ -5,9 +5,9 @@
 #include "ServiceAccount/ServiceRequest/NSURL_ORVCServiceRequestBroker.h"
 #include "ServiceAccount/ServiceRequest/ORVCServiceRequestBroker.h"
 #include "lib/ServiceAccount/Support/ServiceAccountTestSupport.h"
+#include "platform/UserDefaults.h"
 #include "support/EventWait.h"
 #include "support/LogCapture.h"
-#include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +83,7 @@ TEST_F(ORVCServiceRequestTest, PostsTheEnvelopeWithTheTokenCookie)
     server.answer("POST", "/api/list", FakeResponse::withStatus(200, "<response/>"));
     const auto request = broker->serviceRequestWithToken("abc123");
     orv::Error error = orv::Error::make("stale", 1, "left from before");
-    const std::optional<QByteArray> body =
-        request->startWithURL(serviceURL("list"), QStringLiteral("<lookup-request/>"), &error);
+    const std::optional<QByteArray> body = request->startWithURL(serviceURL("list"), QStringLiteral("<lookup-request/>"), &error);
     ASSERT_TRUE(body.has_value()) << error.debugDescription().toStdString();
     EXPECT_EQ(*body, "<response/>");
     EXPECT_TRUE(error.isNull());
@@ -154,8 +153,7 @@ TEST_F(ORVCServiceRequestTest, TheTokenGoesOnlyToTheServiceHost)
     ASSERT_TRUE(orvtest::startTrustedTlsServer(other));
     other.answer("POST", "/elsewhere", FakeResponse::withStatus(200, "<ok/>"));
     // A redirect from the service to another host must not carry the token along.
-    server.answer("POST", "/api/moved",
-                  FakeResponse::withStatus(307).header("Location", other.url("/elsewhere").toEncoded()));
+    server.answer("POST", "/api/moved", FakeResponse::withStatus(307).header("Location", other.url("/elsewhere").toEncoded()));
     const auto request = broker->serviceRequestWithToken("abc123");
 
     orv::Error error;

@@ -74,8 +74,7 @@ public:
 void registerParserTestClasses()
 {
     ORVCServiceResponseClassRegistry::registerObjectClass("ParserTestMoney", [] { return std::make_shared<ParserTestMoney>(); });
-    ORVCServiceResponseClassRegistry::registerHandlerClass("ParserTestFieldNames",
-                                                           [] { return std::make_shared<ParserTestFieldNames>(); });
+    ORVCServiceResponseClassRegistry::registerHandlerClass("ParserTestFieldNames", [] { return std::make_shared<ParserTestFieldNames>(); });
     ORVCServiceResponseClassRegistry::registerHandlerClass("ParserTestStatementParser",
                                                            [] { return std::make_shared<ParserTestStatementParser>(); });
 }
@@ -137,12 +136,9 @@ TEST(ORVCServiceResponseParser, BuildsNestedCollectionsAndObjectsFromTheSchema)
         EXPECT_EQ(item->data(), (QVariantMap{{"displayName", names[i]}}));
     }
     // The schema serves the next document too.
-    EXPECT_EQ(parser.processXML("<response><result><item><x>1</x></item></result></response>", &error)
-                  .toMap()
-                  .value("result")
-                  .toList()
-                  .size(),
-              1);
+    EXPECT_EQ(
+        parser.processXML("<response><result><item><x>1</x></item></result></response>", &error).toMap().value("result").toList().size(),
+        1);
 }
 
 TEST(ORVCServiceResponseParser, RepeatedNamesGatherIntoLists)
@@ -176,7 +172,7 @@ TEST(ORVCServiceResponseParser, HandlesAttributesNestedHandlersAndUnknownElement
     ASSERT_TRUE(account);
     const QVariantMap data = account->data();
     EXPECT_EQ(data.value("id"), "42");
-    EXPECT_EQ(data.value("type"), "bank");  // "xsi:type": the name loses its prefix
+    EXPECT_EQ(data.value("type"), "bank"); // "xsi:type": the name loses its prefix
     EXPECT_EQ(data.value("kind"), "checking");
     EXPECT_EQ(data.value("homePage"), "https://bank.example.com/login?a=1"); // values are kept whole
     EXPECT_EQ(data.value("openedAt"), "10:30");
@@ -223,8 +219,8 @@ TEST(ORVCServiceResponseParser, FullTreeModeTurnsEveryParentIntoADictionary)
     ORVCServiceResponseParser parser;
     parser.setGeneratesFullResponseTree(true);
     orv::Error error;
-    const QVariant root = parser.processXML(
-        "<response><status><code>0</code></status><list><item>a</item><item>b</item></list><empty/></response>", &error);
+    const QVariant root =
+        parser.processXML("<response><status><code>0</code></status><list><item>a</item><item>b</item></list><empty/></response>", &error);
     EXPECT_EQ(root, (QVariantMap{{"status", QVariantMap{{"code", "0"}}}, {"list", QVariantMap{{"item", QVariantList{"a", "b"}}}}}));
 }
 

@@ -15,7 +15,10 @@ using namespace synctest;
 
 const QString intTxType = TransactionType;
 
-QString intID(int i) { return QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0')); }
+QString intID(int i)
+{
+    return QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0'));
+}
 
 // The entities that differ between two models, for a readable failure.
 std::string intDifference(const QMap<QString, QString>& got, const QMap<QString, QString>& expected)
@@ -25,7 +28,8 @@ std::string intDifference(const QMap<QString, QString>& got, const QMap<QString,
     keys.removeDuplicates();
     for (const QString& key : std::as_const(keys))
         if (got.value(key) != expected.value(key))
-            lines.append(QStringLiteral("%1: got %2, expected %3").arg(key, got.value(key, QStringLiteral("nothing")), expected.value(key, QStringLiteral("nothing"))));
+            lines.append(QStringLiteral("%1: got %2, expected %3")
+                             .arg(key, got.value(key, QStringLiteral("nothing")), expected.value(key, QStringLiteral("nothing"))));
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -99,8 +103,8 @@ TEST(SyncEngineInterruption, CrashAtEveryPointLosesNothing)
     EXPECT_FALSE(reference.model.contains(intID(59)));
     EXPECT_EQ(intDifference(reference.readerModel, reference.model), "");
 
-    for (const QString& point : {QStringLiteral("commitSyncCacheDirectory"), QStringLiteral("commitSyncChanges"), QStringLiteral("postProcess"),
-                                 QStringLiteral("storeData"), QStringLiteral("updateModel")}) {
+    for (const QString& point : {QStringLiteral("commitSyncCacheDirectory"), QStringLiteral("commitSyncChanges"),
+                                 QStringLiteral("postProcess"), QStringLiteral("storeData"), QStringLiteral("updateModel")}) {
         // Count the points of this kind in an uninterrupted run.
         const int points = runInterruptionScenario(1000, point).commits;
         ASSERT_GT(points, 0) << point.toStdString();
@@ -123,8 +127,8 @@ TEST(SyncEngineInterruption, LostPushAnswerIsReplayedWithoutEffect)
     std::atomic<bool> armed{false};
     device->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = device->engine->state();
-        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePushChangeData &&
-            !armed.exchange(true))
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePushChangeData
+            && !armed.exchange(true))
             fixture.service.dropAnswerOfNextRequest();
         return false;
     });
@@ -153,9 +157,9 @@ struct TwoDeviceRow {
     const char* label;
     std::function<void(SyncDevice& a, SyncDevice& b)> edit;
     std::function<void(const SyncDevice& a)> check;
-    qint64 bSyncType = ORVCSyncEngineSyncTypeNormal;      // how B runs after the edits
+    qint64 bSyncType = ORVCSyncEngineSyncTypeNormal; // how B runs after the edits
     qint64 aFinalSyncType = ORVCSyncEngineSyncTypeNormal; // how A runs last
-    const char* startingLetters = nullptr;                 // the shared entity's ordered collection, if any
+    const char* startingLetters = nullptr; // the shared entity's ordered collection, if any
 };
 
 QVariantList intLetters(const char* text)
@@ -232,8 +236,7 @@ TEST(SyncEngineTwoDevices, EditsMeetAsExpected)
              b.model->putLocal(*namedTransaction(QStringLiteral("N-B"), QStringLiteral("b"), 0));
          },
          [](const SyncDevice& a) {
-             EXPECT_EQ(a.model->entityIDs(intTxType),
-                       (QStringList{QStringLiteral("N-A"), QStringLiteral("N-B"), QStringLiteral("T-1")}));
+             EXPECT_EQ(a.model->entityIDs(intTxType), (QStringList{QStringLiteral("N-A"), QStringLiteral("N-B"), QStringLiteral("T-1")}));
          }},
     };
     for (const TwoDeviceRow& row : rows) {

@@ -17,7 +17,10 @@ using namespace synctest;
 const QString ppTxType = TransactionType;
 const QString ppAccountType = HookedType;
 
-QString ppID(const char* prefix, int i) { return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i, 4, 10, QLatin1Char('0')); }
+QString ppID(const char* prefix, int i)
+{
+    return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i, 4, 10, QLatin1Char('0'));
+}
 
 // The sizes of the "create", "update" and "delete" lists of each push request.
 QList<std::array<qsizetype, 3>> ppPushShapes(const QList<orvtest::FakeRequest>& requests)
@@ -100,8 +103,8 @@ TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
     reader->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = reader->engine->state();
         // The write after the second file never reaches the document.
-        return point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePullChangeData &&
-               state->entitiesToPullLastIndex == std::optional<quint64>(1234);
+        return point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePullChangeData
+            && state->entitiesToPullLastIndex == std::optional<quint64>(1234);
     });
     ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
     reader->model->restoreDurable();
@@ -111,7 +114,8 @@ TEST_F(SyncEnginePullPushTest, PullResumesAfterTheLastDownloadedFile)
     std::optional<quint64> firstIndex;
     reader->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = reader->engine->state();
-        if (point == QLatin1String("commitSyncCacheDirectory") && state && !firstIndex && state->syncStage == ORVCSyncEngineSyncStagePullChangeData) {
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && !firstIndex
+            && state->syncStage == ORVCSyncEngineSyncStagePullChangeData) {
             firstIndex = state->entitiesToPullLastIndex;
             EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("sync2.dat"))));
         }
@@ -224,7 +228,8 @@ TEST_F(SyncEnginePullPushTest, AGapInTheDataFilesDownloadsEverythingAgain)
     auto reader = makeDevice();
     reader->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = reader->engine->state();
-        return point == QLatin1String("commitSyncCacheDirectory") && state && state->entitiesToPullLastIndex == std::optional<quint64>(1234);
+        return point == QLatin1String("commitSyncCacheDirectory") && state
+            && state->entitiesToPullLastIndex == std::optional<quint64>(1234);
     });
     ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
     reader->model->setInterruption(nullptr);
@@ -253,8 +258,8 @@ TEST_F(SyncEnginePullPushTest, ServerResetWritesNoCatalogue)
     device->model->putLocal(*namedTransaction(QStringLiteral("L-1"), QStringLiteral("local")));
     bool sawCatalogue = false;
     device->model->setInterruption([&](const QString&) {
-        sawCatalogue = sawCatalogue || QFile::exists(device->engine->changeCatalogURL()) ||
-                       QDir(device->engine->cacheDataDirectoryURL()).exists();
+        sawCatalogue =
+            sawCatalogue || QFile::exists(device->engine->changeCatalogURL()) || QDir(device->engine->cacheDataDirectoryURL()).exists();
         return false;
     });
     const SyncResult result = runSync(*device, ORVCSyncEngineSyncTypeResetServerFromLocal, session, {ppTxType});
@@ -282,7 +287,8 @@ TEST_F(SyncEnginePullPushTest, EntitiesAreAppliedInTheOrderOfTheRunsTypes)
     for (const QString& call : reader->model->calls())
         if (call.startsWith(QLatin1String("update")))
             updates.append(call);
-    EXPECT_EQ(updates, (QStringList{QStringLiteral("update %1 create 2").arg(ppAccountType), QStringLiteral("update %1 create 1").arg(ppTxType)}));
+    EXPECT_EQ(updates,
+              (QStringList{QStringLiteral("update %1 create 2").arg(ppAccountType), QStringLiteral("update %1 create 1").arg(ppTxType)}));
 }
 
 TEST_F(SyncEnginePullPushTest, OneTypeIsAppliedInBatchesOfFiftyFiftyOneAndTheRest)
@@ -568,8 +574,8 @@ TEST_F(SyncEnginePullPushTest, StaleTokenSendsTheRunBackToTheCatalogue)
     std::atomic<bool> armed{false};
     device->model->setInterruption([&](const QString& point) {
         const ORVCSyncEngineStateRef state = device->engine->state();
-        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePushChangeData &&
-            !armed.exchange(true))
+        if (point == QLatin1String("commitSyncCacheDirectory") && state && state->syncStage == ORVCSyncEngineSyncStagePushChangeData
+            && !armed.exchange(true))
             service.answerStaleTokenOnce();
         return false;
     });

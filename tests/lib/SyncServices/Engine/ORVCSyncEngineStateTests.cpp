@@ -18,8 +18,8 @@ ORVCSyncEngineStateRef stateTestFullState()
     state->currentSyncToken = QByteArrayLiteral("current");
     state->lastProccessedCatalogEntityType = QStringLiteral("Account");
     state->lastProccessedCatalogEntityID = QStringLiteral("A-7");
-    state->corruptServiceEntities.append(std::make_shared<ORVCSyncServiceEntity>(QStringLiteral("T-9"), QStringLiteral("Transaction"),
-                                                                                 QByteArrayLiteral("garbage"), ORVCSyncServiceEntityStateAdded));
+    state->corruptServiceEntities.append(std::make_shared<ORVCSyncServiceEntity>(
+        QStringLiteral("T-9"), QStringLiteral("Transaction"), QByteArrayLiteral("garbage"), ORVCSyncServiceEntityStateAdded));
     state->localEntitiesToDelete = ORVCSyncEngineState::IDSets{{QStringLiteral("Account"), {QStringLiteral("A-1"), QStringLiteral("A-2")}}};
     state->currentEtityTypeForPush = QStringLiteral("Transaction");
     state->currentEtityIDsForPushAdd = {QStringLiteral("T-1"), QStringLiteral("T-2")};
@@ -96,7 +96,10 @@ TEST(SyncEngineState, UnsetCountersAndNoTokenStayUnset)
 class StateTestForeignObject : public orv::KeyedCoding {
 public:
     QString archivedClassName() const override { return QStringLiteral("NSTask"); }
-    void encodeWithCoder(orv::KeyedArchiver& coder) const override { coder.encodeObject(QStringLiteral("/bin/sh"), QStringLiteral("path")); }
+    void encodeWithCoder(orv::KeyedArchiver& coder) const override
+    {
+        coder.encodeObject(QStringLiteral("/bin/sh"), QStringLiteral("path"));
+    }
 };
 
 // The state archive with one value replaced: the file names a foreign class inside the state.
@@ -165,7 +168,8 @@ TEST(SyncEngineState, RejectedDeletionsAndPostProcessLists)
     EXPECT_FALSE(state.deleteRejectedEntityIDs.has_value());
     state.addDeleteRejectedEntityIDs({QStringLiteral("2"), QStringLiteral("1")}, QStringLiteral("A"));
     state.addDeleteRejectedEntityIDs({QStringLiteral("1"), QStringLiteral("3")}, QStringLiteral("A"));
-    EXPECT_EQ(state.deleteRejectedEntityIDsOfType(QStringLiteral("A")), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(state.deleteRejectedEntityIDsOfType(QStringLiteral("A")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     state.removeDeleteRejectedEntityIDsOfType(QStringLiteral("A"));
     EXPECT_EQ(state.deleteRejectedEntityIDsOfType(QStringLiteral("A")), QStringList());
 

@@ -229,7 +229,8 @@ TEST_F(SyncEngineTest, ResumedRunTakesANewEffectiveDate)
     device->model->putLocal(*namedTransaction(QStringLiteral("T-1"), QStringLiteral("a")));
     // Interrupt at the catalogue's state write, then resume.
     int writes = 0;
-    device->model->setInterruption([&](const QString& point) { return point == QLatin1String("commitSyncCacheDirectory") && ++writes == 3; });
+    device->model->setInterruption(
+        [&](const QString& point) { return point == QLatin1String("commitSyncCacheDirectory") && ++writes == 3; });
     const SyncResult broken = runSync(*device, ORVCSyncEngineSyncTypeNormal, session, {txType});
     ASSERT_FALSE(broken.error.isNull());
     device->model->setInterruption(nullptr);
@@ -347,8 +348,8 @@ TEST_F(SyncEngineTest, OneNetworkFailureAfterASuccessIsRetriedOnce)
         block();
     });
     device->model->setInterruption([&](const QString& point) {
-        if (point == QLatin1String("commitSyncCacheDirectory") && device->engine->state() &&
-            device->engine->state()->syncStage == ORVCSyncEngineSyncStagePullChangeCatalog && delays == 0)
+        if (point == QLatin1String("commitSyncCacheDirectory") && device->engine->state()
+            && device->engine->state()->syncStage == ORVCSyncEngineSyncStagePullChangeCatalog && delays == 0)
             service.failNextRequests(1, orvtest::FakeSyncService::Failure::DropConnection);
         return false;
     });
@@ -418,8 +419,12 @@ TEST(SyncEngineProgress, FractionsAndMessages)
     state.entitiesToPushLastIndex = 10;
     EXPECT_DOUBLE_EQ(*ORVCSyncEngine::progressFractionForState(state), 0.3 + 0.7 * 110.0 / 120.0);
     const std::pair<qint64, const char*> messages[] = {
-        {0, "Starting Cloud Sync..."},        {1, "Starting Cloud Sync..."},           {2, "Getting change catalog..."},
-        {3, "Retrieving changes for Cloud Sync..."}, {4, "Processing changes..."}, {5, "Updating changes for Cloud Sync..."},
+        {0, "Starting Cloud Sync..."},
+        {1, "Starting Cloud Sync..."},
+        {2, "Getting change catalog..."},
+        {3, "Retrieving changes for Cloud Sync..."},
+        {4, "Processing changes..."},
+        {5, "Updating changes for Cloud Sync..."},
         {6, "Cleaning up..."},
     };
     for (const auto& [stage, text] : messages)
@@ -465,15 +470,16 @@ TEST_F(SyncEngineTest, PushResumesFromEitherFormOfTheState)
             const QVariantMap lists{{QStringLiteral("type"), TransactionType},
                                     {QStringLiteral("add"), QVariantList{}},
                                     {QStringLiteral("modify"),
-                                     QVariantList{QStringLiteral("T-0"), QStringLiteral("T-1"), QStringLiteral("T-2"), QStringLiteral("T-3"),
-                                                  QStringLiteral("T-4")}},
+                                     QVariantList{QStringLiteral("T-0"), QStringLiteral("T-1"), QStringLiteral("T-2"),
+                                                  QStringLiteral("T-3"), QStringLiteral("T-4")}},
                                     {QStringLiteral("delete"), QVariantList{}}};
             ASSERT_TRUE(orv::PropertyList::writeToFile(lists, device->engine->pushListsURL(), orv::PropertyListFormat::Binary));
             stored.pushListsInFile = true;
         }
         stored.currentEtityIDsForPushModify = {QStringLiteral("T-3"), QStringLiteral("T-4")};
         ASSERT_TRUE(device->engine->storeSyncState(stored, nullptr));
-        const ORVCSyncEngineStateRef resumed = device->engine->resumeWithSyncType(ORVCSyncEngineSyncTypeNormal, {TransactionType}, device->token, nullptr);
+        const ORVCSyncEngineStateRef resumed =
+            device->engine->resumeWithSyncType(ORVCSyncEngineSyncTypeNormal, {TransactionType}, device->token, nullptr);
         ASSERT_TRUE(resumed) << inFile;
         EXPECT_EQ(resumed->syncStage, ORVCSyncEngineSyncStagePushChangeData) << inFile;
         EXPECT_EQ(resumed->currentEtityIDsForPushModify, (QStringList{QStringLiteral("T-3"), QStringLiteral("T-4")})) << inFile;

@@ -26,8 +26,7 @@ struct SyncResult {
 
 struct SyncDevice {
     explicit SyncDevice(const QString& documentID)
-        : cache(folder.filePath(QStringLiteral("HostedSyncCache"))),
-          model(std::make_shared<orvtest::InMemorySyncDataSource>(cache)),
+        : cache(folder.filePath(QStringLiteral("HostedSyncCache"))), model(std::make_shared<orvtest::InMemorySyncDataSource>(cache)),
           engine(std::make_shared<ORVCSyncEngine>(QStringLiteral("test-document"), documentID, cache))
     {
     }
@@ -45,15 +44,15 @@ inline std::future<SyncResult> startSync(SyncDevice& device, qint64 type, const 
 {
     auto promise = std::make_shared<std::promise<SyncResult>>();
     auto called = std::make_shared<std::atomic<int>>(0);
-    device.engine->performSync(type, types, device.token, session, device.lastSync, device.model,
-                               [promise, called](const std::optional<orv::Date>& date, const std::optional<QByteArray>& token,
-                                                 const orv::Error& error) {
-                                   // The completion runs exactly once.
-                                   if (called->fetch_add(1) == 0)
-                                       promise->set_value({date, token, error});
-                                   else
-                                       ADD_FAILURE() << "completion called twice";
-                               });
+    device.engine->performSync(
+        type, types, device.token, session, device.lastSync, device.model,
+        [promise, called](const std::optional<orv::Date>& date, const std::optional<QByteArray>& token, const orv::Error& error) {
+            // The completion runs exactly once.
+            if (called->fetch_add(1) == 0)
+                promise->set_value({date, token, error});
+            else
+                ADD_FAILURE() << "completion called twice";
+        });
     return promise->get_future();
 }
 

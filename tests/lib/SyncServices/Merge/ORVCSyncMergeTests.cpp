@@ -35,7 +35,10 @@ struct PlainCase {
     QVariant expected;
 };
 
-void PrintTo(const PlainCase& row, std::ostream* out) { *out << row.rule; }
+void PrintTo(const PlainCase& row, std::ostream* out)
+{
+    *out << row.rule;
+}
 
 class PlainMergeTest : public testing::TestWithParam<PlainCase> {};
 

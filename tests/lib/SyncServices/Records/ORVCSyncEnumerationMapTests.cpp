@@ -14,7 +14,10 @@ struct BuiltInMapCase {
     std::vector<std::pair<const char*, qint64>> members;
 };
 
-void PrintTo(const BuiltInMapCase& mapCase, std::ostream* out) { *out << mapCase.mapName; }
+void PrintTo(const BuiltInMapCase& mapCase, std::ostream* out)
+{
+    *out << mapCase.mapName;
+}
 
 // The wire tables, written out here independently of the library's own.
 const std::vector<BuiltInMapCase>& builtInMapCases()

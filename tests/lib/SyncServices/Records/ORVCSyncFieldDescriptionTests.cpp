@@ -24,7 +24,10 @@ struct ReadCase {
     QVariant expected; // invalid: the text reads as none
 };
 
-void PrintTo(const ReadCase& row, std::ostream* out) { *out << "type " << row.type << " \"" << row.text << "\""; }
+void PrintTo(const ReadCase& row, std::ostream* out)
+{
+    *out << "type " << row.type << " \"" << row.text << "\"";
+}
 
 QVariant decimalOf(const char* text)
 {

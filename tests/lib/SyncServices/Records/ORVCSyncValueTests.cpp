@@ -19,9 +19,15 @@ struct EqualityCase {
     bool equal;
 };
 
-void PrintTo(const EqualityCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const EqualityCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
 
-QVariant decimal(const char* text) { return QVariant::fromValue(orv::Decimal::fromString(QString::fromLatin1(text))); }
+QVariant decimal(const char* text)
+{
+    return QVariant::fromValue(orv::Decimal::fromString(QString::fromLatin1(text)));
+}
 
 class SyncValueEqualityTest : public testing::TestWithParam<EqualityCase> {};
 
@@ -37,29 +43,29 @@ TEST_P(SyncValueEqualityTest, EqualityAndHashAgree)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SyncValueEqualityTest,
-    testing::Values(EqualityCase{"none equals nothing", QVariant(), QVariant(), false},
-                    EqualityCase{"null equals null", ORVCSyncValue::null(), ORVCSyncValue::null(), true},
-                    EqualityCase{"null is not none", ORVCSyncValue::null(), QVariant(), false},
-                    EqualityCase{"null is not an empty string", ORVCSyncValue::null(), QString(), false},
-                    EqualityCase{"signed and unsigned three", QVariant(qint32(3)), QVariant(quint64(3)), true},
-                    EqualityCase{"integer and double", QVariant(qint64(3)), QVariant(3.0), true},
-                    EqualityCase{"integer and decimal", QVariant(qint64(3)), decimal("3.00"), true},
-                    EqualityCase{"decimal and decimal", decimal("1.50"), decimal("1.5"), true},
-                    EqualityCase{"different numbers", QVariant(qint64(3)), QVariant(qint64(4)), false},
-                    EqualityCase{"minus one and the largest unsigned", QVariant(qint64(-1)), QVariant(std::numeric_limits<quint64>::max()), false},
-                    EqualityCase{"number and its text", QVariant(qint64(3)), QVariant(QStringLiteral("3")), false},
-                    EqualityCase{"strings by characters", QVariant(QStringLiteral("a")), QVariant(QStringLiteral("a")), true},
-                    EqualityCase{"strings differ in case", QVariant(QStringLiteral("a")), QVariant(QStringLiteral("A")), false},
-                    EqualityCase{"dates by instant", QVariant::fromValue(orv::Date(0)),
-                                 QVariant(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)), true},
-                    EqualityCase{"references", QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("t"), QStringLiteral("1"))),
-                                 QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("t"), QStringLiteral("1"))), true},
-                    EqualityCase{"arrays in order", QVariantList{qint64(1), QStringLiteral("x")}, QVariantList{quint32(1), QStringLiteral("x")},
-                                 true},
-                    EqualityCase{"arrays out of order", QVariantList{qint64(1), qint64(2)}, QVariantList{qint64(2), qint64(1)}, false},
-                    EqualityCase{"sets ignore order", QVariant::fromValue(ORVCSyncSet({qint64(1), qint64(2)})),
-                                 QVariant::fromValue(ORVCSyncSet({qint64(2), quint64(1)})), true},
-                    EqualityCase{"set and array", QVariant::fromValue(ORVCSyncSet({qint64(1)})), QVariantList{qint64(1)}, false}));
+    testing::Values(
+        EqualityCase{"none equals nothing", QVariant(), QVariant(), false},
+        EqualityCase{"null equals null", ORVCSyncValue::null(), ORVCSyncValue::null(), true},
+        EqualityCase{"null is not none", ORVCSyncValue::null(), QVariant(), false},
+        EqualityCase{"null is not an empty string", ORVCSyncValue::null(), QString(), false},
+        EqualityCase{"signed and unsigned three", QVariant(qint32(3)), QVariant(quint64(3)), true},
+        EqualityCase{"integer and double", QVariant(qint64(3)), QVariant(3.0), true},
+        EqualityCase{"integer and decimal", QVariant(qint64(3)), decimal("3.00"), true},
+        EqualityCase{"decimal and decimal", decimal("1.50"), decimal("1.5"), true},
+        EqualityCase{"different numbers", QVariant(qint64(3)), QVariant(qint64(4)), false},
+        EqualityCase{"minus one and the largest unsigned", QVariant(qint64(-1)), QVariant(std::numeric_limits<quint64>::max()), false},
+        EqualityCase{"number and its text", QVariant(qint64(3)), QVariant(QStringLiteral("3")), false},
+        EqualityCase{"strings by characters", QVariant(QStringLiteral("a")), QVariant(QStringLiteral("a")), true},
+        EqualityCase{"strings differ in case", QVariant(QStringLiteral("a")), QVariant(QStringLiteral("A")), false},
+        EqualityCase{"dates by instant", QVariant::fromValue(orv::Date(0)), QVariant(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)),
+                     true},
+        EqualityCase{"references", QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("t"), QStringLiteral("1"))),
+                     QVariant::fromValue(ORVCSyncEntityReference(QStringLiteral("t"), QStringLiteral("1"))), true},
+        EqualityCase{"arrays in order", QVariantList{qint64(1), QStringLiteral("x")}, QVariantList{quint32(1), QStringLiteral("x")}, true},
+        EqualityCase{"arrays out of order", QVariantList{qint64(1), qint64(2)}, QVariantList{qint64(2), qint64(1)}, false},
+        EqualityCase{"sets ignore order", QVariant::fromValue(ORVCSyncSet({qint64(1), qint64(2)})),
+                     QVariant::fromValue(ORVCSyncSet({qint64(2), quint64(1)})), true},
+        EqualityCase{"set and array", QVariant::fromValue(ORVCSyncSet({qint64(1)})), QVariantList{qint64(1)}, false}));
 
 TEST(ORVCSyncValue, SetsKeepOneOfEqualMembersInFirstInsertionOrder)
 {

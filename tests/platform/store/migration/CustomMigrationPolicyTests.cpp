@@ -1,6 +1,6 @@
-#include "support/CallError.h"
 #include "MigrationTestSupport.h"
 #include "PayeeModels.h"
+#include "support/CallError.h"
 
 #include "platform/Decimal.h"
 #include "platform/store/StoreConstants.h"
@@ -27,8 +27,7 @@ namespace {
 // The identity mapping of a model with one of its entity mappings handed to a policy class
 // (and given another mapping type when asked).
 std::shared_ptr<MappingModel> identityMappingWithPolicy(const ManagedObjectModelRef& model, qsizetype mappingIndex,
-                                                        const QString& policyClass,
-                                                        std::optional<EntityMappingType> type = std::nullopt)
+                                                        const QString& policyClass, std::optional<EntityMappingType> type = std::nullopt)
 {
     auto mapping = MappingModel::inferredMappingModel(*model, *model);
     QList<EntityMapping> mappings = mapping->entityMappings();
@@ -68,8 +67,8 @@ public:
         return EntityMigrationPolicy::beginEntityMapping(mapping, manager, error);
     }
 
-    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping, MigrationManager& manager,
-                                                     Error* error) override
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping,
+                                                     MigrationManager& manager, Error* error) override
     {
         hookLog().add(QStringLiteral("create ") + source->valueForKey(QStringLiteral("name")).toString());
         if (!EntityMigrationPolicy::createDestinationInstancesForSourceInstance(source, mapping, manager, error))
@@ -91,8 +90,8 @@ public:
         return EntityMigrationPolicy::endInstanceCreationForEntityMapping(mapping, manager, error);
     }
 
-    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping, MigrationManager& manager,
-                                                   Error* error) override
+    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping,
+                                                   MigrationManager& manager, Error* error) override
     {
         hookLog().add(QStringLiteral("relate ") + destination->entity()->name());
         if (!EntityMigrationPolicy::createRelationshipsForDestinationInstance(destination, mapping, manager, error))
@@ -136,12 +135,16 @@ public:
 
 void fillPayeesWithAddresses(ManagedObjectContext& context)
 {
-    auto anna = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("Hauptgasse 1")}});
-    auto bert = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Bert")}, {QStringLiteral("note"), QStringLiteral("Seeweg 9")}});
+    auto anna = insertObject(context, QStringLiteral("Payee"),
+                             {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("Hauptgasse 1")}});
+    auto bert = insertObject(context, QStringLiteral("Payee"),
+                             {{QStringLiteral("name"), QStringLiteral("Bert")}, {QStringLiteral("note"), QStringLiteral("Seeweg 9")}});
     for (int i = 0; i < 3; ++i) {
-        auto payment = insertObject(context, QStringLiteral("Payment"),
-                                    {{QStringLiteral("amount"), QVariant::fromValue(Decimal(10 + i))}, {QStringLiteral("memo"), QStringLiteral("p%1").arg(i)}});
-        EXPECT_TRUE(payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee"), orvtest::callError())) << orvtest::callErrorText();
+        auto payment = insertObject(
+            context, QStringLiteral("Payment"),
+            {{QStringLiteral("amount"), QVariant::fromValue(Decimal(10 + i))}, {QStringLiteral("memo"), QStringLiteral("p%1").arg(i)}});
+        EXPECT_TRUE(payment->setObjectForKey(i == 2 ? bert : anna, QStringLiteral("payee"), orvtest::callError()))
+            << orvtest::callErrorText();
     }
 }
 
@@ -166,20 +169,21 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
     ASSERT_TRUE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, destination, NSSQLiteStoreType, {}, &error))
         << error.debugDescription().toStdString();
 
-    EXPECT_EQ(hookLog().events().mid(eventsBefore), (QStringList{QStringLiteral("begin"), QStringLiteral("create Anna"), QStringLiteral("create Bert"),
-                                               QStringLiteral("end creation"), QStringLiteral("relate Person"), QStringLiteral("relate Address"),
-                                               QStringLiteral("relate Person"), QStringLiteral("relate Address"), QStringLiteral("end relationships"),
-                                               QStringLiteral("validate"), QStringLiteral("end")}));
+    EXPECT_EQ(hookLog().events().mid(eventsBefore),
+              (QStringList{QStringLiteral("begin"), QStringLiteral("create Anna"), QStringLiteral("create Bert"),
+                           QStringLiteral("end creation"), QStringLiteral("relate Person"), QStringLiteral("relate Address"),
+                           QStringLiteral("relate Person"), QStringLiteral("relate Address"), QStringLiteral("end relationships"),
+                           QStringLiteral("validate"), QStringLiteral("end")}));
     EXPECT_EQ(manager->userInfo().value(QStringLiteral("split")).toInt(), 2);
     const QStringList dump = dumpStore(v3, destination);
     ASSERT_EQ(dump.size(), 7);
     EXPECT_EQ(dump.at(0).toStdString(), "Address|line=QString:Hauptgasse 1|country=QString:CH person->[Person|name=QString:Anna]");
     EXPECT_EQ(dump.at(1).toStdString(), "Address|line=QString:Seeweg 9|country=QString:CH person->[Person|name=QString:Bert]");
-    EXPECT_EQ(dump.at(2).toStdString(),
-              "Payment|amount=D:10|memo=QString:p0|day=nil|cleared=bool:true payee->[Person|name=QString:Anna]");
-    EXPECT_EQ(dump.at(5).toStdString(),
-              "Person|name=QString:Anna payments->[Payment|amount=D:10|memo=QString:p0|day=nil|cleared=bool:true; "
-              "Payment|amount=D:11|memo=QString:p1|day=nil|cleared=bool:true] address->[Address|line=QString:Hauptgasse 1|country=QString:CH]");
+    EXPECT_EQ(dump.at(2).toStdString(), "Payment|amount=D:10|memo=QString:p0|day=nil|cleared=bool:true payee->[Person|name=QString:Anna]");
+    EXPECT_EQ(
+        dump.at(5).toStdString(),
+        "Person|name=QString:Anna payments->[Payment|amount=D:10|memo=QString:p0|day=nil|cleared=bool:true; "
+        "Payment|amount=D:11|memo=QString:p1|day=nil|cleared=bool:true] address->[Address|line=QString:Hauptgasse 1|country=QString:CH]");
     EXPECT_EQ(dump.at(6).toStdString(),
               "Person|name=QString:Bert payments->[Payment|amount=D:12|memo=QString:p2|day=nil|cleared=bool:true] "
               "address->[Address|line=QString:Seeweg 9|country=QString:CH]");
@@ -198,8 +202,8 @@ TEST(CustomMigrationPolicy, SplitsOneEntityIntoTwoAndRelinksTheRelationships)
 // destination model requires.
 class TestSplitPayeeUnlinkedPolicy : public TestSplitPayeePolicy {
 public:
-    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping, MigrationManager& manager,
-                                                   Error* error) override
+    bool createRelationshipsForDestinationInstance(const ManagedObjectRef& destination, const EntityMapping& mapping,
+                                                   MigrationManager& manager, Error* error) override
     {
         return EntityMigrationPolicy::createRelationshipsForDestinationInstance(destination, mapping, manager, error);
     }
@@ -229,8 +233,8 @@ TEST(CustomMigrationPolicy, AnObjectLeftInvalidStopsTheMigrationAlsoInBatches)
                                                   &failure))
             << "batch size " << batchSize;
         // One missing link reports itself; several at once come combined.
-        EXPECT_TRUE(failure.is(NSCocoaErrorDomain, NSValidationMissingMandatoryPropertyError) ||
-                    failure.is(NSCocoaErrorDomain, NSValidationMultipleErrorsError))
+        EXPECT_TRUE(failure.is(NSCocoaErrorDomain, NSValidationMissingMandatoryPropertyError)
+                    || failure.is(NSCocoaErrorDomain, NSValidationMultipleErrorsError))
             << failure.debugDescription().toStdString();
         EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")}) << "batch size " << batchSize;
     }
@@ -260,8 +264,8 @@ namespace {
 class TestWaitForCancelPolicy : public EntityMigrationPolicy {
 public:
     static inline std::function<void()> waitForCancel;
-    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping, MigrationManager& manager,
-                                                     Error* error) override
+    bool createDestinationInstancesForSourceInstance(const ManagedObjectRef& source, const EntityMapping& mapping,
+                                                     MigrationManager& manager, Error* error) override
     {
         if (waitForCancel) {
             waitForCancel();
@@ -289,8 +293,9 @@ TEST(CustomMigrationPolicy, AnotherThreadCancelsWithItsOwnError)
         canceller.join();
     };
     Error error;
-    EXPECT_FALSE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping, QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))),
-                                              NSSQLiteStoreType, {}, &error));
+    EXPECT_FALSE(manager->migrateStoreFromURL(source, NSSQLiteStoreType, {}, mapping,
+                                              QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.sql"))), NSSQLiteStoreType, {},
+                                              &error));
     EXPECT_EQ(error, reason);
     EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("v1.sql")});
 }

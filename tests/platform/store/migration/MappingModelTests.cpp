@@ -14,10 +14,14 @@ namespace {
 QString describe(const PropertyMapping& mapping)
 {
     switch (mapping.valueExpression().kind()) {
-    case ValueExpression::Kind::None: return mapping.name() + QStringLiteral("=default");
-    case ValueExpression::Kind::SourceKeyPath: return mapping.name() + QStringLiteral("=$") + mapping.valueExpression().keyPath();
-    case ValueExpression::Kind::Constant: return mapping.name() + QStringLiteral("=") + mapping.valueExpression().constantValue().toString();
-    case ValueExpression::Kind::Function: return mapping.name() + QStringLiteral("=f()");
+    case ValueExpression::Kind::None:
+        return mapping.name() + QStringLiteral("=default");
+    case ValueExpression::Kind::SourceKeyPath:
+        return mapping.name() + QStringLiteral("=$") + mapping.valueExpression().keyPath();
+    case ValueExpression::Kind::Constant:
+        return mapping.name() + QStringLiteral("=") + mapping.valueExpression().constantValue().toString();
+    case ValueExpression::Kind::Function:
+        return mapping.name() + QStringLiteral("=f()");
     }
     return {};
 }
@@ -66,12 +70,15 @@ TEST(MappingModelInference, FollowsRenamesAndLeavesNewPropertiesAtTheirDefaults)
     const auto mapping = MappingModel::inferredMappingModel(*v1, *v2, &error);
     ASSERT_TRUE(mapping) << error.debugDescription().toStdString();
     EXPECT_EQ(describe(*mapping).join(QLatin1Char('\n')).toStdString(),
-              QStringList({
-                              QStringLiteral("PayeeToCounterparty transform Payee>Counterparty: title=$name,note=$note,email=default,rating=default | payments=$payments"),
-                              QStringLiteral("PaymentToPayment transform Payment>Payment: amount=$amount,memo=$memo,day=$day,cleared=default | payee=$payee"),
-                              QStringLiteral("AddBudget add >Budget:  | "),
-                              QStringLiteral("RemoveObsolete remove Obsolete>:  | "),
-                          })
+              QStringList(
+                  {
+                      QStringLiteral("PayeeToCounterparty transform Payee>Counterparty: "
+                                     "title=$name,note=$note,email=default,rating=default | payments=$payments"),
+                      QStringLiteral(
+                          "PaymentToPayment transform Payment>Payment: amount=$amount,memo=$memo,day=$day,cleared=default | payee=$payee"),
+                      QStringLiteral("AddBudget add >Budget:  | "),
+                      QStringLiteral("RemoveObsolete remove Obsolete>:  | "),
+                  })
                   .join(QLatin1Char('\n'))
                   .toStdString());
 }
@@ -106,10 +113,11 @@ TEST(MappingModelInference, RefusesChangesThatNeedAHandMadeMapping)
     };
     const QByteArray v1Json(kPayeeModelV1);
     const QList<Case> cases{
-        {"optional attribute becomes required without default", R"("note", "type": "string"})", R"("note", "type": "string", "optional": false})",
-         "became required"},
+        {"optional attribute becomes required without default", R"("note", "type": "string"})",
+         R"("note", "type": "string", "optional": false})", "became required"},
         {"type change", R"("memo", "type": "string")", R"("memo", "type": "integer64")", "changed its type"},
-        {"to-many becomes to-one", R"("payments", "destination": "Payment", "toMany": true,)", R"("payments", "destination": "Payment",)", nullptr},
+        {"to-many becomes to-one", R"("payments", "destination": "Payment", "toMany": true,)", R"("payments", "destination": "Payment",)",
+         nullptr},
     };
     for (const Case& c : cases) {
         QByteArray json = v1Json;
@@ -126,8 +134,9 @@ TEST(MappingModelInference, RefusesChangesThatNeedAHandMadeMapping)
     }
 
     // A new required attribute needs a default.
-    const QByteArray added = QByteArray(kPayeeModelV1).replace(R"({"name": "x", "type": "string"})",
-                                                              R"({"name": "x", "type": "string"}, {"name": "y", "type": "double", "optional": false})");
+    const QByteArray added = QByteArray(kPayeeModelV1)
+                                 .replace(R"({"name": "x", "type": "string"})",
+                                          R"({"name": "x", "type": "string"}, {"name": "y", "type": "double", "optional": false})");
     Error error;
     EXPECT_FALSE(MappingModel::inferredMappingModel(*v1, *ManagedObjectModel::fromJson(added), &error));
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("Obsolete.y"))) << error.localizedDescription().toStdString();
@@ -167,8 +176,10 @@ TEST(MappingModel, ReadsMappingResources)
     EXPECT_EQ(split->userInfo().value(QStringLiteral("country")), QStringLiteral("CH"));
     EXPECT_EQ(describe(*model).at(1).toStdString(),
               "PaymentToPayment transform Payment>Payment: amount=$amount,memo=$memo,day=$day,cleared=true | payee=$payee");
-    EXPECT_EQ(model->entityMappingNamed(QStringLiteral("PaymentToPayment"))->relationshipMappingNamed(QStringLiteral("payee"))
-                  ->valueExpression().entityMappingName(),
+    EXPECT_EQ(model->entityMappingNamed(QStringLiteral("PaymentToPayment"))
+                  ->relationshipMappingNamed(QStringLiteral("payee"))
+                  ->valueExpression()
+                  .entityMappingName(),
               QStringLiteral("PayeeToPersonAndAddress"));
 
     const struct {
@@ -199,14 +210,17 @@ TEST(MappingModelInference, RenamingIdentifiersSurviveTheModelArchiveAndLeaveVer
     EXPECT_EQ(reread->entityVersionHashes(), v2->entityVersionHashes());
 
     // A renamed relationship is a layout change (new hash) that inference follows.
-    QByteArray json = QByteArray(kPayeeModelV2)
-                          .replace(R"({"name": "payments", "destination": "Payment", "toMany": true, "inverse": "payee")",
-                                   R"({"name": "settlements", "renamingIdentifier": "payments", "destination": "Payment", "toMany": true, "inverse": "payee")")
-                          .replace(R"({"name": "payee", "destination": "Counterparty", "inverse": "payments"})",
-                                   R"({"name": "payee", "destination": "Counterparty", "inverse": "settlements"})");
+    QByteArray json =
+        QByteArray(kPayeeModelV2)
+            .replace(
+                R"({"name": "payments", "destination": "Payment", "toMany": true, "inverse": "payee")",
+                R"({"name": "settlements", "renamingIdentifier": "payments", "destination": "Payment", "toMany": true, "inverse": "payee")")
+            .replace(R"({"name": "payee", "destination": "Counterparty", "inverse": "payments"})",
+                     R"({"name": "payee", "destination": "Counterparty", "inverse": "settlements"})");
     const auto renamed = ManagedObjectModel::fromJson(json);
     ASSERT_TRUE(renamed);
-    EXPECT_NE(renamed->entityNamed(QStringLiteral("Counterparty"))->versionHash(), v2->entityNamed(QStringLiteral("Counterparty"))->versionHash());
+    EXPECT_NE(renamed->entityNamed(QStringLiteral("Counterparty"))->versionHash(),
+              v2->entityNamed(QStringLiteral("Counterparty"))->versionHash());
     const auto mapping = MappingModel::inferredMappingModel(*modelFromJson(kPayeeModelV1), *renamed);
     ASSERT_TRUE(mapping);
     EXPECT_EQ(mapping->entityMappings().first().relationshipMappingNamed(QStringLiteral("settlements"))->valueExpression().keyPath(),

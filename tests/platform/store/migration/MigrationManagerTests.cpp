@@ -1,7 +1,7 @@
-#include "support/CallError.h"
 #include "../StoreTestSupport.h"
 #include "MigrationTestSupport.h"
 #include "PayeeModels.h"
+#include "support/CallError.h"
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -28,11 +28,14 @@ void fillLedger(ManagedObjectContext& context)
 {
     const auto dec = [](const char* text) { return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text))); };
     const auto date = [](double seconds) { return QVariant::fromValue(Date(seconds)); };
-    auto euro = insertObject(context, QStringLiteral("Currency"), {{QStringLiteral("pCode"), QStringLiteral("EUR")}, {QStringLiteral("pUniqueID"), QStringLiteral("C-1")}});
+    auto euro = insertObject(context, QStringLiteral("Currency"),
+                             {{QStringLiteral("pCode"), QStringLiteral("EUR")}, {QStringLiteral("pUniqueID"), QStringLiteral("C-1")}});
     auto yen = insertObject(context, QStringLiteral("Currency"), {{QStringLiteral("pCode"), QStringLiteral("JPY")}});
     auto checking = insertObject(context, QStringLiteral("PrimaryAccount"),
-                                 {{QStringLiteral("pName"), QStringLiteral("Checking")}, {QStringLiteral("pBalance"), dec("12345678901234567890.123456789")},
-                                  {QStringLiteral("pUniqueID"), QStringLiteral("A-1")}, {QStringLiteral("pHidden"), true}});
+                                 {{QStringLiteral("pName"), QStringLiteral("Checking")},
+                                  {QStringLiteral("pBalance"), dec("12345678901234567890.123456789")},
+                                  {QStringLiteral("pUniqueID"), QStringLiteral("A-1")},
+                                  {QStringLiteral("pHidden"), true}});
     auto savings = insertObject(context, QStringLiteral("PrimaryAccount"),
                                 {{QStringLiteral("pName"), QStringLiteral("Savings")}, {QStringLiteral("pBalance"), dec("-0.0000000001")}});
     EXPECT_TRUE(checking->setObjectForKey(euro, QStringLiteral("pCurrency"), orvtest::callError())) << orvtest::callErrorText();
@@ -46,15 +49,18 @@ void fillLedger(ManagedObjectContext& context)
     const double dates[] = {-0.75, 123456789.123456, -978307200.5};
     for (int i = 0; i < 3; ++i) {
         auto transaction = insertObject(context, QStringLiteral("Transaction"),
-                                        {{QStringLiteral("pUniqueID"), QStringLiteral("T-%1").arg(i)}, {QStringLiteral("pDate"), date(dates[i])},
+                                        {{QStringLiteral("pUniqueID"), QStringLiteral("T-%1").arg(i)},
+                                         {QStringLiteral("pDate"), date(dates[i])},
                                          {QStringLiteral("pNote"), i == 1 ? QVariant() : QVariant(QStringLiteral("note ü %1").arg(i))}});
         for (int j = 0; j < 2; ++j) {
             auto item = insertObject(context, QStringLiteral("LineItem"),
                                      {{QStringLiteral("pUniqueID"), QStringLiteral("L-%1-%2").arg(i).arg(j)},
                                       {QStringLiteral("pAmount"), dec(j ? "-1.10" : "99999999999999999999999999999999999.5")},
                                       {QStringLiteral("pSequence"), j}});
-            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
-            EXPECT_TRUE(item->setObjectForKey(j ? groceries : checking, QStringLiteral("pAccount"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError()))
+                << orvtest::callErrorText();
+            EXPECT_TRUE(item->setObjectForKey(j ? groceries : checking, QStringLiteral("pAccount"), orvtest::callError()))
+                << orvtest::callErrorText();
             EXPECT_TRUE(item->addObjectForKey(tagA, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
             if (i == j) {
                 EXPECT_TRUE(item->addObjectForKey(tagB, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
@@ -62,8 +68,10 @@ void fillLedger(ManagedObjectContext& context)
         }
     }
     insertObject(context, QStringLiteral("Attachment"),
-                 {{QStringLiteral("pData"), QByteArray("\x00\x01\xff", 3)}, {QStringLiteral("pInfo"), QVariantMap{{QStringLiteral("k"), 1}}},
-                  {QStringLiteral("pCount"), -32768}, {QStringLiteral("pSize"), std::numeric_limits<qlonglong>::max()},
+                 {{QStringLiteral("pData"), QByteArray("\x00\x01\xff", 3)},
+                  {QStringLiteral("pInfo"), QVariantMap{{QStringLiteral("k"), 1}}},
+                  {QStringLiteral("pCount"), -32768},
+                  {QStringLiteral("pSize"), std::numeric_limits<qlonglong>::max()},
                   {QStringLiteral("pRatio"), 0.1 + 0.2}});
 }
 
@@ -120,8 +128,10 @@ TEST_F(MigrationManagerTest, MetadataIsCarriedOverAndTheStoreKeepsItsOwnKeys)
     const QVariantMap custom{{QStringLiteral("DocumentName"), QStringLiteral("Household")},
                              {QStringLiteral("Counts"), QVariantList{1, 2, 3}}};
     // An empty store: the metadata must arrive even when there are no objects to save.
-    createStore(model, urlOf(QStringLiteral("source.sql")), [](ManagedObjectContext&) {}, custom);
-    const auto sourceMetadata = PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("source.sql")), {});
+    createStore(
+        model, urlOf(QStringLiteral("source.sql")), [](ManagedObjectContext&) {}, custom);
+    const auto sourceMetadata =
+        PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("source.sql")), {});
     ASSERT_TRUE(sourceMetadata);
 
     Error error;
@@ -130,7 +140,8 @@ TEST_F(MigrationManagerTest, MetadataIsCarriedOverAndTheStoreKeepsItsOwnKeys)
                                              MappingModel::inferredMappingModel(*model, *model), urlOf(QStringLiteral("copy.sql")),
                                              NSSQLiteStoreType, {}, &error))
         << error.debugDescription().toStdString();
-    const auto metadata = PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("copy.sql")), {}, &error);
+    const auto metadata =
+        PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("copy.sql")), {}, &error);
     ASSERT_TRUE(metadata) << error.debugDescription().toStdString();
     EXPECT_EQ(metadata->value(QStringLiteral("DocumentName")), custom.value(QStringLiteral("DocumentName")));
     EXPECT_EQ(metadata->value(QStringLiteral("Counts")), custom.value(QStringLiteral("Counts")));
@@ -143,14 +154,16 @@ namespace {
 
 void fillPayeesAndPayments(ManagedObjectContext& context)
 {
-    auto anna = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("landlady")}});
+    auto anna = insertObject(context, QStringLiteral("Payee"),
+                             {{QStringLiteral("name"), QStringLiteral("Anna")}, {QStringLiteral("note"), QStringLiteral("landlady")}});
     auto bert = insertObject(context, QStringLiteral("Payee"), {{QStringLiteral("name"), QStringLiteral("Bert")}});
     for (int i = 0; i < 4; ++i) {
         auto payment = insertObject(context, QStringLiteral("Payment"),
                                     {{QStringLiteral("amount"), QVariant::fromValue(Decimal::fromString(QStringLiteral("%1.05").arg(i)))},
                                      {QStringLiteral("memo"), QStringLiteral("m%1").arg(i)},
                                      {QStringLiteral("day"), QVariant::fromValue(Date(1000.25 * i))}});
-        EXPECT_TRUE(payment->setObjectForKey(i % 2 ? bert : anna, QStringLiteral("payee"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(payment->setObjectForKey(i % 2 ? bert : anna, QStringLiteral("payee"), orvtest::callError()))
+            << orvtest::callErrorText();
     }
     insertObject(context, QStringLiteral("Obsolete"), {{QStringLiteral("x"), QStringLiteral("gone")}});
 }
@@ -165,19 +178,23 @@ TEST_F(MigrationManagerTest, LightweightMigrationRenamesAndFillsNewAttributesWit
 
     Error error;
     const auto manager = MigrationManager::create(v1, v2);
-    ASSERT_TRUE(manager->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {}, MappingModel::inferredMappingModel(*v1, *v2),
-                                             urlOf(QStringLiteral("v2.sql")), NSSQLiteStoreType, {}, &error))
+    ASSERT_TRUE(manager->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {},
+                                             MappingModel::inferredMappingModel(*v1, *v2), urlOf(QStringLiteral("v2.sql")),
+                                             NSSQLiteStoreType, {}, &error))
         << error.debugDescription().toStdString();
 
     const QStringList dump = dumpStore(v2, urlOf(QStringLiteral("v2.sql")));
     ASSERT_EQ(dump.size(), 6);
-    EXPECT_TRUE(dump.at(0).startsWith(QStringLiteral("Counterparty|title=QString:Anna|note=QString:landlady|email=nil|rating=qlonglong:3 payments->["
-                                                     "Payment|amount=D:0.05|memo=QString:m0|day=T:0000000000000000|cleared=bool:false; "
-                                                     "Payment|amount=D:2.05|memo=QString:m2|")))
+    EXPECT_TRUE(dump.at(0).startsWith(
+        QStringLiteral("Counterparty|title=QString:Anna|note=QString:landlady|email=nil|rating=qlonglong:3 payments->["
+                       "Payment|amount=D:0.05|memo=QString:m0|day=T:0000000000000000|cleared=bool:false; "
+                       "Payment|amount=D:2.05|memo=QString:m2|")))
         << dump.at(0).toStdString();
-    EXPECT_TRUE(dump.at(1).startsWith(QStringLiteral("Counterparty|title=QString:Bert|note=nil|email=nil|rating=qlonglong:3"))) << dump.at(1).toStdString();
+    EXPECT_TRUE(dump.at(1).startsWith(QStringLiteral("Counterparty|title=QString:Bert|note=nil|email=nil|rating=qlonglong:3")))
+        << dump.at(1).toStdString();
     EXPECT_TRUE(dump.at(5).startsWith(QStringLiteral("Payment|amount=D:3.05|memo=QString:m3|")));
-    EXPECT_TRUE(dump.at(5).endsWith(QStringLiteral("|cleared=bool:false payee->[Counterparty|title=QString:Bert|note=nil|email=nil|rating=qlonglong:3]")))
+    EXPECT_TRUE(dump.at(5).endsWith(
+        QStringLiteral("|cleared=bool:false payee->[Counterparty|title=QString:Bert|note=nil|email=nil|rating=qlonglong:3]")))
         << dump.at(5).toStdString();
 }
 
@@ -213,7 +230,8 @@ TEST_F(MigrationManagerTest, MappingsThatDoNotFitTheModelsAreRefusedBeforeAnythi
         {[](EntityMapping& m) { m.setSourceEntityName(QStringLiteral("Nobody")); }, NSMigrationError, "source entity Nobody"},
         {[](EntityMapping& m) { m.setSourceEntityVersionHash("stale"); }, NSMigrationError, "another version of the entity Payee"},
         {[](EntityMapping& m) { m.setDestinationEntityName(QStringLiteral("Nobody")); }, NSMigrationError, "destination entity Nobody"},
-        {[](EntityMapping& m) { m.setEntityMigrationPolicyClassName(QStringLiteral("NoSuchPolicy")); }, NSEntityMigrationPolicyError, "NoSuchPolicy"},
+        {[](EntityMapping& m) { m.setEntityMigrationPolicyClassName(QStringLiteral("NoSuchPolicy")); }, NSEntityMigrationPolicyError,
+         "NoSuchPolicy"},
     };
     for (const auto& c : cases) {
         auto mapping = std::make_shared<MappingModel>(*inferred);
@@ -299,8 +317,8 @@ TEST_F(MigrationManagerTest, PassesIntoAnExistingStoreAddToItAndAFailedPassChang
 
     Error error;
     ASSERT_TRUE(MigrationManager::create(v1, v2)->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {},
-                                                                      only({QStringLiteral("PayeeToCounterparty")}), urlOf(QStringLiteral("v2.sql")),
-                                                                      NSSQLiteStoreType, {}, &error))
+                                                                      only({QStringLiteral("PayeeToCounterparty")}),
+                                                                      urlOf(QStringLiteral("v2.sql")), NSSQLiteStoreType, {}, &error))
         << error.debugDescription().toStdString();
     EXPECT_EQ(dumpStore(v2, urlOf(QStringLiteral("v2.sql"))).size(), 2);
 
@@ -317,13 +335,14 @@ TEST_F(MigrationManagerTest, PassesIntoAnExistingStoreAddToItAndAFailedPassChang
     // The payments pass links its objects to the counterparties of the first pass by hand.
     auto second = only({QStringLiteral("PaymentToPayment")});
     mappings = second->entityMappings();
-    mappings[1].setRelationshipMappings({PropertyMapping(
-        QStringLiteral("payee"), ValueExpression::function([](const ValueExpressionContext& context) {
-            FetchRequest request(QStringLiteral("Counterparty"));
-            request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("title == %@"), {context.source->valueForKeyPath(QStringLiteral("payee.name"))}));
-            const auto found = context.manager->destinationContext()->executeFetchRequest(request);
-            return found && !found->isEmpty() ? variantFromObject(found->first()) : QVariant();
-        }))});
+    mappings[1].setRelationshipMappings(
+        {PropertyMapping(QStringLiteral("payee"), ValueExpression::function([](const ValueExpressionContext& context) {
+                             FetchRequest request(QStringLiteral("Counterparty"));
+                             request.setPredicate(Predicate::predicateWithFormat(
+                                 QStringLiteral("title == %@"), {context.source->valueForKeyPath(QStringLiteral("payee.name"))}));
+                             const auto found = context.manager->destinationContext()->executeFetchRequest(request);
+                             return found && !found->isEmpty() ? variantFromObject(found->first()) : QVariant();
+                         }))});
     second->setEntityMappings(mappings);
     ASSERT_TRUE(MigrationManager::create(v1, v2)->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {}, second,
                                                                       urlOf(QStringLiteral("v2.sql")), NSSQLiteStoreType, {}, &error))
@@ -344,10 +363,11 @@ TEST_F(MigrationManagerTest, MigratingAStoreOntoItselfSwapsInTheNewFileOnlyAtThe
 
     Error error;
     ASSERT_TRUE(MigrationManager::create(v1, v2)->migrateStoreFromURL(urlOf(QStringLiteral("core.sql")), NSSQLiteStoreType, {},
-                                                                      MappingModel::inferredMappingModel(*v1, *v2), urlOf(QStringLiteral("core.sql")),
-                                                                      NSSQLiteStoreType, wal, &error))
+                                                                      MappingModel::inferredMappingModel(*v1, *v2),
+                                                                      urlOf(QStringLiteral("core.sql")), NSSQLiteStoreType, wal, &error))
         << error.debugDescription().toStdString();
-    const auto metadata = PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("core.sql")), {});
+    const auto metadata =
+        PersistentStoreCoordinator::metadataForPersistentStoreOfType(NSSQLiteStoreType, urlOf(QStringLiteral("core.sql")), {});
     ASSERT_TRUE(metadata);
     EXPECT_TRUE(v2->isConfigurationCompatibleWithStoreMetadata(*metadata));
     EXPECT_EQ(dumpStore(v2, urlOf(QStringLiteral("core.sql"))).size(), 6);
@@ -364,8 +384,8 @@ TEST_F(MigrationManagerTest, AnExistingDestinationOfAnotherModelIsRefusedAndKept
 
     Error error;
     EXPECT_FALSE(MigrationManager::create(v1, v2)->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {},
-                                                                       MappingModel::inferredMappingModel(*v1, *v2), urlOf(QStringLiteral("other.sql")),
-                                                                       NSSQLiteStoreType, {}, &error));
+                                                                       MappingModel::inferredMappingModel(*v1, *v2),
+                                                                       urlOf(QStringLiteral("other.sql")), NSSQLiteStoreType, {}, &error));
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationManagerDestinationStoreError)) << error.debugDescription().toStdString();
     ASSERT_TRUE(error.underlyingError());
     EXPECT_EQ(error.underlyingError()->code(), NSPersistentStoreIncompatibleVersionHashError);
@@ -374,8 +394,8 @@ TEST_F(MigrationManagerTest, AnExistingDestinationOfAnotherModelIsRefusedAndKept
 
     // A source that cannot be opened is named as such.
     EXPECT_FALSE(MigrationManager::create(v2, v2)->migrateStoreFromURL(urlOf(QStringLiteral("v1.sql")), NSSQLiteStoreType, {},
-                                                                       MappingModel::inferredMappingModel(*v2, *v2), urlOf(QStringLiteral("new.sql")),
-                                                                       NSSQLiteStoreType, {}, &error));
+                                                                       MappingModel::inferredMappingModel(*v2, *v2),
+                                                                       urlOf(QStringLiteral("new.sql")), NSSQLiteStoreType, {}, &error));
     EXPECT_TRUE(error.is(NSCocoaErrorDomain, NSMigrationManagerSourceStoreError)) << error.debugDescription().toStdString();
     EXPECT_EQ(folderEntries(folder.path()), (QStringList{QStringLiteral("other.sql"), QStringLiteral("v1.sql")}));
 }
@@ -403,8 +423,8 @@ TEST_F(MigrationManagerTest, AWriteAheadLogStoreIsReadWithoutBeingChanged)
 
     Error error;
     ASSERT_TRUE(MigrationManager::create(v1, v1)->migrateStoreFromURL(urlOf(QStringLiteral("wal.sql")), NSSQLiteStoreType, {},
-                                                                      MappingModel::inferredMappingModel(*v1, *v1), urlOf(QStringLiteral("copy.sql")),
-                                                                      NSSQLiteStoreType, {}, &error))
+                                                                      MappingModel::inferredMappingModel(*v1, *v1),
+                                                                      urlOf(QStringLiteral("copy.sql")), NSSQLiteStoreType, {}, &error))
         << error.debugDescription().toStdString();
     EXPECT_EQ(dumpStore(v1, urlOf(QStringLiteral("copy.sql"))).size(), 7);
     EXPECT_EQ(fileDigest(pathOf(QStringLiteral("wal.sql"))), digest);
@@ -427,7 +447,8 @@ TEST_F(MigrationManagerTest, BatchedMigrationReadsObjectsByListsOfKeys)
         for (int i = 0; i < kItems; ++i) {
             auto item = insertObject(context, QStringLiteral("LineItem"),
                                      {{QStringLiteral("pUniqueID"), QStringLiteral("L-%1").arg(i)}, {QStringLiteral("pSequence"), i}});
-            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError()))
+                << orvtest::callErrorText();
             EXPECT_TRUE(item->addObjectForKey(tag, QStringLiteral("pTags"), orvtest::callError())) << orvtest::callErrorText();
         }
     });

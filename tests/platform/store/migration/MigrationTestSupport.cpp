@@ -1,5 +1,5 @@
-#include "support/CallError.h"
 #include "MigrationTestSupport.h"
+#include "support/CallError.h"
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -61,8 +61,8 @@ orv::ManagedObjectRef insertObject(orv::ManagedObjectContext& context, const QSt
     if (!object)
         return object;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        EXPECT_TRUE(object->setValueForKey(it.value(), it.key(), &error)) << it.key().toStdString() << " "
-                                                                         << error.debugDescription().toStdString();
+        EXPECT_TRUE(object->setValueForKey(it.value(), it.key(), &error))
+            << it.key().toStdString() << " " << error.debugDescription().toStdString();
     return object;
 }
 
@@ -75,7 +75,8 @@ QString exactText(const QVariant& value)
     if (value.canConvert<orv::Decimal>() && value.typeId() == qMetaTypeId<orv::Decimal>())
         return QStringLiteral("D:") + value.value<orv::Decimal>().toString();
     if (value.typeId() == qMetaTypeId<orv::Date>())
-        return QStringLiteral("T:%1").arg(std::bit_cast<quint64>(value.value<orv::Date>().timeIntervalSinceReferenceDate()), 16, 16, QLatin1Char('0'));
+        return QStringLiteral("T:%1").arg(std::bit_cast<quint64>(value.value<orv::Date>().timeIntervalSinceReferenceDate()), 16, 16,
+                                          QLatin1Char('0'));
     if (value.typeId() == QMetaType::Double)
         return QStringLiteral("R:%1").arg(std::bit_cast<quint64>(value.toDouble()), 16, 16, QLatin1Char('0'));
     if (value.typeId() == QMetaType::QByteArray)
@@ -113,8 +114,8 @@ QStringList dumpStore(const orv::ManagedObjectModelRef& model, const QUrl& url)
                         continue;
                     QStringList related;
                     for (const orv::ManagedObjectRef& other : slot.kind == orv::PropertySlot::Kind::ToMany
-                                                                  ? object->objectsForKey(slot.name())
-                                                                  : QList<orv::ManagedObjectRef>{object->objectForKey(slot.name())})
+                             ? object->objectsForKey(slot.name())
+                             : QList<orv::ManagedObjectRef>{object->objectForKey(slot.name())})
                         if (other)
                             related.append(attributeLine(*other));
                     related.sort();

@@ -26,8 +26,8 @@ struct OpenStore {
 };
 
 // Creates the store, runs `fill` inside its context and saves; returns when the store is closed.
-void createStore(const orv::ManagedObjectModelRef& model, const QUrl& url,
-                 const std::function<void(orv::ManagedObjectContext&)>& fill, const QVariantMap& metadata = {});
+void createStore(const orv::ManagedObjectModelRef& model, const QUrl& url, const std::function<void(orv::ManagedObjectContext&)>& fill,
+                 const QVariantMap& metadata = {});
 
 orv::ManagedObjectRef insertObject(orv::ManagedObjectContext& context, const QString& entity, const QVariantMap& values);
 

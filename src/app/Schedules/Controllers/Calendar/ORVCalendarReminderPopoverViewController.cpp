@@ -49,7 +49,10 @@ ORVCalendarReminderInspectorViewController::ORVCalendarReminderInspectorViewCont
 
 ORVCalendarReminderInspectorViewController::~ORVCalendarReminderInspectorViewController() = default;
 
-ORVMAssistantWindowController* ORVCalendarReminderInspectorViewController::paymentAssistant() const { return m_paymentAssistant; }
+ORVMAssistantWindowController* ORVCalendarReminderInspectorViewController::paymentAssistant() const
+{
+    return m_paymentAssistant;
+}
 
 QWidget* ORVCalendarReminderInspectorViewController::loadView()
 {
@@ -96,7 +99,8 @@ QWidget* ORVCalendarReminderInspectorViewController::loadView()
             {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Post"), ORVSchedulesActions::postTransaction, true},
             {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Skip"), ORVSchedulesActions::skipTransaction, true},
             {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Print Check"), ORVSchedulesActions::printCheck, true},
-            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Pay Online"), ORVSchedulesActions::payOnline, canPayOnline(index)},
+            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Pay Online"), ORVSchedulesActions::payOnline,
+             canPayOnline(index)},
         };
         for (const auto& control : controls) {
             auto* button = new QPushButton(reminderInspectorText(control.title));
@@ -287,23 +291,23 @@ void ORVCalendarReminderInspectorViewController::payOnline(int row)
     m_paymentAssistant = assistant;
     const QPointer<ORVCalendarReminderInspectorViewController> self(this);
     QWidget* window = sheetWindow();
-    assistant->beginSheetForWindow(window, [self, assistant, session, target, draft = *draft, summary, row,
-                                            window = QPointer<QWidget>(window)](int) {
-        assistant->deleteLater();
-        if (ORVReminderPayments::lineItemsWithScheduledPayment(*session, {draft.lineItem}).isEmpty())
-            return; // nothing scheduled: the draft goes with its context, the reminder stays due
-        const Result posted = postPaidOccurrence(target, draft, *summary);
-        if (posted.outcome == Outcome::Done) {
-            if (self)
-                self->markRow(row, reminderInspectorText("Paid Online"));
-            else
-                summary->setActionTakenDescription(reminderInspectorText("Paid Online"));
-            return;
-        }
-        ORVMAlert alert = ORVMAlert::make(reminderInspectorText("The payment was scheduled, but the transaction could not be saved."));
-        alert.informativeText = posted.error.localizedDescription();
-        ORVMSheetPresenter::shared().presentAlert(window ? window->window() : nullptr, alert, {});
-    });
+    assistant->beginSheetForWindow(
+        window, [self, assistant, session, target, draft = *draft, summary, row, window = QPointer<QWidget>(window)](int) {
+            assistant->deleteLater();
+            if (ORVReminderPayments::lineItemsWithScheduledPayment(*session, {draft.lineItem}).isEmpty())
+                return; // nothing scheduled: the draft goes with its context, the reminder stays due
+            const Result posted = postPaidOccurrence(target, draft, *summary);
+            if (posted.outcome == Outcome::Done) {
+                if (self)
+                    self->markRow(row, reminderInspectorText("Paid Online"));
+                else
+                    summary->setActionTakenDescription(reminderInspectorText("Paid Online"));
+                return;
+            }
+            ORVMAlert alert = ORVMAlert::make(reminderInspectorText("The payment was scheduled, but the transaction could not be saved."));
+            alert.informativeText = posted.error.localizedDescription();
+            ORVMSheetPresenter::shared().presentAlert(window ? window->window() : nullptr, alert, {});
+        });
     didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::PayOnline, *summary);
 }
 

@@ -231,7 +231,8 @@ Result postPaidOccurrence(const Target& target, const PaymentDraft& draft, const
     });
     if (result.outcome != Outcome::Done)
         return result;
-    if (const orv::Error refused = commitBracket(target, draft.context, QCoreApplication::translate("ORVCalendarReminderActions", "Pay Online"));
+    if (const orv::Error refused =
+            commitBracket(target, draft.context, QCoreApplication::translate("ORVCalendarReminderActions", "Pay Online"));
         !refused.isNull())
         return failed(refused);
     return result;

@@ -45,8 +45,9 @@ bool addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUr
     const QString source = sourceURL.toLocalFile();
     const auto name = attachmentFileName(fileID, QFileInfo(source).suffix());
     if (!name)
-        return orv::setError(error, ORVCPackageFiles::fileError(NSFileWriteInvalidFileNameError, fileID,
-                                                                QStringLiteral("The attachment id \"%1\" is not a valid file name.").arg(fileID)));
+        return orv::setError(error,
+                             ORVCPackageFiles::fileError(NSFileWriteInvalidFileNameError, fileID,
+                                                         QStringLiteral("The attachment id \"%1\" is not a valid file name.").arg(fileID)));
     bool copied = false;
     orv::Error failure;
     const bool accessed = accessAttachmentDirectory(dataStore, true, &failure, [&](const QDir& directory) {
@@ -68,7 +69,8 @@ void removeTransactionAttachmentForID(ORVCAccountingDataStore& dataStore, const 
     const auto name = attachmentFileName(fileID, extension);
     if (!name)
         return;
-    accessAttachmentDirectory(dataStore, false, nullptr, [&](const QDir& directory) { ORVCPackageFiles::removeLeftover(directory.filePath(*name)); });
+    accessAttachmentDirectory(dataStore, false, nullptr,
+                              [&](const QDir& directory) { ORVCPackageFiles::removeLeftover(directory.filePath(*name)); });
 }
 
 void accessFileURLForTransactionAttachmentWithID(ORVCAccountingDataStore& dataStore, const QString& fileID, const QString& extension,

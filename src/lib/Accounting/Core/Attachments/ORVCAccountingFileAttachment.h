@@ -7,7 +7,13 @@
 
 class ORVCAccountingFileAttachment : public ORVCAccountingManagedObject {
 public:
-    enum Slot : int { UniqueIDSlot = ORVCAccountingManagedObject::SlotCount, FileIDSlot, NameSlot, ExtensionSlot, SlotCount };
+    enum Slot : int {
+        UniqueIDSlot = ORVCAccountingManagedObject::SlotCount,
+        FileIDSlot,
+        NameSlot,
+        ExtensionSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 

@@ -28,14 +28,14 @@ std::shared_ptr<ORVCAccountingTransactionFileAttachment> ORVCAccountingTransacti
 {
     if (!transaction || fileID.isEmpty() || !context)
         return nullptr;
-    auto attachment = std::dynamic_pointer_cast<ORVCAccountingTransactionFileAttachment>(
-        insertNewObjectForEntityForName(EntityName, context, error));
+    auto attachment =
+        std::dynamic_pointer_cast<ORVCAccountingTransactionFileAttachment>(insertNewObjectForEntityForName(EntityName, context, error));
     if (!attachment)
         return nullptr;
     orv::Error failure;
     const bool filled = attachment->setUseAsDisplayImage(true, &failure) && attachment->setFileID(fileID, &failure)
-                        && attachment->setName(name, &failure) && attachment->setExtension(extension, &failure)
-                        && attachment->setTransaction(transaction, &failure);
+        && attachment->setName(name, &failure) && attachment->setExtension(extension, &failure)
+        && attachment->setTransaction(transaction, &failure);
     if (!filled) {
         // An attachment belongs to a transaction; one that cannot be tied to it is not kept.
         ORVFLog("Could not attach file %1 to its transaction: %2", fileID, failure.debugDescription());

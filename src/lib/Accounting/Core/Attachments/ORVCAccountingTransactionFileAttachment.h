@@ -12,7 +12,11 @@ class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionFileAttachment : publ
 public:
     inline static const QString EntityName = QStringLiteral("TransactionFileAttachment");
 
-    enum Slot : int { UseAsDisplayImageSlot = ORVCAccountingFileAttachment::SlotCount, TransactionSlot, SlotCount };
+    enum Slot : int {
+        UseAsDisplayImageSlot = ORVCAccountingFileAttachment::SlotCount,
+        TransactionSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
@@ -29,7 +33,8 @@ public:
 
     // A new record shown as the transaction's image; null for a null transaction or an empty id,
     // and when the record cannot be filled (the error tells; nothing stays inserted).
-    static std::shared_ptr<ORVCAccountingTransactionFileAttachment> insertNewFileAttachmentWithID(
-        const QString& fileID, const QString& name, const QString& extension, const orv::ManagedObjectRef& transaction,
-        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    static std::shared_ptr<ORVCAccountingTransactionFileAttachment>
+    insertNewFileAttachmentWithID(const QString& fileID, const QString& name, const QString& extension,
+                                  const orv::ManagedObjectRef& transaction, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                  orv::Error* error = nullptr);
 };

@@ -47,8 +47,8 @@ void orvcSetUseQuickButOccasionallyIncorrectSorting(const orv::ManagedObjectCont
     ORVCManagedObjectContextAssociations::setUseQuickButOccasionallyIncorrectSorting(context, quick);
 }
 
-std::optional<QList<orv::ManagedObjectRef>> orvcExecuteFetchRequest(orv::ManagedObjectContext& context,
-                                                                    const orv::FetchRequest& request, orv::Error* error)
+std::optional<QList<orv::ManagedObjectRef>> orvcExecuteFetchRequest(orv::ManagedObjectContext& context, const orv::FetchRequest& request,
+                                                                    orv::Error* error)
 {
     if (orvcUseQuickButOccasionallyIncorrectSorting(context) || !sortsThroughRelationship(request))
         return context.executeFetchRequest(request, error);

@@ -9,7 +9,7 @@
 namespace orv {
 class ManagedObject;
 class ManagedObjectContext;
-}
+} // namespace orv
 class ORVCAccountingContext;
 
 ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingContext> accountingContext(const orv::ManagedObjectContext& context);

@@ -6,9 +6,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
-#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCManagedObjectContextAssociations.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/NotificationCenter.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -75,12 +75,14 @@ void ORVCAccountingContext::startObserving()
 
 // ---- Registry ----
 
-std::shared_ptr<ORVCAccountingContext> ORVCAccountingContext::findAccountingContextForManagedObjectContext(const orv::ManagedObjectContext& context)
+std::shared_ptr<ORVCAccountingContext>
+ORVCAccountingContext::findAccountingContextForManagedObjectContext(const orv::ManagedObjectContext& context)
 {
     return ORVCManagedObjectContextAssociations::accountingContext(context);
 }
 
-std::shared_ptr<ORVCAccountingContext> ORVCAccountingContext::accountingContextForManagedObjectContext(const orv::ManagedObjectContext& context)
+std::shared_ptr<ORVCAccountingContext>
+ORVCAccountingContext::accountingContextForManagedObjectContext(const orv::ManagedObjectContext& context)
 {
     return findAccountingContextForManagedObjectContext(context);
 }
@@ -243,9 +245,11 @@ bool ORVCAccountingContext::saveManagedObjectContext(orv::Error* error)
             return;
         const auto coordinator = m_managedObjectContext->persistentStoreCoordinator();
         if (!coordinator || coordinator->persistentStores().isEmpty()) {
-            result = orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreSaveError,
-                                                           QStringLiteral("The changes could not be saved because the document's store is not open."),
-                                                           QStringLiteral("The changes are kept; try again once the document is open.")));
+            result =
+                orv::setError(error,
+                              orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreSaveError,
+                                               QStringLiteral("The changes could not be saved because the document's store is not open."),
+                                               QStringLiteral("The changes are kept; try again once the document is open.")));
             return;
         }
         if (deferObtainingPermanentIDs())
@@ -335,8 +339,9 @@ void ORVCAccountingContext::objectsInContextDidChange(const orv::ContextNotifica
     // Accounts that changed outside their setters (merged from a save elsewhere, refreshed,
     // reset) are noted here; their setters note the rest at once.
     const auto namesAccount = [](const QList<orv::ManagedObjectRef>& objects) {
-        return std::any_of(objects.begin(), objects.end(),
-                           [](const orv::ManagedObjectRef& object) { return dynamic_cast<const ORVCAccountingAccountBase*>(object.get()); });
+        return std::any_of(objects.begin(), objects.end(), [](const orv::ManagedObjectRef& object) {
+            return dynamic_cast<const ORVCAccountingAccountBase*>(object.get());
+        });
     };
     if (notification.invalidatedAll || !notification.invalidated.isEmpty() || namesAccount(notification.refreshed)
         || namesAccount(notification.inserted) || namesAccount(notification.updated) || namesAccount(notification.deleted))

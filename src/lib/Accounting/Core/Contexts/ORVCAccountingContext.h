@@ -102,7 +102,8 @@ public:
 
     // ---- Children ----
     // Null (with the data store's reason) when the data store makes no context.
-    [[nodiscard]] std::shared_ptr<ORVCAccountingContext> makeNewChildContextWithConcurrencyType(orv::ConcurrencyType type, orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingContext> makeNewChildContextWithConcurrencyType(orv::ConcurrencyType type,
+                                                                                                orv::Error* error = nullptr);
     void attachChildContext(const std::shared_ptr<ORVCAccountingContext>& child);
     void detachChildContext(const std::shared_ptr<ORVCAccountingContext>& child);
 
@@ -165,7 +166,8 @@ public:
     std::shared_ptr<ORVCAccountingCategory> categoryForId(const QString& uniqueId);
     std::shared_ptr<ORVCAccountingCurrency> currencyForId(const QString& uniqueId);
     // The accounts found, in the order of the ids; `unresolvedIds` receives the others.
-    QList<std::shared_ptr<ORVCAccountingAccountBase>> accountBasesForIDs(const QStringList& uniqueIds, QStringList* unresolvedIds = nullptr);
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> accountBasesForIDs(const QStringList& uniqueIds,
+                                                                         QStringList* unresolvedIds = nullptr);
     std::shared_ptr<ORVCAccountingCategory> categoryForName(const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent);
     std::shared_ptr<ORVCAccountingCategory> categoryForFullName(const QString& fullName);
     std::shared_ptr<ORVCAccountingPrimaryAccount> primaryAccountForName(const QString& name);
@@ -191,46 +193,45 @@ public:
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> defaultSourceAccountsForAssetReporting();
     QList<std::shared_ptr<ORVCAccountingAccountBase>> defaultDestinationAccountsForExpenseReportingWithSourceAccounts(
         const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts);
-    QList<std::shared_ptr<ORVCAccountingAccountBase>> defaultDestinationAccountsForAssetReportingWithSourceAccounts(
-        const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts);
-    [[nodiscard]] std::shared_ptr<ORVCAccountingPrimaryAccount> insertNewPrimaryAccountOfClass(
-        quint64 accountClass, const QString& name, const std::shared_ptr<ORVCAccountingCurrency>& currency, bool fixupIfNeeded,
-        const QString& uniqueId, orv::Error* error = nullptr);
-    [[nodiscard]] std::shared_ptr<ORVCAccountingCategory> insertNewCategoryWithName(const QString& name, bool expense,
-                                                                                   const std::shared_ptr<ORVCAccountingAccountBase>& parent,
-                                                                                   bool fixupIfNeeded, const QString& uniqueId,
-                                                                                   orv::Error* error = nullptr);
+    QList<std::shared_ptr<ORVCAccountingAccountBase>>
+    defaultDestinationAccountsForAssetReportingWithSourceAccounts(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingPrimaryAccount>
+    insertNewPrimaryAccountOfClass(quint64 accountClass, const QString& name, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                   bool fixupIfNeeded, const QString& uniqueId, orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingCategory>
+    insertNewCategoryWithName(const QString& name, bool expense, const std::shared_ptr<ORVCAccountingAccountBase>& parent,
+                              bool fixupIfNeeded, const QString& uniqueId, orv::Error* error = nullptr);
     // The category a full name names below the parent, creating what is missing: the last
     // component always, intermediate ones with createIntermediates (else error 1002). A taken
     // id fails with 1017 first. Categories made before a failure stay.
-    [[nodiscard]] std::shared_ptr<ORVCAccountingCategory> insertNewCategoryWithFullName(
-        const QString& fullName, const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool fixupName, bool expense,
-        bool createIntermediates, const QString& uniqueId, orv::Error* error = nullptr);
+    [[nodiscard]] std::shared_ptr<ORVCAccountingCategory>
+    insertNewCategoryWithFullName(const QString& fullName, const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool fixupName,
+                                  bool expense, bool createIntermediates, const QString& uniqueId, orv::Error* error = nullptr);
     QList<std::shared_ptr<ORVCAccountingCurrency>> orderedActiveCurrencies();
     [[nodiscard]] std::shared_ptr<ORVCAccountingCurrency> insertNewCurrency(const QString& code, const QString& name, bool fixupIfNeeded,
-                                                                           const QString& symbol, const QString& uniqueId,
-                                                                           orv::Error* error = nullptr);
+                                                                            const QString& symbol, const QString& uniqueId,
+                                                                            orv::Error* error = nullptr);
     // The currency of the ISO code; with create a missing one is inserted, named and marked
     // with what the user's locale calls the code, or the code itself when the locale knows none.
     std::shared_ptr<ORVCAccountingCurrency> currencyForCurrencyCode(const QString& code, bool create);
     QList<std::shared_ptr<ORVCAccountingOrganization>> orderedOrganizations();
     std::shared_ptr<ORVCAccountingOrganization> organizationForName(const QString& name);
     std::shared_ptr<ORVCAccountingOrganization> insertNewOrganization(const QString& name, const std::optional<QUrl>& homeSiteURL,
-                                                                     orv::Error* error = nullptr);
+                                                                      orv::Error* error = nullptr);
 
     // ---- Deletion protocol (call on the context's queue) ----
     // Asks every extension; true when none refused. The error: none, the one refusal's error, or
     // Cocoa error 1560 holding every refusal's error.
     [[nodiscard]] bool contextExtensionsPreformShouldDeleteSelector(const ShouldDeleteSelector& selector, const QString& uniqueId,
-                                                      orv::Error* error = nullptr);
+                                                                    orv::Error* error = nullptr);
     void contextExtensionsPreformSelector(const NoticeSelector& selector, const QString& uniqueId);
     void didChangeAccount(const orv::ManagedObject& account, qint64 fromClass, qint64 toClass);
     // The deletion of an object that extensions may refuse: asks `shouldDelete`; when nobody
     // refuses, tells `willDelete`, runs `deleteWork` (default: deletes the object), tells
     // `didDelete`. A refusal touches nothing and sends no notice.
     [[nodiscard]] bool deleteObjectAskingExtensions(const orv::ManagedObjectRef& object, const ShouldDeleteSelector& shouldDelete,
-                                      const NoticeSelector& willDelete, const NoticeSelector& didDelete, orv::Error* error = nullptr,
-                                      const std::function<void()>& deleteWork = {});
+                                                    const NoticeSelector& willDelete, const NoticeSelector& didDelete,
+                                                    orv::Error* error = nullptr, const std::function<void()>& deleteWork = {});
     // Deletes every transaction straight from the store's context, committing after every
     // thousandth deletion and at the end. Any thread. Answers the first failure; deletions go on
     // after a failed intermediate commit.

@@ -230,7 +230,8 @@ bool orvcDeleteCategory(ORVCAccountingContext& context, const std::shared_ptr<OR
 
 bool orvcCanDeleteCurrency(ORVCAccountingContext& context, const ORVCAccountingCurrency& currency, orv::Error* error)
 {
-    return currency.canDeleteCurrency(error) && deletionAsk(context, currency.uniqueId(), &ORVCAccountingContextExtension::shouldDeleteCurrencyWithId, error);
+    return currency.canDeleteCurrency(error)
+        && deletionAsk(context, currency.uniqueId(), &ORVCAccountingContextExtension::shouldDeleteCurrencyWithId, error);
 }
 
 bool orvcDeleteCurrency(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingCurrency>& currency, orv::Error* error)

@@ -30,18 +30,30 @@ void ORVCAccountingContextExtension::willDeletePrimaryAccountWithId(const QStrin
 void ORVCAccountingContextExtension::didDeletePrimaryAccountWithId(const QString&) {}
 void ORVCAccountingContextExtension::willDeleteCategoryAccountWithId(const QString&) {}
 void ORVCAccountingContextExtension::didDeleteCategoryAccountWithId(const QString&) {}
-bool ORVCAccountingContextExtension::shouldDeleteSecurityWithId(const QString&, orv::Error*) { return true; }
+bool ORVCAccountingContextExtension::shouldDeleteSecurityWithId(const QString&, orv::Error*)
+{
+    return true;
+}
 void ORVCAccountingContextExtension::willDeleteSecurityWithId(const QString&) {}
 void ORVCAccountingContextExtension::didDeleteSecurityWithId(const QString&) {}
 void ORVCAccountingContextExtension::willDeleteTransactionWithId(const QString&) {}
 void ORVCAccountingContextExtension::didDeleteTransactionWithId(const QString&) {}
-bool ORVCAccountingContextExtension::shouldDeleteCurrencyWithId(const QString&, orv::Error*) { return true; }
+bool ORVCAccountingContextExtension::shouldDeleteCurrencyWithId(const QString&, orv::Error*)
+{
+    return true;
+}
 void ORVCAccountingContextExtension::willDeleteCurrencyWithId(const QString&) {}
 void ORVCAccountingContextExtension::didDeleteCurrencyWithId(const QString&) {}
-bool ORVCAccountingContextExtension::shouldDeleteTagWithId(const QString&, orv::Error*) { return true; }
+bool ORVCAccountingContextExtension::shouldDeleteTagWithId(const QString&, orv::Error*)
+{
+    return true;
+}
 void ORVCAccountingContextExtension::willDeleteTagWithId(const QString&) {}
 void ORVCAccountingContextExtension::didDeleteTagWithId(const QString&) {}
-bool ORVCAccountingContextExtension::shouldDeleteStatementWithId(const QString&, orv::Error*) { return true; }
+bool ORVCAccountingContextExtension::shouldDeleteStatementWithId(const QString&, orv::Error*)
+{
+    return true;
+}
 void ORVCAccountingContextExtension::willDeleteStatementWithId(const QString&) {}
 void ORVCAccountingContextExtension::didDeleteStatementWithId(const QString&) {}
 void ORVCAccountingContextExtension::didChangeAccount(const orv::ManagedObject&, qint64, qint64) {}

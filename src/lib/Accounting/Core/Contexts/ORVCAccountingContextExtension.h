@@ -21,7 +21,7 @@ class ORVCAccountingDataStoreExtension;
 namespace orv {
 class ManagedObject;
 class ManagedObjectContext;
-}
+} // namespace orv
 
 class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingContextExtension {
 public:

@@ -21,7 +21,8 @@ bool contextSecuritiesCheck(const QString& given, const QString& own, bool stric
 {
     if (given.isEmpty() && !strict)
         return true;
-    const bool equal = exact ? given == own : (!given.isEmpty() && !own.isEmpty() && contextSecuritiesFolded(given) == contextSecuritiesFolded(own));
+    const bool equal =
+        exact ? given == own : (!given.isEmpty() && !own.isEmpty() && contextSecuritiesFolded(given) == contextSecuritiesFolded(own));
     if (equal && !(given.isEmpty() && own.isEmpty())) {
         score += weight;
         return true;
@@ -71,9 +72,9 @@ bool validateSymbol(ORVCAccountingContext& context, QString& symbol, const ORVCA
     return ORVCAccountingSecurity::validateSymbol(symbol, security, *context.managedObjectContext(), error);
 }
 
-ORVCAccountingSecurityRef insertNewSecurity(ORVCAccountingContext& context, const QString& name, const QString& symbol, const QString& cusip,
-                                            const std::shared_ptr<ORVCAccountingCurrency>& currency, bool fixup, const QString& uniqueID,
-                                            orv::Error* error)
+ORVCAccountingSecurityRef insertNewSecurity(ORVCAccountingContext& context, const QString& name, const QString& symbol,
+                                            const QString& cusip, const std::shared_ptr<ORVCAccountingCurrency>& currency, bool fixup,
+                                            const QString& uniqueID, orv::Error* error)
 {
     return ORVCAccountingSecurity::insertNewSecurity(name, symbol, cusip, currency, fixup, uniqueID, context.managedObjectContext(), error);
 }
@@ -105,7 +106,9 @@ bool canDeleteSecurity(ORVCAccountingContext& context, const ORVCAccountingSecur
     if (!security.canDeleteSecurity(error))
         return false;
     return context.contextExtensionsPreformShouldDeleteSelector(
-        [](ORVCAccountingContextExtension& extension, const QString& id, orv::Error* refusal) { return extension.shouldDeleteSecurityWithId(id, refusal); },
+        [](ORVCAccountingContextExtension& extension, const QString& id, orv::Error* refusal) {
+            return extension.shouldDeleteSecurityWithId(id, refusal);
+        },
         security.uniqueID(), error);
 }
 
@@ -115,7 +118,8 @@ bool deleteSecurity(ORVCAccountingContext& context, const ORVCAccountingSecurity
         return false;
     const QString id = security->uniqueID();
     const auto& objects = context.managedObjectContext();
-    context.contextExtensionsPreformSelector([](ORVCAccountingContextExtension& extension, const QString& uniqueId) { extension.willDeleteSecurityWithId(uniqueId); }, id);
+    context.contextExtensionsPreformSelector(
+        [](ORVCAccountingContextExtension& extension, const QString& uniqueId) { extension.willDeleteSecurityWithId(uniqueId); }, id);
     for (const auto& object : security->securityLineItems()) {
         const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(object);
         if (!item)
@@ -125,6 +129,7 @@ bool deleteSecurity(ORVCAccountingContext& context, const ORVCAccountingSecurity
             objects->deleteObject(item);
     }
     objects->deleteObject(security);
-    context.contextExtensionsPreformSelector([](ORVCAccountingContextExtension& extension, const QString& uniqueId) { extension.didDeleteSecurityWithId(uniqueId); }, id);
+    context.contextExtensionsPreformSelector(
+        [](ORVCAccountingContextExtension& extension, const QString& uniqueId) { extension.didDeleteSecurityWithId(uniqueId); }, id);
     return true;
 }

@@ -3,8 +3,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 
-#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/PropertyList.h"
@@ -12,7 +12,6 @@
 #include <QDateTime>
 
 namespace {
-
 
 std::optional<orv::Date> dateFromValue(const QVariant& value)
 {
@@ -96,8 +95,9 @@ bool ORVCAccountingContext::commitStoreAttributes(orv::Error* error)
         postNotification(ORVCAccountingContextAttributesDidChangeNotification, parent.get());
     } else {
         result = m_dataStore ? m_dataStore->commitDataStoreAttributes(fetchStoreAttributes(), error)
-                             : orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, ORVAccountModelErrorDataStoreNotUnlocked,
-                                                                     QStringLiteral("The document is not open.")));
+                             : orv::setError(error,
+                                             orv::Error::make(kORVAccountModelErrorsDomain, ORVAccountModelErrorDataStoreNotUnlocked,
+                                                              QStringLiteral("The document is not open.")));
     }
     if (result) {
         // Only what was committed leaves the staging: a value staged meanwhile stays for the next commit.

@@ -11,7 +11,8 @@
 
 std::shared_ptr<ORVCAccountingTransaction> transactionForId(ORVCAccountingContext& context, const QString& uniqueId)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingTransaction>(context.managedObjectForId(uniqueId, ORVCAccountingTransaction::EntityName));
+    return std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+        context.managedObjectForId(uniqueId, ORVCAccountingTransaction::EntityName));
 }
 
 std::shared_ptr<ORVCAccountingLineItem> lineItemForId(ORVCAccountingContext& context, const QString& uniqueId)
@@ -58,8 +59,9 @@ std::shared_ptr<ORVCAccountingTransactionType> insertNewTransactionTypeWithBaseT
 
 std::shared_ptr<ORVCAccountingTransaction> insertNewTransactionOfType(ORVCAccountingContext& context,
                                                                       const std::shared_ptr<ORVCAccountingTransactionType>& type,
-                                                                      const std::optional<orv::Date>& date, const orv::ManagedObjectRef& currency,
-                                                                      const QString& uniqueID, const QList<orv::ManagedObjectRef>& lineItemAccounts,
+                                                                      const std::optional<orv::Date>& date,
+                                                                      const orv::ManagedObjectRef& currency, const QString& uniqueID,
+                                                                      const QList<orv::ManagedObjectRef>& lineItemAccounts,
                                                                       const std::optional<QStringList>& lineItemIDs, orv::Error* error)
 {
     QList<ORVCAccountingTransaction::AccountRef> accounts;

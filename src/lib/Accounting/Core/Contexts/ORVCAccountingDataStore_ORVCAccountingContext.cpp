@@ -1,19 +1,20 @@
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 
-#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "platform/store/ManagedObjectContext.h"
 
-std::shared_ptr<ORVCAccountingContext> makeNewAccountingContextForManagedObjectContext(
-    const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const std::shared_ptr<orv::ManagedObjectContext>& context,
-    orv::Error* error)
+std::shared_ptr<ORVCAccountingContext>
+makeNewAccountingContextForManagedObjectContext(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
+                                                const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;
     if (!dataStore) {
-        orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, ORVAccountModelErrorDataStoreNotUnlocked,
-                                              QStringLiteral("The document is not open.")));
+        orv::setError(error,
+                      orv::Error::make(kORVAccountModelErrorsDomain, ORVAccountModelErrorDataStoreNotUnlocked,
+                                       QStringLiteral("The document is not open.")));
         return nullptr;
     }
     if (!dataStore->isUnlocked(error))

@@ -18,14 +18,14 @@
 #include <vector>
 
 struct ORVCAccountingStoredKey {
-    int slot;                  // the class's slot enum value
+    int slot; // the class's slot enum value
     const char16_t* storedKey; // the model's name
     orv::BoundKeyKind kind;
-    const char16_t* plainKey;  // the plain property reading it through, or nullptr
+    const char16_t* plainKey; // the plain property reading it through, or nullptr
 };
 
 struct ORVCAccountingDependentKey {
-    const char16_t* key;     // a derived property
+    const char16_t* key; // a derived property
     const char16_t* keyPath; // a key path whose change changes it
 };
 

@@ -7,8 +7,8 @@
 #include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/EntityDescription.h"
-#include "platform/store/StoreConstants.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
 #include <cmath>
 
@@ -22,8 +22,9 @@ bool ORVCAccountingManagedObject::automaticallyNotifiesObserversForKey(const QSt
     return automaticallyNotifiesObserversForKeyOfClass(key);
 }
 
-orv::ManagedObjectRef ORVCAccountingManagedObject::insertNewObjectForEntityForName(
-    const QString& entityName, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+orv::ManagedObjectRef
+ORVCAccountingManagedObject::insertNewObjectForEntityForName(const QString& entityName,
+                                                             const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;
@@ -123,8 +124,9 @@ namespace {
 orv::Error accountingManagedObjectUnboundSlotError(const orv::ManagedObject& object, int slot)
 {
     const QString entityName = object.entity() ? object.entity()->name() : QString();
-    return orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::ORVInvalidModelError,
-                            QStringLiteral("The entity %1 has no property for slot %2 of %3.").arg(entityName).arg(slot).arg(object.className()));
+    return orv::Error::make(
+        orv::ORVObjectStoreErrorDomain, orv::ORVInvalidModelError,
+        QStringLiteral("The entity %1 has no property for slot %2 of %3.").arg(entityName).arg(slot).arg(object.className()));
 }
 } // namespace
 

@@ -25,7 +25,9 @@ class ORVCAccountingContext;
 class ORV_ACCOUNTING_EXPORT ORVCAccountingManagedObject : public orv::ManagedObject {
 public:
     // Entity classes number their stored keys from here on (see ORVCAccountingEntityKeys).
-    enum Slot : int { SlotCount = 0 };
+    enum Slot : int {
+        SlotCount = 0
+    };
     // The class's key description; null for a class without typed keys.
     virtual const ORVCAccountingEntityKeys* entityKeys() const { return nullptr; }
 
@@ -42,8 +44,8 @@ public:
     // The new object, with a permanent id unless that was deferred, not wanted or failed (the
     // failure is logged). Null only when the entity is unknown (the error tells).
     [[nodiscard]] static orv::ManagedObjectRef insertNewObjectForEntityForName(const QString& entityName,
-                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                 orv::Error* error = nullptr);
+                                                                               const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                               orv::Error* error = nullptr);
 
 protected:
     // Typed access to the class's bound slots. A slot the entity does not bind (only models of

@@ -3,7 +3,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "platform/store/StoreConstants.h"
 
-ORVCAccountingModelExtension::ORVCAccountingModelExtension(const QString& extensionIdentifier, EntityClassRegistration registerEntityClasses,
+ORVCAccountingModelExtension::ORVCAccountingModelExtension(const QString& extensionIdentifier,
+                                                           EntityClassRegistration registerEntityClasses,
                                                            ContextExtensionMaker makeContextExtension)
     : ORVCAccountingDataStoreExtension(extensionIdentifier), m_makeContextExtension(makeContextExtension)
 {

@@ -15,7 +15,8 @@
 class ORV_ACCOUNTING_EXPORT ORVCAccountingModelExtension : public ORVCAccountingDataStoreExtension {
 public:
     using EntityClassRegistration = void (*)();
-    using ContextExtensionMaker = ORVCAccountingContextExtensionRef (*)(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
+    using ContextExtensionMaker =
+        ORVCAccountingContextExtensionRef (*)(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 
     ORVCAccountingModelExtension(const QString& extensionIdentifier, EntityClassRegistration registerEntityClasses,
                                  ContextExtensionMaker makeContextExtension);

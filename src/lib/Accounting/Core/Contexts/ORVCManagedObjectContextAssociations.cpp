@@ -80,8 +80,7 @@ bool ORVCManagedObjectContextAssociations::useQuickButOccasionallyIncorrectSorti
     return entry && entry->useQuickSorting;
 }
 
-void ORVCManagedObjectContextAssociations::setUseQuickButOccasionallyIncorrectSorting(const orv::ManagedObjectContext& context,
-                                                                                     bool quick)
+void ORVCManagedObjectContextAssociations::setUseQuickButOccasionallyIncorrectSorting(const orv::ManagedObjectContext& context, bool quick)
 {
     std::lock_guard guard(table().mutex);
     table().entryFor(context).useQuickSorting = quick;

@@ -21,7 +21,8 @@ public:
 
     static std::shared_ptr<ORVCAccountingContext> accountingContext(const orv::ManagedObjectContext& context);
     // Replaces any earlier entry.
-    static void setAccountingContext(const orv::ManagedObjectContext& context, const std::shared_ptr<ORVCAccountingContext>& accountingContext);
+    static void setAccountingContext(const orv::ManagedObjectContext& context,
+                                     const std::shared_ptr<ORVCAccountingContext>& accountingContext);
     // Removes the entry when it names `accountingContext`; answers false (and leaves the entry)
     // when it names another accounting context.
     static bool removeAccountingContext(const orv::ManagedObjectContext& context, const ORVCAccountingContext* accountingContext);

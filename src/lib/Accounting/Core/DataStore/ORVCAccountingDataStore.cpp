@@ -1,12 +1,12 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 
-#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
 #include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -91,9 +91,8 @@ bool ORVCAccountingDataStore::writePropertyList(const QVariant& propertyList, co
         return false;
     bool written = false;
     ORVCPackageLock::performWithPaths({orvcPath(url)}, [&] {
-        written = propertyList.isValid()
-            ? orv::PropertyList::writeToFile(propertyList, orvcPath(url), orv::PropertyListFormat::Xml, error)
-            : ORVCPackageFiles::removeItem(orvcPath(url), error);
+        written = propertyList.isValid() ? orv::PropertyList::writeToFile(propertyList, orvcPath(url), orv::PropertyListFormat::Xml, error)
+                                         : ORVCPackageFiles::removeItem(orvcPath(url), error);
     });
     return written;
 }
@@ -211,8 +210,7 @@ void ORVCAccountingDataStore::addDataStoreExtension(const ORVCAccountingDataStor
         if (!fields.dataStoreExtensions.contains(identifier))
             fields.extensionOrder.append(identifier);
         fields.dataStoreExtensions.insert(identifier, extension);
-        QVariantMap versions =
-            fields.dataStoreAttributeDefaults.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap();
+        QVariantMap versions = fields.dataStoreAttributeDefaults.value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap();
         if (version)
             versions.insert(identifier, *version);
         else
@@ -320,16 +318,14 @@ bool ORVCAccountingDataStore::attributesFileIsReadable(const QUrl& packageURL, o
     return true;
 }
 
-bool ORVCAccountingDataStore::configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options,
-                                               orv::Error* error)
+bool ORVCAccountingDataStore::configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options, orv::Error* error)
 {
     const bool readOnly = options.value(orv::NSReadOnlyPersistentStoreOption).toBool();
     ORVCPackageRecovery::recoverAndTidy(orvcPath(url));
     setDocumentURL(url);
     {
-        const QUrl workingDirectoryURL = workingDirectory.isEmpty()
-            ? QUrl()
-            : orvcChildURL(workingDirectory, QString::number(QCoreApplication::applicationPid()));
+        const QUrl workingDirectoryURL =
+            workingDirectory.isEmpty() ? QUrl() : orvcChildURL(workingDirectory, QString::number(QCoreApplication::applicationPid()));
         m_fields.with([&](Fields& fields) {
             fields.workingDirectoryURL = workingDirectoryURL;
             fields.persistentStoreOptions = options;
@@ -341,8 +337,8 @@ bool ORVCAccountingDataStore::configureWithURL(const QUrl& url, const QUrl& work
     if (m_usesWorkingDocument)
         setWorkingDocumentURL(makeUniqueWorkingURLInDirectoryAtURL(workingDirectoryURL()));
 
-    if (url.isEmpty() || !ORVCPackageFiles::isReachable(orvcPath(url)) ||
-        !ORVCPackageFiles::isReachable(orvcPath(dataStoreAttributesURLForPackageAtURL(url))))
+    if (url.isEmpty() || !ORVCPackageFiles::isReachable(orvcPath(url))
+        || !ORVCPackageFiles::isReachable(orvcPath(dataStoreAttributesURLForPackageAtURL(url))))
         return true;
 
     orv::Error failure;
@@ -374,8 +370,7 @@ void ORVCAccountingDataStore::discardConfiguration()
     const bool hadStore = persistentStore() != nullptr;
     tearDownConfiguration();
     if (hadStore)
-        orv::NotificationCenter::defaultCenter().post(
-            orv::Notification(ORVCAccountingDataStoreConfigurationDidChangeNotification, this));
+        orv::NotificationCenter::defaultCenter().post(orv::Notification(ORVCAccountingDataStoreConfigurationDidChangeNotification, this));
 }
 
 void ORVCAccountingDataStore::tearDownConfiguration()

@@ -46,7 +46,7 @@ class MappingModel;
 class MigrationManager;
 class PersistentStore;
 class PersistentStoreCoordinator;
-}
+} // namespace orv
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingDataStore : public std::enable_shared_from_this<ORVCAccountingDataStore> {
 public:
@@ -127,13 +127,14 @@ public:
 
     // ---- Configuration and object store ----
     [[nodiscard]] bool configureWithURL(const QUrl& url, const QUrl& workingDirectory, const QVariantMap& options,
-                          orv::Error* error = nullptr);
+                                        orv::Error* error = nullptr);
     // Closes the object store; with deleteWorkingCopy also deletes the working copy package.
     void resetConfiguration(bool deleteWorkingCopy);
     void discardConfiguration();
     void tearDownConfiguration();
     bool updateConfigurationWithURL(const QUrl& url);
-    [[nodiscard]] bool openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error = nullptr);
+    [[nodiscard]] bool openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
+                                           orv::Error* error = nullptr);
     void closePersistentStore();
     // The document's unique id: from the open store's metadata, else from the store file of the
     // working copy or the document; empty when not configured or not found.
@@ -142,7 +143,7 @@ public:
     // Compatibility of a database with the current extensions: NO without an error means that
     // it needs a migration; NO with an error that it cannot be read.
     [[nodiscard]] bool isCompatibleWithDatabaseAtURL(const QUrl& databaseURL, const QVariantMap& sourceAttributes,
-                                       orv::Error* error = nullptr) const;
+                                                     orv::Error* error = nullptr) const;
     // The merge of the models archived in the package's "StoreContent" folder.
     static orv::ManagedObjectModelRef archivedManagedObjectModelForPackageAtURL(const QUrl& packageURL);
 
@@ -161,22 +162,25 @@ public:
     // One mapping from the extensions' own mappings (an extension new to the document may have
     // none: code 4 and no stored version), plus removals of source entities no extension claims.
     // customPolicy, when given, tells whether any entity mapping uses a migration policy.
-    [[nodiscard]] static std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(
-        const orv::ManagedObjectModel& sourceModel, const QVariantMap& sourceAttributes, const QUrl& sourceDatabaseURL,
-        const QList<ORVCAccountingDataStoreExtensionRef>& extensions, bool* customPolicy, orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<orv::MappingModel>
+    mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel, const QVariantMap& sourceAttributes,
+                               const QUrl& sourceDatabaseURL, const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                               bool* customPolicy, orv::Error* error = nullptr);
     // Migrates the database into the destination (swapping an existing one whole), archives the
     // current models beside it and runs every extension's fix-ups on the result.
-    [[nodiscard]] static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& sourceModel,
-                                     const QVariantMap& sourceAttributes, const orv::ManagedObjectModelRef& destinationModel,
-                                     const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr);
+    [[nodiscard]] static bool migrateDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
+                                                   const orv::ManagedObjectModelRef& sourceModel, const QVariantMap& sourceAttributes,
+                                                   const orv::ManagedObjectModelRef& destinationModel,
+                                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
+                                                   orv::Error* error = nullptr);
     // Migrates the document's own database: onto itself for an in-place document, else into the
     // working copy. Needs an unlocked store with no object store open.
     [[nodiscard]] bool migrateDataStore(orv::Error* error = nullptr);
     // ---- Migration in several passes, driven from outside ----
     // Asked before each pass (numbered from 0) for its mapping; no mapping ends the passes.
     using MigrationPassMapping = std::function<std::shared_ptr<const orv::MappingModel>(
-        orv::MigrationManager& manager, const QList<ORVCAccountingDataStoreExtensionRef>& extensions, int pass,
-        bool* customPolicy, bool* cancel, orv::Error* error)>;
+        orv::MigrationManager& manager, const QList<ORVCAccountingDataStoreExtensionRef>& extensions, int pass, bool* customPolicy,
+        bool* cancel, orv::Error* error)>;
     // The running migration of migrateDataStoreAtURL, or null.
     std::shared_ptr<orv::MigrationManager> migrationManager() const;
     // An accounting context on a new coordinator over the current model; opens the object store.
@@ -186,16 +190,17 @@ public:
     // models and migrated attributes; on failure the destination package is removed. Every
     // collected migration issue goes to `warnings`; no object store is left open.
     [[nodiscard]] bool migrateDataStoreAtURL(const QUrl& sourceStoreURL, const orv::ManagedObjectModelRef& sourceModel,
-                               const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
-                               QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
-                               const MigrationPassMapping& mapping);
+                                             const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
+                                             QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
+                                             const MigrationPassMapping& mapping);
     // Cancels the running migration with the user-cancelled error (any thread).
     void cancelDataStoreMigration();
 
     // Each extension's fix-ups in turn, each saved (and the context reset) before the next.
     [[nodiscard]] static bool updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
-                                            const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
-                                            const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+                                                          const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
+                                                          const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                          orv::Error* error = nullptr);
 
     // ---- Store attributes ----
     // The cached attributes (loaded over the defaults on first use).
@@ -219,7 +224,7 @@ public:
     void lock();
     [[nodiscard]] bool unlockWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
     [[nodiscard]] bool updateWithPasscode(const std::optional<QString>& passcode, const std::optional<QString>& hint,
-                            orv::Error* error = nullptr);
+                                          orv::Error* error = nullptr);
     [[nodiscard]] static bool validateStoreAtURL(const QUrl& databaseURL, orv::Error* error = nullptr);
 
     // ---- Archived data ----
@@ -240,23 +245,30 @@ public:
     // opening into the working copy or moving, the destination's (when it has one) when saving,
     // so a save after a save-as keeps the new document's. A document of its own (save-as,
     // save-a-copy) gets a new one, so two documents never share object URIs.
-    enum class StoreIdentity { KeepSource, KeepDestination, Renew };
+    enum class StoreIdentity {
+        KeepSource,
+        KeepDestination,
+        Renew
+    };
     // How an identity copy writes the database: a whole new file (SQLite's online backup), or,
     // for the working copy, which never outlives the process, a file that reads through to the
     // source until written (ORVCDatabaseBackup::readThroughDatabase).
-    enum class DatabaseCopy { Whole, ReadThrough };
+    enum class DatabaseCopy {
+        Whole,
+        ReadThrough
+    };
     // Copies a whole package. Without migrateDatabase the database is an identity copy (rows keep
     // their keys); with it, a migration.
     [[nodiscard]] bool copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
-                            bool migrateDatabase, orv::Error* error = nullptr,
-                            StoreIdentity identity = StoreIdentity::KeepSource, DatabaseCopy copy = DatabaseCopy::Whole);
+                                          bool migrateDatabase, orv::Error* error = nullptr,
+                                          StoreIdentity identity = StoreIdentity::KeepSource, DatabaseCopy copy = DatabaseCopy::Whole);
     // A fresh copy of the database with the archived models beside it; over an existing database
     // the copy is made in "Temporary StoreContent" and the folder swapped whole. A non-empty
     // storeUUID replaces the source's store UUID in the copy. A copy that reads through (the open's
     // working copy) comes without the archives: the open writes them while the store opens.
     [[nodiscard]] static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
-                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
-                                  const QString& storeUUID = {}, DatabaseCopy copy = DatabaseCopy::Whole);
+                                                const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
+                                                const QString& storeUUID = {}, DatabaseCopy copy = DatabaseCopy::Whole);
     [[nodiscard]] bool save(orv::Error* error = nullptr);
     [[nodiscard]] bool saveAsURL(const QUrl& url, orv::Error* error = nullptr);
     [[nodiscard]] bool saveCopyToURL(const QUrl& url, orv::Error* error = nullptr);
@@ -266,12 +278,12 @@ private:
     ORVCAccountingDataStore();
 
     [[nodiscard]] bool runMigrationPasses(orv::MigrationManager& manager, const QUrl& sourceStoreURL, const QUrl& destinationDatabase,
-                            const std::shared_ptr<ORVFProgressItem>& progress, QList<ORVCAccountingMigrationIssue>& warnings,
-                            orv::Error* error, const MigrationPassMapping& mapping);
+                                          const std::shared_ptr<ORVFProgressItem>& progress, QList<ORVCAccountingMigrationIssue>& warnings,
+                                          orv::Error* error, const MigrationPassMapping& mapping);
     [[nodiscard]] static bool migrateIntoDatabase(const QUrl& sourceURL, const QUrl& destinationURL,
-                                    const std::shared_ptr<orv::MigrationManager>& manager,
-                                    const std::shared_ptr<const orv::MappingModel>& mapping,
-                                    const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
+                                                  const std::shared_ptr<orv::MigrationManager>& manager,
+                                                  const std::shared_ptr<const orv::MappingModel>& mapping,
+                                                  const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error);
     // Writes a new database for the destination with `write` (given the file to write), archives
     // the extensions' models beside it and, over an existing database, swaps the folder whole.
     // The archives are synced to disk unless the database is a working copy's (syncArchives false).
@@ -293,15 +305,15 @@ private:
     };
     [[nodiscard]] bool openPersistentStoreSteps(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error);
     [[nodiscard]] bool openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
-                           orv::Error* error);
+                                         orv::Error* error);
     // The document's own database added to the coordinator with the options (its extensions'
     // new tables added first when it is opened in place and writable).
     [[nodiscard]] bool addDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, const QVariantMap& options,
                                         OpeningState& state, orv::Error* error);
     [[nodiscard]] bool openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
-                              orv::Error* error);
+                                            orv::Error* error);
     [[nodiscard]] bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
-                       const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
+                                     const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
     // A working copy's database reads through to the document until it is removed (also when
     // the store closes and the copy stays for a later open in this process), so the read-through
     // ends only with the copy.

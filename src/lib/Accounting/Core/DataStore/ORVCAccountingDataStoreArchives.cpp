@@ -47,14 +47,12 @@ std::optional<QString> resolvedInside(const QUrl& folder, const QString& name, b
 
 orv::Error invalidNameError(qint64 code, const QString& name)
 {
-    return orv::Error::make(orv::NSCocoaErrorDomain, code,
-                            QStringLiteral("\"%1\" cannot name an item of the document.").arg(name));
+    return orv::Error::make(orv::NSCocoaErrorDomain, code, QStringLiteral("\"%1\" cannot name an item of the document.").arg(name));
 }
 
 // The path a public directory's name gives inside the package's data folder; nullopt with the
 // file-name error `invalidNameCode` when the name would lead outside it.
-std::optional<QString> publicDirectoryInside(const QUrl& package, const QString& name, qint64 invalidNameCode,
-                                             orv::Error* error)
+std::optional<QString> publicDirectoryInside(const QUrl& package, const QString& name, qint64 invalidNameCode, orv::Error* error)
 {
     auto directory = resolvedInside(ORVCAccountingDataStore::dataURLForPackageAtURL(package), name, true);
     if (!directory)
@@ -112,8 +110,8 @@ bool ORVCAccountingDataStore::archiveData(const QByteArray& data, const QString&
     bool written = false;
     ORVCPackageLock::performWithPaths({orvcPath(package)}, [&] {
         orv::Error failure;
-        if (!ORVCPackageFiles::createDirectory(orvcPath(archives), false, &failure) &&
-            !failure.is(orv::NSCocoaErrorDomain, ORVCFileWriteFileExistsError)) {
+        if (!ORVCPackageFiles::createDirectory(orvcPath(archives), false, &failure)
+            && !failure.is(orv::NSCocoaErrorDomain, ORVCFileWriteFileExistsError)) {
             setError(error, failure);
             return;
         }
@@ -148,8 +146,7 @@ void ORVCAccountingDataStore::removeAllArchives()
 
 // ---- Public directories ----
 
-bool ORVCAccountingDataStore::accessDirectoryAtPath(const QString& path, bool create, orv::Error* error,
-                                                    const DirectoryAccessor& accessor)
+bool ORVCAccountingDataStore::accessDirectoryAtPath(const QString& path, bool create, orv::Error* error, const DirectoryAccessor& accessor)
 {
     if (!isUnlocked(error) || path.isNull())
         return false;
@@ -222,8 +219,8 @@ bool ORVCAccountingDataStore::writeDirectoryForKey(const QString& name, orv::Err
     bool written = false;
     ORVCPackageLock::performWithPaths({orvcPath(package)}, [&] {
         orv::Error failure;
-        if (!ORVCPackageFiles::createDirectory(*directory, false, &failure) &&
-            !failure.is(orv::NSCocoaErrorDomain, ORVCFileWriteFileExistsError)) {
+        if (!ORVCPackageFiles::createDirectory(*directory, false, &failure)
+            && !failure.is(orv::NSCocoaErrorDomain, ORVCFileWriteFileExistsError)) {
             setError(error, failure);
             return;
         }

@@ -69,16 +69,15 @@ bool ORVCAccountingDataStore::commitDataStoreAttributes(const std::optional<QVar
     return true;
 }
 
-bool ORVCAccountingDataStore::migrateAttributes(const QVariantMap& sourceAttributes, const QUrl& attributesURL,
-                                                orv::Error* error)
+bool ORVCAccountingDataStore::migrateAttributes(const QVariantMap& sourceAttributes, const QUrl& attributesURL, orv::Error* error)
 {
     QVariantMap migrated = sourceAttributes;
     const QVariantMap cache = dataStoreAttributes();
     QString uniqueId;
-    for (const QVariant& candidate : {sourceAttributes.value(ORVCAccountingDeprecatedDataStoreUniqueIdKey),
-                                      sourceAttributes.value(ORVCAccountingDataStoreAttributeUniqueIdKey),
-                                      cache.value(ORVCAccountingDeprecatedDataStoreUniqueIdKey),
-                                      cache.value(ORVCAccountingDataStoreAttributeUniqueIdKey)}) {
+    for (const QVariant& candidate :
+         {sourceAttributes.value(ORVCAccountingDeprecatedDataStoreUniqueIdKey),
+          sourceAttributes.value(ORVCAccountingDataStoreAttributeUniqueIdKey), cache.value(ORVCAccountingDeprecatedDataStoreUniqueIdKey),
+          cache.value(ORVCAccountingDataStoreAttributeUniqueIdKey)}) {
         if (candidate.isValid() && !candidate.toString().isEmpty()) {
             uniqueId = candidate.toString();
             break;

@@ -29,8 +29,8 @@ bool mappingFits(const orv::MappingModel& mapping, const orv::ManagedObjectModel
         return entity.isEmpty() || (hashes.contains(entity) && (hash.isEmpty() || hashes.value(entity).toByteArray() == hash));
     };
     for (const orv::EntityMapping& entityMapping : mapping.entityMappings()) {
-        if (!fits(sourceHashes, entityMapping.sourceEntityName(), entityMapping.sourceEntityVersionHash()) ||
-            !fits(destinationHashes, entityMapping.destinationEntityName(), entityMapping.destinationEntityVersionHash()))
+        if (!fits(sourceHashes, entityMapping.sourceEntityName(), entityMapping.sourceEntityVersionHash())
+            || !fits(destinationHashes, entityMapping.destinationEntityName(), entityMapping.destinationEntityVersionHash()))
             return false;
     }
     return true;
@@ -45,18 +45,15 @@ ORVCAccountingDataStoreExtension::ORVCAccountingDataStoreExtension(const QString
 
 ORVCAccountingDataStoreExtension::~ORVCAccountingDataStoreExtension() = default;
 
-void ORVCAccountingDataStoreExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>&)
-{
-}
+void ORVCAccountingDataStoreExtension::addContextExtenstionToAccountingContext(const std::shared_ptr<ORVCAccountingContext>&) {}
 
-bool ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>&,
-                                                                            const QUrl&, std::optional<qint64>, orv::Error*)
+bool ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>&, const QUrl&,
+                                                                            std::optional<qint64>, orv::Error*)
 {
     return true;
 }
 
-QString ORVCAccountingDataStoreExtension::entityMigrationPolicyClassNameForSourceEntityName(const QString& entityName,
-                                                                                          qint64 version) const
+QString ORVCAccountingDataStoreExtension::entityMigrationPolicyClassNameForSourceEntityName(const QString& entityName, qint64 version) const
 {
     return QStringLiteral("ORVCAccountingMigrationPolicyFor%1_fromV%2").arg(entityName).arg(version);
 }
@@ -139,9 +136,8 @@ orv::ManagedObjectModelRef ORVCAccountingDataStoreExtension::archivedManagedObje
     return orv::ManagedObjectModel::fromArchive(archive);
 }
 
-std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingModelForSourceModelAtURL(const QUrl& baseURL,
-                                                                                                   qint64 sourceVersion,
-                                                                                                   orv::Error* error) const
+std::shared_ptr<orv::MappingModel>
+ORVCAccountingDataStoreExtension::mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion, orv::Error* error) const
 {
     orv::ManagedObjectModelRef source = archivedManagedObjectModelForSourceModelAtURL(baseURL);
     if (!source) {
@@ -152,16 +148,17 @@ std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingMode
     }
     const auto destination = managedObjectModel();
     if (!destination) {
-        setError(error, orv::Error::make(orv::NSCocoaErrorDomain, ORVCFileNoSuchFileError,
-                                         QStringLiteral("The model %1 of %2 was not found.").arg(modelFileName(), extensionIdentifier())));
+        setError(error,
+                 orv::Error::make(orv::NSCocoaErrorDomain, ORVCFileNoSuchFileError,
+                                  QStringLiteral("The model %1 of %2 was not found.").arg(modelFileName(), extensionIdentifier())));
         return nullptr;
     }
     return mappingModelForSourceModel(*source, sourceVersion, *destination, error);
 }
 
-std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingModelForSourceModel(
-    const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion, const orv::ManagedObjectModel& destinationModel,
-    orv::Error* error) const
+std::shared_ptr<orv::MappingModel>
+ORVCAccountingDataStoreExtension::mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion,
+                                                             const orv::ManagedObjectModel& destinationModel, orv::Error* error) const
 {
     orv::Error inferenceError;
     auto mapping = orv::MappingModel::inferredMappingModel(sourceModel, destinationModel, &inferenceError);
@@ -196,8 +193,7 @@ std::shared_ptr<orv::MappingModel> ORVCAccountingDataStoreExtension::mappingMode
 }
 
 bool ORVCAccountingDataStoreExtension::updateEntitiesForName(const QString& entityName,
-                                                             const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                             orv::Error* error)
+                                                             const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     orv::FetchRequest request(entityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pUniqueID == NULL OR pCreationTime == NULL")));

@@ -49,8 +49,8 @@ public:
     // Post-migration fix-ups of the extension's entities; previousVersion is empty when the
     // document had none. The base does nothing.
     [[nodiscard]] virtual bool updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                      const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
-                                                      orv::Error* error = nullptr);
+                                                                    const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
+                                                                    orv::Error* error = nullptr);
     // "ORVCAccountingMigrationPolicyFor<entity>_fromV<version>".
     virtual QString entityMigrationPolicyClassNameForSourceEntityName(const QString& entityName, qint64 version) const;
 
@@ -81,19 +81,20 @@ public:
     // The mapping from the model archived in the folder (an empty model when there is none, so
     // a store that never held the extension gains all its entities) to the current model.
     [[nodiscard]] virtual std::shared_ptr<orv::MappingModel> mappingModelForSourceModelAtURL(const QUrl& baseURL, qint64 sourceVersion,
-                                                                                orv::Error* error = nullptr) const;
+                                                                                             orv::Error* error = nullptr) const;
     // The inferred mapping between the models, else a mapping model of the bundle (a "cdm" file
     // whose entity mappings fit both models). When the source version is not the current one,
     // entity mappings without a policy get the registered policy named after their source
     // entity and that version, and become custom mappings.
-    [[nodiscard]] std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel, qint64 sourceVersion,
-                                                                  const orv::ManagedObjectModel& destinationModel,
-                                                                  orv::Error* error = nullptr) const;
+    [[nodiscard]] std::shared_ptr<orv::MappingModel> mappingModelForSourceModel(const orv::ManagedObjectModel& sourceModel,
+                                                                                qint64 sourceVersion,
+                                                                                const orv::ManagedObjectModel& destinationModel,
+                                                                                orv::Error* error = nullptr) const;
 
     // Gives every object of the entity that lacks "pUniqueID" or "pCreationTime" a new unique
     // id or the current time. The changes stay unsaved in the context. Call on the context's queue.
     [[nodiscard]] bool updateEntitiesForName(const QString& entityName, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                               orv::Error* error = nullptr);
+                                             orv::Error* error = nullptr);
 
     // Posts ORVCAccountingDataStoreExtensionDidChangeNotification on the calling thread.
     void postExtensionDidChangeNotification();

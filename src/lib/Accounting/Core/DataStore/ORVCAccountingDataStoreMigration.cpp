@@ -44,10 +44,9 @@ bool migrateDatabaseInPlace(ORVCAccountingDataStore& store, const QUrl& document
     const QUrl stagedDatabase = ORVCAccountingDataStore::databaseURLForPackageAtURL(staging);
     const QUrl attributesURL = ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(document);
     const QUrl stagedAttributes = ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(staging);
-    bool result = ORVCAccountingDataStore::migrateDatabaseAtURL(database, stagedDatabase,
-                                                                ORVCAccountingDataStore::archivedManagedObjectModelForPackageAtURL(document),
-                                                                attributes, store.managedObjectModel(error), store.orderedDataStoreExtensions(),
-                                                                error)
+    bool result = ORVCAccountingDataStore::migrateDatabaseAtURL(
+                      database, stagedDatabase, ORVCAccountingDataStore::archivedManagedObjectModelForPackageAtURL(document), attributes,
+                      store.managedObjectModel(error), store.orderedDataStoreExtensions(), error)
         && store.migrateAttributes(attributes, stagedAttributes, error)
         && ORVCPackageFiles::replaceItem(orvcPath(orvcParentURL(database)), orvcPath(orvcParentURL(stagedDatabase)), error);
     if (result) {
@@ -135,8 +134,8 @@ std::shared_ptr<orv::MappingModel> ORVCAccountingDataStore::mappingModelForSourc
     bool usesPolicy = false;
     for (const orv::EntityMapping& mapping : composed->entityMappings()) {
         claimed.insert(mapping.sourceEntityName());
-        usesPolicy = usesPolicy || !mapping.entityMigrationPolicyClassName().isEmpty() ||
-            mapping.mappingType() == orv::EntityMappingType::Custom;
+        usesPolicy =
+            usesPolicy || !mapping.entityMigrationPolicyClassName().isEmpty() || mapping.mappingType() == orv::EntityMappingType::Custom;
     }
     if (customPolicy)
         *customPolicy = usesPolicy;
@@ -156,15 +155,13 @@ std::shared_ptr<orv::MappingModel> ORVCAccountingDataStore::mappingModelForSourc
 
 bool ORVCAccountingDataStore::updateEntitiesForExtensions(const QList<ORVCAccountingDataStoreExtensionRef>& extensions,
                                                           const QUrl& sourcePackageURL, const QVariantMap& sourceAttributes,
-                                                          const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                          orv::Error* error)
+                                                          const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     bool result = true;
     context->performAndWait([&] {
         for (const auto& extension : extensions) {
             const auto version = storedVersion(sourceAttributes, extension->extensionIdentifier());
-            result = extension->updateEntitiesInManagedObjectContext(context, sourcePackageURL, version, error) &&
-                context->save(error);
+            result = extension->updateEntitiesInManagedObjectContext(context, sourcePackageURL, version, error) && context->save(error);
             context->reset();
             if (!result)
                 return;

@@ -76,8 +76,9 @@ bool ORVCAccountingDataStore::addNewExtensionsToPackageAtURL(const QUrl& package
     if (previous) {
         const QVariant read = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(packageURL), error);
         if (read.typeId() != QMetaType::QVariantMap)
-            return setError(error, ORVCPackageFiles::fileError(orv::NSFileReadCorruptFileError, attributesPath,
-                                                               QStringLiteral("The attributes %1 could not be read.").arg(attributesPath)));
+            return setError(error,
+                            ORVCPackageFiles::fileError(orv::NSFileReadCorruptFileError, attributesPath,
+                                                        QStringLiteral("The attributes %1 could not be read.").arg(attributesPath)));
         attributes = read.toMap();
     }
     attributes.insert(ORVCAccountingDataStoreAttributeExtensionVersionsKey,

@@ -64,8 +64,7 @@ QString newUniqueId()
 
 } // namespace
 
-bool ORVCAccountingDataStore::openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
-                                                  orv::Error* error)
+bool ORVCAccountingDataStore::openPersistentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, orv::Error* error)
 {
     if (persistentStore())
         return true;
@@ -82,8 +81,7 @@ bool ORVCAccountingDataStore::openPersistentStore(const std::shared_ptr<orv::Per
             setError(error, failure);
     }
     if (opened)
-        orv::NotificationCenter::defaultCenter().post(
-            orv::Notification(ORVCAccountingDataStoreConfigurationDidChangeNotification, this));
+        orv::NotificationCenter::defaultCenter().post(orv::Notification(ORVCAccountingDataStoreConfigurationDidChangeNotification, this));
     return opened;
 }
 
@@ -130,8 +128,8 @@ bool ORVCAccountingDataStore::workingCopyWasMigrated() const
 // The document package: the store itself, or, when a working copy is used, whether the document
 // needs migrating into it. The working copy's open reads the document itself; the document's own
 // store is opened read-only only when no working copy can be made (openWorkingCopyStore).
-bool ORVCAccountingDataStore::openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
-                                                OpeningState& state, orv::Error* error)
+bool ORVCAccountingDataStore::openDocumentStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                                                orv::Error* error)
 {
     const QUrl database = databaseURLForPackageAtURL(documentURL());
     state.exists = ORVCPackageFiles::isReachable(orvcPath(database));
@@ -157,8 +155,8 @@ bool ORVCAccountingDataStore::addDocumentStore(const std::shared_ptr<orv::Persis
     ORVCPackageLock::performWithPaths({orvcPath(document)}, [&] {
         // An in-place document lacking only extensions without data takes them where it is.
         const bool writable = !options.value(orv::NSReadOnlyPersistentStoreOption).toBool();
-        if (!working && state.exists && writable && canAddNewExtensionsToPackageAtURL(document) &&
-            !addNewExtensionsToPackageAtURL(document, &failure))
+        if (!working && state.exists && writable && canAddNewExtensionsToPackageAtURL(document)
+            && !addNewExtensionsToPackageAtURL(document, &failure))
             return;
         if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(database)), true, &failure))
             return;
@@ -172,8 +170,8 @@ bool ORVCAccountingDataStore::addDocumentStore(const std::shared_ptr<orv::Persis
 // The working copy: made from the document (migrated when it must be) and opened. When the
 // working folder cannot be made, a read-only store of the document, if there is one that needs
 // no migration, serves.
-bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
-                                                   OpeningState& state, orv::Error* error)
+bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator, OpeningState& state,
+                                                   orv::Error* error)
 {
     orv::Error failure;
     if (!ORVCPackageFiles::createDirectory(orvcPath(workingDirectoryURL()), true, &failure)) {
@@ -184,8 +182,8 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
         return addDocumentStore(coordinator, options, state, error);
     }
 
-    const QUrl working = workingDocumentURL().isEmpty() ? makeUniqueWorkingURLInDirectoryAtURL(workingDirectoryURL())
-                                                        : workingDocumentURL();
+    const QUrl working =
+        workingDocumentURL().isEmpty() ? makeUniqueWorkingURLInDirectoryAtURL(workingDirectoryURL()) : workingDocumentURL();
     if (state.exists) {
         // A copy that fails without an error (an empty database) leaves a fresh store to be made.
         // The working copy reads through to the document until written: opening costs the same

@@ -3,12 +3,12 @@
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/NSMigrationManager_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/NSMigrationManager_ORVCAccountingMigrationIssue.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
-#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
@@ -27,8 +27,7 @@ const QString kMigrationProgressKey = QStringLiteral("migrationProgress");
 // Hands the manager's progress to the progress item while the passes run.
 class ProgressForwarder final : public orv::KeyValueObserver {
 public:
-    ProgressForwarder(orv::MigrationManager& manager, std::shared_ptr<ORVFProgressItem> item)
-        : m_manager(manager), m_item(std::move(item))
+    ProgressForwarder(orv::MigrationManager& manager, std::shared_ptr<ORVFProgressItem> item) : m_manager(manager), m_item(std::move(item))
     {
         if (m_item)
             m_manager.addObserver(this, kMigrationProgressKey, orv::KeyValueObservingOptionNew, kProgressContext);

@@ -5,10 +5,10 @@
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 
-#include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
+#include "Accounting/Core/Errors/NSError_ORVAcountModelErrors.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
 #include "Foundation/Security/NSData_Hash.h"
@@ -153,8 +153,7 @@ void ORVCAccountingDataStore::lock()
     const QUrl lockURL = dataStoreLockURL();
     if (lockURL.isEmpty())
         return;
-    m_configuration = hasPasscode() ? ORVCAccountingDataStoreConfigurationLocked
-                                    : ORVCAccountingDataStoreConfigurationNeedsValidation;
+    m_configuration = hasPasscode() ? ORVCAccountingDataStoreConfigurationLocked : ORVCAccountingDataStoreConfigurationNeedsValidation;
 }
 
 bool ORVCAccountingDataStore::unlockWithPasscode(const std::optional<QString>& passcode, orv::Error* error)
@@ -189,8 +188,9 @@ bool ORVCAccountingDataStore::updateWithPasscode(const std::optional<QString>& p
         return writePropertyList(QVariant(), lockURL, error);
     const auto lock = makeLock(*passcode, hint);
     if (!lock)
-        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
-                                                QStringLiteral("The passcode could not be stored: no random salt could be drawn.")));
+        return setError(error,
+                        orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                         QStringLiteral("The passcode could not be stored: no random salt could be drawn.")));
     return writePropertyList(*lock, lockURL, error);
 }
 

@@ -10,24 +10,23 @@
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Accounting/Core/DataStore/ORVCDatabaseBackup.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
 #include "Accounting/Core/DataStore/ORVCPackageRecovery.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/FileManager/NSFileManager_ORVFNSFileManager_Utils.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
-#include "platform/store/migration/MigrationConstants.h"
 #include "platform/store/migration/MappingModel.h"
+#include "platform/store/migration/MigrationConstants.h"
 #include "platform/store/migration/MigrationManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
 
 namespace {
 
@@ -51,9 +50,9 @@ bool placePackage(const QUrl& staging, const QUrl& destination, bool destination
         return ORVCPackageFiles::replaceItem(orvcPath(destination), orvcPath(staging), error);
     if (QFile::rename(orvcPath(staging), orvcPath(destination)))
         return true;
-    return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, orvcPath(destination),
-                                                       QStringLiteral("The document %1 could not be written.")
-                                                           .arg(orvcPath(destination))));
+    return setError(error,
+                    ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, orvcPath(destination),
+                                                QStringLiteral("The document %1 could not be written.").arg(orvcPath(destination))));
 }
 
 // The store UUID a copied database gets instead of its source's, or none to keep the source's.
@@ -69,8 +68,8 @@ QString storeUUIDForCopy(ORVCAccountingDataStore::StoreIdentity identity, const 
     }
     if (!QFileInfo::exists(orvcPath(destinationDatabase)))
         return {};
-    const auto metadata = orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType,
-                                                                                          destinationDatabase, {}, nullptr);
+    const auto metadata =
+        orv::PersistentStoreCoordinator::metadataForPersistentStoreOfType(orv::NSSQLiteStoreType, destinationDatabase, {}, nullptr);
     return metadata ? metadata->value(orv::NSStoreUUIDKey).toString() : QString();
 }
 
@@ -82,11 +81,13 @@ bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QL
     // Over an existing database the new one is written beside it and swapped in whole.
     const QUrl destinationFolder = orvcParentURL(destinationURL);
     const bool replacing = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
-    const QUrl temporaryFolder = orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
+    const QUrl temporaryFolder =
+        orvcParentURL(orvcItemReplacementURLWithParentName(destinationFolder, ORVCAccountingTemporaryDirectoryName));
     QUrl target = destinationURL;
     if (replacing) {
         ORVCPackageFiles::removeLeftover(orvcPath(temporaryFolder));
-        target = orvcChildURL(orvcChildURL(temporaryFolder, ORVCAccountingDatabaseDirectoryName), QFileInfo(orvcPath(destinationURL)).fileName());
+        target = orvcChildURL(orvcChildURL(temporaryFolder, ORVCAccountingDatabaseDirectoryName),
+                              QFileInfo(orvcPath(destinationURL)).fileName());
     }
     const QUrl targetFolder = orvcParentURL(target);
     bool result = ORVCPackageFiles::createDirectory(orvcPath(targetFolder), true, error) && write(target, error);
@@ -112,13 +113,11 @@ bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const Q
                                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error)
 {
     return writeDatabase(destinationURL, extensions, error, [&](const QUrl& target, orv::Error* failure) {
-        return manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {},
-                                            failure);
+        return manager->migrateStoreFromURL(sourceURL, orv::NSSQLiteStoreType, {}, mapping, target, orv::NSSQLiteStoreType, {}, failure);
     });
 }
 
-bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
-                                                const orv::ManagedObjectModelRef& model,
+bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
                                                 const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error,
                                                 const QString& storeUUID, DatabaseCopy copy)
 {
@@ -126,8 +125,9 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
     if (!size || *size == 0)
         return false;
     if (!model)
-        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
-                                                QStringLiteral("The document's model could not be built.")));
+        return setError(error,
+                        orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreIncompatibleSchemaError,
+                                         QStringLiteral("The document's model could not be built.")));
     // Both sides have the same model, so the pages are copied as they are: rows keep their keys.
     // A database that reads through is a working copy's, which never outlives the process: its
     // model archives are written by the open, while the store opens, without waiting for the disk.
@@ -151,8 +151,9 @@ bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const 
     if (!size || *size == 0)
         return false;
     if (!sourceModel || !destinationModel)
-        return setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
-                                                QStringLiteral("The models of the document could not be read.")));
+        return setError(error,
+                        orv::Error::make(orv::NSCocoaErrorDomain, orv::NSMigrationMissingSourceModelError,
+                                         QStringLiteral("The models of the document could not be read.")));
     bool customPolicy = false;
     const auto mapping = mappingModelForSourceModel(*sourceModel, sourceAttributes, sourceURL, extensions, &customPolicy, error);
     if (!mapping)
@@ -179,16 +180,16 @@ bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const 
 }
 
 bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
-                                                 bool migrateDatabase, orv::Error* error, StoreIdentity identity,
-                                                 DatabaseCopy copy)
+                                                 bool migrateDatabase, orv::Error* error, StoreIdentity identity, DatabaseCopy copy)
 {
     if (samePath(sourceURL, destinationURL))
         return true;
     ORVCPackageRecovery::recoverAndTidy(orvcPath(destinationURL));
     const bool destinationExists = ORVCPackageFiles::isReachable(orvcPath(destinationURL));
     if (destinationExists && !overwriteDestination && !ORVCPackageFiles::isDirectory(orvcPath(destinationURL)))
-        return setError(error, ORVCPackageFiles::fileError(ORVCFileWriteFileExistsError, orvcPath(destinationURL),
-                                                           QStringLiteral("%1 is not a document.").arg(orvcPath(destinationURL))));
+        return setError(error,
+                        ORVCPackageFiles::fileError(ORVCFileWriteFileExistsError, orvcPath(destinationURL),
+                                                    QStringLiteral("%1 is not a document.").arg(orvcPath(destinationURL))));
     if (!ORVCPackageFiles::createDirectory(orvcPath(orvcParentURL(destinationURL)), true, error))
         return false;
 
@@ -226,15 +227,16 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
         // the rows are copied as they are and the new tables added beside them; the new identity,
         // if any, is written once the database has the whole model.
         const QString storeUUID = storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL));
-        if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error, {}, copy) ||
-            !addNewExtensionsToPackageAtURL(staging, error) ||
-            (!storeUUID.isEmpty() && !ORVCDatabaseBackup::setStoreUUID(orvcPath(stagedDatabase), managedObjectModel(error), storeUUID, error)))
+        if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error, {}, copy)
+            || !addNewExtensionsToPackageAtURL(staging, error)
+            || (!storeUUID.isEmpty()
+                && !ORVCDatabaseBackup::setStoreUUID(orvcPath(stagedDatabase), managedObjectModel(error), storeUUID, error)))
             return fail();
     } else if (migrateDatabase) {
         const QVariantMap sourceAttributes = readPropertyListAtURL(dataStoreAttributesURLForPackageAtURL(sourceURL)).toMap();
-        if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL),
-                                  sourceAttributes, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
-            !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
+        if (!migrateDatabaseAtURL(sourceDatabase, stagedDatabase, archivedManagedObjectModelForPackageAtURL(sourceURL), sourceAttributes,
+                                  managedObjectModel(error), orderedDataStoreExtensions(), error)
+            || !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
             return fail();
     } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error,
                                   storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL)), copy)) {
@@ -268,8 +270,8 @@ bool ORVCAccountingDataStore::saveAsURL(const QUrl& url, orv::Error* error)
     // the new file keeps it too; a working copy goes on with the new document's identity from the
     // next save on. A read-only store stays on its file, so the copy is a document of its own.
     const bool storeMovesAlong = persistentStore() && !usesWorkingDocument() && !readonly();
-    return copyDocumentToURL(url, storeMovesAlong ? StoreIdentity::KeepSource : StoreIdentity::Renew, error) &&
-        updateConfigurationWithURL(url);
+    return copyDocumentToURL(url, storeMovesAlong ? StoreIdentity::KeepSource : StoreIdentity::Renew, error)
+        && updateConfigurationWithURL(url);
 }
 
 bool ORVCAccountingDataStore::saveCopyToURL(const QUrl& url, orv::Error* error)

@@ -44,8 +44,8 @@ QStringList existingCompanionFiles(const QString& path)
 void removeEmptyLogsLeftByReading(const QString& path, const QStringList& existedBefore)
 {
     const QString log = path + QStringLiteral("-wal");
-    if (existedBefore.contains(QStringLiteral("-wal")) || existedBefore.contains(QStringLiteral("-shm")) ||
-        !QFileInfo::exists(log) || QFileInfo(log).size() != 0)
+    if (existedBefore.contains(QStringLiteral("-wal")) || existedBefore.contains(QStringLiteral("-shm")) || !QFileInfo::exists(log)
+        || QFileInfo(log).size() != 0)
         return;
     QFile::remove(log);
     QFile::remove(path + QStringLiteral("-shm"));
@@ -53,9 +53,9 @@ void removeEmptyLogsLeftByReading(const QString& path, const QStringList& existe
 
 orv::Error backupError(const QString& source, const QString& destination, sqlite3* db)
 {
-    return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreSaveError,
-                            QStringLiteral("The store %1 could not be copied to %2: %3.")
-                                .arg(source, destination, QString::fromUtf8(sqlite3_errmsg(db))));
+    return orv::Error::make(
+        orv::NSCocoaErrorDomain, orv::NSPersistentStoreSaveError,
+        QStringLiteral("The store %1 could not be copied to %2: %3.").arg(source, destination, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 // A log or journal with content beside a database: its file alone may not be what is committed.

@@ -30,5 +30,5 @@ public:
     // Writes the store UUID into the database's metadata (nothing when it has it already): a
     // copy that becomes a document of its own never shares object URIs with the original.
     [[nodiscard]] static bool setStoreUUID(const QString& database, const orv::ManagedObjectModelRef& model, const QString& storeUUID,
-                             orv::Error* error = nullptr);
+                                           orv::Error* error = nullptr);
 };

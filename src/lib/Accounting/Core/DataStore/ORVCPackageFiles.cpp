@@ -63,8 +63,9 @@ bool copyFile(const QString& from, const QString& to, orv::Error* error, bool sy
             error,
             ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, from, QStringLiteral("The file %1 could not be read.").arg(from)));
     const auto writeError = [&] {
-        return setError(error, ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to,
-                                                           QStringLiteral("The file %1 could not be written.").arg(to)));
+        return setError(
+            error,
+            ORVCPackageFiles::fileError(orv::NSFileWriteUnknownError, to, QStringLiteral("The file %1 could not be written.").arg(to)));
     };
     if (syncToDisk) {
         // The file takes its name only once it is on disk.
@@ -106,28 +107,24 @@ QByteArray linkText(const QString& path)
 orv::Error readError(int posixError, const QString& path)
 {
     if (posixError == ENOENT || posixError == ENOTDIR)
-        return ORVCPackageFiles::fileError(orv::NSFileReadNoSuchFileError, path,
-                                           QStringLiteral("The file %1 does not exist.").arg(path));
+        return ORVCPackageFiles::fileError(orv::NSFileReadNoSuchFileError, path, QStringLiteral("The file %1 does not exist.").arg(path));
     if (posixError == EACCES || posixError == EPERM)
-        return ORVCPackageFiles::fileError(ORVCFileReadNoPermissionError, path,
-                                           QStringLiteral("The file %1 may not be read.").arg(path));
+        return ORVCPackageFiles::fileError(ORVCFileReadNoPermissionError, path, QStringLiteral("The file %1 may not be read.").arg(path));
     if (posixError == ELOOP)
         return notARegularFileError(path);
-    return ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, path,
-                                       QStringLiteral("The file %1 could not be read: %2.")
-                                           .arg(path, QString::fromLocal8Bit(std::strerror(posixError))));
+    return ORVCPackageFiles::fileError(
+        orv::NSFileReadUnknownError, path,
+        QStringLiteral("The file %1 could not be read: %2.").arg(path, QString::fromLocal8Bit(std::strerror(posixError))));
 }
 
 orv::Error notARegularFileError(const QString& path)
 {
-    return ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, path,
-                                       QStringLiteral("The item %1 is not a regular file.").arg(path));
+    return ORVCPackageFiles::fileError(orv::NSFileReadUnknownError, path, QStringLiteral("The item %1 is not a regular file.").arg(path));
 }
 
 orv::Error tooLargeError(const QString& path)
 {
-    return ORVCPackageFiles::fileError(ORVCFileReadTooLargeError, path,
-                                       QStringLiteral("The file %1 is too large to be read.").arg(path));
+    return ORVCPackageFiles::fileError(ORVCFileReadTooLargeError, path, QStringLiteral("The file %1 is too large to be read.").arg(path));
 }
 
 } // namespace
@@ -149,8 +146,7 @@ bool ORVCPackageFiles::isReachable(const QString& path, orv::Error* error)
 {
     if (!path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return true;
-    return setError(error, fileError(orv::NSFileReadNoSuchFileError, path,
-                                     QStringLiteral("The file %1 does not exist.").arg(path)));
+    return setError(error, fileError(orv::NSFileReadNoSuchFileError, path, QStringLiteral("The file %1 does not exist.").arg(path)));
 }
 
 bool ORVCPackageFiles::isDirectory(const QString& path)
@@ -162,8 +158,7 @@ std::optional<qint64> ORVCPackageFiles::fileSize(const QString& path, orv::Error
 {
     const QFileInfo info(path);
     if (!info.exists()) {
-        setError(error, fileError(orv::NSFileReadNoSuchFileError, path,
-                                  QStringLiteral("The file %1 does not exist.").arg(path)));
+        setError(error, fileError(orv::NSFileReadNoSuchFileError, path, QStringLiteral("The file %1 does not exist.").arg(path)));
         return std::nullopt;
     }
     return info.size();
@@ -250,19 +245,17 @@ bool ORVCPackageFiles::createDirectory(const QString& path, bool withIntermediat
     if (withIntermediateDirectories) {
         if (info.isDir() || QDir().mkpath(path))
             return true;
-        return setError(error, fileError(orv::NSFileWriteUnknownError, path,
-                                         QStringLiteral("The folder %1 could not be created.").arg(path)));
+        return setError(error,
+                        fileError(orv::NSFileWriteUnknownError, path, QStringLiteral("The folder %1 could not be created.").arg(path)));
     }
     if (info.exists() || info.isSymLink())
-        return setError(error, fileError(ORVCFileWriteFileExistsError, path,
-                                         QStringLiteral("The item %1 already exists.").arg(path)));
+        return setError(error, fileError(ORVCFileWriteFileExistsError, path, QStringLiteral("The item %1 already exists.").arg(path)));
     if (!QFileInfo(info.absolutePath()).isDir())
-        return setError(error, fileError(ORVCFileNoSuchFileError, path,
-                                         QStringLiteral("The folder that should hold %1 does not exist.").arg(path)));
+        return setError(
+            error, fileError(ORVCFileNoSuchFileError, path, QStringLiteral("The folder that should hold %1 does not exist.").arg(path)));
     if (QDir().mkdir(path))
         return true;
-    return setError(error, fileError(orv::NSFileWriteUnknownError, path,
-                                     QStringLiteral("The folder %1 could not be created.").arg(path)));
+    return setError(error, fileError(orv::NSFileWriteUnknownError, path, QStringLiteral("The folder %1 could not be created.").arg(path)));
 }
 
 bool ORVCPackageFiles::removeItem(const QString& path, orv::Error* error)
@@ -274,18 +267,15 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
 {
     const QFileInfo source(from);
     if (!source.exists() && !source.isSymLink())
-        return setError(error, fileError(orv::NSFileReadNoSuchFileError, from,
-                                         QStringLiteral("The item %1 does not exist.").arg(from)));
+        return setError(error, fileError(orv::NSFileReadNoSuchFileError, from, QStringLiteral("The item %1 does not exist.").arg(from)));
     if (QFileInfo::exists(to))
-        return setError(error, fileError(ORVCFileWriteFileExistsError, to,
-                                         QStringLiteral("The item %1 already exists.").arg(to)));
+        return setError(error, fileError(ORVCFileWriteFileExistsError, to, QStringLiteral("The item %1 already exists.").arg(to)));
     // A link is copied as a link with its text as written, never as what it points to.
     if (source.isSymLink()) {
         const QByteArray target = linkText(from);
         if (!target.isEmpty() && ::symlink(target.constData(), QFile::encodeName(to).constData()) == 0)
             return true;
-        return setError(error, fileError(orv::NSFileWriteUnknownError, to,
-                                         QStringLiteral("The link %1 could not be made.").arg(to)));
+        return setError(error, fileError(orv::NSFileWriteUnknownError, to, QStringLiteral("The link %1 could not be made.").arg(to)));
     }
     if (!source.isDir()) {
         // Qt resources are files; on disk anything but a regular file (FIFO, device) is refused.
@@ -294,8 +284,7 @@ bool ORVCPackageFiles::copyItem(const QString& from, const QString& to, orv::Err
         return copyFile(from, to, error, syncToDisk);
     }
     if (!QDir().mkdir(to))
-        return setError(error, fileError(orv::NSFileWriteUnknownError, to,
-                                         QStringLiteral("The folder %1 could not be created.").arg(to)));
+        return setError(error, fileError(orv::NSFileWriteUnknownError, to, QStringLiteral("The folder %1 could not be created.").arg(to)));
     for (const QFileInfo& item : QDir(from).entryInfoList(kAllEntries)) {
         if (!copyItem(item.filePath(), QDir(to).filePath(item.fileName()), error, syncToDisk))
             return false;
@@ -320,9 +309,11 @@ bool ORVCPackageFiles::replaceItem(const QString& original, const QString& repla
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return setError(error, fileError(orv::NSFileWriteUnknownError, original,
-                                         QStringLiteral("The item %1 could not be replaced: %2.")
-                                             .arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
+        return setError(
+            error,
+            fileError(
+                orv::NSFileWriteUnknownError, original,
+                QStringLiteral("The item %1 could not be replaced: %2.").arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
     // File systems without an exchange: files can be renamed over the original; folders are
     // moved aside first, so the original path is briefly empty but nothing is lost.
     if (!QFileInfo(original).isDir() || QFileInfo(original).isSymLink()) {
@@ -339,9 +330,10 @@ bool ORVCPackageFiles::replaceItem(const QString& original, const QString& repla
             std::rename(QFile::encodeName(aside).constData(), to.constData());
         }
     }
-    return setError(error, fileError(orv::NSFileWriteUnknownError, original,
-                                     QStringLiteral("The item %1 could not be replaced: %2.")
-                                         .arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
+    return setError(
+        error,
+        fileError(orv::NSFileWriteUnknownError, original,
+                  QStringLiteral("The item %1 could not be replaced: %2.").arg(original, QString::fromLocal8Bit(std::strerror(errno)))));
 }
 
 QString ORVCPackageFiles::nameTag(const QString& fileName)
@@ -365,9 +357,11 @@ bool ORVCPackageFiles::makeWritableByOwner(const QString& path, orv::Error* erro
         return true;
     const mode_t wanted = info.st_mode | S_IRUSR | S_IWUSR | (S_ISDIR(info.st_mode) ? S_IXUSR : 0);
     if (wanted != info.st_mode && ::chmod(native.constData(), wanted & 07777) != 0)
-        return setError(error, fileError(orv::NSFileWriteNoPermissionError, path,
-                                         QStringLiteral("The item %1 could not be made writable: %2.")
-                                             .arg(path, QString::fromLocal8Bit(std::strerror(errno)))));
+        return setError(
+            error,
+            fileError(
+                orv::NSFileWriteNoPermissionError, path,
+                QStringLiteral("The item %1 could not be made writable: %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)))));
     if (!S_ISDIR(info.st_mode))
         return true;
     for (const QString& name : QDir(path).entryList(kAllEntries)) {

@@ -17,7 +17,7 @@
 namespace orv {
 class ManagedObjectModel;
 using ManagedObjectModelRef = std::shared_ptr<const ManagedObjectModel>;
-}
+} // namespace orv
 
 enum : qint64 {
     ORVCFileNoSuchFileError = 4,

@@ -138,8 +138,7 @@ bool ORVCPackageRecovery::recoverMissingPackage(const QString& packagePath)
                     candidate, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
-        ORVFLog("The document %1 was missing after an interrupted save; the package %2 was put back in its place.", packagePath,
-                candidate);
+        ORVFLog("The document %1 was missing after an interrupted save; the package %2 was put back in its place.", packagePath, candidate);
         return true;
     }
     return false;

@@ -6,8 +6,8 @@
 
 #include <QThread>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace {
@@ -85,7 +85,7 @@ void ORVCAccountingCalculationOperation::main()
 }
 
 QVariant ORVCAccountingCalculationOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>&,
-                                                                                  orv::Error*)
+                                                                                   orv::Error*)
 {
     ORVFSoftAssert(false, "This should be overridden by subclasses to do the actual work");
     return {};

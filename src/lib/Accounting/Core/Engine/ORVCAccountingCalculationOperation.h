@@ -38,7 +38,8 @@ public:
 protected:
     void main() override;
     // The subclass's work. The base logs a soft check and returns nil.
-    [[nodiscard]] virtual QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
+    [[nodiscard]] virtual QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                         orv::Error* error);
 
 private:
     orv::Guarded<std::shared_ptr<ORVCAccountingContext>> m_parentContext;

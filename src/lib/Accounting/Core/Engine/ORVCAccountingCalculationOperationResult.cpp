@@ -25,8 +25,7 @@ QString ORVCAccountingCalculationOperationResult::description() const
 {
     QString data;
     QDebug(&data).nospace() << m_operationResultValues;
-    return QStringLiteral("<%1: 0x%2, data: %3>")
-        .arg(archivedClassName(), QString::number(reinterpret_cast<quintptr>(this), 16), data);
+    return QStringLiteral("<%1: 0x%2, data: %3>").arg(archivedClassName(), QString::number(reinterpret_cast<quintptr>(this), 16), data);
 }
 
 bool ORVCAccountingCalculationOperationResult::isEqual(const ORVCAccountingCalculationOperationResult* other) const

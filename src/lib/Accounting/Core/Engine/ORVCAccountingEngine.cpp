@@ -1,7 +1,7 @@
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 
-#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -147,7 +147,8 @@ QList<std::shared_ptr<ORVFOperationQueue>> ORVCAccountingEngine::calculationQueu
 
 // ---- Makers ----
 
-ORVCAccountingContextRef ORVCAccountingEngine::makeNewContextWithConcurrencyType(orv::ConcurrencyType type, bool writable, orv::Error* error)
+ORVCAccountingContextRef ORVCAccountingEngine::makeNewContextWithConcurrencyType(orv::ConcurrencyType type, bool writable,
+                                                                                 orv::Error* error)
 {
     const auto coordinator = this->coordinator();
     if (!coordinator)
@@ -309,10 +310,9 @@ void ORVCAccountingEngine::saveInputContext(const std::shared_ptr<ORVCAccounting
     if (saved)
         return;
     ORVFLog("Error saving input context: %1", failure.debugDescription());
-    orv::NotificationCenter::defaultCenter().post(
-        orv::Notification(ORVCAccountingEngineSaveDidFailNotification, m_dataStore.get(),
-                          {{ORVCAccountingContextNotificationKey, QVariant::fromValue(context)},
-                           {ORVCAccountingEngineErrorKey, QVariant::fromValue(failure)}}));
+    orv::NotificationCenter::defaultCenter().post(orv::Notification(ORVCAccountingEngineSaveDidFailNotification, m_dataStore.get(),
+                                                                    {{ORVCAccountingContextNotificationKey, QVariant::fromValue(context)},
+                                                                     {ORVCAccountingEngineErrorKey, QVariant::fromValue(failure)}}));
 }
 
 void ORVCAccountingEngine::inputAccountingContextAttributesDidChange(const std::weak_ptr<ORVCAccountingContext>& weakContext)

@@ -43,7 +43,7 @@
 namespace orv {
 class Notification;
 class PersistentStoreCoordinator;
-}
+} // namespace orv
 class ORVCAccountingDataStore;
 
 inline const QString ORVCAccountingDataStoreDidChangeNotification = QStringLiteral("ORVCAccountingDataStoreDidChangeNotification");
@@ -77,7 +77,8 @@ public:
 
     // A new root context on the engine's coordinator; null (with the data store's reason) when the
     // data store makes none, for example while it is locked.
-    [[nodiscard]] ORVCAccountingContextRef makeNewContextWithConcurrencyType(orv::ConcurrencyType type, bool writable, orv::Error* error = nullptr);
+    [[nodiscard]] ORVCAccountingContextRef makeNewContextWithConcurrencyType(orv::ConcurrencyType type, bool writable,
+                                                                             orv::Error* error = nullptr);
     // Null for a read-only engine, while closing and once closed.
     std::shared_ptr<ORVCAccountingOperationQueue> makeNewInputQueue();
     // Null while closing and once closed. Read-only engines make them.

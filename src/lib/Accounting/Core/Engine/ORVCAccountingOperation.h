@@ -23,8 +23,8 @@ class ORVCAccountingContext;
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingOperation : public orv::Operation {
 public:
-    using OperationBlock =
-        std::function<QVariant(ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)>;
+    using OperationBlock = std::function<QVariant(ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                  orv::Error* error)>;
 
     // Named "ORVCAccountingOperation"; subclasses pass their class name.
     ORVCAccountingOperation();
@@ -48,7 +48,8 @@ protected:
     explicit ORVCAccountingOperation(const QString& className);
     void main() override;
     // The work of a subclass (when no block is set). The base logs a soft check and returns nil.
-    [[nodiscard]] virtual QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
+    [[nodiscard]] virtual QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                         orv::Error* error);
 
 private:
     orv::Guarded<std::shared_ptr<ORVCAccountingContext>> m_parentContext;

@@ -1,7 +1,7 @@
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 
-#include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 
 ORVCAccountingOperationQueue::ORVCAccountingOperationQueue(std::shared_ptr<ORVCAccountingContext> context,

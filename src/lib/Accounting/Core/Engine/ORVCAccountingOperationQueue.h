@@ -19,7 +19,8 @@ class ORVCAccountingContext;
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingOperationQueue : public ORVFOperationQueue {
 public:
-    ORVCAccountingOperationQueue(std::shared_ptr<ORVCAccountingContext> context, std::shared_ptr<orv::OperationQueue> targetQueue = nullptr);
+    ORVCAccountingOperationQueue(std::shared_ptr<ORVCAccountingContext> context,
+                                 std::shared_ptr<orv::OperationQueue> targetQueue = nullptr);
     ~ORVCAccountingOperationQueue() override;
 
     const std::shared_ptr<ORVCAccountingContext>& context() const { return m_context; }

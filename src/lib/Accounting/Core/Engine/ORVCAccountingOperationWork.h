@@ -18,7 +18,8 @@ struct ORVCAccountingOperationWorkOutcome {
     orv::Error error; // null: none handed out
 };
 
-using ORVCAccountingOperationWorkFunction = std::function<QVariant(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)>;
+using ORVCAccountingOperationWorkFunction =
+    std::function<QVariant(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)>;
 
 // Runs `work` in a new private child of `parent` and waits for it. `operationName` names the
 // operation in the log lines.

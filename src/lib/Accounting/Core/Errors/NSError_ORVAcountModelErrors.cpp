@@ -73,8 +73,7 @@ void addId(QVariantMap& keys, const QString& key, const ORVAccountModelErrorSubj
 
 } // namespace
 
-orv::Error orvMakeErrorInvaidParentAccount(const ORVAccountModelErrorSubject* parent,
-                                           const ORVAccountModelErrorSubject* account)
+orv::Error orvMakeErrorInvaidParentAccount(const ORVAccountModelErrorSubject* parent, const ORVAccountModelErrorSubject* account)
 {
     const QString accountName = account ? account->name : QString();
     const QString parentName = parent ? parent->name : QString();
@@ -92,14 +91,11 @@ orv::Error orvMakeErrorNonUniqueAccountName(const QString& name, const ORVAccoun
 {
     const QString kind = account ? kindWord(account) : localized("account or category");
     const QString recovery = global
-        ? filled(localized("All %@ must have unique names.  Please rename this %@ to be unique."),
-                 {pluralKindWordOfAll(account), kind})
-        : filled(localized("The name you entered matches the name of an existing %@.  Please rename this %@ to be unique."),
-                 {kind, kind});
+        ? filled(localized("All %@ must have unique names.  Please rename this %@ to be unique."), {pluralKindWordOfAll(account), kind})
+        : filled(localized("The name you entered matches the name of an existing %@.  Please rename this %@ to be unique."), {kind, kind});
     QVariantMap keys;
     addId(keys, kORVAccountModelErrorsAccountKey, account);
-    return makeError(ORVAccountModelErrorNameNotUnique,
-                     {filled(localized("Invalid %@ name \"%@\""), {kind, name}), {}, recovery}, keys);
+    return makeError(ORVAccountModelErrorNameNotUnique, {filled(localized("Invalid %@ name \"%@\""), {kind, name}), {}, recovery}, keys);
 }
 
 orv::Error orvMakeErrorInvalidAccountName(const QString& name, const ORVAccountModelErrorSubject* account)
@@ -118,12 +114,12 @@ orv::Error orvMakeErrorEmptyAccountName(const QString& /*name*/, const ORVAccoun
 {
     QVariantMap keys;
     addId(keys, kORVAccountModelErrorsAccountKey, account);
-    return makeError(ORVAccountModelErrorInvalidName,
-                     {filled(localized("Empty %@ name"), {kindWord(account)}),
-                      {},
-                      filled(localized("All %@ must have a name. Please enter a name for this %@."),
-                             {pluralKindWord(account), kindWord(account)})},
-                     keys);
+    return makeError(
+        ORVAccountModelErrorInvalidName,
+        {filled(localized("Empty %@ name"), {kindWord(account)}),
+         {},
+         filled(localized("All %@ must have a name. Please enter a name for this %@."), {pluralKindWord(account), kindWord(account)})},
+        keys);
 }
 
 orv::Error orvMakeErrorNilDateForTransaction(const ORVAccountModelErrorSubject* transaction)
@@ -144,8 +140,7 @@ orv::Error orvMakeErrorMissingSecurityForTransactionType(const QString& transact
                      {filled(localized("%@ transaction types must have a security."), {transactionTypeName}), {}, {}});
 }
 
-orv::Error orvMakeErrorSecurityAccountMismatch(const ORVAccountModelErrorSecurity* /*security*/,
-                                               const ORVAccountModelErrorSubject* account)
+orv::Error orvMakeErrorSecurityAccountMismatch(const ORVAccountModelErrorSecurity* /*security*/, const ORVAccountModelErrorSubject* account)
 {
     const bool primary = account && account->kind == ORVAccountModelErrorSubject::Kind::PrimaryAccount;
     const QString kind = primary ? account->accountClassDisplayName : QStringLiteral("Category");
@@ -153,8 +148,7 @@ orv::Error orvMakeErrorSecurityAccountMismatch(const ORVAccountModelErrorSecurit
                      {filled(localized("%@ accounts can not trade securities in Tallora."), {kind}), {}, {}});
 }
 
-orv::Error orvMakeErrorSecurityTransactionTypeMismatch(const ORVAccountModelErrorSecurity* /*security*/,
-                                                       const QString& transactionTypeName)
+orv::Error orvMakeErrorSecurityTransactionTypeMismatch(const ORVAccountModelErrorSecurity* /*security*/, const QString& transactionTypeName)
 {
     return makeError(ORVAccountModelErrorSecurityNotAllowed,
                      {filled(localized("%@ transaction types can not have a security."), {transactionTypeName}), {}, {}});
@@ -168,12 +162,11 @@ orv::Error orvMakeErrorSecurityCurrencyMismatch(const ORVAccountModelErrorSecuri
         symbol = security->symbol.isEmpty() ? security->name : security->symbol;
         ownCurrency = security->currencyName;
     }
-    return makeError(
-        ORVAccountModelErrorCurrencyMismatch,
-        {filled(localized("Securities for this account must be traded in the currency %@, %@ is traded in the currency %@."),
-                {currencyName, symbol, ownCurrency}),
-         {},
-         {}});
+    return makeError(ORVAccountModelErrorCurrencyMismatch,
+                     {filled(localized("Securities for this account must be traded in the currency %@, %@ is traded in the currency %@."),
+                             {currencyName, symbol, ownCurrency}),
+                      {},
+                      {}});
 }
 
 orv::Error orvMakeErrorCannotDeleteSecurity(const ORVAccountModelErrorSecurity* security)
@@ -190,8 +183,7 @@ orv::Error orvMakeErrorInvalidSecuritySymbol(const QString* symbol, const ORVAcc
     QVariantMap keys;
     if (security)
         keys.insert(kORVAccountModelErrorsSecurityKey, security->uniqueId);
-    const QString description = symbol ? filled(localized("Invalid security symbol %@"), {*symbol})
-                                       : localized("Missing security symbol");
+    const QString description = symbol ? filled(localized("Invalid security symbol %@"), {*symbol}) : localized("Missing security symbol");
     return makeError(ORVAccountModelErrorInvalidSecuritySymbol,
                      {description,
                       {},
@@ -229,8 +221,7 @@ QString currencyDeletionRecovery(qint64 reason)
 
 orv::Error orvMakeErrorCannotDeleteCurrency(const QString& currencyName, qint64 reason)
 {
-    return makeError(reason, {filled(localized("Cannot delete currency \"%@\""), {currencyName}), {},
-                              currencyDeletionRecovery(reason)});
+    return makeError(reason, {filled(localized("Cannot delete currency \"%@\""), {currencyName}), {}, currencyDeletionRecovery(reason)});
 }
 
 orv::Error orvMakeErrorInvalidPasswordForPackageAtURL(const QUrl& documentURL)
@@ -244,14 +235,16 @@ orv::Error orvMakeErrorInvalidPasswordForPackageAtURL(const QUrl& documentURL)
 orv::Error orvMakeErrorNonUniqueTagName(const QString& name)
 {
     return makeError(ORVAccountModelErrorTagNameNotUnique,
-                     {filled(localized("Invalid tag name \"%@\""), {name}), {},
+                     {filled(localized("Invalid tag name \"%@\""), {name}),
+                      {},
                       localized("All tag names must be unique. Please provide a unique name.")});
 }
 
 orv::Error orvMakeErrorInvalidTagName(const QString& name)
 {
     return makeError(ORVAccountModelErrorInvalidTagName,
-                     {filled(localized("Invalid tag name \"%@\""), {name}), {},
+                     {filled(localized("Invalid tag name \"%@\""), {name}),
+                      {},
                       localized("This name contains one or more invalid characters. Please provide a valid name.")});
 }
 

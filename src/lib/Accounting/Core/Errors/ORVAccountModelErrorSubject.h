@@ -6,7 +6,12 @@
 #include <QString>
 
 struct ORVAccountModelErrorSubject {
-    enum class Kind { Account, PrimaryAccount, Category, Transaction };
+    enum class Kind {
+        Account,
+        PrimaryAccount,
+        Category,
+        Transaction
+    };
 
     Kind kind = Kind::Account;
     QString uniqueId;

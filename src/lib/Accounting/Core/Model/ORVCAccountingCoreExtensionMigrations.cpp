@@ -56,20 +56,34 @@ QVariant coreMigrationsDecimalOne()
 std::optional<qint64> coreMigrationsClassForOldAccountType(qint64 type)
 {
     switch (type) {
-    case 0: return 1001;
-    case 1: return 1002;
-    case 2: return 5001;
-    case 3: return 1;
-    case 4: return 2000;
-    case 7: return 1;
-    case 8: return 3000;
-    case 9: return 1000;
-    case 10: return 4000;
-    case 11: return 1003;
-    case 12: return 5002;
-    case 13: return 2003;
-    case 14: return 1004;
-    default: return std::nullopt;
+    case 0:
+        return 1001;
+    case 1:
+        return 1002;
+    case 2:
+        return 5001;
+    case 3:
+        return 1;
+    case 4:
+        return 2000;
+    case 7:
+        return 1;
+    case 8:
+        return 3000;
+    case 9:
+        return 1000;
+    case 10:
+        return 4000;
+    case 11:
+        return 1003;
+    case 12:
+        return 5002;
+    case 13:
+        return 2003;
+    case 14:
+        return 1004;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -191,8 +205,8 @@ bool ORVCAccountingCoreExtension::updateTransactionTypeNamesAfterMigration(const
 
 bool ORVCAccountingCoreExtension::updateSecuritiesAfterMigration(const ContextRef& context, orv::Error* error)
 {
-    const auto securities = coreMigrationsFetch(*context, QStringLiteral("Security"), QStringLiteral("pParValue == nil OR pContractSize == nil"), {},
-                                                error);
+    const auto securities =
+        coreMigrationsFetch(*context, QStringLiteral("Security"), QStringLiteral("pParValue == nil OR pContractSize == nil"), {}, error);
     if (!securities)
         return false;
     for (const orv::ManagedObjectRef& security : *securities)
@@ -237,10 +251,10 @@ bool ORVCAccountingCoreExtension::updateLineItemSourcesAfterMigrationFromVersion
     const auto untimed = coreMigrationsFetch(*context, coreMigrationsLineItemSource, QStringLiteral("pSourceTime == nil"), {}, error);
     if (!untimed)
         return false;
-    for (const orv::ManagedObjectRef& source : *untimed)
-    {
+    for (const orv::ManagedObjectRef& source : *untimed) {
         const orv::ManagedObjectRef lineItem = source->objectForKey(QStringLiteral("pLineItem"));
-        source->setValueForKey(lineItem ? lineItem->valueForKey(QStringLiteral("pCreationTime")) : QVariant(), QStringLiteral("pSourceTime"));
+        source->setValueForKey(lineItem ? lineItem->valueForKey(QStringLiteral("pCreationTime")) : QVariant(),
+                               QStringLiteral("pSourceTime"));
     }
     return true;
 }
@@ -250,24 +264,26 @@ bool ORVCAccountingCoreExtension::updateLineItemAdjustmentSourcesAfterMigrationF
 {
     if (version && *version > 4)
         return true;
-    const auto sources = coreMigrationsFetch(*context, coreMigrationsLineItemSource,
-                                             QStringLiteral("pSourceType == %@ AND pSourceIdentifier == %@"),
-                                             {kORVCAccountingLineItemSourceAdjustment, QStringLiteral("adjustment")}, error);
+    const auto sources =
+        coreMigrationsFetch(*context, coreMigrationsLineItemSource, QStringLiteral("pSourceType == %@ AND pSourceIdentifier == %@"),
+                            {kORVCAccountingLineItemSourceAdjustment, QStringLiteral("adjustment")}, error);
     if (!sources)
         return false;
     for (const orv::ManagedObjectRef& source : *sources) {
         source->setValueForKey(orvfGenerateUniqueId(), QStringLiteral("pSourceIdentifier"));
-        if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(coreMigrationsObjectAtPath(*source, {"pLineItem", "pTransaction"})))
+        if (const auto transaction =
+                std::dynamic_pointer_cast<ORVCAccountingTransaction>(coreMigrationsObjectAtPath(*source, {"pLineItem", "pTransaction"})))
             transaction->markAsModified();
     }
     context->processPendingChanges();
     return true;
 }
 
-bool ORVCAccountingCoreExtension::updateSecurityLineItemsAfterMigrationFrom(std::optional<qint64>, const ContextRef& context, orv::Error* error)
+bool ORVCAccountingCoreExtension::updateSecurityLineItemsAfterMigrationFrom(std::optional<qint64>, const ContextRef& context,
+                                                                            orv::Error* error)
 {
-    const auto items = coreMigrationsFetch(*context, QStringLiteral("SecurityLineItem"), QStringLiteral("pPriceMultiplier == nil  || pCostBasisMethod == nil"),
-                                           {}, error);
+    const auto items = coreMigrationsFetch(*context, QStringLiteral("SecurityLineItem"),
+                                           QStringLiteral("pPriceMultiplier == nil  || pCostBasisMethod == nil"), {}, error);
     if (!items)
         return false;
     for (const orv::ManagedObjectRef& item : *items) {

@@ -39,7 +39,8 @@ constexpr EntityClassesRow entityClassesList[] = {
     {u"Currency", u"ORVCAccountingCurrency", &orvcRegisterEntityClass<ORVCAccountingCurrency>},
     {u"Organization", u"ORVCAccountingOrganization", &orvcRegisterEntityClass<ORVCAccountingOrganization>},
     {u"FileAttachment", u"ORVCAccountingFileAttachment", &orvcRegisterEntityClass<ORVCAccountingFileAttachment>},
-    {u"TransactionFileAttachment", u"ORVCAccountingTransactionFileAttachment", &orvcRegisterEntityClass<ORVCAccountingTransactionFileAttachment>},
+    {u"TransactionFileAttachment", u"ORVCAccountingTransactionFileAttachment",
+     &orvcRegisterEntityClass<ORVCAccountingTransactionFileAttachment>},
     {u"Transaction", u"ORVCAccountingTransaction", &orvcRegisterEntityClass<ORVCAccountingTransaction>},
     {u"LineItem", u"ORVCAccountingLineItem", &orvcRegisterEntityClass<ORVCAccountingLineItem>},
     {u"TransactionType", u"ORVCAccountingTransactionType", &orvcRegisterEntityClass<ORVCAccountingTransactionType>},
@@ -86,7 +87,8 @@ bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool
             }
             const QString listed = row->className ? QString::fromUtf16(row->className) : QString();
             if (className != listed)
-                faults.append(QStringLiteral("the entity %1 names the class \"%2\" but the list gives \"%3\"").arg(entity->name(), className, listed));
+                faults.append(QStringLiteral("the entity %1 names the class \"%2\" but the list gives \"%3\"")
+                                  .arg(entity->name(), className, listed));
         }
         if (className.isEmpty())
             continue;
@@ -96,6 +98,8 @@ bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool
     }
     if (faults.isEmpty())
         return true;
-    return orv::setError(error, orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::ORVInvalidModelError,
-                                                 QStringLiteral("The model does not fit its entity classes: %1.").arg(faults.join(QStringLiteral("; ")))));
+    return orv::setError(
+        error,
+        orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::ORVInvalidModelError,
+                         QStringLiteral("The model does not fit its entity classes: %1.").arg(faults.join(QStringLiteral("; ")))));
 }

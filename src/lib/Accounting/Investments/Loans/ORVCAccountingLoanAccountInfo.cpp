@@ -28,15 +28,14 @@ constexpr ORVCAccountingStoredKey loanInfoKeys[] = {
      u"principalAndInterestAmount"},
     {loanInfoSlots::ExtraPrincipalAmountSlot, u"pExtraPrincipalAmount", orv::BoundKeyKind::Decimal, u"extraPrincipalAmount"},
     {loanInfoSlots::DateRecurrenceRuleSlot, u"pDateRecurrenceRule", orv::BoundKeyKind::Binary, nullptr},
-    {loanInfoSlots::NumberOfPaymentsForPayoffSlot, u"pNumberOfPaymentsForPayoff", orv::BoundKeyKind::Integer,
-     u"numberOfPaymentsForPayoff"},
+    {loanInfoSlots::NumberOfPaymentsForPayoffSlot, u"pNumberOfPaymentsForPayoff", orv::BoundKeyKind::Integer, u"numberOfPaymentsForPayoff"},
     {loanInfoSlots::NumberOfCompoundingPeriodsPerYearSlot, u"pNumberOfCompoundingPeriodsPerYear", orv::BoundKeyKind::Integer,
      u"numberOfCompoundingPeriodsPerYear"},
     {loanInfoSlots::ReferenceDateSlot, u"pReferenceDate", orv::BoundKeyKind::Date, u"referenceDate"},
     {loanInfoSlots::FeeDetailsSlot, u"pFeeDetails", orv::BoundKeyKind::Binary, nullptr},
     {loanInfoSlots::InterestCategoryIDSlot, u"pInterestCategoryId", orv::BoundKeyKind::String, u"interestCategoryID"},
-    {loanInfoSlots::InterestAndFeesRecurringTransactionIDSlot, u"pInterestAndFeesRecurringTransactionID",
-     orv::BoundKeyKind::String, u"interestAndFeesRecurringTransactionID"},
+    {loanInfoSlots::InterestAndFeesRecurringTransactionIDSlot, u"pInterestAndFeesRecurringTransactionID", orv::BoundKeyKind::String,
+     u"interestAndFeesRecurringTransactionID"},
     {loanInfoSlots::PaymentAccountIDSlot, u"pPaymentAccountID", orv::BoundKeyKind::String, u"paymentAccountID"},
     {loanInfoSlots::PaymentRecurringTransactionIDSlot, u"pPaymentRecurringTransactionID", orv::BoundKeyKind::String,
      u"paymentRecurringTransactionID"},
@@ -81,7 +80,7 @@ const ORVCAccountingStampSlots& ORVCAccountingLoanAccountInfo::stampSlots() cons
 }
 
 ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanAccountInfo::loanAccountInfoForID(const QString& accountID,
-                                                                                    orv::ManagedObjectContext& context)
+                                                                                     orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccountId == %@"), {accountID}));
@@ -94,9 +93,9 @@ ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanAccountInfo::loanAccountInfoF
     return std::dynamic_pointer_cast<ORVCAccountingLoanAccountInfo>(objects->last());
 }
 
-ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanAccountInfo::insertNewLoanAccountInfo(
-    const QString& accountID, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
-    orv::Error* error)
+ORVCAccountingLoanAccountInfoRef
+ORVCAccountingLoanAccountInfo::insertNewLoanAccountInfo(const QString& accountID, const QString& uniqueID,
+                                                        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     auto info = std::dynamic_pointer_cast<ORVCAccountingLoanAccountInfo>(
         ORVCAccountingManagedObject::insertNewObjectForEntityForName(EntityName, context, error));

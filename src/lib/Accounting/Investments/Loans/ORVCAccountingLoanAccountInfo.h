@@ -52,9 +52,9 @@ public:
     static std::shared_ptr<ORVCAccountingLoanAccountInfo> loanAccountInfoForID(const QString& accountID,
                                                                                orv::ManagedObjectContext& context);
     // A new record for the account; a given unique id replaces the generated one.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingLoanAccountInfo> insertNewLoanAccountInfo(
-        const QString& accountID, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
-        orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingLoanAccountInfo>
+    insertNewLoanAccountInfo(const QString& accountID, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                             orv::Error* error = nullptr);
 
     QString accountingAccountID() const { return stringAt(AccountIDSlot); }
     [[nodiscard]] bool setAccountingAccountID(const QString& accountID, orv::Error* error = nullptr);

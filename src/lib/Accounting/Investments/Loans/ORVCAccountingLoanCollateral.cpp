@@ -18,8 +18,7 @@ constexpr ORVCAccountingStoredKey loanCollateralKeys[] = {
     {loanCollateralSlots::CreationTimeSlot, u"pCreationTime", orv::BoundKeyKind::Date, u"creationTime"},
     {loanCollateralSlots::ModificationDateSlot, u"pModificationDate", orv::BoundKeyKind::Date, u"modificationDate"},
 };
-static_assert(orvcStoredKeysFollowSlots(loanCollateralKeys, ORVCAccountingManagedObject::SlotCount,
-                                        loanCollateralSlots::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(loanCollateralKeys, ORVCAccountingManagedObject::SlotCount, loanCollateralSlots::SlotCount));
 
 constexpr ORVCAccountingDependentKey loanCollateralDependentKeys[] = {
     {u"liabilityPosition", u"pLiabilityPosition"},
@@ -51,8 +50,8 @@ const ORVCAccountingStampSlots& ORVCAccountingLoanCollateral::stampSlots() const
     return trio;
 }
 
-ORVCAccountingLoanCollateralRef ORVCAccountingLoanCollateral::collateralForLiabilityAccountID(
-    const QString& liabilityAccountID, orv::ManagedObjectContext& context)
+ORVCAccountingLoanCollateralRef ORVCAccountingLoanCollateral::collateralForLiabilityAccountID(const QString& liabilityAccountID,
+                                                                                              orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request = loanCollateralRequest(QStringLiteral("pLiabilityAccountID == %@"), liabilityAccountID);
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pModificationDate"), false)});
@@ -60,13 +59,14 @@ ORVCAccountingLoanCollateralRef ORVCAccountingLoanCollateral::collateralForLiabi
     if (!objects || objects->isEmpty())
         return nullptr;
     const qsizetype count = objects->size();
-    ORVFSoftAssert(count <= 1, "We should only have one \"LoanCollateral\" with pLiabilityAccountID = %1, got %2",
-                   liabilityAccountID, count);
+    ORVFSoftAssert(count <= 1, "We should only have one \"LoanCollateral\" with pLiabilityAccountID = %1, got %2", liabilityAccountID,
+                   count);
     return std::dynamic_pointer_cast<ORVCAccountingLoanCollateral>(objects->last());
 }
 
-std::optional<QList<ORVCAccountingLoanCollateralRef>> ORVCAccountingLoanCollateral::collateralsForAssetAccountID(
-    const QString& assetAccountID, orv::ManagedObjectContext& context, orv::Error* error)
+std::optional<QList<ORVCAccountingLoanCollateralRef>>
+ORVCAccountingLoanCollateral::collateralsForAssetAccountID(const QString& assetAccountID, orv::ManagedObjectContext& context,
+                                                           orv::Error* error)
 {
     orv::FetchRequest request = loanCollateralRequest(QStringLiteral("pAssetAccountID == %@"), assetAccountID);
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pLiabilityPosition"), true)});
@@ -80,8 +80,8 @@ std::optional<QList<ORVCAccountingLoanCollateralRef>> ORVCAccountingLoanCollater
     return collaterals;
 }
 
-std::optional<QHash<QString, QList<ORVCAccountingLoanCollateralRef>>> ORVCAccountingLoanCollateral::collateralsByAssetAccountID(
-    orv::ManagedObjectContext& context, orv::Error* error)
+std::optional<QHash<QString, QList<ORVCAccountingLoanCollateralRef>>>
+ORVCAccountingLoanCollateral::collateralsByAssetAccountID(orv::ManagedObjectContext& context, orv::Error* error)
 {
     orv::FetchRequest request(ORVCAccountingLoanCollateral::EntityName);
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pLiabilityPosition"), true)});
@@ -95,9 +95,10 @@ std::optional<QHash<QString, QList<ORVCAccountingLoanCollateralRef>>> ORVCAccoun
     return collaterals;
 }
 
-ORVCAccountingLoanCollateralRef ORVCAccountingLoanCollateral::insertNewLoanCollateral(
-    const QString& assetAccountID, const QString& liabilityAccountID, bool overwriteExisting,
-    const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+ORVCAccountingLoanCollateralRef
+ORVCAccountingLoanCollateral::insertNewLoanCollateral(const QString& assetAccountID, const QString& liabilityAccountID,
+                                                      bool overwriteExisting, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                      orv::Error* error)
 {
     if (!context)
         return nullptr;

@@ -38,20 +38,20 @@ public:
     // (its position kept) and answered; without, it is answered unchanged with the error 1037.
     // Otherwise a new record placed after the liabilities already on the asset. Null with the
     // error when counting them fails.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingLoanCollateral> insertNewLoanCollateral(
-        const QString& assetAccountID, const QString& liabilityAccountID, bool overwriteExisting,
-        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingLoanCollateral>
+    insertNewLoanCollateral(const QString& assetAccountID, const QString& liabilityAccountID, bool overwriteExisting,
+                            const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     // The liability's collateral, the least recently modified when several exist (logged); null
     // when none.
     static std::shared_ptr<ORVCAccountingLoanCollateral> collateralForLiabilityAccountID(const QString& liabilityAccountID,
-                                                                                        orv::ManagedObjectContext& context);
+                                                                                         orv::ManagedObjectContext& context);
     // The collaterals on the asset by position; nothing when the fetch fails.
-    static std::optional<QList<std::shared_ptr<ORVCAccountingLoanCollateral>>> collateralsForAssetAccountID(
-        const QString& assetAccountID, orv::ManagedObjectContext& context, orv::Error* error = nullptr);
+    static std::optional<QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>
+    collateralsForAssetAccountID(const QString& assetAccountID, orv::ManagedObjectContext& context, orv::Error* error = nullptr);
     // Every collateral in one read, by asset account id, each asset's by position (as above);
     // nothing when the fetch fails.
-    static std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>> collateralsByAssetAccountID(
-        orv::ManagedObjectContext& context, orv::Error* error = nullptr);
+    static std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>>
+    collateralsByAssetAccountID(orv::ManagedObjectContext& context, orv::Error* error = nullptr);
 
     QString assetAccountID() const { return stringAt(AssetAccountIDSlot); }
     [[nodiscard]] bool setAssetAccountID(const QString& id, orv::Error* error = nullptr);

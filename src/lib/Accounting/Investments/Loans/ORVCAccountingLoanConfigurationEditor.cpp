@@ -183,9 +183,9 @@ bool loanEditorDate(const QVariant& value, std::optional<orv::Date>* date)
 const QList<loanEditor::Frequency>& ORVCAccountingLoanConfigurationEditor::paymentFrequencies()
 {
     static const QList<Frequency> frequencies = {
-        {QCoreApplication::translate("loans", "Weekly"), 52},         {QCoreApplication::translate("loans", "Bi-weekly"), 26},
-        {QCoreApplication::translate("loans", "Semi-monthly"), 24},   {QCoreApplication::translate("loans", "Monthly"), 12},
-        {QCoreApplication::translate("loans", "Quarterly"), 4},       {QCoreApplication::translate("loans", "Semi-annually"), 2},
+        {QCoreApplication::translate("loans", "Weekly"), 52},       {QCoreApplication::translate("loans", "Bi-weekly"), 26},
+        {QCoreApplication::translate("loans", "Semi-monthly"), 24}, {QCoreApplication::translate("loans", "Monthly"), 12},
+        {QCoreApplication::translate("loans", "Quarterly"), 4},     {QCoreApplication::translate("loans", "Semi-annually"), 2},
         {QCoreApplication::translate("loans", "Annually"), 1},
     };
     return frequencies;
@@ -291,10 +291,10 @@ void ORVCAccountingLoanConfigurationEditor::refreshPaymentDates()
 {
     std::optional<orv::Date> first;
     std::optional<orv::Date> second;
-    m_schedule.enumerateLoanScheduleAtIndexes({1, 2}, [&](const ORVCAccountingLoanPayment& payment,
-                                                          const ORVCAccountingLoanDisposition&, bool&) {
-        (payment.paymentNumber == 1 ? first : second) = payment.paymentDate;
-    });
+    m_schedule.enumerateLoanScheduleAtIndexes({1, 2},
+                                              [&](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&, bool&) {
+                                                  (payment.paymentNumber == 1 ? first : second) = payment.paymentDate;
+                                              });
     setPlain(m_nextPaymentDate, first, QStringLiteral("nextPaymentDate"));
     setPlain(m_secondPaymentDate, second, QStringLiteral("secondPaymentDate"));
 }
@@ -376,8 +376,8 @@ void ORVCAccountingLoanConfigurationEditor::updatePaymentInterval()
 {
     const std::optional<orv::Date> date = m_nextPaymentDate;
     const qint64 perYear = m_paymentFrequency >= 0 && m_paymentFrequency < paymentFrequencies().size()
-                               ? paymentFrequencies().at(m_paymentFrequency).paymentsPerYear
-                               : 0;
+        ? paymentFrequencies().at(m_paymentFrequency).paymentsPerYear
+        : 0;
     const orv::Calendar& calendar = m_schedule.calendar();
     const auto field = [&](const std::optional<orv::Date>& when, orv::CalendarUnits unit) -> ORVFOptionalNumber {
         if (!when)
@@ -389,10 +389,18 @@ void ORVCAccountingLoanConfigurationEditor::updatePaymentInterval()
     const ORVFOptionalNumber month = field(date, orv::CalendarUnitMonth);
     std::optional<ORVFDateRecurrenceRule> interval;
     switch (perYear) {
-    case 1: interval = scheduleForAnnualPayments(month, day); break;
-    case 2: interval = scheduleForSemiAnnualPaymentsMonth1Month2(day, month, std::nullopt); break;
-    case 4: interval = scheduleForQuarterlyPayments(); break;
-    case 12: interval = scheduleForMonthlyPayments(day); break;
+    case 1:
+        interval = scheduleForAnnualPayments(month, day);
+        break;
+    case 2:
+        interval = scheduleForSemiAnnualPaymentsMonth1Month2(day, month, std::nullopt);
+        break;
+    case 4:
+        interval = scheduleForQuarterlyPayments();
+        break;
+    case 12:
+        interval = scheduleForMonthlyPayments(day);
+        break;
     case 24: {
         ORVFOptionalNumber secondDay = field(m_secondPaymentDate, orv::CalendarUnitDay);
         if (secondDay == day)
@@ -404,8 +412,11 @@ void ORVCAccountingLoanConfigurationEditor::updatePaymentInterval()
         if (date)
             interval = absoluteScheduleForBiweeklyPaymentsIncludingDate(*date, calendar);
         break;
-    case 52: interval = scheduleForWeeklyPayments(field(date, orv::CalendarUnitWeekday)); break;
-    default: break;
+    case 52:
+        interval = scheduleForWeeklyPayments(field(date, orv::CalendarUnitWeekday));
+        break;
+    default:
+        break;
     }
     editSchedule([&](ORVCAccountingLoanSchedule& schedule) {
         schedule.setReferenceDate(date);
@@ -521,28 +532,48 @@ QVariant ORVCAccountingLoanConfigurationEditor::valueForKey(const QString& key) 
 {
     const auto optionalDate = [](const std::optional<orv::Date>& date) { return date ? QVariant::fromValue(*date) : QVariant(); };
     const auto amount = [](const ORVFAmount& value) { return value ? QVariant::fromValue(*value) : QVariant(); };
-    if (key == u"primaryAccountID") return m_primaryAccountID;
-    if (key == u"paymentFrequency") return m_paymentFrequency;
-    if (key == u"compoundingFrequency") return m_compoundingFrequency;
-    if (key == u"frequencyMenuTitles") return frequencyMenuTitles();
-    if (key == u"nextPaymentDate") return optionalDate(m_nextPaymentDate);
-    if (key == u"secondPaymentDate") return optionalDate(m_secondPaymentDate);
-    if (key == u"paymentAmount") return amount(paymentAmount());
-    if (key == u"paymentAmountEnabled") return paymentAmountEnabled();
-    if (key == u"extraPrincipalExceedsPayoff") return extraPrincipalExceedsPayoff();
-    if (key == u"variableRateLoan") return m_variableRateLoan;
-    if (key == u"canadianAmortization") return m_canadianAmortization;
-    if (key == u"interestCategoryID") return m_interestCategoryID;
-    if (key == u"paymentAccountID") return m_paymentAccountID;
-    if (key == u"paymentRecurringTransactionID") return m_paymentRecurringTransactionID;
-    if (key == u"interestAndFeesRecurringTransactionID") return m_interestAndFeesRecurringTransactionID;
-    if (key == u"schedulePayment") return m_schedulePayment;
-    if (key == u"scheduleInterestAndFeesSeparately") return m_scheduleInterestAndFeesSeparately;
-    if (key == u"scheduleReminder") return m_scheduleReminder;
+    if (key == u"primaryAccountID")
+        return m_primaryAccountID;
+    if (key == u"paymentFrequency")
+        return m_paymentFrequency;
+    if (key == u"compoundingFrequency")
+        return m_compoundingFrequency;
+    if (key == u"frequencyMenuTitles")
+        return frequencyMenuTitles();
+    if (key == u"nextPaymentDate")
+        return optionalDate(m_nextPaymentDate);
+    if (key == u"secondPaymentDate")
+        return optionalDate(m_secondPaymentDate);
+    if (key == u"paymentAmount")
+        return amount(paymentAmount());
+    if (key == u"paymentAmountEnabled")
+        return paymentAmountEnabled();
+    if (key == u"extraPrincipalExceedsPayoff")
+        return extraPrincipalExceedsPayoff();
+    if (key == u"variableRateLoan")
+        return m_variableRateLoan;
+    if (key == u"canadianAmortization")
+        return m_canadianAmortization;
+    if (key == u"interestCategoryID")
+        return m_interestCategoryID;
+    if (key == u"paymentAccountID")
+        return m_paymentAccountID;
+    if (key == u"paymentRecurringTransactionID")
+        return m_paymentRecurringTransactionID;
+    if (key == u"interestAndFeesRecurringTransactionID")
+        return m_interestAndFeesRecurringTransactionID;
+    if (key == u"schedulePayment")
+        return m_schedulePayment;
+    if (key == u"scheduleInterestAndFeesSeparately")
+        return m_scheduleInterestAndFeesSeparately;
+    if (key == u"scheduleReminder")
+        return m_scheduleReminder;
     if (key == u"scheduledReminderNumberOfDays")
         return m_scheduledReminderNumberOfDays ? QVariant(*m_scheduledReminderNumberOfDays) : QVariant();
-    if (key == u"scheduledPrincipalPayeeName") return m_scheduledPrincipalPayeeName;
-    if (key == u"scheduledInterestAndFeesPayeeName") return m_scheduledInterestAndFeesPayeeName;
+    if (key == u"scheduledPrincipalPayeeName")
+        return m_scheduledPrincipalPayeeName;
+    if (key == u"scheduledInterestAndFeesPayeeName")
+        return m_scheduledInterestAndFeesPayeeName;
     if (key == u"interestRate")
         return amount(m_schedule.interestRate());
     if (key == u"extraPrincipalAmount")

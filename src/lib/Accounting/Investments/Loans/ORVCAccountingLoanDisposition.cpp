@@ -7,18 +7,12 @@
 #include "Foundation/Numbers/ORVFMutableDecimalNumberHandler.h"
 
 ORVCAccountingLoanDisposition::ORVCAccountingLoanDisposition(const ORVCAccountingLoanSchedule& schedule)
-    : m_currencyInfo(schedule.currencyInfo()),
-      m_interestOnlyLoan(schedule.interestOnlyLoan()),
-      m_balloonLoan(schedule.balloonLoan()),
-      m_interestRoundingMode(schedule.interestRoundingMode()),
-      m_remainingBalance(schedule.remainingBalance()),
-      m_interestRate(schedule.interestRate()),
-      m_principalAndInterestAmount(schedule.principalAndInterestAmount()),
-      m_extraPrincipalAmount(schedule.extraPrincipalAmount()),
-      m_escrowAmount(schedule.escrowAmount()),
+    : m_currencyInfo(schedule.currencyInfo()), m_interestOnlyLoan(schedule.interestOnlyLoan()), m_balloonLoan(schedule.balloonLoan()),
+      m_interestRoundingMode(schedule.interestRoundingMode()), m_remainingBalance(schedule.remainingBalance()),
+      m_interestRate(schedule.interestRate()), m_principalAndInterestAmount(schedule.principalAndInterestAmount()),
+      m_extraPrincipalAmount(schedule.extraPrincipalAmount()), m_escrowAmount(schedule.escrowAmount()),
       m_numberOfPaymentsForPayoff(schedule.numberOfPaymentsForPayoff()),
-      m_numberOfCompoundingPeriodsPerYear(schedule.numberOfCompoundingPeriodsPerYear()),
-      m_fees(schedule.fees())
+      m_numberOfCompoundingPeriodsPerYear(schedule.numberOfCompoundingPeriodsPerYear()), m_fees(schedule.fees())
 {
     if (schedule.paymentInterval())
         m_numberOfPaymentsPerYear = numberOfPaymentPeriodsPerYear(*schedule.paymentInterval());
@@ -50,13 +44,10 @@ ORVFAmount ORVCAccountingLoanDisposition::interestRatePerPeriod() const
     if (m_cachedRatePerPeriod)
         return *m_cachedRatePerPeriod;
     const qint64 paymentsPerYear = m_numberOfPaymentsPerYear.value_or(0);
-    const qint64 compounding = m_numberOfCompoundingPeriodsPerYear.value_or(0) > 0
-                                   ? *m_numberOfCompoundingPeriodsPerYear
-                                   : paymentsPerYear;
+    const qint64 compounding = m_numberOfCompoundingPeriodsPerYear.value_or(0) > 0 ? *m_numberOfCompoundingPeriodsPerYear : paymentsPerYear;
     ORVFAmount rate;
     if (paymentsPerYear > 0)
-        rate = ORVFAmortizationCalculator::paymentPeriodRateForIntervalRate(m_interestRate, int(compounding),
-                                                                           int(paymentsPerYear));
+        rate = ORVFAmortizationCalculator::paymentPeriodRateForIntervalRate(m_interestRate, int(compounding), int(paymentsPerYear));
     m_cachedRatePerPeriod = rate;
     return rate;
 }
@@ -65,12 +56,10 @@ ORVFAmount ORVCAccountingLoanDisposition::interestAmount() const
 {
     if (m_cachedInterest)
         return *m_cachedInterest;
-    ORVFAmount interest =
-        ORVFAmortizationCalculator::interestForCurrentPrincipal(m_remainingBalance, interestRatePerPeriod());
+    ORVFAmount interest = ORVFAmortizationCalculator::interestForCurrentPrincipal(m_remainingBalance, interestRatePerPeriod());
     if (interest && m_currencyInfo) {
         // The currency's scale with the loan's own rounding mode.
-        const std::shared_ptr<ORVFMutableDecimalNumberHandler> interestBehavior =
-            m_currencyInfo->behavior()->mutableCopy();
+        const std::shared_ptr<ORVFMutableDecimalNumberHandler> interestBehavior = m_currencyInfo->behavior()->mutableCopy();
         interestBehavior->setRoundingMode(m_interestRoundingMode);
         interest = interest->rounded(interestBehavior.get());
     }

@@ -38,13 +38,14 @@ void loanExtensionRegisterEntityClasses()
 } // namespace
 
 ORVCAccountingLoanExtension::ORVCAccountingLoanExtension()
-    : ORVCAccountingModelExtension(ORVCAccountingLoanExtensionID, &loanExtensionRegisterEntityClasses, &contextExtensionOf<ORVCAccountingLoanContextExtension>)
+    : ORVCAccountingModelExtension(ORVCAccountingLoanExtensionID, &loanExtensionRegisterEntityClasses,
+                                   &contextExtensionOf<ORVCAccountingLoanContextExtension>)
 {
 }
 
 bool ORVCAccountingLoanExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                      const QUrl& sourcePackageURL,
-                                                                      std::optional<qint64> previousVersion, orv::Error* error)
+                                                                       const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
+                                                                       orv::Error* error)
 {
     if (!ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error))
         return false;
@@ -80,15 +81,15 @@ void ORVCAccountingLoanContextExtension::sendNotice(void (ORVCAccountingLoanDele
         uniqueID);
 }
 
-ORVCAccountingLoanCollateralRef ORVCAccountingLoanContextExtension::findLoanCollateralForLiabilityAccountID(
-    const QString& liabilityAccountID) const
+ORVCAccountingLoanCollateralRef
+ORVCAccountingLoanContextExtension::findLoanCollateralForLiabilityAccountID(const QString& liabilityAccountID) const
 {
     const auto context = managedObjectContext();
     return context ? ORVCAccountingLoanCollateral::collateralForLiabilityAccountID(liabilityAccountID, *context) : nullptr;
 }
 
-QList<ORVCAccountingLoanCollateralRef> ORVCAccountingLoanContextExtension::findLoanCollateralsForAssetAccountID(
-    const QString& assetAccountID) const
+QList<ORVCAccountingLoanCollateralRef>
+ORVCAccountingLoanContextExtension::findLoanCollateralsForAssetAccountID(const QString& assetAccountID) const
 {
     const auto context = managedObjectContext();
     if (!context)
@@ -102,13 +103,14 @@ QHash<QString, QList<ORVCAccountingLoanCollateralRef>> ORVCAccountingLoanContext
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingLoanCollateral::collateralsByAssetAccountID(*context).value_or(QHash<QString, QList<ORVCAccountingLoanCollateralRef>>());
+    return ORVCAccountingLoanCollateral::collateralsByAssetAccountID(*context).value_or(
+        QHash<QString, QList<ORVCAccountingLoanCollateralRef>>());
 }
 
 ORVCAccountingLoanCollateralRef ORVCAccountingLoanContextExtension::findOrInsertLoanCollateral(const QString& liabilityAccountID,
-                                                                                              const QString& assetAccountID,
-                                                                                              bool overwriteAccountIDIfNeeded,
-                                                                                              orv::Error* error)
+                                                                                               const QString& assetAccountID,
+                                                                                               bool overwriteAccountIDIfNeeded,
+                                                                                               orv::Error* error)
 {
     return ORVCAccountingLoanCollateral::insertNewLoanCollateral(assetAccountID, liabilityAccountID, overwriteAccountIDIfNeeded,
                                                                  managedObjectContext(), error);
@@ -154,8 +156,8 @@ ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanContextExtension::loanAccount
 }
 
 ORVCAccountingLoanAccountInfoRef ORVCAccountingLoanContextExtension::findLoanAccountInfo(const QString& primaryAccountID,
-                                                                                         const QString& uniqueID,
-                                                                                         bool createIfNeeded, orv::Error* error)
+                                                                                         const QString& uniqueID, bool createIfNeeded,
+                                                                                         orv::Error* error)
 {
     const auto context = managedObjectContext();
     if (!context)

@@ -72,9 +72,8 @@ public:
     // read fails.
     QHash<QString, QList<ORVCAccountingLoanCollateralRef>> findLoanCollateralsByAssetAccountID() const;
     [[nodiscard]] ORVCAccountingLoanCollateralRef findOrInsertLoanCollateral(const QString& liabilityAccountID,
-                                                                            const QString& assetAccountID,
-                                                                            bool overwriteAccountIDIfNeeded,
-                                                                            orv::Error* error = nullptr);
+                                                                             const QString& assetAccountID, bool overwriteAccountIDIfNeeded,
+                                                                             orv::Error* error = nullptr);
     // Tells the other context extensions before and after; a null record is a success.
     [[nodiscard]] bool deleteLoanCollateral(const ORVCAccountingLoanCollateralRef& collateral, orv::Error* error = nullptr);
 
@@ -92,8 +91,7 @@ public:
     // Deletes the loan's payment and interest recurring transactions (with their orphaned
     // templates), clearing their ids, and forgets the paying account. Stops at the first failed
     // deletion.
-    [[nodiscard]] bool deleteRecurringTransactionsForLoanInfo(const ORVCAccountingLoanAccountInfoRef& info,
-                                                              orv::Error* error = nullptr);
+    [[nodiscard]] bool deleteRecurringTransactionsForLoanInfo(const ORVCAccountingLoanAccountInfoRef& info, orv::Error* error = nullptr);
     // Sets the schedule's repeat interval and multiplier from the loan's payments per year (1, 2,
     // 4, 12, 24, 26 or 52); any other count leaves the schedule unchanged.
     [[nodiscard]] static bool updateScheduleFromLoanInfo(ORVCAccountingScheduledTemplateSelector& schedule,
@@ -103,9 +101,8 @@ public:
     // scheduling, or for a loan that does not amortize, both are deleted and the paying account
     // the user chose is kept (the loan is still paid from it, by hand). Edits go through a
     // check-out on the first of the next payment's month, so posts already made stay as they were.
-    [[nodiscard]] bool updateRecurringTransactionsForLoan(const std::shared_ptr<ORVCAccountingPrimaryAccount>& loan,
-                                                          bool schedulePayments, bool scheduleInterestSeparately,
-                                                          orv::Error* error = nullptr);
+    [[nodiscard]] bool updateRecurringTransactionsForLoan(const std::shared_ptr<ORVCAccountingPrimaryAccount>& loan, bool schedulePayments,
+                                                          bool scheduleInterestSeparately, orv::Error* error = nullptr);
 
     // ---- Posting and editing of the loan's templates ----
     // Posts the loan's next payment (as of the date) when the template belongs to one of its

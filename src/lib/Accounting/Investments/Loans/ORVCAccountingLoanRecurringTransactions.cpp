@@ -64,14 +64,29 @@ bool ORVCAccountingLoanContextExtension::updateScheduleFromLoanInfo(ORVCAccounti
     qint64 unit = 0;
     qint64 multiplier = 1;
     switch (numberOfPaymentPeriodsPerYear(*interval)) {
-    case 1: unit = orv::CalendarUnitYear; break;
-    case 2: unit = orv::CalendarUnitMonth; multiplier = 6; break;
-    case 4: unit = orv::CalendarUnitQuarter; break;
+    case 1:
+        unit = orv::CalendarUnitYear;
+        break;
+    case 2:
+        unit = orv::CalendarUnitMonth;
+        multiplier = 6;
+        break;
+    case 4:
+        unit = orv::CalendarUnitQuarter;
+        break;
     case 12:
-    case 24: unit = orv::CalendarUnitMonth; break;
-    case 26: unit = orv::CalendarUnitWeekOfYear; multiplier = 2; break;
-    case 52: unit = orv::CalendarUnitWeekOfYear; break;
-    default: return true;
+    case 24:
+        unit = orv::CalendarUnitMonth;
+        break;
+    case 26:
+        unit = orv::CalendarUnitWeekOfYear;
+        multiplier = 2;
+        break;
+    case 52:
+        unit = orv::CalendarUnitWeekOfYear;
+        break;
+    default:
+        return true;
     }
     return schedule.setRepeatInterval(unit, error) && schedule.setRepeatMultiplier(multiplier, error);
 }
@@ -123,8 +138,8 @@ struct LoanRecurringSetBuilder {
 } // namespace
 
 bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(const std::shared_ptr<ORVCAccountingPrimaryAccount>& loan,
-                                                                           bool schedulePayments, bool scheduleInterestSeparately,
-                                                                           orv::Error* error)
+                                                                            bool schedulePayments, bool scheduleInterestSeparately,
+                                                                            orv::Error* error)
 {
     const auto context = accountingContext();
     const auto templates = context ? templateContextExtension(*context) : nullptr;
@@ -140,10 +155,9 @@ bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(cons
     // The first payments: two for a loan paying twice a month (one schedule each), else one.
     QList<ORVCAccountingLoanPayment> first;
     if (schedule.paymentInterval() && numberOfPaymentPeriodsPerYear(*schedule.paymentInterval()) == 24) {
-        schedule.enumerateLoanScheduleAtIndexes({1, 2}, [&first](const ORVCAccountingLoanPayment& payment,
-                                                                 const ORVCAccountingLoanDisposition&, bool&) {
-            first.append(payment);
-        });
+        schedule.enumerateLoanScheduleAtIndexes(
+            {1, 2},
+            [&first](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&, bool&) { first.append(payment); });
     } else {
         first.append(schedule.firstScheduledPayment());
     }
@@ -159,8 +173,7 @@ bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(cons
                                           loanRecurringStartOfMonth(next.paymentDate, context->contextCalendar())};
     ORVCAccountingScheduleVersions versions(*templates);
     const auto payments = builder.checkOut(
-        info->paymentRecurringTransactionID(), [&](const QString& id) { return info->setPaymentRecurringTransactionID(id, error); },
-        error);
+        info->paymentRecurringTransactionID(), [&](const QString& id) { return info->setPaymentRecurringTransactionID(id, error); }, error);
     if (!payments)
         return false;
     ORVCAccountingScheduleSetRef interest;
@@ -194,13 +207,13 @@ bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(cons
     paymentTemplate->beginEditing();
     const auto type = transactionTypeForBaseType(*context, payingAccount ? ORVCAccountingBaseTypeTransfer : ORVCAccountingBaseTypeDeposit);
     bool made = paymentTemplate->setTransactionType(type, &failure) && paymentTemplate->setAmount(total, &failure)
-                && paymentTemplate->setTitle(QCoreApplication::translate("loans", "%1 payment").arg(loan->name()), &failure);
+        && paymentTemplate->setTitle(QCoreApplication::translate("loans", "%1 payment").arg(loan->name()), &failure);
     while (made && paymentTemplate->orderedLineItems().size() >= 2)
         made = paymentTemplate->deleteLineItemTemplate(paymentTemplate->orderedLineItems().last(), &failure);
     QList<std::shared_ptr<ORVCAccountingLineItemTemplate>> lines = paymentTemplate->orderedLineItems();
     const auto payingLine = lines.isEmpty() ? paymentTemplate->insertNewLineItemTemplate() : lines.first();
     made = made && payingLine && payingLine->setFixedAmount(false, &failure) && payingLine->setTransactionAmount(total, &failure)
-           && payingLine->setAccount(payingAccount, &failure);
+        && payingLine->setAccount(payingAccount, &failure);
     paymentTemplate->endEditingAndRecalculateTransactionAmount(false);
     if (!made)
         return abandon();
@@ -242,15 +255,18 @@ bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(cons
         }
     }
     lines = interestTemplate->orderedLineItems();
-    const auto lineAt = [&](qsizetype index) { return index < lines.size() ? lines.at(index) : interestTemplate->insertNewLineItemTemplate(); };
+    const auto lineAt = [&](qsizetype index) {
+        return index < lines.size() ? lines.at(index) : interestTemplate->insertNewLineItemTemplate();
+    };
     const auto interestLine = lineAt(interestIndex);
-    made = interestLine && interestLine->setTransactionAmount(next.interestAmount, &failure) && interestLine->setFixedAmount(false, &failure)
-           && interestLine->setAccount(loanRecurringBookedAccount(*context, info->interestCategoryID()), &failure);
+    made = interestLine && interestLine->setTransactionAmount(next.interestAmount, &failure)
+        && interestLine->setFixedAmount(false, &failure)
+        && interestLine->setAccount(loanRecurringBookedAccount(*context, info->interestCategoryID()), &failure);
     const ORVCAccountingLoanFeeList fees = schedule.fees();
     for (qsizetype j = 0; made && j < fees.size(); ++j) {
         const auto feeLine = lineAt(interestIndex + 1 + j);
         made = feeLine && feeLine->setTransactionAmount(fees.at(j).amount, &failure) && feeLine->setFixedAmount(true, &failure)
-               && feeLine->setAccount(loanRecurringBookedAccount(*context, fees.at(j).categoryID), &failure);
+            && feeLine->setAccount(loanRecurringBookedAccount(*context, fees.at(j).categoryID), &failure);
     }
     interestTemplate->endEditingAndRecalculateTransactionAmount(true);
     if (!made)
@@ -317,8 +333,8 @@ bool ORVCAccountingLoanContextExtension::attemptInsertNewTransactionFromTemplate
     return true;
 }
 
-bool ORVCAccountingLoanContextExtension::canEditTransactionTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate,
-                                                                    orv::Error* error)
+bool ORVCAccountingLoanContextExtension::canEditTransactionTemplate(
+    const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate, orv::Error* error)
 {
     const auto recurring = transactionTemplate ? transactionTemplate->recurringTransaction() : nullptr;
     if (!recurring || recurring->uniqueID().isEmpty())
@@ -336,8 +352,9 @@ bool ORVCAccountingLoanContextExtension::canEditTransactionTemplate(const std::s
             error->setUserInfoValue(orv::NSLocalizedFailureReasonErrorKey,
                                     QCoreApplication::translate("loans", "This transaction template is associated with a loan."));
             error->setUserInfoValue(orv::NSLocalizedRecoverySuggestionErrorKey,
-                                    QCoreApplication::translate("loans", "You can edit this template and schedule by editing the loan "
-                                                                         "info for the account named, \"%1.\"")
+                                    QCoreApplication::translate("loans",
+                                                                "You can edit this template and schedule by editing the loan "
+                                                                "info for the account named, \"%1.\"")
                                         .arg(loan ? loan->name() : QString()));
             error->setUserInfoValue(kORVAccountModelErrorsAccountKey, info->accountingAccountID());
         }

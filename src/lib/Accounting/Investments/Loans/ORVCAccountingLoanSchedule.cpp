@@ -40,13 +40,13 @@ ORVCAccountingLoanPayment ORVCAccountingLoanSchedule::firstScheduledPayment() co
     if (!m_paymentInterval)
         return makeNewPayment(1, m_referenceDate.value_or(orv::Date::now()), ORVCAccountingLoanDisposition(*this));
     ORVCAccountingLoanPayment first;
-    enumerateLoanScheduleAtIndexes({1}, [&first](const ORVCAccountingLoanPayment& payment,
-                                                 const ORVCAccountingLoanDisposition&, bool&) { first = payment; });
+    enumerateLoanScheduleAtIndexes(
+        {1}, [&first](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&, bool&) { first = payment; });
     return first;
 }
 
 ORVCAccountingLoanPayment ORVCAccountingLoanSchedule::makeNewPayment(quint64 number, orv::Date date,
-                                                                   const ORVCAccountingLoanDisposition& disposition)
+                                                                     const ORVCAccountingLoanDisposition& disposition)
 {
     ORVCAccountingLoanPayment payment;
     payment.paymentNumber = number;
@@ -65,8 +65,7 @@ ORVCAccountingLoanPayment ORVCAccountingLoanSchedule::makeNewPayment(quint64 num
     return payment;
 }
 
-void ORVCAccountingLoanSchedule::enumeratePaymentDates(
-    const std::function<void(orv::Date date, quint64 number, bool& stop)>& block) const
+void ORVCAccountingLoanSchedule::enumeratePaymentDates(const std::function<void(orv::Date date, quint64 number, bool& stop)>& block) const
 {
     if (!m_paymentInterval)
         return;
@@ -84,14 +83,12 @@ void ORVCAccountingLoanSchedule::enumeratePaymentDates(
                                                  });
     quint64 number = 0;
     m_paymentInterval->enumerateDatesForCalendar(m_calendar, start, nullptr, false,
-                                                 [&](orv::Date date, quint64, bool& stop) {
-                                                     block(date, ++number, stop);
-                                                 });
+                                                 [&](orv::Date date, quint64, bool& stop) { block(date, ++number, stop); });
 }
 
 ORVCAccountingLoanPayment ORVCAccountingLoanSchedule::makeStepPayment(quint64 number, orv::Date date,
-                                                                     ORVCAccountingLoanDisposition& disposition,
-                                                                     ORVFAmount* deduction) const
+                                                                      ORVCAccountingLoanDisposition& disposition,
+                                                                      ORVFAmount* deduction) const
 {
     ORVCAccountingLoanPayment payment;
     payment.paymentNumber = number;
@@ -125,12 +122,10 @@ void ORVCAccountingLoanSchedule::applyRatePlan(orv::Date date, ORVCAccountingLoa
         disposition.setInterestRate(segment->anualCompoundingRate());
 }
 
-bool ORVCAccountingLoanSchedule::reduceBalance(ORVCAccountingLoanDisposition& disposition,
-                                               const ORVFAmount& deduction) const
+bool ORVCAccountingLoanSchedule::reduceBalance(ORVCAccountingLoanDisposition& disposition, const ORVFAmount& deduction) const
 {
     const orv::DecimalBehavior* behavior = m_currencyInfo ? m_currencyInfo->behavior().get() : nullptr;
-    disposition.setRemainingBalance(
-        orvfDecimalNumberBySubtracting(disposition.remainingBalance(), deduction, behavior));
+    disposition.setRemainingBalance(orvfDecimalNumberBySubtracting(disposition.remainingBalance(), deduction, behavior));
     // An absent or not-a-number balance counts as paid: nothing sensible can follow it.
     return !orvfIsPositiveNumber(disposition.remainingBalance());
 }
@@ -158,8 +153,7 @@ void ORVCAccountingLoanSchedule::enumerateLoanSchedule(const PaymentBlock& block
     });
 }
 
-void ORVCAccountingLoanSchedule::enumerateLoanScheduleAtIndexes(const QSet<quint64>& paymentNumbers,
-                                                                const PaymentBlock& block) const
+void ORVCAccountingLoanSchedule::enumerateLoanScheduleAtIndexes(const QSet<quint64>& paymentNumbers, const PaymentBlock& block) const
 {
     if (paymentNumbers.isEmpty())
         return;

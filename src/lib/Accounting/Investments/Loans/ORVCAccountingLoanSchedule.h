@@ -26,8 +26,8 @@ class ORVFAmortizationPlan;
 class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanSchedule {
 public:
     // Called for each payment with the disposition before it; setting `stop` ends the enumeration.
-    using PaymentBlock = std::function<void(const ORVCAccountingLoanPayment& payment,
-                                            const ORVCAccountingLoanDisposition& disposition, bool& stop)>;
+    using PaymentBlock =
+        std::function<void(const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition& disposition, bool& stop)>;
 
     ORVCAccountingLoanSchedule(std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo, const orv::Calendar& calendar);
 
@@ -45,8 +45,7 @@ public:
     // interest grows from payment to payment.
     void enumerateLoanScheduleAtIndexes(const QSet<quint64>& paymentNumbers, const PaymentBlock& block) const;
     // One payment from the disposition, which is left unchanged.
-    static ORVCAccountingLoanPayment makeNewPayment(quint64 number, orv::Date date,
-                                                    const ORVCAccountingLoanDisposition& disposition);
+    static ORVCAccountingLoanPayment makeNewPayment(quint64 number, orv::Date date, const ORVCAccountingLoanDisposition& disposition);
 
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     const orv::Calendar& calendar() const { return m_calendar; }
@@ -93,7 +92,7 @@ private:
     void enumeratePaymentDates(const std::function<void(orv::Date date, quint64 number, bool& stop)>& block) const;
     // One payment step: the payment for the date and the amount it takes off the balance.
     ORVCAccountingLoanPayment makeStepPayment(quint64 number, orv::Date date, ORVCAccountingLoanDisposition& disposition,
-                                             ORVFAmount* deduction) const;
+                                              ORVFAmount* deduction) const;
     // Moves the disposition to the rate of the rate plan's segment in force on the date.
     void applyRatePlan(orv::Date date, ORVCAccountingLoanDisposition& disposition) const;
     // Lowers the balance by the deduction; whether the loan is now paid.

@@ -42,8 +42,9 @@ ORVCAccountingPortfolioSecurityItem::ORVCAccountingPortfolioSecurityItem(Token, 
     }
 }
 
-ORVCAccountingPortfolioSecurityItem::ItemRef ORVCAccountingPortfolioSecurityItem::makeWithSecurity(
-    const SecurityRef& security, const std::shared_ptr<ORVCAccountingAccountPortfolio>& portfolio)
+ORVCAccountingPortfolioSecurityItem::ItemRef
+ORVCAccountingPortfolioSecurityItem::makeWithSecurity(const SecurityRef& security,
+                                                      const std::shared_ptr<ORVCAccountingAccountPortfolio>& portfolio)
 {
     return std::make_shared<ORVCAccountingPortfolioSecurityItem>(Token{}, security, portfolio, portfolio ? portfolio->account() : nullptr);
 }
@@ -69,7 +70,7 @@ QString ORVCAccountingPortfolioSecurityItem::debugDescription() const
 }
 
 QList<ORVCAccountingPortfolioSecurityLotRef> ORVCAccountingPortfolioSecurityItem::openLotsOnDate(const OptionalDate& date,
-                                                                                                bool inclusive) const
+                                                                                                 bool inclusive) const
 {
     QList<ORVCAccountingPortfolioSecurityLotRef> open;
     for (const auto& lot : m_lots)
@@ -242,8 +243,9 @@ ORVCAccountingPortfolioSecurityLotRef ORVCAccountingPortfolioSecurityItem::lotFo
     return nullptr;
 }
 
-QList<ORVCAccountingPortfolioSecurityLotRef> ORVCAccountingPortfolioSecurityItem::lotsAllocatedToSale(
-    const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem, bool includeOpenLots) const
+QList<ORVCAccountingPortfolioSecurityLotRef>
+ORVCAccountingPortfolioSecurityItem::lotsAllocatedToSale(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem,
+                                                         bool includeOpenLots) const
 {
     QList<ORVCAccountingPortfolioSecurityLotRef> lots;
     if (!saleLineItem)
@@ -304,7 +306,8 @@ orv::Decimal ORVCAccountingPortfolioSecurityItem::allocatSharesFromOrderedLots(o
 
 orv::Decimal ORVCAccountingPortfolioSecurityItem::allocatSharesBasedOnSpecificLots(orv::Decimal shares,
                                                                                    const ORVCAccountingPortfolioTrade& trade,
-                                                                                   bool useLotCostBasis, const orv::Decimal& proceedsPerShare)
+                                                                                   bool useLotCostBasis,
+                                                                                   const orv::Decimal& proceedsPerShare)
 {
     for (const auto& choice : trade.openingLots) {
         if (choice.shareCount.sign() != shares.sign())

@@ -33,10 +33,15 @@ public:
     using Offset = std::optional<orv::DateComponents>;
 
     // Cost-basis methods of a closing trade.
-    enum CostBasisMethod : qint64 { CostBasisNone = 0, CostBasisOldestFirst = 1, CostBasisNewestFirst = 2, CostBasisSpecificLots = 3 };
+    enum CostBasisMethod : qint64 {
+        CostBasisNone = 0,
+        CostBasisOldestFirst = 1,
+        CostBasisNewestFirst = 2,
+        CostBasisSpecificLots = 3
+    };
 
-    ORVCAccountingPortfolioSecurityItem(Token, const SecurityRef& security, const std::shared_ptr<ORVCAccountingAccountPortfolio>& portfolio,
-                                        const AccountRef& account);
+    ORVCAccountingPortfolioSecurityItem(Token, const SecurityRef& security,
+                                        const std::shared_ptr<ORVCAccountingAccountPortfolio>& portfolio, const AccountRef& account);
 
     // An empty item of a portfolio (held weakly); the portfolio feeds it line items. Either may
     // be null (an item of trades made without a model).
@@ -59,7 +64,8 @@ public:
     // The same inside a holding-period window around the date, worked out once for many holdings.
     ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
     // The same with the shares and cost basis held just before the date (its own events left out).
-    ORVFAmount unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
+    ORVFAmount unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price,
+                                                const ORVCAccountingHoldingPeriodWindow& window) const;
     // The income of the records dated in [from, to) of that type and distribution (0 matches
     // any) that have an amount.
     orv::Decimal securityIncomeType(qint32 incomeType, qint64 distributionType, const OptionalDate& from, const OptionalDate& to) const;
@@ -83,7 +89,7 @@ public:
     // item and, with `includeOpenLots`, those open on the day of its transaction (a lot bought that
     // day counts). Each lot is listed once.
     QList<ORVCAccountingPortfolioSecurityLotRef> lotsAllocatedToSale(const std::shared_ptr<ORVCAccountingLineItem>& saleLineItem,
-                                                                    bool includeOpenLots) const;
+                                                                     bool includeOpenLots) const;
     // Both answer the shares left unplaced (zero when all were placed).
     orv::Decimal allocatSharesBasedOnSpecificLots(orv::Decimal shares, const ORVCAccountingPortfolioTrade& trade, bool useLotCostBasis,
                                                   const orv::Decimal& proceedsPerShare);
@@ -109,7 +115,7 @@ public:
 
     // The money put into and taken out of the security in [from, to), sorted by date.
     QList<std::shared_ptr<ORVCAccountingPortfolioSecurityCashFlow>> securityCashFlowsFromDate(const OptionalDate& from,
-                                                                                            const OptionalDate& to) const;
+                                                                                              const OptionalDate& to) const;
 
     std::shared_ptr<ORVCAccountingAccountPortfolio> accountPortfolio() const { return m_portfolio.lock(); }
     const AccountRef& account() const { return m_account; }

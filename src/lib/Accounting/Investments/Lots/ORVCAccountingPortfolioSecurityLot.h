@@ -62,13 +62,14 @@ public:
                                               const Offset& after, const orv::Calendar* calendar) const;
     // Market value at the price (times the security's price multiplier) plus the cost basis on
     // (date, inclusive); zero outside the holding-period window, absent without a price.
-    ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const Offset& acquiredBefore,
-                                            const Offset& after, const orv::Calendar* calendar) const;
+    ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const Offset& acquiredBefore, const Offset& after,
+                                            const orv::Calendar* calendar) const;
     // The same inside a holding-period window around the date, worked out once for many lots.
     ORVFAmount unrealizedCapitalGainsOnDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
     // The same with the shares and cost basis held just before the date (its own events left
     // out), as the value at a period's end reads them: the gain is that value plus that cost.
-    ORVFAmount unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price, const ORVCAccountingHoldingPeriodWindow& window) const;
+    ORVFAmount unrealizedCapitalGainsBeforeDate(orv::Date date, const ORVFAmount& price,
+                                                const ORVCAccountingHoldingPeriodWindow& window) const;
 
     // Inserts after the last item dated on or before the new one.
     void addItem(const ORVCAccountingPortfolioSecurityLotItemRef& item);
@@ -77,7 +78,10 @@ public:
     void addReturnOfCapital(const ORVCAccountingPortfolioSecurityLotItemRef& item) { addItem(item); }
     QList<ORVCAccountingPortfolioSecurityLotItemRef> itemsOfType(qint32 type) const;
     QList<ORVCAccountingPortfolioSecurityLotItemRef> sales() const { return itemsOfType(ORVCAccountingPortfolioSecurityLotItem::SaleType); }
-    QList<ORVCAccountingPortfolioSecurityLotItemRef> splits() const { return itemsOfType(ORVCAccountingPortfolioSecurityLotItem::SplitType); }
+    QList<ORVCAccountingPortfolioSecurityLotItemRef> splits() const
+    {
+        return itemsOfType(ORVCAccountingPortfolioSecurityLotItem::SplitType);
+    }
     QList<ORVCAccountingPortfolioSecurityLotItemRef> returnOfCapitalItems() const
     {
         return itemsOfType(ORVCAccountingPortfolioSecurityLotItem::ReturnOfCapitalType);

@@ -2,8 +2,8 @@
 
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLot.h"
 
-ORVCAccountingPortfolioSecurityLotItem::ORVCAccountingPortfolioSecurityLotItem(orv::Date itemDate,
-                                                                               const std::shared_ptr<ORVCAccountingPortfolioSecurityLot>& lot)
+ORVCAccountingPortfolioSecurityLotItem::ORVCAccountingPortfolioSecurityLotItem(
+    orv::Date itemDate, const std::shared_ptr<ORVCAccountingPortfolioSecurityLot>& lot)
     : m_itemDate(itemDate), m_lot(lot)
 {
 }

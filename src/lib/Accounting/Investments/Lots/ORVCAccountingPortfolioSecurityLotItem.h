@@ -21,7 +21,11 @@ class ORVCAccountingPortfolioSecurityLot;
 
 class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPortfolioSecurityLotItem {
 public:
-    enum Type : qint32 { SaleType = 0, SplitType = 1, ReturnOfCapitalType = 2 };
+    enum Type : qint32 {
+        SaleType = 0,
+        SplitType = 1,
+        ReturnOfCapitalType = 2
+    };
 
     ORVCAccountingPortfolioSecurityLotItem(orv::Date itemDate, const std::shared_ptr<ORVCAccountingPortfolioSecurityLot>& lot);
     virtual ~ORVCAccountingPortfolioSecurityLotItem() = default;

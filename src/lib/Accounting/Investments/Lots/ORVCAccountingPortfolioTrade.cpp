@@ -6,7 +6,8 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
 
-std::optional<ORVCAccountingPortfolioTrade> ORVCAccountingPortfolioTrade::fromLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+std::optional<ORVCAccountingPortfolioTrade>
+ORVCAccountingPortfolioTrade::fromLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
 {
     if (!lineItem)
         return std::nullopt;
@@ -31,7 +32,8 @@ std::optional<ORVCAccountingPortfolioTrade> ORVCAccountingPortfolioTrade::fromLi
         for (const auto& record : data->securityOpeningLots()) {
             const auto opening = record->openSecurityLineItem();
             const auto openingLineItem = opening ? opening->lineItem() : nullptr;
-            trade.openingLots.append({record->shareCount().value_or(orv::Decimal()), openingLineItem ? openingLineItem->uniqueID() : QString()});
+            trade.openingLots.append(
+                {record->shareCount().value_or(orv::Decimal()), openingLineItem ? openingLineItem->uniqueID() : QString()});
         }
     }
     return trade;

@@ -163,7 +163,8 @@ QList<ORVCAccountingPortfolioTrade> orvcSecurityTradesFromObjects(const ORVCAcco
             batch.setPredicate(orv::Predicate::predicateWithFormat(format, arguments));
         return orvcExecuteFetchRequest(*context, batch).value_or(QList<orv::ManagedObjectRef>{});
     };
-    const QList<orv::ManagedObjectRef> heldObjects = held(QStringLiteral("SecurityLineItem"), QStringLiteral("pLineItem.pAccount == %@"), {accountValue})
+    const QList<orv::ManagedObjectRef> heldObjects =
+        held(QStringLiteral("SecurityLineItem"), QStringLiteral("pLineItem.pAccount == %@"), {accountValue})
         + held(QStringLiteral("TransactionType"), {}, {}) + held(QStringLiteral("Security"), {}, {});
     std::vector<KeyedTrade> keyed;
     // A failed fetch reads as no line items.
@@ -293,7 +294,8 @@ QString ORVCAccountingAccountPortfolio::debugDescription() const
     return text;
 }
 
-ORVCAccountingPortfolioSecurityItemRef ORVCAccountingAccountPortfolio::securityItemForSecurity(const SecurityRef& security, bool createIfNeeded)
+ORVCAccountingPortfolioSecurityItemRef ORVCAccountingAccountPortfolio::securityItemForSecurity(const SecurityRef& security,
+                                                                                               bool createIfNeeded)
 {
     m_hasItemTable = true;
     const QString id = security ? security->uniqueID() : QString();
@@ -321,7 +323,8 @@ void ORVCAccountingAccountPortfolio::processLineItems(const QList<std::shared_pt
         processLineItem(lineItem);
 }
 
-void ORVCAccountingAccountPortfolio::processTrade(const SecurityRef& security, const QString& securityID, const ORVCAccountingPortfolioTrade& trade)
+void ORVCAccountingAccountPortfolio::processTrade(const SecurityRef& security, const QString& securityID,
+                                                  const ORVCAccountingPortfolioTrade& trade)
 {
     m_hasItemTable = true;
     auto& item = m_securityItems[securityID];
@@ -343,7 +346,8 @@ QList<ORVCAccountingPortfolioSecurityItemRef> ORVCAccountingAccountPortfolio::or
     QList<ORVCAccountingPortfolioSecurityItemRef> items = m_securityItems.values();
     const auto sortKey = [](const ORVCAccountingPortfolioSecurityItemRef& item) {
         const auto& security = item->security();
-        return std::make_tuple(security ? security->name() : QString(), security ? security->symbol() : QString(), item->securityUniqueID());
+        return std::make_tuple(security ? security->name() : QString(), security ? security->symbol() : QString(),
+                               item->securityUniqueID());
     };
     std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
     return items;

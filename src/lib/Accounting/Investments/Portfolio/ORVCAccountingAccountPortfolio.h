@@ -31,7 +31,11 @@ public:
     using ExchangeRateHandler = std::function<ORVFAmount(const CurrencyRef& from, const CurrencyRef& to)>;
 
     // Value types of portfolioValuesForDates.
-    enum ValueType : qint64 { AllHoldings = 0, LongHoldings = 1, ShortHoldings = 2 };
+    enum ValueType : qint64 {
+        AllHoldings = 0,
+        LongHoldings = 1,
+        ShortHoldings = 2
+    };
 
     ORVCAccountingAccountPortfolio(Token, const AccountRef& account);
     // An empty, unloaded portfolio; a null account gives one that only takes trades fed to it.
@@ -42,7 +46,7 @@ public:
     // The trades of the account's line items that carry the security (every security when null),
     // in the account's order (transaction date, intra-day index, creation time).
     static QList<ORVCAccountingPortfolioTrade> orderedSecurityTradesForAccount(const ORVCAccountingAccountBase& account,
-                                                                              const SecurityRef& security);
+                                                                               const SecurityRef& security);
 
     QString debugDescription() const;
     // Found by the security's unique ID; made when asked to. The item table exists from this call

@@ -29,16 +29,15 @@ ORVFAmount ORVCAccountingPortfolioSecurityCashFlow::internalRateOfReturn(const Q
     for (qsizetype i = 0; i < flows.size(); ++i)
         dataset.append(i);
     constexpr double secondsPerYear = 365.25 * 86400.0;
-    return ORVFAmortizationCalculator::internalRateOfReturnForDataset(
-        dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
-            const auto& flow = flows[element.toLongLong()];
-            return ORVFCashFlowPoint{flow->date().timeIntervalSince(origin) / secondsPerYear,
-                                     flow->totalCashFlow().value_or(orv::Decimal()).toDouble()};
-        });
+    return ORVFAmortizationCalculator::internalRateOfReturnForDataset(dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
+        const auto& flow = flows[element.toLongLong()];
+        return ORVFCashFlowPoint{flow->date().timeIntervalSince(origin) / secondsPerYear,
+                                 flow->totalCashFlow().value_or(orv::Decimal()).toDouble()};
+    });
 }
 
-QList<ORVCAccountingPortfolioSecurityCashFlowRef> ORVCAccountingPortfolioSecurityItem::securityCashFlowsFromDate(const OptionalDate& from,
-                                                                                                              const OptionalDate& to) const
+QList<ORVCAccountingPortfolioSecurityCashFlowRef>
+ORVCAccountingPortfolioSecurityItem::securityCashFlowsFromDate(const OptionalDate& from, const OptionalDate& to) const
 {
     // An absent bound leaves that side of the period open, as every window of the lot engine.
     const auto counts = [&](orv::Date date) { return ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(date, from, to); };

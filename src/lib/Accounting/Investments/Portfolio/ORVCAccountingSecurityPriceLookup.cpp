@@ -20,7 +20,8 @@ SecurityPriceLookupSlots& securityPriceLookupSlots()
 
 } // namespace
 
-void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, ORVCAccountingSecurityPriceLookup lookup)
+void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
+                                          ORVCAccountingSecurityPriceLookup lookup)
 {
     if (!dataStore)
         return;
@@ -30,8 +31,9 @@ void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDa
     registry.lookups[dataStore] = std::move(lookup);
 }
 
-std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const QString& securityID,
-                                                         const QList<orv::Date>& dates, ORVCAccountingContext& context)
+std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
+                                                         const QString& securityID, const QList<orv::Date>& dates,
+                                                         ORVCAccountingContext& context)
 {
     if (!dataStore)
         return std::nullopt;

@@ -19,14 +19,15 @@
 class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 
-using ORVCAccountingSecurityPriceLookup =
-    std::function<std::optional<QList<ORVFAmount>>(ORVCAccountingContext& context, const QString& securityID, const QList<orv::Date>& dates)>;
+using ORVCAccountingSecurityPriceLookup = std::function<std::optional<QList<ORVFAmount>>(
+    ORVCAccountingContext& context, const QString& securityID, const QList<orv::Date>& dates)>;
 
 ORV_ACCOUNTING_EXPORT void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
                                                                 ORVCAccountingSecurityPriceLookup lookup);
 // The registered function's answer; nothing when none is registered.
-std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const QString& securityID,
-                                                         const QList<orv::Date>& dates, ORVCAccountingContext& context);
+std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
+                                                         const QString& securityID, const QList<orv::Date>& dates,
+                                                         ORVCAccountingContext& context);
 // The same through the context's data store.
 std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(ORVCAccountingContext& context, const QString& securityID,
                                                          const QList<orv::Date>& dates);

@@ -30,11 +30,12 @@ void ORVCAccountingSecuritiesPriceCache::loadSecurityPricesBetweenStartDate(orv:
             m_prices.insert(*day, price);
 }
 
-void ORVCAccountingSecuritiesPriceCache::setSecurityPrice(qint64 source, const ORVCAccountingPriceValue& open, const ORVCAccountingPriceValue& close,
+void ORVCAccountingSecuritiesPriceCache::setSecurityPrice(qint64 source, const ORVCAccountingPriceValue& open,
+                                                          const ORVCAccountingPriceValue& close,
                                                           const ORVCAccountingPriceValue& previousClose,
-                                                          const ORVCAccountingPriceValue& adjustedClose, const ORVCAccountingPriceValue& high,
-                                                          const ORVCAccountingPriceValue& low, const ORVCAccountingPriceValue& volume,
-                                                          orv::Date date)
+                                                          const ORVCAccountingPriceValue& adjustedClose,
+                                                          const ORVCAccountingPriceValue& high, const ORVCAccountingPriceValue& low,
+                                                          const ORVCAccountingPriceValue& volume, orv::Date date)
 {
     if (!m_item)
         return;
@@ -47,7 +48,8 @@ void ORVCAccountingSecuritiesPriceCache::setSecurityPrice(qint64 source, const O
             price = m_item->securityPriceForDate(date, true);
         if (!price) {
             orv::Error failure;
-            price = ORVCAccountingSecurityPrice::insertNewSecurityPriceForItem(m_item, date, false, m_item->managedObjectContext(), &failure);
+            price =
+                ORVCAccountingSecurityPrice::insertNewSecurityPriceForItem(m_item, date, false, m_item->managedObjectContext(), &failure);
             if (!price) {
                 ORVFLog("Could not insert a security price: %1", failure.debugDescription());
                 return;

@@ -130,15 +130,17 @@ int ORVCAccountingSecurityPrice::compareWithPriceDate(orv::Date date) const
 bool ORVCAccountingSecurityPrice::validateDate(const OptionalDate& date, orv::Error* error) const
 {
     if (!date)
-        return orv::setError(error, orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::NSValidationMissingMandatoryPropertyError,
-                                                     QStringLiteral("A security price needs a date.")));
+        return orv::setError(error,
+                             orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::NSValidationMissingMandatoryPropertyError,
+                                              QStringLiteral("A security price needs a date.")));
     const auto item = securityPriceItem();
     if (!item)
         return true;
     const auto existing = securityPriceForItem(item, *date, true, std::nullopt);
     if (existing && existing.get() != this)
-        return orv::setError(error, orv::Error::make(kORVCAccountingSecuritiesErrorDomain, 1,
-                                                     QStringLiteral("The security already has a price on that day.")));
+        return orv::setError(
+            error,
+            orv::Error::make(kORVCAccountingSecuritiesErrorDomain, 1, QStringLiteral("The security already has a price on that day.")));
     return true;
 }
 
@@ -150,7 +152,8 @@ ORVCAccountingSecurityPriceRef ORVCAccountingSecurityPrice::securityPriceForItem
     const orv::Calendar calendar = calendarForObject(*item);
     const qint64 day = orvcIndexForPriceDate(calendar, date);
     if (exactMatch)
-        return securityPriceLast(securityPriceFetch(item, QStringLiteral("(pSecurityPriceItem == %@) AND (pDate == %@)"), {day}, std::nullopt, 0));
+        return securityPriceLast(
+            securityPriceFetch(item, QStringLiteral("(pSecurityPriceItem == %@) AND (pDate == %@)"), {day}, std::nullopt, 0));
     if (limitDate)
         return securityPriceLast(securityPriceFetch(item, QStringLiteral("(pSecurityPriceItem == %@) AND (pDate >= %@) AND (pDate <= %@)"),
                                                     {orvcIndexForPriceDate(calendar, *limitDate), day}, false, 1));
@@ -179,7 +182,8 @@ ORVCAccountingSecurityPriceRef ORVCAccountingSecurityPrice::securityPriceForItem
 }
 
 ORVCAccountingSecurityPriceRef ORVCAccountingSecurityPrice::securityPriceForItemBeforeDate(const ItemRef& item, const OptionalDate& before,
-                                                                                           const OptionalDate& stop, qint64 lowestPrecedence)
+                                                                                           const OptionalDate& stop,
+                                                                                           qint64 lowestPrecedence)
 {
     if (!item)
         return nullptr;
@@ -252,8 +256,8 @@ QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::securityPrice
                               std::nullopt, 0);
 }
 
-QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::orderedSecurityPricesForItem(const ItemRef& item,
-                                                                                                const QList<orv::Date>& dates, bool exactMatch)
+QList<ORVCAccountingSecurityPriceRef>
+ORVCAccountingSecurityPrice::orderedSecurityPricesForItem(const ItemRef& item, const QList<orv::Date>& dates, bool exactMatch)
 {
     QList<ORVCAccountingSecurityPriceRef> aligned;
     if (dates.isEmpty() || !item)
@@ -286,9 +290,9 @@ QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::orderedSecuri
     return aligned;
 }
 
-ORVCAccountingSecurityPriceRef ORVCAccountingSecurityPrice::insertNewSecurityPriceForItem(const ItemRef& item, orv::Date date, bool validating,
-                                                                                          const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                          orv::Error* error)
+ORVCAccountingSecurityPriceRef
+ORVCAccountingSecurityPrice::insertNewSecurityPriceForItem(const ItemRef& item, orv::Date date, bool validating,
+                                                           const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;
@@ -297,7 +301,9 @@ ORVCAccountingSecurityPriceRef ORVCAccountingSecurityPrice::insertNewSecurityPri
         return nullptr;
     if (validating && item && securityPriceForItem(item, date, true, std::nullopt)) {
         context->deleteObject(price);
-        orv::setError(error, orv::Error::make(kORVCAccountingSecuritiesErrorDomain, 1, QStringLiteral("The security already has a price on that day.")));
+        orv::setError(
+            error,
+            orv::Error::make(kORVCAccountingSecuritiesErrorDomain, 1, QStringLiteral("The security already has a price on that day.")));
         return nullptr;
     }
     if (!price->setSecurityPriceItem(item, error) || !price->setDate(date, error)) {

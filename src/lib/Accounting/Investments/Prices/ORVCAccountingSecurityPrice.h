@@ -87,11 +87,14 @@ public:
     // and not before the limit day.
     static PriceRef securityPriceForItem(const ItemRef& item, orv::Date date, bool exactMatch, const OptionalDate& limitDate);
     // The earliest price on or after `since` and before `stop` of a source of at least that rank.
-    static PriceRef securityPriceForItemSinceDate(const ItemRef& item, const OptionalDate& since, const OptionalDate& stop, qint64 lowestPrecedence);
+    static PriceRef securityPriceForItemSinceDate(const ItemRef& item, const OptionalDate& since, const OptionalDate& stop,
+                                                  qint64 lowestPrecedence);
     // The latest price before `before` and on or after `stop` of a source of at least that rank.
-    static PriceRef securityPriceForItemBeforeDate(const ItemRef& item, const OptionalDate& before, const OptionalDate& stop, qint64 lowestPrecedence);
+    static PriceRef securityPriceForItemBeforeDate(const ItemRef& item, const OptionalDate& before, const OptionalDate& stop,
+                                                   qint64 lowestPrecedence);
     // Ascending by day.
-    static QList<PriceRef> securityPricesForItem(const ItemRef& item, const OptionalDate& start, const OptionalDate& end, bool includeEndDate);
+    static QList<PriceRef> securityPricesForItem(const ItemRef& item, const OptionalDate& start, const OptionalDate& end,
+                                                 bool includeEndDate);
     // Unordered.
     static QList<PriceRef> securityPricesForItemWithDates(const ItemRef& item, const QList<orv::Date>& dates);
     // Unordered: the prices on the given day indexes, or on the days from `first` up to, not

@@ -54,7 +54,8 @@ const ORVCAccountingEntityKeys& ORVCAccountingSecurityPriceItem::classEntityKeys
 
 ORVCAccountingSecurityPriceItem::ItemRef ORVCAccountingSecurityPriceItem::self() const
 {
-    return std::dynamic_pointer_cast<ORVCAccountingSecurityPriceItem>(const_cast<ORVCAccountingSecurityPriceItem*>(this)->shared_from_this());
+    return std::dynamic_pointer_cast<ORVCAccountingSecurityPriceItem>(
+        const_cast<ORVCAccountingSecurityPriceItem*>(this)->shared_from_this());
 }
 
 bool ORVCAccountingSecurityPriceItem::setSecurityID(const QString& securityID, orv::Error* error)
@@ -101,15 +102,17 @@ ORVCAccountingSecurityPriceItem::ItemRef ORVCAccountingSecurityPriceItem::insert
 bool ORVCAccountingSecurityPriceItem::validatePSecurityID(const QString& securityID, orv::Error* error) const
 {
     if (securityID.isEmpty())
-        return orv::setError(error, orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::NSValidationMissingMandatoryPropertyError,
-                                                     QStringLiteral("A price history needs a security.")));
+        return orv::setError(error,
+                             orv::Error::make(orv::ORVObjectStoreErrorDomain, orv::NSValidationMissingMandatoryPropertyError,
+                                              QStringLiteral("A price history needs a security.")));
     const auto context = managedObjectContext();
     if (!context)
         return true;
     for (const auto& other : securityPriceItemsWithId(securityID, *context))
         if (other.get() != this)
-            return orv::setError(error, orv::Error::make(kORVCAccountingSecuritiesErrorDomain, 1,
-                                                         QStringLiteral("The security already has a price history.")));
+            return orv::setError(
+                error,
+                orv::Error::make(kORVCAccountingSecuritiesErrorDomain, 1, QStringLiteral("The security already has a price history.")));
     return true;
 }
 
@@ -167,20 +170,20 @@ ORVCAccountingSecurityPriceItem::PriceRef ORVCAccountingSecurityPriceItem::secur
     return ORVCAccountingSecurityPrice::securityPriceForItem(self(), date, exactMatch, std::nullopt);
 }
 
-ORVCAccountingSecurityPriceItem::PriceRef ORVCAccountingSecurityPriceItem::securityPriceSinceDate(const OptionalDate& since,
-                                                                                                  const OptionalDate& stop, qint64 lowestPrecedence)
+ORVCAccountingSecurityPriceItem::PriceRef
+ORVCAccountingSecurityPriceItem::securityPriceSinceDate(const OptionalDate& since, const OptionalDate& stop, qint64 lowestPrecedence)
 {
     return ORVCAccountingSecurityPrice::securityPriceForItemSinceDate(self(), since, stop, lowestPrecedence);
 }
 
-ORVCAccountingSecurityPriceItem::PriceRef ORVCAccountingSecurityPriceItem::securityPriceBeforeDate(const OptionalDate& before,
-                                                                                                   const OptionalDate& stop, qint64 lowestPrecedence)
+ORVCAccountingSecurityPriceItem::PriceRef
+ORVCAccountingSecurityPriceItem::securityPriceBeforeDate(const OptionalDate& before, const OptionalDate& stop, qint64 lowestPrecedence)
 {
     return ORVCAccountingSecurityPrice::securityPriceForItemBeforeDate(self(), before, stop, lowestPrecedence);
 }
 
-QList<ORVCAccountingSecurityPriceItem::PriceRef> ORVCAccountingSecurityPriceItem::orderedSecurityPricesForDates(const QList<orv::Date>& dates,
-                                                                                                                bool exactMatch)
+QList<ORVCAccountingSecurityPriceItem::PriceRef>
+ORVCAccountingSecurityPriceItem::orderedSecurityPricesForDates(const QList<orv::Date>& dates, bool exactMatch)
 {
     return ORVCAccountingSecurityPrice::orderedSecurityPricesForItem(self(), dates, exactMatch);
 }
@@ -192,8 +195,8 @@ void ORVCAccountingSecurityPriceItem::removeSecurityPriceForDate(orv::Date date)
             context->deleteObject(price);
 }
 
-ORVFAmount ORVCAccountingSecurityPriceItem::dailyChangeForDate(orv::Date date, ORVFAmount* effectiveClosePrice, ORVFAmount* previouseClosePrice,
-                                                               bool* closePriceMatchesDate)
+ORVFAmount ORVCAccountingSecurityPriceItem::dailyChangeForDate(orv::Date date, ORVFAmount* effectiveClosePrice,
+                                                               ORVFAmount* previouseClosePrice, bool* closePriceMatchesDate)
 {
     const orv::Calendar calendar = ORVCAccountingSecurityPrice::calendarForObject(*this);
     const orv::Date previousDay = calendar.dateByAddingUnit(orv::CalendarUnitDay, -1, date).value_or(date);

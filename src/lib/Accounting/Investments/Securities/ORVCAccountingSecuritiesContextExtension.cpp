@@ -6,15 +6,15 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectContext.h"
 
-std::shared_ptr<ORVCAccountingSecuritiesContextExtension> ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(
-    const ORVCAccountingContext& context)
+std::shared_ptr<ORVCAccountingSecuritiesContextExtension>
+ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(const ORVCAccountingContext& context)
 {
     return std::dynamic_pointer_cast<ORVCAccountingSecuritiesContextExtension>(
         context.contextExtensionWithIdentifier(ORVCAccountingSecuritiesExtensionId));
 }
 
 ORVCAccountingSecurityPriceItemRef ORVCAccountingSecuritiesContextExtension::findSecurityPriceItemForId(const QString& securityID,
-                                                                                                      bool createIfNeeded)
+                                                                                                        bool createIfNeeded)
 {
     const auto context = managedObjectContext();
     if (!context)
@@ -45,8 +45,8 @@ void ORVCAccountingSecuritiesContextExtension::didDeleteSecurityWithId(const QSt
 }
 
 std::optional<QList<ORVFAmount>> ORVCAccountingSecuritiesContextExtension::pricesForSecurity(const QString& securityID,
-                                                                                            const QList<orv::Date>& dates, bool exactMatch,
-                                                                                            bool opening)
+                                                                                             const QList<orv::Date>& dates, bool exactMatch,
+                                                                                             bool opening)
 {
     const auto item = findSecurityPriceItemForId(securityID, false);
     if (!item)
@@ -59,13 +59,15 @@ std::optional<QList<ORVFAmount>> ORVCAccountingSecuritiesContextExtension::price
 }
 
 std::optional<QList<ORVFAmount>> ORVCAccountingSecuritiesContextExtension::openingPricesForSecurity(const QString& securityID,
-                                                                                                   const QList<orv::Date>& dates, bool exactMatch)
+                                                                                                    const QList<orv::Date>& dates,
+                                                                                                    bool exactMatch)
 {
     return pricesForSecurity(securityID, dates, exactMatch, true);
 }
 
 std::optional<QList<ORVFAmount>> ORVCAccountingSecuritiesContextExtension::closingPricesForSecurity(const QString& securityID,
-                                                                                                   const QList<orv::Date>& dates, bool exactMatch)
+                                                                                                    const QList<orv::Date>& dates,
+                                                                                                    bool exactMatch)
 {
     return pricesForSecurity(securityID, dates, exactMatch, false);
 }

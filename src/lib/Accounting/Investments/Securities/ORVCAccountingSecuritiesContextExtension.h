@@ -27,5 +27,6 @@ public:
     bool verifyDatabaseIntegrityFix(bool fix) override;
 
 private:
-    std::optional<QList<ORVFAmount>> pricesForSecurity(const QString& securityID, const QList<orv::Date>& dates, bool exactMatch, bool opening);
+    std::optional<QList<ORVFAmount>> pricesForSecurity(const QString& securityID, const QList<orv::Date>& dates, bool exactMatch,
+                                                       bool opening);
 };

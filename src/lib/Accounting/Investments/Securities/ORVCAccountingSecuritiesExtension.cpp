@@ -4,6 +4,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 
 ORVCAccountingSecuritiesExtension::ORVCAccountingSecuritiesExtension()
-    : ORVCAccountingModelExtension(ORVCAccountingSecuritiesExtensionId, nullptr, &contextExtensionOf<ORVCAccountingSecuritiesContextExtension>)
+    : ORVCAccountingModelExtension(ORVCAccountingSecuritiesExtensionId, nullptr,
+                                   &contextExtensionOf<ORVCAccountingSecuritiesContextExtension>)
 {
 }

@@ -41,14 +41,10 @@ constexpr ORVCAccountingStoredKey securityKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(securityKeys, ORVCAccountingManagedObject::SlotCount, Security::SlotCount));
 
 constexpr ORVCAccountingDependentKey securityDependentKeys[] = {
-    {u"perSharePriceMultipler", u"pType"},
-    {u"perSharePriceMultipler", u"pContractSize"},
-    {u"perSharePriceMultipler", u"pParValue"},
-    {u"displayNameLong", u"pName"},
-    {u"displayNameLong", u"pSymbol"},
-    {u"displayNameShort", u"pName"},
-    {u"displayNameShort", u"pSymbol"},
-    {u"displaySymbolAndName", u"pName"},
+    {u"perSharePriceMultipler", u"pType"},     {u"perSharePriceMultipler", u"pContractSize"},
+    {u"perSharePriceMultipler", u"pParValue"}, {u"displayNameLong", u"pName"},
+    {u"displayNameLong", u"pSymbol"},          {u"displayNameShort", u"pName"},
+    {u"displayNameShort", u"pSymbol"},         {u"displaySymbolAndName", u"pName"},
     {u"displaySymbolAndName", u"pSymbol"},
 };
 
@@ -206,9 +202,17 @@ QString ORVCAccountingSecurity::displayNameForSecurityType(qint64 type, bool plu
         const char* plural;
     };
     static constexpr Names names[] = {
-        {"Stock", "Stocks"}, {"CD", "CDs"}, {"Bond", "Bonds"}, {"Mutual Fund", "Mutual Funds"}, {"Other", "Others"},
-        {"Money Market Fund", "Money Market Funds"}, {"Index", "Indices"}, {"Precious Metal", "Precious Metals"},
-        {"Commodity", "Commodities"}, {"ETF", "ETFs"}, {"Stock Option", "Stock Options"},
+        {"Stock", "Stocks"},
+        {"CD", "CDs"},
+        {"Bond", "Bonds"},
+        {"Mutual Fund", "Mutual Funds"},
+        {"Other", "Others"},
+        {"Money Market Fund", "Money Market Funds"},
+        {"Index", "Indices"},
+        {"Precious Metal", "Precious Metals"},
+        {"Commodity", "Commodities"},
+        {"ETF", "ETFs"},
+        {"Stock Option", "Stock Options"},
     };
     const Names& chosen = (type >= 1 && type <= 11) ? names[type - 1] : names[0];
     return orvcInvestmentsLocalized(plural ? chosen.plural : chosen.singular);
@@ -363,7 +367,8 @@ ORVCAccountingSecurityRef ORVCAccountingSecurity::securityWithCUSIP(const QStrin
     if (cusip.isEmpty() || !currency)
         return nullptr;
     const auto found = securityFetch(
-        context, orv::Predicate::predicateWithFormat(QStringLiteral("pCusip == %@ AND pCurrency == %@"), {cusip, orv::variantFromObject(currency)}),
+        context,
+        orv::Predicate::predicateWithFormat(QStringLiteral("pCusip == %@ AND pCurrency == %@"), {cusip, orv::variantFromObject(currency)}),
         2, {});
     ORVFSoftAssert(found.size() <= 1, "We should have at most one match");
     return found.isEmpty() ? nullptr : found.last();
@@ -375,7 +380,8 @@ QList<ORVCAccountingSecurityRef> ORVCAccountingSecurity::securitiesWithName(cons
                          QStringLiteral("pCreationTime"));
 }
 
-QList<ORVCAccountingSecurityRef> ORVCAccountingSecurity::securitiesForIds(const QSet<QString>& uniqueIDs, orv::ManagedObjectContext& context)
+QList<ORVCAccountingSecurityRef> ORVCAccountingSecurity::securitiesForIds(const QSet<QString>& uniqueIDs,
+                                                                          orv::ManagedObjectContext& context)
 {
     QVariantList ids;
     for (const QString& id : uniqueIDs)
@@ -392,19 +398,22 @@ ORVCAccountingSecurityRef ORVCAccountingSecurity::insertNewSecurity(const QStrin
     if (!context)
         return nullptr;
     if (name.isEmpty() && symbol.isEmpty()) {
-        orv::setError(error, securityModelError(ORVCAccountingSecurityMissingNameAndSymbolError,
-                                                QStringLiteral("A security needs a name or a symbol.")));
+        orv::setError(
+            error,
+            securityModelError(ORVCAccountingSecurityMissingNameAndSymbolError, QStringLiteral("A security needs a name or a symbol.")));
         return nullptr;
     }
     if (!currency) {
-        orv::setError(error, securityModelError(ORVCAccountingSecurityMissingCurrencyError, QStringLiteral("A security needs a currency.")));
+        orv::setError(error,
+                      securityModelError(ORVCAccountingSecurityMissingCurrencyError, QStringLiteral("A security needs a currency.")));
         return nullptr;
     }
     if (!uniqueID.isEmpty() && !verifyUniqueManagedObjectIDOrNil(*context, uniqueID, EntityName, error))
         return nullptr;
     if (securityWithCUSIP(cusip, currency, *context)) {
-        orv::setError(error, securityModelError(ORVCAccountingSecurityCusipTakenError,
-                                                QStringLiteral("A security with the CUSIP \"%1\" exists in this currency.").arg(cusip)));
+        orv::setError(error,
+                      securityModelError(ORVCAccountingSecurityCusipTakenError,
+                                         QStringLiteral("A security with the CUSIP \"%1\" exists in this currency.").arg(cusip)));
         return nullptr;
     }
     QString candidate = symbol;

@@ -36,10 +36,24 @@ public:
     using CurrencyRef = std::shared_ptr<ORVCAccountingCurrency>;
 
     enum SecurityType : qint64 {
-        StockType = 1, CDType = 2, BondType = 3, MutualFundType = 4, OtherType = 5, MoneyMarketFundType = 6, IndexType = 7,
-        PreciousMetalType = 8, CommodityType = 9, ETFType = 10, StockOptionType = 11
+        StockType = 1,
+        CDType = 2,
+        BondType = 3,
+        MutualFundType = 4,
+        OtherType = 5,
+        MoneyMarketFundType = 6,
+        IndexType = 7,
+        PreciousMetalType = 8,
+        CommodityType = 9,
+        ETFType = 10,
+        StockOptionType = 11
     };
-    enum RiskType : qint64 { IncomeRisk = 1, GrowthRisk = 2, SpeculationRisk = 3, InflationHedgeRisk = 4 };
+    enum RiskType : qint64 {
+        IncomeRisk = 1,
+        GrowthRisk = 2,
+        SpeculationRisk = 3,
+        InflationHedgeRisk = 4
+    };
 
     enum Slot : int {
         UniqueIDSlot = ORVCAccountingManagedObject::SlotCount,

@@ -40,18 +40,31 @@ constexpr ORVCAccountingStoredKey securityLineItemKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(securityLineItemKeys, ORVCAccountingManagedObject::SlotCount, Item::SlotCount));
 
 constexpr ORVCAccountingDependentKey securityLineItemDependentKeys[] = {
-    {u"amount", u"pAmount"}, {u"amount", u"pDistributionType"}, {u"amount", u"pLineItem.pTransaction.pTransactionType"},
-    {u"shares", u"pShares"}, {u"shares", u"pDistributionType"}, {u"shares", u"pLineItem.pTransaction.pTransactionType"},
-    {u"pricePerShare", u"pPricePerShare"}, {u"pricePerShare", u"pDistributionType"},
+    {u"amount", u"pAmount"},
+    {u"amount", u"pDistributionType"},
+    {u"amount", u"pLineItem.pTransaction.pTransactionType"},
+    {u"shares", u"pShares"},
+    {u"shares", u"pDistributionType"},
+    {u"shares", u"pLineItem.pTransaction.pTransactionType"},
+    {u"pricePerShare", u"pPricePerShare"},
+    {u"pricePerShare", u"pDistributionType"},
     {u"pricePerShare", u"pLineItem.pTransaction.pTransactionType"},
-    {u"commission", u"pCommission"}, {u"commission", u"pDistributionType"}, {u"commission", u"pLineItem.pTransaction.pTransactionType"},
-    {u"income", u"pIncome"}, {u"income", u"pLineItem.pTransaction.pTransactionType"},
-    {u"distributionType", u"pDistributionType"}, {u"distributionType", u"pLineItem.pTransaction.pTransactionType"},
-    {u"costBasisMethod", u"pCostBasisMethod"}, {u"costBasisMethod", u"pLineItem.pTransaction.pTransactionType"},
+    {u"commission", u"pCommission"},
+    {u"commission", u"pDistributionType"},
+    {u"commission", u"pLineItem.pTransaction.pTransactionType"},
+    {u"income", u"pIncome"},
+    {u"income", u"pLineItem.pTransaction.pTransactionType"},
+    {u"distributionType", u"pDistributionType"},
+    {u"distributionType", u"pLineItem.pTransaction.pTransactionType"},
+    {u"costBasisMethod", u"pCostBasisMethod"},
+    {u"costBasisMethod", u"pLineItem.pTransaction.pTransactionType"},
     {u"priceMultiplier", u"pPriceMultiplier"},
-    {u"pricePerSecurity", u"pPricePerShare"}, {u"pricePerSecurity", u"pPriceMultiplier"},
-    {u"securityPriceType", u"pSecurity.pType"}, {u"securityPriceType", u"pPriceMultiplier"},
-    {u"displayPricePerShare", u"pricePerShare"}, {u"displayPricePerShare", u"pSecurity.pType"},
+    {u"pricePerSecurity", u"pPricePerShare"},
+    {u"pricePerSecurity", u"pPriceMultiplier"},
+    {u"securityPriceType", u"pSecurity.pType"},
+    {u"securityPriceType", u"pPriceMultiplier"},
+    {u"displayPricePerShare", u"pricePerShare"},
+    {u"displayPricePerShare", u"pSecurity.pType"},
 };
 
 int securityLineItemSign(const ORVFAmount& value)
@@ -131,8 +144,9 @@ ORVCAccountingSecurityLineItem::ItemRef ORVCAccountingSecurityLineItem::self() c
     return std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(const_cast<ORVCAccountingSecurityLineItem*>(this)->shared_from_this());
 }
 
-ORVCAccountingSecurityLineItem::ItemRef ORVCAccountingSecurityLineItem::insertNewSecurityLineItemForLineItem(
-    const LineItemRef& lineItem, const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingSecurityLineItem::ItemRef
+ORVCAccountingSecurityLineItem::insertNewSecurityLineItemForLineItem(const LineItemRef& lineItem,
+                                                                     const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     orv::Error failure;
     auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(insertNewObjectForEntityForName(EntityName, context, &failure));
@@ -756,7 +770,8 @@ void ORVCAccountingSecurityLineItem::setSecurityOpeningLotsSecuirtyLineItmes(con
     }
     if (i < count) {
         for (; i < count; ++i)
-            if (!ORVCAccountingSecurityLot::insertSecuirtyLotFromOpeingSecurityLineItem(openingItems[i], self(), shareCounts[i], context, &failure))
+            if (!ORVCAccountingSecurityLot::insertSecuirtyLotFromOpeingSecurityLineItem(openingItems[i], self(), shareCounts[i], context,
+                                                                                        &failure))
                 ORVFLog("Could not insert a lot record: %1", failure.debugDescription());
     } else {
         for (const auto& record : existing)
@@ -864,9 +879,9 @@ QVariant ORVCAccountingSecurityLineItem::valueForKey(const QString& key) const
 bool ORVCAccountingSecurityLineItem::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     const ORVFAmount amount = securityLineItemAmountFromVariant(value);
-    static const QSet<QString> amountKeys = {QStringLiteral("shares"), QStringLiteral("pricePerShare"), QStringLiteral("commission"),
-                                             QStringLiteral("amount"), QStringLiteral("priceMultiplier"), QStringLiteral("income"),
-                                             QStringLiteral("displayPricePerShare")};
+    static const QSet<QString> amountKeys = {
+        QStringLiteral("shares"),          QStringLiteral("pricePerShare"), QStringLiteral("commission"),          QStringLiteral("amount"),
+        QStringLiteral("priceMultiplier"), QStringLiteral("income"),        QStringLiteral("displayPricePerShare")};
     if (amountKeys.contains(key) && (!orvcCheckNumber(value, key, error) || !orvcCheckNumber(amount, key, error)))
         return false;
     if (key == u"shares")

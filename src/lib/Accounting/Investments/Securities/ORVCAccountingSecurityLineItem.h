@@ -34,8 +34,17 @@ public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     using LotRef = std::shared_ptr<ORVCAccountingSecurityLot>;
 
-    enum DistributionType : qint64 { DistributionNone = 0, DistributionCash = 1, DistributionTransfer = 2, DistributionReinvest = 3 };
-    enum PriceType : qint64 { SimplePrice = 0, BondPrice = 1, OptionPrice = 2 };
+    enum DistributionType : qint64 {
+        DistributionNone = 0,
+        DistributionCash = 1,
+        DistributionTransfer = 2,
+        DistributionReinvest = 3
+    };
+    enum PriceType : qint64 {
+        SimplePrice = 0,
+        BondPrice = 1,
+        OptionPrice = 2
+    };
 
     enum Slot : int {
         LineItemSlot = ORVCAccountingManagedObject::SlotCount,
@@ -59,7 +68,8 @@ public:
     // Distribution type 1.
     void awakeFromInsert() override;
 
-    static ItemRef insertNewSecurityLineItemForLineItem(const LineItemRef& lineItem, const std::shared_ptr<orv::ManagedObjectContext>& context);
+    static ItemRef insertNewSecurityLineItemForLineItem(const LineItemRef& lineItem,
+                                                        const std::shared_ptr<orv::ManagedObjectContext>& context);
     static QString nameForSecurityDistributionType(qint64 type);
 
     LineItemRef lineItem() const;

@@ -56,7 +56,8 @@ std::shared_ptr<ORVCAccountingSecurityLot> ORVCAccountingSecurityLot::insertSecu
     auto lot = std::dynamic_pointer_cast<ORVCAccountingSecurityLot>(insertNewObjectForEntityForName(EntityName, context, error));
     if (!lot)
         return nullptr;
-    if (!lot->setShareCount(shareCount, error) || !lot->setOpenSecurityLineItem(opening, error) || !lot->setCloseSecurityLineItem(closing, error)) {
+    if (!lot->setShareCount(shareCount, error) || !lot->setOpenSecurityLineItem(opening, error)
+        || !lot->setCloseSecurityLineItem(closing, error)) {
         context->deleteObject(lot);
         return nullptr;
     }

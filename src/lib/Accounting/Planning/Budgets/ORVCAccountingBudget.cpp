@@ -236,7 +236,8 @@ QStringList ORVCAccountingBudget::sourceAccountIDs() const
     const QSet<QString> excluded = excludedSourceAccountIDs();
     if (ids.isEmpty()) {
         if (const auto context = accountingContext(*this)) {
-            const auto accounts = excluded.isEmpty() ? context->defaultSourceAccountsForExpenseReporting() : context->orderedAllSourceAccounts();
+            const auto accounts =
+                excluded.isEmpty() ? context->defaultSourceAccountsForExpenseReporting() : context->orderedAllSourceAccounts();
             for (const auto& account : accounts)
                 if (account)
                     ids.insert(account->uniqueId());
@@ -290,8 +291,8 @@ bool ORVCAccountingBudget::hasBudgetItemsForAccountID(const QString& accountID) 
 }
 
 QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudget::budgetItemsWithAccountID(const QString& accountID,
-                                                                                 const std::optional<orv::Date>& startDate,
-                                                                                 const std::optional<orv::Date>& endDate) const
+                                                                                  const std::optional<orv::Date>& startDate,
+                                                                                  const std::optional<orv::Date>& endDate) const
 {
     const auto context = managedObjectContext();
     return context ? ORVCAccountingBudgetItem::budgetItemsForBudget(self(), accountID, startDate, endDate, *context)
@@ -307,11 +308,12 @@ ORVCAccountingBudgetItemRef ORVCAccountingBudget::budgetItemWithAccount(const QS
 QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudget::orderedBudgetItemsForDate(orv::Date date) const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingBudgetItem::orderedBudgetItemsForBudget(self(), date, false, *context) : QList<ORVCAccountingBudgetItemRef>();
+    return context ? ORVCAccountingBudgetItem::orderedBudgetItemsForBudget(self(), date, false, *context)
+                   : QList<ORVCAccountingBudgetItemRef>();
 }
 
 ORVCAccountingBudgetItemRef ORVCAccountingBudget::insertNewBudgetItemForAccount(const QString& accountID, orv::Date date,
-                                                                               const QString& uniqueID, orv::Error* error)
+                                                                                const QString& uniqueID, orv::Error* error)
 {
     if (budgetItemWithAccount(accountID, date, true)) {
         orv::setError(error, orv::Error(kORVAccountModelErrorsDomain, ORVCAccountingBudgetErrorItemExists));
@@ -320,10 +322,11 @@ ORVCAccountingBudgetItemRef ORVCAccountingBudget::insertNewBudgetItemForAccount(
     return ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(self(), accountID, date, uniqueID, managedObjectContext(), error);
 }
 
-ORVCAccountingBudgetItemRef ORVCAccountingBudget::setBudgetItemWithAccountID(const QString& accountID, const std::optional<orv::Decimal>& amount,
-                                                                            const std::optional<QList<orv::Decimal>>& irregularAmounts,
-                                                                            unsigned interval, const std::optional<orv::Date>& startDate,
-                                                                            const std::optional<orv::Date>& untilDate, orv::Error* error)
+ORVCAccountingBudgetItemRef ORVCAccountingBudget::setBudgetItemWithAccountID(const QString& accountID,
+                                                                             const std::optional<orv::Decimal>& amount,
+                                                                             const std::optional<QList<orv::Decimal>>& irregularAmounts,
+                                                                             unsigned interval, const std::optional<orv::Date>& startDate,
+                                                                             const std::optional<orv::Date>& untilDate, orv::Error* error)
 {
     ORVFSoftAssert(amount || irregularAmounts, "You have to pass either an amount or irregularAmounts");
     ORVFSoftAssert(!amount || !irregularAmounts, "You can't pass both an amount and irregularAmounts");
@@ -437,19 +440,23 @@ bool ORVCAccountingBudget::mergeBudgetItemsForAccounts(const QStringList& accoun
             if (paired == targets.end()) {
                 // Nothing to combine with: the merged account's plan carries over unchanged.
                 if (source->isIrregular())
-                    budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, std::nullopt, source->irregularAmounts(), source->amountInterval(), day,
-                                                         std::nullopt, &ignored), ignored);
+                    budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, std::nullopt, source->irregularAmounts(),
+                                                                    source->amountInterval(), day, std::nullopt, &ignored),
+                                         ignored);
                 else if (source->amount())
-                    budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, source->amount(), std::nullopt, source->amountInterval(), day,
-                                                         std::nullopt, &ignored), ignored);
+                    budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, source->amount(), std::nullopt,
+                                                                    source->amountInterval(), day, std::nullopt, &ignored),
+                                         ignored);
                 continue;
             }
             const auto& target = *paired;
             if (!source->isIrregular() && !target->isIrregular()) {
-                const orv::Decimal scaled =
-                    budgetScaled(source->amount().value_or(orv::Decimal()), calendar, source->amountInterval(), target->amountInterval(), day, behavior);
-                budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, scaled.adding(target->amount().value_or(orv::Decimal()), behavior), std::nullopt,
-                                                     target->amountInterval(), day, std::nullopt, &ignored), ignored);
+                const orv::Decimal scaled = budgetScaled(source->amount().value_or(orv::Decimal()), calendar, source->amountInterval(),
+                                                         target->amountInterval(), day, behavior);
+                budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID,
+                                                                scaled.adding(target->amount().value_or(orv::Decimal()), behavior),
+                                                                std::nullopt, target->amountInterval(), day, std::nullopt, &ignored),
+                                     ignored);
             } else if (source->isIrregular() != target->isIrregular()) {
                 const auto& irregular = source->isIrregular() ? source : target;
                 const auto& regular = source->isIrregular() ? target : source;
@@ -458,13 +465,17 @@ bool ORVCAccountingBudget::mergeBudgetItemsForAccounts(const QStringList& accoun
                 QList<orv::Decimal> months = irregular->irregularAmounts().value_or(QList<orv::Decimal>(12));
                 for (auto& month : months)
                     month = month.adding(monthly, behavior);
-                budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, std::nullopt, months, irregular->amountInterval(), day, std::nullopt, &ignored), ignored);
+                budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, std::nullopt, months, irregular->amountInterval(), day,
+                                                                std::nullopt, &ignored),
+                                     ignored);
             } else {
                 QList<orv::Decimal> months = target->irregularAmounts().value_or(QList<orv::Decimal>(12));
                 const auto added = source->irregularAmounts().value_or(QList<orv::Decimal>());
                 for (qsizetype i = 0; i < added.size() && i < months.size(); ++i)
                     months[i] = months[i].adding(added[i], behavior);
-                budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, std::nullopt, months, target->amountInterval(), day, std::nullopt, &ignored), ignored);
+                budgetNoteMergeWrite(setBudgetItemWithAccountID(targetAccountID, std::nullopt, months, target->amountInterval(), day,
+                                                                std::nullopt, &ignored),
+                                     ignored);
             }
         }
     }
@@ -483,7 +494,8 @@ std::shared_ptr<ORVCAccountingCashFlowBudget> ORVCAccountingBudget::findOrCreate
     return create ? ORVCAccountingCashFlowBudget::insertNewCashFlowBudgetForBudget(self(), managedObjectContext()) : nullptr;
 }
 
-bool ORVCAccountingBudget::validateNameForBudget(const QString& name, const Ref& budget, orv::ManagedObjectContext& context, orv::Error* error)
+bool ORVCAccountingBudget::validateNameForBudget(const QString& name, const Ref& budget, orv::ManagedObjectContext& context,
+                                                 orv::Error* error)
 {
     if (name.isEmpty())
         return orv::setError(error, orv::Error(kORVAccountModelErrorsDomain, ORVCAccountingBudgetErrorNameEmpty));
@@ -530,10 +542,11 @@ ORVCAccountingBudgetRef ORVCAccountingBudget::budgetForId(const QString& uniqueI
 }
 
 ORVCAccountingBudgetRef ORVCAccountingBudget::insertNewBudgetWithName(const QString& name, bool fixupIfNeeded,
-                                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                                                     const std::optional<ORVCAccountingFiscalBoundary>& fiscalBoundary,
-                                                                     const QString& uniqueID,
-                                                                     const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+                                                                      const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                                      const std::optional<ORVCAccountingFiscalBoundary>& fiscalBoundary,
+                                                                      const QString& uniqueID,
+                                                                      const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                      orv::Error* error)
 {
     if (!context)
         return nullptr;

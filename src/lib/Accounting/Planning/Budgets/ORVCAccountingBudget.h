@@ -109,10 +109,12 @@ public:
     // The item that holds the amount (or the irregular amounts) from the start date on: the item
     // in effect when it already says so, else the item starting on that day, else a new one. With
     // an until date the items starting inside the range, other than these, are deleted.
-    [[nodiscard]] ORVCAccountingBudgetItemRef setBudgetItemWithAccountID(const QString& accountID, const std::optional<orv::Decimal>& amount,
+    [[nodiscard]] ORVCAccountingBudgetItemRef setBudgetItemWithAccountID(const QString& accountID,
+                                                                         const std::optional<orv::Decimal>& amount,
                                                                          const std::optional<QList<orv::Decimal>>& irregularAmounts,
                                                                          unsigned interval, const std::optional<orv::Date>& startDate,
-                                                                         const std::optional<orv::Date>& untilDate, orv::Error* error = nullptr);
+                                                                         const std::optional<orv::Date>& untilDate,
+                                                                         orv::Error* error = nullptr);
     // Tells the context extensions before and after.
     [[nodiscard]] bool deleteBudgetItem(const ORVCAccountingBudgetItemRef& item, orv::Error* error = nullptr);
     // Each piece of the range priced by the item in effect over it, rounded in the budget's
@@ -121,7 +123,8 @@ public:
     // Folds the items of the merged accounts into the target account's (categories merged into
     // one): amounts on a shared effective day are combined, the others copied over, all written
     // for the surviving account.
-    [[nodiscard]] bool mergeBudgetItemsForAccounts(const QStringList& accountIDs, const QString& targetAccountID, orv::Error* error = nullptr);
+    [[nodiscard]] bool mergeBudgetItemsForAccounts(const QStringList& accountIDs, const QString& targetAccountID,
+                                                   orv::Error* error = nullptr);
 
     std::shared_ptr<ORVCAccountingCashFlowBudget> cashFlowBudget() const;
     // With create, inserts one (stamping the budget) when there is none.

@@ -47,13 +47,14 @@ void budgetExtensionRegisterEntityClasses()
 } // namespace
 
 ORVCAccountingBudgetExtension::ORVCAccountingBudgetExtension()
-    : ORVCAccountingModelExtension(ORVCAccountingBudgetExtensionId, &budgetExtensionRegisterEntityClasses, &contextExtensionOf<ORVCAccountingBudgetContextExtension>)
+    : ORVCAccountingModelExtension(ORVCAccountingBudgetExtensionId, &budgetExtensionRegisterEntityClasses,
+                                   &contextExtensionOf<ORVCAccountingBudgetContextExtension>)
 {
 }
 
 bool ORVCAccountingBudgetExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                         const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
-                                                                         orv::Error* error)
+                                                                         const QUrl& sourcePackageURL,
+                                                                         std::optional<qint64> previousVersion, orv::Error* error)
 {
     return ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error)
         && updateEntitiesForName(ORVCAccountingBudgetItem::EntityName, context, error)
@@ -83,10 +84,12 @@ bool ORVCAccountingBudgetExtension::updateBudgetEntitiesInManagedObjectContext(c
 
 ORVCAccountingBudgetContextExtensionRef budgetContextExtension(const ORVCAccountingContext& context)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingBudgetContextExtension>(context.contextExtensionWithIdentifier(ORVCAccountingBudgetExtensionId));
+    return std::dynamic_pointer_cast<ORVCAccountingBudgetContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingBudgetExtensionId));
 }
 
-ORVCAccountingBudgetContextExtension::ORVCAccountingBudgetContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
+ORVCAccountingBudgetContextExtension::ORVCAccountingBudgetContextExtension(
+    std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
     : ORVCAccountingContextExtension(std::move(dataStoreExtension))
 {
 }
@@ -97,22 +100,24 @@ QList<ORVCAccountingBudgetRef> ORVCAccountingBudgetContextExtension::orderedBudg
     return context ? ORVCAccountingBudget::orderedBudgetsInManagedObjectContext(*context) : QList<ORVCAccountingBudgetRef>();
 }
 
-ORVCAccountingBudgetRef ORVCAccountingBudgetContextExtension::insertNewBudgetWithName(const QString& name, const QString& currencyId,
-                                                                                     const std::optional<ORVCAccountingFiscalBoundary>& fiscalBoundary)
+ORVCAccountingBudgetRef
+ORVCAccountingBudgetContextExtension::insertNewBudgetWithName(const QString& name, const QString& currencyId,
+                                                              const std::optional<ORVCAccountingFiscalBoundary>& fiscalBoundary)
 {
     const auto context = accountingContext();
     const auto currency = context ? context->currencyForId(currencyId) : nullptr;
     orv::Error ignored;
-    return insertNewBudgetWithName(name.isEmpty() ? budgetExtensionDefaultName() : name, true, currency, fiscalBoundary, QString(), &ignored);
+    return insertNewBudgetWithName(name.isEmpty() ? budgetExtensionDefaultName() : name, true, currency, fiscalBoundary, QString(),
+                                   &ignored);
 }
 
-ORVCAccountingBudgetRef ORVCAccountingBudgetContextExtension::insertNewBudgetWithName(const QString& name, bool fixupIfNeeded,
-                                                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                                                                     const std::optional<ORVCAccountingFiscalBoundary>& fiscalBoundary,
-                                                                                     const QString& uniqueID, orv::Error* error)
+ORVCAccountingBudgetRef ORVCAccountingBudgetContextExtension::insertNewBudgetWithName(
+    const QString& name, bool fixupIfNeeded, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+    const std::optional<ORVCAccountingFiscalBoundary>& fiscalBoundary, const QString& uniqueID, orv::Error* error)
 {
     const QString chosen = fixupIfNeeded && name.isEmpty() ? budgetExtensionDefaultName() : name;
-    return ORVCAccountingBudget::insertNewBudgetWithName(chosen, fixupIfNeeded, currency, fiscalBoundary, uniqueID, managedObjectContext(), error);
+    return ORVCAccountingBudget::insertNewBudgetWithName(chosen, fixupIfNeeded, currency, fiscalBoundary, uniqueID, managedObjectContext(),
+                                                         error);
 }
 
 orv::ManagedObjectRef ORVCAccountingBudgetContextExtension::budgetForId(const QString& uniqueID)
@@ -160,7 +165,8 @@ bool ORVCAccountingBudgetContextExtension::deleteBudget(const ORVCAccountingBudg
     return true;
 }
 
-bool ORVCAccountingBudgetContextExtension::deleteCashFlowBudget(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, orv::Error*)
+bool ORVCAccountingBudgetContextExtension::deleteCashFlowBudget(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget,
+                                                                orv::Error*)
 {
     const auto context = managedObjectContext();
     if (!cashFlowBudget || !context)
@@ -179,7 +185,8 @@ bool ORVCAccountingBudgetContextExtension::deleteCashFlowBudget(const std::share
 QSet<QString> ORVCAccountingBudgetContextExtension::accountIDsUsedByBudgets() const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingBudgetItem::accountIDsUsedByBudgetsInManagedObjectContext(*context).value_or(QSet<QString>()) : QSet<QString>();
+    return context ? ORVCAccountingBudgetItem::accountIDsUsedByBudgetsInManagedObjectContext(*context).value_or(QSet<QString>())
+                   : QSet<QString>();
 }
 
 bool ORVCAccountingBudgetContextExtension::shouldDeleteCurrencyWithId(const QString& uniqueId, orv::Error* error)

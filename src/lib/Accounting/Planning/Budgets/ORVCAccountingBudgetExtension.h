@@ -36,7 +36,8 @@ public:
     // Stores up to version 3 (or of no recorded version) may hold budgets without the
     // include-uncategorized flag: they get YES, as such budgets always behaved. Nothing is saved.
     [[nodiscard]] static bool updateBudgetEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                         const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
+                                                                         const QUrl& sourcePackageURL,
+                                                                         std::optional<qint64> previousVersion,
                                                                          orv::Error* error = nullptr);
 };
 

@@ -39,8 +39,9 @@ constexpr ORVCAccountingStoredKey budgetItemKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(budgetItemKeys, ORVCAccountingManagedObject::SlotCount, budgetItemSlots::SlotCount));
 
 constexpr ORVCAccountingDependentKey budgetItemDependentKeys[] = {
-    {u"effectiveDate", u"pEffectiveDate"},     {u"isIrregular", u"pIrregularAmounts"}, {u"isIrregular", u"pAmountInterval"},
-    {u"amount", u"pAmount"},                   {u"amount", u"pIrregularAmounts"},      {u"irregularAmounts", u"pIrregularAmounts"},
+    {u"effectiveDate", u"pEffectiveDate"},     {u"isIrregular", u"pIrregularAmounts"},
+    {u"isIrregular", u"pAmountInterval"},      {u"amount", u"pAmount"},
+    {u"amount", u"pIrregularAmounts"},         {u"irregularAmounts", u"pIrregularAmounts"},
     {u"irregularAmounts", u"pAmountInterval"}, {u"amountInterval", u"pAmountInterval"},
 };
 
@@ -204,7 +205,8 @@ void ORVCAccountingBudgetItem::setAmount(const std::optional<orv::Decimal>& amou
     if (stored && *stored == *amount)
         return;
     orv::Error failure;
-    if (!setStoredValueAt(AmountSlot, QVariant::fromValue(*amount), &failure) || !setStoredValueAt(IrregularAmountsSlot, QVariant(), &failure))
+    if (!setStoredValueAt(AmountSlot, QVariant::fromValue(*amount), &failure)
+        || !setStoredValueAt(IrregularAmountsSlot, QVariant(), &failure))
         ORVFLogLine(QStringLiteral("Budget item: could not set its amount: ") + failure.debugDescription());
     markAsModified();
 }
@@ -214,10 +216,12 @@ void ORVCAccountingBudgetItem::setAmountAndInterval(const std::optional<orv::Dec
     if (!amount)
         return;
     const auto stored = decimalAt(AmountSlot);
-    if (dataAt(IrregularAmountsSlot).isEmpty() && stored && *stored == *amount && integerAt(AmountIntervalSlot).value_or(0) == qint64(interval))
+    if (dataAt(IrregularAmountsSlot).isEmpty() && stored && *stored == *amount
+        && integerAt(AmountIntervalSlot).value_or(0) == qint64(interval))
         return;
     orv::Error failure;
-    if (!setStoredValueAt(AmountSlot, QVariant::fromValue(*amount), &failure) || !setStoredValueAt(AmountIntervalSlot, qint64(interval), &failure)
+    if (!setStoredValueAt(AmountSlot, QVariant::fromValue(*amount), &failure)
+        || !setStoredValueAt(AmountIntervalSlot, qint64(interval), &failure)
         || !setStoredValueAt(IrregularAmountsSlot, QVariant(), &failure))
         ORVFLogLine(QStringLiteral("Budget item: could not set its amount: ") + failure.debugDescription());
     markAsModified();
@@ -275,9 +279,15 @@ void ORVCAccountingBudgetItem::setIrregularAmounts(const QList<orv::Decimal>& am
     QList<orv::Decimal> toStore = amounts;
     unsigned interval = ORVCAccountingBudgetIntervalMonth;
     switch (amounts.size()) {
-    case 1: interval = ORVCAccountingBudgetIntervalYear; break;
-    case 4: interval = ORVCAccountingBudgetIntervalQuarter; break;
-    case 52: interval = ORVCAccountingBudgetIntervalWeek; break;
+    case 1:
+        interval = ORVCAccountingBudgetIntervalYear;
+        break;
+    case 4:
+        interval = ORVCAccountingBudgetIntervalQuarter;
+        break;
+    case 52:
+        interval = ORVCAccountingBudgetIntervalWeek;
+        break;
     default:
         if (toStore.size() > 12)
             toStore.resize(12);
@@ -316,8 +326,10 @@ std::optional<orv::Decimal> ORVCAccountingBudgetItem::budgetedAmountFromDate(orv
         } else {
             const orv::Date firstWhole = orvfDateByRoundingDateUpToCalendarUnit(cal, from, orv::CalendarUnitMonth).value_or(from);
             const orv::Date lastStart = orvfDateByRoundingDateDownToCalendarUnit(cal, to, orv::CalendarUnitMonth).value_or(to);
-            orv::Decimal total = budgetItemMonthAmount(months, cal, from).multiplying(budgetItemCount(orvfCountOfCalendarUnit(cal, unit, from, firstWhole)));
-            total = total.adding(budgetItemMonthAmount(months, cal, to).multiplying(budgetItemCount(orvfCountOfCalendarUnit(cal, unit, lastStart, to))));
+            orv::Decimal total =
+                budgetItemMonthAmount(months, cal, from).multiplying(budgetItemCount(orvfCountOfCalendarUnit(cal, unit, from, firstWhole)));
+            total = total.adding(
+                budgetItemMonthAmount(months, cal, to).multiplying(budgetItemCount(orvfCountOfCalendarUnit(cal, unit, lastStart, to))));
             for (orv::Date month = firstWhole; month < lastStart;) {
                 total = total.adding(budgetItemMonthAmount(months, cal, month));
                 const auto next = cal.dateByAddingUnit(orv::CalendarUnitMonth, 1, month);
@@ -358,15 +370,16 @@ bool ORVCAccountingBudgetItem::moveToBudget(const std::shared_ptr<ORVCAccounting
 }
 
 QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudgetItem::budgetItemsForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
-                                                                                 const QString& accountID,
-                                                                                 const std::optional<orv::Date>& startDate,
-                                                                                 const std::optional<orv::Date>& endDate,
-                                                                                 orv::ManagedObjectContext& context)
+                                                                                  const QString& accountID,
+                                                                                  const std::optional<orv::Date>& startDate,
+                                                                                  const std::optional<orv::Date>& endDate,
+                                                                                  orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("(pAccountID == %@) AND (pBudget == %@)"),
                                                              {accountID, orv::variantFromObject(budget)}));
-    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pEffectiveDate"), true), orv::SortDescriptor(QStringLiteral("pCreationTime"), true)});
+    request.setSortDescriptors(
+        {orv::SortDescriptor(QStringLiteral("pEffectiveDate"), true), orv::SortDescriptor(QStringLiteral("pCreationTime"), true)});
     const auto fetched = budgetItemFetchItems(context, request, "Unexpected error fetching budget items");
     if (!startDate && !endDate)
         return fetched;
@@ -397,8 +410,8 @@ QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudgetItem::budgetItemsForBudge
 }
 
 ORVCAccountingBudgetItemRef ORVCAccountingBudgetItem::budgetItemForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
-                                                                         const QString& accountID, orv::Date date, bool exactMatch,
-                                                                         orv::ManagedObjectContext& context)
+                                                                          const QString& accountID, orv::Date date, bool exactMatch,
+                                                                          orv::ManagedObjectContext& context)
 {
     const auto owner = accountingContext(context);
     const qint64 day = indexForEffectiveDate(owner ? owner->contextCalendar() : orv::Calendar(QStringLiteral("UTC")), date);
@@ -413,23 +426,23 @@ ORVCAccountingBudgetItemRef ORVCAccountingBudgetItem::budgetItemForBudget(const 
         const auto items = budgetItemFetchItems(context, request, "Unexpected error fetching budget item");
         return items.isEmpty() ? nullptr : items.last();
     }
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("(pBudget == %@) AND (pAccountID == %@) AND (pEffectiveDate <= %@)"),
-                                                             {budgetValue, accountID, day}));
+    request.setPredicate(orv::Predicate::predicateWithFormat(
+        QStringLiteral("(pBudget == %@) AND (pAccountID == %@) AND (pEffectiveDate <= %@)"), {budgetValue, accountID, day}));
     request.setFetchLimit(1);
     auto items = budgetItemFetchItems(context, request, "Unexpected error fetching budget item");
     if (items.isEmpty()) {
         request.setPredicate(
             orv::Predicate::predicateWithFormat(QStringLiteral("(pBudget == %@) AND (pAccountID == %@)"), {budgetValue, accountID}));
-        request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pEffectiveDate"), true),
-                                    orv::SortDescriptor(QStringLiteral("pCreationTime"), false)});
+        request.setSortDescriptors(
+            {orv::SortDescriptor(QStringLiteral("pEffectiveDate"), true), orv::SortDescriptor(QStringLiteral("pCreationTime"), false)});
         items = budgetItemFetchItems(context, request, "Unexpected error fetching budget item");
     }
     return items.isEmpty() ? nullptr : items.last();
 }
 
-QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudgetItem::orderedBudgetItemsForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
-                                                                                        orv::Date date, bool exactMatch,
-                                                                                        orv::ManagedObjectContext& context)
+QList<ORVCAccountingBudgetItemRef>
+ORVCAccountingBudgetItem::orderedBudgetItemsForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget, orv::Date date, bool exactMatch,
+                                                      orv::ManagedObjectContext& context)
 {
     QList<ORVCAccountingBudgetItemRef> items;
     if (!budget)
@@ -437,16 +450,15 @@ QList<ORVCAccountingBudgetItemRef> ORVCAccountingBudgetItem::orderedBudgetItemsF
     for (const QString& accountID : budget->destinationAccountIDs())
         if (auto item = budgetItemForBudget(budget, accountID, date, exactMatch, context))
             items.append(item);
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->effectiveDayIndex() < b->effectiveDayIndex(); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a->effectiveDayIndex() < b->effectiveDayIndex(); });
     return items;
 }
 
-ORVCAccountingBudgetItemRef ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
-                                                                                  const QString& accountID,
-                                                                                  const std::optional<orv::Date>& date,
-                                                                                  const QString& uniqueID,
-                                                                                  const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                  orv::Error* error)
+ORVCAccountingBudgetItemRef
+ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget, const QString& accountID,
+                                                       const std::optional<orv::Date>& date, const QString& uniqueID,
+                                                       const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;
@@ -462,7 +474,8 @@ ORVCAccountingBudgetItemRef ORVCAccountingBudgetItem::insertNewBudgetItemForBudg
     if (!item)
         return nullptr;
     orv::Error failure;
-    if ((!uniqueID.isEmpty() && !item->setStoredValueAt(UniqueIDSlot, uniqueID, &failure)) || !item->setStoredValueAt(AccountIDSlot, accountID, &failure)) {
+    if ((!uniqueID.isEmpty() && !item->setStoredValueAt(UniqueIDSlot, uniqueID, &failure))
+        || !item->setStoredValueAt(AccountIDSlot, accountID, &failure)) {
         context->deleteObject(item);
         if (error)
             *error = failure;

@@ -61,15 +61,15 @@ QList<orv::Decimal> ORVCAccountingBudgetItemEditor::irregularAmounts() const
 }
 
 void ORVCAccountingBudgetItemEditor::beginEditingItemForCategoryID(const QString& categoryID, orv::Date effectiveDate,
-                                                                  const ORVCAccountingBudgetRef& budget)
+                                                                   const ORVCAccountingBudgetRef& budget)
 {
     const auto context = budget ? ::accountingContext(*budget) : m_context;
     beginEditingItemForAccountBase(context ? context->accountBaseForId(categoryID) : nullptr, effectiveDate, budget);
 }
 
 void ORVCAccountingBudgetItemEditor::beginEditingItemForAccountBase(const std::shared_ptr<ORVCAccountingAccountBase>& account,
-                                                                   const std::optional<orv::Date>& effectiveStartDate,
-                                                                   const ORVCAccountingBudgetRef& budget)
+                                                                    const std::optional<orv::Date>& effectiveStartDate,
+                                                                    const ORVCAccountingBudgetRef& budget)
 {
     if (budget)
         if (const auto context = ::accountingContext(*budget); context && context != m_context)
@@ -81,7 +81,8 @@ void ORVCAccountingBudgetItemEditor::beginEditingItemForAccountBase(const std::s
     m_accountBase = account;
     m_initialAccountBase = account;
     m_expense = account ? account->liability() : true;
-    const auto item = budget && account && effectiveStartDate ? budget->budgetItemWithAccount(account->uniqueId(), *effectiveStartDate, false) : nullptr;
+    const auto item =
+        budget && account && effectiveStartDate ? budget->budgetItemWithAccount(account->uniqueId(), *effectiveStartDate, false) : nullptr;
     if (item) {
         const bool negate = expense();
         m_repeatInterval = item->amountInterval();
@@ -122,18 +123,18 @@ bool ORVCAccountingBudgetItemEditor::commitEditing(orv::Error* error)
     }
     bool written = true;
     if (!unchanged) {
-        const auto result = m_irregular ? m_budget->setBudgetItemWithAccountID(id, std::nullopt, months, repeatInterval(), m_effectiveStartDate,
-                                                                               m_effectiveUntilDate, error)
-                                        : m_budget->setBudgetItemWithAccountID(id, value, std::nullopt, repeatInterval(), m_effectiveStartDate,
-                                                                               m_effectiveUntilDate, error);
+        const auto result = m_irregular ? m_budget->setBudgetItemWithAccountID(id, std::nullopt, months, repeatInterval(),
+                                                                               m_effectiveStartDate, m_effectiveUntilDate, error)
+                                        : m_budget->setBudgetItemWithAccountID(id, value, std::nullopt, repeatInterval(),
+                                                                               m_effectiveStartDate, m_effectiveUntilDate, error);
         written = result != nullptr;
     }
     // The plan moved to another account: the old account's plan over the period goes to zero,
     // but only once the new one is safely written, so a failed write loses nothing.
     if (written && !initialID.isEmpty() && initialID != id) {
         orv::Error ignored;
-        if (!m_budget->setBudgetItemWithAccountID(initialID, orv::Decimal(), std::nullopt, ORVCAccountingBudgetIntervalMonth, m_effectiveStartDate,
-                                                  m_effectiveUntilDate, &ignored))
+        if (!m_budget->setBudgetItemWithAccountID(initialID, orv::Decimal(), std::nullopt, ORVCAccountingBudgetIntervalMonth,
+                                                  m_effectiveStartDate, m_effectiveUntilDate, &ignored))
             ORVFLog("Budget item editor: could not zero the former account's plan: %1", ignored.debugDescription());
     }
     return written;

@@ -15,8 +15,8 @@ public:
     explicit ORVCAccountingBudgetItemEditor(std::shared_ptr<ORVCAccountingContext> context) : m_context(std::move(context)) {}
 
     void beginEditingItemForCategoryID(const QString& categoryID, orv::Date effectiveDate, const ORVCAccountingBudgetRef& budget);
-    void beginEditingItemForAccountBase(const std::shared_ptr<ORVCAccountingAccountBase>& account, const std::optional<orv::Date>& effectiveStartDate,
-                                        const ORVCAccountingBudgetRef& budget);
+    void beginEditingItemForAccountBase(const std::shared_ptr<ORVCAccountingAccountBase>& account,
+                                        const std::optional<orv::Date>& effectiveStartDate, const ORVCAccountingBudgetRef& budget);
     // Writes the edit (nothing when unchanged). When the plan moved to another account, the
     // initial account's plan over the period is zeroed, but only once the new plan is written.
     [[nodiscard]] bool commitEditing(orv::Error* error = nullptr);

@@ -3,8 +3,8 @@
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
@@ -109,11 +109,12 @@ void ORVCAccountingBudgetReport::loadBudgetDataFromDate(orv::Date start, orv::Da
     // that day.
     orv::Date loadStart = start;
     const auto cashFlow = m_budget ? m_budget->cashFlowBudget() : nullptr;
-    if (const auto envelopeStart = cashFlow ? cashFlow->cashFlowStartDate() : std::nullopt; envelopeStart && *envelopeStart < start
-                                                                                           && *envelopeStart < end)
+    if (const auto envelopeStart = cashFlow ? cashFlow->cashFlowStartDate() : std::nullopt;
+        envelopeStart && *envelopeStart < start && *envelopeStart < end)
         loadStart = *envelopeStart;
     const auto templates = templateContextExtension(*m_context);
-    const auto versions = templates ? templates->orderedScheduledTemplateSelectors() : QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef>();
+    const auto versions =
+        templates ? templates->orderedScheduledTemplateSelectors() : QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef>();
     // Every node's line items in one read of the range rather than a read per account.
     const auto moc = m_context->managedObjectContext();
     QList<AccountRef> accounts;
@@ -154,26 +155,30 @@ orv::Decimal ORVCAccountingBudgetReport::totalActualExpensesFromStartDate(orv::D
     return total(&ORVCAccountingBudgetReportDestinationAccount::totalActualAmountFromStartDate, true, start, end, currency);
 }
 
-orv::Decimal ORVCAccountingBudgetReport::totalExpectedUnscheduledIncomeFromStartDate(orv::Date start, orv::Date end,
-                                                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+orv::Decimal
+ORVCAccountingBudgetReport::totalExpectedUnscheduledIncomeFromStartDate(orv::Date start, orv::Date end,
+                                                                        const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     return total(&ORVCAccountingBudgetReportDestinationAccount::totalExpectedUnscheduledAmountFromStartDate, false, start, end, currency);
 }
 
-orv::Decimal ORVCAccountingBudgetReport::totalExpectedUnscheduledExpensesFromStartDate(orv::Date start, orv::Date end,
-                                                                                       const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+orv::Decimal
+ORVCAccountingBudgetReport::totalExpectedUnscheduledExpensesFromStartDate(orv::Date start, orv::Date end,
+                                                                          const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     return total(&ORVCAccountingBudgetReportDestinationAccount::totalExpectedUnscheduledAmountFromStartDate, true, start, end, currency);
 }
 
-orv::Decimal ORVCAccountingBudgetReport::totalExpectedScheduledIncomeFromStartDate(orv::Date start, orv::Date end,
-                                                                                   const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+orv::Decimal
+ORVCAccountingBudgetReport::totalExpectedScheduledIncomeFromStartDate(orv::Date start, orv::Date end,
+                                                                      const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     return total(&ORVCAccountingBudgetReportDestinationAccount::totalExpectedScheduledAmountFromStartDate, false, start, end, currency);
 }
 
-orv::Decimal ORVCAccountingBudgetReport::totalExpectedScheduledExpensesFromStartDate(orv::Date start, orv::Date end,
-                                                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+orv::Decimal
+ORVCAccountingBudgetReport::totalExpectedScheduledExpensesFromStartDate(orv::Date start, orv::Date end,
+                                                                        const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     return total(&ORVCAccountingBudgetReportDestinationAccount::totalExpectedScheduledAmountFromStartDate, true, start, end, currency);
 }

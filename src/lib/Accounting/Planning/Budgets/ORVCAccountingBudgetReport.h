@@ -20,9 +20,10 @@ public:
     // The budget's effective source and destination accounts (ids that resolve to none dropped);
     // both uncategorized nodes when the budget includes uncategorized line items.
     explicit ORVCAccountingBudgetReport(const ORVCAccountingBudgetRef& budget);
-    ORVCAccountingBudgetReport(std::shared_ptr<ORVCAccountingContext> context, ORVCAccountingBudgetRef budget, QList<AccountRef> sourceAccounts,
-                               const QList<AccountRef>& destinationAccounts, const QList<ORVCAccountingTagRef>& tags = {},
-                               bool includeUncategorizedIncome = false, bool includeUncategorizedExpense = false);
+    ORVCAccountingBudgetReport(std::shared_ptr<ORVCAccountingContext> context, ORVCAccountingBudgetRef budget,
+                               QList<AccountRef> sourceAccounts, const QList<AccountRef>& destinationAccounts,
+                               const QList<ORVCAccountingTagRef>& tags = {}, bool includeUncategorizedIncome = false,
+                               bool includeUncategorizedExpense = false);
 
     const QList<ORVCAccountingBudgetReportDestinationAccountRef>& destinationAccountReports() const { return m_topLevel; }
     // Every node, the uncategorized ones included.
@@ -47,11 +48,15 @@ public:
 
     // Over the top-level nodes only, each without its children; a node without an amount adds
     // nothing. Sums round by the currency.
-    orv::Decimal totalActualIncomeFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
-    orv::Decimal totalActualExpensesFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    orv::Decimal totalActualIncomeFromStartDate(orv::Date start, orv::Date end,
+                                                const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    orv::Decimal totalActualExpensesFromStartDate(orv::Date start, orv::Date end,
+                                                  const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // Scheduled plus unscheduled.
-    orv::Decimal totalExpectedIncomeFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
-    orv::Decimal totalExpectedExpensesFromStartDate(orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    orv::Decimal totalExpectedIncomeFromStartDate(orv::Date start, orv::Date end,
+                                                  const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    orv::Decimal totalExpectedExpensesFromStartDate(orv::Date start, orv::Date end,
+                                                    const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     orv::Decimal totalExpectedUnscheduledIncomeFromStartDate(orv::Date start, orv::Date end,
                                                              const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     orv::Decimal totalExpectedUnscheduledExpensesFromStartDate(orv::Date start, orv::Date end,
@@ -64,7 +69,8 @@ public:
 private:
     using NodeAmount = std::optional<orv::Decimal> (ORVCAccountingBudgetReportDestinationAccount::*)(
         orv::Date, orv::Date, const std::shared_ptr<ORVCAccountingCurrency>&) const;
-    orv::Decimal total(NodeAmount amount, bool expense, orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    orv::Decimal total(NodeAmount amount, bool expense, orv::Date start, orv::Date end,
+                       const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     ORVCAccountingBudgetRef m_budget;

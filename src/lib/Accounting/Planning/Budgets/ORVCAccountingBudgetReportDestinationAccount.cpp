@@ -4,6 +4,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportScheduledEvent.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetScheduledEventMatching.h"
@@ -11,8 +13,6 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "platform/DecimalBehavior.h"
 
 #include <algorithm>
@@ -40,17 +40,19 @@ std::optional<orv::Decimal> reportNodeAdd(const std::optional<orv::Decimal>& a, 
 } // namespace
 
 ORVCAccountingBudgetReportDestinationAccount::ORVCAccountingBudgetReportDestinationAccount(std::shared_ptr<ORVCAccountingContext> context,
-                                                                                           AccountRef account, ORVCAccountingBudgetRef budget,
+                                                                                           AccountRef account,
+                                                                                           ORVCAccountingBudgetRef budget,
                                                                                            QList<AccountRef> sourceAccounts)
     : m_context(std::move(context)), m_account(std::move(account)), m_budget(std::move(budget)), m_sourceAccounts(std::move(sourceAccounts))
 {
 }
 
-ORVCAccountingBudgetReportDestinationAccountRef ORVCAccountingBudgetReportDestinationAccount::uncategorized(std::shared_ptr<ORVCAccountingContext> context,
-                                                                                                   bool expense, ORVCAccountingBudgetRef budget,
-                                                                                                   QList<AccountRef> sourceAccounts)
+ORVCAccountingBudgetReportDestinationAccountRef
+ORVCAccountingBudgetReportDestinationAccount::uncategorized(std::shared_ptr<ORVCAccountingContext> context, bool expense,
+                                                            ORVCAccountingBudgetRef budget, QList<AccountRef> sourceAccounts)
 {
-    auto node = std::make_shared<ORVCAccountingBudgetReportDestinationAccount>(std::move(context), nullptr, std::move(budget), std::move(sourceAccounts));
+    auto node = std::make_shared<ORVCAccountingBudgetReportDestinationAccount>(std::move(context), nullptr, std::move(budget),
+                                                                               std::move(sourceAccounts));
     node->m_uncategorizedExpense = expense;
     return node;
 }
@@ -66,7 +68,8 @@ void ORVCAccountingBudgetReportDestinationAccount::setTags(const QList<ORVCAccou
         }
 }
 
-QList<ORVCAccountingBudgetReportDestinationAccountRef> ORVCAccountingBudgetReportDestinationAccount::deepChildReportDestinationAccounts() const
+QList<ORVCAccountingBudgetReportDestinationAccountRef>
+ORVCAccountingBudgetReportDestinationAccount::deepChildReportDestinationAccounts() const
 {
     QList<Ref> all = m_children;
     for (const auto& child : m_children)
@@ -110,7 +113,8 @@ bool ORVCAccountingBudgetReportDestinationAccount::isOnUncategorizedSide(const o
 }
 
 ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLineItems(const std::optional<orv::Date>& start,
-                                                                                        const std::optional<orv::Date>& end, bool forCache) const
+                                                                                        const std::optional<orv::Date>& end,
+                                                                                        bool forCache) const
 {
     if (!m_context)
         return {};
@@ -131,7 +135,7 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLi
 }
 
 void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date,
-                                                                          const ORVCAccountingCurrency* currency)
+                                                                         const ORVCAccountingCurrency* currency)
 {
     lineItems.append(std::move(lineItem));
     dates.append(date);
@@ -151,8 +155,10 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItem
         m_cachedAmounts.append(lineItem->accountAmount());
 }
 
-void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
-                                                                           const QList<VersionRef>& versions, const ShouldCancel& shouldCancel,
+void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start,
+                                                                           const std::optional<orv::Date>& end,
+                                                                           const QList<VersionRef>& versions,
+                                                                           const ShouldCancel& shouldCancel,
                                                                            const std::shared_ptr<const LoadedLineItems>& loaded)
 {
     if (shouldCancel && shouldCancel())
@@ -172,7 +178,8 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const
             const auto currency = lineItem->accountCurrency();
             if (currency)
                 m_heldCurrencies.insert(currency);
-            group.append(lineItem, date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(), currency.get());
+            group.append(lineItem, date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(),
+                         currency.get());
         }
         cacheLineItems(group);
     } else if (m_account) {
@@ -181,7 +188,8 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const
         LineItemGroup side;
         const auto& all = loaded->withoutAccount;
         for (qsizetype i = 0; i < all.lineItems.size(); ++i)
-            if (const orv::Decimal amount = all.lineItems[i]->accountAmount(); isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
+            if (const orv::Decimal amount = all.lineItems[i]->accountAmount();
+                isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
                 side.append(all.lineItems[i], all.dates[i], all.currencies[i]);
         cacheLineItems(side);
     }
@@ -190,7 +198,8 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const
         child->cacheBudgetDataFromDate(start, end, versions, shouldCancel, loaded);
 }
 
-QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef> ORVCAccountingBudgetReportDestinationAccount::scheduledTemplateSelectors() const
+QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef>
+ORVCAccountingBudgetReportDestinationAccount::scheduledTemplateSelectors() const
 {
     if (!m_cachedVersions.isEmpty() || !m_context)
         return m_cachedVersions;
@@ -198,7 +207,8 @@ QList<ORVCAccountingBudgetReportDestinationAccount::VersionRef> ORVCAccountingBu
     return templates ? templates->orderedScheduledTemplateSelectors() : QList<VersionRef>();
 }
 
-bool ORVCAccountingBudgetReportDestinationAccount::cacheCovers(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const
+bool ORVCAccountingBudgetReportDestinationAccount::cacheCovers(const std::optional<orv::Date>& start,
+                                                               const std::optional<orv::Date>& end) const
 {
     if (!m_cached)
         return false;
@@ -236,8 +246,9 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::lineIte
     return found;
 }
 
-ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::deepLineItemsFromStartDate(const std::optional<orv::Date>& start,
-                                                                                                    const std::optional<orv::Date>& end) const
+ORVCAccountingLineItemList
+ORVCAccountingBudgetReportDestinationAccount::deepLineItemsFromStartDate(const std::optional<orv::Date>& start,
+                                                                         const std::optional<orv::Date>& end) const
 {
     ORVCAccountingLineItemList all = lineItemsFromStartDate(start, end);
     for (const auto& child : m_children)
@@ -245,8 +256,9 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::deepLin
     return all;
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalActualAmountFromStartDate(
-    orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportDestinationAccount::totalActualAmountFromStartDate(orv::Date start, orv::Date end,
+                                                                             const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     // From the cache, amounts of one currency add up as they were read at loading.
     if (cacheCovers(start, end) && m_tagIDs.isEmpty() && !m_cachedMixedCurrencies && (!currency || currency.get() == m_cachedCurrency)) {
@@ -327,8 +339,9 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::deepTo
     return total;
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFlowBalanceByDate(orv::Date date,
-                                                                                           const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportDestinationAccount::cashFlowBalanceByDate(orv::Date date,
+                                                                    const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     const auto cashFlow = m_budget ? m_budget->cashFlowBudget() : nullptr;
     const auto started = cashFlow ? cashFlow->cashFlowStartDate() : std::nullopt;
@@ -344,8 +357,9 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFl
     return reserved->subtracting(spent, rounding.get());
 }
 
-QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingBudgetReportDestinationAccount::cashFlowLineItemsFromStartDate(
-    const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const
+QList<ORVCAccountingCashFlowLineItemRef>
+ORVCAccountingBudgetReportDestinationAccount::cashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
+                                                                             const std::optional<orv::Date>& end) const
 {
     const auto cashFlow = m_budget && m_account ? m_budget->cashFlowBudget() : nullptr;
     const auto envelope = cashFlow ? cashFlow->findOrCreateCashFlowCategory(m_account->uniqueId(), false) : nullptr;
@@ -361,14 +375,16 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalE
     return total && rounding ? std::optional(total->rounded(rounding.get())) : total;
 }
 
-QList<ORVCAccountingTagSummaryRef> ORVCAccountingBudgetReportDestinationAccount::tagSummariesFromStartDate(
-    orv::Date start, orv::Date end, bool disjoint, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+QList<ORVCAccountingTagSummaryRef>
+ORVCAccountingBudgetReportDestinationAccount::tagSummariesFromStartDate(orv::Date start, orv::Date end, bool disjoint,
+                                                                        const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     return tagSummariesForLineItems(lineItemsFromStartDate(start, end), m_tags, disjoint, currency, exchangeRateHandler());
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::cashFlowTargetBalanceByDate(
-    orv::Date date, orv::CalendarUnit granularity, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportDestinationAccount::cashFlowTargetBalanceByDate(orv::Date date, orv::CalendarUnit granularity,
+                                                                          const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     if (!m_context)
         return std::nullopt;
@@ -409,12 +425,12 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::totalA
 {
     if (!m_context)
         return std::nullopt;
-    return orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(lineItems, events, m_context->contextCalendar(), {currency, exchangeRateHandler()},
-                                                                      unmatchedAmount);
+    return orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(lineItems, events, m_context->contextCalendar(),
+                                                                      {currency, exchangeRateHandler()}, unmatchedAmount);
 }
 
-bool ORVCAccountingBudgetReportDestinationAccount::shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end,
-                                                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+bool ORVCAccountingBudgetReportDestinationAccount::shouldReportAsExpenseFromStartDate(
+    orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     if (!m_account)
         return m_uncategorizedExpense;

@@ -32,8 +32,8 @@ public:
     // Asked once per node before it caches; true stops the caching of the node and its subtree.
     using ShouldCancel = std::function<bool()>;
 
-    ORVCAccountingBudgetReportDestinationAccount(std::shared_ptr<ORVCAccountingContext> context, AccountRef account, ORVCAccountingBudgetRef budget,
-                                                 QList<AccountRef> sourceAccounts);
+    ORVCAccountingBudgetReportDestinationAccount(std::shared_ptr<ORVCAccountingContext> context, AccountRef account,
+                                                 ORVCAccountingBudgetRef budget, QList<AccountRef> sourceAccounts);
     // A node without an account for one side of the uncategorized line items: expense takes the
     // positive amounts, income the negative ones.
     static Ref uncategorized(std::shared_ptr<ORVCAccountingContext> context, bool expense, ORVCAccountingBudgetRef budget,
@@ -70,8 +70,9 @@ public:
     };
     // Fills this node's cache and its children's for the range (end excluded), keeping the schedule
     // versions for the expected events. Without loaded line items the node fetches its own.
-    void cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, const QList<VersionRef>& versions = {},
-                                 const ShouldCancel& shouldCancel = {}, const std::shared_ptr<const LoadedLineItems>& loaded = nullptr);
+    void cacheBudgetDataFromDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
+                                 const QList<VersionRef>& versions = {}, const ShouldCancel& shouldCancel = {},
+                                 const std::shared_ptr<const LoadedLineItems>& loaded = nullptr);
     bool isCached() const { return m_cached; }
     const std::optional<orv::Date>& cachedStartDate() const { return m_cachedStartDate; }
     const std::optional<orv::Date>& cachedEndDate() const { return m_cachedEndDate; }
@@ -87,8 +88,9 @@ public:
     // the budget's cannot be converted to at a stored rate.
     std::optional<orv::Decimal> totalExpectedUnscheduledAmountFromStartDate(orv::Date start, orv::Date end,
                                                                             const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
-    std::optional<orv::Decimal> deepTotalExpectedUnscheduledAmountFromStartDate(orv::Date start, orv::Date end,
-                                                                                const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    std::optional<orv::Decimal>
+    deepTotalExpectedUnscheduledAmountFromStartDate(orv::Date start, orv::Date end,
+                                                    const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // The scheduled expectation plus the unscheduled one (a missing part counts as absent), rounded
     // by the currency.
     std::optional<orv::Decimal> totalExpectedAmountFromStartDate(orv::Date start, orv::Date end,
@@ -102,7 +104,7 @@ public:
     std::optional<orv::Decimal> cashFlowBalanceByDate(orv::Date date, const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // The envelope's line items dated start <= date < end (either bound open); empty without one.
     QList<ORVCAccountingCashFlowLineItemRef> cashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
-                                                                           const std::optional<orv::Date>& end) const;
+                                                                            const std::optional<orv::Date>& end) const;
     // The balance the envelope should hold on the date so that a year of expected spending, funded
     // in equal shares per period of the granularity, never lets it fall below one share. None when
     // the granularity does not fit into the year (no periods, nothing to divide by).
@@ -124,14 +126,15 @@ public:
     // ORVCAccountingBudgetReportScheduledEvent); none without events or when one cannot convert.
     std::optional<orv::Decimal> totalExpectedScheduledAmountFromStartDate(orv::Date start, orv::Date end,
                                                                           const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
-    std::optional<orv::Decimal> deepTotalExpectedScheduledAmountFromStartDate(orv::Date start, orv::Date end,
-                                                                              const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
+    std::optional<orv::Decimal>
+    deepTotalExpectedScheduledAmountFromStartDate(orv::Date start, orv::Date end,
+                                                  const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     // Matches the line items to the events (see ORVCAccountingBudgetScheduledEventMatching.h) with
     // totals in the currency, in the context's calendar.
-    std::optional<orv::Decimal> totalAmountOfLineItemsMatchedToExpectedScheduledEvents(const ORVCAccountingLineItemList& lineItems,
-                                                                                       const QList<EventRef>& events,
-                                                                                       const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                                                                       std::optional<std::optional<orv::Decimal>>* unmatchedAmount) const;
+    std::optional<orv::Decimal>
+    totalAmountOfLineItemsMatchedToExpectedScheduledEvents(const ORVCAccountingLineItemList& lineItems, const QList<EventRef>& events,
+                                                           const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                           std::optional<std::optional<orv::Decimal>>* unmatchedAmount) const;
     // Uncategorized nodes by their side; categories and equity by their liability flag;
     // balance-sheet accounts by the sign of what is expected (scheduled and budgeted), else of what
     // was spent.
@@ -142,7 +145,8 @@ private:
     // The cached line items of the range, as indexes [first, last).
     std::pair<qsizetype, qsizetype> cachedIndexRange(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     ORVCAccountingExchangeRateHandler exchangeRateHandler() const;
-    ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool forCache) const;
+    ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
+                                              bool forCache) const;
     bool passesTags(const ORVCAccountingLineItem& lineItem) const;
     bool isOnUncategorizedSide(const orv::Decimal& amount) const;
     void cacheLineItems(const LineItemGroup& group);

@@ -132,14 +132,14 @@ QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDes
     return events;
 }
 
-QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDestinationAccount::expectedScheduledEventsFromStartDate(orv::Date start,
-                                                                                                                              orv::Date end) const
+QList<ORVCAccountingBudgetReportScheduledEventRef>
+ORVCAccountingBudgetReportDestinationAccount::expectedScheduledEventsFromStartDate(orv::Date start, orv::Date end) const
 {
     return expectedScheduledEventsFromStartDate(start, end, scheduledTemplateSelectors());
 }
 
-QList<ORVCAccountingBudgetReportScheduledEventRef> ORVCAccountingBudgetReportDestinationAccount::deepExpectedScheduledEventsFromStartDate(
-    orv::Date start, orv::Date end) const
+QList<ORVCAccountingBudgetReportScheduledEventRef>
+ORVCAccountingBudgetReportDestinationAccount::deepExpectedScheduledEventsFromStartDate(orv::Date start, orv::Date end) const
 {
     auto events = expectedScheduledEventsFromStartDate(start, end);
     for (const auto& child : m_children)

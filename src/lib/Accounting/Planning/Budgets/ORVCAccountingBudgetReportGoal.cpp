@@ -14,12 +14,14 @@ ORVCAccountingBudgetReportGoal::ORVCAccountingBudgetReportGoal(std::shared_ptr<O
 {
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportGoal::totalPlannedContributionsFromStartDate(
-    orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportGoal::totalPlannedContributionsFromStartDate(orv::Date start, orv::Date end,
+                                                                       const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     if (!m_goal)
         return std::nullopt;
-    return orvcBudgetReportConvertedAmount(m_goal->totalPlannedGoalContributionsFromStartDate(start, end, true), m_goal->goalCurrency(), currency);
+    return orvcBudgetReportConvertedAmount(m_goal->totalPlannedGoalContributionsFromStartDate(start, end, true), m_goal->goalCurrency(),
+                                           currency);
 }
 
 bool ORVCAccountingBudgetReportGoal::shouldReportAsExpenseFromStartDate(orv::Date start, orv::Date end,
@@ -29,15 +31,16 @@ bool ORVCAccountingBudgetReportGoal::shouldReportAsExpenseFromStartDate(orv::Dat
     return !planned || !planned->isNegative();
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportGoal::cashFlowBalanceByDate(orv::Date date,
-                                                                                  const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportGoal::cashFlowBalanceByDate(orv::Date date, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     const auto cashFlow = m_budget ? m_budget->cashFlowBudget() : nullptr;
     const auto started = cashFlow ? cashFlow->cashFlowStartDate() : std::nullopt;
     if (!started || !m_goal || date < *started)
         return std::nullopt;
     const auto envelope = cashFlow->findOrCreateCashFlowGoal(m_goal->uniqueID(), false);
-    const auto reserved = orvcBudgetReportConvertedAmount(envelope ? envelope->cashReservedByDate(date) : orv::Decimal(), m_budget->currency(), currency);
+    const auto reserved =
+        orvcBudgetReportConvertedAmount(envelope ? envelope->cashReservedByDate(date) : orv::Decimal(), m_budget->currency(), currency);
     if (!reserved)
         return std::nullopt;
     const auto planned = totalPlannedContributionsFromStartDate(*started, date, currency).value_or(orv::Decimal());
@@ -45,8 +48,9 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportGoal::cashFlowBalanceByDat
     return reserved->subtracting(planned, rounding.get());
 }
 
-QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingBudgetReportGoal::cashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
-                                                                                                       const std::optional<orv::Date>& end) const
+QList<ORVCAccountingCashFlowLineItemRef>
+ORVCAccountingBudgetReportGoal::cashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
+                                                               const std::optional<orv::Date>& end) const
 {
     const auto cashFlow = m_budget ? m_budget->cashFlowBudget() : nullptr;
     const auto envelope = cashFlow && m_goal ? cashFlow->findOrCreateCashFlowGoal(m_goal->uniqueID(), false) : nullptr;

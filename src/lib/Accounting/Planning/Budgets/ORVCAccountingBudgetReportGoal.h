@@ -13,7 +13,8 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReportGoal {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetReportGoal>;
 
-    ORVCAccountingBudgetReportGoal(std::shared_ptr<ORVCAccountingContext> context, ORVCAccountingGoalRef goal, ORVCAccountingBudgetRef budget);
+    ORVCAccountingBudgetReportGoal(std::shared_ptr<ORVCAccountingContext> context, ORVCAccountingGoalRef goal,
+                                   ORVCAccountingBudgetRef budget);
 
     const ORVCAccountingGoalRef& goal() const { return m_goal; }
     const ORVCAccountingBudgetRef& budget() const { return m_budget; }
@@ -31,7 +32,7 @@ public:
     // The envelope's line items in cash-flow order dated start <= date < end (either bound may be
     // open); empty without an envelope.
     QList<ORVCAccountingCashFlowLineItemRef> cashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
-                                                                           const std::optional<orv::Date>& end) const;
+                                                                            const std::optional<orv::Date>& end) const;
 
 private:
     std::shared_ptr<ORVCAccountingContext> m_context;

@@ -30,13 +30,12 @@ void budgetReportLoadingRange(const QString& dateKeyPath, const std::optional<or
     }
 }
 
-
 } // namespace
 
-std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems> orvcLoadBudgetReportLineItems(
-    orv::ManagedObjectContext& context, const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
-    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts,
-    bool withoutAccount)
+std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>
+orvcLoadBudgetReportLineItems(orv::ManagedObjectContext& context, const std::optional<orv::Date>& start,
+                              const std::optional<orv::Date>& end, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts,
+                              const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, bool withoutAccount)
 {
     auto loaded = std::make_shared<ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>();
     QVariantList sources;

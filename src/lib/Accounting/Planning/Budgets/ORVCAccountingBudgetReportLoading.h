@@ -12,10 +12,10 @@ class ManagedObjectContext;
 
 // The line items of the accounts (and, when asked, those without an account), grouped by account,
 // each group in register order; null when a read fails.
-std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems> orvcLoadBudgetReportLineItems(
-    orv::ManagedObjectContext& context, const std::optional<orv::Date>& start, const std::optional<orv::Date>& end,
-    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts,
-    bool withoutAccount);
+std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>
+orvcLoadBudgetReportLineItems(orv::ManagedObjectContext& context, const std::optional<orv::Date>& start,
+                              const std::optional<orv::Date>& end, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts,
+                              const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, bool withoutAccount);
 
 // Converts an amount between two currencies only at a stored rate: the exchange service answers 1
 // for a pair without one, which would pass one currency off as another. The amount itself for the

@@ -2,8 +2,8 @@
 
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportScheduledEvent::expectedAmountWithCurrency(
-    const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportScheduledEvent::expectedAmountWithCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     if (!m_expectedAmount)
         return std::nullopt;
@@ -12,8 +12,8 @@ std::optional<orv::Decimal> ORVCAccountingBudgetReportScheduledEvent::expectedAm
     return orvcBudgetReportConvertedAmount(m_expectedAmount, m_currency, currency);
 }
 
-std::optional<orv::Decimal> ORVCAccountingBudgetReportScheduledEvent::actualAmountWithCurrency(
-    const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+std::optional<orv::Decimal>
+ORVCAccountingBudgetReportScheduledEvent::actualAmountWithCurrency(const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {
     return totalForLineItems(m_matchedLineItems.value_or(ORVCAccountingLineItemList()), currency, ORVCAccountingSumAll,
                              orvcBudgetReportExchangeRateHandler());

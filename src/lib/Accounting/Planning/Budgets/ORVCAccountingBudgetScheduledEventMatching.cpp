@@ -29,7 +29,8 @@ QString scheduledEventMatchingTitle(const std::shared_ptr<ORVCAccountingLineItem
     return transaction ? transaction->title() : QString();
 }
 
-std::optional<orv::Decimal> scheduledEventMatchingTotal(const ORVCAccountingLineItemList& lineItems, const ORVCAccountingBudgetMatchingTotals& totals)
+std::optional<orv::Decimal> scheduledEventMatchingTotal(const ORVCAccountingLineItemList& lineItems,
+                                                        const ORVCAccountingBudgetMatchingTotals& totals)
 {
     if (lineItems.isEmpty())
         return std::nullopt;
@@ -80,9 +81,11 @@ double orvcProximityOfLineItemWithAmount(const orv::Decimal& actualAmount, orv::
     return std::sqrt(amountDifference * amountDifference + seconds * seconds);
 }
 
-std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(
-    const ORVCAccountingLineItemList& lineItems, const QList<ORVCAccountingBudgetReportScheduledEventRef>& events,
-    const orv::Calendar& calendar, const ORVCAccountingBudgetMatchingTotals& totals, std::optional<std::optional<orv::Decimal>>* unmatchedAmount)
+std::optional<orv::Decimal>
+orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(const ORVCAccountingLineItemList& lineItems,
+                                                           const QList<ORVCAccountingBudgetReportScheduledEventRef>& events,
+                                                           const orv::Calendar& calendar, const ORVCAccountingBudgetMatchingTotals& totals,
+                                                           std::optional<std::optional<orv::Decimal>>* unmatchedAmount)
 {
     if (events.isEmpty()) {
         if (unmatchedAmount)
@@ -123,7 +126,8 @@ std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduled
     std::map<QString, QList<ORVCAccountingBudgetReportScheduledEventRef>> groups;
     for (const auto& event : events)
         groups[event->templateTitle()].append(event);
-    const auto take = [&](const ORVCAccountingBudgetReportScheduledEventRef& event, const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
+    const auto take = [&](const ORVCAccountingBudgetReportScheduledEventRef& event,
+                          const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
         event->setMatchedLineItems(ORVCAccountingLineItemList{lineItem});
         remaining.removeOne(lineItem);
         matched.append(lineItem);
@@ -134,10 +138,12 @@ std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduled
     for (const auto& [title, groupEvents] : groups) {
         ORVCAccountingLineItemList candidates;
         for (const auto& lineItem : remaining)
-            if (lineItem->transaction() && !scheduledEventMatchingTitle(lineItem).isEmpty() && scheduledEventMatchingTitle(lineItem) == title)
+            if (lineItem->transaction() && !scheduledEventMatchingTitle(lineItem).isEmpty()
+                && scheduledEventMatchingTitle(lineItem) == title)
                 candidates.append(lineItem);
         for (const auto& event : groupEvents) {
-            const orv::Date monthStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, event->date(), orv::CalendarUnitMonth).value_or(event->date());
+            const orv::Date monthStart =
+                orvfDateByRoundingDateDownToCalendarUnit(calendar, event->date(), orv::CalendarUnitMonth).value_or(event->date());
             const orv::Date nextMonth = calendar.dateByAddingUnit(orv::CalendarUnitMonth, 1, monthStart).value_or(monthStart);
             orv::Date windowStart = calendar.dateByAddingUnit(orv::CalendarUnitDay, -2, event->date()).value_or(event->date());
             orv::Date windowEnd = calendar.dateByAddingUnit(orv::CalendarUnitDay, 2, event->date()).value_or(event->date());

@@ -89,8 +89,8 @@ std::optional<orv::Date> ORVCAccountingCashFlowBudget::cashFlowStartDate() const
 ORVCAccountingCashFlowEnvelopeRef ORVCAccountingCashFlowBudget::findOrCreateCashFlowCategory(const QString& accountID, bool create)
 {
     return ORVCAccountingCashFlowEnvelope::findOrCreateCashFlowEnvelopeForEntityType(
-        ORVCAccountingCashFlowEnvelopeTypeAccount, accountID, std::dynamic_pointer_cast<ORVCAccountingCashFlowBudget>(shared_from_this()), create,
-        managedObjectContext());
+        ORVCAccountingCashFlowEnvelopeTypeAccount, accountID, std::dynamic_pointer_cast<ORVCAccountingCashFlowBudget>(shared_from_this()),
+        create, managedObjectContext());
 }
 
 ORVCAccountingCashFlowEnvelopeRef ORVCAccountingCashFlowBudget::findOrCreateCashFlowGoal(const QString& goalID, bool create)
@@ -157,7 +157,8 @@ QList<ORVCAccountingCashFlowTransactionRef> ORVCAccountingCashFlowBudget::ordere
     return transactions;
 }
 
-ORVCAccountingCashFlowTransactionRef ORVCAccountingCashFlowBudget::cashFlowTransactionOnDate(const std::optional<orv::Date>& date, bool create)
+ORVCAccountingCashFlowTransactionRef ORVCAccountingCashFlowBudget::cashFlowTransactionOnDate(const std::optional<orv::Date>& date,
+                                                                                             bool create)
 {
     ORVCAccountingCashFlowTransactionRef found;
     for (const auto& transaction : orderedCashFlowTransactions())
@@ -229,7 +230,8 @@ void ORVCAccountingCashFlowBudget::archiveHistoricalCashFlow(orv::Date now)
     auto envelopes = orderedCashFlowCategories();
     envelopes.append(orderedCashFlowGoals());
     for (const auto& envelope : envelopes) {
-        const auto node = envelope->entityType() == ORVCAccountingCashFlowEnvelopeTypeAccount ? report.nodeForAccountID(envelope->entityID()) : nullptr;
+        const auto node =
+            envelope->entityType() == ORVCAccountingCashFlowEnvelopeTypeAccount ? report.nodeForAccountID(envelope->entityID()) : nullptr;
         orv::Decimal reserved;
         bool hadHistory = false;
         for (const auto& item : envelope->orderedCashFlowLineItems()) {
@@ -245,7 +247,8 @@ void ORVCAccountingCashFlowBudget::archiveHistoricalCashFlow(orv::Date now)
         if (!hadHistory && !node)
             continue;
         // Spending before the cut-off drew the envelope down; the archive keeps what was left.
-        const orv::Decimal spent = node ? node->totalActualAmountFromStartDate(*start, *cutOff, currency).value_or(orv::Decimal()) : orv::Decimal();
+        const orv::Decimal spent =
+            node ? node->totalActualAmountFromStartDate(*start, *cutOff, currency).value_or(orv::Decimal()) : orv::Decimal();
         if (!archive)
             archive = cashFlowTransactionOnDate(cutOff, true);
         if (!archive)
@@ -256,8 +259,8 @@ void ORVCAccountingCashFlowBudget::archiveHistoricalCashFlow(orv::Date now)
         if (!item)
             continue;
         if (hadHistory)
-            item->setAmount(reserved.subtracting(spent, rounding.get()).adding(existing ? existing->amount().value_or(orv::Decimal()) : orv::Decimal(),
-                                                                                 rounding.get()));
+            item->setAmount(reserved.subtracting(spent, rounding.get())
+                                .adding(existing ? existing->amount().value_or(orv::Decimal()) : orv::Decimal(), rounding.get()));
         else if (!existing)
             item->setAmount(std::nullopt);
     }
@@ -269,8 +272,9 @@ void ORVCAccountingCashFlowBudget::archiveHistoricalCashFlow(orv::Date now)
     }
 }
 
-ORVCAccountingCashFlowBudgetRef ORVCAccountingCashFlowBudget::insertNewCashFlowBudgetForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
-                                                                                              const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingCashFlowBudgetRef
+ORVCAccountingCashFlowBudget::insertNewCashFlowBudgetForBudget(const std::shared_ptr<ORVCAccountingBudget>& budget,
+                                                               const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (!budget || !context)
         return nullptr;

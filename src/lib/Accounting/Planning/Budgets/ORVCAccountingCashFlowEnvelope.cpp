@@ -114,8 +114,9 @@ QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingCashFlowEnvelope::ordered
     return items;
 }
 
-QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingCashFlowEnvelope::orderedCashFlowLineItemsFromStartDate(
-    const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const
+QList<ORVCAccountingCashFlowLineItemRef>
+ORVCAccountingCashFlowEnvelope::orderedCashFlowLineItemsFromStartDate(const std::optional<orv::Date>& start,
+                                                                      const std::optional<orv::Date>& end) const
 {
     QList<ORVCAccountingCashFlowLineItemRef> inRange;
     for (const auto& lineItem : orderedCashFlowLineItems()) {
@@ -130,7 +131,7 @@ QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingCashFlowEnvelope::ordered
 }
 
 ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowEnvelope::findOrCreateCashFlowLineItemOnDate(const std::optional<orv::Date>& date,
-                                                                                                    bool create)
+                                                                                                     bool create)
 {
     for (const auto& item : orderedCashFlowLineItems())
         if (item->date() == date)
@@ -138,7 +139,8 @@ ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowEnvelope::findOrCreateCa
     const auto context = managedObjectContext();
     if (!create || !context)
         return nullptr;
-    const auto transaction = ORVCAccountingCashFlowTransaction::insertNewCashFlowTransactionForCashFlowBudget(cashFlowBudget(), QString(), context);
+    const auto transaction =
+        ORVCAccountingCashFlowTransaction::insertNewCashFlowTransactionForCashFlowBudget(cashFlowBudget(), QString(), context);
     if (!transaction)
         return nullptr;
     transaction->setDate(date);
@@ -200,7 +202,8 @@ ORVCAccountingCashFlowEnvelopeRef ORVCAccountingCashFlowEnvelope::insertNewCashF
     const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     orv::Error failure;
-    auto envelope = std::dynamic_pointer_cast<ORVCAccountingCashFlowEnvelope>(insertNewObjectForEntityForName(EntityName, context, &failure));
+    auto envelope =
+        std::dynamic_pointer_cast<ORVCAccountingCashFlowEnvelope>(insertNewObjectForEntityForName(EntityName, context, &failure));
     if (!envelope) {
         ORVFLog("Envelope: could not insert one: %1", failure.debugDescription());
         return nullptr;
@@ -220,8 +223,9 @@ ORVCAccountingCashFlowEnvelopeRef ORVCAccountingCashFlowEnvelope::findOrCreateCa
     if (!context)
         return nullptr;
     orv::FetchRequest request(EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("(pAccountID == %@) && (pEntityType == %@) && (pCashFlowBudget == %@)"),
-                                                             {entityID, entityType, orv::variantFromObject(budget)}));
+    request.setPredicate(
+        orv::Predicate::predicateWithFormat(QStringLiteral("(pAccountID == %@) && (pEntityType == %@) && (pCashFlowBudget == %@)"),
+                                            {entityID, entityType, orv::variantFromObject(budget)}));
     request.setFetchLimit(1);
     orv::Error failure;
     if (const auto found = orvcExecuteFetchRequest(*context, request, &failure); found && !found->isEmpty())

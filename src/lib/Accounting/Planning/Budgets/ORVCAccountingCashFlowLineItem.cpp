@@ -123,8 +123,9 @@ void ORVCAccountingCashFlowLineItem::setCashFlowCategory(const std::shared_ptr<O
     storeValue(ModificationDateSlot, QVariant::fromValue(orv::Date::now()));
 }
 
-ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowLineItem::insertNewCashFlowLineItemWithID(const QString& uniqueID,
-                                                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingCashFlowLineItemRef
+ORVCAccountingCashFlowLineItem::insertNewCashFlowLineItemWithID(const QString& uniqueID,
+                                                                const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     orv::Error failure;
     auto item = std::dynamic_pointer_cast<ORVCAccountingCashFlowLineItem>(insertNewObjectForEntityForName(EntityName, context, &failure));

@@ -20,7 +20,8 @@ constexpr ORVCAccountingStoredKey cashFlowTransactionKeys[] = {
     {cashFlowTransactionSlots::CashFlowBudgetSlot, u"pCashFlowBudget", orv::BoundKeyKind::ToOne, u"cashFlowBudget"},
     {cashFlowTransactionSlots::LineItemsSlot, u"pCashFlowLineItems", orv::BoundKeyKind::ToMany, nullptr},
 };
-static_assert(orvcStoredKeysFollowSlots(cashFlowTransactionKeys, ORVCAccountingManagedObject::SlotCount, cashFlowTransactionSlots::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(cashFlowTransactionKeys, ORVCAccountingManagedObject::SlotCount,
+                                        cashFlowTransactionSlots::SlotCount));
 
 constexpr ORVCAccountingDependentKey cashFlowTransactionDependentKeys[] = {
     {u"orderedCashFlowLineItems", u"pCashFlowLineItems"},
@@ -99,8 +100,9 @@ QList<ORVCAccountingCashFlowLineItemRef> ORVCAccountingCashFlowTransaction::orde
     return items;
 }
 
-ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowTransaction::insertCashFlowLineItemInCashFlowCategory(
-    const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope, const QString& uniqueID)
+ORVCAccountingCashFlowLineItemRef
+ORVCAccountingCashFlowTransaction::insertCashFlowLineItemInCashFlowCategory(const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope,
+                                                                            const QString& uniqueID)
 {
     const auto item = ORVCAccountingCashFlowLineItem::insertNewCashFlowLineItemWithID(uniqueID, managedObjectContext());
     if (!item)
@@ -124,8 +126,9 @@ ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowTransaction::findCashFlo
     return item;
 }
 
-ORVCAccountingCashFlowLineItemRef ORVCAccountingCashFlowTransaction::findCashFlowLineItemForCashFlowCategory(
-    const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope, bool create)
+ORVCAccountingCashFlowLineItemRef
+ORVCAccountingCashFlowTransaction::findCashFlowLineItemForCashFlowCategory(const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope,
+                                                                           bool create)
 {
     for (const auto& item : orderedCashFlowLineItems())
         if (item->cashFlowCategory() == envelope)
@@ -152,10 +155,12 @@ bool ORVCAccountingCashFlowTransaction::deleteCashFlowLineItem(const ORVCAccount
 }
 
 ORVCAccountingCashFlowTransactionRef ORVCAccountingCashFlowTransaction::insertNewCashFlowTransactionForCashFlowBudget(
-    const std::shared_ptr<ORVCAccountingCashFlowBudget>& budget, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context)
+    const std::shared_ptr<ORVCAccountingCashFlowBudget>& budget, const QString& uniqueID,
+    const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     orv::Error failure;
-    auto transaction = std::dynamic_pointer_cast<ORVCAccountingCashFlowTransaction>(insertNewObjectForEntityForName(EntityName, context, &failure));
+    auto transaction =
+        std::dynamic_pointer_cast<ORVCAccountingCashFlowTransaction>(insertNewObjectForEntityForName(EntityName, context, &failure));
     if (!transaction) {
         ORVFLog("Cash-flow transaction: could not insert one: %1", failure.debugDescription());
         return nullptr;

@@ -39,15 +39,16 @@ public:
 
     // By creation time.
     QList<ORVCAccountingCashFlowLineItemRef> orderedCashFlowLineItems() const;
-    ORVCAccountingCashFlowLineItemRef insertCashFlowLineItemInCashFlowCategory(const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope,
-                                                                               const QString& uniqueID);
+    ORVCAccountingCashFlowLineItemRef
+    insertCashFlowLineItemInCashFlowCategory(const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope, const QString& uniqueID);
     ORVCAccountingCashFlowLineItemRef findCashFlowLineItemWithId(const QString& uniqueID, bool create);
-    ORVCAccountingCashFlowLineItemRef findCashFlowLineItemForCashFlowCategory(const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope,
-                                                                              bool create);
+    ORVCAccountingCashFlowLineItemRef
+    findCashFlowLineItemForCashFlowCategory(const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope, bool create);
     // Cannot fail; the former envelope recalculates in full.
     bool deleteCashFlowLineItem(const ORVCAccountingCashFlowLineItemRef& lineItem, orv::Error* error = nullptr);
 
-    static Ref insertNewCashFlowTransactionForCashFlowBudget(const std::shared_ptr<ORVCAccountingCashFlowBudget>& budget, const QString& uniqueID,
+    static Ref insertNewCashFlowTransactionForCashFlowBudget(const std::shared_ptr<ORVCAccountingCashFlowBudget>& budget,
+                                                             const QString& uniqueID,
                                                              const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:

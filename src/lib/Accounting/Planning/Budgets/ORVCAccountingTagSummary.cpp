@@ -49,8 +49,9 @@ void ORVCAccountingTagSummary::addTags(const QList<ORVCAccountingTagRef>& tags)
     }
 }
 
-QList<ORVCAccountingTagSummaryRef> tagSummariesForLineItems(const ORVCAccountingLineItemList& lineItems, const QList<ORVCAccountingTagRef>& limitToTags,
-                                                            bool disjoint, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+QList<ORVCAccountingTagSummaryRef> tagSummariesForLineItems(const ORVCAccountingLineItemList& lineItems,
+                                                            const QList<ORVCAccountingTagRef>& limitToTags, bool disjoint,
+                                                            const std::shared_ptr<ORVCAccountingCurrency>& currency,
                                                             const ORVCAccountingExchangeRateHandler& exchangeRateHandler)
 {
     QSet<QString> limit;

@@ -40,8 +40,8 @@ static_assert(orvcStoredKeysFollowSlots(goalKeys, ORVCAccountingManagedObject::S
 
 // The plan is stored as a keyed archive, so its key paths are followed through the attribute.
 constexpr ORVCAccountingDependentKey goalDependentKeys[] = {
-    {u"startDate", u"pAmortizationPlan"},     {u"endDate", u"pAmortizationPlan"}, {u"lastIntrestingDate", u"pAmortizationPlan"},
-    {u"goalVersion", u"pGoalVversion"},       {u"goalType", u"pGoalType"},        {u"rank", u"pRank"},
+    {u"startDate", u"pAmortizationPlan"}, {u"endDate", u"pAmortizationPlan"}, {u"lastIntrestingDate", u"pAmortizationPlan"},
+    {u"goalVersion", u"pGoalVversion"},   {u"goalType", u"pGoalType"},        {u"rank", u"pRank"},
 };
 
 void goalLogFailure(const char* what, const orv::Error& failure)
@@ -332,9 +332,9 @@ std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingGoal::goalCurrency() const
     if (!context)
         return nullptr;
     for (const auto& record : goalAccounts())
-            if (const auto account = context->accountBaseForId(record->accountID()))
-                if (auto currency = account->currency())
-                    return currency;
+        if (const auto account = context->accountBaseForId(record->accountID()))
+            if (auto currency = account->currency())
+                return currency;
     return nullptr;
 }
 
@@ -349,8 +349,8 @@ std::shared_ptr<const orv::Calendar> ORVCAccountingGoal::calendar() const
     return std::make_shared<const orv::Calendar>(context ? context->contextCalendar() : orv::Calendar());
 }
 
-ORVFAmount ORVCAccountingGoal::totalPlannedGoalContributionsFromStartDate(const ORVFOptionalDate& startDate, const ORVFOptionalDate& endDate,
-                                                                          bool continuous) const
+ORVFAmount ORVCAccountingGoal::totalPlannedGoalContributionsFromStartDate(const ORVFOptionalDate& startDate,
+                                                                          const ORVFOptionalDate& endDate, bool continuous) const
 {
     const auto plan = storedPlan();
     if (!plan)
@@ -426,14 +426,16 @@ ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::decimalArrayByFlooringArray(
 
 ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(const ORVCAccountingGoalBalanceSeries& a,
                                                                                        const ORVCAccountingGoalBalanceSeries& b,
-                                                                                       const orv::DecimalBehavior* behavior, bool preserveNull)
+                                                                                       const orv::DecimalBehavior* behavior,
+                                                                                       bool preserveNull)
 {
     return goalCombine(a, b, behavior, preserveNull, false);
 }
 
 ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(const ORVCAccountingGoalBalanceSeries& a,
                                                                                             const ORVCAccountingGoalBalanceSeries& b,
-                                                                                            const orv::DecimalBehavior* behavior, bool preserveNull)
+                                                                                            const orv::DecimalBehavior* behavior,
+                                                                                            bool preserveNull)
 {
     return goalCombine(a, b, behavior, preserveNull, true);
 }

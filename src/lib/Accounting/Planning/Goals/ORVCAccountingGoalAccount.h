@@ -17,7 +17,13 @@ class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalAccount : public ORVCAccount
 public:
     inline static const QString EntityName = QStringLiteral("GoalAccount");
 
-    enum Slot : int { AccountIDSlot = ORVCAccountingManagedObject::SlotCount, RoleSlot, RankSlot, GoalSlot, SlotCount };
+    enum Slot : int {
+        AccountIDSlot = ORVCAccountingManagedObject::SlotCount,
+        RoleSlot,
+        RankSlot,
+        GoalSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 

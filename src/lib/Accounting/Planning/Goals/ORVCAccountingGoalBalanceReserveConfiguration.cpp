@@ -13,8 +13,7 @@ const QString CountKey = QStringLiteral("savingsCount");
 } // namespace goalbalancereserve
 
 std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration>
-ORVCAccountingGoalBalanceReserveConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalBalanceReserveConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingGoalBalanceReserveConfiguration>();
     configuration->m_reserveBalanceAmount = orvcGoalDecodeAmount(reader, goalbalancereserve::ReserveKey);
@@ -33,14 +32,12 @@ void ORVCAccountingGoalBalanceReserveConfiguration::encodeDataWithReportConfigur
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_savingsCount), goalbalancereserve::CountKey);
 }
 
-std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> ORVCAccountingGoalBalanceReserveConfiguration::copy()
-    const
+std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> ORVCAccountingGoalBalanceReserveConfiguration::copy() const
 {
     return std::make_shared<ORVCAccountingGoalBalanceReserveConfiguration>(*this);
 }
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalBalanceReserveConfiguration::amortizationPlan(
-    orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalBalanceReserveConfiguration::amortizationPlan(orv::Error* error) const
 {
     orv::setError(error, orvcMakeNoPlanGoalError());
     return nullptr;

@@ -11,8 +11,8 @@ public:
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeBalanceReserve;
     static constexpr unsigned Version = 1;
 
-    static std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     std::shared_ptr<ORVCAccountingGoalBalanceReserveConfiguration> copy() const;
 

@@ -129,8 +129,7 @@ std::optional<qint64> orvcGoalDecodeInteger(ORVCAccountingReportConfigurationRea
         return value.toLongLong();
     if (value.metaType().id() == QMetaType::ULongLong && value.toULongLong() <= quint64(LLONG_MAX))
         return qint64(value.toULongLong());
-    if (goalconfigurationcoding::isReal(value) && std::isfinite(value.toDouble()) &&
-        std::fabs(value.toDouble()) < 9.0e18)
+    if (goalconfigurationcoding::isReal(value) && std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 9.0e18)
         return qint64(std::trunc(value.toDouble()));
     goalconfigurationcoding::failKind(reader, key, "a whole number");
     return std::nullopt;
@@ -179,9 +178,8 @@ QVariantMap orvcGoalDecodeMap(ORVCAccountingReportConfigurationReader& reader, c
     return {};
 }
 
-ORVCAccountingReportConfigurationRef orvcGoalCodableFromValue(ORVCAccountingReportConfigurationReader& reader,
-                                                      const QVariant& value, const QString& expectedType,
-                                                      const QString& key)
+ORVCAccountingReportConfigurationRef orvcGoalCodableFromValue(ORVCAccountingReportConfigurationReader& reader, const QVariant& value,
+                                                              const QString& expectedType, const QString& key)
 {
     if (!value.isValid() || reader.hasFailed())
         return nullptr;
@@ -190,8 +188,8 @@ ORVCAccountingReportConfigurationRef orvcGoalCodableFromValue(ORVCAccountingRepo
         if (configuration && configuration->configurationType() == expectedType)
             return configuration;
     }
-    reader.failWithError(orvcMakeMalformedGoalConfigurationError(
-        QCoreApplication::translate("text", "\"%1\" is not a %2").arg(key, expectedType)));
+    reader.failWithError(
+        orvcMakeMalformedGoalConfigurationError(QCoreApplication::translate("text", "\"%1\" is not a %2").arg(key, expectedType)));
     return nullptr;
 }
 
@@ -206,13 +204,15 @@ ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromPropertyList(const Q
     if (failure.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorMalformedConfiguration))
         orv::setError(error, failure);
     else if (configuration)
-        orv::setError(error, orvcMakeMalformedGoalConfigurationError(
-                                 QCoreApplication::translate("text", "\"%1\" is not a goal configuration")
-                                     .arg(configuration->configurationType())));
+        orv::setError(
+            error,
+            orvcMakeMalformedGoalConfigurationError(
+                QCoreApplication::translate("text", "\"%1\" is not a goal configuration").arg(configuration->configurationType())));
     else
-        orv::setError(error, orvcMakeMalformedGoalConfigurationError(
-                                 failure.isNull() ? QCoreApplication::translate("text", "it is not a configuration")
-                                                  : failure.localizedDescription()));
+        orv::setError(error,
+                      orvcMakeMalformedGoalConfigurationError(failure.isNull()
+                                                                  ? QCoreApplication::translate("text", "it is not a configuration")
+                                                                  : failure.localizedDescription()));
     return nullptr;
 }
 

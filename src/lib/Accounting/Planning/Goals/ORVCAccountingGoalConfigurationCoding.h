@@ -41,9 +41,8 @@ bool orvcGoalDecodeBool(ORVCAccountingReportConfigurationReader& reader, const Q
 QVariantList orvcGoalDecodeList(ORVCAccountingReportConfigurationReader& reader, const QString& key);
 QVariantMap orvcGoalDecodeMap(ORVCAccountingReportConfigurationReader& reader, const QString& key);
 // A nested configuration of class T (absent for a missing key; another class fails the reader).
-ORVCAccountingReportConfigurationRef orvcGoalCodableFromValue(ORVCAccountingReportConfigurationReader& reader,
-                                                      const QVariant& value, const QString& expectedType,
-                                                      const QString& key);
+ORVCAccountingReportConfigurationRef orvcGoalCodableFromValue(ORVCAccountingReportConfigurationReader& reader, const QVariant& value,
+                                                              const QString& expectedType, const QString& key);
 
 template <typename T>
 std::shared_ptr<T> orvcGoalConfigurationFromValue(ORVCAccountingReportConfigurationReader& reader, const QVariant& value,

@@ -31,10 +31,7 @@ public:
 
     // The goal currency's decimal behaviour; null rounds with the default behaviour.
     const std::shared_ptr<const orv::DecimalBehavior>& currencyBehavior() const { return m_currencyBehavior; }
-    void setCurrencyBehavior(std::shared_ptr<const orv::DecimalBehavior> behavior)
-    {
-        m_currencyBehavior = std::move(behavior);
-    }
+    void setCurrencyBehavior(std::shared_ptr<const orv::DecimalBehavior> behavior) { m_currencyBehavior = std::move(behavior); }
     const orv::DecimalBehavior* behavior() const { return m_currencyBehavior.get(); }
     const std::shared_ptr<const orv::Calendar>& calendar() const { return m_calendar; }
     void setCalendar(std::shared_ptr<const orv::Calendar> calendar) { m_calendar = std::move(calendar); }

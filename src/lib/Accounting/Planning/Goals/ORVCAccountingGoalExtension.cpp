@@ -42,18 +42,20 @@ void goalExtensionRegisterEntityClasses()
 } // namespace
 
 ORVCAccountingGoalExtension::ORVCAccountingGoalExtension()
-    : ORVCAccountingModelExtension(ORVCAccountingGoalExtensionID, &goalExtensionRegisterEntityClasses, &contextExtensionOf<ORVCAccountingGoalContextExtension>)
+    : ORVCAccountingModelExtension(ORVCAccountingGoalExtensionID, &goalExtensionRegisterEntityClasses,
+                                   &contextExtensionOf<ORVCAccountingGoalContextExtension>)
 {
 }
 
 ORVCAccountingGoalContextExtensionRef goalContextExtension(const ORVCAccountingContext& context)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingGoalContextExtension>(context.contextExtensionWithIdentifier(ORVCAccountingGoalExtensionID));
+    return std::dynamic_pointer_cast<ORVCAccountingGoalContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingGoalExtensionID));
 }
 
 ORVCAccountingGoalContextExtension::ORVCAccountingGoalContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension)
-    : ORVCAccountingContextExtension(std::move(dataStoreExtension))
-    , m_portfolioValuation(std::make_shared<ORVCAccountingGoalAccountPortfolioValuation>())
+    : ORVCAccountingContextExtension(std::move(dataStoreExtension)),
+      m_portfolioValuation(std::make_shared<ORVCAccountingGoalAccountPortfolioValuation>())
 {
 }
 
@@ -78,7 +80,8 @@ QList<ORVCAccountingGoalRef> ORVCAccountingGoalContextExtension::orderedActiveGo
 QList<ORVCAccountingGoalRef> ORVCAccountingGoalContextExtension::orderedGoalsForAccount(const AccountRef& account) const
 {
     const auto context = managedObjectContext();
-    return context && account ? ORVCAccountingGoal::orderedGoalsForAccountID(account->uniqueId(), *context) : QList<ORVCAccountingGoalRef>();
+    return context && account ? ORVCAccountingGoal::orderedGoalsForAccountID(account->uniqueId(), *context)
+                              : QList<ORVCAccountingGoalRef>();
 }
 
 ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(const QString& name, bool,
@@ -88,7 +91,8 @@ ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(
                                                                                 const QString& uniqueID, orv::Error* error)
 {
     return insertGoal(
-        name, [configuration](ORVCAccountingGoal& goal, orv::Error* failure) { return goal.configureWithConfiguration(configuration, failure); },
+        name,
+        [configuration](ORVCAccountingGoal& goal, orv::Error* failure) { return goal.configureWithConfiguration(configuration, failure); },
         holdingAccounts, liabilityAcccounts, uniqueID, error);
 }
 
@@ -105,14 +109,15 @@ ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(
         holdingAccounts, liabilityAcccounts, uniqueID, error);
 }
 
-ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(const QString& name, bool,
-                                                                                const std::shared_ptr<ORVFAmortizationPlan>& amortizationPlan,
-                                                                                const QList<AccountRef>& holdingAccounts,
-                                                                                const QList<AccountRef>& liabilityAcccounts,
-                                                                                const QString& uniqueID, orv::Error* error)
+ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(
+    const QString& name, bool, const std::shared_ptr<ORVFAmortizationPlan>& amortizationPlan, const QList<AccountRef>& holdingAccounts,
+    const QList<AccountRef>& liabilityAcccounts, const QString& uniqueID, orv::Error* error)
 {
     return insertGoal(
-        name, [amortizationPlan](ORVCAccountingGoal& goal, orv::Error* failure) { return goal.configureWithAmortizationPlan(amortizationPlan, failure); },
+        name,
+        [amortizationPlan](ORVCAccountingGoal& goal, orv::Error* failure) {
+            return goal.configureWithAmortizationPlan(amortizationPlan, failure);
+        },
         holdingAccounts, liabilityAcccounts, uniqueID, error);
 }
 
@@ -140,8 +145,9 @@ ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertGoal(const QStri
     made = made && goal->setName(name, &failure);
     if (made && !uniqueID.isEmpty())
         made = goal->setValueForKey(QVariant(uniqueID), QStringLiteral("pUniqueID"), &failure);
-    made = made && goal->congifureWithHoldingAccountIDs(goalExtensionAccountIDs(holdingAccounts), goalExtensionAccountIDs(liabilityAcccounts),
-                                                         &failure);
+    made = made
+        && goal->congifureWithHoldingAccountIDs(goalExtensionAccountIDs(holdingAccounts), goalExtensionAccountIDs(liabilityAcccounts),
+                                                &failure);
     if (!made) {
         for (const auto& record : goal->goalAccounts())
             context->deleteObject(record);

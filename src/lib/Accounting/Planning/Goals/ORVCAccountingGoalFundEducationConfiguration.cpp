@@ -15,8 +15,7 @@ const QString ContributionKey = QStringLiteral("contributionAmount");
 } // namespace goalfundeducation
 
 std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration>
-ORVCAccountingGoalFundEducationConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalFundEducationConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingGoalFundEducationConfiguration>();
     configuration->m_balanceAmount = orvcGoalDecodeAmount(reader, goalfundeducation::BalanceKey);
@@ -44,8 +43,7 @@ std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration> ORVCAccountingGoal
     return std::make_shared<ORVCAccountingGoalFundEducationConfiguration>(*this);
 }
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalFundEducationConfiguration::amortizationPlan(
-    orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalFundEducationConfiguration::amortizationPlan(orv::Error* error) const
 {
     orv::setError(error, orvcMakeNoPlanGoalError());
     return nullptr;

@@ -12,8 +12,8 @@ public:
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeFundEducation;
     static constexpr unsigned Version = 1;
 
-    static std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     std::shared_ptr<ORVCAccountingGoalFundEducationConfiguration> copy() const;
 

@@ -9,10 +9,12 @@ namespace goalkeyvalue {
 
 bool refuse(const QString& key, orv::Error* error)
 {
-    return orv::setError(error, orv::Error::make(orv::ORVKeyValueCodingErrorDomain, orv::ORVUndefinedKeyError,
-                                                 QCoreApplication::translate("text", "The value for \"%1\" is not "
-                                                                                     "of the right kind.")
-                                                     .arg(key)));
+    return orv::setError(error,
+                         orv::Error::make(orv::ORVKeyValueCodingErrorDomain, orv::ORVUndefinedKeyError,
+                                          QCoreApplication::translate("text",
+                                                                      "The value for \"%1\" is not "
+                                                                      "of the right kind.")
+                                              .arg(key)));
 }
 
 } // namespace goalkeyvalue
@@ -72,8 +74,7 @@ bool orvcGoalBoolFromBoundValue(const QVariant& value, const QString& key, bool*
     return goalkeyvalue::refuse(key, error);
 }
 
-bool orvcGoalTextFromBoundValue(const QVariant& value, const QString& key, std::optional<QString>* text,
-                                orv::Error* error)
+bool orvcGoalTextFromBoundValue(const QVariant& value, const QString& key, std::optional<QString>* text, orv::Error* error)
 {
     if (!value.isValid()) {
         *text = std::nullopt;

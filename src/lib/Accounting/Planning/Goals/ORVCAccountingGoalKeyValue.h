@@ -21,10 +21,7 @@ void orvcGoalSetNotifying(orv::KeyValueCoding& object, T& member, const T& value
 
 // A bound value as an amount (a decimal or a number; nil is absent); false with
 // ORVUndefinedKeyError's domain and a description for any other value.
-[[nodiscard]] bool orvcGoalAmountFromBoundValue(const QVariant& value, const QString& key, ORVFAmount* amount,
-                                                orv::Error* error);
-[[nodiscard]] bool orvcGoalDateFromBoundValue(const QVariant& value, const QString& key, ORVFOptionalDate* date,
-                                              orv::Error* error);
+[[nodiscard]] bool orvcGoalAmountFromBoundValue(const QVariant& value, const QString& key, ORVFAmount* amount, orv::Error* error);
+[[nodiscard]] bool orvcGoalDateFromBoundValue(const QVariant& value, const QString& key, ORVFOptionalDate* date, orv::Error* error);
 [[nodiscard]] bool orvcGoalBoolFromBoundValue(const QVariant& value, const QString& key, bool* flag, orv::Error* error);
-[[nodiscard]] bool orvcGoalTextFromBoundValue(const QVariant& value, const QString& key, std::optional<QString>* text,
-                                              orv::Error* error);
+[[nodiscard]] bool orvcGoalTextFromBoundValue(const QVariant& value, const QString& key, std::optional<QString>* text, orv::Error* error);

@@ -7,8 +7,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 
@@ -93,7 +93,8 @@ ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::plannedAssetBalancesOnDates(
     return balances;
 }
 
-ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::plannedBalancesForAccount(const AccountRef& account, const QList<orv::Date>& dates) const
+ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::plannedBalancesForAccount(const AccountRef& account,
+                                                                              const QList<orv::Date>& dates) const
 {
     QSet<const ORVCAccountingGoal*> visiting;
     return plannedBalancesForAccount(account, dates, visiting);
@@ -116,7 +117,8 @@ ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::plannedBalancesForAccount(co
     return sharedHoldingBalances(account, *planned, dates, visiting);
 }
 
-ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::sharedHoldingBalances(const AccountRef& account, const ORVCAccountingGoalBalances& planned,
+ORVCAccountingGoalBalanceSeries ORVCAccountingGoal::sharedHoldingBalances(const AccountRef& account,
+                                                                          const ORVCAccountingGoalBalances& planned,
                                                                           const QList<orv::Date>& dates,
                                                                           QSet<const ORVCAccountingGoal*>& visiting) const
 {

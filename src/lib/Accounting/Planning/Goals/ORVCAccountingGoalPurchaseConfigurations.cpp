@@ -9,27 +9,23 @@ ORVCAccountingGoalSimplePurchaseConfiguration::initWithReportConfigurationReader
     return std::make_shared<ORVCAccountingGoalSimplePurchaseConfiguration>();
 }
 
-void ORVCAccountingGoalSimplePurchaseConfiguration::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingReportConfigurationWriter&) const
+void ORVCAccountingGoalSimplePurchaseConfiguration::encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter&) const
 {
 }
 
-std::shared_ptr<ORVCAccountingGoalConfigurationRoot>
-ORVCAccountingGoalSimplePurchaseConfiguration::copyGoalConfiguration() const
+std::shared_ptr<ORVCAccountingGoalConfigurationRoot> ORVCAccountingGoalSimplePurchaseConfiguration::copyGoalConfiguration() const
 {
     return std::make_shared<ORVCAccountingGoalSimplePurchaseConfiguration>(*this);
 }
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalSimplePurchaseConfiguration::amortizationPlan(
-    orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalSimplePurchaseConfiguration::amortizationPlan(orv::Error* error) const
 {
     orv::setError(error, orvcMakeNoPlanGoalError());
     return nullptr;
 }
 
 std::shared_ptr<ORVCAccountingGoalCompoundingPurchaseConfiguration>
-ORVCAccountingGoalCompoundingPurchaseConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader&)
+ORVCAccountingGoalCompoundingPurchaseConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader&)
 {
     return std::make_shared<ORVCAccountingGoalCompoundingPurchaseConfiguration>();
 }
@@ -39,14 +35,12 @@ void ORVCAccountingGoalCompoundingPurchaseConfiguration::encodeDataWithReportCon
 {
 }
 
-std::shared_ptr<ORVCAccountingGoalConfigurationRoot>
-ORVCAccountingGoalCompoundingPurchaseConfiguration::copyGoalConfiguration() const
+std::shared_ptr<ORVCAccountingGoalConfigurationRoot> ORVCAccountingGoalCompoundingPurchaseConfiguration::copyGoalConfiguration() const
 {
     return std::make_shared<ORVCAccountingGoalCompoundingPurchaseConfiguration>(*this);
 }
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalCompoundingPurchaseConfiguration::amortizationPlan(
-    orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalCompoundingPurchaseConfiguration::amortizationPlan(orv::Error* error) const
 {
     orv::setError(error, orvcMakeNoPlanGoalError());
     return nullptr;

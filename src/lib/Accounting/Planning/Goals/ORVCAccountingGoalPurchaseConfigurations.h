@@ -12,8 +12,8 @@ public:
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeSimplePurchase;
     static constexpr unsigned Version = 1;
 
-    static std::shared_ptr<ORVCAccountingGoalSimplePurchaseConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalSimplePurchaseConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
 
     QString configurationType() const override { return classConfigurationType(); }
@@ -30,8 +30,8 @@ public:
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeCompoundingPurchase;
     static constexpr unsigned Version = 1;
 
-    static std::shared_ptr<ORVCAccountingGoalCompoundingPurchaseConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalCompoundingPurchaseConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
 
     QString configurationType() const override { return classConfigurationType(); }

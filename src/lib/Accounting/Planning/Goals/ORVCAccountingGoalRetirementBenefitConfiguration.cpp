@@ -18,8 +18,7 @@ const QString LimitsKey = QStringLiteral("limitsSocialSecurity");
 const QString ReceivingDateKey = QStringLiteral("receivingDate");
 
 // Months beyond 62 of the full retirement age for the years of birth 1938 to 1959.
-constexpr int FullRetirementMonthsFrom1938[22] = {38, 40, 42, 44, 46, 48, 48, 48, 48, 48, 48,
-                                                  48, 48, 48, 48, 48, 48, 50, 52, 54, 56, 58};
+constexpr int FullRetirementMonthsFrom1938[22] = {38, 40, 42, 44, 46, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 50, 52, 54, 56, 58};
 
 int fullRetirementMonthsBeyond62(qint64 yearOfBirth)
 {
@@ -40,9 +39,8 @@ orv::Error tooFewScalesError()
 
 bool ORVCAccountingGoalRetirementBenefitConfiguration::isBenefitType(const QString& type)
 {
-    return type == ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity ||
-           type == ORVCAccountingGoalRetirementBenefitTypeUSFederalSate ||
-           type == ORVCAccountingGoalRetirementBenefitTypePrivatePension;
+    return type == ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity || type == ORVCAccountingGoalRetirementBenefitTypeUSFederalSate
+        || type == ORVCAccountingGoalRetirementBenefitTypePrivatePension;
 }
 
 ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementBenefitConfiguration::initWithType(
@@ -60,8 +58,7 @@ ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementBenefitConfig
 }
 
 ORVCAccountingGoalRetirementBenefitRef
-ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalRetirementBenefitConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto benefit = std::make_shared<ORVCAccountingGoalRetirementBenefitConfiguration>();
     benefit->m_type = orvcGoalDecodeString(reader, goalretirementbenefit::TypeKey).value_or(QString());
@@ -120,16 +117,15 @@ bool ORVCAccountingGoalRetirementBenefitConfiguration::setScales(const ScaleList
         return orv::setError(error, goalretirementbenefit::tooFewScalesError());
     for (const auto& scale : scales)
         if (!scale)
-            return orv::setError(error, orvcMakeMalformedGoalConfigurationError(
-                                            QCoreApplication::translate("text", "a benefit amount is missing")));
+            return orv::setError(
+                error, orvcMakeMalformedGoalConfigurationError(QCoreApplication::translate("text", "a benefit amount is missing")));
     for (const auto& scale : scales)
         scale->setBenefit(weakSelf());
     orvcGoalSetNotifying(*this, m_scales, scales, goalretirementbenefit::ScalesKey);
     return true;
 }
 
-ORVFOptionalDate
-ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
+ORVFOptionalDate ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
     const ORVFOptionalDate& dateOfBirth, const orv::Calendar& calendar)
 {
     if (!dateOfBirth)
@@ -137,14 +133,12 @@ ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRet
     const ORVFOptionalDate dayBefore = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitDay, dateOfBirth);
     if (!dayBefore)
         return std::nullopt;
-    const int months =
-        goalretirementbenefit::fullRetirementMonthsBeyond62(calendar.component(orv::CalendarUnitYear, *dayBefore));
+    const int months = goalretirementbenefit::fullRetirementMonthsBeyond62(calendar.component(orv::CalendarUnitYear, *dayBefore));
     const ORVFOptionalDate at62 = orvfDateByAddingInterval(calendar, 62, orv::CalendarUnitYear, dateOfBirth);
     return orvfDateByAddingInterval(calendar, months, orv::CalendarUnitMonth, at62);
 }
 
-void ORVCAccountingGoalRetirementBenefitConfiguration::updateScaleDatesGivenDateOfBirth(
-    const ORVFOptionalDate& dateOfBirth)
+void ORVCAccountingGoalRetirementBenefitConfiguration::updateScaleDatesGivenDateOfBirth(const ORVFOptionalDate& dateOfBirth)
 {
     if (!isSocialSecurity() || !dateOfBirth || m_scales.size() < SocialSecurityScaleCount)
         return;
@@ -162,8 +156,7 @@ ORVFAmount ORVCAccountingGoalRetirementBenefitConfiguration::fullRetirementBenef
     return m_scales.size() < SocialSecurityScaleCount ? std::nullopt : m_scales.at(1)->monthlyAmount();
 }
 
-orv::Decimal ORVCAccountingGoalRetirementBenefitConfiguration::monthlyRetirementBenefitForDate(
-    const ORVFOptionalDate& date) const
+orv::Decimal ORVCAccountingGoalRetirementBenefitConfiguration::monthlyRetirementBenefitForDate(const ORVFOptionalDate& date) const
 {
     if (m_scales.isEmpty() || !date)
         return orv::Decimal();
@@ -186,8 +179,7 @@ std::shared_ptr<const orv::Calendar> ORVCAccountingGoalRetirementBenefitConfigur
     return ORVCAccountingGoalRetirementPersonConfiguration::datingCalendarOf(m_person.lock().get());
 }
 
-std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>
-ORVCAccountingGoalRetirementBenefitConfiguration::weakSelf()
+std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> ORVCAccountingGoalRetirementBenefitConfiguration::weakSelf()
 {
     return std::static_pointer_cast<ORVCAccountingGoalRetirementBenefitConfiguration>(shared_from_this());
 }
@@ -219,8 +211,7 @@ QVariant ORVCAccountingGoalRetirementBenefitConfiguration::valueForKey(const QSt
     return KeyValueCoding::valueForKey(key);
 }
 
-bool ORVCAccountingGoalRetirementBenefitConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                                      orv::Error* error)
+bool ORVCAccountingGoalRetirementBenefitConfiguration::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     if (key == goalretirementbenefit::LimitsKey) {
         bool limits = false;

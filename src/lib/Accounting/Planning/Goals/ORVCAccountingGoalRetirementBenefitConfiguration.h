@@ -29,11 +29,11 @@ public:
 
     // A benefit of a known type bound to the person, with its new empty scales; null for an
     // unknown type.
-    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> initWithType(
-        const QString& type, const std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>& person);
+    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>
+    initWithType(const QString& type, const std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>& person);
     // Refuses an unknown type and a Social Security benefit with fewer than three scales.
-    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // Same type, flag, receiving date and copies of the scales; the copy belongs to no person.

@@ -19,8 +19,7 @@ ORVCAccountingGoalRetirementBenefitScaleRef ORVCAccountingGoalRetirementBenefitS
 }
 
 ORVCAccountingGoalRetirementBenefitScaleRef
-ORVCAccountingGoalRetirementBenefitScaleConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalRetirementBenefitScaleConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto scale = std::make_shared<ORVCAccountingGoalRetirementBenefitScaleConfiguration>();
     scale->m_effectiveDate = orvcGoalDecodeDate(reader, goalbenefitscale::EffectiveDateKey);
@@ -66,8 +65,7 @@ QVariant ORVCAccountingGoalRetirementBenefitScaleConfiguration::valueForKey(cons
     return KeyValueCoding::valueForKey(key);
 }
 
-bool ORVCAccountingGoalRetirementBenefitScaleConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                                           orv::Error* error)
+bool ORVCAccountingGoalRetirementBenefitScaleConfiguration::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     if (key == goalbenefitscale::EffectiveDateKey) {
         ORVFOptionalDate date;
@@ -86,8 +84,7 @@ bool ORVCAccountingGoalRetirementBenefitScaleConfiguration::setValueForKey(const
     return KeyValueCoding::setValueForKey(value, key, error);
 }
 
-QStringList ORVCAccountingGoalRetirementBenefitScaleConfiguration::keyPathsForValuesAffectingValueForKey(
-    const QString& key) const
+QStringList ORVCAccountingGoalRetirementBenefitScaleConfiguration::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
     if (key == u"effectiveAgeDescription")
         return {goalbenefitscale::EffectiveDateKey, QStringLiteral("benefit.person.dateOfBirth")};

@@ -14,10 +14,10 @@ public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementBenefitScaleConfiguration"); }
 
     // An empty scale bound to the benefit.
-    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration> initWithBenefit(
-        const std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>& benefit);
-    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration>
+    initWithBenefit(const std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>& benefit);
+    static std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // The date and amount; the copy belongs to no benefit until one takes it.
@@ -25,10 +25,7 @@ public:
 
     // The benefit owning the scale (held weakly); null when it has none.
     std::shared_ptr<ORVCAccountingGoalRetirementBenefitConfiguration> benefit() const { return m_benefit.lock(); }
-    void setBenefit(const std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>& benefit)
-    {
-        m_benefit = benefit;
-    }
+    void setBenefit(const std::weak_ptr<ORVCAccountingGoalRetirementBenefitConfiguration>& benefit) { m_benefit = benefit; }
     const ORVFOptionalDate& effectiveDate() const { return m_effectiveDate; }
     void setEffectiveDate(const ORVFOptionalDate& date);
     const ORVFAmount& monthlyAmount() const { return m_monthlyAmount; }
@@ -52,5 +49,4 @@ private:
     ORVFAmount m_monthlyAmount;
 };
 
-using ORVCAccountingGoalRetirementBenefitScaleRef =
-    std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration>;
+using ORVCAccountingGoalRetirementBenefitScaleRef = std::shared_ptr<ORVCAccountingGoalRetirementBenefitScaleConfiguration>;

@@ -72,15 +72,17 @@ Segment monthlySegment(const ORVFAmount& principal, const ORVFAmount& contributi
 orv::Error missingValuesError()
 {
     return orvcMakeGoalError(ORVCAccountingGoalErrorMissingValue,
-                             QCoreApplication::translate("text", "The retirement plan is missing an amount, a rate or "
-                                                                 "a date it needs."));
+                             QCoreApplication::translate("text",
+                                                         "The retirement plan is missing an amount, a rate or "
+                                                         "a date it needs."));
 }
 
 orv::Error unboundedError()
 {
     return orvcMakeGoalError(ORVCAccountingGoalErrorUnboundedRetirement,
-                             QCoreApplication::translate("text", "The retirement savings cannot be estimated without a "
-                                                                 "life expectancy."));
+                             QCoreApplication::translate("text",
+                                                         "The retirement savings cannot be estimated without a "
+                                                         "life expectancy."));
 }
 
 } // namespace goalretirement
@@ -92,8 +94,9 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::make(
     return ORVCAccountingGoalRetirementRef(new ORVCAccountingGoalRetirementConfiguration());
 }
 
-ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(
-    std::shared_ptr<const orv::DecimalBehavior> currencyBehavior, std::shared_ptr<const orv::Calendar> calendar)
+ORVCAccountingGoalRetirementRef
+ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(std::shared_ptr<const orv::DecimalBehavior> currencyBehavior,
+                                                                std::shared_ptr<const orv::Calendar> calendar)
 {
     auto configuration = make();
     configuration->setCurrencyBehavior(std::move(currencyBehavior));
@@ -104,8 +107,8 @@ ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initW
     return configuration;
 }
 
-ORVCAccountingGoalRetirementRef ORVCAccountingGoalRetirementConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalRetirementRef
+ORVCAccountingGoalRetirementConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = make();
     configuration->m_person =
@@ -194,8 +197,7 @@ void ORVCAccountingGoalRetirementConfiguration::setSpouse(const ORVCAccountingGo
 void ORVCAccountingGoalRetirementConfiguration::setHasSpouse(bool has)
 {
     if (has && !m_spouse)
-        orvcGoalSetNotifying(*this, m_spouse,
-                             ORVCAccountingGoalRetirementPersonConfiguration::initWithConfiguration(self()),
+        orvcGoalSetNotifying(*this, m_spouse, ORVCAccountingGoalRetirementPersonConfiguration::initWithConfiguration(self()),
                              goalretirement::SpouseKey);
     else if (!has)
         orvcGoalSetNotifying(*this, m_spouse, ORVCAccountingGoalRetirementPersonRef(), goalretirement::SpouseKey);
@@ -261,9 +263,7 @@ void ORVCAccountingGoalRetirementConfiguration::setPostRetirementGrowthRate(cons
 QVariant ORVCAccountingGoalRetirementConfiguration::valueForKey(const QString& key) const
 {
     using namespace goalretirement;
-    const auto objectValue = [](const ORVCAccountingGoalRetirementPersonRef& person) {
-        return orv::variantFromObject(person);
-    };
+    const auto objectValue = [](const ORVCAccountingGoalRetirementPersonRef& person) { return orv::variantFromObject(person); };
     if (key == PersonKey)
         return objectValue(m_person);
     if (key == SpouseKey)
@@ -310,8 +310,7 @@ QVariant ORVCAccountingGoalRetirementConfiguration::valueForKey(const QString& k
     return KeyValueCoding::valueForKey(key);
 }
 
-bool ORVCAccountingGoalRetirementConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                               orv::Error* error)
+bool ORVCAccountingGoalRetirementConfiguration::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     using namespace goalretirement;
     using Self = ORVCAccountingGoalRetirementConfiguration;
@@ -369,8 +368,8 @@ QStringList ORVCAccountingGoalRetirementConfiguration::keyPathsForValuesAffectin
          {"person.dateOfRetirement", "spouse.dateOfRetirement", "retirementCurrentBalance", "monthlyRetirementSavings",
           "preRetirementGrowthRate", "inflationRate", "retirementCurrentBalanceDate"}},
         {QStringLiteral("savingsNeededForRetirement"),
-         {"yearlyPreTaxIncomeNeed", "person.dateOfDeath", "spouse.dateOfDeath", "person.dateOfRetirement",
-          "spouse.dateOfRetirement", "inflationRate", "postRetirementGrowthRate"}},
+         {"yearlyPreTaxIncomeNeed", "person.dateOfDeath", "spouse.dateOfDeath", "person.dateOfRetirement", "spouse.dateOfRetirement",
+          "inflationRate", "postRetirementGrowthRate"}},
         {QStringLiteral("hasSpouse"), {"spouse"}},
         {QStringLiteral("earliestRetirementDate"), {"person.dateOfRetirement", "spouse.dateOfRetirement"}},
         {QStringLiteral("latestRetirementDate"), {"person.dateOfRetirement", "spouse.dateOfRetirement"}},
@@ -451,8 +450,7 @@ QList<orv::Date> ORVCAccountingGoalRetirementConfiguration::benefitInflecionDate
     return dates;
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::yearlyRetirementBenefitForRetirementDate(
-    const ORVFOptionalDate& date) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::yearlyRetirementBenefitForRetirementDate(const ORVFOptionalDate& date) const
 {
     if (!m_person)
         return std::nullopt;
@@ -460,8 +458,7 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::yearlyRetirementBenefitFor
     return m_spouse ? own.adding(m_spouse->yearlyRetirementBenefitForRetirementDate(date), behavior()) : own;
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitForRetirementDate(
-    const ORVFOptionalDate& date) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitForRetirementDate(const ORVFOptionalDate& date) const
 {
     if (!m_person)
         return std::nullopt;
@@ -469,17 +466,15 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitFo
     return m_spouse ? own.adding(m_spouse->monthlyRetirementBenefitForDate(date), behavior()) : own;
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitForDate(
-    const ORVFOptionalDate& date) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementBenefitForDate(const ORVFOptionalDate& date) const
 {
-    return goalretirement::sumOfPresent(
-        m_person ? ORVFAmount(m_person->monthlyRetirementBenefitForDate(date)) : std::nullopt,
-        m_spouse ? ORVFAmount(m_spouse->monthlyRetirementBenefitForDate(date)) : std::nullopt, behavior());
+    return goalretirement::sumOfPresent(m_person ? ORVFAmount(m_person->monthlyRetirementBenefitForDate(date)) : std::nullopt,
+                                        m_spouse ? ORVFAmount(m_spouse->monthlyRetirementBenefitForDate(date)) : std::nullopt, behavior());
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyIncomeForDate(
-    const ORVFOptionalDate& date, const ORVFOptionalDate& retirementDate,
-    const ORVFOptionalDate& spouseRetirementDate) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyIncomeForDate(const ORVFOptionalDate& date,
+                                                                           const ORVFOptionalDate& retirementDate,
+                                                                           const ORVFOptionalDate& spouseRetirementDate) const
 {
     if (!date)
         return std::nullopt;
@@ -492,12 +487,11 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyIncomeForDate(
     return orvfDecimalNumberByDividingBy(earnings, orv::Decimal(12), behavior());
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementIncomeNeedForDate(
-    const ORVFOptionalDate& date, const ORVFOptionalDate& retirementDate,
-    const ORVFOptionalDate& spouseRetirementDate) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementIncomeNeedForDate(const ORVFOptionalDate& date,
+                                                                                         const ORVFOptionalDate& retirementDate,
+                                                                                         const ORVFOptionalDate& spouseRetirementDate) const
 {
-    const ORVFOptionalDate firstDistribution =
-        firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
+    const ORVFOptionalDate firstDistribution = firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
     const ORVFAmount need = monthlyPreTaxIncomeNeed();
     if (!date || !firstDistribution || *date < *firstDistribution || !need)
         return std::nullopt;
@@ -509,8 +503,9 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::monthlyRetirementIncomeNee
     return goalretirement::flooredAtZero(net);
 }
 
-ORVFOptionalDate ORVCAccountingGoalRetirementConfiguration::firstDistributionDateForRetirementDate(
-    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate) const
+ORVFOptionalDate
+ORVCAccountingGoalRetirementConfiguration::firstDistributionDateForRetirementDate(const ORVFOptionalDate& retirementDate,
+                                                                                  const ORVFOptionalDate& spouseRetirementDate) const
 {
     if (!retirementDate || !spouseRetirementDate)
         return retirementDate ? retirementDate : spouseRetirementDate;
@@ -535,25 +530,23 @@ qint64 ORVCAccountingGoalRetirementConfiguration::monthsFrom(orv::Date from, orv
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::grownByInflation(const ORVFAmount& amount, qint64 months,
                                                                        const ORVFAmount& inflationRate) const
 {
-    return Segment::furureValueForPresentValue(amount, months, goalretirement::Monthly, inflationRate, *calendar(),
-                                               behavior());
+    return Segment::furureValueForPresentValue(amount, months, goalretirement::Monthly, inflationRate, *calendar(), behavior());
 }
 
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetsAvalibleOnRetirementDate(
-    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
-    const ORVFAmount& startingAssets, const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution,
-    const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate) const
+    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& startingAssets,
+    const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution, const ORVFAmount& compoundingRate,
+    const ORVFAmount& inflationRate) const
 {
-    if (!calendar() || !startingAssets || !monthlyContribution || !compoundingRate || !inflationRate || !onDate ||
-        (!retirementDate && !spouseRetirementDate))
+    if (!calendar() || !startingAssets || !monthlyContribution || !compoundingRate || !inflationRate || !onDate
+        || (!retirementDate && !spouseRetirementDate))
         return std::nullopt;
     const orv::Calendar& calendar = *this->calendar();
-    const ORVFOptionalDate firstDistribution =
-        firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
+    const ORVFOptionalDate firstDistribution = firstDistributionDateForRetirementDate(retirementDate, spouseRetirementDate);
     const ORVFOptionalDate firstRetirement = goalretirement::earlier(retirementDate, spouseRetirementDate);
     const ORVFAmount atFirstRetirement =
-        Segment::plannedPrincipalOnDate(firstRetirement, startingAssets, onDate, monthlyContribution,
-                                        goalretirement::Monthly, compoundingRate, inflationRate, calendar, behavior());
+        Segment::plannedPrincipalOnDate(firstRetirement, startingAssets, onDate, monthlyContribution, goalretirement::Monthly,
+                                        compoundingRate, inflationRate, calendar, behavior());
     if (!(*firstRetirement < *firstDistribution))
         return atFirstRetirement;
 
@@ -562,19 +555,16 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetsAvalibleOn
     const auto& working = spouseWorks ? m_spouse : m_person;
     if (!working)
         return std::nullopt;
-    const ORVFAmount share =
-        orvfDecimalNumberByMultiplyingBy(monthlyContribution, ORVFAmount(working->contributionPercent()), behavior());
+    const ORVFAmount share = orvfDecimalNumberByMultiplyingBy(monthlyContribution, ORVFAmount(working->contributionPercent()), behavior());
     const ORVFAmount contribution = grownByInflation(share, monthsFrom(*onDate, *firstRetirement), inflationRate);
-    return Segment::plannedPrincipalOnDate(firstDistribution, atFirstRetirement, firstRetirement, contribution,
-                                           goalretirement::Monthly, compoundingRate, inflationRate, calendar,
-                                           behavior());
+    return Segment::plannedPrincipalOnDate(firstDistribution, atFirstRetirement, firstRetirement, contribution, goalretirement::Monthly,
+                                           compoundingRate, inflationRate, calendar, behavior());
 }
 
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetesNeededToGenerateIncome(
-    const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate,
-    const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate,
-    const ORVFOptionalDate& personDeathDate, const ORVFOptionalDate& spouseDeathDate,
-    const ORVFOptionalDate& valuationDate, orv::Error* error) const
+    const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
+    const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate, const ORVFOptionalDate& personDeathDate,
+    const ORVFOptionalDate& spouseDeathDate, const ORVFOptionalDate& valuationDate, orv::Error* error) const
 {
     const ORVFOptionalDate spouseRetirement = hasSpouse() ? spouseRetirementDate : std::nullopt;
     const ORVFOptionalDate spouseDeath = hasSpouse() ? spouseDeathDate : std::nullopt;
@@ -604,8 +594,7 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetesNeededToG
         const orv::Date date = dates.last();
         orv::Date start = date;
         if (!(date < end)) {
-            const ORVFOptionalDate onGrid =
-                orvfDateByAddingInterval(calendar, monthsFrom(*first, date), orv::CalendarUnitMonth, first);
+            const ORVFOptionalDate onGrid = orvfDateByAddingInterval(calendar, monthsFrom(*first, date), orv::CalendarUnitMonth, first);
             if (!onGrid || !(*onGrid < end)) {
                 dates.removeLast();
                 continue;
@@ -618,13 +607,12 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetesNeededToG
         if (const ORVFAmount earnings = monthlyIncomeForDate(start, retirementDate, spouseRetirement))
             net = net.subtracting(*earnings, behavior());
         const qint64 monthsToStart = monthsFrom(*first, start);
-        const ORVFAmount needAtStart =
-            grownByInflation(goalretirement::flooredAtZero(net), monthsToStart, inflationRate);
+        const ORVFAmount needAtStart = grownByInflation(goalretirement::flooredAtZero(net), monthsToStart, inflationRate);
         const ORVFAmount principal = Segment::startingPrincipalForRecuringPayment(
-            orvfDecimalNumberByNegatingNumber(needAtStart), goalretirement::Monthly, monthsFrom(start, end),
-            compoundingRate, goalretirement::Monthly, inflationRate, calendar, behavior());
-        const ORVFAmount atFirst = Segment::presentValueForFurureValue(
-            principal, monthsToStart, goalretirement::Monthly, compoundingRate, std::nullopt, calendar, behavior());
+            orvfDecimalNumberByNegatingNumber(needAtStart), goalretirement::Monthly, monthsFrom(start, end), compoundingRate,
+            goalretirement::Monthly, inflationRate, calendar, behavior());
+        const ORVFAmount atFirst = Segment::presentValueForFurureValue(principal, monthsToStart, goalretirement::Monthly, compoundingRate,
+                                                                       std::nullopt, calendar, behavior());
         if (atFirst)
             total = total.adding(*atFirst, behavior());
         end = start;
@@ -633,8 +621,7 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::retirementAssetesNeededToG
 }
 
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsNeeded(const ORVFOptionalDate& retirementDate,
-                                                                   const ORVFOptionalDate& spouseRetirementDate,
-                                                                   orv::Error* error) const
+                                                                   const ORVFOptionalDate& spouseRetirementDate, orv::Error* error) const
 {
     return retirementAssetesNeededToGenerateIncome(
         monthlyPreTaxIncomeNeed(), retirementDate, spouseRetirementDate, m_postRetirementGrowthRate, m_inflationRate,
@@ -642,26 +629,26 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsNeeded(const ORVFOpt
         m_retirementCurrentBalanceDate, error);
 }
 
-ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsAvailable(
-    const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate) const
+ORVFAmount ORVCAccountingGoalRetirementConfiguration::assetsAvailable(const ORVFOptionalDate& retirementDate,
+                                                                      const ORVFOptionalDate& spouseRetirementDate) const
 {
     return retirementAssetsAvalibleOnRetirementDate(retirementDate, spouseRetirementDate, m_retirementCurrentBalance,
-                                                    m_retirementCurrentBalanceDate, monthlyRetirementSavings(),
-                                                    m_preRetirementGrowthRate, m_inflationRate);
+                                                    m_retirementCurrentBalanceDate, monthlyRetirementSavings(), m_preRetirementGrowthRate,
+                                                    m_inflationRate);
 }
 
 bool ORVCAccountingGoalRetirementConfiguration::estimateRetirementDate(ORVFOptionalDate* retirementDate,
-                                                                       ORVFOptionalDate* spouseRetirementDate,
-                                                                       orv::Error* error) const
+                                                                       ORVFOptionalDate* spouseRetirementDate, orv::Error* error) const
 {
     if (!calendar() || !m_person)
         return orv::setError(error, goalretirement::missingValuesError());
     const ORVFOptionalDate birth = m_person->dateOfBirth();
     if (!birth)
-        return orv::setError(error, orvcMakeGoalError(ORVCAccountingGoalErrorMissingDateOfBirth,
-                                                      QCoreApplication::translate(
-                                                          "text", "The retirement age cannot be estimated without "
-                                                                  "a date of birth.")));
+        return orv::setError(error,
+                             orvcMakeGoalError(ORVCAccountingGoalErrorMissingDateOfBirth,
+                                               QCoreApplication::translate("text",
+                                                                           "The retirement age cannot be estimated without "
+                                                                           "a date of birth.")));
     if (!m_person->dateOfDeath())
         return orv::setError(error, goalretirement::unboundedError());
     const ORVFOptionalDate spouseBirth = m_spouse ? m_spouse->dateOfBirth() : std::nullopt;
@@ -676,8 +663,7 @@ bool ORVCAccountingGoalRetirementConfiguration::estimateRetirementDate(ORVFOptio
     ORVFOptionalDate bestSpouse;
     for (int step = 0; step < goalretirement::MaximumEstimateSteps && low < high; ++step) {
         const ORVFOptionalDate personDate = orvfDateByAddingInterval(calendar, age, orv::CalendarUnitMonth, birth);
-        const ORVFOptionalDate spouseDate =
-            orvfDateByAddingInterval(calendar, age, orv::CalendarUnitMonth, spouseBirth);
+        const ORVFOptionalDate spouseDate = orvfDateByAddingInterval(calendar, age, orv::CalendarUnitMonth, spouseBirth);
         const ORVFAmount needed = assetsNeeded(personDate, spouseDate, nullptr);
         const ORVFAmount available = assetsAvailable(personDate, spouseDate);
         missingFigures = missingFigures || !needed || !available;
@@ -698,10 +684,11 @@ bool ORVCAccountingGoalRetirementConfiguration::estimateRetirementDate(ORVFOptio
     if (!found) {
         if (missingFigures)
             return orv::setError(error, goalretirement::missingValuesError());
-        return orv::setError(error, orvcMakeGoalError(ORVCAccountingGoalErrorRetirementNotCovered,
-                                                      QCoreApplication::translate(
-                                                          "text", "The savings do not cover the income needed even "
-                                                                  "when retiring at 70.")));
+        return orv::setError(error,
+                             orvcMakeGoalError(ORVCAccountingGoalErrorRetirementNotCovered,
+                                               QCoreApplication::translate("text",
+                                                                           "The savings do not cover the income needed even "
+                                                                           "when retiring at 70.")));
     }
     if (retirementDate)
         *retirementDate = bestPerson;
@@ -735,8 +722,8 @@ bool ORVCAccountingGoalRetirementConfiguration::applyEstimatedRetirementDates(or
 
 ORVFAmount ORVCAccountingGoalRetirementConfiguration::savingsNeededForRetirement() const
 {
-    if (!m_person || !monthlyPreTaxIncomeNeed() || !m_retirementCurrentBalanceDate || !m_person->dateOfDeath() ||
-        !m_inflationRate || !m_postRetirementGrowthRate)
+    if (!m_person || !monthlyPreTaxIncomeNeed() || !m_retirementCurrentBalanceDate || !m_person->dateOfDeath() || !m_inflationRate
+        || !m_postRetirementGrowthRate)
         return std::nullopt;
     // Someone who earns must have a retirement date, or the earnings would never stop.
     const auto retires = [](const ORVCAccountingGoalRetirementPersonRef& partner) {
@@ -749,15 +736,13 @@ ORVFAmount ORVCAccountingGoalRetirementConfiguration::savingsNeededForRetirement
 
 // ---- The plan ----
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRetirementConfiguration::amortizationPlan(
-    orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRetirementConfiguration::amortizationPlan(orv::Error* error) const
 {
     const ORVFOptionalDate personRetirement = m_person ? m_person->dateOfRetirement() : std::nullopt;
     const ORVFOptionalDate spouseRetirement = m_spouse ? m_spouse->dateOfRetirement() : std::nullopt;
     const ORVFOptionalDate start = m_retirementCurrentBalanceDate;
     const ORVFOptionalDate firstRetirement = earliestRetirementDate();
-    const ORVFOptionalDate firstDistribution =
-        firstDistributionDateForRetirementDate(personRetirement, spouseRetirement);
+    const ORVFOptionalDate firstDistribution = firstDistributionDateForRetirementDate(personRetirement, spouseRetirement);
     if (!calendar() || !start || !firstDistribution) {
         orv::setError(error, goalretirement::missingValuesError());
         return nullptr;
@@ -776,28 +761,25 @@ std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRetirementConfiguration:
     }
 
     const ORVFAmount savings = monthlyRetirementSavings();
-    auto plan = ORVFAmortizationPlan::initWithStartDate(
-        start,
-        goalretirement::monthlySegment(m_retirementCurrentBalance.value_or(orv::Decimal()), savings,
-                                       m_preRetirementGrowthRate, m_inflationRate),
-        firstRetirement);
+    auto plan = ORVFAmortizationPlan::initWithStartDate(start,
+                                                        goalretirement::monthlySegment(m_retirementCurrentBalance.value_or(orv::Decimal()),
+                                                                                       savings, m_preRetirementGrowthRate, m_inflationRate),
+                                                        firstRetirement);
     // While one partner still works the household's savings go on until the payouts start.
     if (*firstRetirement < *firstDistribution)
-        plan->setPlanSegment(
-            goalretirement::monthlySegment(std::nullopt, savings, m_preRetirementGrowthRate, m_inflationRate),
-            plan->planEndDate(), firstDistribution, true);
+        plan->setPlanSegment(goalretirement::monthlySegment(std::nullopt, savings, m_preRetirementGrowthRate, m_inflationRate),
+                             plan->planEndDate(), firstDistribution, true);
 
     ORVFAmount withdrawal;
     for (const orv::Date& date : std::as_const(dates)) {
         // A change before the payouts start (a benefit that begins earlier) adds no segment.
         const ORVFOptionalDate planEnd = plan->planEndDate();
         if (withdrawal && planEnd && *planEnd < date)
-            plan->setPlanSegment(
-                goalretirement::monthlySegment(std::nullopt, withdrawal, m_postRetirementGrowthRate, m_inflationRate),
-                planEnd, date, true);
+            plan->setPlanSegment(goalretirement::monthlySegment(std::nullopt, withdrawal, m_postRetirementGrowthRate, m_inflationRate),
+                                 planEnd, date, true);
         const ORVFAmount need = monthlyRetirementIncomeNeedForDate(date, personRetirement, spouseRetirement);
-        withdrawal = orvfDecimalNumberByNegatingNumber(
-            grownByInflation(need.value_or(orv::Decimal()), monthsFrom(*start, date), m_inflationRate));
+        withdrawal =
+            orvfDecimalNumberByNegatingNumber(grownByInflation(need.value_or(orv::Decimal()), monthsFrom(*start, date), m_inflationRate));
     }
     return plan;
 }

@@ -28,10 +28,10 @@ public:
     static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> make();
     // What the goal assistant starts from: an empty person, no spouse, the income need as a
     // fraction of the income, the savings as a monthly amount.
-    static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> initWithCurrencyInfo(
-        std::shared_ptr<const orv::DecimalBehavior> currencyBehavior, std::shared_ptr<const orv::Calendar> calendar);
-    static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration>
+    initWithCurrencyInfo(std::shared_ptr<const orv::DecimalBehavior> currencyBehavior, std::shared_ptr<const orv::Calendar> calendar);
+    static std::shared_ptr<ORVCAccountingGoalRetirementConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // The same values with copies of the persons; the currency behaviour and calendar are shared.
@@ -103,20 +103,18 @@ public:
                                                             const ORVFOptionalDate& spouseRetirementDate) const;
     // The balance at the first distribution date from the starting assets and the monthly
     // contribution (only the working partner's share of it while one partner is retired).
-    ORVFAmount retirementAssetsAvalibleOnRetirementDate(
-        const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
-        const ORVFAmount& startingAssets, const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution,
-        const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate) const;
+    ORVFAmount retirementAssetsAvalibleOnRetirementDate(const ORVFOptionalDate& retirementDate,
+                                                        const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& startingAssets,
+                                                        const ORVFOptionalDate& onDate, const ORVFAmount& monthlyContribution,
+                                                        const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate) const;
     // The assets needed at the first distribution date to pay the monthly income need (today's
     // money) net of benefits and earnings until the last death, in money of the valuation date
     // grown by inflation to the first distribution. Absent without a retirement date; absent with
     // ORVCAccountingGoalErrorUnboundedRetirement without the person's date of death.
     [[nodiscard]] ORVFAmount retirementAssetesNeededToGenerateIncome(
-        const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate,
-        const ORVFOptionalDate& spouseRetirementDate, const ORVFAmount& compoundingRate,
-        const ORVFAmount& inflationRate, const ORVFOptionalDate& personDeathDate,
-        const ORVFOptionalDate& spouseDeathDate, const ORVFOptionalDate& valuationDate,
-        orv::Error* error = nullptr) const;
+        const ORVFAmount& monthlyIncome, const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
+        const ORVFAmount& compoundingRate, const ORVFAmount& inflationRate, const ORVFOptionalDate& personDeathDate,
+        const ORVFOptionalDate& spouseDeathDate, const ORVFOptionalDate& valuationDate, orv::Error* error = nullptr) const;
     // The earliest age (in whole months, the same for both partners, 55 to 70 years) at which the
     // savings cover the need, by bisection; 70 is tried first. A candidate whose figures cannot be
     // computed is not covered. False with an error without the person's date of birth or date of
@@ -148,10 +146,8 @@ private:
     ORVCAccountingGoalRetirementConfiguration() = default;
     std::shared_ptr<ORVCAccountingGoalRetirementConfiguration> self();
     // Shared by the getters: the assets needed with the persons' own dates.
-    ORVFAmount assetsNeeded(const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate,
-                            orv::Error* error) const;
-    ORVFAmount assetsAvailable(const ORVFOptionalDate& retirementDate,
-                               const ORVFOptionalDate& spouseRetirementDate) const;
+    ORVFAmount assetsNeeded(const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate, orv::Error* error) const;
+    ORVFAmount assetsAvailable(const ORVFOptionalDate& retirementDate, const ORVFOptionalDate& spouseRetirementDate) const;
     qint64 monthsFrom(orv::Date from, orv::Date to) const;
     ORVFAmount grownByInflation(const ORVFAmount& amount, qint64 months, const ORVFAmount& inflationRate) const;
     void bind(const ORVCAccountingGoalRetirementPersonRef& person);

@@ -25,13 +25,12 @@ struct LifeExpectancyRow {
 };
 
 constexpr LifeExpectancyRow LifeExpectancyAt65[41] = {
-    {1940, 127, 147}, {1945, 130, 154}, {1950, 131, 162}, {1955, 131, 167}, {1960, 132, 174}, {1965, 135, 180},
-    {1970, 138, 185}, {1975, 142, 187}, {1980, 147, 188}, {1985, 154, 191}, {1990, 161, 194}, {1995, 168, 198},
-    {2000, 175, 202}, {2005, 182, 207}, {2006, 183, 208}, {2007, 184, 209}, {2008, 184, 210}, {2009, 185, 211},
-    {2010, 186, 211}, {2011, 187, 212}, {2012, 188, 213}, {2013, 189, 214}, {2014, 189, 214}, {2015, 190, 215},
-    {2016, 191, 216}, {2020, 194, 218}, {2025, 197, 221}, {2030, 200, 224}, {2035, 204, 227}, {2040, 207, 229},
-    {2045, 210, 232}, {2050, 212, 235}, {2055, 215, 237}, {2060, 218, 239}, {2065, 220, 242}, {2070, 223, 244},
-    {2075, 225, 246}, {2080, 228, 248}, {2085, 230, 251}, {2090, 232, 253}, {2095, 235, 255},
+    {1940, 127, 147}, {1945, 130, 154}, {1950, 131, 162}, {1955, 131, 167}, {1960, 132, 174}, {1965, 135, 180}, {1970, 138, 185},
+    {1975, 142, 187}, {1980, 147, 188}, {1985, 154, 191}, {1990, 161, 194}, {1995, 168, 198}, {2000, 175, 202}, {2005, 182, 207},
+    {2006, 183, 208}, {2007, 184, 209}, {2008, 184, 210}, {2009, 185, 211}, {2010, 186, 211}, {2011, 187, 212}, {2012, 188, 213},
+    {2013, 189, 214}, {2014, 189, 214}, {2015, 190, 215}, {2016, 191, 216}, {2020, 194, 218}, {2025, 197, 221}, {2030, 200, 224},
+    {2035, 204, 227}, {2040, 207, 229}, {2045, 210, 232}, {2050, 212, 235}, {2055, 215, 237}, {2060, 218, 239}, {2065, 220, 242},
+    {2070, 223, 244}, {2075, 225, 246}, {2080, 228, 248}, {2085, 230, 251}, {2090, 232, 253}, {2095, 235, 255},
 };
 
 // The age expected at death, in tenths of a year.
@@ -58,8 +57,7 @@ ORVCAccountingGoalRetirementPersonRef ORVCAccountingGoalRetirementPersonConfigur
 }
 
 ORVCAccountingGoalRetirementPersonRef
-ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto person = std::make_shared<ORVCAccountingGoalRetirementPersonConfiguration>();
     person->m_name = orvcGoalDecodeString(reader, goalretirementperson::NameKey);
@@ -70,8 +68,9 @@ ORVCAccountingGoalRetirementPersonConfiguration::initWithReportConfigurationRead
     BenefitMap benefits;
     const QVariantMap stored = orvcGoalDecodeMap(reader, goalretirementperson::BenefitsKey);
     for (auto it = stored.begin(); it != stored.end() && !reader.hasFailed(); ++it)
-        benefits.insert(it.key(), orvcGoalConfigurationFromValue<ORVCAccountingGoalRetirementBenefitConfiguration>(
-                                      reader, it.value(), goalretirementperson::BenefitsKey));
+        benefits.insert(it.key(),
+                        orvcGoalConfigurationFromValue<ORVCAccountingGoalRetirementBenefitConfiguration>(
+                            reader, it.value(), goalretirementperson::BenefitsKey));
     if (reader.hasFailed())
         return person;
     orv::Error error;
@@ -121,18 +120,18 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setBenefits(const BenefitM
 {
     for (auto it = benefits.begin(); it != benefits.end(); ++it)
         if (!it.value() || it.value()->type() != it.key())
-            return orv::setError(error, orvcMakeMalformedGoalConfigurationError(
-                                            QCoreApplication::translate("text", "the benefit filed as \"%1\" is of "
-                                                                                "another kind")
-                                                .arg(it.key())));
+            return orv::setError(error,
+                                 orvcMakeMalformedGoalConfigurationError(QCoreApplication::translate("text",
+                                                                                                     "the benefit filed as \"%1\" is of "
+                                                                                                     "another kind")
+                                                                             .arg(it.key())));
     for (const auto& benefit : benefits)
         benefit->setPerson(self());
     orvcGoalSetNotifying(*this, m_benefits, benefits, goalretirementperson::BenefitsKey);
     return true;
 }
 
-ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementPersonConfiguration::benefitOfType(
-    const QString& type) const
+ORVCAccountingGoalRetirementBenefitRef ORVCAccountingGoalRetirementPersonConfiguration::benefitOfType(const QString& type) const
 {
     return m_benefits.value(type);
 }
@@ -168,8 +167,7 @@ void ORVCAccountingGoalRetirementPersonConfiguration::setHasBenefit(const QStrin
     orvcGoalSetNotifying(*this, m_benefits, benefits, goalretirementperson::BenefitsKey);
 }
 
-std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>
-ORVCAccountingGoalRetirementPersonConfiguration::spouse() const
+std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> ORVCAccountingGoalRetirementPersonConfiguration::spouse() const
 {
     const auto configuration = m_configuration.lock();
     if (!configuration)
@@ -193,8 +191,8 @@ const orv::DecimalBehavior* ORVCAccountingGoalRetirementPersonConfiguration::beh
     return configuration ? configuration->behavior() : nullptr;
 }
 
-std::shared_ptr<const orv::Calendar> ORVCAccountingGoalRetirementPersonConfiguration::datingCalendarOf(
-    const ORVCAccountingGoalRetirementPersonConfiguration* person)
+std::shared_ptr<const orv::Calendar>
+ORVCAccountingGoalRetirementPersonConfiguration::datingCalendarOf(const ORVCAccountingGoalRetirementPersonConfiguration* person)
 {
     if (person)
         if (auto calendar = person->calendar())
@@ -256,8 +254,7 @@ orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::contributionPercen
     return m_anualPreTaxIncome->dividing(household);
 }
 
-orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::monthlyRetirementBenefitForDate(
-    const ORVFOptionalDate& date) const
+orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::monthlyRetirementBenefitForDate(const ORVFOptionalDate& date) const
 {
     if (!date)
         return orv::Decimal();
@@ -274,13 +271,11 @@ orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::monthlyRetirementB
     }
 
     const auto ownSocialSecurity = socialSecurityBenefit();
-    ORVFAmount socialSecurity =
-        ownSocialSecurity ? ORVFAmount(ownSocialSecurity->monthlyRetirementBenefitForDate(date)) : std::nullopt;
+    ORVFAmount socialSecurity = ownSocialSecurity ? ORVFAmount(ownSocialSecurity->monthlyRetirementBenefitForDate(date)) : std::nullopt;
     // Half of the limiting pensions comes off Social Security, which never turns negative.
     if (limiting && socialSecurity)
-        socialSecurity = std::max(
-            orv::Decimal(),
-            socialSecurity->subtracting(limiting->multiplying(orv::Decimal::fromString(u"0.5"), behavior), behavior));
+        socialSecurity = std::max(orv::Decimal(),
+                                  socialSecurity->subtracting(limiting->multiplying(orv::Decimal::fromString(u"0.5"), behavior), behavior));
 
     // From the own full retirement age on, half the spouse's full benefit, less two thirds of the
     // limiting pensions, when that is more than the own Social Security.
@@ -289,13 +284,11 @@ orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::monthlyRetirementB
             ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
                 m_dateOfBirth, *datingCalendarOf(this));
         const auto spouseSocialSecurity = spouse->socialSecurityBenefit();
-        const ORVFAmount spouseFull =
-            spouseSocialSecurity ? spouseSocialSecurity->fullRetirementBenefit() : std::nullopt;
+        const ORVFAmount spouseFull = spouseSocialSecurity ? spouseSocialSecurity->fullRetirementBenefit() : std::nullopt;
         if ((!fullAge || !(*date < *fullAge)) && spouseFull) {
             orv::Decimal spousal = spouseFull->multiplying(orv::Decimal::fromString(u"0.5"), behavior);
             if (limiting) {
-                const orv::Decimal reduction =
-                    limiting->multiplying(orv::Decimal(2).dividing(orv::Decimal(3)), behavior);
+                const orv::Decimal reduction = limiting->multiplying(orv::Decimal(2).dividing(orv::Decimal(3)), behavior);
                 spousal = reduction < spousal ? spousal.subtracting(reduction, behavior) : orv::Decimal();
             }
             if (!socialSecurity || *socialSecurity < spousal)
@@ -307,8 +300,7 @@ orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::monthlyRetirementB
     return total;
 }
 
-orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::yearlyRetirementBenefitForRetirementDate(
-    const ORVFOptionalDate& date) const
+orv::Decimal ORVCAccountingGoalRetirementPersonConfiguration::yearlyRetirementBenefitForRetirementDate(const ORVFOptionalDate& date) const
 {
     return monthlyRetirementBenefitForDate(date).multiplying(orv::Decimal(12), behavior());
 }
@@ -323,8 +315,8 @@ QList<orv::Date> ORVCAccountingGoalRetirementPersonConfiguration::benefitInfleci
     const auto calendar = this->calendar();
     if (!hasSocialSecurityBenefit() && spouse && spouse->hasSocialSecurityBenefit() && calendar) {
         const ORVFOptionalDate fullAge =
-            ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(
-                m_dateOfBirth, *calendar);
+            ORVCAccountingGoalRetirementBenefitConfiguration::calculateSocialSecurityFullRetirementAgeForDateOfBirth(m_dateOfBirth,
+                                                                                                                     *calendar);
         if (fullAge && !dates.contains(*fullAge))
             dates.append(*fullAge);
     }
@@ -406,8 +398,7 @@ QVariant ORVCAccountingGoalRetirementPersonConfiguration::valueForKey(const QStr
     return KeyValueCoding::valueForKey(key);
 }
 
-bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVariant& value, const QString& key,
-                                                                     orv::Error* error)
+bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     using namespace goalretirementperson;
     if (key == IncomeKey) {
@@ -439,12 +430,9 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVari
         return true;
     }
     const QList<std::pair<QString, void (ORVCAccountingGoalRetirementPersonConfiguration::*)(bool)>> flags{
-        {QStringLiteral("hasSocialSecurityBenefit"),
-         &ORVCAccountingGoalRetirementPersonConfiguration::setHasSocialSecurityBenefit},
-        {QStringLiteral("hasUSFederalOrStateBenefit"),
-         &ORVCAccountingGoalRetirementPersonConfiguration::setHasUSFederalOrStateBenefit},
-        {QStringLiteral("hasPrivatePensionBenefit"),
-         &ORVCAccountingGoalRetirementPersonConfiguration::setHasPrivatePensionBenefit},
+        {QStringLiteral("hasSocialSecurityBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasSocialSecurityBenefit},
+        {QStringLiteral("hasUSFederalOrStateBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasUSFederalOrStateBenefit},
+        {QStringLiteral("hasPrivatePensionBenefit"), &ORVCAccountingGoalRetirementPersonConfiguration::setHasPrivatePensionBenefit},
     };
     for (const auto& [flagKey, setter] : flags) {
         if (key != flagKey)
@@ -458,8 +446,7 @@ bool ORVCAccountingGoalRetirementPersonConfiguration::setValueForKey(const QVari
     return KeyValueCoding::setValueForKey(value, key, error);
 }
 
-QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAffectingValueForKey(
-    const QString& key) const
+QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
     using namespace goalretirementperson;
     if (key == u"yearOfBirth" || key == u"averageMaleLifeExpectancy" || key == u"averageFemaleLifeExpectancy")
@@ -468,8 +455,7 @@ QStringList ORVCAccountingGoalRetirementPersonConfiguration::keyPathsForValuesAf
         return {BirthKey, LifeExpectancyKey};
     if (key == u"contributionPercent")
         return {IncomeKey};
-    if (key == u"hasSocialSecurityBenefit" || key == u"hasUSFederalOrStateBenefit" ||
-        key == u"hasPrivatePensionBenefit")
+    if (key == u"hasSocialSecurityBenefit" || key == u"hasUSFederalOrStateBenefit" || key == u"hasPrivatePensionBenefit")
         return {BenefitsKey};
     return KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }

@@ -28,11 +28,11 @@ public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementPersonConfiguration"); }
 
     // An empty person (no benefits) bound to the configuration.
-    static std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> initWithConfiguration(
-        const std::shared_ptr<ORVCAccountingGoalRetirementConfiguration>& configuration);
+    static std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>
+    initWithConfiguration(const std::shared_ptr<ORVCAccountingGoalRetirementConfiguration>& configuration);
     // Refuses benefits filed under another type than their own.
-    static std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     QString configurationType() const override { return classConfigurationType(); }
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     // Same values and copies of the benefits; the holder binds the copy to its configuration.
@@ -60,34 +60,16 @@ public:
     const BenefitMap& benefits() const { return m_benefits; }
     // Binds the benefits to this person; each must be filed under its own type.
     [[nodiscard]] bool setBenefits(const BenefitMap& benefits, orv::Error* error);
-    bool hasSocialSecurityBenefit() const
-    {
-        return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity);
-    }
-    bool hasUSFederalOrStateBenefit() const
-    {
-        return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate);
-    }
-    bool hasPrivatePensionBenefit() const
-    {
-        return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypePrivatePension);
-    }
+    bool hasSocialSecurityBenefit() const { return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity); }
+    bool hasUSFederalOrStateBenefit() const { return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate); }
+    bool hasPrivatePensionBenefit() const { return m_benefits.contains(ORVCAccountingGoalRetirementBenefitTypePrivatePension); }
     ORVCAccountingGoalRetirementBenefitRef socialSecurityBenefit() const;
     ORVCAccountingGoalRetirementBenefitRef USFederalOrStateBenefit() const;
     ORVCAccountingGoalRetirementBenefitRef privatePensionBenefit() const;
     // Adds a new benefit of the type (dated from the date of birth) or removes it.
-    void setHasSocialSecurityBenefit(bool has)
-    {
-        setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity, has);
-    }
-    void setHasUSFederalOrStateBenefit(bool has)
-    {
-        setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate, has);
-    }
-    void setHasPrivatePensionBenefit(bool has)
-    {
-        setHasBenefit(ORVCAccountingGoalRetirementBenefitTypePrivatePension, has);
-    }
+    void setHasSocialSecurityBenefit(bool has) { setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity, has); }
+    void setHasUSFederalOrStateBenefit(bool has) { setHasBenefit(ORVCAccountingGoalRetirementBenefitTypeUSFederalSate, has); }
+    void setHasPrivatePensionBenefit(bool has) { setHasBenefit(ORVCAccountingGoalRetirementBenefitTypePrivatePension, has); }
 
     // The other person of the holding configuration; null without one.
     std::shared_ptr<ORVCAccountingGoalRetirementPersonConfiguration> spouse() const;
@@ -113,8 +95,7 @@ public:
 
     // The calendar of the person's configuration, else the Gregorian calendar of the system's time
     // zone: the calendar that dates the Social Security ages.
-    static std::shared_ptr<const orv::Calendar> datingCalendarOf(
-        const ORVCAccountingGoalRetirementPersonConfiguration* person);
+    static std::shared_ptr<const orv::Calendar> datingCalendarOf(const ORVCAccountingGoalRetirementPersonConfiguration* person);
 
     // ---- Key-value coding: the fields and the derived values; the plain fields and the three
     // "has…Benefit" flags are settable; setters announce their changes ----

@@ -24,8 +24,7 @@ ORVFAmortizationPlanSegment monthlySegment(const ORVFAmount& principal, const OR
 } // namespace goaldebtpayoff
 
 std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>
-ORVCAccountingGoalRevolvingDebitPayoffConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingGoalRevolvingDebitPayoffConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
     configuration->m_totalPayoffAmount = orvcGoalDecodeAmount(reader, goaldebtpayoff::TotalKey);
@@ -44,29 +43,27 @@ void ORVCAccountingGoalRevolvingDebitPayoffConfiguration::encodeDataWithReportCo
     writer.encodeObjectForKey(orvcGoalPropertyValue(m_extraPaymentCount), goaldebtpayoff::CountKey);
 }
 
-std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>
-ORVCAccountingGoalRevolvingDebitPayoffConfiguration::copy() const
+std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration> ORVCAccountingGoalRevolvingDebitPayoffConfiguration::copy() const
 {
     return std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>(*this);
 }
 
-std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRevolvingDebitPayoffConfiguration::amortizationPlan(
-    orv::Error* error) const
+std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRevolvingDebitPayoffConfiguration::amortizationPlan(orv::Error* error) const
 {
     const qint64 count = m_extraPaymentCount.value_or(0);
     if (!calendar() || !m_totalPayoffAmount || !m_firstPaymentDate || !m_extraPaymentAmount || count < 0) {
-        orv::setError(error, orvcMakeGoalError(ORVCAccountingGoalErrorMissingValue,
-                                               QCoreApplication::translate(
-                                                   "text", "The debt, the first payment date and the monthly payment "
-                                                           "are needed to plan the payoff.")));
+        orv::setError(error,
+                      orvcMakeGoalError(ORVCAccountingGoalErrorMissingValue,
+                                        QCoreApplication::translate("text",
+                                                                    "The debt, the first payment date and the monthly payment "
+                                                                    "are needed to plan the payoff.")));
         return nullptr;
     }
     const orv::Calendar& calendar = *this->calendar();
     const orv::Date first = *m_firstPaymentDate;
     const ORVFAmount debt = orvfDecimalNumberByNegatingNumber(m_totalPayoffAmount);
     if (count == 0)
-        return ORVFAmortizationPlan::initWithStartDate(first, goaldebtpayoff::monthlySegment(debt, orv::Decimal()),
-                                                       std::nullopt);
+        return ORVFAmortizationPlan::initWithStartDate(first, goaldebtpayoff::monthlySegment(debt, orv::Decimal()), std::nullopt);
 
     // What the payments leave of the debt; negative when they would pay more than it.
     orv::Error arithmeticError;
@@ -77,15 +74,12 @@ std::shared_ptr<ORVFAmortizationPlan> ORVCAccountingGoalRevolvingDebitPayoffConf
         return nullptr;
     }
     const ORVFOptionalDate end = orvfDateByAddingInterval(calendar, count, orv::CalendarUnitMonth, first);
-    const orv::Decimal lastPayment =
-        left.isNegative() ? m_extraPaymentAmount->adding(left, behavior()) : *m_extraPaymentAmount;
+    const orv::Decimal lastPayment = left.isNegative() ? m_extraPaymentAmount->adding(left, behavior()) : *m_extraPaymentAmount;
     auto plan = ORVFAmortizationPlan::initWithStartDate(
         first, goaldebtpayoff::monthlySegment(debt, count == 1 ? lastPayment : *m_extraPaymentAmount), std::nullopt);
     if (left.isNegative() && count > 1) {
-        const ORVFOptionalDate lastPaymentDate =
-            orvfDateByAddingInterval(calendar, count - 1, orv::CalendarUnitMonth, first);
-        plan->setPlanSegment(goaldebtpayoff::monthlySegment(std::nullopt, lastPayment), lastPaymentDate, std::nullopt,
-                             false);
+        const ORVFOptionalDate lastPaymentDate = orvfDateByAddingInterval(calendar, count - 1, orv::CalendarUnitMonth, first);
+        plan->setPlanSegment(goaldebtpayoff::monthlySegment(std::nullopt, lastPayment), lastPaymentDate, std::nullopt, false);
     }
     plan->setPlanSegment(goaldebtpayoff::monthlySegment(std::nullopt, orv::Decimal()), end, std::nullopt, false);
     return plan;

@@ -11,8 +11,8 @@ public:
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeRevolvingDebitPayoff;
     static constexpr unsigned Version = 1;
 
-    static std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration> copy() const;
 

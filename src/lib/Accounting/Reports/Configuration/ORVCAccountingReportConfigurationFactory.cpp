@@ -29,8 +29,7 @@ ORVCAccountingReportConfigurationFactory& ORVCAccountingReportConfigurationFacto
     return factory;
 }
 
-void ORVCAccountingReportConfigurationFactory::registerReportConfigurationClass(const Maker& maker,
-                                                                               const QString& configurationType)
+void ORVCAccountingReportConfigurationFactory::registerReportConfigurationClass(const Maker& maker, const QString& configurationType)
 {
     const std::unique_lock lock(m_mutex);
     if (maker)
@@ -39,8 +38,8 @@ void ORVCAccountingReportConfigurationFactory::registerReportConfigurationClass(
         m_classRegistry.remove(configurationType);
 }
 
-ORVCAccountingReportConfigurationFactory::Maker ORVCAccountingReportConfigurationFactory::classForReportConfigurationType(
-    const QString& configurationType) const
+ORVCAccountingReportConfigurationFactory::Maker
+ORVCAccountingReportConfigurationFactory::classForReportConfigurationType(const QString& configurationType) const
 {
     const std::shared_lock lock(m_mutex);
     return m_classRegistry.value(configurationType);
@@ -60,8 +59,7 @@ QVariant ORVCAccountingReportConfigurationFactory::propertyListDataForRootObject
     return writer.encodeObject(rootObject);
 }
 
-QVariant ORVCAccountingReportConfigurationFactory::rootObjectForPropertyListData(const QVariant& propertyList,
-                                                                                orv::Error* error) const
+QVariant ORVCAccountingReportConfigurationFactory::rootObjectForPropertyListData(const QVariant& propertyList, orv::Error* error) const
 {
     ORVCAccountingReportConfigurationReadWriter reader(*this);
     const QVariant root = reader.decodeObject(propertyList);
@@ -73,14 +71,14 @@ QVariant ORVCAccountingReportConfigurationFactory::rootObjectForPropertyListData
     return root;
 }
 
-QVariant ORVCAccountingReportConfigurationFactory::propertyListForConfiguration(
-    const ORVCAccountingReportConfigurationRef& configuration) const
+QVariant
+ORVCAccountingReportConfigurationFactory::propertyListForConfiguration(const ORVCAccountingReportConfigurationRef& configuration) const
 {
     return configuration ? propertyListDataForRootObject(QVariant::fromValue(configuration)) : QVariant();
 }
 
-ORVCAccountingReportConfigurationRef ORVCAccountingReportConfigurationFactory::configurationForPropertyList(
-    const QVariant& propertyList, orv::Error* error) const
+ORVCAccountingReportConfigurationRef ORVCAccountingReportConfigurationFactory::configurationForPropertyList(const QVariant& propertyList,
+                                                                                                            orv::Error* error) const
 {
     const QVariant root = rootObjectForPropertyListData(propertyList, error);
     if (root.metaType() != QMetaType::fromType<ORVCAccountingReportConfigurationRef>())

@@ -50,8 +50,7 @@ public:
 
     // Shortcuts for a configuration root.
     QVariant propertyListForConfiguration(const ORVCAccountingReportConfigurationRef& configuration) const;
-    ORVCAccountingReportConfigurationRef configurationForPropertyList(const QVariant& propertyList,
-                                                                      orv::Error* error = nullptr) const;
+    ORVCAccountingReportConfigurationRef configurationForPropertyList(const QVariant& propertyList, orv::Error* error = nullptr) const;
 
 private:
     mutable std::shared_mutex m_mutex;

@@ -70,8 +70,7 @@ QVariant ORVCAccountingReportConfigurationReadWriter::propertyListDataForRootObj
     return ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListDataForRootObject(rootObject);
 }
 
-QVariant ORVCAccountingReportConfigurationReadWriter::rootObjectForPropertyListData(const QVariant& propertyList,
-                                                                                    orv::Error* error)
+QVariant ORVCAccountingReportConfigurationReadWriter::rootObjectForPropertyListData(const QVariant& propertyList, orv::Error* error)
 {
     return ORVCAccountingReportConfigurationFactory::sharedFactory().rootObjectForPropertyListData(propertyList, error);
 }
@@ -132,8 +131,7 @@ QVariant ORVCAccountingReportConfigurationReadWriter::encodeDecimalNumber(const 
     return QVariantMap{{TypeKey, DecimalNumberType}, {DataKey, number.toString()}};
 }
 
-QVariant ORVCAccountingReportConfigurationReadWriter::encodeReportConfiguration(
-    const ORVCAccountingReportConfiguration& configuration)
+QVariant ORVCAccountingReportConfigurationReadWriter::encodeReportConfiguration(const ORVCAccountingReportConfiguration& configuration)
 {
     const QString configurationType = configuration.configurationType();
     ORVFSoftAssert(m_factory.classForReportConfigurationType(configurationType),
@@ -208,9 +206,8 @@ QVariant ORVCAccountingReportConfigurationReadWriter::decodeDictionary(const QVa
 QVariant ORVCAccountingReportConfigurationReadWriter::decodeDecimalNumber(const QVariantMap& dictionary)
 {
     const QVariant text = dictionary.value(DataKey);
-    const orv::Decimal number = text.metaType() == QMetaType::fromType<QString>()
-        ? orv::Decimal::fromString(text.toString())
-        : orv::Decimal::notANumber();
+    const orv::Decimal number =
+        text.metaType() == QMetaType::fromType<QString>() ? orv::Decimal::fromString(text.toString()) : orv::Decimal::notANumber();
     if (number.isNaN() && text.toString() != u"NaN") {
         ORVFLog("Report configuration: the decimal number \"%1\" cannot be read", text.toString());
         return {};
@@ -251,8 +248,8 @@ QVariant ORVCAccountingReportConfigurationReadWriter::decodeReportConfigurationD
 bool ORVCAccountingReportConfigurationReadWriter::dictionaryRepresentsDecimalNumber(const QVariantMap& dictionary)
 {
     const auto type = dictionary.constFind(TypeKey);
-    return type != dictionary.constEnd() && type->metaType() == QMetaType::fromType<QString>()
-        && type->toString() == DecimalNumberType && dictionary.contains(DataKey);
+    return type != dictionary.constEnd() && type->metaType() == QMetaType::fromType<QString>() && type->toString() == DecimalNumberType
+        && dictionary.contains(DataKey);
 }
 
 bool ORVCAccountingReportConfigurationReadWriter::dictionaryRepresentsConfiguration(const QVariantMap& dictionary)
@@ -327,9 +324,9 @@ QVariant ORVCAccountingReportConfigurationReadWriter::frameNumber(const QString&
 bool ORVCAccountingReportConfigurationReadWriter::decodeBoolForKey(const QString& key)
 {
     const QVariant value = frameNumber(key);
-    return value.isValid() && (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float
-                                   ? value.toDouble() != 0.0
-                                   : value.toLongLong() != 0);
+    return value.isValid()
+        && (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float ? value.toDouble() != 0.0
+                                                                                                    : value.toLongLong() != 0);
 }
 
 qint32 ORVCAccountingReportConfigurationReadWriter::decodeIntForKey(const QString& key)

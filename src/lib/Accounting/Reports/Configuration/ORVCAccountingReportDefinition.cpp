@@ -26,20 +26,19 @@ ORVCAccountingReportDefinition::ORVCAccountingReportDefinition(const QString& re
     setConfiguration(configuration);
 }
 
-std::shared_ptr<ORVCAccountingReportDefinition> ORVCAccountingReportDefinition::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+std::shared_ptr<ORVCAccountingReportDefinition>
+ORVCAccountingReportDefinition::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto definition = std::make_shared<ORVCAccountingReportDefinition>();
     definition->m_reportName = reportdefinition::stringValue(reader.decodeObjectForKey(reportdefinition::NameKey));
     definition->m_reportUniqueID = reportdefinition::stringValue(reader.decodeObjectForKey(reportdefinition::UniqueIDKey));
     definition->m_reportType = reportdefinition::stringValue(reader.decodeObjectForKey(reportdefinition::TypeKey));
-    definition->m_configuration = orvcReportConfigurationFromValue<ORVCAccountingReportConfiguration>(
-        reader.decodeObjectForKey(reportdefinition::ConfigurationKey));
+    definition->m_configuration =
+        orvcReportConfigurationFromValue<ORVCAccountingReportConfiguration>(reader.decodeObjectForKey(reportdefinition::ConfigurationKey));
     return definition;
 }
 
-void ORVCAccountingReportDefinition::encodeDataWithReportConfigurationWriter(
-    ORVCAccountingReportConfigurationWriter& writer) const
+void ORVCAccountingReportDefinition::encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(reportdefinition::optionalString(m_reportName), reportdefinition::NameKey);
     writer.encodeObjectForKey(reportdefinition::optionalString(m_reportUniqueID), reportdefinition::UniqueIDKey);

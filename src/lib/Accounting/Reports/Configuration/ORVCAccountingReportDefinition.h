@@ -16,8 +16,8 @@ public:
     ORVCAccountingReportDefinition(const QString& reportName, const QString& reportType,
                                    const ORVCAccountingReportConfigurationRef& configuration);
 
-    static std::shared_ptr<ORVCAccountingReportDefinition> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportDefinition>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }
     std::shared_ptr<ORVCAccountingReportDefinition> copy() const;

@@ -50,10 +50,11 @@ ORVCAccountingReportDateRangeConfiguration::ORVCAccountingReportDateRangeConfigu
 {
 }
 
-std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> ORVCAccountingReportDateRangeConfiguration::initWithReportConfigurationReader(
-    ORVCAccountingReportConfigurationReader& reader)
+std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>
+ORVCAccountingReportDateRangeConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
-    auto configuration = std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>(new ORVCAccountingReportDateRangeConfiguration(Empty()));
+    auto configuration =
+        std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>(new ORVCAccountingReportDateRangeConfiguration(Empty()));
     configuration->m_recurrenceRule = unarchivedRule(reportdaterange::dataValue(reader.decodeObjectForKey(reportdaterange::RuleKey)));
     configuration->m_recurrenceEnd = unarchivedEnd(reportdaterange::dataValue(reader.decodeObjectForKey(reportdaterange::EndKey)));
     const QVariant reference = reader.decodeObjectForKey(reportdaterange::ReferenceDateKey);
@@ -64,7 +65,8 @@ std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> ORVCAccountingReport
     return configuration;
 }
 
-void ORVCAccountingReportDateRangeConfiguration::encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const
+void ORVCAccountingReportDateRangeConfiguration::encodeDataWithReportConfigurationWriter(
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     if (m_recurrenceRule) {
         const QByteArray rule = archivedRule(*m_recurrenceRule);
@@ -84,7 +86,8 @@ void ORVCAccountingReportDateRangeConfiguration::encodeDataWithReportConfigurati
 
 std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> ORVCAccountingReportDateRangeConfiguration::copy() const
 {
-    auto configuration = std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>(new ORVCAccountingReportDateRangeConfiguration(Empty()));
+    auto configuration =
+        std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>(new ORVCAccountingReportDateRangeConfiguration(Empty()));
     *configuration = *this;
     return configuration;
 }
@@ -116,8 +119,7 @@ QList<orv::Date> ORVCAccountingReportDateRangeConfiguration::reportDatesForStart
 {
     QList<orv::Date> dates;
     // Indexes further than the walk allows give nothing (checked before adding, so nothing overflows).
-    if (!m_recurrenceRule || count > quint64(MaximumBoundaryWalk) || startIndex < -MaximumBoundaryWalk
-        || startIndex > MaximumBoundaryWalk)
+    if (!m_recurrenceRule || count > quint64(MaximumBoundaryWalk) || startIndex < -MaximumBoundaryWalk || startIndex > MaximumBoundaryWalk)
         return dates;
     const qint64 last = startIndex + qint64(count);
     orv::Date reference = m_referenceDate.value_or(orvfNow(calendar));
@@ -183,9 +185,9 @@ QList<orv::Date> ORVCAccountingReportDateRangeConfiguration::reportDatesForStart
 
 bool ORVCAccountingReportDateRangeConfiguration::operator==(const ORVCAccountingReportDateRangeConfiguration& other) const
 {
-    return m_useFixedStartEndDates == other.m_useFixedStartEndDates
-        && m_roundReferenceDateToNextDay == other.m_roundReferenceDateToNextDay && m_referenceDate == other.m_referenceDate
-        && m_recurrenceEnd == other.m_recurrenceEnd && m_recurrenceRule == other.m_recurrenceRule;
+    return m_useFixedStartEndDates == other.m_useFixedStartEndDates && m_roundReferenceDateToNextDay == other.m_roundReferenceDateToNextDay
+        && m_referenceDate == other.m_referenceDate && m_recurrenceEnd == other.m_recurrenceEnd
+        && m_recurrenceRule == other.m_recurrenceRule;
 }
 
 size_t ORVCAccountingReportDateRangeConfiguration::hash() const

@@ -27,8 +27,8 @@ public:
     // A yearly rule of interval 1, no end, no reference date, no flags.
     ORVCAccountingReportDateRangeConfiguration();
     // Read from the frame alone: an absent rule stays absent (the series are then empty).
-    static std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }
     std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> copy() const;
@@ -84,8 +84,8 @@ public:
     static QString classConfigurationType() { return QStringLiteral("DatePeriodIndexConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
 
-    static std::shared_ptr<ORVCAccountingReportDatePeriodIndexConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportDatePeriodIndexConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }
     std::shared_ptr<ORVCAccountingReportDatePeriodIndexConfiguration> copy() const

@@ -53,9 +53,8 @@ std::optional<QList<ORVCAccountingReportRef>> reportFetch(orv::ManagedObjectCont
         if (auto report = std::dynamic_pointer_cast<ORVCAccountingReport>(object))
             reports.append(std::move(report));
     const ORVCAccountingReportNameCollator collator(ORVCAccountingReportNameCollator::Kind::LocalizedStandard);
-    std::stable_sort(reports.begin(), reports.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a->name(), b->name()) < 0;
-    });
+    std::stable_sort(reports.begin(), reports.end(),
+                     [&collator](const auto& a, const auto& b) { return collator.compare(a->name(), b->name()) < 0; });
     return reports;
 }
 
@@ -81,8 +80,8 @@ QVariant ORVCAccountingReport::reportConfigurationPropertyListForData(const QByt
 
 // ---- Names ----
 
-bool ORVCAccountingReport::validateName(const QString& name, const ORVCAccountingReport* report,
-                                        orv::ManagedObjectContext& context, orv::Error* error)
+bool ORVCAccountingReport::validateName(const QString& name, const ORVCAccountingReport* report, orv::ManagedObjectContext& context,
+                                        orv::Error* error)
 {
     if (name.isEmpty())
         return orv::setError(error, reportModelError(ORVCAccountingReportErrorNameInvalid));
@@ -96,8 +95,8 @@ bool ORVCAccountingReport::validateName(const QString& name, const ORVCAccountin
     return true;
 }
 
-QString ORVCAccountingReport::findValidName(const QString& name, const ORVCAccountingReport* report,
-                                            orv::ManagedObjectContext& context, orv::Error* error)
+QString ORVCAccountingReport::findValidName(const QString& name, const ORVCAccountingReport* report, orv::ManagedObjectContext& context,
+                                            orv::Error* error)
 {
     orv::Error failure;
     if (validateName(name, report, context, &failure))
@@ -123,11 +122,9 @@ QList<ORVCAccountingReportRef> ORVCAccountingReport::orderedReportsInManagedObje
     return reports.value_or(QList<ORVCAccountingReportRef>());
 }
 
-QList<ORVCAccountingReportRef> ORVCAccountingReport::orderedReportsWithTypes(const QStringList& types,
-                                                                            orv::ManagedObjectContext& context)
+QList<ORVCAccountingReportRef> ORVCAccountingReport::orderedReportsWithTypes(const QStringList& types, orv::ManagedObjectContext& context)
 {
-    const auto reports =
-        reportFetch(context, orv::Predicate::predicateWithFormat(QStringLiteral("pType in %@"), {QVariant(types)}));
+    const auto reports = reportFetch(context, orv::Predicate::predicateWithFormat(QStringLiteral("pType in %@"), {QVariant(types)}));
     ORVFSoftAssert(reports.has_value(), "Unexpected error fetching reports with types %1", types.join(QStringLiteral(", ")));
     return reports.value_or(QList<ORVCAccountingReportRef>());
 }
@@ -136,25 +133,26 @@ ORVCAccountingReportRef ORVCAccountingReport::reportForID(const QString& uniqueI
 {
     if (uniqueID.isNull())
         return nullptr;
-    const auto reports =
-        reportFetch(context, orv::Predicate::predicateWithFormat(QStringLiteral("pUniqueID == %@"), {QVariant(uniqueID)}));
+    const auto reports = reportFetch(context, orv::Predicate::predicateWithFormat(QStringLiteral("pUniqueID == %@"), {QVariant(uniqueID)}));
     ORVFSoftAssert(reports.has_value(), "Unexpected error fetching report with ID %1", uniqueID);
     return reports && !reports->isEmpty() ? reports->last() : nullptr;
 }
 
 // ---- Insertion ----
 
-ORVCAccountingReportRef ORVCAccountingReport::insertNewReportWithName(
-    const QString& name, bool fixupIfNeeded, const QString& type, const ORVCAccountingReportConfigurationRef& configuration,
-    const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+ORVCAccountingReportRef ORVCAccountingReport::insertNewReportWithName(const QString& name, bool fixupIfNeeded, const QString& type,
+                                                                      const ORVCAccountingReportConfigurationRef& configuration,
+                                                                      const QString& uniqueID,
+                                                                      const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                      orv::Error* error)
 {
     const QVariant propertyList = ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListForConfiguration(configuration);
     return insertNewReportWithConfigurationPropertyList(name, fixupIfNeeded, type, propertyList, uniqueID, context, error);
 }
 
 ORVCAccountingReportRef ORVCAccountingReport::insertNewReportWithConfigurationPropertyList(
-    const QString& name, bool fixupIfNeeded, const QString& type, const QVariant& configurationPropertyList,
-    const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+    const QString& name, bool fixupIfNeeded, const QString& type, const QVariant& configurationPropertyList, const QString& uniqueID,
+    const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;

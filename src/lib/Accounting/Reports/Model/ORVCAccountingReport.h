@@ -44,12 +44,12 @@ public:
 
     // ---- Names ----
     // True when the name may be used for the report (null: a new report); false with error 1028.
-    [[nodiscard]] static bool validateName(const QString& name, const ORVCAccountingReport* report,
-                                           orv::ManagedObjectContext& context, orv::Error* error = nullptr);
+    [[nodiscard]] static bool validateName(const QString& name, const ORVCAccountingReport* report, orv::ManagedObjectContext& context,
+                                           orv::Error* error = nullptr);
     // The name when valid, else the first free "name n" (n = 1, 2, ...); null with the error when
     // validation fails for another reason.
-    [[nodiscard]] static QString findValidName(const QString& name, const ORVCAccountingReport* report,
-                                               orv::ManagedObjectContext& context, orv::Error* error = nullptr);
+    [[nodiscard]] static QString findValidName(const QString& name, const ORVCAccountingReport* report, orv::ManagedObjectContext& context,
+                                               orv::Error* error = nullptr);
 
     // ---- Lookups ----
     static QList<ReportRef> orderedReportsInManagedObjectContext(orv::ManagedObjectContext& context);
@@ -64,9 +64,10 @@ public:
                                                            const QString& uniqueID,
                                                            const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                            orv::Error* error = nullptr);
-    [[nodiscard]] static ReportRef insertNewReportWithConfigurationPropertyList(
-        const QString& name, bool fixupIfNeeded, const QString& type, const QVariant& configurationPropertyList,
-        const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    [[nodiscard]] static ReportRef
+    insertNewReportWithConfigurationPropertyList(const QString& name, bool fixupIfNeeded, const QString& type,
+                                                 const QVariant& configurationPropertyList, const QString& uniqueID,
+                                                 const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
 
     // ---- Record bookkeeping ----
     void awakeFromInsert() override;
@@ -88,8 +89,7 @@ public:
     // Name, id, type and the decoded configuration; null without a configuration that decodes.
     ORVCAccountingReportDefinitionRef copyReportDefinition() const;
     // False (no error) for a null definition or one of another report type; the name stays.
-    [[nodiscard]] bool configureWithReportDefinition(const ORVCAccountingReportDefinitionRef& definition,
-                                                     orv::Error* error = nullptr);
+    [[nodiscard]] bool configureWithReportDefinition(const ORVCAccountingReportDefinitionRef& definition, orv::Error* error = nullptr);
 
 protected:
     const ORVCAccountingStampSlots& stampSlots() const override;

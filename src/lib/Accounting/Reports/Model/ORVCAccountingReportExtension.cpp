@@ -56,8 +56,9 @@ QList<ORVCAccountingReportRef> ORVCAccountingReportContextExtension::orderedRepo
     return context ? ORVCAccountingReport::orderedReportsWithTypes(types, *context) : QList<ORVCAccountingReportRef>();
 }
 
-ORVCAccountingReportRef ORVCAccountingReportContextExtension::insertOrUpdateReportWithDefinition(
-    const ORVCAccountingReportDefinitionRef& definition, bool fixUpName, orv::Error* error)
+ORVCAccountingReportRef
+ORVCAccountingReportContextExtension::insertOrUpdateReportWithDefinition(const ORVCAccountingReportDefinitionRef& definition,
+                                                                         bool fixUpName, orv::Error* error)
 {
     const auto context = managedObjectContext();
     if (!definition || !context)

@@ -27,9 +27,8 @@ int ORVCAccountingReportNameCollator::compare(const QString& a, const QString& b
 {
     if (!m_collator)
         return a.compare(b, Qt::CaseInsensitive);
-    const UCollationResult result =
-        ucol_strcoll(static_cast<const UCollator*>(m_collator), reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
-                     reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
+    const UCollationResult result = ucol_strcoll(static_cast<const UCollator*>(m_collator), reinterpret_cast<const UChar*>(a.utf16()),
+                                                 int32_t(a.size()), reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()));
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 

@@ -13,7 +13,10 @@ int orvcReportNameLocalizedStandardCompare(const QString& a, const QString& b);
 // A collator of the user's locale made once for a run of comparisons.
 class ORVCAccountingReportNameCollator {
 public:
-    enum class Kind { CaseInsensitive, LocalizedStandard };
+    enum class Kind {
+        CaseInsensitive,
+        LocalizedStandard
+    };
     explicit ORVCAccountingReportNameCollator(Kind kind);
     ~ORVCAccountingReportNameCollator();
     ORVCAccountingReportNameCollator(const ORVCAccountingReportNameCollator&) = delete;

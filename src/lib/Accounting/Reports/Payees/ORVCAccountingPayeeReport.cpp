@@ -146,13 +146,9 @@ ORVCAccountingPayeeReport::ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccount
                                                      std::shared_ptr<ORVCAccountingCurrency> reportingCurrency,
                                                      std::optional<AccountList> sourceAccounts, AccountList destinationAccounts,
                                                      TagList tags, bool includeUncategorizedIncome, bool includeUncategorizedExpense)
-    : m_context(std::move(context))
-    , m_reportingCurrency(std::move(reportingCurrency))
-    , m_sourceAccounts(std::move(sourceAccounts))
-    , m_destinationAccounts(std::move(destinationAccounts))
-    , m_tags(std::move(tags))
-    , m_includeUncategorizedIncome(includeUncategorizedIncome)
-    , m_includeUncategorizedExpense(includeUncategorizedExpense)
+    : m_context(std::move(context)), m_reportingCurrency(std::move(reportingCurrency)), m_sourceAccounts(std::move(sourceAccounts)),
+      m_destinationAccounts(std::move(destinationAccounts)), m_tags(std::move(tags)),
+      m_includeUncategorizedIncome(includeUncategorizedIncome), m_includeUncategorizedExpense(includeUncategorizedExpense)
 {
 }
 
@@ -594,8 +590,9 @@ bool ORVCAccountingPayeeReport::cacheCovers(const std::optional<orv::Date>& star
         && (!m_cachedEndDate || (endDate && !(*m_cachedEndDate < *endDate)));
 }
 
-QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::transactionTitlesFromStartDate(
-    const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, qint64 matchType)
+QList<ORVCAccountingPayeeReportTransactionTitleRef>
+ORVCAccountingPayeeReport::transactionTitlesFromStartDate(const std::optional<orv::Date>& startDate,
+                                                          const std::optional<orv::Date>& endDate, qint64 matchType)
 {
     m_transactionTitleLookupDictionary.clear();
     const auto self = shared_from_this();
@@ -841,8 +838,9 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     return created;
 }
 
-QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::transactionTitlesForLineItems(
-    const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency)
+QList<ORVCAccountingPayeeReportTransactionTitleRef>
+ORVCAccountingPayeeReport::transactionTitlesForLineItems(const ORVCAccountingLineItemList& lineItems, qint64 matchType,
+                                                         const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
     ORVCAccountingPayeeGroupLookup lookup;
     return transactionTitlesForLineItems(lineItems, matchType, currency, nullptr, lookup);

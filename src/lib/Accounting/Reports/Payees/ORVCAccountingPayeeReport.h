@@ -143,18 +143,19 @@ public:
     void loadPayeeDataFromDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
                                const ShouldCancel& shouldCancel = {});
     // The payee groups of the range in the match type, from the cache when it covers the range.
-    QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesFromStartDate(const std::optional<orv::Date>& startDate,
-                                                                                       const std::optional<orv::Date>& endDate,
-                                                                                       qint64 matchType);
+    QList<ORVCAccountingPayeeReportTransactionTitleRef>
+    transactionTitlesFromStartDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, qint64 matchType);
 
     // The groups made by this call, in order of creation; groups found in the lookup are extended.
     // With a report, its tags and payees restrict the line items.
-    static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLineItems(
-        const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-        const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
+    static QList<ORVCAccountingPayeeReportTransactionTitleRef>
+    transactionTitlesForLineItems(const ORVCAccountingLineItemList& lineItems, qint64 matchType,
+                                  const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                  const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
     // Every line item, no tag and no payee restriction.
-    static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLineItems(
-        const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency);
+    static QList<ORVCAccountingPayeeReportTransactionTitleRef>
+    transactionTitlesForLineItems(const ORVCAccountingLineItemList& lineItems, qint64 matchType,
+                                  const std::shared_ptr<ORVCAccountingCurrency>& currency);
 
     // A line item with its transaction and account and the values grouping reads of them, read
     // from the objects or from the store's values (the objects then null, made from the ids when
@@ -218,7 +219,7 @@ private:
     mutable std::optional<ORVCAccountingLineItemList> m_cachedLineItems; // made from m_cachedLines when first asked for
     LineList m_cachedLines; // the cached line items with their transactions, dates and accounts
     bool m_readsStoredValues = true;
-    QList<orv::ManagedObjectRef> m_heldObjects;     // the loaded transactions, kept from faulting again
+    QList<orv::ManagedObjectRef> m_heldObjects; // the loaded transactions, kept from faulting again
     ORVCAccountingPayeeGroupLookup m_transactionTitleLookupDictionary;
 };
 

@@ -17,8 +17,9 @@ const QString MatchTypeKey = QStringLiteral("matchType");
 // Symbols, white space and line breaks, punctuation: made once per process.
 const ORVFCharacterSet& stripSet()
 {
-    static const ORVFCharacterSet set = ORVFCharacterSet([](char32_t c) { return QChar::isSymbol(c) || QChar::isPunct(c); })
-                                            .unionWith(ORVFCharacterSet::whitespaceAndNewlineCharacterSet());
+    static const ORVFCharacterSet set = ORVFCharacterSet([](char32_t c) {
+                                            return QChar::isSymbol(c) || QChar::isPunct(c);
+                                        }).unionWith(ORVFCharacterSet::whitespaceAndNewlineCharacterSet());
     return set;
 }
 
@@ -45,8 +46,7 @@ ORVCAccountingPayeeSpecifier ORVCAccountingPayeeSpecifier::payeeSpecifierForTran
 
 bool ORVCAccountingPayeeSpecifier::isEqualToPayeeSpecifier(const ORVCAccountingPayeeSpecifier& other) const
 {
-    return m_matchType == other.m_matchType && !m_matchTitle.isNull() && !other.m_matchTitle.isNull()
-        && m_matchTitle == other.m_matchTitle;
+    return m_matchType == other.m_matchType && !m_matchTitle.isNull() && !other.m_matchTitle.isNull() && m_matchTitle == other.m_matchTitle;
 }
 
 size_t ORVCAccountingPayeeSpecifier::hash() const
@@ -95,7 +95,8 @@ std::optional<QList<ORVCAccountingPayeeSpecifier>> ORVCAccountingPayeeSpecifier:
     const QVariant root = unarchiver.decodeRootObject(
         data, {QStringLiteral("NSArray"), QStringLiteral("NSString"), QStringLiteral("NSNumber"), ArchivedClassName}, &failure);
     if (root.metaType() != QMetaType::fromType<QVariantList>()) {
-        ORVFLog("Payee specifiers cannot be read: %1", failure.isNull() ? QStringLiteral("the root is not an array") : failure.debugDescription());
+        ORVFLog("Payee specifiers cannot be read: %1",
+                failure.isNull() ? QStringLiteral("the root is not an array") : failure.debugDescription());
         return std::nullopt;
     }
     QList<ORVCAccountingPayeeSpecifier> specifiers;

@@ -46,8 +46,7 @@ orv::Predicate compound(const QList<orv::Predicate>& conditions, bool matchAny)
 {
     if (conditions.isEmpty())
         return orv::Predicate::predicateWithValue(!matchAny);
-    return matchAny ? orv::Predicate::orPredicateWithSubpredicates(conditions)
-                    : orv::Predicate::andPredicateWithSubpredicates(conditions);
+    return matchAny ? orv::Predicate::orPredicateWithSubpredicates(conditions) : orv::Predicate::andPredicateWithSubpredicates(conditions);
 }
 
 QVariantList sortedList(const QSet<QString>& ids)
@@ -115,8 +114,8 @@ ORVCAccountingReportAccountList resolvedAccounts(ORVCAccountingContext& context,
 // The destinations a report takes when none are chosen. For expense reporting (type 0) they are the
 // categories alone: money moved to another of the user's accounts (a card, savings, a loan) is a
 // transfer, never income or spending, whether or not that account is among the sources.
-ORVCAccountingReportAccountList defaultDestinationAccounts(ORVCAccountingContext& context, const ORVCAccountingReportAccountList& sourceAccounts,
-                                                           qint64 accountsType)
+ORVCAccountingReportAccountList defaultDestinationAccounts(ORVCAccountingContext& context,
+                                                           const ORVCAccountingReportAccountList& sourceAccounts, qint64 accountsType)
 {
     ORVCAccountingReportAccountList accounts = context.defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sourceAccounts);
     if (accountsType == 0)
@@ -124,7 +123,8 @@ ORVCAccountingReportAccountList defaultDestinationAccounts(ORVCAccountingContext
     return accounts;
 }
 
-ORVCAccountingReportAccountList withoutAccounts(const ORVCAccountingReportAccountList& accounts, const ORVCAccountingReportAccountList& removed)
+ORVCAccountingReportAccountList withoutAccounts(const ORVCAccountingReportAccountList& accounts,
+                                                const ORVCAccountingReportAccountList& removed)
 {
     ORVCAccountingReportAccountList kept;
     for (const auto& account : accounts)
@@ -216,7 +216,8 @@ orv::Predicate ORVCAccountingReportAccountRulePredicateConfiguration::accountPre
     return reportselections::compound(conditions, m_matchAny);
 }
 
-ORVCAccountingReportAccountList ORVCAccountingReportAccountRulePredicateConfiguration::filtered(const ORVCAccountingReportAccountList& accounts) const
+ORVCAccountingReportAccountList
+ORVCAccountingReportAccountRulePredicateConfiguration::filtered(const ORVCAccountingReportAccountList& accounts) const
 {
     const orv::Predicate predicate = accountPredicate();
     ORVCAccountingReportAccountList selected;
@@ -226,8 +227,9 @@ ORVCAccountingReportAccountList ORVCAccountingReportAccountRulePredicateConfigur
     return selected;
 }
 
-ORVCAccountingReportAccountList ORVCAccountingReportAccountRulePredicateConfiguration::workingSourceAccountsForAccountingContext(
-    ORVCAccountingContext& context, qint64 accountsType) const
+ORVCAccountingReportAccountList
+ORVCAccountingReportAccountRulePredicateConfiguration::workingSourceAccountsForAccountingContext(ORVCAccountingContext& context,
+                                                                                                 qint64 accountsType) const
 {
     return filtered(reportselections::defaultSourceAccounts(context, accountsType));
 }
@@ -250,12 +252,14 @@ ORVCAccountingReportAccountConfiguration::initWithReportConfigurationReader(ORVC
     configuration->m_exculdedAccountIDs = orvcReportIDSetFromValue(reader.decodeObjectForKey(reportselections::ExcludedAccountsKey));
     configuration->m_includeUncategorizedIncome = reader.decodeBoolForKey(reportselections::UncategorizedIncomeKey);
     configuration->m_includeUncategorizedExpense = reader.decodeBoolForKey(reportselections::UncategorizedExpenseKey);
-    configuration->m_accountPredicateConfiguration = orvcReportConfigurationFromValue<ORVCAccountingReportAccountRulePredicateConfiguration>(
-        reader.decodeObjectForKey(reportselections::AccountRuleKey));
+    configuration->m_accountPredicateConfiguration =
+        orvcReportConfigurationFromValue<ORVCAccountingReportAccountRulePredicateConfiguration>(
+            reader.decodeObjectForKey(reportselections::AccountRuleKey));
     return configuration;
 }
 
-void ORVCAccountingReportAccountConfiguration::encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const
+void ORVCAccountingReportAccountConfiguration::encodeDataWithReportConfigurationWriter(
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(orvcReportIDSetValue(m_includedAccountIDs), reportselections::IncludedAccountsKey);
     writer.encodeObjectForKey(orvcReportIDSetValue(m_exculdedAccountIDs), reportselections::ExcludedAccountsKey);
@@ -271,16 +275,18 @@ std::shared_ptr<ORVCAccountingReportAccountConfiguration> ORVCAccountingReportAc
     return configuration;
 }
 
-ORVCAccountingReportAccountList ORVCAccountingReportAccountConfiguration::withoutExcludedAccounts(
-    const ORVCAccountingReportAccountList& accounts, ORVCAccountingContext& context) const
+ORVCAccountingReportAccountList
+ORVCAccountingReportAccountConfiguration::withoutExcludedAccounts(const ORVCAccountingReportAccountList& accounts,
+                                                                  ORVCAccountingContext& context) const
 {
     if (!m_exculdedAccountIDs || m_exculdedAccountIDs->isEmpty())
         return accounts;
     return reportselections::withoutAccounts(accounts, reportselections::resolvedAccounts(context, *m_exculdedAccountIDs));
 }
 
-ORVCAccountingReportAccountList ORVCAccountingReportAccountConfiguration::workingSourceAccountsForAccountingContext(
-    ORVCAccountingContext& context, qint64 accountsType) const
+ORVCAccountingReportAccountList
+ORVCAccountingReportAccountConfiguration::workingSourceAccountsForAccountingContext(ORVCAccountingContext& context,
+                                                                                    qint64 accountsType) const
 {
     if (m_accountPredicateConfiguration)
         return m_accountPredicateConfiguration->workingSourceAccountsForAccountingContext(context, accountsType);
@@ -314,7 +320,8 @@ ORVCAccountingReportAmountRuleConfiguration::initWithReportConfigurationReader(O
     return rule;
 }
 
-void ORVCAccountingReportAmountRuleConfiguration::encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const
+void ORVCAccountingReportAmountRuleConfiguration::encodeDataWithReportConfigurationWriter(
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     if (m_minimumValue)
         writer.encodeObjectForKey(QVariant::fromValue(*m_minimumValue), reportselections::MinimumKey);
@@ -366,13 +373,15 @@ ORVCAccountingReportTransactionRulePredicateConfiguration::ORVCAccountingReportT
 }
 
 std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>
-ORVCAccountingReportTransactionRulePredicateConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
+ORVCAccountingReportTransactionRulePredicateConfiguration::initWithReportConfigurationReader(
+    ORVCAccountingReportConfigurationReader& reader)
 {
     auto rule = std::make_shared<ORVCAccountingReportTransactionRulePredicateConfiguration>();
     rule->m_amountConfiguration = orvcReportConfigurationFromValue<ORVCAccountingReportAmountRuleConfiguration>(
         reader.decodeObjectForKey(reportselections::AmountKey));
     rule->m_matchAny = reader.decodeBoolForKey(reportselections::MatchAnyKey);
-    rule->m_transactionTypeIDs = orvcReportIDSetFromValue(reader.decodeObjectForKey(reportselections::TransactionTypesKey)).value_or(QSet<QString>());
+    rule->m_transactionTypeIDs =
+        orvcReportIDSetFromValue(reader.decodeObjectForKey(reportselections::TransactionTypesKey)).value_or(QSet<QString>());
     rule->m_transactionNote = reportselections::stringFromValue(reader.decodeObjectForKey(reportselections::NoteKey));
     rule->m_lineItemMemo = reportselections::stringFromValue(reader.decodeObjectForKey(reportselections::MemoKey));
     rule->m_reconcileStatus = quint64(reader.decodeIntegerForKey(reportselections::ReconcileKey));
@@ -392,7 +401,8 @@ void ORVCAccountingReportTransactionRulePredicateConfiguration::encodeDataWithRe
     writer.encodeIntegerForKey(qint64(m_reconcileStatus), reportselections::ReconcileKey);
 }
 
-std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration> ORVCAccountingReportTransactionRulePredicateConfiguration::copy() const
+std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>
+ORVCAccountingReportTransactionRulePredicateConfiguration::copy() const
 {
     auto rule = std::make_shared<ORVCAccountingReportTransactionRulePredicateConfiguration>(*this);
     rule->setAmountConfiguration(m_amountConfiguration);
@@ -439,7 +449,8 @@ std::shared_ptr<ORVCAccountingReportTagConfiguration>
 ORVCAccountingReportTagConfiguration::initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)
 {
     auto configuration = std::make_shared<ORVCAccountingReportTagConfiguration>();
-    configuration->m_includedTagIDs = orvcReportIDSetFromValue(reader.decodeObjectForKey(reportselections::TagIDsKey)).value_or(QSet<QString>());
+    configuration->m_includedTagIDs =
+        orvcReportIDSetFromValue(reader.decodeObjectForKey(reportselections::TagIDsKey)).value_or(QSet<QString>());
     return configuration;
 }
 
@@ -473,12 +484,14 @@ ORVCAccountingReportSecurityConfiguration::initWithReportConfigurationReader(ORV
     return configuration;
 }
 
-void ORVCAccountingReportSecurityConfiguration::encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const
+void ORVCAccountingReportSecurityConfiguration::encodeDataWithReportConfigurationWriter(
+    ORVCAccountingReportConfigurationWriter& writer) const
 {
     writer.encodeObjectForKey(orvcReportIDSetValue(m_includedSecurityIDs), reportselections::SecurityIDsKey);
 }
 
-QList<ORVCAccountingSecurityRef> ORVCAccountingReportSecurityConfiguration::workingSecuritiesForAccountingContext(ORVCAccountingContext& context) const
+QList<ORVCAccountingSecurityRef>
+ORVCAccountingReportSecurityConfiguration::workingSecuritiesForAccountingContext(ORVCAccountingContext& context) const
 {
     if (!m_includedSecurityIDs || m_includedSecurityIDs->isEmpty())
         return orderedAllSecurities(context);

@@ -34,8 +34,8 @@ public:
 
     // No conditions: both options at 2 (a rule read from a frame without them has 0 and 0).
     ORVCAccountingReportAccountRulePredicateConfiguration() = default;
-    static std::shared_ptr<ORVCAccountingReportAccountRulePredicateConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportAccountRulePredicateConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }
     std::shared_ptr<ORVCAccountingReportAccountRulePredicateConfiguration> copy() const
@@ -80,8 +80,8 @@ public:
 
     // Uncategorized income and expense included; no ids, no rule.
     ORVCAccountingReportAccountConfiguration() = default;
-    static std::shared_ptr<ORVCAccountingReportAccountConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportAccountConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }
     std::shared_ptr<ORVCAccountingReportAccountConfiguration> copy() const;
@@ -113,7 +113,8 @@ public:
                                                                                 qint64 accountsType, ORVCAccountingContext& context) const;
 
 private:
-    ORVCAccountingReportAccountList withoutExcludedAccounts(const ORVCAccountingReportAccountList& accounts, ORVCAccountingContext& context) const;
+    ORVCAccountingReportAccountList withoutExcludedAccounts(const ORVCAccountingReportAccountList& accounts,
+                                                            ORVCAccountingContext& context) const;
 
     bool m_includeUncategorizedIncome = true;
     bool m_includeUncategorizedExpense = true;
@@ -128,8 +129,8 @@ public:
     static QString classConfigurationType() { return QStringLiteral("AmountRuleConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
 
-    static std::shared_ptr<ORVCAccountingReportAmountRuleConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportAmountRuleConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override
     {
@@ -164,8 +165,8 @@ public:
 
     // An amount rule without bounds, no other condition.
     ORVCAccountingReportTransactionRulePredicateConfiguration();
-    static std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }
     std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration> copy() const;
@@ -195,7 +196,7 @@ private:
     std::shared_ptr<ORVCAccountingReportAmountRuleConfiguration> m_amountConfiguration;
     ORVCAccountingReportIDSet m_transactionTypeIDs;
     QString m_transactionNote; // null: none
-    QString m_lineItemMemo;    // null: none
+    QString m_lineItemMemo; // null: none
     quint64 m_reconcileStatus = 0;
 };
 
@@ -205,8 +206,8 @@ public:
     static QString classConfigurationType() { return QStringLiteral("TagConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
 
-    static std::shared_ptr<ORVCAccountingReportTagConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportTagConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override
     {
@@ -228,8 +229,8 @@ public:
     static QString classConfigurationType() { return QStringLiteral("SecurityConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
 
-    static std::shared_ptr<ORVCAccountingReportSecurityConfiguration> initWithReportConfigurationReader(
-        ORVCAccountingReportConfigurationReader& reader);
+    static std::shared_ptr<ORVCAccountingReportSecurityConfiguration>
+    initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader);
     void encodeDataWithReportConfigurationWriter(ORVCAccountingReportConfigurationWriter& writer) const override;
     ORVCAccountingReportConfigurationRef copyConfiguration() const override
     {
@@ -248,7 +249,8 @@ private:
 using ORVCAccountingReportAccountConfigurationRef = std::shared_ptr<ORVCAccountingReportAccountConfiguration>;
 using ORVCAccountingReportTagConfigurationRef = std::shared_ptr<ORVCAccountingReportTagConfiguration>;
 using ORVCAccountingReportSecurityConfigurationRef = std::shared_ptr<ORVCAccountingReportSecurityConfiguration>;
-using ORVCAccountingReportTransactionRulePredicateConfigurationRef = std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>;
+using ORVCAccountingReportTransactionRulePredicateConfigurationRef =
+    std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>;
 
 // Id sets in frames: arrays of their strings (sorted, so frames come out alike), read back as sets.
 QVariant orvcReportIDSetValue(const ORVCAccountingReportIDSet& ids);

@@ -43,29 +43,41 @@ QString localized(const char* english)
     return QCoreApplication::translate("text", english);
 }
 
-const QList<Property> TagSpendingProperties{Property::SourceAccounts, Property::DestinationAccounts, Property::ReportDateRange,
-                                            Property::TagConfiguration, Property::CurrencyID, Property::DatePeriodIndexConfiguration};
-const QList<Property> TaxProperties{Property::SourceAccounts, Property::DestinationAccounts, Property::SecurityConfiguration,
-                                    Property::ReportDateRange, Property::TagConfiguration, Property::CurrencyID,
-                                    Property::DatePeriodIndexConfiguration};
+const QList<Property> TagSpendingProperties{Property::SourceAccounts,  Property::DestinationAccounts,
+                                            Property::ReportDateRange, Property::TagConfiguration,
+                                            Property::CurrencyID,      Property::DatePeriodIndexConfiguration};
+const QList<Property> TaxProperties{
+    Property::SourceAccounts,   Property::DestinationAccounts, Property::SecurityConfiguration,       Property::ReportDateRange,
+    Property::TagConfiguration, Property::CurrencyID,          Property::DatePeriodIndexConfiguration};
 const QList<Property> AccountValueProperties{Property::SourceAccounts, Property::ReportDateRange, Property::BarDateRange,
                                              Property::CurrencyID, Property::DatePeriodIndexConfiguration};
 const QList<Property> ForecastProperties{Property::SourceAccounts, Property::ReportDateRange, Property::CurrencyID,
                                          Property::DatePeriodIndexConfiguration};
-const QList<Property> PayeeSpendingProperties{Property::SourceAccounts,    Property::DestinationAccounts,
-                                              Property::ReportDateRange,   Property::TagConfiguration,
-                                              Property::DatePeriodIndexConfiguration, Property::PayeeSpecifiers,
+const QList<Property> PayeeSpendingProperties{Property::SourceAccounts,   Property::DestinationAccounts,          Property::ReportDateRange,
+                                              Property::TagConfiguration, Property::DatePeriodIndexConfiguration, Property::PayeeSpecifiers,
                                               Property::CurrencyID};
-const QList<Property> CategorySpendingProperties{Property::SourceAccounts, Property::DestinationAccounts, Property::ReportDateRange,
-                                                 Property::BarDateRange,   Property::CurrencyID,          Property::TagConfiguration,
+const QList<Property> CategorySpendingProperties{Property::SourceAccounts,
+                                                 Property::DestinationAccounts,
+                                                 Property::ReportDateRange,
+                                                 Property::BarDateRange,
+                                                 Property::CurrencyID,
+                                                 Property::TagConfiguration,
                                                  Property::DatePeriodIndexConfiguration};
-const QList<Property> PortfolioProperties{Property::SourceAccounts, Property::SecurityConfiguration, Property::ReportDateRange,
-                                          Property::BarDateRange,   Property::CurrencyID,            Property::DatePeriodIndexConfiguration,
+const QList<Property> PortfolioProperties{Property::SourceAccounts,
+                                          Property::SecurityConfiguration,
+                                          Property::ReportDateRange,
+                                          Property::BarDateRange,
+                                          Property::CurrencyID,
+                                          Property::DatePeriodIndexConfiguration,
                                           Property::ReportAcrossEntireDateRange};
-const QList<Property> TransactionSpendingProperties{Property::SourceAccounts,   Property::DestinationAccounts,
-                                                    Property::ReportDateRange,  Property::CurrencyID,
-                                                    Property::TagConfiguration, Property::TransactionPredicateConfiguration,
-                                                    Property::DatePeriodIndexConfiguration, Property::ReportAcrossEntireDateRange};
+const QList<Property> TransactionSpendingProperties{Property::SourceAccounts,
+                                                    Property::DestinationAccounts,
+                                                    Property::ReportDateRange,
+                                                    Property::CurrencyID,
+                                                    Property::TagConfiguration,
+                                                    Property::TransactionPredicateConfiguration,
+                                                    Property::DatePeriodIndexConfiguration,
+                                                    Property::ReportAcrossEntireDateRange};
 
 } // namespace reporttypes
 
@@ -147,8 +159,8 @@ void ORVCAccountingReportTypeConfiguration::encodeDataWithReportConfigurationWri
             break;
         case Property::PayeeSpecifiers:
             if (m_payeeSpecifiers) {
-                const QByteArray archive = ORVCAccountingPayeeSpecifier::archivedSpecifiers(QList<ORVCAccountingPayeeSpecifier>(
-                    m_payeeSpecifiers->begin(), m_payeeSpecifiers->end()));
+                const QByteArray archive = ORVCAccountingPayeeSpecifier::archivedSpecifiers(
+                    QList<ORVCAccountingPayeeSpecifier>(m_payeeSpecifiers->begin(), m_payeeSpecifiers->end()));
                 if (!archive.isEmpty())
                     writer.encodeObjectForKey(archive, key);
             }
@@ -169,10 +181,12 @@ void ORVCAccountingReportTypeConfiguration::readFrame(ORVCAccountingReportConfig
             m_sourceAccounts = orvcReportConfigurationFromValue<ORVCAccountingReportAccountConfiguration>(reader.decodeObjectForKey(key));
             break;
         case Property::DestinationAccounts:
-            m_destinationAccounts = orvcReportConfigurationFromValue<ORVCAccountingReportAccountConfiguration>(reader.decodeObjectForKey(key));
+            m_destinationAccounts =
+                orvcReportConfigurationFromValue<ORVCAccountingReportAccountConfiguration>(reader.decodeObjectForKey(key));
             break;
         case Property::ReportDateRange:
-            m_reportDateRange = orvcReportConfigurationFromValue<ORVCAccountingReportDateRangeConfiguration>(reader.decodeObjectForKey(key));
+            m_reportDateRange =
+                orvcReportConfigurationFromValue<ORVCAccountingReportDateRangeConfiguration>(reader.decodeObjectForKey(key));
             break;
         case Property::BarDateRange:
             m_barDateRange = orvcReportConfigurationFromValue<ORVCAccountingReportDateRangeConfiguration>(reader.decodeObjectForKey(key));
@@ -186,7 +200,8 @@ void ORVCAccountingReportTypeConfiguration::readFrame(ORVCAccountingReportConfig
             m_tagConfiguration = orvcReportConfigurationFromValue<ORVCAccountingReportTagConfiguration>(reader.decodeObjectForKey(key));
             break;
         case Property::SecurityConfiguration:
-            m_securityConfiguration = orvcReportConfigurationFromValue<ORVCAccountingReportSecurityConfiguration>(reader.decodeObjectForKey(key));
+            m_securityConfiguration =
+                orvcReportConfigurationFromValue<ORVCAccountingReportSecurityConfiguration>(reader.decodeObjectForKey(key));
             break;
         case Property::TransactionPredicateConfiguration:
             m_transactionPredicateConfiguration =
@@ -402,11 +417,13 @@ ORVCAccountingReportDefinitionRef ORVCAccountingReportCategorySpendingConfigurat
 ORVCAccountingReportDefinitionRef ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(
     const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration)
 {
-    return definition(reporttypes::localized("Categorized Transaction Report"), ORVCAccountingCategorizedTransactionReportType, configuration);
+    return definition(reporttypes::localized("Categorized Transaction Report"), ORVCAccountingCategorizedTransactionReportType,
+                      configuration);
 }
 
-ORVCAccountingReportDefinitionRef ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForSourceAccountLineItem(
-    const ORVCAccountingLineItem& lineItem, bool useAllSourceAccounts)
+ORVCAccountingReportDefinitionRef
+ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForSourceAccountLineItem(const ORVCAccountingLineItem& lineItem,
+                                                                                                  bool useAllSourceAccounts)
 {
     auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
     QSet<QString> categoryIDs;
@@ -439,8 +456,8 @@ ORVCAccountingReportDefinitionRef ORVCAccountingReportCategorySpendingConfigurat
     return definition(QStringLiteral("Untitled Spending Report"), ORVCAccountingCategorySpendingReportType, configuration);
 }
 
-ORVCAccountingReportDefinitionRef ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForAccount(
-    const ORVCAccountingAccountBase& account)
+ORVCAccountingReportDefinitionRef
+ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForAccount(const ORVCAccountingAccountBase& account)
 {
     auto configuration = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
     const auto sources = configuration->sourceAccounts();

@@ -66,11 +66,20 @@ public:
     {
         m_datePeriodIndexConfiguration = orvcCopyReportConfiguration(configuration);
     }
-    ORVCAccountingReportDatePeriodIndexConfigurationRef datePeriodIndexConfiguration() const override { return m_datePeriodIndexConfiguration; }
+    ORVCAccountingReportDatePeriodIndexConfigurationRef datePeriodIndexConfiguration() const override
+    {
+        return m_datePeriodIndexConfiguration;
+    }
     ORVCAccountingReportDateRangeConfigurationRef reportDateRange() const override { return m_reportDateRange; }
-    void setReportDateRange(const ORVCAccountingReportDateRangeConfigurationRef& range) { m_reportDateRange = orvcCopyReportConfiguration(range); }
+    void setReportDateRange(const ORVCAccountingReportDateRangeConfigurationRef& range)
+    {
+        m_reportDateRange = orvcCopyReportConfiguration(range);
+    }
     const ORVCAccountingReportAccountConfigurationRef& sourceAccounts() const { return m_sourceAccounts; }
-    void setSourceAccounts(const ORVCAccountingReportAccountConfigurationRef& accounts) { m_sourceAccounts = orvcCopyReportConfiguration(accounts); }
+    void setSourceAccounts(const ORVCAccountingReportAccountConfigurationRef& accounts)
+    {
+        m_sourceAccounts = orvcCopyReportConfiguration(accounts);
+    }
     const QString& currencyID() const { return m_currencyID; }
     void setCurrencyID(const QString& currencyID) { m_currencyID = currencyID; }
 
@@ -100,9 +109,15 @@ protected:
         m_destinationAccounts = orvcCopyReportConfiguration(accounts);
     }
     const ORVCAccountingReportDateRangeConfigurationRef& barDateRange() const { return m_barDateRange; }
-    void setBarDateRange(const ORVCAccountingReportDateRangeConfigurationRef& range) { m_barDateRange = orvcCopyReportConfiguration(range); }
+    void setBarDateRange(const ORVCAccountingReportDateRangeConfigurationRef& range)
+    {
+        m_barDateRange = orvcCopyReportConfiguration(range);
+    }
     const ORVCAccountingReportTagConfigurationRef& tagConfiguration() const { return m_tagConfiguration; }
-    void setTagConfiguration(const ORVCAccountingReportTagConfigurationRef& tags) { m_tagConfiguration = orvcCopyReportConfiguration(tags); }
+    void setTagConfiguration(const ORVCAccountingReportTagConfigurationRef& tags)
+    {
+        m_tagConfiguration = orvcCopyReportConfiguration(tags);
+    }
     const ORVCAccountingReportSecurityConfigurationRef& securityConfiguration() const { return m_securityConfiguration; }
     void setSecurityConfiguration(const ORVCAccountingReportSecurityConfigurationRef& securities)
     {
@@ -158,23 +173,35 @@ private:
 };
 
 // The shape of every class below: its type, `init` values, reading, copying.
-#define ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ClassName, TypeString)                                                   \
-public:                                                                                                                \
-    static QString classConfigurationType() { return QStringLiteral(TypeString); }                                    \
-    QString configurationType() const override { return classConfigurationType(); }                                   \
-    ClassName();                                                                                                       \
-    static std::shared_ptr<ClassName> initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader) \
-    {                                                                                                                  \
-        return readConfiguration<ClassName>(reader);                                                                   \
-    }                                                                                                                  \
-    ORVCAccountingReportConfigurationRef copyConfiguration() const override { return copy(); }                       \
-    std::shared_ptr<ClassName> copy() const { return copyOf(*this); }                                                 \
-    struct Empty {};                                                                                                   \
-    explicit ClassName(Empty);                                                                                         \
-                                                                                                                       \
-private:                                                                                                               \
-    friend class ORVCAccountingReportTypeConfiguration;                                                                \
-                                                                                                                       \
+#define ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ClassName, TypeString)                                                                        \
+public:                                                                                                                                    \
+    static QString classConfigurationType()                                                                                                \
+    {                                                                                                                                      \
+        return QStringLiteral(TypeString);                                                                                                 \
+    }                                                                                                                                      \
+    QString configurationType() const override                                                                                             \
+    {                                                                                                                                      \
+        return classConfigurationType();                                                                                                   \
+    }                                                                                                                                      \
+    ClassName();                                                                                                                           \
+    static std::shared_ptr<ClassName> initWithReportConfigurationReader(ORVCAccountingReportConfigurationReader& reader)                   \
+    {                                                                                                                                      \
+        return readConfiguration<ClassName>(reader);                                                                                       \
+    }                                                                                                                                      \
+    ORVCAccountingReportConfigurationRef copyConfiguration() const override                                                                \
+    {                                                                                                                                      \
+        return copy();                                                                                                                     \
+    }                                                                                                                                      \
+    std::shared_ptr<ClassName> copy() const                                                                                                \
+    {                                                                                                                                      \
+        return copyOf(*this);                                                                                                              \
+    }                                                                                                                                      \
+    struct Empty {};                                                                                                                       \
+    explicit ClassName(Empty);                                                                                                             \
+                                                                                                                                           \
+private:                                                                                                                                   \
+    friend class ORVCAccountingReportTypeConfiguration;                                                                                    \
+                                                                                                                                           \
 public:
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTagSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
@@ -183,9 +210,10 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTagSpendingConfiguration : publi
     using ORVCAccountingReportTypeConfiguration::setDestinationAccounts;
     using ORVCAccountingReportTypeConfiguration::setTagConfiguration;
     using ORVCAccountingReportTypeConfiguration::tagConfiguration;
-    static ORVCAccountingReportDefinitionRef tagSpendingReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration);
-    static ORVCAccountingReportDefinitionRef tagSpendingDetailsReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    tagSpendingReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    tagSpendingDetailsReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration);
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTaxConfiguration : public ORVCAccountingReportTypeConfiguration {
@@ -196,22 +224,24 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTaxConfiguration : public ORVCAc
     using ORVCAccountingReportTypeConfiguration::setSecurityConfiguration;
     using ORVCAccountingReportTypeConfiguration::setTagConfiguration;
     using ORVCAccountingReportTypeConfiguration::tagConfiguration;
-    static ORVCAccountingReportDefinitionRef taxUSSummaryReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTaxConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    taxUSSummaryReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTaxConfiguration>& configuration);
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportAccountValueConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportAccountValueConfiguration, "AccountValueReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::barDateRange;
     using ORVCAccountingReportTypeConfiguration::setBarDateRange;
-    static ORVCAccountingReportDefinitionRef accountValueReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
-    static ORVCAccountingReportDefinitionRef debtLiabilityReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    accountValueReportForConfiguration(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    debtLiabilityReportForConfiguration(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportForecastConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportForecastConfiguration, "ForecastConfiguration")
-    static ORVCAccountingReportDefinitionRef forecastReportForConfiguration(const std::shared_ptr<ORVCAccountingReportForecastConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    forecastReportForConfiguration(const std::shared_ptr<ORVCAccountingReportForecastConfiguration>& configuration);
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportPayeeSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
@@ -222,12 +252,12 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingReportPayeeSpendingConfiguration : pub
     using ORVCAccountingReportTypeConfiguration::setPayeeSpecifiers;
     using ORVCAccountingReportTypeConfiguration::setTagConfiguration;
     using ORVCAccountingReportTypeConfiguration::tagConfiguration;
-    static ORVCAccountingReportDefinitionRef payeeSpendingReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
-    static ORVCAccountingReportDefinitionRef payeeSpendingDetailsReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
-    static ORVCAccountingReportDefinitionRef payeeCategorySpendingReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    payeeSpendingReportForConfiguration(const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    payeeSpendingDetailsReportForConfiguration(const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    payeeCategorySpendingReportForConfiguration(const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportCategorySpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
@@ -238,8 +268,8 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingReportCategorySpendingConfiguration : 
     using ORVCAccountingReportTypeConfiguration::setDestinationAccounts;
     using ORVCAccountingReportTypeConfiguration::setTagConfiguration;
     using ORVCAccountingReportTypeConfiguration::tagConfiguration;
-    static ORVCAccountingReportDefinitionRef categorySpendingReportForCashFlowConfiguration(
-        const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    categorySpendingReportForCashFlowConfiguration(const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration);
     static ORVCAccountingReportDefinitionRef categoryIntervalSpendingReportForCashFlowConfiguration(
         const std::shared_ptr<ORVCAccountingReportCategorySpendingConfiguration>& configuration);
     static ORVCAccountingReportDefinitionRef categorySpendingReportForCashFlowDetailsConfiguration(
@@ -260,12 +290,12 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingReportPortfolioConfiguration : public 
     using ORVCAccountingReportTypeConfiguration::setBarDateRange;
     using ORVCAccountingReportTypeConfiguration::setReportAcrossEntireDateRange;
     using ORVCAccountingReportTypeConfiguration::setSecurityConfiguration;
-    static ORVCAccountingReportDefinitionRef securitySummaryReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
-    static ORVCAccountingReportDefinitionRef securityDetailsReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
-    static ORVCAccountingReportDefinitionRef securityCapitalGainsReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    securitySummaryReportForConfiguration(const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    securityDetailsReportForConfiguration(const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    securityCapitalGainsReportForConfiguration(const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTransactionSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
@@ -281,8 +311,8 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTransactionSpendingConfiguration
     using ORVCAccountingReportTypeConfiguration::setTransactionPredicateConfiguration;
     using ORVCAccountingReportTypeConfiguration::tagConfiguration;
     using ORVCAccountingReportTypeConfiguration::transactionPredicateConfiguration;
-    static ORVCAccountingReportDefinitionRef transactionReportForConfiguration(
-        const std::shared_ptr<ORVCAccountingReportTransactionSpendingConfiguration>& configuration);
+    static ORVCAccountingReportDefinitionRef
+    transactionReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTransactionSpendingConfiguration>& configuration);
 };
 
 #undef ORVC_REPORT_TYPE_CONFIGURATION_CLASS

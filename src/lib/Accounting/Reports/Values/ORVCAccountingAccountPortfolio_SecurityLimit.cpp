@@ -1,8 +1,8 @@
 #include "Accounting/Reports/Values/ORVCAccountingAccountPortfolio_SecurityLimit.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
@@ -16,7 +16,8 @@ namespace {
 
 // Whether the document stores a rate from the security's currency into the account's (or none is
 // needed); the pair is named otherwise.
-bool securityLimitHasRate(ORVCAccountingAccountPortfolio& portfolio, const ORVCAccountingPortfolioSecurityItem& item, QStringList* missingPairs)
+bool securityLimitHasRate(ORVCAccountingAccountPortfolio& portfolio, const ORVCAccountingPortfolioSecurityItem& item,
+                          QStringList* missingPairs)
 {
     const auto from = item.security() ? item.security()->currency() : nullptr;
     const auto to = portfolio.account() ? portfolio.account()->currency() : nullptr;
@@ -35,7 +36,7 @@ bool securityLimitHasRate(ORVCAccountingAccountPortfolio& portfolio, const ORVCA
 } // namespace
 
 std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAccountPortfolio& portfolio, const QList<orv::Date>& dates,
-                                                                const std::optional<QSet<QString>>& securityIDs, QStringList* missingPairs)
+                                                               const std::optional<QSet<QString>>& securityIDs, QStringList* missingPairs)
 {
     const auto& account = portfolio.account();
     const auto accountCurrency = account ? account->currency() : nullptr;

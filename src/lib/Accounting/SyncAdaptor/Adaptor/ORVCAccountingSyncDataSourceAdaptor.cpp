@@ -41,8 +41,9 @@ qsizetype adaptorVisibleEntryCount(const QString& folder)
 
 } // namespace
 
-std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor> ORVCAccountingSyncDataSourceAdaptor::create(
-    const QStringList& syncEntityTypes, std::shared_ptr<ORVCAccountingContext> accountingContext, const QString& cacheDirectory)
+std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>
+ORVCAccountingSyncDataSourceAdaptor::create(const QStringList& syncEntityTypes, std::shared_ptr<ORVCAccountingContext> accountingContext,
+                                            const QString& cacheDirectory)
 {
     return std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>(
         new ORVCAccountingSyncDataSourceAdaptor(syncEntityTypes, std::move(accountingContext), cacheDirectory));
@@ -51,10 +52,8 @@ std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor> ORVCAccountingSyncDataSourc
 ORVCAccountingSyncDataSourceAdaptor::ORVCAccountingSyncDataSourceAdaptor(const QStringList& syncEntityTypes,
                                                                          std::shared_ptr<ORVCAccountingContext> accountingContext,
                                                                          const QString& cacheDirectory)
-    : m_syncEntityTypes(syncEntityTypes)
-    , m_accountingContext(std::move(accountingContext))
-    , m_cacheDirectory(cacheDirectory)
-    , m_transactionTypeCache(std::make_unique<ORVCAccountingTransactionTypeCache>(m_accountingContext))
+    : m_syncEntityTypes(syncEntityTypes), m_accountingContext(std::move(accountingContext)), m_cacheDirectory(cacheDirectory),
+      m_transactionTypeCache(std::make_unique<ORVCAccountingTransactionTypeCache>(m_accountingContext))
 {
     // The engine reads each pulled record through the process-wide table of entity classes; a
     // type missing there makes every record of it unreadable, and the pull would set aside all of
@@ -170,7 +169,8 @@ void ORVCAccountingSyncDataSourceAdaptor::endEditingLineItemsInRegisteredAccount
         account->endEditingLineItems();
 }
 
-void ORVCAccountingSyncDataSourceAdaptor::setCachedManagedObject(const orv::ManagedObjectRef& object, const ORVCSyncEntityReference& reference)
+void ORVCAccountingSyncDataSourceAdaptor::setCachedManagedObject(const orv::ManagedObjectRef& object,
+                                                                 const ORVCSyncEntityReference& reference)
 {
     if (object && !reference.uniqueID().isNull())
         m_cachedManagedObjects.insert(reference, object);
@@ -205,7 +205,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::addEntityTypeMapping(const QString& ty
 }
 
 ORVCAccountingSyncIDMap ORVCAccountingSyncDataSourceAdaptor::mappingForEntityType(const QString& type, const QStringList& remoteIDs,
-                                                                                 bool includeAllRemoteIDs)
+                                                                                  bool includeAllRemoteIDs)
 {
     const auto document = syncDocument();
     const HostedList rows = document ? document->syncedHostedEntitiesOfType(type, remoteIDs).value_or(HostedList()) : HostedList();
@@ -273,7 +273,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::createSyncedHostedEntities(const QStri
 // ---- Local changes ----
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityIDsAddedAfterDate(ORVCSyncEngine&, const QString& type,
-                                                                                                const OptionalDate& date, orv::Error* error)
+                                                                                                 const OptionalDate& date,
+                                                                                                 orv::Error* error)
 {
     std::optional<QStringList> answer;
     orv::Error kept;
@@ -291,8 +292,8 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityI
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityIDsModifiedAfterDate(ORVCSyncEngine&, const QString& type,
-                                                                                                   const OptionalDate& date,
-                                                                                                   orv::Error* error)
+                                                                                                    const OptionalDate& date,
+                                                                                                    orv::Error* error)
 {
     std::optional<QStringList> answer;
     orv::Error kept;
@@ -310,7 +311,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityI
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityIDsDeletedAfterDate(ORVCSyncEngine&, const QString& type,
-                                                                                                  const OptionalDate&, orv::Error* error)
+                                                                                                   const OptionalDate&, orv::Error* error)
 {
     std::optional<QStringList> answer;
     performAndWait([&] {
@@ -329,10 +330,9 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntityI
     return answer;
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntitiesWithIDs(ORVCSyncEngine&,
-                                                                                                               const QStringList& entityIDs,
-                                                                                                               const QString& type,
-                                                                                                               orv::Error* error)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncEntitiesWithIDs(ORVCSyncEngine&, const QStringList& entityIDs, const QString& type,
+                                                              orv::Error* error)
 {
     std::optional<EntityMap> answer;
     orv::Error kept;
@@ -383,11 +383,12 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncEntities(ORVCSyncEn
         const std::unique_ptr<void, std::function<void(void*)>> endOfBatch(this, [this](void*) { m_pairReferencesOfFetch.reset(); });
         if (invocator->isEntityMapped()) {
             ok = invocator->updateModelWithSyncEntitiesUsingMap(entities, mappingForEntityType(type, remoteIDs, false), document, create,
-                                                                modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &updated, &postProcess, &kept);
+                                                                modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &updated,
+                                                                &postProcess, &kept);
         } else {
-            ok = createSyncedHostedEntities(type, remoteIDs) &&
-                 invocator->updateModelWithSyncEntities(entities, document, create, modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &updated,
-                                                        &postProcess, &kept);
+            ok = createSyncedHostedEntities(type, remoteIDs)
+                && invocator->updateModelWithSyncEntities(entities, document, create, modelDateForSyncDate(effectiveSyncDate),
+                                                          *m_accountingContext, &updated, &postProcess, &kept);
         }
     });
     if (!ok) {
@@ -436,7 +437,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncEntitiesWithIDs(ORVC
             return;
         const bool mapped = invocator->isEntityMapped();
         const QStringList ids = mapped ? localIDsForEntityType(type, entityIDs) : entityIDs;
-        ok = invocator->deleteModelForSyncEntityIDs(ids, syncDocument(), modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &rejected, &kept);
+        ok = invocator->deleteModelForSyncEntityIDs(ids, syncDocument(), modelDateForSyncDate(effectiveSyncDate), *m_accountingContext,
+                                                    &rejected, &kept);
         if (ok && mapped)
             rejected = remoteIDsForEntityType(type, rejected);
     });
@@ -482,8 +484,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::reprocessModelWithSyncEntities(ORVCSyn
                                                                    mappingForEntityType(type, remoteIDs, false), document,
                                                                    modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &kept);
         } else {
-            ok = invocator->reprocessModelWithSyncEntities(entities, from, currentSyncVersion(), document, modelDateForSyncDate(effectiveSyncDate),
-                                                           *m_accountingContext, &kept);
+            ok = invocator->reprocessModelWithSyncEntities(entities, from, currentSyncVersion(), document,
+                                                           modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &kept);
         }
     });
     if (!ok)
@@ -519,7 +521,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::willApplySyncChanges(ORVCSyncEngine&, 
             }
             if (!unset)
                 continue;
-            ORVFLog("Running balances of account %1 are recomputed: an earlier sync stopped before it recomputed them", account->uniqueId());
+            ORVFLog("Running balances of account %1 are recomputed: an earlier sync stopped before it recomputed them",
+                    account->uniqueId());
             registerAccountForEditingLineItems(account);
             account->setNeedsBalanceRecalcForDate(unset);
         }
@@ -614,8 +617,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitSyncCacheDirectory(ORVCSyncEngin
     if (adaptorVisibleEntryCount(m_cacheDirectory) == 0)
         return dataStore->removeDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, error);
     orv::Error kept;
-    const bool accessed = dataStore->accessDirectoryAtPath(
-        kORVCSyncDataSourceCacheDirectoryPath, true, error, [&](bool readOnly, const QUrl& directory) {
+    const bool accessed =
+        dataStore->accessDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, true, error, [&](bool readOnly, const QUrl& directory) {
             // The data store refuses a folder name that leads out of the document; links inside
             // the folder are replaced by the new items (renamed over them), never written through.
             if (readOnly)
@@ -710,10 +713,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::removeDataForSyncEntityIDs(ORVCSyncEng
     return ok;
 }
 
-std::optional<ORVCSyncEngineDataSource::RecordMap> ORVCAccountingSyncDataSourceAdaptor::loadDataForSyncEntityIDs(ORVCSyncEngine&,
-                                                                                                               const QStringList& entityIDs,
-                                                                                                               const QString& type,
-                                                                                                               orv::Error*)
+std::optional<ORVCSyncEngineDataSource::RecordMap>
+ORVCAccountingSyncDataSourceAdaptor::loadDataForSyncEntityIDs(ORVCSyncEngine&, const QStringList& entityIDs, const QString& type,
+                                                              orv::Error*)
 {
     RecordMap data;
     performAndWait([&] {

@@ -61,9 +61,8 @@ public:
     using Document = ORVCAccountingSyncDocumentRef;
 
     // The types served (in order), the run's context and the engine's cache folder of the run.
-    static std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor> create(const QStringList& syncEntityTypes,
-                                                                      std::shared_ptr<ORVCAccountingContext> accountingContext,
-                                                                      const QString& cacheDirectory);
+    static std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>
+    create(const QStringList& syncEntityTypes, std::shared_ptr<ORVCAccountingContext> accountingContext, const QString& cacheDirectory);
     ~ORVCAccountingSyncDataSourceAdaptor() override;
     ORVCAccountingSyncDataSourceAdaptor(const ORVCAccountingSyncDataSourceAdaptor&) = delete;
     ORVCAccountingSyncDataSourceAdaptor& operator=(const ORVCAccountingSyncDataSourceAdaptor&) = delete;
@@ -163,8 +162,8 @@ public:
                                                                         ORVCAccountingContext& context, orv::Error* error);
     std::optional<QStringList> fetchSyncCurrencyEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
                                                                            ORVCAccountingContext& context, orv::Error* error);
-    std::optional<EntityMap> fetchSyncCurrencyEntitiesWithMappedIDs(const IDMap& map, const Document& document, ORVCAccountingContext& context,
-                                                                    orv::Error* error);
+    std::optional<EntityMap> fetchSyncCurrencyEntitiesWithMappedIDs(const IDMap& map, const Document& document,
+                                                                    ORVCAccountingContext& context, orv::Error* error);
     bool updateModelWithSyncCurrencyEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
                                              QStringList* postProcessIDs, orv::Error* error);
@@ -174,7 +173,7 @@ public:
     std::optional<ORVCSyncEntityReference> currencyEntityReferenceForCurrencyID(const QString& localID, const Document& document) const;
     QString currencyIDForCurrencyEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
     std::shared_ptr<ORVCAccountingCurrency> currencyForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                      const Document& document);
+                                                                       const Document& document);
 
     // ---- "ExchangeRate": unmapped; only rates the user entered travel ----
     std::optional<QStringList> fetchSyncExchangeRateEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
@@ -196,8 +195,8 @@ public:
                                                                         ORVCAccountingContext& context, orv::Error* error);
     std::optional<QStringList> fetchSyncSecurityEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
                                                                            ORVCAccountingContext& context, orv::Error* error);
-    std::optional<EntityMap> fetchSyncSecurityEntitiesWithMappedIDs(const IDMap& map, const Document& document, ORVCAccountingContext& context,
-                                                                    orv::Error* error);
+    std::optional<EntityMap> fetchSyncSecurityEntitiesWithMappedIDs(const IDMap& map, const Document& document,
+                                                                    ORVCAccountingContext& context, orv::Error* error);
     bool updateModelWithSyncSecurityEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
                                              QStringList* postProcessIDs, orv::Error* error);
@@ -224,8 +223,8 @@ public:
     std::optional<EntityMap> fetchSyncTransactionTypeV2EntitiesWithMappedIDs(const IDMap& map, const Document& document,
                                                                              ORVCAccountingContext& context, orv::Error* error);
     bool updateModelWithSyncTransactionTypeV2Entities(const Entities& entities, const IDMap& map, const Document& document, bool create,
-                                                      const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
-                                                      Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+                                                      const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                                      QStringList* postProcessIDs, orv::Error* error);
     bool deleteModelForSyncTransactionTypeV2EntityIDs(const QStringList& localIDs, const Document& document,
                                                       const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
                                                       QStringList* rejectedIDs, orv::Error* error);
@@ -239,8 +238,8 @@ public:
     ORVCSyncEntityReference pairedEntityReference(const QString& type, const QString& localID, const Document& document) const;
     QString transactionTypeIDForTransactionTypeEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
                                                                const Document& document) const;
-    std::shared_ptr<ORVCAccountingTransactionType> transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                                    const Document& document);
+    std::shared_ptr<ORVCAccountingTransactionType>
+    transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document);
 
     // ---- "Tag": mapped; an incoming tag adopts an unpaired local tag of its name ----
     bool isSyncTagEntityMapped() { return true; }
@@ -259,7 +258,7 @@ public:
     std::optional<ORVCSyncEntityReference> tagEntityReferenceForTagID(const QString& localID, const Document& document) const;
     QString tagIDForTagEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
     std::shared_ptr<ORVCAccountingTag> tagForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                            const Document& document);
+                                                             const Document& document);
 
     // ---- "Statement": unmapped; the wire's end date is one calendar day before the model's ----
     std::optional<QStringList> fetchSyncStatementEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
@@ -282,8 +281,9 @@ public:
                                                                         ORVCAccountingContext& context, orv::Error* error);
     std::optional<EntityMap> fetchSyncGroupEntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
                                                            orv::Error* error);
-    bool updateModelWithSyncGroupEntities(const Entities& entities, const Document& document, bool create, const orv::Date& effectiveSyncDate,
-                                          ORVCAccountingContext& context, Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool updateModelWithSyncGroupEntities(const Entities& entities, const Document& document, bool create,
+                                          const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                          QStringList* postProcessIDs, orv::Error* error);
     bool deleteModelForSyncGroupEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
                                           ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
 
@@ -292,8 +292,8 @@ public:
                                                                        ORVCAccountingContext& context, orv::Error* error);
     std::optional<QStringList> fetchSyncAccountEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
                                                                           ORVCAccountingContext& context, orv::Error* error);
-    std::optional<EntityMap> fetchSyncAccountEntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
-                                                             orv::Error* error);
+    std::optional<EntityMap> fetchSyncAccountEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                             ORVCAccountingContext& context, orv::Error* error);
     // A record that can never apply (no class, equity, a new account without its currency, a
     // creation refused) is skipped and logged; the batch goes on.
     bool updateModelWithSyncAccountEntities(const Entities& entities, const Document& document, bool create,
@@ -309,15 +309,15 @@ public:
     static quint64 syncClassForAccountClass(quint64 accountClass);
     static quint64 syncSubtypeForAccountClass(quint64 accountClass);
     std::shared_ptr<ORVCAccountingAccountBase> accountBaseForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                            const Document& document);
+                                                                             const Document& document);
 
     // ---- "ReportV2": unmapped; the type is fixed at creation, a taken name numbered ----
     std::optional<QStringList> fetchSyncReportV2EntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
                                                                         ORVCAccountingContext& context, orv::Error* error);
     std::optional<QStringList> fetchSyncReportV2EntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
                                                                            ORVCAccountingContext& context, orv::Error* error);
-    std::optional<EntityMap> fetchSyncReportV2EntitiesWithIDs(const QStringList& ids, const Document& document, ORVCAccountingContext& context,
-                                                              orv::Error* error);
+    std::optional<EntityMap> fetchSyncReportV2EntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                              ORVCAccountingContext& context, orv::Error* error);
     bool updateModelWithSyncReportV2Entities(const Entities& entities, const Document& document, bool create,
                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
                                              QStringList* postProcessIDs, orv::Error* error);
@@ -329,13 +329,15 @@ public:
     // ---- Transactions: what transaction and template records share ----
     // The type's specification: its base type when it is one of the twenty and a reference to
     // it; null for any other base type.
-    std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification> syncTransactionTypeFromAccountingTransactionType(
-        const std::shared_ptr<ORVCAccountingTransactionType>& type, const Document& document) const;
+    std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>
+    syncTransactionTypeFromAccountingTransactionType(const std::shared_ptr<ORVCAccountingTransactionType>& type,
+                                                     const Document& document) const;
     // The referenced type; without a reference, the type of the base type and the name an older
     // peer gave; a type of another base type than the record names gives way to the first type
     // of that base type. Null when nothing fits.
-    std::shared_ptr<ORVCAccountingTransactionType> accountingTransactionTypeFromSyncTransactionType(
-        const std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>& specification, const Document& document);
+    std::shared_ptr<ORVCAccountingTransactionType>
+    accountingTransactionTypeFromSyncTransactionType(const std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>& specification,
+                                                     const Document& document);
     // Cash 1 ↔ 1; the model's transfer (2) and reinvest (3) are the record's 3 and 2; else 0.
     static quint64 syncSecurityDistributionTypeForAccountingSecurityDistributionType(qint64 type);
     static qint64 accountingSecurityDistributionTypeForSyncSecurityDistributionType(quint64 type);
@@ -344,7 +346,7 @@ public:
     static qint64 accountingSecurityCostBasisMethodForSyncSecurityCostBasisMethod(qint64 method);
     std::optional<ORVCSyncEntityReference> transactionEntityReferenceForTransactionID(const QString& id, const Document& document) const;
     std::shared_ptr<ORVCAccountingTransaction> transactionForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                            const Document& document) const;
+                                                                             const Document& document) const;
 
     // ---- "Transaction": records out. Only transactions with a line in a primary account and a
     // type of the twenty base types travel; one of a single line is padded to two (in the model
@@ -372,9 +374,9 @@ public:
     // Whether a line item that holds a source an incoming line item also carries gives it up (and
     // leaves its account): always, the incoming record being the newer word.
     bool shouldClearExistingLineItemWithSourceWhenSyncingWithDuplicateSource(const std::shared_ptr<ORVCAccountingLineItemSource>& held,
-                                                                            const ORVCSyncAccountingLineItemSource& incoming,
-                                                                            const ORVCSyncAccountingLineItem& line,
-                                                                            const ORVCSyncAccountingTransaction& record) const;
+                                                                             const ORVCSyncAccountingLineItemSource& incoming,
+                                                                             const ORVCSyncAccountingLineItem& line,
+                                                                             const ORVCSyncAccountingTransaction& record) const;
 
     // Deletes the transactions and then their attachment files; a refused deletion is rejected.
     bool deleteModelForSyncTransactionEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
@@ -383,8 +385,9 @@ public:
     // version left out (a statement of the line item's own account only); dates stay.
     bool needsToReprocessTransactionEntitiesFromVersion(quint64 fromVersion, quint64 toVersion, const Document& document,
                                                         ORVCAccountingContext& context);
-    bool reprocessModelWithSyncTransactionEntities(const Entities& entities, quint64 fromVersion, quint64 toVersion, const Document& document,
-                                                   const OptionalDate& effectiveSyncDate, ORVCAccountingContext& context, orv::Error* error);
+    bool reprocessModelWithSyncTransactionEntities(const Entities& entities, quint64 fromVersion, quint64 toVersion,
+                                                   const Document& document, const OptionalDate& effectiveSyncDate,
+                                                   ORVCAccountingContext& context, orv::Error* error);
 
     // References to accounts and categories ("Account", unmapped: the account's own id).
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
@@ -612,13 +615,15 @@ private:
                                      ORVCAccountingLineItem& lineItem, ORVCAccountingTransaction& transaction, const Document& document,
                                      ORVCAccountingContext& context, QStringList& postProcessIDs);
     void applyLineItemSourceRecords(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
-                                    const std::shared_ptr<ORVCAccountingLineItem>& lineItem, ORVCAccountingLineItemSourceCache& sourceCache);
+                                    const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
+                                    ORVCAccountingLineItemSourceCache& sourceCache);
     // The two paths of an incoming account record; false only for a failure of the store.
     bool applyPrimaryAccountRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass,
                                    const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
                                    bool* corrected, orv::Error* error);
-    bool applyCategoryRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass, const Document& document,
-                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, bool* corrected, orv::Error* error);
+    bool applyCategoryRecord(ORVCSyncAccountingAccount& record, ORVCAccountClass accountClass, bool recordHasClass,
+                             const Document& document, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, bool* corrected,
+                             orv::Error* error);
 
     const QStringList m_syncEntityTypes;
     const std::shared_ptr<ORVCAccountingContext> m_accountingContext;

@@ -12,7 +12,8 @@ ORVCAccountingSyncDataSourceAdaptorInvocator::FetchIDsBlock invocatorFetchIDsBlo
 {
     if (!method)
         return {};
-    return [weak, method](const auto& document, const auto& date, ORVCAccountingContext& context, orv::Error* error) -> std::optional<QStringList> {
+    return [weak, method](const auto& document, const auto& date, ORVCAccountingContext& context,
+                          orv::Error* error) -> std::optional<QStringList> {
         const auto adaptor = weak.lock();
         if (!adaptor)
             return std::nullopt;
@@ -47,16 +48,17 @@ ORVCAccountingSyncDataSourceAdaptorInvocator::ORVCAccountingSyncDataSourceAdapto
                                       const orv::Date& date, ORVCAccountingContext& context, Entities* updated, QStringList* postProcess,
                                       orv::Error* error) {
                 const auto adaptor = weak.lock();
-                return adaptor && ((*adaptor).*method)(entities, map ? *map : ORVCAccountingSyncIDMap(), document, create, date, context,
-                                                       updated, postProcess, error);
+                return adaptor
+                    && ((*adaptor).*method)(entities, map ? *map : ORVCAccountingSyncIDMap(), document, create, date, context, updated,
+                                            postProcess, error);
             };
         if (const auto method = Handler::find<Handler::ReprocessMapped>(table, Handler::reprocessMappedName(entityType)))
             m_reprocess = [weak, method](const Entities& entities, const ORVCAccountingSyncIDMap* map, quint64 from, quint64 to,
                                          const Document& document, const OptionalDate& date, ORVCAccountingContext& context,
                                          orv::Error* error) {
                 const auto adaptor = weak.lock();
-                return adaptor &&
-                       ((*adaptor).*method)(entities, map ? *map : ORVCAccountingSyncIDMap(), from, to, document, date, context, error);
+                return adaptor
+                    && ((*adaptor).*method)(entities, map ? *map : ORVCAccountingSyncIDMap(), from, to, document, date, context, error);
             };
     } else {
         if (const auto method = Handler::find<Handler::FetchRecords>(table, Handler::fetchRecordsName(entityType)))
@@ -96,23 +98,24 @@ ORVCAccountingSyncDataSourceAdaptorInvocator::ORVCAccountingSyncDataSourceAdapto
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptorInvocator::fetchSyncEntityIDsAddedAfterDate(const Document& document,
-                                                                                                         const OptionalDate& date,
-                                                                                                         ORVCAccountingContext& context,
-                                                                                                         orv::Error* error) const
+                                                                                                          const OptionalDate& date,
+                                                                                                          ORVCAccountingContext& context,
+                                                                                                          orv::Error* error) const
 {
     return m_fetchAdded ? m_fetchAdded(document, date, context, error) : std::nullopt;
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptorInvocator::fetchSyncEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                            const OptionalDate& date,
-                                                                                                            ORVCAccountingContext& context,
-                                                                                                            orv::Error* error) const
+                                                                                                             const OptionalDate& date,
+                                                                                                             ORVCAccountingContext& context,
+                                                                                                             orv::Error* error) const
 {
     return m_fetchModified ? m_fetchModified(document, date, context, error) : std::nullopt;
 }
 
-std::optional<ORVCAccountingSyncDataSourceAdaptorInvocator::EntityMap> ORVCAccountingSyncDataSourceAdaptorInvocator::fetchSyncEntitiesWithIDs(
-    const QStringList& entityIDs, const Document& document, ORVCAccountingContext& context, orv::Error* error) const
+std::optional<ORVCAccountingSyncDataSourceAdaptorInvocator::EntityMap>
+ORVCAccountingSyncDataSourceAdaptorInvocator::fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const Document& document,
+                                                                       ORVCAccountingContext& context, orv::Error* error) const
 {
     return m_fetchRecords ? m_fetchRecords(&entityIDs, nullptr, document, context, error) : std::nullopt;
 }
@@ -124,20 +127,17 @@ ORVCAccountingSyncDataSourceAdaptorInvocator::fetchSyncEntitiesWithMappedIDs(con
     return m_fetchRecords ? m_fetchRecords(nullptr, &map, document, context, error) : std::nullopt;
 }
 
-bool ORVCAccountingSyncDataSourceAdaptorInvocator::updateModelWithSyncEntities(const Entities& entities, const Document& document, bool create,
-                                                                               const orv::Date& effectiveSyncDate,
+bool ORVCAccountingSyncDataSourceAdaptorInvocator::updateModelWithSyncEntities(const Entities& entities, const Document& document,
+                                                                               bool create, const orv::Date& effectiveSyncDate,
                                                                                ORVCAccountingContext& context, Entities* updated,
                                                                                QStringList* postProcessIDs, orv::Error* error) const
 {
     return m_update && m_update(entities, nullptr, document, create, effectiveSyncDate, context, updated, postProcessIDs, error);
 }
 
-bool ORVCAccountingSyncDataSourceAdaptorInvocator::updateModelWithSyncEntitiesUsingMap(const Entities& entities,
-                                                                                       const ORVCAccountingSyncIDMap& map,
-                                                                                       const Document& document, bool create,
-                                                                                       const orv::Date& effectiveSyncDate,
-                                                                                       ORVCAccountingContext& context, Entities* updated,
-                                                                                       QStringList* postProcessIDs, orv::Error* error) const
+bool ORVCAccountingSyncDataSourceAdaptorInvocator::updateModelWithSyncEntitiesUsingMap(
+    const Entities& entities, const ORVCAccountingSyncIDMap& map, const Document& document, bool create, const orv::Date& effectiveSyncDate,
+    ORVCAccountingContext& context, Entities* updated, QStringList* postProcessIDs, orv::Error* error) const
 {
     return m_update && m_update(entities, &map, document, create, effectiveSyncDate, context, updated, postProcessIDs, error);
 }
@@ -157,12 +157,9 @@ bool ORVCAccountingSyncDataSourceAdaptorInvocator::reprocessModelWithSyncEntitie
     return !m_reprocess || m_reprocess(entities, nullptr, fromVersion, toVersion, document, effectiveSyncDate, context, error);
 }
 
-bool ORVCAccountingSyncDataSourceAdaptorInvocator::reprocessModelWithSyncEntitiesUsingMap(const Entities& entities, quint64 fromVersion,
-                                                                                          quint64 toVersion, const ORVCAccountingSyncIDMap& map,
-                                                                                          const Document& document,
-                                                                                          const OptionalDate& effectiveSyncDate,
-                                                                                          ORVCAccountingContext& context,
-                                                                                          orv::Error* error) const
+bool ORVCAccountingSyncDataSourceAdaptorInvocator::reprocessModelWithSyncEntitiesUsingMap(
+    const Entities& entities, quint64 fromVersion, quint64 toVersion, const ORVCAccountingSyncIDMap& map, const Document& document,
+    const OptionalDate& effectiveSyncDate, ORVCAccountingContext& context, orv::Error* error) const
 {
     return !m_reprocess || m_reprocess(entities, &map, fromVersion, toVersion, document, effectiveSyncDate, context, error);
 }

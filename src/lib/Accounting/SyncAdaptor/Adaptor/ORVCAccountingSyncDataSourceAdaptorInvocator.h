@@ -21,7 +21,8 @@ public:
     using OptionalDate = ORVCAccountingSyncHandler::OptionalDate;
     using Document = ORVCAccountingSyncDocumentRef;
 
-    using FetchIDsBlock = std::function<std::optional<QStringList>(const Document&, const OptionalDate&, ORVCAccountingContext&, orv::Error*)>;
+    using FetchIDsBlock =
+        std::function<std::optional<QStringList>(const Document&, const OptionalDate&, ORVCAccountingContext&, orv::Error*)>;
     using FetchRecordsBlock = std::function<std::optional<EntityMap>(const QStringList*, const ORVCAccountingSyncIDMap*, const Document&,
                                                                      ORVCAccountingContext&, orv::Error*)>;
     using UpdateBlock = std::function<bool(const Entities&, const ORVCAccountingSyncIDMap*, const Document&, bool, const orv::Date&,
@@ -29,11 +30,12 @@ public:
     using NeedsReprocessBlock = std::function<bool(quint64, quint64, const Document&, ORVCAccountingContext&)>;
     using ReprocessBlock = std::function<bool(const Entities&, const ORVCAccountingSyncIDMap*, quint64, quint64, const Document&,
                                               const OptionalDate&, ORVCAccountingContext&, orv::Error*)>;
-    using DeleteBlock = std::function<bool(const QStringList&, const Document&, const orv::Date&, ORVCAccountingContext&, QStringList*,
-                                           orv::Error*)>;
+    using DeleteBlock =
+        std::function<bool(const QStringList&, const Document&, const orv::Date&, ORVCAccountingContext&, QStringList*, orv::Error*)>;
 
     // Binds the type's operations from the table (the adaptor's own, see handlerTable()).
-    ORVCAccountingSyncDataSourceAdaptorInvocator(const QString& entityType, const std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>& target,
+    ORVCAccountingSyncDataSourceAdaptorInvocator(const QString& entityType,
+                                                 const std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>& target,
                                                  const ORVCAccountingSyncHandler::Table& table);
 
     const QString& entityType() const { return m_entityType; }
@@ -43,12 +45,13 @@ public:
                                                                 ORVCAccountingContext& context, orv::Error* error) const;
     std::optional<QStringList> fetchSyncEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
                                                                    ORVCAccountingContext& context, orv::Error* error) const;
-    std::optional<EntityMap> fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const Document& document, ORVCAccountingContext& context,
-                                                      orv::Error* error) const;
+    std::optional<EntityMap> fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const Document& document,
+                                                      ORVCAccountingContext& context, orv::Error* error) const;
     std::optional<EntityMap> fetchSyncEntitiesWithMappedIDs(const ORVCAccountingSyncIDMap& map, const Document& document,
                                                             ORVCAccountingContext& context, orv::Error* error) const;
     bool updateModelWithSyncEntities(const Entities& entities, const Document& document, bool create, const orv::Date& effectiveSyncDate,
-                                     ORVCAccountingContext& context, Entities* updated, QStringList* postProcessIDs, orv::Error* error) const;
+                                     ORVCAccountingContext& context, Entities* updated, QStringList* postProcessIDs,
+                                     orv::Error* error) const;
     bool updateModelWithSyncEntitiesUsingMap(const Entities& entities, const ORVCAccountingSyncIDMap& map, const Document& document,
                                              bool create, const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
                                              Entities* updated, QStringList* postProcessIDs, orv::Error* error) const;

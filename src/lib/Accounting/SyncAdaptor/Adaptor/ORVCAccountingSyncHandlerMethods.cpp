@@ -48,7 +48,8 @@ QString needsReprocessName(const QString& type)
 
 QString reprocessName(const QString& type)
 {
-    return QStringLiteral("repocessModelWithSync%1Entities:fromVersion:toVersion:forSyncDocument:effectiveSyncDate:inAccountingContext:error:")
+    return QStringLiteral(
+               "repocessModelWithSync%1Entities:fromVersion:toVersion:forSyncDocument:effectiveSyncDate:inAccountingContext:error:")
         .arg(type);
 }
 

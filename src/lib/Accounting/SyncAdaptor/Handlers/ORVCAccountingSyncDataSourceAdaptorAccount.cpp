@@ -24,7 +24,12 @@ const QString& accountType()
 }
 
 // The record's coarse types.
-enum : quint64 { AccountRecordTypeAsset = 2, AccountRecordTypeLiability = 3, AccountRecordTypeIncome = 4, AccountRecordTypeExpense = 5 };
+enum : quint64 {
+    AccountRecordTypeAsset = 2,
+    AccountRecordTypeLiability = 3,
+    AccountRecordTypeIncome = 4,
+    AccountRecordTypeExpense = 5
+};
 
 struct AccountClassRow {
     quint64 accountClass;
@@ -34,11 +39,11 @@ struct AccountClassRow {
 
 // Every class the records know, with its subtype. Student Loan (4002) has no name on the wire.
 constexpr AccountClassRow AccountClassRows[] = {
-    {1, true, 12},    {2, true, 12},    {3, true, 12},    {4, true, 12},    {5, true, 12},    {1000, true, 4}, {1001, true, 1},
-    {1002, true, 2},  {1003, true, 3},  {1004, true, 5},  {1005, true, 4},  {2000, true, 6},  {2001, true, 6}, {2002, true, 6},
-    {2003, true, 7},  {2004, true, 6},  {2005, true, 6},  {2006, true, 6},  {3000, true, 13}, {4000, true, 10}, {4001, true, 11},
-    {4002, false, 10}, {4003, true, 10}, {5000, true, 8},  {5001, true, 8},  {5002, true, 9},  {5003, true, 9},  {6000, true, 0},
-    {7000, true, 0},  {8000, true, 0},
+    {1, true, 12},    {2, true, 12},    {3, true, 12},    {4, true, 12},     {5, true, 12},    {1000, true, 4},
+    {1001, true, 1},  {1002, true, 2},  {1003, true, 3},  {1004, true, 5},   {1005, true, 4},  {2000, true, 6},
+    {2001, true, 6},  {2002, true, 6},  {2003, true, 7},  {2004, true, 6},   {2005, true, 6},  {2006, true, 6},
+    {3000, true, 13}, {4000, true, 10}, {4001, true, 11}, {4002, false, 10}, {4003, true, 10}, {5000, true, 8},
+    {5001, true, 8},  {5002, true, 9},  {5003, true, 9},  {6000, true, 0},   {7000, true, 0},  {8000, true, 0},
 };
 
 const AccountClassRow* accountClassRow(quint64 accountClass)
@@ -101,19 +106,32 @@ quint64 ORVCAccountingSyncDataSourceAdaptor::accountClassForSyncClass(quint64 sy
 quint64 ORVCAccountingSyncDataSourceAdaptor::accountClassForSyncSubtype(quint64 subtype, quint64)
 {
     switch (subtype) {
-    case 2: return 1002;
-    case 3: return 1003;
-    case 4: return 1000;
-    case 5: return 1004;
-    case 6: return 2000;
-    case 7: return 2003;
-    case 8: return 5001;
-    case 9: return 5002;
-    case 10: return 4000;
-    case 11: return 4001;
-    case 12: return 1;
-    case 13: return 3000;
-    default: return 1001;
+    case 2:
+        return 1002;
+    case 3:
+        return 1003;
+    case 4:
+        return 1000;
+    case 5:
+        return 1004;
+    case 6:
+        return 2000;
+    case 7:
+        return 2003;
+    case 8:
+        return 5001;
+    case 9:
+        return 5002;
+    case 10:
+        return 4000;
+    case 11:
+        return 4001;
+    case 12:
+        return 1;
+    case 13:
+        return 3000;
+    default:
+        return 1001;
     }
 }
 
@@ -131,27 +149,29 @@ quint64 ORVCAccountingSyncDataSourceAdaptor::syncSubtypeForAccountClass(quint64 
 // ---- Records out ----
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncAccountEntityIDsAddedAfterDate(const Document& document,
-                                                                                                       const OptionalDate& date,
-                                                                                                       ORVCAccountingContext&, orv::Error*)
+                                                                                                        const OptionalDate& date,
+                                                                                                        ORVCAccountingContext&, orv::Error*)
 {
     if (!document)
         return QStringList();
-    return accountUniqueIDs(document, ORVCAccountingPrimaryAccount::EntityName, date, false) +
-           accountUniqueIDs(document, ORVCAccountingCategory::EntityName, date, false);
+    return accountUniqueIDs(document, ORVCAccountingPrimaryAccount::EntityName, date, false)
+        + accountUniqueIDs(document, ORVCAccountingCategory::EntityName, date, false);
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncAccountEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                          const OptionalDate& date,
-                                                                                                          ORVCAccountingContext&, orv::Error*)
+                                                                                                           const OptionalDate& date,
+                                                                                                           ORVCAccountingContext&,
+                                                                                                           orv::Error*)
 {
     if (!document)
         return QStringList();
-    return accountUniqueIDs(document, ORVCAccountingPrimaryAccount::EntityName, date, true) +
-           accountUniqueIDs(document, ORVCAccountingCategory::EntityName, date, true);
+    return accountUniqueIDs(document, ORVCAccountingPrimaryAccount::EntityName, date, true)
+        + accountUniqueIDs(document, ORVCAccountingCategory::EntityName, date, true);
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncAccountEntitiesWithIDs(
-    const QStringList& ids, const Document& document, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncAccountEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                     ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     for (const QString& id : ids) {
@@ -196,8 +216,9 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 // ---- Records in ----
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncAccountEntities(const Entities& entities, const Document& document, bool,
-                                                                            const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
-                                                                            Entities* updated, QStringList*, orv::Error* error)
+                                                                             const orv::Date& effectiveSyncDate,
+                                                                             ORVCAccountingContext& context, Entities* updated,
+                                                                             QStringList*, orv::Error* error)
 {
     Entities corrected;
     for (const auto& entity : entities) {
@@ -216,17 +237,25 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncAccountEntities(con
         if (!hasClass) {
             switch (record->type()) {
             case AccountRecordTypeAsset:
-            case AccountRecordTypeLiability: accountClass = accountClassForSyncSubtype(record->subtype(), 1001); break;
-            case AccountRecordTypeIncome: accountClass = 6000; break;
-            case AccountRecordTypeExpense: accountClass = 7000; break;
-            default: accountClass = 0; break;
+            case AccountRecordTypeLiability:
+                accountClass = accountClassForSyncSubtype(record->subtype(), 1001);
+                break;
+            case AccountRecordTypeIncome:
+                accountClass = 6000;
+                break;
+            case AccountRecordTypeExpense:
+                accountClass = 7000;
+                break;
+            default:
+                accountClass = 0;
+                break;
             }
         }
         const ORVCAccountKind kind = ORVCAccountingAccountBaseClassTables::accountKindForClass(ORVCAccountClass(accountClass));
         bool isCorrected = false;
         if (kind == ORVCAccountKindBalanceSheet) {
-            if (!applyPrimaryAccountRecord(*record, ORVCAccountClass(accountClass), hasClass, document, effectiveSyncDate, context, &isCorrected,
-                                           error))
+            if (!applyPrimaryAccountRecord(*record, ORVCAccountClass(accountClass), hasClass, document, effectiveSyncDate, context,
+                                           &isCorrected, error))
                 return false;
         } else if (kind == ORVCAccountKindCategory) {
             if (!applyCategoryRecord(*record, ORVCAccountClass(accountClass), hasClass, document, effectiveSyncDate, context, &isCorrected,
@@ -374,7 +403,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyCategoryRecord(ORVCSyncAccounting
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncAccountEntityIDs(const QStringList& ids, const Document&, const orv::Date&,
-                                                                            ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error*)
+                                                                             ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                             orv::Error*)
 {
     for (const QString& id : ids) {
         const auto base = context.accountBaseForId(id);
@@ -389,8 +419,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncAccountEntityIDs(con
     return true;
 }
 
-std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingSyncDataSourceAdaptor::accountBaseForEntityReference(
-    const std::optional<ORVCSyncEntityReference>& reference, const Document& document)
+std::shared_ptr<ORVCAccountingAccountBase>
+ORVCAccountingSyncDataSourceAdaptor::accountBaseForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                   const Document& document)
 {
     if (!reference || reference->entityTypeName() != accountType())
         return nullptr;

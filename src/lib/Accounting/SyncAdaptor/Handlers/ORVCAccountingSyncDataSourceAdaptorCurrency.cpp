@@ -34,7 +34,7 @@ bool currencyRecordCannotApply(const orv::Error& error)
 
 // Inserts the currency, numbering the code while another currency holds it.
 std::shared_ptr<ORVCAccountingCurrency> currencyInsertNumbered(ORVCAccountingContext& context, const ORVCSyncAccountingCurrency& record,
-                                                              const QString& uniqueID, orv::Error* error)
+                                                               const QString& uniqueID, orv::Error* error)
 {
     QString code = record.code();
     for (int counter = 1;; ++counter) {
@@ -52,22 +52,24 @@ std::shared_ptr<ORVCAccountingCurrency> currencyInsertNumbered(ORVCAccountingCon
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncCurrencyEntityIDsAddedAfterDate(const Document& document,
-                                                                                                        const OptionalDate& date,
-                                                                                                        ORVCAccountingContext&, orv::Error*)
+                                                                                                         const OptionalDate& date,
+                                                                                                         ORVCAccountingContext&,
+                                                                                                         orv::Error*)
 {
     return document ? currencyUniqueIDs(document->createdAfter(ORVCAccountingCurrency::EntityName, date)) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncCurrencyEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                           const OptionalDate& date,
-                                                                                                           ORVCAccountingContext&,
-                                                                                                           orv::Error*)
+                                                                                                            const OptionalDate& date,
+                                                                                                            ORVCAccountingContext&,
+                                                                                                            orv::Error*)
 {
     return document ? currencyUniqueIDs(document->modifiedAfter(ORVCAccountingCurrency::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncCurrencyEntitiesWithMappedIDs(
-    const IDMap& map, const Document&, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncCurrencyEntitiesWithMappedIDs(const IDMap& map, const Document&,
+                                                                            ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -84,10 +86,10 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncCurrencyEntities(const Entities& entities, const IDMap& map,
-                                                                             const Document& document, bool,
-                                                                             const orv::Date& effectiveSyncDate,
-                                                                             ORVCAccountingContext& context, Entities* updated,
-                                                                             QStringList*, orv::Error* error)
+                                                                              const Document& document, bool,
+                                                                              const orv::Date& effectiveSyncDate,
+                                                                              ORVCAccountingContext& context, Entities* updated,
+                                                                              QStringList*, orv::Error* error)
 {
     bool ok = true;
     Entities corrected;
@@ -111,7 +113,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncCurrencyEntities(co
                 currency = currencyInsertNumbered(context, *record, uniqueID, &failure);
                 if (!currency) {
                     if (currencyRecordCannotApply(failure)) {
-                        ORVFLog("Skipped %1 record %2: %3 %4", currencyType(), record->uniqueID(), failure.domain(), QString::number(failure.code()));
+                        ORVFLog("Skipped %1 record %2: %3 %4", currencyType(), record->uniqueID(), failure.domain(),
+                                QString::number(failure.code()));
                         continue;
                     }
                     if (error)
@@ -129,7 +132,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncCurrencyEntities(co
             floor = currency->modificationDate();
             orv::Error failure;
             if (!currency->setName(record->name(), &failure) || !currency->setSymbol(record->symbol(), &failure))
-                ORVFLog("%1 %2: the record's name or symbol was not taken: %3 %4", currencyType(), currency->uniqueID(), failure.domain(), QString::number(failure.code()));
+                ORVFLog("%1 %2: the record's name or symbol was not taken: %3 %4", currencyType(), currency->uniqueID(), failure.domain(),
+                        QString::number(failure.code()));
         }
         if (ok && isNew && mappedID.isEmpty()) {
             ok = addEntityTypeMapping(currencyType(), record->uniqueID(), currency->uniqueID(), error);
@@ -163,8 +167,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncCurrencyEntities(co
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncCurrencyEntityIDs(const QStringList& localIDs, const Document&,
-                                                                             const orv::Date&, ORVCAccountingContext& context,
-                                                                             QStringList* rejectedIDs, orv::Error*)
+                                                                              const orv::Date&, ORVCAccountingContext& context,
+                                                                              QStringList* rejectedIDs, orv::Error*)
 {
     for (const QString& localID : localIDs) {
         const auto currency = context.currencyForId(localID);
@@ -176,8 +180,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncCurrencyEntityIDs(co
 
 // ---- References ----
 
-std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::currencyEntityReferenceForCurrencyID(const QString& localID,
-                                                                                                                const Document& document) const
+std::optional<ORVCSyncEntityReference>
+ORVCAccountingSyncDataSourceAdaptor::currencyEntityReferenceForCurrencyID(const QString& localID, const Document& document) const
 {
     if (localID.isNull())
         return std::nullopt;
@@ -185,7 +189,7 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::curr
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::currencyIDForCurrencyEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                                 const Document& document) const
+                                                                                  const Document& document) const
 {
     if (!reference || reference->entityTypeName() != currencyType())
         return QString();
@@ -193,8 +197,9 @@ QString ORVCAccountingSyncDataSourceAdaptor::currencyIDForCurrencyEntityReferenc
     return row ? row->localID() : reference->uniqueID();
 }
 
-std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingSyncDataSourceAdaptor::currencyForEntityReference(
-    const std::optional<ORVCSyncEntityReference>& reference, const Document& document)
+std::shared_ptr<ORVCAccountingCurrency>
+ORVCAccountingSyncDataSourceAdaptor::currencyForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                const Document& document)
 {
     if (!reference || reference->entityTypeName() != currencyType())
         return nullptr;

@@ -49,30 +49,33 @@ void exchangeRateMarkForDeletion(ORVCAccountingContext& context, const QString& 
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncExchangeRateEntityIDsAddedAfterDate(const Document& document,
-                                                                                                            const OptionalDate& date,
-                                                                                                            ORVCAccountingContext&,
-                                                                                                            orv::Error*)
+                                                                                                             const OptionalDate& date,
+                                                                                                             ORVCAccountingContext&,
+                                                                                                             orv::Error*)
 {
     if (!document)
         return QStringList();
-    return exchangeRateUserEnteredIDs(document->exchangeRatesCreatedAfter(date, true).value_or(QList<std::shared_ptr<ORVCAccountingExchangeRate>>()));
+    return exchangeRateUserEnteredIDs(
+        document->exchangeRatesCreatedAfter(date, true).value_or(QList<std::shared_ptr<ORVCAccountingExchangeRate>>()));
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncExchangeRateEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                               const OptionalDate& date,
-                                                                                                               ORVCAccountingContext&,
-                                                                                                               orv::Error*)
+                                                                                                                const OptionalDate& date,
+                                                                                                                ORVCAccountingContext&,
+                                                                                                                orv::Error*)
 {
     QList<std::shared_ptr<ORVCAccountingExchangeRate>> rates;
     if (document)
-        for (const auto& object : document->modifiedAfter(ORVCAccountingExchangeRate::EntityName, date).value_or(QList<orv::ManagedObjectRef>()))
+        for (const auto& object :
+             document->modifiedAfter(ORVCAccountingExchangeRate::EntityName, date).value_or(QList<orv::ManagedObjectRef>()))
             if (auto rate = std::dynamic_pointer_cast<ORVCAccountingExchangeRate>(object))
                 rates.append(std::move(rate));
     return exchangeRateUserEnteredIDs(rates);
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncExchangeRateEntitiesWithIDs(
-    const QStringList& ids, const Document&, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncExchangeRateEntitiesWithIDs(const QStringList& ids, const Document&,
+                                                                          ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     const auto rates = orvcExchangeRateContextExtension(context);
@@ -98,9 +101,9 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncExchangeRateEntities(const Entities& entities, const Document&, bool,
-                                                                                 const orv::Date& effectiveSyncDate,
-                                                                                 ORVCAccountingContext& context, Entities* updated,
-                                                                                 QStringList*, orv::Error*)
+                                                                                  const orv::Date& effectiveSyncDate,
+                                                                                  ORVCAccountingContext& context, Entities* updated,
+                                                                                  QStringList*, orv::Error*)
 {
     const auto rates = orvcExchangeRateContextExtension(context);
     if (updated)
@@ -131,7 +134,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncExchangeRateEntitie
         const std::optional<orv::Date> floor = existing ? existing->modificationDate() : std::optional<orv::Date>(effectiveSyncDate);
         // A refusal (no rate, not positive, no date) leaves the model as it was; the model logs it.
         rates->setExchangeRate(record->exchangeRate(), source, destination, inverse, dataSource, true, record->effectiveDate());
-        for (const auto& rate : {rates->exchangeRateForSourceCurrency(source, destination), rates->exchangeRateForSourceCurrency(destination, source)})
+        for (const auto& rate :
+             {rates->exchangeRateForSourceCurrency(source, destination), rates->exchangeRateForSourceCurrency(destination, source)})
             if (rate)
                 rate->floorModifiedDateTo(floor);
     }
@@ -139,8 +143,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncExchangeRateEntitie
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncExchangeRateEntityIDs(const QStringList& ids, const Document&, const orv::Date&,
-                                                                                 ORVCAccountingContext& context, QStringList* rejectedIDs,
-                                                                                 orv::Error*)
+                                                                                  ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                                  orv::Error*)
 {
     if (rejectedIDs)
         rejectedIDs->clear();

@@ -49,21 +49,23 @@ bool groupIsSelfOrAncestor(const ORVCAccountingGroupRef& candidate, ORVCAccounti
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncGroupEntityIDsAddedAfterDate(const Document& document,
-                                                                                                     const OptionalDate& date,
-                                                                                                     ORVCAccountingContext&, orv::Error*)
+                                                                                                      const OptionalDate& date,
+                                                                                                      ORVCAccountingContext&, orv::Error*)
 {
     return document ? groupUniqueIDs(document->createdAfter(ORVCAccountingGroup::EntityName, date)) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncGroupEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                        const OptionalDate& date,
-                                                                                                        ORVCAccountingContext&, orv::Error*)
+                                                                                                         const OptionalDate& date,
+                                                                                                         ORVCAccountingContext&,
+                                                                                                         orv::Error*)
 {
     return document ? groupUniqueIDs(document->modifiedAfter(ORVCAccountingGroup::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncGroupEntitiesWithIDs(
-    const QStringList& ids, const Document&, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncGroupEntitiesWithIDs(const QStringList& ids, const Document&, ORVCAccountingContext& context,
+                                                                   orv::Error*)
 {
     EntityMap records;
     const auto groups = orvcGroupContextExtension(context);
@@ -89,8 +91,9 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncGroupEntities(const Entities& entities, const Document&, bool,
-                                                                          const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
-                                                                          Entities*, QStringList*, orv::Error* error)
+                                                                           const orv::Date& effectiveSyncDate,
+                                                                           ORVCAccountingContext& context, Entities*, QStringList*,
+                                                                           orv::Error* error)
 {
     const auto groups = orvcGroupContextExtension(context);
     if (!groups)
@@ -142,7 +145,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncGroupEntities(const
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncGroupEntityIDs(const QStringList& ids, const Document&, const orv::Date&,
-                                                                          ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error*)
+                                                                           ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                           orv::Error*)
 {
     const auto groups = orvcGroupContextExtension(context);
     if (!groups)

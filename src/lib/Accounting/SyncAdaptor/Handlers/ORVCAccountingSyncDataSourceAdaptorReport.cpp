@@ -34,22 +34,24 @@ bool reportHasConfiguration(const QVariant& propertyList)
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncReportV2EntityIDsAddedAfterDate(const Document& document,
-                                                                                                        const OptionalDate& date,
-                                                                                                        ORVCAccountingContext&, orv::Error*)
+                                                                                                         const OptionalDate& date,
+                                                                                                         ORVCAccountingContext&,
+                                                                                                         orv::Error*)
 {
     return document ? reportUniqueIDs(document->createdAfter(ORVCAccountingReport::EntityName, date)) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncReportV2EntityIDsModifiedAfterDate(const Document& document,
-                                                                                                           const OptionalDate& date,
-                                                                                                           ORVCAccountingContext&,
-                                                                                                           orv::Error*)
+                                                                                                            const OptionalDate& date,
+                                                                                                            ORVCAccountingContext&,
+                                                                                                            orv::Error*)
 {
     return document ? reportUniqueIDs(document->modifiedAfter(ORVCAccountingReport::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncReportV2EntitiesWithIDs(
-    const QStringList& ids, const Document&, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncReportV2EntitiesWithIDs(const QStringList& ids, const Document&,
+                                                                      ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     for (const QString& id : ids) {
@@ -69,9 +71,9 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncReportV2Entities(const Entities& entities, const Document&, bool,
-                                                                             const orv::Date& effectiveSyncDate,
-                                                                             ORVCAccountingContext& context, Entities* updated,
-                                                                             QStringList*, orv::Error*)
+                                                                              const orv::Date& effectiveSyncDate,
+                                                                              ORVCAccountingContext& context, Entities* updated,
+                                                                              QStringList*, orv::Error*)
 {
     const auto& moc = context.managedObjectContext();
     Entities corrected;
@@ -93,7 +95,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncReportV2Entities(co
         } else {
             orv::Error failure;
             report = ORVCAccountingReport::insertNewReportWithConfigurationPropertyList(record->name(), true, record->type(), configuration,
-                                                                                      record->uniqueID(), moc, &failure);
+                                                                                        record->uniqueID(), moc, &failure);
             if (!report) {
                 ORVFLog("Skipped %1 record %2: the report was not made: %3 %4", reportType(), record->uniqueID(), failure.domain(),
                         QString::number(failure.code()));
@@ -130,8 +132,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncReportV2Entities(co
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncReportV2EntityIDs(const QStringList& ids, const Document&, const orv::Date&,
-                                                                             ORVCAccountingContext& context, QStringList* rejectedIDs,
-                                                                             orv::Error*)
+                                                                              ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                              orv::Error*)
 {
     const auto reports = reportContextExtension(context);
     for (const QString& id : ids) {
@@ -142,7 +144,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncReportV2EntityIDs(co
     return true;
 }
 
-std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::reportEntityReferenceForID(const QString& id, const Document&) const
+std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::reportEntityReferenceForID(const QString& id,
+                                                                                                       const Document&) const
 {
     if (id.isNull())
         return std::nullopt;
@@ -150,7 +153,7 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::repo
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::reportIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                       const Document&) const
+                                                                        const Document&) const
 {
     return reference && reference->entityTypeName() == reportType() ? reference->uniqueID() : QString();
 }

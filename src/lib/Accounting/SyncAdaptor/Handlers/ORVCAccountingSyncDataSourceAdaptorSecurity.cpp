@@ -34,7 +34,8 @@ QStringList securityUniqueIDs(const std::optional<QList<orv::ManagedObjectRef>>&
 void securityLogRefusal(const ORVCAccountingSecurity& security, bool stored, const orv::Error& failure)
 {
     if (!stored)
-        ORVFLog("%1 %2: a field of the record was not taken: %3 %4", securityType(), security.uniqueID(), failure.domain(), QString::number(failure.code()));
+        ORVFLog("%1 %2: a field of the record was not taken: %3 %4", securityType(), security.uniqueID(), failure.domain(),
+                QString::number(failure.code()));
 }
 
 // Every field but the currency, the identity and the price.
@@ -45,13 +46,15 @@ void securityTakeDetails(ORVCAccountingSecurity& security, const ORVCSyncAccount
     securityLogRefusal(security, security.setParValue(record.parValue(), &failure), failure);
     securityLogRefusal(security, security.setContractSize(record.contractSize(), &failure), failure);
     securityLogRefusal(
-        security, security.setSecurityType(ORVCAccountingSyncDataSourceAdaptor::accountingSecurityTypeFromSyncSecurityType(record.securityType()), &failure),
+        security,
+        security.setSecurityType(ORVCAccountingSyncDataSourceAdaptor::accountingSecurityTypeFromSyncSecurityType(record.securityType()),
+                                 &failure),
         failure);
-    securityLogRefusal(security,
-                       security.setSecurityRiskType(
-                           ORVCAccountingSyncDataSourceAdaptor::accountingSecurityRiskTypeFromSyncSecurityRiskType(record.securityRiskType()),
-                           &failure),
-                       failure);
+    securityLogRefusal(
+        security,
+        security.setSecurityRiskType(
+            ORVCAccountingSyncDataSourceAdaptor::accountingSecurityRiskTypeFromSyncSecurityRiskType(record.securityRiskType()), &failure),
+        failure);
     securityLogRefusal(security, security.setTradesInPence(record.tradesInPence(), &failure), failure);
     securityLogRefusal(security, security.setExcludeFromQuoteUpdates(record.excludeFromQuoteUpdates(), &failure), failure);
 }
@@ -106,22 +109,24 @@ qint64 ORVCAccountingSyncDataSourceAdaptor::accountingSecurityPriceDataSourceFro
 // ---- Identifiers and records ----
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncSecurityEntityIDsAddedAfterDate(const Document& document,
-                                                                                                        const OptionalDate& date,
-                                                                                                        ORVCAccountingContext&, orv::Error*)
+                                                                                                         const OptionalDate& date,
+                                                                                                         ORVCAccountingContext&,
+                                                                                                         orv::Error*)
 {
     return document ? securityUniqueIDs(document->createdAfter(ORVCAccountingSecurity::EntityName, date)) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncSecurityEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                           const OptionalDate& date,
-                                                                                                           ORVCAccountingContext&,
-                                                                                                           orv::Error*)
+                                                                                                            const OptionalDate& date,
+                                                                                                            ORVCAccountingContext&,
+                                                                                                            orv::Error*)
 {
     return document ? securityUniqueIDs(document->modifiedAfter(ORVCAccountingSecurity::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncSecurityEntitiesWithMappedIDs(
-    const IDMap& map, const Document& document, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncSecurityEntitiesWithMappedIDs(const IDMap& map, const Document& document,
+                                                                            ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
@@ -166,10 +171,10 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 // ---- Applying records ----
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncSecurityEntities(const Entities& entities, const IDMap& map,
-                                                                             const Document& document, bool,
-                                                                             const orv::Date& effectiveSyncDate,
-                                                                             ORVCAccountingContext& context, Entities* updated,
-                                                                             QStringList*, orv::Error* error)
+                                                                              const Document& document, bool,
+                                                                              const orv::Date& effectiveSyncDate,
+                                                                              ORVCAccountingContext& context, Entities* updated,
+                                                                              QStringList*, orv::Error* error)
 {
     bool ok = true;
     Entities corrected;
@@ -205,10 +210,12 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncSecurityEntities(co
                 security = candidate;
             } else {
                 orv::Error failure;
-                security = insertNewSecurity(context, record->name(), record->symbol(), record->cusip(), currency, true, uniqueID, &failure);
+                security =
+                    insertNewSecurity(context, record->name(), record->symbol(), record->cusip(), currency, true, uniqueID, &failure);
                 if (!security) {
                     if (failure.domain() == kORVAccountModelErrorsDomain || !currency) {
-                        ORVFLog("Skipped %1 record %2: %3 %4", securityType(), record->uniqueID(), failure.domain(), QString::number(failure.code()));
+                        ORVFLog("Skipped %1 record %2: %3 %4", securityType(), record->uniqueID(), failure.domain(),
+                                QString::number(failure.code()));
                         continue;
                     }
                     if (error)
@@ -272,8 +279,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncSecurityEntities(co
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncSecurityEntityIDs(const QStringList& localIDs, const Document&,
-                                                                             const orv::Date&, ORVCAccountingContext& context,
-                                                                             QStringList* rejectedIDs, orv::Error*)
+                                                                              const orv::Date&, ORVCAccountingContext& context,
+                                                                              QStringList* rejectedIDs, orv::Error*)
 {
     for (const QString& localID : localIDs) {
         const auto security = securityForId(context, localID);
@@ -285,8 +292,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncSecurityEntityIDs(co
 
 // ---- References ----
 
-std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::securityEntityReferenceForSecurityID(const QString& localID,
-                                                                                                                const Document& document) const
+std::optional<ORVCSyncEntityReference>
+ORVCAccountingSyncDataSourceAdaptor::securityEntityReferenceForSecurityID(const QString& localID, const Document& document) const
 {
     if (localID.isNull())
         return std::nullopt;
@@ -295,7 +302,7 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::secu
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::securityIDForSecurityEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                                 const Document& document) const
+                                                                                  const Document& document) const
 {
     if (!reference)
         return QString();

@@ -39,9 +39,9 @@ std::optional<orv::Date> statementEndDateShifted(ORVCAccountingContext& context,
 void statementApplyRecord(ORVCAccountingContext& context, ORVCAccountingStatement& statement, const ORVCSyncAccountingStatement& record)
 {
     orv::Error failure;
-    if (!statement.setStartDate(record.startDate(), &failure) ||
-        !statement.setEndDate(statementEndDateShifted(context, record.endDate(), 1), &failure) ||
-        !statement.setBeginningBalance(record.startBalance(), &failure) || !statement.setEndingBalance(record.endBalance(), &failure))
+    if (!statement.setStartDate(record.startDate(), &failure)
+        || !statement.setEndDate(statementEndDateShifted(context, record.endDate(), 1), &failure)
+        || !statement.setBeginningBalance(record.startBalance(), &failure) || !statement.setEndingBalance(record.endBalance(), &failure))
         ORVFLog("%1 %2: a field of the record was not taken: %3 %4", statementType(), statement.uniqueID(), failure.domain(),
                 QString::number(failure.code()));
 }
@@ -49,22 +49,24 @@ void statementApplyRecord(ORVCAccountingContext& context, ORVCAccountingStatemen
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncStatementEntityIDsAddedAfterDate(const Document& document,
-                                                                                                         const OptionalDate& date,
-                                                                                                         ORVCAccountingContext&, orv::Error*)
+                                                                                                          const OptionalDate& date,
+                                                                                                          ORVCAccountingContext&,
+                                                                                                          orv::Error*)
 {
     return document ? statementUniqueIDs(document->createdAfter(ORVCAccountingStatement::EntityName, date)) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncStatementEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                            const OptionalDate& date,
-                                                                                                            ORVCAccountingContext&,
-                                                                                                            orv::Error*)
+                                                                                                             const OptionalDate& date,
+                                                                                                             ORVCAccountingContext&,
+                                                                                                             orv::Error*)
 {
     return document ? statementUniqueIDs(document->modifiedAfter(ORVCAccountingStatement::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncStatementEntitiesWithIDs(
-    const QStringList& ids, const Document& document, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncStatementEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                       ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     for (const QString& id : ids) {
@@ -84,9 +86,9 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncStatementEntities(const Entities& entities, const Document& document, bool,
-                                                                              const orv::Date& effectiveSyncDate,
-                                                                              ORVCAccountingContext& context, Entities* updated,
-                                                                              QStringList*, orv::Error* error)
+                                                                               const orv::Date& effectiveSyncDate,
+                                                                               ORVCAccountingContext& context, Entities* updated,
+                                                                               QStringList*, orv::Error* error)
 {
     bool ok = true;
     for (const auto& entity : entities) {
@@ -106,8 +108,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncStatementEntities(c
                 continue;
             }
             orv::Error failure;
-            statement = insertNewStatementWithStartDate(*account, record->startDate(), statementEndDateShifted(context, record->endDate(), 1),
-                                                        record->uniqueID(), &failure);
+            statement = insertNewStatementWithStartDate(
+                *account, record->startDate(), statementEndDateShifted(context, record->endDate(), 1), record->uniqueID(), &failure);
             if (!statement) {
                 ORVFLog("%1 record %2 was not applied: %3 %4", statementType(), record->uniqueID(), failure.domain(),
                         QString::number(failure.code()));
@@ -127,8 +129,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncStatementEntities(c
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncStatementEntityIDs(const QStringList& ids, const Document&, const orv::Date&,
-                                                                              ORVCAccountingContext& context, QStringList* rejectedIDs,
-                                                                              orv::Error*)
+                                                                               ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                               orv::Error*)
 {
     for (const QString& id : ids) {
         const auto statement = statementForID(context, id);
@@ -139,7 +141,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncStatementEntityIDs(c
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::statementIDForStatementEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                                   const Document&) const
+                                                                                    const Document&) const
 {
     return reference ? reference->uniqueID() : QString();
 }
@@ -147,7 +149,7 @@ QString ORVCAccountingSyncDataSourceAdaptor::statementIDForStatementEntityRefere
 // ---- Account references (accounts are unmapped: the reference carries the account's own id) ----
 
 std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::accountEntityReferenceForAccountBaseID(const QString& localID,
-                                                                                                                  const Document&) const
+                                                                                                                   const Document&) const
 {
     if (localID.isNull())
         return std::nullopt;
@@ -155,7 +157,7 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::acco
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                                   const Document&) const
+                                                                                    const Document&) const
 {
     if (!reference || reference->entityTypeName() != ORVCSyncAccountingAccount::EntityTypeName)
         return QString();

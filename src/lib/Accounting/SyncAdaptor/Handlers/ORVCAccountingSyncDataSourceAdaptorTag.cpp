@@ -49,21 +49,22 @@ std::shared_ptr<ORVCAccountingTag> tagInsertNumbered(ORVCAccountingContext& cont
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTagEntityIDsAddedAfterDate(const Document& document,
-                                                                                                   const OptionalDate& date,
-                                                                                                   ORVCAccountingContext&, orv::Error*)
+                                                                                                    const OptionalDate& date,
+                                                                                                    ORVCAccountingContext&, orv::Error*)
 {
     return document ? tagUniqueIDs(document->createdAfter(ORVCAccountingTag::EntityName, date)) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTagEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                      const OptionalDate& date,
-                                                                                                      ORVCAccountingContext&, orv::Error*)
+                                                                                                       const OptionalDate& date,
+                                                                                                       ORVCAccountingContext&, orv::Error*)
 {
     return document ? tagUniqueIDs(document->modifiedAfter(ORVCAccountingTag::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTagEntitiesWithMappedIDs(
-    const IDMap& map, const Document&, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncTagEntitiesWithMappedIDs(const IDMap& map, const Document&, ORVCAccountingContext& context,
+                                                                       orv::Error*)
 {
     EntityMap records;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -77,10 +78,10 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
     return records;
 }
 
-bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTagEntities(const Entities& entities, const IDMap& map, const Document& document,
-                                                                        bool, const orv::Date& effectiveSyncDate,
-                                                                        ORVCAccountingContext& context, Entities* updated, QStringList*,
-                                                                        orv::Error* error)
+bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTagEntities(const Entities& entities, const IDMap& map,
+                                                                         const Document& document, bool, const orv::Date& effectiveSyncDate,
+                                                                         ORVCAccountingContext& context, Entities* updated, QStringList*,
+                                                                         orv::Error* error)
 {
     bool ok = true;
     Entities corrected;
@@ -125,7 +126,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTagEntities(const E
             }
         }
         if (ok && needsMapping) {
-            const auto row = mappedID.isEmpty() || !document ? nullptr : document->syncedHostedEntityOfTypeWithRemoteID(tagType(), record->uniqueID());
+            const auto row =
+                mappedID.isEmpty() || !document ? nullptr : document->syncedHostedEntityOfTypeWithRemoteID(tagType(), record->uniqueID());
             if (row) {
                 // The pair stands (now naming the tag the record landed on), and its pending deletion is void.
                 row->setRemoteIDLocalID(record->uniqueID(), tag->uniqueID());
@@ -148,7 +150,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTagEntities(const E
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncTagEntityIDs(const QStringList& localIDs, const Document&, const orv::Date&,
-                                                                        ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error*)
+                                                                         ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                         orv::Error*)
 {
     for (const QString& localID : localIDs) {
         const auto tag = tagForID(context, localID);
@@ -161,7 +164,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncTagEntityIDs(const Q
 // ---- References ----
 
 std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::tagEntityReferenceForTagID(const QString& localID,
-                                                                                                      const Document& document) const
+                                                                                                       const Document& document) const
 {
     if (localID.isNull())
         return std::nullopt;
@@ -170,7 +173,7 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::tagE
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::tagIDForTagEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
-                                                                       const Document& document) const
+                                                                        const Document& document) const
 {
     if (!reference || reference->entityTypeName() != tagType())
         return QString();
@@ -178,8 +181,9 @@ QString ORVCAccountingSyncDataSourceAdaptor::tagIDForTagEntityReference(const st
     return row ? row->localID() : reference->uniqueID();
 }
 
-std::shared_ptr<ORVCAccountingTag> ORVCAccountingSyncDataSourceAdaptor::tagForEntityReference(
-    const std::optional<ORVCSyncEntityReference>& reference, const Document& document)
+std::shared_ptr<ORVCAccountingTag>
+ORVCAccountingSyncDataSourceAdaptor::tagForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                           const Document& document)
 {
     if (!reference || reference->entityTypeName() != tagType())
         return nullptr;

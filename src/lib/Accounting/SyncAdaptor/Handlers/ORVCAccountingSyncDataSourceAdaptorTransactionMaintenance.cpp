@@ -4,10 +4,10 @@
 
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -17,8 +17,8 @@
 #include "SyncServices/Records/ORVCSyncValue.h"
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncTransactionEntityIDs(const QStringList& ids, const Document&, const orv::Date&,
-                                                                                ORVCAccountingContext& context, QStringList* rejectedIDs,
-                                                                                orv::Error*)
+                                                                                 ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                                 orv::Error*)
 {
     for (const QString& id : ids) {
         const auto transaction = transactionForId(context, id);
@@ -42,15 +42,15 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncTransactionEntityIDs
     return true;
 }
 
-bool ORVCAccountingSyncDataSourceAdaptor::needsToReprocessTransactionEntitiesFromVersion(quint64 fromVersion, quint64 toVersion, const Document&,
-                                                                                        ORVCAccountingContext&)
+bool ORVCAccountingSyncDataSourceAdaptor::needsToReprocessTransactionEntitiesFromVersion(quint64 fromVersion, quint64 toVersion,
+                                                                                         const Document&, ORVCAccountingContext&)
 {
     return fromVersion < 2 && toVersion > 1;
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::reprocessModelWithSyncTransactionEntities(const Entities& entities, quint64 fromVersion, quint64,
-                                                                                   const Document& document, const OptionalDate&,
-                                                                                   ORVCAccountingContext& context, orv::Error*)
+                                                                                    const Document& document, const OptionalDate&,
+                                                                                    ORVCAccountingContext& context, orv::Error*)
 {
     if (fromVersion >= 2)
         return true;

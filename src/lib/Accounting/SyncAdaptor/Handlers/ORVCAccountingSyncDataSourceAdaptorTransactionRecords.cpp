@@ -68,22 +68,24 @@ transactionRecordsPrefetchNamedObjects(orv::ManagedObjectContext& context,
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntityIDsAddedAfterDate(const Document& document,
-                                                                                                           const OptionalDate& date,
-                                                                                                           ORVCAccountingContext&, orv::Error*)
+                                                                                                            const OptionalDate& date,
+                                                                                                            ORVCAccountingContext&,
+                                                                                                            orv::Error*)
 {
     return document ? document->uniqueIDsCreatedAfter(ORVCAccountingTransaction::EntityName, date).value_or(QStringList()) : QStringList();
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntityIDsModifiedAfterDate(const Document& document,
-                                                                                                              const OptionalDate& date,
-                                                                                                              ORVCAccountingContext&,
-                                                                                                              orv::Error*)
+                                                                                                               const OptionalDate& date,
+                                                                                                               ORVCAccountingContext&,
+                                                                                                               orv::Error*)
 {
     return document ? document->uniqueIDsModifiedAfter(ORVCAccountingTransaction::EntityName, date).value_or(QStringList()) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntitiesWithIDs(
-    const QStringList& ids, const Document& document, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                         ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     records.reserve(ids.size());
@@ -100,9 +102,8 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
     return records;
 }
 
-std::shared_ptr<ORVCSyncAccountingTransaction> ORVCAccountingSyncDataSourceAdaptor::transactionRecord(ORVCAccountingTransaction& transaction,
-                                                                                                   const Document& document,
-                                                                                                   bool toSend) const
+std::shared_ptr<ORVCSyncAccountingTransaction>
+ORVCAccountingSyncDataSourceAdaptor::transactionRecord(ORVCAccountingTransaction& transaction, const Document& document, bool toSend) const
 {
     if (toSend && !transactionHasPrimaryAccountLine(transaction))
         return nullptr;
@@ -130,8 +131,8 @@ std::shared_ptr<ORVCSyncAccountingTransaction> ORVCAccountingSyncDataSourceAdapt
 }
 
 std::shared_ptr<ORVCSyncAccountingLineItem> ORVCAccountingSyncDataSourceAdaptor::lineItemRecord(const ORVCAccountingLineItem& lineItem,
-                                                                                               bool closesPosition,
-                                                                                               const Document& document) const
+                                                                                                bool closesPosition,
+                                                                                                const Document& document) const
 {
     auto record = std::make_shared<ORVCSyncAccountingLineItem>();
     record->setIdentifier(lineItem.uniqueID());
@@ -142,8 +143,9 @@ std::shared_ptr<ORVCSyncAccountingLineItem> ORVCAccountingSyncDataSourceAdaptor:
     record->setMemo(lineItem.memo());
     record->setCleared(lineItem.cleared());
     const auto statement = std::dynamic_pointer_cast<ORVCAccountingStatement>(lineItem.statement());
-    record->setStatement(statement ? std::optional(ORVCSyncEntityReference(ORVCSyncAccountingStatement::EntityTypeName, statement->uniqueID()))
-                                   : std::nullopt);
+    record->setStatement(statement
+                             ? std::optional(ORVCSyncEntityReference(ORVCSyncAccountingStatement::EntityTypeName, statement->uniqueID()))
+                             : std::nullopt);
 
     const auto security = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(
         const_cast<ORVCAccountingLineItem&>(lineItem).findSecurityLineItemCreate(false));
@@ -172,8 +174,9 @@ std::shared_ptr<ORVCSyncAccountingLineItem> ORVCAccountingSyncDataSourceAdaptor:
     return record;
 }
 
-std::shared_ptr<ORVCSyncAccountingSecurityLineItem> ORVCAccountingSyncDataSourceAdaptor::securityLineItemRecord(
-    const ORVCAccountingSecurityLineItem& security, bool closesPosition, const Document& document) const
+std::shared_ptr<ORVCSyncAccountingSecurityLineItem>
+ORVCAccountingSyncDataSourceAdaptor::securityLineItemRecord(const ORVCAccountingSecurityLineItem& security, bool closesPosition,
+                                                            const Document& document) const
 {
     auto record = std::make_shared<ORVCSyncAccountingSecurityLineItem>();
     const auto held = security.security();

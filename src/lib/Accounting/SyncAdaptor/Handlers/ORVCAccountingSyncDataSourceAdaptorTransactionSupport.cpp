@@ -11,7 +11,8 @@
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 
-std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification> ORVCAccountingSyncDataSourceAdaptor::syncTransactionTypeFromAccountingTransactionType(
+std::shared_ptr<ORVCSyncAccountingTransactionTypeSpecification>
+ORVCAccountingSyncDataSourceAdaptor::syncTransactionTypeFromAccountingTransactionType(
     const std::shared_ptr<ORVCAccountingTransactionType>& type, const Document& document) const
 {
     if (!type)
@@ -48,10 +49,14 @@ quint64 ORVCAccountingSyncDataSourceAdaptor::syncSecurityDistributionTypeForAcco
 {
     // The model and the record swap the numbers of transfer and reinvest.
     switch (type) {
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 2;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -70,16 +75,17 @@ qint64 ORVCAccountingSyncDataSourceAdaptor::accountingSecurityCostBasisMethodFor
     return method >= 1 && method <= 3 ? method : 0;
 }
 
-std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::transactionEntityReferenceForTransactionID(const QString& id,
-                                                                                                                      const Document&) const
+std::optional<ORVCSyncEntityReference>
+ORVCAccountingSyncDataSourceAdaptor::transactionEntityReferenceForTransactionID(const QString& id, const Document&) const
 {
     if (id.isNull())
         return std::nullopt;
     return ORVCSyncEntityReference(ORVCSyncAccountingTransaction::EntityTypeName, id);
 }
 
-std::shared_ptr<ORVCAccountingTransaction> ORVCAccountingSyncDataSourceAdaptor::transactionForEntityReference(
-    const std::optional<ORVCSyncEntityReference>& reference, const Document&) const
+std::shared_ptr<ORVCAccountingTransaction>
+ORVCAccountingSyncDataSourceAdaptor::transactionForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                   const Document&) const
 {
     if (!reference || reference->entityTypeName() != ORVCSyncAccountingTransaction::EntityTypeName)
         return nullptr;

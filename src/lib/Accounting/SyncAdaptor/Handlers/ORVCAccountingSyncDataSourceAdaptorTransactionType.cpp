@@ -52,9 +52,9 @@ qint64 ORVCAccountingSyncDataSourceAdaptor::accountingTransactionBaseTypeFromSyn
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionTypeV2EntityIDsAddedAfterDate(const Document& document,
-                                                                                                                 const OptionalDate& date,
-                                                                                                                 ORVCAccountingContext&,
-                                                                                                                 orv::Error*)
+                                                                                                                  const OptionalDate& date,
+                                                                                                                  ORVCAccountingContext&,
+                                                                                                                  orv::Error*)
 {
     return document ? transactionTypeUniqueIDs(document->createdAfter(ORVCAccountingTransactionType::EntityName, date)) : QStringList();
 }
@@ -65,8 +65,9 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransac
     return document ? transactionTypeUniqueIDs(document->modifiedAfter(ORVCAccountingTransactionType::EntityName, date)) : QStringList();
 }
 
-std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionTypeV2EntitiesWithMappedIDs(
-    const IDMap& map, const Document&, ORVCAccountingContext& context, orv::Error*)
+std::optional<ORVCSyncEngineDataSource::EntityMap>
+ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionTypeV2EntitiesWithMappedIDs(const IDMap& map, const Document&,
+                                                                                     ORVCAccountingContext& context, orv::Error*)
 {
     EntityMap records;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -84,10 +85,10 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionTypeV2Entities(const Entities& entities, const IDMap& map,
-                                                                                      const Document& document, bool,
-                                                                                      const orv::Date& effectiveSyncDate,
-                                                                                      ORVCAccountingContext& context, Entities* updated,
-                                                                                      QStringList*, orv::Error* error)
+                                                                                       const Document& document, bool,
+                                                                                       const orv::Date& effectiveSyncDate,
+                                                                                       ORVCAccountingContext& context, Entities* updated,
+                                                                                       QStringList*, orv::Error* error)
 {
     bool ok = true;
     Entities corrected;
@@ -109,7 +110,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionTypeV2En
                 uniqueID = QString();
             if (const auto byName = transactionTypeForBaseType(context, baseType, record->name()); unpaired(byName))
                 type = byName;
-            else if (const auto builtIn = record->builtInType() ? transactionTypeForBaseType(context, baseType) : nullptr; unpaired(builtIn))
+            else if (const auto builtIn = record->builtInType() ? transactionTypeForBaseType(context, baseType) : nullptr;
+                     unpaired(builtIn))
                 type = builtIn;
             if (!type) {
                 type = insertNewTransactionTypeWithBaseType(context, baseType, record->name(), record->shortName(), true, uniqueID);
@@ -126,12 +128,14 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionTypeV2En
             floor = type->modificationDate();
             orv::Error failure;
             if (!type->setName(record->name(), &failure) || !type->setShortName(record->shortName(), &failure))
-                ORVFLog("%1 %2: the record's names were not taken: %3 %4", transactionTypeType(), type->uniqueID(), failure.domain(), QString::number(failure.code()));
+                ORVFLog("%1 %2: the record's names were not taken: %3 %4", transactionTypeType(), type->uniqueID(), failure.domain(),
+                        QString::number(failure.code()));
         }
         if (ok && needsMapping) {
             if (!mappedID.isEmpty() && mappedID == type->uniqueID()) {
                 // Recreated under its pair's local id: the pair stands.
-                if (const auto row = document ? document->syncedHostedEntityOfTypeWithRemoteID(transactionTypeType(), record->uniqueID()) : nullptr)
+                if (const auto row =
+                        document ? document->syncedHostedEntityOfTypeWithRemoteID(transactionTypeType(), record->uniqueID()) : nullptr)
                     row->setSyncedStateModificationDate(ORVCAccountingSyncedStateInStep, orv::Date::now());
             } else {
                 ok = addEntityTypeMapping(transactionTypeType(), record->uniqueID(), type->uniqueID(), error);
@@ -162,8 +166,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionTypeV2En
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncTransactionTypeV2EntityIDs(const QStringList& localIDs, const Document&,
-                                                                                      const orv::Date&, ORVCAccountingContext& context,
-                                                                                      QStringList* rejectedIDs, orv::Error*)
+                                                                                       const orv::Date&, ORVCAccountingContext& context,
+                                                                                       QStringList* rejectedIDs, orv::Error*)
 {
     for (const QString& localID : localIDs)
         if (transactionTypeWithID(context, localID) && rejectedIDs)
@@ -173,8 +177,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncTransactionTypeV2Ent
 
 // ---- References ----
 
-std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::transactionTypeEntityReferenceForTransactionTypeID(
-    const QString& localID, const Document& document) const
+std::optional<ORVCSyncEntityReference>
+ORVCAccountingSyncDataSourceAdaptor::transactionTypeEntityReferenceForTransactionTypeID(const QString& localID,
+                                                                                        const Document& document) const
 {
     if (localID.isNull())
         return std::nullopt;
@@ -204,8 +209,9 @@ QString ORVCAccountingSyncDataSourceAdaptor::transactionTypeIDForTransactionType
     return row ? row->localID() : reference->uniqueID();
 }
 
-ORVCAccountingTransactionTypeRef ORVCAccountingSyncDataSourceAdaptor::transactionTypeForEntityReference(
-    const std::optional<ORVCSyncEntityReference>& reference, const Document& document)
+ORVCAccountingTransactionTypeRef
+ORVCAccountingSyncDataSourceAdaptor::transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                       const Document& document)
 {
     if (!reference || reference->entityTypeName() != transactionTypeType())
         return nullptr;

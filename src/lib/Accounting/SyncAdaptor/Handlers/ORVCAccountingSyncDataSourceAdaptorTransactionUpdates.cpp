@@ -114,9 +114,9 @@ QHash<QString, std::shared_ptr<ORVCAccountingTransaction>> transactionUpdatesOfO
 } // namespace
 
 bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities(const Entities& entities, const Document& document, bool,
-                                                                                const orv::Date& effectiveSyncDate,
-                                                                                ORVCAccountingContext& context, Entities* updated,
-                                                                                QStringList* postProcessIDs, orv::Error* error)
+                                                                                 const orv::Date& effectiveSyncDate,
+                                                                                 ORVCAccountingContext& context, Entities* updated,
+                                                                                 QStringList* postProcessIDs, orv::Error* error)
 {
     QList<TransactionRecord> records;
     QStringList ids;
@@ -169,12 +169,10 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities
     return true;
 }
 
-bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncAccountingTransaction& record,
-                                                                 std::shared_ptr<ORVCAccountingTransaction> transaction,
-                                                                 const Document& document, const orv::Date& effectiveSyncDate,
-                                                                 ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
-                                                                 QStringList& postProcessIDs, orv::Error* error,
-                                                                 const std::optional<orv::Date>& restoringFloor)
+bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(
+    const ORVCSyncAccountingTransaction& record, std::shared_ptr<ORVCAccountingTransaction> transaction, const Document& document,
+    const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
+    QStringList& postProcessIDs, orv::Error* error, const std::optional<orv::Date>& restoringFloor)
 {
     const auto lines = transactionUpdateLineRecords(record);
     if (!transactionUpdateIsLive(transaction))
@@ -296,7 +294,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     ORVFLog("Skipped %1 record %2: the model refused its amounts", ORVCSyncAccountingTransaction::EntityTypeName, record.uniqueID());
     postProcessIDs.resize(postProcessCount);
     if (previous)
-        return applyTransactionRecord(*previous, transaction, document, effectiveSyncDate, context, sourceCache, postProcessIDs, error, floor);
+        return applyTransactionRecord(*previous, transaction, document, effectiveSyncDate, context, sourceCache, postProcessIDs, error,
+                                      floor);
     if (existed || !transactionUpdateIsLive(transaction))
         return true;
     orv::Error failure;
@@ -308,11 +307,12 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
     return true;
 }
 
-bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAccountingTransaction& record, const ORVCSyncAccountingLineItem& line,
+bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAccountingTransaction& record,
+                                                              const ORVCSyncAccountingLineItem& line,
                                                               const std::shared_ptr<ORVCAccountingLineItem>& lineItem,
                                                               ORVCAccountingTransaction& transaction, const Document& document,
-                                                              ORVCAccountingContext& context, ORVCAccountingLineItemSourceCache& sourceCache,
-                                                              QStringList& postProcessIDs)
+                                                              ORVCAccountingContext& context,
+                                                              ORVCAccountingLineItemSourceCache& sourceCache, QStringList& postProcessIDs)
 {
     orv::Error refused;
     const auto logRefused = [&](const char* field) {
@@ -375,9 +375,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAcco
 
 void ORVCAccountingSyncDataSourceAdaptor::applySecurityLineItemRecord(const ORVCSyncAccountingTransaction& record,
                                                                       const ORVCSyncAccountingSecurityLineItem& securityRecord,
-                                                                      ORVCAccountingLineItem& lineItem, ORVCAccountingTransaction& transaction,
-                                                                      const Document& document, ORVCAccountingContext& context,
-                                                                      QStringList& postProcessIDs)
+                                                                      ORVCAccountingLineItem& lineItem,
+                                                                      ORVCAccountingTransaction& transaction, const Document& document,
+                                                                      ORVCAccountingContext& context, QStringList& postProcessIDs)
 {
     const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem.findSecurityLineItemCreate(true));
     if (!item)
@@ -435,8 +435,8 @@ void ORVCAccountingSyncDataSourceAdaptor::applyLineItemSourceRecords(const ORVCS
     const auto account = lineItem->account();
     for (const auto& source : sources) {
         const auto held = sourceCache.lineItemSourceOfType(source->sourceType(), source->sourceIdentifier(), account);
-        if (held && held->lineItem().get() != lineItem.get() &&
-            !shouldClearExistingLineItemWithSourceWhenSyncingWithDuplicateSource(held, *source, line, record)) {
+        if (held && held->lineItem().get() != lineItem.get()
+            && !shouldClearExistingLineItemWithSourceWhenSyncingWithDuplicateSource(held, *source, line, record)) {
             lineItem->setAccount(nullptr);
             return;
         }
@@ -460,8 +460,8 @@ void ORVCAccountingSyncDataSourceAdaptor::applyLineItemSourceRecords(const ORVCS
         orv::Error refused;
         auto kept = lineItem->sourceForType(type);
         if (kept) {
-            if (!kept->updateSourceWithIdentifier(source->sourceIdentifier(), source->date(), source->amount(), source->details(), &refused) ||
-                !kept->setPermanent(source->permanentFlag().value_or(false), &refused))
+            if (!kept->updateSourceWithIdentifier(source->sourceIdentifier(), source->date(), source->amount(), source->details(), &refused)
+                || !kept->setPermanent(source->permanentFlag().value_or(false), &refused))
                 ORVFLog("%1 %2: a source was not updated: %3 %4", ORVCSyncAccountingTransaction::EntityTypeName, record.uniqueID(),
                         refused.domain(), refused.code());
         } else {
@@ -487,8 +487,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::shouldClearExistingLineItemWithSourceW
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::postProcessModelWithSyncTransactionEntities(const Entities& entities, const Document& document,
-                                                                                     const orv::Date&, ORVCAccountingContext& context,
-                                                                                     orv::Error*)
+                                                                                      const orv::Date&, ORVCAccountingContext& context,
+                                                                                      orv::Error*)
 {
     QStringList ids;
     for (const auto& entity : entities)
@@ -518,7 +518,8 @@ bool ORVCAccountingSyncDataSourceAdaptor::postProcessModelWithSyncTransactionEnt
                 const auto lot = std::dynamic_pointer_cast<ORVCSyncAccountingSecurityLot>(ORVCSyncValue::object(value));
                 const auto opening = lot ? transactionForEntityReference(lot->openingTransaction(), document) : nullptr;
                 const auto main = opening ? opening->mainLineItem() : nullptr;
-                const auto openingItem = main ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(main->securityLineItem()) : nullptr;
+                const auto openingItem =
+                    main ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(main->securityLineItem()) : nullptr;
                 if (!openingItem)
                     continue;
                 openings.append(openingItem);

@@ -56,7 +56,8 @@ bool ORVCAccountingSyncExtension::updateEntitiesInManagedObjectContext(const std
                                                                        const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
                                                                        orv::Error* error)
 {
-    const bool result = ORVCAccountingModelExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error);
+    const bool result =
+        ORVCAccountingModelExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error);
     if (!previousVersion || !result || quint64(*previousVersion) > 2 || !context)
         return result;
     const auto documents = ORVCAccountingSyncedDocument::orderedActiveSyncedDocuments(*context);
@@ -73,13 +74,14 @@ bool ORVCAccountingSyncExtension::updateEntitiesInManagedObjectContext(const std
 
 ORVCAccountingSyncContextExtensionRef orvcSyncContextExtension(const ORVCAccountingContext& context)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingSyncContextExtension>(context.contextExtensionWithIdentifier(ORVCAccountingSyncExtensionId));
+    return std::dynamic_pointer_cast<ORVCAccountingSyncContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingSyncExtensionId));
 }
 
 // ---- The binding ----
 
 ORVCAccountingSyncedDocumentRef ORVCAccountingSyncContextExtension::syncedDocumentWithID(const QString& documentID, bool create,
-                                                                                        orv::Error* error)
+                                                                                         orv::Error* error)
 {
     if (const auto active = syncedDocument()) {
         if (active->documentID() == documentID)
@@ -92,7 +94,7 @@ ORVCAccountingSyncedDocumentRef ORVCAccountingSyncContextExtension::syncedDocume
 }
 
 ORVCAccountingSyncedDocumentRef ORVCAccountingSyncContextExtension::syncedDocumentWithIDCreateType(const QString& documentID, bool create,
-                                                                                                  qint64 type)
+                                                                                                   qint64 type)
 {
     return ORVCAccountingSyncedDocument::syncedDocumentWithID(documentID, create, type, managedObjectContext());
 }

@@ -50,7 +50,7 @@ void syncedDocumentStore(ORVCAccountingSyncedDocument& document, bool stored, co
 }
 
 std::optional<ORVCAccountingSyncedDocument::Objects> syncedDocumentPlainFetch(orv::ManagedObjectContext& context, const QString& entityName,
-                                                                               std::optional<orv::Predicate> predicate)
+                                                                              std::optional<orv::Predicate> predicate)
 {
     orv::FetchRequest request(entityName);
     request.setPredicate(std::move(predicate));
@@ -106,7 +106,8 @@ void ORVCAccountingSyncedDocument::setSyncType(qint64 type)
 void ORVCAccountingSyncedDocument::setDocumentID(const QString& documentID)
 {
     orv::Error failure;
-    syncedDocumentStore(*this, setStoredValueAt(DocumentIDSlot, documentID.isNull() ? QVariant() : QVariant(documentID), &failure), failure);
+    syncedDocumentStore(*this, setStoredValueAt(DocumentIDSlot, documentID.isNull() ? QVariant() : QVariant(documentID), &failure),
+                        failure);
 }
 
 void ORVCAccountingSyncedDocument::setDocumentName(const QString& name)
@@ -117,15 +118,15 @@ void ORVCAccountingSyncedDocument::setDocumentName(const QString& name)
 
 // ---- Hosted entities ----
 
-std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedDocument::syncedHostedEntitiesOfType(
-    const QString& type, const std::optional<QStringList>& remoteIDs) const
+std::optional<QList<ORVCAccountingSyncedHostedEntityRef>>
+ORVCAccountingSyncedDocument::syncedHostedEntitiesOfType(const QString& type, const std::optional<QStringList>& remoteIDs) const
 {
     const auto context = ownContext();
     return context ? ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesOfType(type, this, remoteIDs, 0, *context) : std::nullopt;
 }
 
 std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedDocument::syncedHostedEntitiesOfType(const QString& type,
-                                                                                                                 int batchSize) const
+                                                                                                                   int batchSize) const
 {
     const auto context = ownContext();
     return context ? ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesOfType(type, this, std::nullopt, batchSize, *context)
@@ -133,28 +134,28 @@ std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedDo
 }
 
 ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedDocument::syncedHostedEntityOfTypeWithRemoteID(const QString& type,
-                                                                                                      const QString& remoteID) const
+                                                                                                       const QString& remoteID) const
 {
     const auto context = ownContext();
     return context ? ORVCAccountingSyncedHostedEntity::syncedHostedEntityOfTypeWithRemoteID(type, this, remoteID, *context) : nullptr;
 }
 
 ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedDocument::syncedHostedEntityOfTypeWithLocalID(const QString& type,
-                                                                                                     const QString& localID) const
+                                                                                                      const QString& localID) const
 {
     const auto context = ownContext();
     return context ? ORVCAccountingSyncedHostedEntity::syncedHostedEntityOfTypeWithLocalID(type, this, localID, *context) : nullptr;
 }
 
 ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedDocument::insertNewSyncedHostedEntity(const QString& type, const QString& localID,
-                                                                                             const QString& remoteID)
+                                                                                              const QString& remoteID)
 {
     auto self = std::dynamic_pointer_cast<ORVCAccountingSyncedDocument>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
     return ORVCAccountingSyncedHostedEntity::insertNewSyncedHostedEntity(type, self, localID, remoteID, ownContext());
 }
 
-std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedDocument::syncedHostedEntitiesMarkedForDeletionOfType(
-    const QString& type) const
+std::optional<QList<ORVCAccountingSyncedHostedEntityRef>>
+ORVCAccountingSyncedDocument::syncedHostedEntitiesMarkedForDeletionOfType(const QString& type) const
 {
     const auto context = ownContext();
     return context ? ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesMarkedForDeletion(type, this, *context) : std::nullopt;
@@ -207,8 +208,9 @@ std::optional<QStringList> ORVCAccountingSyncedDocument::lastSyncedEntityTypes()
 
 // ---- Created and modified queries ----
 
-std::optional<ORVCAccountingSyncedDocument::Objects> ORVCAccountingSyncedDocument::entitiesCreatedAfterDate(
-    const QString& entityName, const std::optional<orv::Date>& date, orv::ManagedObjectContext& context)
+std::optional<ORVCAccountingSyncedDocument::Objects>
+ORVCAccountingSyncedDocument::entitiesCreatedAfterDate(const QString& entityName, const std::optional<orv::Date>& date,
+                                                       orv::ManagedObjectContext& context)
 {
     if (!date)
         return syncedDocumentPlainFetch(context, entityName, std::nullopt);
@@ -216,25 +218,27 @@ std::optional<ORVCAccountingSyncedDocument::Objects> ORVCAccountingSyncedDocumen
                                     orv::Predicate::predicateWithFormat(QStringLiteral("pCreationTime>%@"), {QVariant::fromValue(*date)}));
 }
 
-std::optional<ORVCAccountingSyncedDocument::Objects> ORVCAccountingSyncedDocument::entitiesModifiedAfterDate(
-    const QString& entityName, const std::optional<orv::Date>& date, orv::ManagedObjectContext& context)
+std::optional<ORVCAccountingSyncedDocument::Objects>
+ORVCAccountingSyncedDocument::entitiesModifiedAfterDate(const QString& entityName, const std::optional<orv::Date>& date,
+                                                        orv::ManagedObjectContext& context)
 {
     if (!date)
         return Objects();
     const QVariant when = QVariant::fromValue(*date);
     return syncedDocumentPlainFetch(
-        context, entityName, orv::Predicate::predicateWithFormat(QStringLiteral("pModificationDate>%@ && pCreationTime<=%@"), {when, when}));
+        context, entityName,
+        orv::Predicate::predicateWithFormat(QStringLiteral("pModificationDate>%@ && pCreationTime<=%@"), {when, when}));
 }
 
 std::optional<ORVCAccountingSyncedDocument::Objects> ORVCAccountingSyncedDocument::createdAfter(const QString& entityName,
-                                                                                               const std::optional<orv::Date>& date) const
+                                                                                                const std::optional<orv::Date>& date) const
 {
     const auto context = ownContext();
     return context ? entitiesCreatedAfterDate(entityName, date, *context) : std::nullopt;
 }
 
 std::optional<ORVCAccountingSyncedDocument::Objects> ORVCAccountingSyncedDocument::modifiedAfter(const QString& entityName,
-                                                                                                const std::optional<orv::Date>& date) const
+                                                                                                 const std::optional<orv::Date>& date) const
 {
     const auto context = ownContext();
     return context ? entitiesModifiedAfterDate(entityName, date, *context) : std::nullopt;
@@ -300,8 +304,8 @@ std::optional<QStringList> ORVCAccountingSyncedDocument::uniqueIDsModifiedAfter(
         orv::Predicate::predicateWithFormat(QStringLiteral("pModificationDate>%@ && pCreationTime<=%@"), {when, when}));
 }
 
-std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>> ORVCAccountingSyncedDocument::exchangeRatesCreatedAfter(
-    const std::optional<orv::Date>& date, bool notCurrentlySynced) const
+std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>>
+ORVCAccountingSyncedDocument::exchangeRatesCreatedAfter(const std::optional<orv::Date>& date, bool notCurrentlySynced) const
 {
     const auto objects = notCurrentlySynced ? createdAfter(ORVCAccountingExchangeRate::EntityName, std::nullopt)
                                             : createdAfter(ORVCAccountingExchangeRate::EntityName, date);
@@ -318,7 +322,8 @@ std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>> ORVCAccounting
     for (const auto& rate : rates)
         rateIDs.append(rate->uniqueID());
     QSet<QString> synced;
-    for (const auto& row : syncedHostedEntitiesOfType(ORVCSyncAccountingExchangeRate::EntityTypeName, rateIDs).value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
+    for (const auto& row : syncedHostedEntitiesOfType(ORVCSyncAccountingExchangeRate::EntityTypeName, rateIDs)
+                               .value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
         synced.insert(row->remoteID());
     QList<std::shared_ptr<ORVCAccountingExchangeRate>> result;
     for (const auto& rate : rates) {
@@ -331,8 +336,9 @@ std::optional<QList<std::shared_ptr<ORVCAccountingExchangeRate>>> ORVCAccounting
 
 // ---- Bindings ----
 
-ORVCAccountingSyncedDocumentRef ORVCAccountingSyncedDocument::syncedDocumentWithID(const QString& documentID, bool create, qint64,
-                                                                                   const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingSyncedDocumentRef
+ORVCAccountingSyncedDocument::syncedDocumentWithID(const QString& documentID, bool create, qint64,
+                                                   const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (documentID.isEmpty() || !context)
         return nullptr;

@@ -60,7 +60,7 @@ public:
 
     // ---- Hosted entities of this document ----
     std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> syncedHostedEntitiesOfType(const QString& type,
-                                                                                      const std::optional<QStringList>& remoteIDs) const;
+                                                                                         const std::optional<QStringList>& remoteIDs) const;
     std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> syncedHostedEntitiesOfType(const QString& type, int batchSize) const;
     ORVCAccountingSyncedHostedEntityRef syncedHostedEntityOfTypeWithRemoteID(const QString& type, const QString& remoteID) const;
     ORVCAccountingSyncedHostedEntityRef syncedHostedEntityOfTypeWithLocalID(const QString& type, const QString& localID) const;

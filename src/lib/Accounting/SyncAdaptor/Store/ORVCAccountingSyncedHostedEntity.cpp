@@ -82,9 +82,10 @@ void ORVCAccountingSyncedHostedEntity::setRemoteEntityData(const QByteArray& dat
     storeOrLog(RemoteEntityDataSlot, data.isNull() ? QVariant() : QVariant(data));
 }
 
-std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesOfType(
-    const QString& type, const ORVCAccountingSyncedDocument* document, const std::optional<QStringList>& remoteIDs, int batchSize,
-    orv::ManagedObjectContext& context)
+std::optional<QList<ORVCAccountingSyncedHostedEntityRef>>
+ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesOfType(const QString& type, const ORVCAccountingSyncedDocument* document,
+                                                             const std::optional<QStringList>& remoteIDs, int batchSize,
+                                                             orv::ManagedObjectContext& context)
 {
     if (!document)
         return std::nullopt;
@@ -94,8 +95,9 @@ std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedHo
                        batchSize);
 }
 
-ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedHostedEntity::syncedHostedEntityOfTypeWithRemoteID(
-    const QString& type, const ORVCAccountingSyncedDocument* document, const QString& remoteID, orv::ManagedObjectContext& context)
+ORVCAccountingSyncedHostedEntityRef
+ORVCAccountingSyncedHostedEntity::syncedHostedEntityOfTypeWithRemoteID(const QString& type, const ORVCAccountingSyncedDocument* document,
+                                                                       const QString& remoteID, orv::ManagedObjectContext& context)
 {
     if (!document || remoteID.isEmpty())
         return nullptr;
@@ -103,8 +105,9 @@ ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedHostedEntity::syncedHost
     return rows && !rows->isEmpty() ? rows->constLast() : nullptr;
 }
 
-ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedHostedEntity::syncedHostedEntityOfTypeWithLocalID(
-    const QString& type, const ORVCAccountingSyncedDocument* document, const QString& localID, orv::ManagedObjectContext& context)
+ORVCAccountingSyncedHostedEntityRef
+ORVCAccountingSyncedHostedEntity::syncedHostedEntityOfTypeWithLocalID(const QString& type, const ORVCAccountingSyncedDocument* document,
+                                                                      const QString& localID, orv::ManagedObjectContext& context)
 {
     if (!document || localID.isEmpty())
         return nullptr;
@@ -131,8 +134,9 @@ ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedHostedEntity::insertNewS
     return row;
 }
 
-QList<ORVCAccountingSyncedHostedEntityRef> ORVCAccountingSyncedHostedEntity::markSyncedHostedEntitiesForDeletion(
-    const QString& type, const QStringList& localIDs, orv::ManagedObjectContext& context)
+QList<ORVCAccountingSyncedHostedEntityRef>
+ORVCAccountingSyncedHostedEntity::markSyncedHostedEntitiesForDeletion(const QString& type, const QStringList& localIDs,
+                                                                      orv::ManagedObjectContext& context)
 {
     if (localIDs.isEmpty())
         return {};
@@ -145,8 +149,9 @@ QList<ORVCAccountingSyncedHostedEntityRef> ORVCAccountingSyncedHostedEntity::mar
     return *rows;
 }
 
-std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesMarkedForDeletion(
-    const QString& type, const ORVCAccountingSyncedDocument* document, orv::ManagedObjectContext& context)
+std::optional<QList<ORVCAccountingSyncedHostedEntityRef>>
+ORVCAccountingSyncedHostedEntity::syncedHostedEntitiesMarkedForDeletion(const QString& type, const ORVCAccountingSyncedDocument* document,
+                                                                        orv::ManagedObjectContext& context)
 {
     if (type.isEmpty() || !document)
         return std::nullopt;

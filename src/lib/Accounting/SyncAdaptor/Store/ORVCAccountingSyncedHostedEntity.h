@@ -22,7 +22,11 @@ public:
     inline static const QString EntityName = QStringLiteral("SyncedHostedEntity");
     using Ref = std::shared_ptr<ORVCAccountingSyncedHostedEntity>;
 
-    enum Slot : int { HostedEntityTypeSlot = ORVCAccountingSyncedEntity::SlotCount, RemoteEntityDataSlot, SlotCount };
+    enum Slot : int {
+        HostedEntityTypeSlot = ORVCAccountingSyncedEntity::SlotCount,
+        RemoteEntityDataSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
@@ -35,8 +39,8 @@ public:
     // of the type without a list; a batch size above 0 keeps unread rows as faults. Null without a
     // document.
     static std::optional<QList<Ref>> syncedHostedEntitiesOfType(const QString& type, const ORVCAccountingSyncedDocument* document,
-                                                               const std::optional<QStringList>& remoteIDs, int batchSize,
-                                                               orv::ManagedObjectContext& context);
+                                                                const std::optional<QStringList>& remoteIDs, int batchSize,
+                                                                orv::ManagedObjectContext& context);
     // The last matching row, or null (without fetching for an empty id or no document).
     static Ref syncedHostedEntityOfTypeWithRemoteID(const QString& type, const ORVCAccountingSyncedDocument* document,
                                                     const QString& remoteID, orv::ManagedObjectContext& context);
@@ -51,7 +55,8 @@ public:
     static QList<Ref> markSyncedHostedEntitiesForDeletion(const QString& type, const QStringList& localIDs,
                                                           orv::ManagedObjectContext& context);
     // The document's rows of the type in the deleted state; null for an empty type or no document.
-    static std::optional<QList<Ref>> syncedHostedEntitiesMarkedForDeletion(const QString& type, const ORVCAccountingSyncedDocument* document,
+    static std::optional<QList<Ref>> syncedHostedEntitiesMarkedForDeletion(const QString& type,
+                                                                           const ORVCAccountingSyncedDocument* document,
                                                                            orv::ManagedObjectContext& context);
 };
 

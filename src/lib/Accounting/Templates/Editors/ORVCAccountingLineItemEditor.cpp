@@ -45,8 +45,8 @@ bool lineItemEditorSameAmount(const Amount& a, const Amount& b)
 
 } // namespace
 
-std::shared_ptr<ORVCAccountingLineItemEditor> ORVCAccountingLineItemEditor::create(const LineItemRef& lineItem,
-                                                                                   const std::shared_ptr<ORVCAccountingTransactionEditor>& transactionEditor)
+std::shared_ptr<ORVCAccountingLineItemEditor>
+ORVCAccountingLineItemEditor::create(const LineItemRef& lineItem, const std::shared_ptr<ORVCAccountingTransactionEditor>& transactionEditor)
 {
     auto editor = std::make_shared<ORVCAccountingLineItemEditor>();
     editor->m_accountingLineItem = lineItem;
@@ -281,7 +281,8 @@ ORVCAccountingLineItemEditorField ORVCAccountingLineItemEditor::fieldToFixForEdi
     return m_editFieldOrder.at(1);
 }
 
-void ORVCAccountingLineItemEditor::setTransactionAmount(const Amount& transactionAmount, const Amount& exchangeRate, const Amount& accountAmount)
+void ORVCAccountingLineItemEditor::setTransactionAmount(const Amount& transactionAmount, const Amount& exchangeRate,
+                                                        const Amount& accountAmount)
 {
     if (!m_accountingLineItem)
         return;
@@ -414,32 +415,45 @@ void ORVCAccountingLineItemEditor::setTags(const QList<orv::ManagedObjectRef>& t
 QVariant ORVCAccountingLineItemEditor::valueForKey(const QString& key) const
 {
     static const QHash<QString, std::function<QVariant(const ORVCAccountingLineItemEditor&)>> getters = {
-        {QStringLiteral("accountingLineItem"), [](const ORVCAccountingLineItemEditor& e) { return orv::variantFromObject(e.m_accountingLineItem); }},
-        {QStringLiteral("transactionEditor"), [](const ORVCAccountingLineItemEditor& e) { return orv::variantFromObject(e.transactionEditor()); }},
+        {QStringLiteral("accountingLineItem"),
+         [](const ORVCAccountingLineItemEditor& e) { return orv::variantFromObject(e.m_accountingLineItem); }},
+        {QStringLiteral("transactionEditor"),
+         [](const ORVCAccountingLineItemEditor& e) { return orv::variantFromObject(e.transactionEditor()); }},
         {QStringLiteral("accountAmount"), [](const ORVCAccountingLineItemEditor& e) { return QVariant::fromValue(e.accountAmount()); }},
-        {QStringLiteral("signAdjustedAccountAmount"), [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.signAdjustedAccountAmount()); }},
-        {QStringLiteral("increasedBalanceAmount"), [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.increasedBalanceAmount()); }},
-        {QStringLiteral("decreasedBalanceAmount"), [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.decreasedBalanceAmount()); }},
-        {QStringLiteral("transactionAmount"), [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.transactionAmount()); }},
-        {QStringLiteral("signAdjustedTransactionAmount"), [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.signAdjustedTransactionAmount()); }},
+        {QStringLiteral("signAdjustedAccountAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.signAdjustedAccountAmount()); }},
+        {QStringLiteral("increasedBalanceAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.increasedBalanceAmount()); }},
+        {QStringLiteral("decreasedBalanceAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.decreasedBalanceAmount()); }},
+        {QStringLiteral("transactionAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.transactionAmount()); }},
+        {QStringLiteral("signAdjustedTransactionAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.signAdjustedTransactionAmount()); }},
         {QStringLiteral("exchangeRate"), [](const ORVCAccountingLineItemEditor& e) { return lineItemEditorVariant(e.exchangeRate()); }},
         {QStringLiteral("memo"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.memo()); }},
         {QStringLiteral("account"), [](const ORVCAccountingLineItemEditor& e) { return orv::variantFromObject(e.account()); }},
         {QStringLiteral("negateAmounts"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.negateAmounts()); }},
         {QStringLiteral("reversExchangeRate"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.reversExchangeRate()); }},
-        {QStringLiteral("isSecurityIncomeCategoryLineItemEditor"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.isSecurityIncomeCategoryLineItemEditor()); }},
+        {QStringLiteral("isSecurityIncomeCategoryLineItemEditor"),
+         [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.isSecurityIncomeCategoryLineItemEditor()); }},
         {QStringLiteral("isFixUpLineItem"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.isFixUpLineItem()); }},
         {QStringLiteral("canVaryExchangeRate"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.canVaryExchangeRate()); }},
-        {QStringLiteral("canEditIncreasedBalanceAmount"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.canEditIncreasedBalanceAmount()); }},
-        {QStringLiteral("canEditDecreasedBalanceAmount"), [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.canEditDecreasedBalanceAmount()); }},
-        {QStringLiteral("accountCurrency"), [](const ORVCAccountingLineItemEditor& e) {
+        {QStringLiteral("canEditIncreasedBalanceAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.canEditIncreasedBalanceAmount()); }},
+        {QStringLiteral("canEditDecreasedBalanceAmount"),
+         [](const ORVCAccountingLineItemEditor& e) { return QVariant(e.canEditDecreasedBalanceAmount()); }},
+        {QStringLiteral("accountCurrency"),
+         [](const ORVCAccountingLineItemEditor& e) {
              return orv::variantFromObject(e.m_accountingLineItem ? e.m_accountingLineItem->accountCurrency() : nullptr);
          }},
-        {QStringLiteral("transactionCurrency"), [](const ORVCAccountingLineItemEditor& e) {
+        {QStringLiteral("transactionCurrency"),
+         [](const ORVCAccountingLineItemEditor& e) {
              const auto transaction = e.m_accountingLineItem ? e.m_accountingLineItem->transaction() : nullptr;
              return orv::variantFromObject(transaction ? transaction->currency() : nullptr);
          }},
-        {QStringLiteral("accountingContext"), [](const ORVCAccountingLineItemEditor& e) {
+        {QStringLiteral("accountingContext"),
+         [](const ORVCAccountingLineItemEditor& e) {
              const auto editor = e.transactionEditor();
              return editor ? editor->valueForKey(QStringLiteral("accountingContext")) : QVariant();
          }},
@@ -503,8 +517,8 @@ bool ORVCAccountingLineItemEditor::validateValueForKey(QVariant& value, const QS
 bool ORVCAccountingLineItemEditor::automaticallyNotifiesObserversForKey(const QString& key) const
 {
     static const QSet<QString> announcedByDependencies = {
-        QStringLiteral("account"),           QStringLiteral("accountAmount"),          QStringLiteral("transactionAmount"),
-        QStringLiteral("exchangeRate"),      QStringLiteral("increasedBalanceAmount"), QStringLiteral("decreasedBalanceAmount"),
+        QStringLiteral("account"),      QStringLiteral("accountAmount"),          QStringLiteral("transactionAmount"),
+        QStringLiteral("exchangeRate"), QStringLiteral("increasedBalanceAmount"), QStringLiteral("decreasedBalanceAmount"),
         QStringLiteral("memo"),
     };
     return !announcedByDependencies.contains(key);

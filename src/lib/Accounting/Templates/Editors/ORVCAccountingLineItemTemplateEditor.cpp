@@ -126,12 +126,14 @@ QStringList ORVCAccountingLineItemTemplateEditor::keyPathsForValuesAffectingValu
     return dependencies.value(key);
 }
 
-QList<ORVCAccountingLineItemTemplateEditorRef> orvcLineItemTemplateEditorsFollowing(const QList<ORVCAccountingLineItemTemplateEditorRef>& current,
-                                                                                  const QList<ORVCAccountingLineItemTemplateEditor::LineRef>& lines)
+QList<ORVCAccountingLineItemTemplateEditorRef>
+orvcLineItemTemplateEditorsFollowing(const QList<ORVCAccountingLineItemTemplateEditorRef>& current,
+                                     const QList<ORVCAccountingLineItemTemplateEditor::LineRef>& lines)
 {
     QList<ORVCAccountingLineItemTemplateEditorRef> editors;
     for (const auto& line : lines) {
-        const auto reused = std::find_if(current.cbegin(), current.cend(), [&line](const auto& editor) { return editor->lineItem() == line; });
+        const auto reused =
+            std::find_if(current.cbegin(), current.cend(), [&line](const auto& editor) { return editor->lineItem() == line; });
         editors.append(reused != current.cend() ? *reused : ORVCAccountingLineItemTemplateEditor::create(line));
     }
     return editors;
@@ -153,5 +155,6 @@ void orvcSetTemplateTransactionTypeTurningAmounts(ORVCAccountingTransactionTempl
     if (newCredit == positive)
         return;
     for (const auto& line : transactionTemplate.orderedLineItems())
-        (void)line->setTransactionAmount(line->transactionAmount() ? std::optional<orv::Decimal>(line->transactionAmount()->negated()) : std::nullopt);
+        (void)line->setTransactionAmount(line->transactionAmount() ? std::optional<orv::Decimal>(line->transactionAmount()->negated())
+                                                                   : std::nullopt);
 }

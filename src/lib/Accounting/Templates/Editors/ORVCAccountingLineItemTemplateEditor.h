@@ -45,8 +45,9 @@ private:
 using ORVCAccountingLineItemTemplateEditorRef = std::shared_ptr<ORVCAccountingLineItemTemplateEditor>;
 
 // The line editors of a template's lines in order, reusing the editor of a line that stays.
-QList<ORVCAccountingLineItemTemplateEditorRef> orvcLineItemTemplateEditorsFollowing(
-    const QList<ORVCAccountingLineItemTemplateEditorRef>& current, const QList<ORVCAccountingLineItemTemplateEditor::LineRef>& lines);
+QList<ORVCAccountingLineItemTemplateEditorRef>
+orvcLineItemTemplateEditorsFollowing(const QList<ORVCAccountingLineItemTemplateEditorRef>& current,
+                                     const QList<ORVCAccountingLineItemTemplateEditor::LineRef>& lines);
 
 // Gives the template the type; when the money changes direction and the amount points the old
 // way, every line is negated so the amount suits the new type.

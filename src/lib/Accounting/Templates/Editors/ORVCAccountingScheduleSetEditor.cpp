@@ -18,8 +18,9 @@ char scheduleSetEditorOrderedSchedulesChangedContext[] = "kOrderedScheduledTempl
 
 } // namespace
 
-std::shared_ptr<ORVCAccountingScheduleSetEditor> ORVCAccountingScheduleSetEditor::scheduleSetEditorInContext(
-    const std::shared_ptr<ORVCAccountingContext>& context, const ORVCAccountingScheduleSetRef& scheduleSet)
+std::shared_ptr<ORVCAccountingScheduleSetEditor>
+ORVCAccountingScheduleSetEditor::scheduleSetEditorInContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                            const ORVCAccountingScheduleSetRef& scheduleSet)
 {
     auto editor = std::make_shared<ORVCAccountingScheduleSetEditor>();
     editor->setContext(context);
@@ -62,11 +63,11 @@ void ORVCAccountingScheduleSetEditor::observeTemplate(const TemplateRef& transac
     const auto options = orv::KeyValueObservingOptionNew | orv::KeyValueObservingOptionInitial;
     transactionTemplate->addObserver(this, QStringLiteral("orderedLineItems"), options, scheduleSetEditorOrderedLineItemsChangedContext);
     // The template answers its ordered schedules by function only; they change with its selectors.
-    transactionTemplate->addObserver(this, QStringLiteral("templateSelectors"), options,
-                                     scheduleSetEditorOrderedSchedulesChangedContext);
+    transactionTemplate->addObserver(this, QStringLiteral("templateSelectors"), options, scheduleSetEditorOrderedSchedulesChangedContext);
 }
 
-void ORVCAccountingScheduleSetEditor::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void* context)
+void ORVCAccountingScheduleSetEditor::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
+                                                             void* context)
 {
     if (context == scheduleSetEditorOrderedLineItemsChangedContext)
         followLineItems();
@@ -231,25 +232,33 @@ QVariant ORVCAccountingScheduleSetEditor::valueForKey(const QString& key) const
     static const QHash<QString, std::function<QVariant(const ORVCAccountingScheduleSetEditor&)>> getters = {
         {QStringLiteral("context"), [](const ORVCAccountingScheduleSetEditor& e) { return QVariant::fromValue(e.m_context); }},
         {QStringLiteral("category"), [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.m_category); }},
-        {QStringLiteral("defaultAccount"), [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.m_defaultAccount); }},
+        {QStringLiteral("defaultAccount"),
+         [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.m_defaultAccount); }},
         {QStringLiteral("account"), [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.account()); }},
         {QStringLiteral("hasEffectiveEndDate"), [](const ORVCAccountingScheduleSetEditor& e) { return QVariant(e.hasEffectiveEndDate()); }},
         {QStringLiteral("negateAmounts"), [](const ORVCAccountingScheduleSetEditor& e) { return QVariant(e.negateAmounts()); }},
-        {QStringLiteral("transactionAmount"), [](const ORVCAccountingScheduleSetEditor& e) {
+        {QStringLiteral("transactionAmount"),
+         [](const ORVCAccountingScheduleSetEditor& e) {
              const auto amount = e.transactionAmount();
              return amount ? QVariant::fromValue(*amount) : QVariant();
          }},
-        {QStringLiteral("transactionCurrency"), [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.transactionCurrency()); }},
-        {QStringLiteral("canEditTransactionCurrency"), [](const ORVCAccountingScheduleSetEditor& e) { return QVariant(e.canEditTransactionCurrency()); }},
-        {QStringLiteral("transactionType"), [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.transactionType()); }},
-        {QStringLiteral("transactionTemplate"), [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.m_observedTemplate); }},
-        {QStringLiteral("orderedScheduledTemplateSelectors"), [](const ORVCAccountingScheduleSetEditor& e) {
+        {QStringLiteral("transactionCurrency"),
+         [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.transactionCurrency()); }},
+        {QStringLiteral("canEditTransactionCurrency"),
+         [](const ORVCAccountingScheduleSetEditor& e) { return QVariant(e.canEditTransactionCurrency()); }},
+        {QStringLiteral("transactionType"),
+         [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.transactionType()); }},
+        {QStringLiteral("transactionTemplate"),
+         [](const ORVCAccountingScheduleSetEditor& e) { return orv::variantFromObject(e.m_observedTemplate); }},
+        {QStringLiteral("orderedScheduledTemplateSelectors"),
+         [](const ORVCAccountingScheduleSetEditor& e) {
              QVariantList list;
              for (const auto& schedule : e.m_orderedScheduledTemplateSelectors)
                  list.append(orv::variantFromObject(schedule));
              return QVariant(list);
          }},
-        {QStringLiteral("lineItems"), [](const ORVCAccountingScheduleSetEditor& e) {
+        {QStringLiteral("lineItems"),
+         [](const ORVCAccountingScheduleSetEditor& e) {
              QVariantList list;
              for (const auto& editor : e.m_lineItems)
                  list.append(orv::variantFromObject(editor));

@@ -31,8 +31,8 @@ public:
     using TypeRef = std::shared_ptr<ORVCAccountingTransactionType>;
     using Amount = std::optional<orv::Decimal>;
 
-    static std::shared_ptr<ORVCAccountingScheduleSetEditor> scheduleSetEditorInContext(const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                       const ORVCAccountingScheduleSetRef& scheduleSet);
+    static std::shared_ptr<ORVCAccountingScheduleSetEditor>
+    scheduleSetEditorInContext(const std::shared_ptr<ORVCAccountingContext>& context, const ORVCAccountingScheduleSetRef& scheduleSet);
     ORVCAccountingScheduleSetEditor() = default;
     ~ORVCAccountingScheduleSetEditor() override;
     ORVCAccountingScheduleSetEditor(const ORVCAccountingScheduleSetEditor&) = delete;

@@ -56,8 +56,11 @@ void orvcWriteSecurityShares(const orv::ManagedObjectRef& securityLineItem, cons
     }
     // Without the investments model's own step, each given value is written by key.
     const std::pair<QString, std::optional<orv::Decimal>> values[] = {
-        {QStringLiteral("shares"), shares},         {QStringLiteral("pricePerShare"), price}, {QStringLiteral("priceMultiplier"), multiplier},
-        {QStringLiteral("commission"), commission}, {QStringLiteral("amount"), amount},
+        {QStringLiteral("shares"), shares},
+        {QStringLiteral("pricePerShare"), price},
+        {QStringLiteral("priceMultiplier"), multiplier},
+        {QStringLiteral("commission"), commission},
+        {QStringLiteral("amount"), amount},
     };
     for (const auto& [key, value] : values)
         if (value)

@@ -155,7 +155,8 @@ void ORVCAccountingTransactionEditor::stopObservingPrimaryLineItem()
         return;
     m_primaryAccountLineItem->removeObserver(this, transactionEditorLineItemsPath, transactionEditorSiblingLineItemsChangedContext);
     m_primaryAccountLineItem->removeObserver(this, transactionEditorTypePath, transactionEditorTypeChangedContext);
-    m_primaryAccountLineItem->removeObserver(this, transactionEditorIncomeCategoryPath, transactionEditorIncomeCategoryLineItemChangedContext);
+    m_primaryAccountLineItem->removeObserver(this, transactionEditorIncomeCategoryPath,
+                                             transactionEditorIncomeCategoryLineItemChangedContext);
 }
 
 void ORVCAccountingTransactionEditor::setPrimaryAccountLineItem(const LineItemRef& lineItem)
@@ -193,8 +194,7 @@ void ORVCAccountingTransactionEditor::setAccountingContext(const std::shared_ptr
     // The editor lives on the context's queue, where the context posts; the registration ends
     // with the editor.
     m_contextChangeToken = center.addObserver(
-        ORVCAccountingContextDidChangeNotification, context.get(),
-        [this](const orv::Notification&) { accountingContextChanged(); }, this);
+        ORVCAccountingContextDidChangeNotification, context.get(), [this](const orv::Notification&) { accountingContextChanged(); }, this);
 }
 
 void ORVCAccountingTransactionEditor::accountingContextChanged()
@@ -220,8 +220,9 @@ void ORVCAccountingTransactionEditor::followSiblingLineItems()
 bool ORVCAccountingTransactionEditor::commitEdit(orv::Error* error)
 {
     if (!m_accountingContext) {
-        orv::setError(error, orv::Error::make(ORVCAccountingTransactionEditorErrorDomain, ORVCAccountingTransactionEditorErrorNoEdit,
-                                              QStringLiteral("There is no transaction being edited.")));
+        orv::setError(error,
+                      orv::Error::make(ORVCAccountingTransactionEditorErrorDomain, ORVCAccountingTransactionEditorErrorNoEdit,
+                                       QStringLiteral("There is no transaction being edited.")));
         return false;
     }
     return m_accountingContext->commitChanges(error);
@@ -282,7 +283,7 @@ void ORVCAccountingTransactionEditor::observeValueForKeyPath(const QString& keyP
         updateSiblingLineItemEditorsForLineItems(lineItem ? lineItem->orderedSiblingLineItems() : QList<LineItemRef>());
     } else if (context == transactionEditorTypeChangedContext) {
         updateSiblingLineItemEditorsForLineItems(m_primaryAccountLineItem ? m_primaryAccountLineItem->orderedSiblingLineItems()
-                                                                         : QList<LineItemRef>());
+                                                                          : QList<LineItemRef>());
     } else if (context == transactionEditorIncomeCategoryLineItemChangedContext) {
         incomeCategoryLineItemChanged();
     } else if (context == transactionEditorVaryExchangeRateChangedContext) {
@@ -296,7 +297,8 @@ void ORVCAccountingTransactionEditor::observeValueForKeyPath(const QString& keyP
 void ORVCAccountingTransactionEditor::incomeCategoryLineItemChanged()
 {
     const auto securityLineItem = m_primaryAccountLineItem ? orvcSecurityData(m_primaryAccountLineItem->securityLineItem()) : nullptr;
-    const auto income = securityLineItem ? std::dynamic_pointer_cast<ORVCAccountingLineItem>(securityLineItem->incomeCategoryLineItem()) : nullptr;
+    const auto income =
+        securityLineItem ? std::dynamic_pointer_cast<ORVCAccountingLineItem>(securityLineItem->incomeCategoryLineItem()) : nullptr;
     if (income) {
         if (m_securityIncomeCategoryLineItemEditor)
             m_securityIncomeCategoryLineItemEditor->setAccountingLineItem(income);
@@ -306,7 +308,7 @@ void ORVCAccountingTransactionEditor::incomeCategoryLineItemChanged()
         setSecurityIncomeCategoryLineItemEditor(nullptr);
     }
     updateSiblingLineItemEditorsForLineItems(m_primaryAccountLineItem ? m_primaryAccountLineItem->orderedSiblingLineItems()
-                                                                     : QList<LineItemRef>());
+                                                                      : QList<LineItemRef>());
 }
 
 void ORVCAccountingTransactionEditor::setSecurityIncomeCategoryLineItemEditor(const ORVCAccountingLineItemEditorRef& editor)

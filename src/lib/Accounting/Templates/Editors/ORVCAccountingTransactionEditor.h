@@ -59,9 +59,9 @@ struct ORVCAccountingSecurityValueAccess {
     std::function<QVariant(const orv::ManagedObject& securityLineItem, const QString& key)> read;
     std::function<void(orv::ManagedObject& securityLineItem, const QString& key, const QVariant& value)> write;
     // Several values in one step; the line item fills the nil ones and derives the one left open.
-    std::function<void(orv::ManagedObject& securityLineItem, const std::optional<orv::Decimal>& shares, const std::optional<orv::Decimal>& price,
-                       const std::optional<orv::Decimal>& multiplier, const std::optional<orv::Decimal>& commission,
-                       const std::optional<orv::Decimal>& amount)>
+    std::function<void(orv::ManagedObject& securityLineItem, const std::optional<orv::Decimal>& shares,
+                       const std::optional<orv::Decimal>& price, const std::optional<orv::Decimal>& multiplier,
+                       const std::optional<orv::Decimal>& commission, const std::optional<orv::Decimal>& amount)>
         setShares;
 };
 // Installs the access; one with an empty member restores the default for that member.
@@ -235,7 +235,10 @@ public:
     const TemplateRef& selectedTemplate() const { return m_selectedTemplate; }
     void setSelectedTemplate(const TemplateRef& transactionTemplate);
     void revertAutofilledFields(ORVCAccountingTransactionFieldOptions mask);
-    const std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>& editedImportTemplateSelector() const { return m_editedImportTemplateSelector; }
+    const std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>& editedImportTemplateSelector() const
+    {
+        return m_editedImportTemplateSelector;
+    }
     QString importExpressionForSource(const ORVCAccountingLineItem::SourceRef& source) const;
     bool canCreateImportRule() const;
     // Memorizes the committed edit: finds (or, with create, makes) the payee's template, updates

@@ -263,7 +263,8 @@ void ORVCAccountingTransactionEditor::internalSetTransactionType(const TypeRef& 
     followSiblingLineItems();
 }
 
-void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldType, const TypeRef& newType, const orv::Decimal& oldAccountAmount)
+void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldType, const TypeRef& newType,
+                                                           const orv::Decimal& oldAccountAmount)
 {
     const auto transaction = this->transaction();
     ORVCAccountingLineItem& primary = *m_primaryAccountLineItem;
@@ -277,7 +278,7 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
 
     if (!o.securityRequired && n.securityRequired) {
         orvcWriteSecurityValue(security, QVariant::fromValue(oldAccountAmount),
-                                          n.securityIncome ? QStringLiteral("income") : QStringLiteral("amount"));
+                               n.securityIncome ? QStringLiteral("income") : QStringLiteral("amount"));
         const auto data = orvcSecurityData(primary.securityLineItem());
         if (!(data && data->distributionType() == 2)) {
             const qsizetype keep = n.securityIncome ? 3 : 2;
@@ -296,7 +297,7 @@ void ORVCAccountingTransactionEditor::reshapeForTypeChange(const TypeRef& oldTyp
     } else if (o.securityRequired && n.securityRequired && !o.securityIncome && n.securityIncome) {
         const bool negate = o.sharesCredit || o.accountDebit;
         orvcWriteSecurityValue(security, QVariant::fromValue(negate ? oldAccountAmount.negated() : oldAccountAmount),
-                                          QStringLiteral("income"));
+                               QStringLiteral("income"));
     }
 
     // Money changes direction when the type turns it round and the amount points the old way.
@@ -367,7 +368,8 @@ const QList<ORVCAccountingSecurityEditorField>& ORVCAccountingTransactionEditor:
     return m_editSecurityFieldOrder;
 }
 
-ORVCAccountingSecurityEditorField ORVCAccountingTransactionEditor::fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorField edited)
+ORVCAccountingSecurityEditorField
+ORVCAccountingTransactionEditor::fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorField edited)
 {
     editSecurityFieldOrder();
     const qsizetype position = m_editSecurityFieldOrder.indexOf(edited);

@@ -81,7 +81,8 @@ const QHash<QString, Getter>& transactionEditorKeysGetters()
              if (!account || !e.accountingContext())
                  return QVariant();
              QList<qint64> baseTypes;
-             for (const quint64 base : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
+             for (const quint64 base :
+                  ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
                  baseTypes.append(qint64(base));
              return QVariant(orv::variantListFromObjects(transactionTypesForBaseTypes(*e.accountingContext(), baseTypes)));
          }},
@@ -158,7 +159,8 @@ bool ORVCAccountingTransactionEditor::setValueForKey(const QVariant& value, cons
 {
     using Setter = std::function<void(Editor&, const QVariant&)>;
     static const QHash<QString, Setter> setters = {
-        {QStringLiteral("transactionDate"), [](Editor& e, const QVariant& v) {
+        {QStringLiteral("transactionDate"),
+         [](Editor& e, const QVariant& v) {
              e.setTransactionDate(v.isValid() ? std::optional<orv::Date>(v.value<orv::Date>()) : std::nullopt);
          }},
         {QStringLiteral("transactionNumber"), [](Editor& e, const QVariant& v) { e.setTransactionNumber(v); }},
@@ -175,24 +177,31 @@ bool ORVCAccountingTransactionEditor::setValueForKey(const QVariant& value, cons
         {QStringLiteral("accountAmount"), [](Editor& e, const QVariant& v) { e.setAccountAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("signAdjustedAccountAmount"),
          [](Editor& e, const QVariant& v) { e.setSignAdjustedAccountAmount(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("increasedBalanceAmount"), [](Editor& e, const QVariant& v) { e.setIncreasedBalanceAmount(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("decreasedBalanceAmount"), [](Editor& e, const QVariant& v) { e.setDecreasedBalanceAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("increasedBalanceAmount"),
+         [](Editor& e, const QVariant& v) { e.setIncreasedBalanceAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("decreasedBalanceAmount"),
+         [](Editor& e, const QVariant& v) { e.setDecreasedBalanceAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("transactionAmount"), [](Editor& e, const QVariant& v) { e.setTransactionAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("signAdjustedTransactionAmount"),
          [](Editor& e, const QVariant& v) { e.setSignAdjustedTransactionAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("exchangeRate"), [](Editor& e, const QVariant& v) { e.setExchangeRate(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("security"), [](Editor& e, const QVariant& v) { e.setSecurity(orv::objectFromVariant(v)); }},
         {QStringLiteral("securityShares"), [](Editor& e, const QVariant& v) { e.setSecurityShares(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("signAdjustedSecurityShares"), [](Editor& e, const QVariant& v) { e.setSignAdjustedSecurityShares(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("securityPricePerShare"), [](Editor& e, const QVariant& v) { e.setSecurityPricePerShare(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("signAdjustedSecurityShares"),
+         [](Editor& e, const QVariant& v) { e.setSignAdjustedSecurityShares(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityPricePerShare"),
+         [](Editor& e, const QVariant& v) { e.setSecurityPricePerShare(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("securityDisplayPricePerShare"),
          [](Editor& e, const QVariant& v) { e.setSecurityDisplayPricePerShare(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("securityCommission"), [](Editor& e, const QVariant& v) { e.setSecurityCommission(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityCommission"),
+         [](Editor& e, const QVariant& v) { e.setSecurityCommission(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("securityIncome"), [](Editor& e, const QVariant& v) { e.setSecurityIncome(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("securityAmount"), [](Editor& e, const QVariant& v) { e.setSecurityAmount(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("signAdjustedSecurityAmount"), [](Editor& e, const QVariant& v) { e.setSignAdjustedSecurityAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("signAdjustedSecurityAmount"),
+         [](Editor& e, const QVariant& v) { e.setSignAdjustedSecurityAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("securityIncomeAmount"), [](Editor& e, const QVariant& v) { e.setSecurityAmount(transactionEditorKeysAmount(v)); }},
-        {QStringLiteral("securityExpenseAmount"), [](Editor& e, const QVariant& v) { e.setSecurityExpenseAmount(transactionEditorKeysAmount(v)); }},
+        {QStringLiteral("securityExpenseAmount"),
+         [](Editor& e, const QVariant& v) { e.setSecurityExpenseAmount(transactionEditorKeysAmount(v)); }},
         {QStringLiteral("securityDistributionType"), [](Editor& e, const QVariant& v) { e.setSecurityDistributionType(v.toLongLong()); }},
     };
     const auto setter = setters.constFind(key);
@@ -262,7 +271,8 @@ QStringList ORVCAccountingTransactionEditor::keyPathsForValuesAffectingValueForK
         {QStringLiteral("canEditAccountAmount"), {QStringLiteral("primaryAccountLineItem.canVaryAccountAmount")}},
         {QStringLiteral("canEditIncreasedBalanceAmount"), {QStringLiteral("primaryAccountLineItem.canVaryAccountAmount")}},
         {QStringLiteral("canEditDecreasedBalanceAmount"), {QStringLiteral("primaryAccountLineItem.canVaryAccountAmount")}},
-        {QStringLiteral("transactionAmount"), {QStringLiteral("primaryAccountLineItem.transactionAmount"), QStringLiteral("negateLineItems")}},
+        {QStringLiteral("transactionAmount"),
+         {QStringLiteral("primaryAccountLineItem.transactionAmount"), QStringLiteral("negateLineItems")}},
         {QStringLiteral("signAdjustedTransactionAmount"), {QStringLiteral("transactionAmount"), QStringLiteral("negateAmounts")}},
         {QStringLiteral("exchangeRate"), {QStringLiteral("primaryAccountLineItem.exchangeRate")}},
         {QStringLiteral("negateAmounts"), {type}},

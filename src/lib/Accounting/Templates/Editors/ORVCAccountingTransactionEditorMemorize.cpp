@@ -3,6 +3,7 @@
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
@@ -12,7 +13,6 @@
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Posting/ORVCAccountingSchedulePosting.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 
@@ -77,7 +77,8 @@ ORVCAccountingTransactionEditor::TemplateRef ORVCAccountingTransactionEditor::me
     return fallback;
 }
 
-ORVCAccountingTransactionEditor::TemplateRef ORVCAccountingTransactionEditor::updateTransactionTemplateAndCreateIfNeeded(bool create, orv::Error* error)
+ORVCAccountingTransactionEditor::TemplateRef ORVCAccountingTransactionEditor::updateTransactionTemplateAndCreateIfNeeded(bool create,
+                                                                                                                         orv::Error* error)
 {
     if (m_editedImportTemplateSelector) {
         willChangeValueForKey(QStringLiteral("editedImportTemplateSelector"));
@@ -89,8 +90,8 @@ ORVCAccountingTransactionEditor::TemplateRef ORVCAccountingTransactionEditor::up
     const auto extension = m_accountingContext ? templateContextExtension(*m_accountingContext) : nullptr;
     if (!transaction || !extension || (type && type->securityRequired()))
         return nullptr;
-    const auto effectiveDate = orvfDateByRoundingDateDownToCalendarUnit(m_accountingContext->contextCalendar(), orv::Date::now(),
-                                                                        orv::CalendarUnitMonth);
+    const auto effectiveDate =
+        orvfDateByRoundingDateDownToCalendarUnit(m_accountingContext->contextCalendar(), orv::Date::now(), orv::CalendarUnitMonth);
     TemplateRef memorized = memorizedTemplateCandidate();
     const QString title = this->title();
     if (create && !memorized) {
@@ -128,8 +129,8 @@ void ORVCAccountingTransactionEditor::updateImportRulesForTemplate(const Templat
         const QString expression = importExpressionForSource(source);
         if (m_createImportRule) {
             extension->setImportSourceMatchExpression(expression, false);
-            const auto rule = extension->assignImportSourceTemplateSelectorExpression(expression, source->amount(),
-                                                                                      account ? account->uniqueId() : QString(), transactionTemplate);
+            const auto rule = extension->assignImportSourceTemplateSelectorExpression(
+                expression, source->amount(), account ? account->uniqueId() : QString(), transactionTemplate);
             willChangeValueForKey(QStringLiteral("editedImportTemplateSelector"));
             m_editedImportTemplateSelector = rule;
             didChangeValueForKey(QStringLiteral("editedImportTemplateSelector"));

@@ -115,8 +115,8 @@ void ORVCAccountingTransactionEditor::setSecurity(const orv::ObjectRef& security
 
 Amount ORVCAccountingTransactionEditor::securityShares() const
 {
-    return securityFieldsNilWhenZero(
-        orvcReadSecurityAmount(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("shares")));
+    return securityFieldsNilWhenZero(orvcReadSecurityAmount(
+        m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("shares")));
 }
 
 void ORVCAccountingTransactionEditor::setSecurityShares(const Amount& shares)
@@ -137,8 +137,8 @@ void ORVCAccountingTransactionEditor::setSignAdjustedSecurityShares(const Amount
 
 Amount ORVCAccountingTransactionEditor::securityPricePerShare() const
 {
-    return securityFieldsNilWhenZero(orvcReadSecurityAmount(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr,
-                                                            QStringLiteral("pricePerShare")));
+    return securityFieldsNilWhenZero(orvcReadSecurityAmount(
+        m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("pricePerShare")));
 }
 
 void ORVCAccountingTransactionEditor::setSecurityPricePerShare(const Amount& price)
@@ -149,8 +149,8 @@ void ORVCAccountingTransactionEditor::setSecurityPricePerShare(const Amount& pri
 
 Amount ORVCAccountingTransactionEditor::securityDisplayPricePerShare() const
 {
-    return securityFieldsNilWhenZero(orvcReadSecurityAmount(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr,
-                                                            QStringLiteral("displayPricePerShare")));
+    return securityFieldsNilWhenZero(orvcReadSecurityAmount(
+        m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("displayPricePerShare")));
 }
 
 void ORVCAccountingTransactionEditor::setSecurityDisplayPricePerShare(const Amount& price)
@@ -161,26 +161,27 @@ void ORVCAccountingTransactionEditor::setSecurityDisplayPricePerShare(const Amou
 
 Amount ORVCAccountingTransactionEditor::securityCommission() const
 {
-    return securityFieldsNilWhenZero(securityFieldsNegated(
-        orvcReadSecurityAmount(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("commission"))));
+    return securityFieldsNilWhenZero(securityFieldsNegated(orvcReadSecurityAmount(
+        m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("commission"))));
 }
 
 void ORVCAccountingTransactionEditor::setSecurityCommission(const Amount& commission)
 {
-    orvcWriteSecurityValue(findOrCreateSecurityLineItem(), securityFieldsVariant(securityFieldsNegated(commission)), QStringLiteral("commission"));
+    orvcWriteSecurityValue(findOrCreateSecurityLineItem(), securityFieldsVariant(securityFieldsNegated(commission)),
+                           QStringLiteral("commission"));
     clearCachedSecuirtyInfo();
 }
 
 Amount ORVCAccountingTransactionEditor::securityIncome() const
 {
-    return securityFieldsNilWhenZero(
-        orvcReadSecurityAmount(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("income")));
+    return securityFieldsNilWhenZero(orvcReadSecurityAmount(
+        m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("income")));
 }
 
 Amount ORVCAccountingTransactionEditor::securityAmount() const
 {
-    return securityFieldsNilWhenZero(
-        orvcReadSecurityAmount(m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("amount")));
+    return securityFieldsNilWhenZero(orvcReadSecurityAmount(
+        m_primaryAccountLineItem ? m_primaryAccountLineItem->securityLineItem() : nullptr, QStringLiteral("amount")));
 }
 
 void ORVCAccountingTransactionEditor::setSecurityAmount(const Amount& amount)
@@ -241,7 +242,8 @@ void ORVCAccountingTransactionEditor::setSecurityDistributionType(qint64 type)
     const auto item = findOrCreateSecurityLineItem();
     orvcWriteSecurityValue(item, QVariant(type), QStringLiteral("distributionType"));
     const auto deleteSiblings = [&] {
-        const LineItemRef income = m_securityIncomeCategoryLineItemEditor ? m_securityIncomeCategoryLineItemEditor->accountingLineItem() : nullptr;
+        const LineItemRef income =
+            m_securityIncomeCategoryLineItemEditor ? m_securityIncomeCategoryLineItemEditor->accountingLineItem() : nullptr;
         for (const auto& sibling : m_primaryAccountLineItem->orderedSiblingLineItems())
             if (sibling != income)
                 (void)transaction->deleteLineItem(sibling, nullptr); // a refused deletion leaves the split

@@ -29,8 +29,9 @@ Amount templateEditorAmount(const QVariant& value)
 
 } // namespace
 
-std::shared_ptr<ORVCAccountingTransactionTemplateEditor> ORVCAccountingTransactionTemplateEditor::transactionTemplateEditorInContext(
-    const std::shared_ptr<ORVCAccountingContext>& context, const TemplateRef& transactionTemplate)
+std::shared_ptr<ORVCAccountingTransactionTemplateEditor>
+ORVCAccountingTransactionTemplateEditor::transactionTemplateEditorInContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                            const TemplateRef& transactionTemplate)
 {
     auto editor = std::make_shared<ORVCAccountingTransactionTemplateEditor>();
     editor->setContext(context);
@@ -68,7 +69,8 @@ void ORVCAccountingTransactionTemplateEditor::setTransactionTemplate(const Templ
     transactionTemplate->addObserver(this, QStringLiteral("currencyID"), options, templateEditorCurrencyChangedContext);
 }
 
-void ORVCAccountingTransactionTemplateEditor::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void* context)
+void ORVCAccountingTransactionTemplateEditor::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
+                                                                     void* context)
 {
     if (context == templateEditorOrderedLineItemsChangedContext)
         followLineItems();
@@ -170,8 +172,9 @@ void ORVCAccountingTransactionTemplateEditor::setDecreasedBalanceAmount(const Am
 bool ORVCAccountingTransactionTemplateEditor::commitEdit(orv::Error* error)
 {
     if (!m_context)
-        return orv::setError(error, orv::Error::make(ORVCAccountingTransactionEditorErrorDomain, ORVCAccountingTransactionEditorErrorNoEdit,
-                                                     QStringLiteral("There is no template being edited.")));
+        return orv::setError(error,
+                             orv::Error::make(ORVCAccountingTransactionEditorErrorDomain, ORVCAccountingTransactionEditorErrorNoEdit,
+                                              QStringLiteral("There is no template being edited.")));
     return m_context->commitChanges(error);
 }
 

@@ -22,8 +22,8 @@ public:
     using TypeRef = std::shared_ptr<ORVCAccountingTransactionType>;
     using Amount = std::optional<orv::Decimal>;
 
-    static std::shared_ptr<ORVCAccountingTransactionTemplateEditor> transactionTemplateEditorInContext(
-        const std::shared_ptr<ORVCAccountingContext>& context, const TemplateRef& transactionTemplate);
+    static std::shared_ptr<ORVCAccountingTransactionTemplateEditor>
+    transactionTemplateEditorInContext(const std::shared_ptr<ORVCAccountingContext>& context, const TemplateRef& transactionTemplate);
     ORVCAccountingTransactionTemplateEditor() = default;
     ~ORVCAccountingTransactionTemplateEditor() override;
     ORVCAccountingTransactionTemplateEditor(const ORVCAccountingTransactionTemplateEditor&) = delete;

@@ -1,13 +1,13 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
@@ -19,7 +19,8 @@
 
 ORVCAccountingTemplateContextExtensionRef templateContextExtension(const ORVCAccountingContext& context)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingTemplateContextExtension>(context.contextExtensionWithIdentifier(ORVCAccountingTemplateExtensionId));
+    return std::dynamic_pointer_cast<ORVCAccountingTemplateContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingTemplateExtensionId));
 }
 
 void ORVCAccountingTemplateContextExtension::sendNotice(void (ORVCAccountingTemplateContextEvents::*notice)(const QString&),
@@ -38,27 +39,30 @@ void ORVCAccountingTemplateContextExtension::sendNotice(void (ORVCAccountingTemp
 
 // ---- Lookups ----
 
-ORVCAccountingTemplateContextExtension::TemplateRef ORVCAccountingTemplateContextExtension::transactionTemplateForId(const QString& uniqueId) const
+ORVCAccountingTemplateContextExtension::TemplateRef
+ORVCAccountingTemplateContextExtension::transactionTemplateForId(const QString& uniqueId) const
 {
     const auto context = accountingContext();
     return context ? std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(
-                         context->managedObjectForId(uniqueId, ORVCAccountingTransactionTemplate::EntityName))
+               context->managedObjectForId(uniqueId, ORVCAccountingTransactionTemplate::EntityName))
                    : nullptr;
 }
 
-ORVCAccountingTemplateContextExtension::ScheduleRef ORVCAccountingTemplateContextExtension::scheduledTemplateSelectorForId(const QString& uniqueId) const
+ORVCAccountingTemplateContextExtension::ScheduleRef
+ORVCAccountingTemplateContextExtension::scheduledTemplateSelectorForId(const QString& uniqueId) const
 {
     const auto context = accountingContext();
     return context ? std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(
-                         context->managedObjectForId(uniqueId, ORVCAccountingScheduledTemplateSelector::EntityName))
+               context->managedObjectForId(uniqueId, ORVCAccountingScheduledTemplateSelector::EntityName))
                    : nullptr;
 }
 
-ORVCAccountingTemplateContextExtension::RecurringRef ORVCAccountingTemplateContextExtension::recurringTransactionForId(const QString& uniqueId) const
+ORVCAccountingTemplateContextExtension::RecurringRef
+ORVCAccountingTemplateContextExtension::recurringTransactionForId(const QString& uniqueId) const
 {
     const auto context = accountingContext();
     return context ? std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(
-                         context->managedObjectForId(uniqueId, ORVCAccountingRecurringTransaction::EntityName))
+               context->managedObjectForId(uniqueId, ORVCAccountingRecurringTransaction::EntityName))
                    : nullptr;
 }
 
@@ -67,8 +71,9 @@ ORVCAccountingTemplateContextExtension::RecurringRef ORVCAccountingTemplateConte
 QList<ORVCAccountingTemplateContextExtension::TemplateRef> ORVCAccountingTemplateContextExtension::orderedTransactionTemplates() const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingTransactionTemplate::orderedTransactionTemplatesInManagedObjectContext(*context).value_or(QList<TemplateRef>{})
-                   : QList<TemplateRef>{};
+    return context
+        ? ORVCAccountingTransactionTemplate::orderedTransactionTemplatesInManagedObjectContext(*context).value_or(QList<TemplateRef>{})
+        : QList<TemplateRef>{};
 }
 
 QList<std::shared_ptr<ORVCAccountingPayeeTemplateSelector>> ORVCAccountingTemplateContextExtension::orderedPayeeTemplateSelectors() const
@@ -76,30 +81,33 @@ QList<std::shared_ptr<ORVCAccountingPayeeTemplateSelector>> ORVCAccountingTempla
     const auto context = managedObjectContext();
     if (!context)
         return {};
-    return ORVCAccountingPayeeTemplateSelector::orderedPayeeTemplateSelectorsInManagedObjectContext(*context)
-        .value_or(QList<std::shared_ptr<ORVCAccountingPayeeTemplateSelector>>{});
+    return ORVCAccountingPayeeTemplateSelector::orderedPayeeTemplateSelectorsInManagedObjectContext(*context).value_or(
+        QList<std::shared_ptr<ORVCAccountingPayeeTemplateSelector>>{});
 }
 
-QList<ORVCAccountingTemplateContextExtension::ImportRuleRef> ORVCAccountingTemplateContextExtension::orderedImportSourceTemplateSelectors() const
+QList<ORVCAccountingTemplateContextExtension::ImportRuleRef>
+ORVCAccountingTemplateContextExtension::orderedImportSourceTemplateSelectors() const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingImportSourceTemplateSelector::orderedImportSourceTemplateSelectorsInContext(*context).value_or(QList<ImportRuleRef>{})
+    return context ? ORVCAccountingImportSourceTemplateSelector::orderedImportSourceTemplateSelectorsInContext(*context).value_or(
+               QList<ImportRuleRef>{})
                    : QList<ImportRuleRef>{};
 }
 
 QList<ORVCAccountingTemplateContextExtension::ScheduleRef> ORVCAccountingTemplateContextExtension::orderedScheduledTemplateSelectors() const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingScheduledTemplateSelector::orderedScheduledTemplateSelectorsInManagedObjectContext(*context)
-                         .value_or(QList<ScheduleRef>{})
+    return context ? ORVCAccountingScheduledTemplateSelector::orderedScheduledTemplateSelectorsInManagedObjectContext(*context).value_or(
+               QList<ScheduleRef>{})
                    : QList<ScheduleRef>{};
 }
 
 QList<ORVCAccountingTemplateContextExtension::RecurringRef> ORVCAccountingTemplateContextExtension::orderedRecurringTransactions() const
 {
     const auto context = managedObjectContext();
-    return context ? ORVCAccountingRecurringTransaction::orderedRecurringTransactionsInManagedObjectContext(*context).value_or(QList<RecurringRef>{})
-                   : QList<RecurringRef>{};
+    return context
+        ? ORVCAccountingRecurringTransaction::orderedRecurringTransactionsInManagedObjectContext(*context).value_or(QList<RecurringRef>{})
+        : QList<RecurringRef>{};
 }
 
 QSet<QString> ORVCAccountingTemplateContextExtension::accountIDsUsedByTemplates() const
@@ -149,10 +157,11 @@ ORVCAccountingTemplateContextExtension::transactionTemplatesForPayee(const QStri
 // ---- Inserts ----
 
 ORVCAccountingTemplateContextExtension::TemplateRef ORVCAccountingTemplateContextExtension::insertNewTransactionTemplateWithTitle(
-    const QString& title, const std::shared_ptr<ORVCAccountingTransactionType>& type, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-    const QString& uniqueId, orv::Error* error)
+    const QString& title, const std::shared_ptr<ORVCAccountingTransactionType>& type,
+    const std::shared_ptr<ORVCAccountingCurrency>& currency, const QString& uniqueId, orv::Error* error)
 {
-    return ORVCAccountingTransactionTemplate::insertNewTransactionTemplateWithTitle(title, type, currency, uniqueId, managedObjectContext(), error);
+    return ORVCAccountingTransactionTemplate::insertNewTransactionTemplateWithTitle(title, type, currency, uniqueId, managedObjectContext(),
+                                                                                    error);
 }
 
 ORVCAccountingTemplateContextExtension::TemplateRef
@@ -163,7 +172,8 @@ ORVCAccountingTemplateContextExtension::insertNewTransactionTemplateWithSelector
         return nullptr;
     const auto type = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
     orv::Error failure;
-    auto made = insertNewTransactionTemplateWithTitle(QStringLiteral(""), type, context->currencyForId(currencyID), orvfGenerateUniqueId(), &failure);
+    auto made = insertNewTransactionTemplateWithTitle(QStringLiteral(""), type, context->currencyForId(currencyID), orvfGenerateUniqueId(),
+                                                      &failure);
     // Without a selector the new template stands alone (memorizing an edit makes one so).
     if (made && (!selector || selector->setTransactionTemplate(made, &failure)))
         return made;
@@ -174,7 +184,8 @@ ORVCAccountingTemplateContextExtension::insertNewTransactionTemplateWithSelector
     return nullptr;
 }
 
-std::shared_ptr<ORVCAccountingPayeeTemplateSelector> ORVCAccountingTemplateContextExtension::insertNewPayeeTemplateSelectorWithPayee(const QString& payee)
+std::shared_ptr<ORVCAccountingPayeeTemplateSelector>
+ORVCAccountingTemplateContextExtension::insertNewPayeeTemplateSelectorWithPayee(const QString& payee)
 {
     return ORVCAccountingPayeeTemplateSelector::insertNewPayeeTemplateSelectorWithPayee(payee, managedObjectContext());
 }
@@ -184,8 +195,8 @@ ORVCAccountingTemplateContextExtension::insertFunctionallyEquivalentCopyOfTransa
 {
     if (!transactionTemplate)
         return nullptr;
-    auto copy = std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(
-        ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransactionTemplate::EntityName, managedObjectContext()));
+    auto copy = std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
+        ORVCAccountingTransactionTemplate::EntityName, managedObjectContext()));
     if (copy)
         copy->makeFunctionallyEquivalentToTransactionTemplate(*transactionTemplate);
     return copy;

@@ -68,7 +68,8 @@ public:
     QList<TemplateRef> transactionTemplatesForPayee(const QString& payee, bool wholeStringMatch) const;
 
     // ---- Inserts ----
-    [[nodiscard]] TemplateRef insertNewTransactionTemplateWithTitle(const QString& title, const std::shared_ptr<ORVCAccountingTransactionType>& type,
+    [[nodiscard]] TemplateRef insertNewTransactionTemplateWithTitle(const QString& title,
+                                                                    const std::shared_ptr<ORVCAccountingTransactionType>& type,
                                                                     const std::shared_ptr<ORVCAccountingCurrency>& currency,
                                                                     const QString& uniqueId, orv::Error* error = nullptr);
     // A withdrawal template in the currency with an empty title, selected by the selector.

@@ -40,7 +40,8 @@ bool ORVCAccountingTemplateContextExtension::deleteTransactionTemplate(const Tem
     return true;
 }
 
-bool ORVCAccountingTemplateContextExtension::deleteTemplateSelector(const SelectorRef& selector, bool includeOrphanedTemplate, orv::Error* error)
+bool ORVCAccountingTemplateContextExtension::deleteTemplateSelector(const SelectorRef& selector, bool includeOrphanedTemplate,
+                                                                    orv::Error* error)
 {
     if (!selector)
         return true;
@@ -67,8 +68,8 @@ bool ORVCAccountingTemplateContextExtension::deleteTemplateSelector(const Select
     return true;
 }
 
-bool ORVCAccountingTemplateContextExtension::deleteRecurringTransaction(const RecurringRef& recurringTransaction, bool includeOrphanedTemplates,
-                                                                        orv::Error* error)
+bool ORVCAccountingTemplateContextExtension::deleteRecurringTransaction(const RecurringRef& recurringTransaction,
+                                                                        bool includeOrphanedTemplates, orv::Error* error)
 {
     if (!recurringTransaction)
         return true;

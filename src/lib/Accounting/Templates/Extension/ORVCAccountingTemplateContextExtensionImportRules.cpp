@@ -53,7 +53,8 @@ ORVCAccountingTemplateContextExtension::importSourceTemplateSelectorsForExpressi
 ORVCAccountingTemplateContextExtension::ImportRuleRef
 ORVCAccountingTemplateContextExtension::insertNewImportSourceTemplateSelectorWithExpression(const QString& expression)
 {
-    return ORVCAccountingImportSourceTemplateSelector::insertNewImportSourceTemplateSelectorWithExpression(expression, managedObjectContext());
+    return ORVCAccountingImportSourceTemplateSelector::insertNewImportSourceTemplateSelectorWithExpression(expression,
+                                                                                                           managedObjectContext());
 }
 
 ORVCAccountingTemplateContextExtension::ImportRuleRef ORVCAccountingTemplateContextExtension::assignImportSourceTemplateSelectorExpression(
@@ -111,8 +112,9 @@ bool ORVCAccountingTemplateContextExtension::isImportSourceMatchExpressionExculd
         stored.removeAll(expression);
     else
         stored.append(expression);
-    context->addStoreAttributes({{ORVCAccountingImportSourceMatchExpressionExculsionSetKey, importRulesPropertyListArray(stored)},
-                                 {ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey, QVariant::fromValue(orv::Date::now())}});
+    context->addStoreAttributes(
+        {{ORVCAccountingImportSourceMatchExpressionExculsionSetKey, importRulesPropertyListArray(stored)},
+         {ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey, QVariant::fromValue(orv::Date::now())}});
     return !excluded;
 }
 
@@ -136,8 +138,9 @@ void ORVCAccountingTemplateContextExtension::setExcludedImportSourceMatchExpress
                                                ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey});
         return;
     }
-    context->addStoreAttributes({{ORVCAccountingImportSourceMatchExpressionExculsionSetKey, importRulesPropertyListArray(expressions)},
-                                 {ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey, QVariant::fromValue(orv::Date::now())}});
+    context->addStoreAttributes(
+        {{ORVCAccountingImportSourceMatchExpressionExculsionSetKey, importRulesPropertyListArray(expressions)},
+         {ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey, QVariant::fromValue(orv::Date::now())}});
 }
 
 std::optional<orv::Date> ORVCAccountingTemplateContextExtension::excludedImportSourceMatchExpressionsModificationDate()
@@ -145,7 +148,8 @@ std::optional<orv::Date> ORVCAccountingTemplateContextExtension::excludedImportS
     const auto context = accountingContext();
     if (!context)
         return std::nullopt;
-    const QVariant stored = context->fetchStoreAttributes().value(ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey);
+    const QVariant stored =
+        context->fetchStoreAttributes().value(ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey);
     if (stored.metaType() == QMetaType::fromType<orv::Date>())
         return stored.value<orv::Date>();
     // Read back from the document's attribute file, the date is a date-time.

@@ -1,11 +1,11 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
-#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateEntityClasses.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingOrphanSchedules.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -53,13 +53,14 @@ void templateExtensionTurnSigns(ORVCAccountingTransactionTemplate& transactionTe
 } // namespace
 
 ORVCAccountingTemplateExtension::ORVCAccountingTemplateExtension()
-    : ORVCAccountingModelExtension(ORVCAccountingTemplateExtensionId, &orvcRegisterTemplateEntityClasses, &contextExtensionOf<ORVCAccountingTemplateContextExtension>)
+    : ORVCAccountingModelExtension(ORVCAccountingTemplateExtensionId, &orvcRegisterTemplateEntityClasses,
+                                   &contextExtensionOf<ORVCAccountingTemplateContextExtension>)
 {
 }
 
 bool ORVCAccountingTemplateExtension::updateEntitiesInManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                           const QUrl& sourcePackageURL, std::optional<qint64> previousVersion,
-                                                                           orv::Error* error)
+                                                                           const QUrl& sourcePackageURL,
+                                                                           std::optional<qint64> previousVersion, orv::Error* error)
 {
     if (!ORVCAccountingDataStoreExtension::updateEntitiesInManagedObjectContext(context, sourcePackageURL, previousVersion, error))
         return false;

@@ -143,9 +143,9 @@ bool ORVCAccountingLineItemTemplate::setTransactionTemplate(const std::shared_pt
 bool ORVCAccountingLineItemTemplate::isFunctionallyEquivalentToLineItemTemplate(const ORVCAccountingLineItemTemplate& other) const
 {
     return orvcTemplateSameString(storedValueAt(AccountIDSlot), other.storedValueAt(AccountIDSlot))
-           && orvcTemplateSameString(storedValueAt(MemoSlot), other.storedValueAt(MemoSlot))
-           && orvcTemplateSameNumber(storedValueAt(TransactionAmountSlot), other.storedValueAt(TransactionAmountSlot))
-           && orvcTemplateSameNumber(storedValueAt(FixedAmountSlot), other.storedValueAt(FixedAmountSlot));
+        && orvcTemplateSameString(storedValueAt(MemoSlot), other.storedValueAt(MemoSlot))
+        && orvcTemplateSameNumber(storedValueAt(TransactionAmountSlot), other.storedValueAt(TransactionAmountSlot))
+        && orvcTemplateSameNumber(storedValueAt(FixedAmountSlot), other.storedValueAt(FixedAmountSlot));
 }
 
 void ORVCAccountingLineItemTemplate::makeFunctionallyEquivalentToLineItemTemplate(const ORVCAccountingLineItemTemplate& other)
@@ -171,7 +171,8 @@ QVariant ORVCAccountingLineItemTemplate::valueForKey(const QString& key) const
     return ORVCAccountingManagedObject::valueForKey(key);
 }
 
-std::optional<QSet<QString>> ORVCAccountingLineItemTemplate::accountIDsUsedByTemplatesInManagedObjectContext(orv::ManagedObjectContext& context)
+std::optional<QSet<QString>>
+ORVCAccountingLineItemTemplate::accountIDsUsedByTemplatesInManagedObjectContext(orv::ManagedObjectContext& context)
 {
     const auto objects = orvcExecuteFetchRequest(context, orv::FetchRequest(EntityName));
     if (!objects)
@@ -183,7 +184,8 @@ std::optional<QSet<QString>> ORVCAccountingLineItemTemplate::accountIDsUsedByTem
     return ids;
 }
 
-void ORVCAccountingLineItemTemplate::clearLineItemTemplateAccountsWithAccountID(const QString& accountID, orv::ManagedObjectContext& context)
+void ORVCAccountingLineItemTemplate::clearLineItemTemplateAccountsWithAccountID(const QString& accountID,
+                                                                                orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setPredicate(*orv::Predicate::predicateWithFormat(QStringLiteral("pAccountID == %@"), {accountID}));

@@ -27,8 +27,8 @@ bool orvcTemplateSameNumber(const QVariant& left, const QVariant& right)
 {
     if (!left.isValid() || !right.isValid())
         return left.isValid() == right.isValid();
-    if (left.canConvert<orv::Decimal>() && right.canConvert<orv::Decimal>() && (left.userType() == qMetaTypeId<orv::Decimal>()
-                                                                             || right.userType() == qMetaTypeId<orv::Decimal>()))
+    if (left.canConvert<orv::Decimal>() && right.canConvert<orv::Decimal>()
+        && (left.userType() == qMetaTypeId<orv::Decimal>() || right.userType() == qMetaTypeId<orv::Decimal>()))
         return left.value<orv::Decimal>() == right.value<orv::Decimal>();
     return left.toDouble() == right.toDouble();
 }

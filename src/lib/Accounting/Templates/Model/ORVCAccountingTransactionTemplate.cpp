@@ -80,11 +80,14 @@ bool transactionTemplateByCreation(const std::shared_ptr<ORVCAccountingLineItemT
 }
 
 // The line-item template with the largest absolute amount (the earliest on a tie).
-std::shared_ptr<ORVCAccountingLineItemTemplate> transactionTemplateLargestLine(const QList<std::shared_ptr<ORVCAccountingLineItemTemplate>>& lines)
+std::shared_ptr<ORVCAccountingLineItemTemplate>
+transactionTemplateLargestLine(const QList<std::shared_ptr<ORVCAccountingLineItemTemplate>>& lines)
 {
     std::shared_ptr<ORVCAccountingLineItemTemplate> pick;
     for (const auto& line : lines)
-        if (!pick || line->transactionAmount().value_or(orv::Decimal()).absolute() > pick->transactionAmount().value_or(orv::Decimal()).absolute())
+        if (!pick
+            || line->transactionAmount().value_or(orv::Decimal()).absolute()
+                > pick->transactionAmount().value_or(orv::Decimal()).absolute())
             pick = line;
     return pick;
 }
@@ -265,7 +268,7 @@ void ORVCAccountingTransactionTemplate::closeOutermostEdit(bool recalculate)
         (void)insertNewLineItemTemplate(); // the new line is part of the balance below
     if (recalculate) {
         const auto heldBehavior = orvcRoundingBehavior(currency()); // kept alive for the arithmetic below
-    const orv::DecimalBehavior* behavior = heldBehavior.get();
+        const orv::DecimalBehavior* behavior = heldBehavior.get();
         orv::Decimal total;
         for (const auto& line : lineItemTemplates())
             if (const auto value = line->transactionAmount())
@@ -412,7 +415,8 @@ QList<std::shared_ptr<ORVCAccountingPayeeTemplateSelector>> ORVCAccountingTransa
     return selectors;
 }
 
-QList<std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>> ORVCAccountingTransactionTemplate::orderedImportSourceTemplateSelectors() const
+QList<std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>>
+ORVCAccountingTransactionTemplate::orderedImportSourceTemplateSelectors() const
 {
     return transactionTemplateCast<ORVCAccountingImportSourceTemplateSelector>(objectsAt(TemplateSelectorsSlot));
 }
@@ -482,8 +486,9 @@ bool ORVCAccountingTransactionTemplate::isFunctionallyEquivalentToTransactionTem
     if (mine.size() != theirs.size())
         return false;
     for (const auto& line : mine) {
-        const auto partner = std::find_if(theirs.begin(), theirs.end(),
-                                          [&](const LineRef& candidate) { return line->isFunctionallyEquivalentToLineItemTemplate(*candidate); });
+        const auto partner = std::find_if(theirs.begin(), theirs.end(), [&](const LineRef& candidate) {
+            return line->isFunctionallyEquivalentToLineItemTemplate(*candidate);
+        });
         if (partner == theirs.end())
             return false;
         theirs.erase(partner);
@@ -575,7 +580,7 @@ ORVCAccountingTransactionTemplate::Ref ORVCAccountingTransactionTemplate::insert
     QString validTitle = title;
     (void)made->validateTitle(validTitle); // always valid: an empty title becomes "Untitled"
     const bool filled = made->setTitle(validTitle, error) && made->setTransactionType(type, error) && made->setCurrency(currency, error)
-                        && (uniqueID.isEmpty() || made->setUniqueID(uniqueID, error));
+        && (uniqueID.isEmpty() || made->setUniqueID(uniqueID, error));
     if (!filled) {
         context->deleteObject(made);
         return nullptr;
@@ -587,7 +592,7 @@ ORVCAccountingTransactionTemplate::Ref ORVCAccountingTransactionTemplate::insert
 }
 
 ORVCAccountingTransactionTemplate::Ref ORVCAccountingTransactionTemplate::transactionTemplateForTitle(const QString& title,
-                                                                                                  orv::ManagedObjectContext& context)
+                                                                                                      orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTitle == %@"), {title}));
@@ -619,24 +624,25 @@ orv::SortDescriptor ORVCAccountingTransactionTemplate::sortDescriptorForAmountAs
 
 orv::SortDescriptor ORVCAccountingTransactionTemplate::sortDescriptorForCategoryAscending(bool ascending)
 {
-    return orv::SortDescriptor::withComparator(QStringLiteral("orderedLineItems"), ascending, [](const QVariant& left, const QVariant& right) {
-        const auto nameOf = [](const QVariant& lines) {
-            QList<LineRef> list;
-            for (const QVariant& line : lines.toList())
-                if (auto one = std::dynamic_pointer_cast<ORVCAccountingLineItemTemplate>(orv::objectFromVariant(line)))
-                    list.append(one);
-            const auto pick = transactionTemplateLargestLine(list);
-            const auto account = pick ? pick->account() : nullptr;
-            return account ? account->name() : QString();
-        };
-        const QString a = nameOf(left);
-        const QString b = nameOf(right);
-        if (!a.isNull() && !b.isNull())
-            return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
-        if (!a.isNull())
-            return -1;
-        if (!b.isNull())
-            return 1;
-        return 0;
-    });
+    return orv::SortDescriptor::withComparator(
+        QStringLiteral("orderedLineItems"), ascending, [](const QVariant& left, const QVariant& right) {
+            const auto nameOf = [](const QVariant& lines) {
+                QList<LineRef> list;
+                for (const QVariant& line : lines.toList())
+                    if (auto one = std::dynamic_pointer_cast<ORVCAccountingLineItemTemplate>(orv::objectFromVariant(line)))
+                        list.append(one);
+                const auto pick = transactionTemplateLargestLine(list);
+                const auto account = pick ? pick->account() : nullptr;
+                return account ? account->name() : QString();
+            };
+            const QString a = nameOf(left);
+            const QString b = nameOf(right);
+            if (!a.isNull() && !b.isNull())
+                return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
+            if (!a.isNull())
+                return -1;
+            if (!b.isNull())
+                return 1;
+            return 0;
+        });
 }

@@ -141,7 +141,6 @@ public:
     // Copies the chosen fields into the line item's transaction (see the application file).
     void applyToLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, ORVCAccountingTransactionFieldOptions options);
 
-
     QVariant valueForKey(const QString& key) const override;
 
     // ---- Class operations ----
@@ -160,7 +159,6 @@ public:
     static orv::SortDescriptor sortDescriptorForNoteAscending(bool ascending);
     static orv::SortDescriptor sortDescriptorForAmountAscending(bool ascending);
     static orv::SortDescriptor sortDescriptorForCategoryAscending(bool ascending);
-
 
 private:
     // Templates are ordered by creation time: distinct times for each.

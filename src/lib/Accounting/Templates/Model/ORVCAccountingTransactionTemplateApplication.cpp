@@ -2,8 +2,8 @@
 // the line-item templates become its other line items, scaled so that the transaction still
 // balances. The template itself does not change.
 
-#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
@@ -59,7 +59,8 @@ void ORVCAccountingTransactionTemplate::applyToLineItem(const std::shared_ptr<OR
         return;
     orv::Error failure;
     const auto account = lineItem->account();
-    const std::optional<orv::Decimal> newAmount = (options & ORVCAccountingTransactionFieldAmount) ? amount() : lineItem->transactionAmount();
+    const std::optional<orv::Decimal> newAmount =
+        (options & ORVCAccountingTransactionFieldAmount) ? amount() : lineItem->transactionAmount();
 
     if (options & ORVCAccountingTransactionFieldTransactionType) {
         const auto type = transactionType();
@@ -90,8 +91,9 @@ void ORVCAccountingTransactionTemplate::applyToLineItem(const std::shared_ptr<OR
                 fixedTotal = fixedTotal.adding(*line->transactionAmount(), behavior);
         const std::optional<orv::Decimal> templateSide =
             amount() ? std::optional<orv::Decimal>(amount()->adding(fixedTotal, behavior)) : std::nullopt;
-        const std::optional<orv::Decimal> lineItemSide =
-            lineItem->transactionAmount() ? std::optional<orv::Decimal>(lineItem->transactionAmount()->adding(fixedTotal, behavior)) : std::nullopt;
+        const std::optional<orv::Decimal> lineItemSide = lineItem->transactionAmount()
+            ? std::optional<orv::Decimal>(lineItem->transactionAmount()->adding(fixedTotal, behavior))
+            : std::nullopt;
         orv::Decimal ratio = orv::Decimal::one();
         if (lineItemSide)
             ratio = (!templateSide || templateSide->isZero()) ? orv::Decimal() : lineItemSide->dividing(*templateSide);
@@ -112,7 +114,8 @@ void ORVCAccountingTransactionTemplate::applyToLineItem(const std::shared_ptr<OR
             } else {
                 const auto value = line->transactionAmount();
                 templateApplicationReport(
-                    sibling->setTransactionAmount(value ? std::optional<orv::Decimal>(value->multiplying(ratio, behavior)) : std::nullopt, &failure),
+                    sibling->setTransactionAmount(value ? std::optional<orv::Decimal>(value->multiplying(ratio, behavior)) : std::nullopt,
+                                                  &failure),
                     failure);
                 fixupLineItem = sibling;
             }

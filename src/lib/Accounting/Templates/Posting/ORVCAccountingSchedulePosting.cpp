@@ -30,9 +30,7 @@ QList<ORVCAccountingSchedulePostingEvents*> schedulePostingListeners(ORVCAccount
 
 } // namespace
 
-ORVCAccountingSchedulePosting::ORVCAccountingSchedulePosting(ORVCAccountingTemplateContextExtension& extension) : m_extension(extension)
-{
-}
+ORVCAccountingSchedulePosting::ORVCAccountingSchedulePosting(ORVCAccountingTemplateContextExtension& extension) : m_extension(extension) {}
 
 ORVCAccountingSchedulePosting::LineItemRef ORVCAccountingSchedulePosting::insertNewTransactionFromTemplate(
     const TemplateRef& transactionTemplate, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, orv::Date date,
@@ -44,8 +42,9 @@ ORVCAccountingSchedulePosting::LineItemRef ORVCAccountingSchedulePosting::insert
             return claimed;
     }
     if (!transactionTemplate || !account) {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorPostFailed,
-                                               QStringLiteral("The scheduled transaction has no template or no account to post into.")));
+        orv::setError(error,
+                      orvcScheduleError(ORVCAccountingScheduleErrorPostFailed,
+                                        QStringLiteral("The scheduled transaction has no template or no account to post into.")));
         return nullptr;
     }
     const std::optional<orv::Decimal> posted = amount ? amount : transactionTemplate->amount();
@@ -58,12 +57,13 @@ ORVCAccountingSchedulePosting::LineItemRef ORVCAccountingSchedulePosting::insert
     return lineItem;
 }
 
-ORVCAccountingSchedulePosting::LineItemRef ORVCAccountingSchedulePosting::insertNewTransactionFromScheduledEvent(const ORVCAccountingScheduledEvent& event,
-                                                                                                                  orv::Error* error)
+ORVCAccountingSchedulePosting::LineItemRef
+ORVCAccountingSchedulePosting::insertNewTransactionFromScheduledEvent(const ORVCAccountingScheduledEvent& event, orv::Error* error)
 {
     const auto schedule = m_extension.scheduledTemplateSelectorForId(event.scheduleID());
     if (!schedule) {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorUnknownSchedule, QStringLiteral("The event's schedule no longer exists.")));
+        orv::setError(
+            error, orvcScheduleError(ORVCAccountingScheduleErrorUnknownSchedule, QStringLiteral("The event's schedule no longer exists.")));
         return nullptr;
     }
     const auto account = schedule->account();
@@ -71,7 +71,9 @@ ORVCAccountingSchedulePosting::LineItemRef ORVCAccountingSchedulePosting::insert
     const auto listeners = schedulePostingListeners(m_extension);
     for (auto* listener : listeners)
         if (!listener->shouldInsertNewTransactionIntoAccountWithID(accountId, event)) {
-            orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorPostVetoed, QStringLiteral("The scheduled transaction was not posted.")));
+            orv::setError(
+                error,
+                orvcScheduleError(ORVCAccountingScheduleErrorPostVetoed, QStringLiteral("The scheduled transaction was not posted.")));
             return nullptr;
         }
     for (auto* listener : listeners)
@@ -95,7 +97,8 @@ bool ORVCAccountingSchedulePosting::recordPostedEvent(const ORVCAccountingSchedu
 }
 
 ORVCAccountingScheduledEvents ORVCAccountingSchedulePosting::unprocessedScheduledEventsFromDate(const std::optional<orv::Date>& from,
-                                                                                               const std::optional<orv::Date>& to, orv::Error* error)
+                                                                                                const std::optional<orv::Date>& to,
+                                                                                                orv::Error* error)
 {
     ORVCAccountingScheduledEvents events;
     for (const auto& recurring : m_extension.orderedRecurringTransactions()) {
@@ -115,10 +118,10 @@ ORVCAccountingScheduledEvents ORVCAccountingSchedulePosting::unprocessedSchedule
     return events;
 }
 
-ORVCAccountingSchedulePosting::TemplateRef ORVCAccountingSchedulePosting::updateTransactionTemplate(const TemplateRef& transactionTemplate,
-                                                                                                    const std::optional<orv::Date>& effectiveDate,
-                                                                                                    const ORVCAccountingLineItem& lineItem,
-                                                                                                    bool includeNote, orv::Error* error)
+ORVCAccountingSchedulePosting::TemplateRef
+ORVCAccountingSchedulePosting::updateTransactionTemplate(const TemplateRef& transactionTemplate,
+                                                         const std::optional<orv::Date>& effectiveDate,
+                                                         const ORVCAccountingLineItem& lineItem, bool includeNote, orv::Error* error)
 {
     const auto transaction = lineItem.transaction();
     const auto type = transaction ? transaction->transactionType() : nullptr;
@@ -130,7 +133,7 @@ ORVCAccountingSchedulePosting::TemplateRef ORVCAccountingSchedulePosting::update
         return nullptr;
     const auto edited = versioned->transactionTemplate();
     bool written = edited && edited->setAmount(lineItem.transactionAmount(), error) && edited->setTransactionType(type, error)
-                   && edited->setTitle(transaction->title(), error) && (!includeNote || edited->setNote(transaction->note(), error));
+        && edited->setTitle(transaction->title(), error) && (!includeNote || edited->setNote(transaction->note(), error));
     const auto siblings = lineItem.orderedSiblingLineItems();
     auto lines = written ? edited->orderedLineItems() : decltype(edited->orderedLineItems())();
     // Surplus line-item templates go from the oldest; the newest stay.

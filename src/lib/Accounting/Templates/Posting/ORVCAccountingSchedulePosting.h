@@ -48,8 +48,9 @@ public:
     // The new transaction's line item in the account: claimed by an extension, or made by the
     // account's quick insertion with the template's fields and the amount (the template's when
     // absent). Null with an error when nothing was made.
-    LineItemRef insertNewTransactionFromTemplate(const TemplateRef& transactionTemplate, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
-                                                 orv::Date date, const std::optional<orv::Decimal>& amount, orv::Error* error = nullptr);
+    LineItemRef insertNewTransactionFromTemplate(const TemplateRef& transactionTemplate,
+                                                 const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, orv::Date date,
+                                                 const std::optional<orv::Decimal>& amount, orv::Error* error = nullptr);
     // Posts the event's schedule on the event's date between the should/will/did notices and
     // records the event as processed. Null with an error when vetoed (nothing sent after the
     // veto) or when no transaction could be made (the event stays due).
@@ -59,8 +60,8 @@ public:
     // The events still due from `from` (two years before `to` when absent) to before `to`, over
     // every recurring transaction, by date then higher priority. A recurring transaction whose
     // archive cannot be read contributes its regular events only and the error is handed out.
-    ORVCAccountingScheduledEvents unprocessedScheduledEventsFromDate(const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,
-                                                                     orv::Error* error = nullptr);
+    ORVCAccountingScheduledEvents unprocessedScheduledEventsFromDate(const std::optional<orv::Date>& from,
+                                                                     const std::optional<orv::Date>& to, orv::Error* error = nullptr);
 
     // Rewrites the template from the line item's transaction (amount, type, title, optionally the
     // note, splits) through a check-out on the date, so schedules change from that date on only.

@@ -117,11 +117,12 @@ bool orvcValidateImportRuleExpression(const QString& expression, orv::Error* err
         icu::RegexPattern::compile(orv::icutext::toUnicode(expression), UREGEX_CASE_INSENSITIVE, parseError, status));
     if (U_SUCCESS(status))
         return true;
-    return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, ORVCAccountingExpressionFormattingError,
-                                                 QStringLiteral("The value \u201c%1\u201d is invalid.").arg(expression),
-                                                 QStringLiteral("The expression does not compile (%1 at offset %2).")
-                                                     .arg(QString::fromLatin1(u_errorName(status)))
-                                                     .arg(parseError.offset)));
+    return orv::setError(error,
+                         orv::Error::make(orv::NSCocoaErrorDomain, ORVCAccountingExpressionFormattingError,
+                                          QStringLiteral("The value \u201c%1\u201d is invalid.").arg(expression),
+                                          QStringLiteral("The expression does not compile (%1 at offset %2).")
+                                              .arg(QString::fromLatin1(u_errorName(status)))
+                                              .arg(parseError.offset)));
 }
 
 bool orvcImportRuleExpressionMatchesDetails(const QString& expression, const QString& details)

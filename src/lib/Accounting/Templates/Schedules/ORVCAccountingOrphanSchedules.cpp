@@ -47,8 +47,8 @@ orv::Date orphanSchedulesFirstOpenDate(const orv::Calendar& calendar, const ORVC
 
 } // namespace
 
-int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTemplate, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                             const orv::Calendar& calendar)
+int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTemplate,
+                             const std::shared_ptr<orv::ManagedObjectContext>& context, const orv::Calendar& calendar)
 {
     QList<QString> accountOrder;
     QMap<QString, QList<OrphanScheduleRef>> groups;
@@ -72,8 +72,8 @@ int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTempl
     const orv::Date now = calendar.now();
     const auto today = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitDay);
     const orv::Date catchUp = orvfDateByAddingInterval(calendar, -2, orv::CalendarUnitWeekOfYear, today).value_or(now);
-    const orv::Date floor = orvfDateByRoundingDateDownToCalendarUnit(calendar, orvfDateByAddingInterval(calendar, -2, orv::CalendarUnitYear, now),
-                                                                     orv::CalendarUnitMonth)
+    const orv::Date floor = orvfDateByRoundingDateDownToCalendarUnit(
+                                calendar, orvfDateByAddingInterval(calendar, -2, orv::CalendarUnitYear, now), orv::CalendarUnitMonth)
                                 .value_or(now);
     orphanSchedulesReport(transactionTemplate.setValueForKey(QVariant::fromValue(now), QStringLiteral("pCreationTime"), &failure), failure);
     orphanSchedulesReport(transactionTemplate.setValueForKey(true, QStringLiteral("pActive"), &failure), failure);
@@ -94,7 +94,8 @@ int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTempl
             if (!firstOpen || open < *firstOpen)
                 firstOpen = open;
         }
-        const orv::Date effectiveStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, latestStart, orv::CalendarUnitMonth).value_or(*latestStart);
+        const orv::Date effectiveStart =
+            orvfDateByRoundingDateDownToCalendarUnit(calendar, latestStart, orv::CalendarUnitMonth).value_or(*latestStart);
         for (const auto& schedule : group) {
             orphanSchedulesReport(schedule->setRecurringTransaction(recurring, &failure), failure);
             orphanSchedulesReport(schedule->setEffectiveDateStart(floor.laterDate(effectiveStart), &failure), failure);

@@ -92,7 +92,8 @@ QMap<orv::Date, orv::Date> ORVCAccountingRecurringEvents::effectiveEndDates(cons
     return ends;
 }
 
-std::optional<orv::Date> ORVCAccountingRecurringEvents::effectiveEndDateForSchedule(const ORVCAccountingScheduledTemplateSelector& schedule) const
+std::optional<orv::Date>
+ORVCAccountingRecurringEvents::effectiveEndDateForSchedule(const ORVCAccountingScheduledTemplateSelector& schedule) const
 {
     const auto start = schedule.effectiveDateStart();
     const auto ends = effectiveEndDates();
@@ -110,8 +111,8 @@ std::optional<orv::Date> ORVCAccountingRecurringEvents::earliestEffectiveDateSta
     return earliest;
 }
 
-QList<ORVCAccountingRecurringEvents::ScheduleRef> ORVCAccountingRecurringEvents::schedulesOnEffectiveDate(const std::optional<orv::Date>& date,
-                                                                                                      const QList<ScheduleRef>& excluding) const
+QList<ORVCAccountingRecurringEvents::ScheduleRef>
+ORVCAccountingRecurringEvents::schedulesOnEffectiveDate(const std::optional<orv::Date>& date, const QList<ScheduleRef>& excluding) const
 {
     if (!date)
         return {};
@@ -149,9 +150,10 @@ QList<ORVCAccountingRecurringEvents::TemplateRef> ORVCAccountingRecurringEvents:
 // ---- Events ----
 
 ORVCAccountingScheduledEvents ORVCAccountingRecurringEvents::regularEvents(const ORVCAccountingScheduledTemplateSelector& schedule,
-                                                                          const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,
-                                                                          const QMap<orv::Date, orv::Date>& ends,
-                                                                          const std::optional<orv::Date>& earliest) const
+                                                                           const std::optional<orv::Date>& from,
+                                                                           const std::optional<orv::Date>& to,
+                                                                           const QMap<orv::Date, orv::Date>& ends,
+                                                                           const std::optional<orv::Date>& earliest) const
 {
     const auto start = schedule.effectiveDateStart();
     std::optional<orv::Date> upper = to;
@@ -166,7 +168,7 @@ ORVCAccountingScheduledEvents ORVCAccountingRecurringEvents::regularEvents(const
 }
 
 ORVCAccountingScheduledEvents ORVCAccountingRecurringEvents::allScheduledEventsFromDate(const std::optional<orv::Date>& from,
-                                                                                       const std::optional<orv::Date>& to) const
+                                                                                        const std::optional<orv::Date>& to) const
 {
     const auto ends = effectiveEndDates();
     const auto earliest = earliestEffectiveDateStart();
@@ -177,18 +179,20 @@ ORVCAccountingScheduledEvents ORVCAccountingRecurringEvents::allScheduledEventsF
     return events;
 }
 
-std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::firstScheduledEventOnOrAfterDate(const std::optional<orv::Date>& date) const
+std::optional<ORVCAccountingScheduledEvent>
+ORVCAccountingRecurringEvents::firstScheduledEventOnOrAfterDate(const std::optional<orv::Date>& date) const
 {
     return firstScheduledEventAfterDate(date, true);
 }
 
-std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::firstScheduledEventAfterDate(const std::optional<orv::Date>& date) const
+std::optional<ORVCAccountingScheduledEvent>
+ORVCAccountingRecurringEvents::firstScheduledEventAfterDate(const std::optional<orv::Date>& date) const
 {
     return firstScheduledEventAfterDate(date, false);
 }
 
-std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::firstScheduledEventAfterDate(const std::optional<orv::Date>& date,
-                                                                                                       bool orOn) const
+std::optional<ORVCAccountingScheduledEvent>
+ORVCAccountingRecurringEvents::firstScheduledEventAfterDate(const std::optional<orv::Date>& date, bool orOn) const
 {
     if (!date)
         return std::nullopt;
@@ -226,7 +230,8 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::first
     return std::nullopt;
 }
 
-std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::nearestScheduledEventToDate(const std::optional<orv::Date>& date) const
+std::optional<ORVCAccountingScheduledEvent>
+ORVCAccountingRecurringEvents::nearestScheduledEventToDate(const std::optional<orv::Date>& date) const
 {
     if (!date)
         return std::nullopt;
@@ -251,9 +256,9 @@ std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::neare
     return nearest;
 }
 
-std::optional<ORVCAccountingScheduledEvents> ORVCAccountingRecurringEvents::unprocessedScheduledEventsFromDate(const std::optional<orv::Date>& from,
-                                                                                                             const std::optional<orv::Date>& to,
-                                                                                                             orv::Error* error) const
+std::optional<ORVCAccountingScheduledEvents>
+ORVCAccountingRecurringEvents::unprocessedScheduledEventsFromDate(const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,
+                                                                  orv::Error* error) const
 {
     const auto first = m_recurring->firstUnprocessedEventDate();
     std::optional<orv::Date> lower = from;
@@ -280,8 +285,8 @@ std::optional<ORVCAccountingScheduledEvents> ORVCAccountingRecurringEvents::unpr
     return events;
 }
 
-std::optional<ORVCAccountingScheduledEvent> ORVCAccountingRecurringEvents::firstUnprocessedEventOnOrAfterDate(const std::optional<orv::Date>& date,
-                                                                                                             orv::Error* error) const
+std::optional<ORVCAccountingScheduledEvent>
+ORVCAccountingRecurringEvents::firstUnprocessedEventOnOrAfterDate(const std::optional<orv::Date>& date, orv::Error* error) const
 {
     const auto first = m_recurring->firstUnprocessedEventDate();
     const auto archived = unprocessedEvents(error);
@@ -311,10 +316,11 @@ std::optional<orv::Date> ORVCAccountingRecurringEvents::firstDueEventDate() cons
 bool ORVCAccountingRecurringEvents::isActiveOnDate(const std::optional<orv::Date>& date) const
 {
     return firstScheduledEventOnOrAfterDate(date).has_value()
-           || firstUnprocessedEventOnOrAfterDate(m_recurring->firstUnprocessedEventDate()).has_value();
+        || firstUnprocessedEventOnOrAfterDate(m_recurring->firstUnprocessedEventDate()).has_value();
 }
 
-ORVCAccountingRecurringEvents::ScheduleRef ORVCAccountingRecurringEvents::activeScheduledTemplateSelectorForDate(const std::optional<orv::Date>& date) const
+ORVCAccountingRecurringEvents::ScheduleRef
+ORVCAccountingRecurringEvents::activeScheduledTemplateSelectorForDate(const std::optional<orv::Date>& date) const
 {
     auto event = firstScheduledEventOnOrAfterDate(date);
     if (!event)
@@ -324,7 +330,8 @@ ORVCAccountingRecurringEvents::ScheduleRef ORVCAccountingRecurringEvents::active
     return event ? scheduleForId(event->scheduleID()) : nullptr;
 }
 
-ORVCAccountingRecurringEvents::TemplateRef ORVCAccountingRecurringEvents::activeTransactionTemplateForDate(const std::optional<orv::Date>& date) const
+ORVCAccountingRecurringEvents::TemplateRef
+ORVCAccountingRecurringEvents::activeTransactionTemplateForDate(const std::optional<orv::Date>& date) const
 {
     const auto schedule = activeScheduledTemplateSelectorForDate(date);
     return schedule ? schedule->transactionTemplate() : nullptr;

@@ -93,7 +93,8 @@ ORVCAccountingRecurringTransaction::orderedRecurringTransactionsInManagedObjectC
 ORVCAccountingRecurringTransaction::Ref ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(
     const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
-    auto recurring = std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(insertNewObjectForEntityForName(EntityName, context, error));
+    auto recurring =
+        std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(insertNewObjectForEntityForName(EntityName, context, error));
     if (recurring && !uniqueID.isEmpty() && !recurring->setStoredValueAt(UniqueIDSlot, uniqueID, error)) {
         context->deleteObject(recurring);
         return nullptr;

@@ -86,7 +86,8 @@ std::optional<orv::Date> ORVCAccountingScheduleDates::firstEventDateAfter(const 
     return firstEventDate(date, false);
 }
 
-std::optional<QList<orv::Date>> ORVCAccountingScheduleDates::postsFromDate(const std::optional<orv::Date>& from, const std::optional<orv::Date>& to,
+std::optional<QList<orv::Date>> ORVCAccountingScheduleDates::postsFromDate(const std::optional<orv::Date>& from,
+                                                                           const std::optional<orv::Date>& to,
                                                                            bool ignoreEffectiveDateStart) const
 {
     if (!from || !m_rule.startDate || !steps())
@@ -102,12 +103,12 @@ std::optional<QList<orv::Date>> ORVCAccountingScheduleDates::postsFromDate(const
         upper = orv::Date::now();
     if (lower > *upper)
         return std::nullopt;
-    return orvfDatesOfEventsRepeatingWithUnit(m_calendar, orv::CalendarUnit(m_rule.repeatInterval), m_rule.repeatMultiplier, *m_rule.startDate,
-                                              lower, upper, false);
+    return orvfDatesOfEventsRepeatingWithUnit(m_calendar, orv::CalendarUnit(m_rule.repeatInterval), m_rule.repeatMultiplier,
+                                              *m_rule.startDate, lower, upper, false);
 }
 
 std::optional<orv::Date> ORVCAccountingScheduleDates::nearestEventDateTo(const std::optional<orv::Date>& date,
-                                                                        const std::optional<orv::Date>& effectiveEndDate) const
+                                                                         const std::optional<orv::Date>& effectiveEndDate) const
 {
     if (!date || !m_rule.startDate || !steps())
         return std::nullopt;
@@ -148,8 +149,8 @@ QString orvcScheduleDescription(const ORVCAccountingScheduledTemplateSelector& s
 {
     const qint64 interval = schedule.repeatInterval();
     const qint64 multiplier = schedule.repeatMultiplier();
-    const QString unit = interval == 0 ? QStringLiteral("<unknown interval>")
-                                       : orvfNameForCalendarUnit(orv::CalendarUnit(interval), multiplier != 1);
+    const QString unit =
+        interval == 0 ? QStringLiteral("<unknown interval>") : orvfNameForCalendarUnit(orv::CalendarUnit(interval), multiplier != 1);
     const auto start = schedule.startDate();
     const QString posts = schedule.numberOfPosts() ? QStringLiteral(", stop after %1 posts").arg(*schedule.numberOfPosts()) : QString();
     return QStringLiteral("every %1 %2 starting %3%4")
@@ -197,10 +198,10 @@ bool orvcMakeFunctionallyEquivalentSchedule(ORVCAccountingScheduledTemplateSelec
         return schedule.setValueForKey(other.valueForKey(name), name, error);
     };
     const bool copied = copyStored("pAccountID") && schedule.setStartDate(other.startDate(), error)
-                        && schedule.setEffectiveDateStart(other.effectiveDateStart(), error) && copyStored("pHasReminderNotification")
-                        && schedule.setNumberOfPosts(other.numberOfPosts(), error) && schedule.setRepeatInterval(other.repeatInterval(), error)
-                        && schedule.setRepeatMultiplier(other.repeatMultiplier(), error) && copyStored("pExternalCalendarEventID")
-                        && copyStored("pExternalCalendarNextDate");
+        && schedule.setEffectiveDateStart(other.effectiveDateStart(), error) && copyStored("pHasReminderNotification")
+        && schedule.setNumberOfPosts(other.numberOfPosts(), error) && schedule.setRepeatInterval(other.repeatInterval(), error)
+        && schedule.setRepeatMultiplier(other.repeatMultiplier(), error) && copyStored("pExternalCalendarEventID")
+        && copyStored("pExternalCalendarNextDate");
     if (copied)
         schedule.markAsModified();
     return copied;

@@ -52,7 +52,8 @@ public:
                                                   bool ignoreEffectiveDateStart = false) const;
     // The event date closest to the date (ties go to the earlier), never stepping past the
     // version end; the first candidate is the last date before the effective start.
-    std::optional<orv::Date> nearestEventDateTo(const std::optional<orv::Date>& date, const std::optional<orv::Date>& effectiveEndDate) const;
+    std::optional<orv::Date> nearestEventDateTo(const std::optional<orv::Date>& date,
+                                                const std::optional<orv::Date>& effectiveEndDate) const;
 
 private:
     std::optional<orv::Date> firstEventDate(const std::optional<orv::Date>& date, bool orOn) const;

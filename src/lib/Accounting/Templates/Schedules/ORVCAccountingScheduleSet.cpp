@@ -73,7 +73,8 @@ ORVCAccountingScheduleSet::~ORVCAccountingScheduleSet()
 {
     for (const auto& schedule : m_schedules)
         stopObserving(schedule);
-    ORVFSoftAssert(m_hasUncommittedChanges == false, "Deallocating a schedule set that still has uncommitted changes. Discard or commit first.");
+    ORVFSoftAssert(m_hasUncommittedChanges == false,
+                   "Deallocating a schedule set that still has uncommitted changes. Discard or commit first.");
 }
 
 void ORVCAccountingScheduleSet::observe(const ScheduleRef& schedule)
@@ -153,7 +154,9 @@ bool ORVCAccountingScheduleSet::setTransactionTemplate(const TemplateRef& transa
         if (!target) {
             target = extension->insertNewTransactionTemplateWithSelector(schedule, old ? old->currencyID() : QString());
             if (!target)
-                return orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorNoContext, QStringLiteral("A template for the schedules could not be made.")));
+                return orv::setError(error,
+                                     orvcScheduleError(ORVCAccountingScheduleErrorNoContext,
+                                                       QStringLiteral("A template for the schedules could not be made.")));
             created = true;
         } else if (!schedule->setTransactionTemplate(target, error)) {
             return false;
@@ -179,8 +182,10 @@ std::optional<qint64> ORVCAccountingScheduleSet::validatedNumberOfPosts(const st
 bool ORVCAccountingScheduleSet::setNumberOfPosts(const std::optional<qint64>& posts, orv::Error* error)
 {
     if (posts && *posts < 0)
-        return orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorInvalidNumberOfPosts, QStringLiteral("The number of posts cannot be negative."),
-                                                     QStringLiteral("Enter a number of posts from 0 to %1.").arg(MaximumNumberOfPosts)));
+        return orv::setError(error,
+                             orvcScheduleError(ORVCAccountingScheduleErrorInvalidNumberOfPosts,
+                                               QStringLiteral("The number of posts cannot be negative."),
+                                               QStringLiteral("Enter a number of posts from 0 to %1.").arg(MaximumNumberOfPosts)));
     if (posts == m_numberOfPosts)
         return true;
     m_numberOfPosts = posts;
@@ -349,5 +354,6 @@ QString ORVCAccountingScheduleSet::description() const
     QStringList parts;
     for (const auto& schedule : orderedSchedules())
         parts.append(orvcScheduleDescription(*schedule));
-    return QStringLiteral("\nEffective %1 - %2:\n%3").arg(text(m_effectiveDateStart), text(m_effectiveDateEnd), parts.join(QStringLiteral("\nAND ")));
+    return QStringLiteral("\nEffective %1 - %2:\n%3")
+        .arg(text(m_effectiveDateStart), text(m_effectiveDateEnd), parts.join(QStringLiteral("\nAND ")));
 }

@@ -50,7 +50,8 @@ public:
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
     static constexpr qint64 MaximumNumberOfPosts = 999;
 
-    ORVCAccountingScheduleSet(const QList<ScheduleRef>& schedules, std::shared_ptr<ORVCAccountingRecurringTransaction> recurringTransaction);
+    ORVCAccountingScheduleSet(const QList<ScheduleRef>& schedules,
+                              std::shared_ptr<ORVCAccountingRecurringTransaction> recurringTransaction);
     ~ORVCAccountingScheduleSet() override;
     ORVCAccountingScheduleSet(const ORVCAccountingScheduleSet&) = delete;
     ORVCAccountingScheduleSet& operator=(const ORVCAccountingScheduleSet&) = delete;
@@ -110,7 +111,8 @@ public:
     void distributePostsToSchedules();
     QString description() const;
 
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change, void* context) override;
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
+                                void* context) override;
 
 private:
     void observe(const ScheduleRef& schedule);

@@ -96,36 +96,39 @@ ORVCAccountingScheduleVersions::ORVCAccountingScheduleVersions(ORVCAccountingTem
 {
 }
 
-ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
-                                                                               const std::optional<orv::Date>& startDate, orv::Error* error)
+ORVCAccountingScheduleVersions::ScheduleRef
+ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
+                                                                   const std::optional<orv::Date>& startDate, orv::Error* error)
 {
-    return ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(account, startDate, QString(),
-                                                                                                 m_extension.managedObjectContext(), error);
+    return ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(
+        account, startDate, QString(), m_extension.managedObjectContext(), error);
 }
 
-ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(const RecurringRef& recurringTransaction,
-                                                                               const TemplateRef& transactionTemplate,
-                                                                               const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
-                                                                               const std::optional<orv::Date>& startDate,
-                                                                               const QString& uniqueID, orv::Error* error)
+ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertNewScheduledTemplateSelector(
+    const RecurringRef& recurringTransaction, const TemplateRef& transactionTemplate,
+    const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const std::optional<orv::Date>& startDate, const QString& uniqueID,
+    orv::Error* error)
 {
-    auto schedule = ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(account, startDate, uniqueID,
-                                                                                                         m_extension.managedObjectContext(), error);
+    auto schedule = ORVCAccountingScheduledTemplateSelector::insertNewScheduledTemplateSelectorWithAccount(
+        account, startDate, uniqueID, m_extension.managedObjectContext(), error);
     if (!schedule)
         return nullptr;
-    if (!orvcSetScheduleRecurringTransaction(schedule, recurringTransaction, error) || !schedule->setTransactionTemplate(transactionTemplate, error)) {
+    if (!orvcSetScheduleRecurringTransaction(schedule, recurringTransaction, error)
+        || !schedule->setTransactionTemplate(transactionTemplate, error)) {
         m_extension.managedObjectContext()->deleteObject(schedule);
         return nullptr;
     }
     return schedule;
 }
 
-ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::insertFunctionallyEquivalentCopyOfScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error)
+ORVCAccountingScheduleVersions::ScheduleRef
+ORVCAccountingScheduleVersions::insertFunctionallyEquivalentCopyOfScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error)
 {
     if (!schedule)
         return nullptr;
-    auto copy = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
-        ORVCAccountingScheduledTemplateSelector::EntityName, m_extension.managedObjectContext(), error));
+    auto copy =
+        std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(ORVCAccountingManagedObject::insertNewObjectForEntityForName(
+            ORVCAccountingScheduledTemplateSelector::EntityName, m_extension.managedObjectContext(), error));
     if (!copy)
         return nullptr;
     if (!orvcMakeFunctionallyEquivalentSchedule(*copy, *schedule, error)) {
@@ -136,10 +139,9 @@ ORVCAccountingScheduleVersions::ScheduleRef ORVCAccountingScheduleVersions::inse
     return copy;
 }
 
-ORVCAccountingScheduleSetRef ORVCAccountingScheduleVersions::uncommittedSetForNewSchedule(const ScheduleRef& schedule,
-                                                                                          const RecurringRef& recurringTransaction,
-                                                                                          const std::optional<orv::Date>& effectiveDateStart,
-                                                                                          orv::Error* error)
+ORVCAccountingScheduleSetRef
+ORVCAccountingScheduleVersions::uncommittedSetForNewSchedule(const ScheduleRef& schedule, const RecurringRef& recurringTransaction,
+                                                             const std::optional<orv::Date>& effectiveDateStart, orv::Error* error)
 {
     auto set = std::make_shared<ORVCAccountingScheduleSet>(QList<ScheduleRef>{schedule}, recurringTransaction);
     set->noteInsertedSchedule(schedule);
@@ -158,14 +160,16 @@ ORVCAccountingScheduleVersions::RecurringRef ORVCAccountingScheduleVersions::ins
 {
     ORVFSoftAssert(effectiveDateStart.has_value(), "You must pass an effective start date.");
     if (!effectiveDateStart) {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorNoVersion, QStringLiteral("A scheduled transaction needs a start date.")));
+        orv::setError(
+            error, orvcScheduleError(ORVCAccountingScheduleErrorNoVersion, QStringLiteral("A scheduled transaction needs a start date.")));
         return nullptr;
     }
     const auto context = m_extension.managedObjectContext();
     auto recurring = ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(recurringTransactionID, context, error);
     if (!recurring)
         return nullptr;
-    const auto schedule = insertNewScheduledTemplateSelector(recurring, transactionTemplate, account, effectiveDateStart, scheduledTemplateSelectorID, error);
+    const auto schedule =
+        insertNewScheduledTemplateSelector(recurring, transactionTemplate, account, effectiveDateStart, scheduledTemplateSelectorID, error);
     ORVCAccountingScheduleSetRef set;
     if (schedule && schedule->setEffectiveDateStart(effectiveDateStart, error))
         set = uncommittedSetForNewSchedule(schedule, recurring, effectiveDateStart, error);
@@ -178,16 +182,18 @@ ORVCAccountingScheduleVersions::RecurringRef ORVCAccountingScheduleVersions::ins
     return nullptr;
 }
 
-ORVCAccountingScheduleSetRef ORVCAccountingScheduleVersions::insertNewRecurringTransaction(const TemplateRef& transactionTemplate,
-                                                                                           const std::optional<orv::Date>& effectiveDateStart,
-                                                                                           orv::Error* error)
+ORVCAccountingScheduleSetRef
+ORVCAccountingScheduleVersions::insertNewRecurringTransaction(const TemplateRef& transactionTemplate,
+                                                              const std::optional<orv::Date>& effectiveDateStart, orv::Error* error)
 {
     ORVFSoftAssert(effectiveDateStart.has_value(), "You must pass an effective start date.");
     if (!effectiveDateStart) {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorNoVersion, QStringLiteral("A scheduled transaction needs a start date.")));
+        orv::setError(
+            error, orvcScheduleError(ORVCAccountingScheduleErrorNoVersion, QStringLiteral("A scheduled transaction needs a start date.")));
         return nullptr;
     }
-    auto recurring = ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(QString(), m_extension.managedObjectContext(), error);
+    auto recurring =
+        ORVCAccountingRecurringTransaction::insertNewRecurringTransactionWithUniqueID(QString(), m_extension.managedObjectContext(), error);
     if (!recurring)
         return nullptr;
     const auto schedule = insertNewScheduledTemplateSelector(recurring, transactionTemplate, nullptr, effectiveDateStart, QString(), error);
@@ -199,16 +205,18 @@ ORVCAccountingScheduleSetRef ORVCAccountingScheduleVersions::insertNewRecurringT
     return uncommittedSetForNewSchedule(schedule, recurring, effectiveDateStart, error);
 }
 
-ORVCAccountingScheduleSetRef ORVCAccountingScheduleVersions::insertNewRecurringTransaction(const QString& currencyID,
-                                                                                           const std::optional<orv::Date>& effectiveDateStart,
-                                                                                           orv::Error* error)
+ORVCAccountingScheduleSetRef
+ORVCAccountingScheduleVersions::insertNewRecurringTransaction(const QString& currencyID, const std::optional<orv::Date>& effectiveDateStart,
+                                                              orv::Error* error)
 {
     auto set = insertNewRecurringTransaction(TemplateRef(), effectiveDateStart, error);
     if (!set)
         return nullptr;
     const auto schedule = set->schedules().first();
     if (!m_extension.insertNewTransactionTemplateWithSelector(schedule, currencyID)) {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorNoVersion, QStringLiteral("A template in that currency could not be made.")));
+        orv::setError(
+            error,
+            orvcScheduleError(ORVCAccountingScheduleErrorNoVersion, QStringLiteral("A template in that currency could not be made.")));
         if (!discardSchedules(set))
             ORVFLog("Could not discard an unfinished schedule set");
         return nullptr;
@@ -228,8 +236,9 @@ ORVCAccountingScheduleSetRef ORVCAccountingScheduleVersions::checkoutSchedules(c
                                                                                const std::optional<orv::Date>& date, orv::Error* error)
 {
     const auto noVersion = [&] {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorNoVersion,
-                                               QStringLiteral("The scheduled transaction has no schedule in force on that date.")));
+        orv::setError(error,
+                      orvcScheduleError(ORVCAccountingScheduleErrorNoVersion,
+                                        QStringLiteral("The scheduled transaction has no schedule in force on that date.")));
         return nullptr;
     };
     if (!recurringTransaction || !date)
@@ -268,7 +277,7 @@ ORVCAccountingScheduleSetRef ORVCAccountingScheduleVersions::checkoutSchedules(c
 }
 
 QList<ORVCAccountingScheduleSetRef> ORVCAccountingScheduleVersions::orderedScheduleSets(const RecurringRef& recurringTransaction,
-                                                                                       const ORVCAccountingScheduleSet* excluding)
+                                                                                        const ORVCAccountingScheduleSet* excluding)
 {
     QMap<orv::Date, QList<ScheduleRef>> groups;
     for (const auto& schedule : recurringTransaction->scheduledTemplateSelectors())
@@ -300,7 +309,8 @@ void ORVCAccountingScheduleVersions::replicateSchedules(const QList<ScheduleRef>
     for (qsizetype i = n; i < b.size(); ++i) {
         auto added = insertNewScheduledTemplateSelector(nullptr, std::nullopt, &failure);
         if (!added || !orvcMakeFunctionallyEquivalentSchedule(*added, *b[i], &failure)
-            || !added->setRecurringTransaction(b[i]->recurringTransaction(), &failure) || !added->setTransactionTemplate(targetTemplate, &failure)) {
+            || !added->setRecurringTransaction(b[i]->recurringTransaction(), &failure)
+            || !added->setTransactionTemplate(targetTemplate, &failure)) {
             ORVFLog("Could not add a schedule during merge: %1 %2", failure.domain(), failure.code());
             continue;
         }
@@ -316,10 +326,12 @@ void ORVCAccountingScheduleVersions::replicateSchedules(const QList<ScheduleRef>
 // ---- Commit ----
 
 std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersions::commitSchedules(const ORVCAccountingScheduleSetRef& set,
-                                                                                                 orv::Error* error)
+                                                                                                   orv::Error* error)
 {
     if (!set || !set->hasUncommittedChanges()) {
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorNothingToCommit, QStringLiteral("The schedules have no changes to commit.")));
+        orv::setError(
+            error,
+            orvcScheduleError(ORVCAccountingScheduleErrorNothingToCommit, QStringLiteral("The schedules have no changes to commit.")));
         return std::nullopt;
     }
     set->setHasUncommittedChanges(false);
@@ -327,8 +339,9 @@ std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersion
     if (set->schedules().isEmpty() != set->markedForDeletion() || !recurring) {
         ORVFSoftAssert(set->schedules().isEmpty() == set->markedForDeletion(),
                        "Can't commit schedule sets with no schedules unless the schedule set has been marked for deletion.");
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorInconsistentSet,
-                                               QStringLiteral("A schedule set without schedules can only be committed to delete it.")));
+        orv::setError(error,
+                      orvcScheduleError(ORVCAccountingScheduleErrorInconsistentSet,
+                                        QStringLiteral("A schedule set without schedules can only be committed to delete it.")));
         return std::nullopt;
     }
     const auto start = set->effectiveDateStart().value_or(orv::Date::distantPast());
@@ -494,9 +507,9 @@ bool ORVCAccountingScheduleVersions::discardSchedules(const ORVCAccountingSchedu
 
 // ---- Versioned templates ----
 
-ORVCAccountingVersionedTransactionTemplateRef ORVCAccountingScheduleVersions::checkoutTransactionTemplate(const TemplateRef& transactionTemplate,
-                                                                                                         const std::optional<orv::Date>& date,
-                                                                                                         orv::Error* error)
+ORVCAccountingVersionedTransactionTemplateRef
+ORVCAccountingScheduleVersions::checkoutTransactionTemplate(const TemplateRef& transactionTemplate, const std::optional<orv::Date>& date,
+                                                            orv::Error* error)
 {
     if (!transactionTemplate)
         return nullptr;
@@ -509,13 +522,15 @@ ORVCAccountingVersionedTransactionTemplateRef ORVCAccountingScheduleVersions::ch
     return std::make_shared<ORVCAccountingVersionedTransactionTemplate>(set->transactionTemplate(), set);
 }
 
-std::optional<ORVCAccountingScheduleCommitResults> ORVCAccountingScheduleVersions::commitVersionedTransactionTemplate(
-    const ORVCAccountingVersionedTransactionTemplateRef& versioned, orv::Error* error)
+std::optional<ORVCAccountingScheduleCommitResults>
+ORVCAccountingScheduleVersions::commitVersionedTransactionTemplate(const ORVCAccountingVersionedTransactionTemplateRef& versioned,
+                                                                   orv::Error* error)
 {
     if (!versioned || versioned->resolved()) {
         ORVFSoftAssert(versioned && !versioned->resolved(), "Don't commit or discard versioned transaction templates more than once!");
-        orv::setError(error, orvcScheduleError(ORVCAccountingScheduleErrorAlreadyResolved,
-                                               QStringLiteral("The template was committed or discarded before.")));
+        orv::setError(error,
+                      orvcScheduleError(ORVCAccountingScheduleErrorAlreadyResolved,
+                                        QStringLiteral("The template was committed or discarded before.")));
         return std::nullopt;
     }
     versioned->setResolved();

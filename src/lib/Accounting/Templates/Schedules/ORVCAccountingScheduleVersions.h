@@ -75,14 +75,17 @@ public:
     ScheduleRef insertFunctionallyEquivalentCopyOfScheduledTemplateSelector(const ScheduleRef& schedule, orv::Error* error = nullptr);
     // A committed recurring transaction with one schedule posting the template into the account
     // from the date; null with the commit's error (and nothing left behind) when it fails.
-    RecurringRef insertNewRecurringTransaction(const TemplateRef& transactionTemplate, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
+    RecurringRef insertNewRecurringTransaction(const TemplateRef& transactionTemplate,
+                                               const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
                                                const std::optional<orv::Date>& effectiveDateStart, const QString& recurringTransactionID,
                                                const QString& scheduledTemplateSelectorID, orv::Error* error = nullptr);
     // An uncommitted set of a new recurring transaction for the template (or a new template in
     // the currency, removed again when the set is discarded).
     ORVCAccountingScheduleSetRef insertNewRecurringTransaction(const TemplateRef& transactionTemplate,
-                                                               const std::optional<orv::Date>& effectiveDateStart, orv::Error* error = nullptr);
-    ORVCAccountingScheduleSetRef insertNewRecurringTransaction(const QString& currencyID, const std::optional<orv::Date>& effectiveDateStart,
+                                                               const std::optional<orv::Date>& effectiveDateStart,
+                                                               orv::Error* error = nullptr);
+    ORVCAccountingScheduleSetRef insertNewRecurringTransaction(const QString& currencyID,
+                                                               const std::optional<orv::Date>& effectiveDateStart,
                                                                orv::Error* error = nullptr);
 
     // ---- Check-out and commit ----
@@ -102,8 +105,8 @@ public:
     // Throws the set's copies away (YES for a set without uncommitted changes).
     [[nodiscard]] bool discardSchedules(const ORVCAccountingScheduleSetRef& set, orv::Error* error = nullptr);
 
-    ORVCAccountingVersionedTransactionTemplateRef checkoutTransactionTemplate(const TemplateRef& transactionTemplate,
-                                                                              const std::optional<orv::Date>& date, orv::Error* error = nullptr);
+    ORVCAccountingVersionedTransactionTemplateRef
+    checkoutTransactionTemplate(const TemplateRef& transactionTemplate, const std::optional<orv::Date>& date, orv::Error* error = nullptr);
     std::optional<Results> commitVersionedTransactionTemplate(const ORVCAccountingVersionedTransactionTemplateRef& versioned,
                                                               orv::Error* error = nullptr);
     [[nodiscard]] bool discardVersionedTransactionTemplate(const ORVCAccountingVersionedTransactionTemplateRef& versioned,

@@ -86,11 +86,14 @@ std::optional<ORVCAccountingScheduledEvents> orvcUnarchivedScheduledEvents(const
     orv::KeyedUnarchiver unarchiver;
     unarchiver.registerClass(ORVCAccountingScheduledEvent::ArchivedClassName, scheduledEventDecode);
     orv::Error failure;
-    const QVariant root = unarchiver.decodeRootObject(archive, {QStringLiteral("NSSet"), ORVCAccountingScheduledEvent::ArchivedClassName}, &failure);
+    const QVariant root =
+        unarchiver.decodeRootObject(archive, {QStringLiteral("NSSet"), ORVCAccountingScheduledEvent::ArchivedClassName}, &failure);
     const auto refuse = [&](const QString& reason) {
-        orv::setError(error, failure ? failure
-                                     : orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
-                                                        QStringLiteral("The missed events of a scheduled transaction could not be read."), reason));
+        orv::setError(error,
+                      failure
+                          ? failure
+                          : orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileReadCorruptFileError,
+                                             QStringLiteral("The missed events of a scheduled transaction could not be read."), reason));
         return std::nullopt;
     };
     if (failure || unarchiver.hasFailed() || root.typeId() != QMetaType::QVariantList)

@@ -66,7 +66,8 @@ ORVCAccountingTemplateList orvcOrderedActiveTransactionTemplatesForEffectiveDate
     return found;
 }
 
-std::shared_ptr<ORVCAccountingRecurringTransaction> orvcRecurringTransactionOfTemplate(const ORVCAccountingTransactionTemplate& transactionTemplate)
+std::shared_ptr<ORVCAccountingRecurringTransaction>
+orvcRecurringTransactionOfTemplate(const ORVCAccountingTransactionTemplate& transactionTemplate)
 {
     for (const auto& selector : transactionTemplate.templateSelectors())
         if (const auto schedule = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(selector))

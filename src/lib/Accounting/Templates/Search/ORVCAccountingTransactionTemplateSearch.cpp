@@ -51,7 +51,8 @@ orv::Predicate ORVCAccountingTransactionTemplateSearchSpecification::predicate()
     for (const QString& word : textWords) {
         searchSpecificationAppend(predicates, QStringLiteral("pTitle contains[cd] %@ || pNote contains[cd] %@"), word);
         searchSpecificationAppend(
-            predicates, QStringLiteral("SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.account.fullName contains[cd] %@).@count > 0"), word);
+            predicates,
+            QStringLiteral("SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.account.fullName contains[cd] %@).@count > 0"), word);
         searchSpecificationAppend(
             predicates, QStringLiteral("SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.memo contains[cd] %@).@count > 0"), word);
     }
@@ -59,7 +60,8 @@ orv::Predicate ORVCAccountingTransactionTemplateSearchSpecification::predicate()
         searchSpecificationAppend(predicates, QStringLiteral("pAmount.stringValue contains[cd] %@"), word);
         searchSpecificationAppend(
             predicates,
-            QStringLiteral("SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.pTransactionAmount.stringValue contains[cd] %@).@count > 0"),
+            QStringLiteral(
+                "SUBQUERY(pLineItemTemplates, $oneLineItem, $oneLineItem.pTransactionAmount.stringValue contains[cd] %@).@count > 0"),
             word);
     }
     return orv::Predicate::orPredicateWithSubpredicates(predicates);

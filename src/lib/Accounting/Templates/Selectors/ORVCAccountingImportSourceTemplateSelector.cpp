@@ -14,7 +14,8 @@ constexpr ORVCAccountingStoredKey importSourceTemplateSelectorKeys[] = {
     {ImportSelector::AmountTypeSlot, u"pAmountType", orv::BoundKeyKind::Integer, u"amountType"},
     {ImportSelector::AccountIDSlot, u"pAccountID", orv::BoundKeyKind::String, u"accountID"},
 };
-static_assert(orvcStoredKeysFollowSlots(importSourceTemplateSelectorKeys, ORVCAccountingTemplateSelector::SlotCount, ImportSelector::SlotCount));
+static_assert(orvcStoredKeysFollowSlots(importSourceTemplateSelectorKeys, ORVCAccountingTemplateSelector::SlotCount,
+                                        ImportSelector::SlotCount));
 
 } // namespace
 
@@ -75,10 +76,12 @@ ORVCAccountingImportSourceTemplateSelector::orderedImportSourceTemplateSelectors
     return rules;
 }
 
-ORVCAccountingImportSourceTemplateSelector::Ref ORVCAccountingImportSourceTemplateSelector::insertNewImportSourceTemplateSelectorWithExpression(
+ORVCAccountingImportSourceTemplateSelector::Ref
+ORVCAccountingImportSourceTemplateSelector::insertNewImportSourceTemplateSelectorWithExpression(
     const QString& expression, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
-    auto rule = std::dynamic_pointer_cast<ORVCAccountingImportSourceTemplateSelector>(insertNewObjectForEntityForName(EntityName, context, error));
+    auto rule =
+        std::dynamic_pointer_cast<ORVCAccountingImportSourceTemplateSelector>(insertNewObjectForEntityForName(EntityName, context, error));
     if (rule && !rule->setDetailsExpression(expression, error)) {
         context->deleteObject(rule);
         return nullptr;

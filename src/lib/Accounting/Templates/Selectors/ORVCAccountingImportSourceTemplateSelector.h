@@ -16,7 +16,12 @@ public:
     inline static const QString EntityName = QStringLiteral("ImportSourceTemplateSelector");
     using Ref = std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>;
 
-    enum Slot : int { DetailsExpressionSlot = ORVCAccountingTemplateSelector::SlotCount, AmountTypeSlot, AccountIDSlot, SlotCount };
+    enum Slot : int {
+        DetailsExpressionSlot = ORVCAccountingTemplateSelector::SlotCount,
+        AmountTypeSlot,
+        AccountIDSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 

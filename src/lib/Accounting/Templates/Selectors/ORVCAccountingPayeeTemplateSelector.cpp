@@ -42,7 +42,8 @@ ORVCAccountingPayeeTemplateSelector::orderedPayeeTemplateSelectorsInManagedObjec
 ORVCAccountingPayeeTemplateSelector::Ref ORVCAccountingPayeeTemplateSelector::insertNewPayeeTemplateSelectorWithPayee(
     const QString& payee, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
-    auto selector = std::dynamic_pointer_cast<ORVCAccountingPayeeTemplateSelector>(insertNewObjectForEntityForName(EntityName, context, error));
+    auto selector =
+        std::dynamic_pointer_cast<ORVCAccountingPayeeTemplateSelector>(insertNewObjectForEntityForName(EntityName, context, error));
     if (selector && !selector->setPayee(payee, error)) {
         context->deleteObject(selector);
         return nullptr;

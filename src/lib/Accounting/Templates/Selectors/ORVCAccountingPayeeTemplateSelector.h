@@ -10,7 +10,10 @@ public:
     inline static const QString EntityName = QStringLiteral("PayeeTemplateSelector");
     using Ref = std::shared_ptr<ORVCAccountingPayeeTemplateSelector>;
 
-    enum Slot : int { PayeeSlot = ORVCAccountingTemplateSelector::SlotCount, SlotCount };
+    enum Slot : int {
+        PayeeSlot = ORVCAccountingTemplateSelector::SlotCount,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 

@@ -117,7 +117,8 @@ std::optional<QList<ORVCAccountingScheduledTemplateSelector::Ref>>
 ORVCAccountingScheduledTemplateSelector::orderedScheduledTemplateSelectorsInManagedObjectContext(orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
-    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pEffectiveDateStart")), orv::SortDescriptor(QStringLiteral("pCreationTime"))});
+    request.setSortDescriptors(
+        {orv::SortDescriptor(QStringLiteral("pEffectiveDateStart")), orv::SortDescriptor(QStringLiteral("pCreationTime"))});
     const auto objects = orvcExecuteFetchRequest(context, request);
     if (!objects)
         return std::nullopt;
@@ -132,12 +133,13 @@ ORVCAccountingScheduledTemplateSelector::Ref ORVCAccountingScheduledTemplateSele
     const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const std::optional<orv::Date>& startDate, const QString& uniqueID,
     const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
-    auto schedule = std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(insertNewObjectForEntityForName(EntityName, context, error));
+    auto schedule =
+        std::dynamic_pointer_cast<ORVCAccountingScheduledTemplateSelector>(insertNewObjectForEntityForName(EntityName, context, error));
     if (!schedule)
         return nullptr;
     const bool filled = (uniqueID.isEmpty() || schedule->setUniqueID(uniqueID, error)) && schedule->setAccount(account, error)
-                        && schedule->setStartDate(startDate, error) && schedule->setRepeatInterval(ORVCAccountingRepeatIntervalMonth, error)
-                        && schedule->setRepeatMultiplier(1, error);
+        && schedule->setStartDate(startDate, error) && schedule->setRepeatInterval(ORVCAccountingRepeatIntervalMonth, error)
+        && schedule->setRepeatMultiplier(1, error);
     if (!filled) {
         context->deleteObject(schedule);
         return nullptr;
@@ -147,7 +149,9 @@ ORVCAccountingScheduledTemplateSelector::Ref ORVCAccountingScheduledTemplateSele
 
 bool ORVCAccountingScheduledTemplateSelector::validateValueForKey(QVariant& value, const QString& key, orv::Error* error)
 {
-    const auto present = [&value]() { return value.isValid() && !value.isNull() ? std::optional<qint64>(value.toLongLong()) : std::nullopt; };
+    const auto present = [&value]() {
+        return value.isValid() && !value.isNull() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+    };
     if (key == u"repeatInterval" || key == u"pRepeatInterval") {
         value = orvcValidatedRepeatInterval(present());
         return true;

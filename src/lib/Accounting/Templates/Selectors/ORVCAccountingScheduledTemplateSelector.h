@@ -71,7 +71,8 @@ public:
     static std::optional<QList<Ref>> orderedScheduledTemplateSelectorsInManagedObjectContext(orv::ManagedObjectContext& context);
     // A monthly schedule for the account from the start date; a non-empty id replaces the new one.
     [[nodiscard]] static Ref insertNewScheduledTemplateSelectorWithAccount(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
-                                                                           const std::optional<orv::Date>& startDate, const QString& uniqueID,
+                                                                           const std::optional<orv::Date>& startDate,
+                                                                           const QString& uniqueID,
                                                                            const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                                            orv::Error* error = nullptr);
 

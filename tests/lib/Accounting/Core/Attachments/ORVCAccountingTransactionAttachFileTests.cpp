@@ -18,9 +18,7 @@ struct AttachFileResult {
 AttachFileResult attachFileResult(ORVCAccountingTransaction& transaction, const QUrl& url)
 {
     AttachFileResult result;
-    attachFile(transaction, url, [&](bool success, const orv::Error& error) {
-        result = {true, success, error};
-    });
+    attachFile(transaction, url, [&](bool success, const orv::Error& error) { result = {true, success, error}; });
     return result;
 }
 

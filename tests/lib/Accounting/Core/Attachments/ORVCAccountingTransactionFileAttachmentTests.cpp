@@ -46,8 +46,10 @@ TEST(ORVCAccountingTransactionFileAttachment, ARecordShowsItsFileAsTheTransactio
     context->performBlockAndWait([&] {
         const auto transaction = insertObject(context, QStringLiteral("Transaction"), {});
         const auto moc = context->managedObjectContext();
-        EXPECT_FALSE(ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(QStringLiteral("F"), QStringLiteral("n"), QString(), nullptr, moc));
-        EXPECT_FALSE(ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(QString(), QStringLiteral("n"), QString(), transaction, moc));
+        EXPECT_FALSE(ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(QStringLiteral("F"), QStringLiteral("n"),
+                                                                                            QString(), nullptr, moc));
+        EXPECT_FALSE(ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(QString(), QStringLiteral("n"), QString(),
+                                                                                            transaction, moc));
         const auto attachment = ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(
             QStringLiteral("F1"), QStringLiteral("Receipt"), QStringLiteral("png"), transaction, moc);
         ASSERT_TRUE(attachment);
@@ -93,7 +95,8 @@ TEST(ORVCAccountingTransactionFileAttachment, CallersIdsAreUsedAsTheyAreButNever
     OpenDocument doc;
     const QUrl source = doc.sourceFile(QStringLiteral("Scan.pdf"), "pdf");
     orv::Error error;
-    EXPECT_TRUE(addTransactionAttachmentAtURL(doc.store(), source, QStringLiteral("old-id"), &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(addTransactionAttachmentAtURL(doc.store(), source, QStringLiteral("old-id"), &error))
+        << error.debugDescription().toStdString();
     for (const QString& id : {QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral("..")}) {
         SCOPED_TRACE(id.toStdString());
         error = orv::Error();
@@ -103,7 +106,8 @@ TEST(ORVCAccountingTransactionFileAttachment, CallersIdsAreUsedAsTheyAreButNever
     EXPECT_EQ(doc.attachmentFiles(), QStringList{QStringLiteral("old-id.pdf")});
     removeTransactionAttachmentForID(doc.store(), QStringLiteral("../old-id"), QStringLiteral("pdf"));
     EXPECT_EQ(doc.attachmentFiles(), QStringList{QStringLiteral("old-id.pdf")});
-    EXPECT_FALSE(addTransactionAttachmentAtURL(doc.store(), QUrl(QStringLiteral("https://example.com/a.png")), QStringLiteral("id"), &error));
+    EXPECT_FALSE(
+        addTransactionAttachmentAtURL(doc.store(), QUrl(QStringLiteral("https://example.com/a.png")), QStringLiteral("id"), &error));
     EXPECT_FALSE(addTransactionAttachmentAtURL(doc.store(), source, QString(), &error));
 }
 
@@ -111,11 +115,13 @@ TEST(ORVCAccountingTransactionFileAttachment, WithoutAnAttachmentFolderOrWhenLoc
 {
     OpenDocument doc;
     bool called = false;
-    accessFileURLForTransactionAttachmentWithID(doc.store(), QStringLiteral("id"), QStringLiteral("png"), [&](const QUrl&) { called = true; });
+    accessFileURLForTransactionAttachmentWithID(doc.store(), QStringLiteral("id"), QStringLiteral("png"),
+                                                [&](const QUrl&) { called = true; });
     EXPECT_FALSE(called) << "no attachment folder yet";
     ASSERT_FALSE(addTransactionAttachmentAtURL(doc.store(), doc.sourceFile(QStringLiteral("R.png"), "r")).isNull());
     doc.store().lock();
-    accessFileURLForTransactionAttachmentWithID(doc.store(), QStringLiteral("id"), QStringLiteral("png"), [&](const QUrl&) { called = true; });
+    accessFileURLForTransactionAttachmentWithID(doc.store(), QStringLiteral("id"), QStringLiteral("png"),
+                                                [&](const QUrl&) { called = true; });
     EXPECT_FALSE(called) << "locked";
     EXPECT_TRUE(doc.attachmentFiles().isEmpty());
     EXPECT_TRUE(addTransactionAttachmentAtURL(doc.store(), doc.sourceFile(QStringLiteral("S.png"), "s")).isNull());

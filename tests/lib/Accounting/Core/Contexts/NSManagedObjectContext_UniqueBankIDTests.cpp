@@ -11,8 +11,10 @@ namespace {
 
 void insertTagsAndType(const ORVCAccountingContextRef& context)
 {
-    insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pUniqueID"), QStringLiteral("T1")}, {QStringLiteral("pName"), QStringLiteral("one")}});
-    insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pUniqueID"), QStringLiteral("T2")}, {QStringLiteral("pName"), QStringLiteral("two")}});
+    insertObject(context, QStringLiteral("Tag"),
+                 {{QStringLiteral("pUniqueID"), QStringLiteral("T1")}, {QStringLiteral("pName"), QStringLiteral("one")}});
+    insertObject(context, QStringLiteral("Tag"),
+                 {{QStringLiteral("pUniqueID"), QStringLiteral("T2")}, {QStringLiteral("pName"), QStringLiteral("two")}});
     insertObject(context, QStringLiteral("TransactionType"), {{QStringLiteral("pUniqueID"), QStringLiteral("TY")}});
 }
 
@@ -40,7 +42,8 @@ TEST(NSManagedObjectContext_UniqueBankID, FindsManyInOneGoAndLeavesOutIdsWithout
     context->performBlockAndWait([&] {
         insertTagsAndType(context);
         auto& moc = *context->managedObjectContext();
-        const auto found = orvManagedObjectsWithIDs(moc, {QStringLiteral("T1"), QStringLiteral("X"), QStringLiteral("T2")}, QStringLiteral("Tag"));
+        const auto found =
+            orvManagedObjectsWithIDs(moc, {QStringLiteral("T1"), QStringLiteral("X"), QStringLiteral("T2")}, QStringLiteral("Tag"));
         EXPECT_EQ(found.size(), 2);
         EXPECT_EQ(found.value(QStringLiteral("T1"))->valueForKey(QStringLiteral("pName")), QStringLiteral("one"));
         EXPECT_FALSE(found.contains(QStringLiteral("X")));

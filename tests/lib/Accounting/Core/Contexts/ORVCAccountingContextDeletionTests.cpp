@@ -118,8 +118,9 @@ TEST(ORVCAccountingContextDeletion, WithoutRefusalTheObjectGoesAfterTheWillAndBe
     });
     EXPECT_TRUE(deleted);
     EXPECT_TRUE(error.isNull());
-    EXPECT_EQ(probe->events(), (QStringList{QStringLiteral("will present"), QStringLiteral("will present"), QStringLiteral("did deleted"),
-                                            QStringLiteral("did deleted")}));
+    EXPECT_EQ(probe->events(),
+              (QStringList{QStringLiteral("will present"), QStringLiteral("will present"), QStringLiteral("did deleted"),
+                           QStringLiteral("did deleted")}));
 }
 
 TEST(ORVCAccountingContextDeletion, EveryExtensionIsAskedAndToldInTurn)
@@ -128,11 +129,13 @@ TEST(ORVCAccountingContextDeletion, EveryExtensionIsAskedAndToldInTurn)
     const auto tag = doc.insertTag(QStringLiteral("T"));
     orv::Error error;
     ASSERT_TRUE(doc.deleteTag(tag, &error));
-        QStringList steps;
+    QStringList steps;
     for (const QString& event : doc.log->events())
         steps.append(event.section(QLatin1Char(' '), 1));
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("should-delete-tag T"), QStringLiteral("should-delete-tag T"), QStringLiteral("will-delete-tag T"),
-                                  QStringLiteral("will-delete-tag T"), QStringLiteral("did-delete-tag T"), QStringLiteral("did-delete-tag T")}));
+    EXPECT_EQ(
+        steps,
+        (QStringList{QStringLiteral("should-delete-tag T"), QStringLiteral("should-delete-tag T"), QStringLiteral("will-delete-tag T"),
+                     QStringLiteral("will-delete-tag T"), QStringLiteral("did-delete-tag T"), QStringLiteral("did-delete-tag T")}));
     ASSERT_TRUE(doc.context->commitChanges());
     EXPECT_TRUE(storedTagNames(doc.document).isEmpty());
 }
@@ -162,8 +165,9 @@ TEST(ORVCAccountingContextDeletion, DeletingAllTransactionsCommitsEveryThousandA
     });
     ASSERT_TRUE(context->commitChanges());
     QList<int> deletedPerSave;
-    const int token = context->managedObjectContext()->addObserver(orv::NSManagedObjectContextDidSaveNotification,
-                                                                   [&](const orv::ContextNotification& n) { deletedPerSave.append(int(n.deleted.size())); });
+    const int token = context->managedObjectContext()->addObserver(
+        orv::NSManagedObjectContextDidSaveNotification,
+        [&](const orv::ContextNotification& n) { deletedPerSave.append(int(n.deleted.size())); });
     orv::Error error;
     EXPECT_TRUE(context->deleteAllTransactionsForSync(&error)) << error.debugDescription().toStdString();
     context->managedObjectContext()->removeObserver(token);
@@ -175,7 +179,9 @@ TEST(ORVCAccountingContextDeletion, DeletingAllTransactionsReportsAFailedCommit)
 {
     Document document;
     auto context = makeRootContext(document);
-    context->performBlockAndWait([&] { insertObject(context, QStringLiteral("Transaction"), {{QStringLiteral("pTitle"), QStringLiteral("x")}}); });
+    context->performBlockAndWait([&] {
+        insertObject(context, QStringLiteral("Transaction"), {{QStringLiteral("pTitle"), QStringLiteral("x")}});
+    });
     ASSERT_TRUE(context->commitChanges());
     context->setReadonly(true);
     orv::Error error;
@@ -219,11 +225,13 @@ TEST(ORVCAccountingContextDeletion, IntegrityFixRoundsShareCountsToSixPlacesHalf
     QList<orv::ManagedObjectRef> items;
     doc.context->performBlockAndWait([&] {
         for (const Case& c : cases)
-            items.append(insertObject(doc.context, QStringLiteral("SecurityLineItem"),
-                                      {{QStringLiteral("pShares"), QVariant::fromValue(orv::Decimal::fromString(QString::fromUtf8(c.shares)))}}));
+            items.append(
+                insertObject(doc.context, QStringLiteral("SecurityLineItem"),
+                             {{QStringLiteral("pShares"), QVariant::fromValue(orv::Decimal::fromString(QString::fromUtf8(c.shares)))}}));
         EXPECT_TRUE(doc.context->verifyDatabaseIntegrityFix(true));
         for (int i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(items[i]->valueForKey(QStringLiteral("pShares")).value<orv::Decimal>(), orv::Decimal::fromString(QString::fromUtf8(cases[i].fixed)))
+            EXPECT_EQ(items[i]->valueForKey(QStringLiteral("pShares")).value<orv::Decimal>(),
+                      orv::Decimal::fromString(QString::fromUtf8(cases[i].fixed)))
                 << cases[i].shares;
         EXPECT_FALSE(doc.context->verifyDatabaseIntegrityFix(true)) << "nothing left to round";
     });

@@ -70,7 +70,8 @@ TEST(ORVCAccountingContext, ReleasingAContextWhoseEntryWasReplacedLogsAndKeepsTh
     auto second = ORVCAccountingContext::create(document.dataStore, managedObjectContext);
     orvtest::LogCapture log;
     first.reset();
-    EXPECT_TRUE(log.contains(QStringLiteral("Condition Failed: object == package Managed object context associated with an unexpected accounting context")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Condition Failed: object == package Managed object context associated with an unexpected accounting context")));
     EXPECT_EQ(ORVCAccountingContext::accountingContextForManagedObjectContext(*managedObjectContext), second);
 }
 
@@ -97,7 +98,9 @@ TEST(ORVCAccountingContext, ReadOnlyContextsRefuseEveryCommitAndKeepTheirChanges
     Document document;
     auto context = makeRootContext(document);
     context->setReadonly(true);
-    context->performBlockAndWait([&] { insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
+    context->performBlockAndWait([&] {
+        insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}});
+    });
     EXPECT_TRUE(commitError(context).is(orv::NSCocoaErrorDomain, NoPermissionToWrite));
     EXPECT_TRUE(context->hasChanges());
 
@@ -145,7 +148,9 @@ TEST(ORVCAccountingContext, CommittingChangesWithoutAStoreFailsAndKeepsThem)
 
     orv::Error error;
     EXPECT_TRUE(context->commitChanges(&error)) << "nothing to commit";
-    context->performBlockAndWait([&] { insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
+    context->performBlockAndWait([&] {
+        insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}});
+    });
     EXPECT_TRUE(commitError(context).is(orv::NSCocoaErrorDomain, orv::NSPersistentStoreSaveError));
     EXPECT_TRUE(context->hasChanges());
 }
@@ -156,7 +161,9 @@ TEST(ORVCAccountingContext, CommitAndContinueRunsTheCompletionAfterTheCommitOnTh
     auto root = makeRootContext(document);
     auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
     for (const auto& context : {child, root}) {
-        context->performBlockAndWait([&] { insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("T")}}); });
+        context->performBlockAndWait([&] {
+            insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("T")}});
+        });
         bool called = false;
         context->commitChangesAndContinue([&](bool success, const orv::Error& error) {
             called = true;
@@ -280,20 +287,22 @@ TEST(ORVCAccountingContext, AChildsCommittedAttributesReachItsParentsStagingNotT
     EXPECT_FALSE(document.dataStore->storedAttributes().contains(QStringLiteral("Theme")));
     ASSERT_TRUE(root->commitChanges());
     EXPECT_EQ(document.dataStore->storedAttributes().value(QStringLiteral("Theme")), QStringLiteral("Dark"));
-    EXPECT_EQ(recorder.events(), (QStringList{
-                                     QStringLiteral("ORVCAccountingContextAttributesWillSaveNotification child"),
-                                     QStringLiteral("ORVCAccountingContextAttributesDidChangeNotification root"),
-                                     QStringLiteral("ORVCAccountingContextAttributesDidSaveNotification child"),
-                                     QStringLiteral("ORVCAccountingContextAttributesWillSaveNotification root"),
-                                     QStringLiteral("ORVCAccountingContextAttributesDidSaveNotification root"),
-                                 }));
+    EXPECT_EQ(recorder.events(),
+              (QStringList{
+                  QStringLiteral("ORVCAccountingContextAttributesWillSaveNotification child"),
+                  QStringLiteral("ORVCAccountingContextAttributesDidChangeNotification root"),
+                  QStringLiteral("ORVCAccountingContextAttributesDidSaveNotification child"),
+                  QStringLiteral("ORVCAccountingContextAttributesWillSaveNotification root"),
+                  QStringLiteral("ORVCAccountingContextAttributesDidSaveNotification root"),
+              }));
 }
 
 TEST(ORVCAccountingContext, CommittingNothingStagedPostsNothing)
 {
     Document document;
     auto context = makeRootContext(document);
-    NotificationRecorder recorder({ORVCAccountingContextAttributesWillSaveNotification, ORVCAccountingContextAttributesDidSaveNotification});
+    NotificationRecorder recorder(
+        {ORVCAccountingContextAttributesWillSaveNotification, ORVCAccountingContextAttributesDidSaveNotification});
     EXPECT_TRUE(context->commitStoreAttributes());
     EXPECT_TRUE(recorder.events().isEmpty());
 }
@@ -333,8 +342,10 @@ TEST(ORVCAccountingContext, LooksObjectsUpByUniqueIdInTheOrderAsked)
     Document document;
     auto context = makeRootContext(document);
     context->performBlockAndWait([&] {
-        insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pUniqueID"), QStringLiteral("A")}, {QStringLiteral("pName"), QStringLiteral("a")}});
-        insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pUniqueID"), QStringLiteral("B")}, {QStringLiteral("pName"), QStringLiteral("b")}});
+        insertObject(context, QStringLiteral("Tag"),
+                     {{QStringLiteral("pUniqueID"), QStringLiteral("A")}, {QStringLiteral("pName"), QStringLiteral("a")}});
+        insertObject(context, QStringLiteral("Tag"),
+                     {{QStringLiteral("pUniqueID"), QStringLiteral("B")}, {QStringLiteral("pName"), QStringLiteral("b")}});
         QStringList unresolved;
         const auto found = context->managedObjectsForIdsInOrder({QStringLiteral("B"), QStringLiteral("X"), QStringLiteral("A")},
                                                                 QStringLiteral("Tag"), &unresolved);
@@ -354,8 +365,9 @@ TEST(ORVCAccountingContext, TransactionTypesComeFromTheCacheUntilDeleted)
     Document document;
     auto context = makeRootContext(document);
     context->performBlockAndWait([&] {
-        const auto type = insertObject(context, QStringLiteral("TransactionType"),
-                                       {{QStringLiteral("pUniqueID"), QStringLiteral("DEP")}, {QStringLiteral("pName"), QStringLiteral("Deposit")}});
+        const auto type =
+            insertObject(context, QStringLiteral("TransactionType"),
+                         {{QStringLiteral("pUniqueID"), QStringLiteral("DEP")}, {QStringLiteral("pName"), QStringLiteral("Deposit")}});
         EXPECT_EQ(context->transactionTypeForID(QStringLiteral("dep")), type) << "ids match without regard to case";
         EXPECT_EQ(context->transactionTypeForID(QStringLiteral("dep")), type);
         EXPECT_FALSE(context->transactionTypeForID(QStringLiteral("none")));
@@ -377,10 +389,9 @@ TEST(ORVCAccountingContext, AChildsChangeToAnUnsavedObjectOfItsParentIsAnnounced
         tags->first()->setValueForKey(QStringLiteral("Travel"), QStringLiteral("pName"));
     });
     int updatedAnnounced = 0;
-    const auto token = orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingContextDidChangeNotification, root.get(),
-                                                                            [&](const orv::Notification& n) {
-                                                                                updatedAnnounced += int(n.userInfo().value(orv::NSUpdatedObjectsKey).toList().size());
-                                                                            });
+    const auto token = orv::NotificationCenter::defaultCenter().addObserver(
+        ORVCAccountingContextDidChangeNotification, root.get(),
+        [&](const orv::Notification& n) { updatedAnnounced += int(n.userInfo().value(orv::NSUpdatedObjectsKey).toList().size()); });
     EXPECT_TRUE(child->commitChanges());
     orv::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(updatedAnnounced, 1);
@@ -394,10 +405,9 @@ TEST(ORVCAccountingContext, WhatTheStoreAnnouncesForAChildsCommitIsNotAnnouncedT
     auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
     child->performBlockAndWait([&] { insertObject(child, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
     QStringList notices;
-    const auto token = orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingContextDidChangeNotification, root.get(),
-                                                                            [&](const orv::Notification& n) {
-                                                                                notices.append(n.userInfo().keys().join(QLatin1Char(',')));
-                                                                            });
+    const auto token = orv::NotificationCenter::defaultCenter().addObserver(
+        ORVCAccountingContextDidChangeNotification, root.get(),
+        [&](const orv::Notification& n) { notices.append(n.userInfo().keys().join(QLatin1Char(','))); });
     EXPECT_TRUE(child->commitChanges());
     orv::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(notices, QStringList{orv::NSInsertedObjectsKey});

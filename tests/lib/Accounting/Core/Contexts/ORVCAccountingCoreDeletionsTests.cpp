@@ -67,7 +67,8 @@ struct CoreDeletionsTestsBook : Book {
         context->addContextExtension(second);
     }
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    std::shared_ptr<CoreDeletionsTestsRecorder> first = std::make_shared<CoreDeletionsTestsRecorder>(QStringLiteral("CoreDeletionsFirst"), log);
+    std::shared_ptr<CoreDeletionsTestsRecorder> first =
+        std::make_shared<CoreDeletionsTestsRecorder>(QStringLiteral("CoreDeletionsFirst"), log);
     std::shared_ptr<CoreDeletionsTestsRecorder> second =
         std::make_shared<CoreDeletionsTestsRecorder>(QStringLiteral("CoreDeletionsSecond"), log);
     // The log of one recorder: the notices come in pairs, one from each.
@@ -135,7 +136,8 @@ TEST(ORVCAccountingCoreDeletions, AnAccountTakesItsLineItemsAndItsLastOrganizati
         const QString spent = spending->uniqueID();
         EXPECT_TRUE(orvcDeletePrimaryAccount(*book.context, checking, &error));
         // A transaction left without a source account is invalid and goes with its own notices.
-        EXPECT_EQ(book.notices(), QStringList({"will account " + id, "will transaction " + spent, "did transaction " + spent, "did account " + id}));
+        EXPECT_EQ(book.notices(),
+                  QStringList({"will account " + id, "will transaction " + spent, "did transaction " + spent, "did account " + id}));
         book.moc()->processPendingChanges();
         EXPECT_TRUE(coreDeletionsTestsIsDeleted(checking));
         EXPECT_TRUE(coreDeletionsTestsIsDeleted(spending));
@@ -191,8 +193,9 @@ TEST(ORVCAccountingCoreDeletions, ACategoryMovesItsChildrenUpOrDeletesTheWholeSu
         book.log->clear();
         EXPECT_TRUE(orvcDeleteCategory(*book.context, other, true, &error));
         // Each with its own notices; the deepest children go before their parents.
-        EXPECT_EQ(book.notices(), QStringList({"will category " + other->uniqueId(), "will category " + a->uniqueId(), "will category " + b->uniqueId(),
-                                               "did category " + b->uniqueId(), "did category " + a->uniqueId(), "did category " + other->uniqueId()}));
+        EXPECT_EQ(book.notices(),
+                  QStringList({"will category " + other->uniqueId(), "will category " + a->uniqueId(), "will category " + b->uniqueId(),
+                               "did category " + b->uniqueId(), "did category " + a->uniqueId(), "did category " + other->uniqueId()}));
         book.moc()->processPendingChanges();
         for (const auto& category : {other, a, b})
             EXPECT_TRUE(coreDeletionsTestsIsDeleted(category));
@@ -228,8 +231,8 @@ TEST(ORVCAccountingCoreDeletions, TagsAndStatementsAskFirstAndLeaveTheirLineItem
         const auto tag = ORVCAccountingTag::insertNewTagWithName(QStringLiteral("Trip"), QString(), book.moc(), &error);
         ASSERT_TRUE(tag) << error.debugDescription().toStdString();
         const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.checking);
-        const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(checking, registertest::day(1), registertest::day(30), QString(),
-                                                                                    book.moc(), &error);
+        const auto statement = ORVCAccountingStatement::insertNewStatementForAccount(checking, registertest::day(1), registertest::day(30),
+                                                                                     QString(), book.moc(), &error);
         ASSERT_TRUE(statement) << error.debugDescription().toStdString();
         const auto lineItem = registertest::book(book, book.a.checking, registertest::day(3), "-5");
         ASSERT_TRUE(lineItem->addTag(tag) && lineItem->setStatement(statement));
@@ -245,9 +248,10 @@ TEST(ORVCAccountingCoreDeletions, TagsAndStatementsAskFirstAndLeaveTheirLineItem
         book.log->clear();
         EXPECT_TRUE(orvcDeleteTag(*book.context, tag, &error));
         EXPECT_TRUE(orvcDeleteStatement(*book.context, statement, &error));
-        EXPECT_EQ(book.notices(), QStringList({"should tag " + tag->uniqueID(), "will tag " + tag->uniqueID(), "did tag " + tag->uniqueID(),
-                                               "should statement " + statement->uniqueID(), "will statement " + statement->uniqueID(),
-                                               "did statement " + statement->uniqueID()}));
+        EXPECT_EQ(book.notices(),
+                  QStringList({"should tag " + tag->uniqueID(), "will tag " + tag->uniqueID(), "did tag " + tag->uniqueID(),
+                               "should statement " + statement->uniqueID(), "will statement " + statement->uniqueID(),
+                               "did statement " + statement->uniqueID()}));
         book.moc()->processPendingChanges();
         EXPECT_FALSE(lineItem->statement());
         EXPECT_TRUE(lineItem->tags().isEmpty());

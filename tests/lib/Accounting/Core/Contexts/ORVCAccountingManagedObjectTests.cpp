@@ -1,8 +1,8 @@
-#include "support/CallError.h"
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "lib/Accounting/Core/EngineTestSupport.h"
 #include "platform/Date.h"
+#include "support/CallError.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,14 @@ namespace {
 // Three transactions, each with one line item; the memos name the order of the dates.
 void insertDatedLineItems(const ORVCAccountingContextRef& context)
 {
-    const QList<std::pair<QString, double>> items{{QStringLiteral("second"), 200.0}, {QStringLiteral("third"), 300.0}, {QStringLiteral("first"), 100.0}};
+    const QList<std::pair<QString, double>> items{
+        {QStringLiteral("second"), 200.0}, {QStringLiteral("third"), 300.0}, {QStringLiteral("first"), 100.0}};
     for (const auto& [memo, date] : items) {
-        const auto transaction = insertObject(context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), QVariant::fromValue(orv::Date(date))}});
+        const auto transaction =
+            insertObject(context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), QVariant::fromValue(orv::Date(date))}});
         const auto lineItem = insertObject(context, QStringLiteral("LineItem"), {{QStringLiteral("pMemo"), memo}});
-        EXPECT_TRUE(lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction"), orvtest::callError()))
+            << orvtest::callErrorText();
     }
 }
 
@@ -44,14 +47,16 @@ TEST(ORVCAccountingManagedObject, InsertsGetPermanentIdsUnlessDeferredOrReadOnly
         bool defer;
         bool permanent;
     };
-    for (const Case& c : {Case{"writable", false, false, true}, Case{"read-only", true, false, false}, Case{"deferred", false, true, false}}) {
+    for (const Case& c :
+         {Case{"writable", false, false, true}, Case{"read-only", true, false, false}, Case{"deferred", false, true, false}}) {
         SCOPED_TRACE(c.name);
         Document document;
         auto context = makeRootContext(document);
         context->setReadonly(c.readOnly);
         context->setDeferObtainingPermanentIDs(c.defer);
         context->performBlockAndWait([&] {
-            const auto tag = ORVCAccountingManagedObject::insertNewObjectForEntityForName(QStringLiteral("Tag"), context->managedObjectContext());
+            const auto tag =
+                ORVCAccountingManagedObject::insertNewObjectForEntityForName(QStringLiteral("Tag"), context->managedObjectContext());
             ASSERT_TRUE(tag);
             EXPECT_EQ(tag->objectID().isTemporaryID(), !c.permanent);
         });
@@ -77,7 +82,8 @@ TEST(ORVCAccountingManagedObject, UnknownEntitiesAreNotInserted)
     auto context = makeRootContext(document);
     context->performBlockAndWait([&] {
         orv::Error error;
-        EXPECT_FALSE(ORVCAccountingManagedObject::insertNewObjectForEntityForName(QStringLiteral("Nothing"), context->managedObjectContext(), &error));
+        EXPECT_FALSE(ORVCAccountingManagedObject::insertNewObjectForEntityForName(QStringLiteral("Nothing"),
+                                                                                  context->managedObjectContext(), &error));
         EXPECT_FALSE(error.isNull());
     });
 }
@@ -112,8 +118,7 @@ TEST(ORVCAccountingManagedObject, FetchesSortedThroughARelationshipAreSortedBefo
         };
         for (const Case& c : {Case{1, 0, {QStringLiteral("first")}},
                               Case{0, 0, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}},
-                              Case{1, 1, {QStringLiteral("second")}},
-                              Case{5, 2, {QStringLiteral("third")}}}) {
+                              Case{1, 1, {QStringLiteral("second")}}, Case{5, 2, {QStringLiteral("third")}}}) {
             orv::FetchRequest request(QStringLiteral("LineItem"));
             request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pTransaction.pDate"))});
             request.setFetchLimit(c.limit);

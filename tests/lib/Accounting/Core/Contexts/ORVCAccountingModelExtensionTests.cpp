@@ -46,15 +46,20 @@ TEST(ORVCAccountingModelExtension, EveryContextGetsOneContextExtensionOfEachKind
             EXPECT_EQ(extension->storeType(), orv::NSSQLiteStoreType);
             EXPECT_TRUE(std::dynamic_pointer_cast<ORVCAccountingModelExtension>(extension));
         }
-        EXPECT_TRUE(modelExtensionIs<ORVCAccountingTemplateContextExtension>(book.context->contextExtensionWithIdentifier(templates->extensionIdentifier())));
-        EXPECT_TRUE(modelExtensionIs<ORVCAccountingLoanContextExtension>(book.context->contextExtensionWithIdentifier(loans->extensionIdentifier())));
-        EXPECT_TRUE(
-            modelExtensionIs<ORVCAccountingSecuritiesContextExtension>(book.context->contextExtensionWithIdentifier(securities->extensionIdentifier())));
-        EXPECT_TRUE(modelExtensionIs<ORVCAccountingGoalContextExtension>(book.context->contextExtensionWithIdentifier(goals->extensionIdentifier())));
-        EXPECT_TRUE(modelExtensionIs<ORVCAccountingBudgetContextExtension>(book.context->contextExtensionWithIdentifier(budgets->extensionIdentifier())));
-        EXPECT_TRUE(modelExtensionIs<ORVCAccountingGroupContextExtension>(book.context->contextExtensionWithIdentifier(groups->extensionIdentifier())));
-        EXPECT_TRUE(
-            modelExtensionIs<ORVCAccountingExchangeRateContextExtension>(book.context->contextExtensionWithIdentifier(rates->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingTemplateContextExtension>(
+            book.context->contextExtensionWithIdentifier(templates->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingLoanContextExtension>(
+            book.context->contextExtensionWithIdentifier(loans->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingSecuritiesContextExtension>(
+            book.context->contextExtensionWithIdentifier(securities->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingGoalContextExtension>(
+            book.context->contextExtensionWithIdentifier(goals->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingBudgetContextExtension>(
+            book.context->contextExtensionWithIdentifier(budgets->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingGroupContextExtension>(
+            book.context->contextExtensionWithIdentifier(groups->extensionIdentifier())));
+        EXPECT_TRUE(modelExtensionIs<ORVCAccountingExchangeRateContextExtension>(
+            book.context->contextExtensionWithIdentifier(rates->extensionIdentifier())));
     });
     // A second document with new extension objects registers the entity classes again harmlessly.
     booktest::Book again({std::make_shared<ORVCAccountingTemplateExtension>(), std::make_shared<ORVCAccountingLoanExtension>()});

@@ -77,8 +77,8 @@ class StampedObjectEntities : public ::testing::TestWithParam<StampedEntityCase>
 protected:
     static QList<ORVCAccountingDataStoreExtensionRef> extensions()
     {
-        return {std::make_shared<ORVCAccountingGroupExtension>(),     std::make_shared<ORVCAccountingExchangeRateExtension>(),
-                std::make_shared<ORVCAccountingTemplateExtension>(),  std::make_shared<ORVCAccountingLoanExtension>(),
+        return {std::make_shared<ORVCAccountingGroupExtension>(),      std::make_shared<ORVCAccountingExchangeRateExtension>(),
+                std::make_shared<ORVCAccountingTemplateExtension>(),   std::make_shared<ORVCAccountingLoanExtension>(),
                 std::make_shared<ORVCAccountingSecuritiesExtension>(), std::make_shared<ORVCAccountingGoalExtension>(),
                 std::make_shared<ORVCAccountingBudgetExtension>()};
     }
@@ -93,7 +93,8 @@ protected:
     }
 
     // Both stamps set to known dates, as a record read from the store has them.
-    static void setStamps(ORVCAccountingStampedObject& object, const ORVCAccountingStampSlots& trio, orv::Date creation, orv::Date modification)
+    static void setStamps(ORVCAccountingStampedObject& object, const ORVCAccountingStampSlots& trio, orv::Date creation,
+                          orv::Date modification)
     {
         object.storeValue(trio.creationTime, QVariant::fromValue(creation));
         object.storeValue(trio.modificationDate, QVariant::fromValue(modification));
@@ -212,52 +213,58 @@ TEST_P(StampedObjectSetters, StoringTheSameValueStampsNothing)
 
 using Follows = bool;
 const std::vector<StampedEntityCase> stampedEntityCases{
-        StampedEntityCase{"PrimaryAccount", true, Follows(true),
-                          stampedChange<ORVCAccountingAccountBase>([](auto& e, orv::Error* error) { return e.setNote(QStringLiteral("Note"), error); })},
-        StampedEntityCase{"Category", true, Follows(true),
-                          stampedChange<ORVCAccountingAccountBase>([](auto& e, orv::Error* error) { return e.setHidden(true, error); })},
-        StampedEntityCase{"Currency", true, Follows(false),
-                          stampedChange<ORVCAccountingCurrency>([](auto& e, orv::Error* error) { return e.setSymbol(QStringLiteral("¤"), error); })},
-        StampedEntityCase{"Transaction", true, Follows(false),
-                          stampedChange<ORVCAccountingTransaction>([](auto& e, orv::Error* error) { return e.setTitle(QStringLiteral("Rent"), error); })},
-        StampedEntityCase{"TransactionType", true, Follows(true),
-                          stampedChange<ORVCAccountingTransactionType>([](auto& e, orv::Error* error) { return e.setName(QStringLiteral("Fee"), error); })},
-        StampedEntityCase{"Statement", true, Follows(true), stampedChange<ORVCAccountingStatement>([](auto& e, orv::Error* error) {
-                              return e.setBeginningBalance(orv::Decimal(12), error);
-                          })},
-        StampedEntityCase{"Tag", true, Follows(true),
-                          stampedChange<ORVCAccountingTag>([](auto& e, orv::Error* error) { return e.setName(QStringLiteral("Trip"), error); })},
-        StampedEntityCase{"Group", true, Follows(true),
-                          stampedChange<ORVCAccountingGroup>([](auto& e, orv::Error* error) { return e.setName(QStringLiteral("Family"), error); })},
-        StampedEntityCase{"ExchangeRate", false, Follows(true), nullptr},
-        StampedEntityCase{"Security", true, Follows(false), // its sizes are stored and stamped after
-                          stampedChange<ORVCAccountingSecurity>([](auto& e, orv::Error* error) { return e.setNote(QStringLiteral("Blue chip"), error); })},
-        StampedEntityCase{"LoanAccountInfo", true, Follows(true), stampedChange<ORVCAccountingLoanAccountInfo>([](auto& e, orv::Error* error) {
-                              return e.setVariableRateLoan(true, error);
-                          })},
-        StampedEntityCase{"LoanCollateral", true, Follows(true), nullptr},
-        StampedEntityCase{"Goal", true, Follows(true), stampedChange<ORVCAccountingGoal>([](auto& e, orv::Error* error) {
-                              return e.setConfigurationPropertyList(QVariantMap{{QStringLiteral("target"), 100}}, error);
-                          })},
-        StampedEntityCase{"Budget", true, Follows(true),
-                          stampedChange<ORVCAccountingBudget>([](auto& e, orv::Error* error) { return e.setName(QStringLiteral("2027"), error); })},
-        StampedEntityCase{"BudgetItem", true, Follows(false), nullptr},
-        StampedEntityCase{"CashFlowBudget", false, Follows(true), nullptr},
-        StampedEntityCase{"CashFlowCategory", true, Follows(false), nullptr},
-        StampedEntityCase{"CashFlowTransaction", true, Follows(true), nullptr},
-        StampedEntityCase{"CashFlowLineItem", true, Follows(false), nullptr},
-        StampedEntityCase{"TransactionTemplate", true, Follows(true), stampedChange<ORVCAccountingTransactionTemplate>([](auto& e, orv::Error* error) {
-                              return e.setNote(QStringLiteral("Monthly"), error);
-                          })},
-        StampedEntityCase{"ScheduledTemplateSelector", true, Follows(false),
-                          stampedChange<ORVCAccountingScheduledTemplateSelector>([](auto& e, orv::Error* error) {
-                              return e.setEffectiveDateStart(orv::Date(86400.0), error);
-                          })},
-        StampedEntityCase{"ImportSourceTemplateSelector", false, Follows(false),
-                          stampedChange<ORVCAccountingImportSourceTemplateSelector>([](auto& e, orv::Error* error) {
-                              return e.setAmountType(2, error);
-                          })},
-        StampedEntityCase{"RecurringTransaction", true, Follows(true), nullptr}};
+    StampedEntityCase{"PrimaryAccount", true, Follows(true), stampedChange<ORVCAccountingAccountBase>([](auto& e, orv::Error* error) {
+                          return e.setNote(QStringLiteral("Note"), error);
+                      })},
+    StampedEntityCase{"Category", true, Follows(true),
+                      stampedChange<ORVCAccountingAccountBase>([](auto& e, orv::Error* error) { return e.setHidden(true, error); })},
+    StampedEntityCase{"Currency", true, Follows(false), stampedChange<ORVCAccountingCurrency>([](auto& e, orv::Error* error) {
+                          return e.setSymbol(QStringLiteral("¤"), error);
+                      })},
+    StampedEntityCase{"Transaction", true, Follows(false), stampedChange<ORVCAccountingTransaction>([](auto& e, orv::Error* error) {
+                          return e.setTitle(QStringLiteral("Rent"), error);
+                      })},
+    StampedEntityCase{"TransactionType", true, Follows(true), stampedChange<ORVCAccountingTransactionType>([](auto& e, orv::Error* error) {
+                          return e.setName(QStringLiteral("Fee"), error);
+                      })},
+    StampedEntityCase{"Statement", true, Follows(true), stampedChange<ORVCAccountingStatement>([](auto& e, orv::Error* error) {
+                          return e.setBeginningBalance(orv::Decimal(12), error);
+                      })},
+    StampedEntityCase{"Tag", true, Follows(true), stampedChange<ORVCAccountingTag>([](auto& e, orv::Error* error) {
+                          return e.setName(QStringLiteral("Trip"), error);
+                      })},
+    StampedEntityCase{"Group", true, Follows(true), stampedChange<ORVCAccountingGroup>([](auto& e, orv::Error* error) {
+                          return e.setName(QStringLiteral("Family"), error);
+                      })},
+    StampedEntityCase{"ExchangeRate", false, Follows(true), nullptr},
+    StampedEntityCase{
+        "Security", true, Follows(false), // its sizes are stored and stamped after
+        stampedChange<ORVCAccountingSecurity>([](auto& e, orv::Error* error) { return e.setNote(QStringLiteral("Blue chip"), error); })},
+    StampedEntityCase{"LoanAccountInfo", true, Follows(true), stampedChange<ORVCAccountingLoanAccountInfo>([](auto& e, orv::Error* error) {
+                          return e.setVariableRateLoan(true, error);
+                      })},
+    StampedEntityCase{"LoanCollateral", true, Follows(true), nullptr},
+    StampedEntityCase{"Goal", true, Follows(true), stampedChange<ORVCAccountingGoal>([](auto& e, orv::Error* error) {
+                          return e.setConfigurationPropertyList(QVariantMap{{QStringLiteral("target"), 100}}, error);
+                      })},
+    StampedEntityCase{"Budget", true, Follows(true), stampedChange<ORVCAccountingBudget>([](auto& e, orv::Error* error) {
+                          return e.setName(QStringLiteral("2027"), error);
+                      })},
+    StampedEntityCase{"BudgetItem", true, Follows(false), nullptr},
+    StampedEntityCase{"CashFlowBudget", false, Follows(true), nullptr},
+    StampedEntityCase{"CashFlowCategory", true, Follows(false), nullptr},
+    StampedEntityCase{"CashFlowTransaction", true, Follows(true), nullptr},
+    StampedEntityCase{"CashFlowLineItem", true, Follows(false), nullptr},
+    StampedEntityCase{"TransactionTemplate", true, Follows(true),
+                      stampedChange<ORVCAccountingTransactionTemplate>(
+                          [](auto& e, orv::Error* error) { return e.setNote(QStringLiteral("Monthly"), error); })},
+    StampedEntityCase{"ScheduledTemplateSelector", true, Follows(false),
+                      stampedChange<ORVCAccountingScheduledTemplateSelector>(
+                          [](auto& e, orv::Error* error) { return e.setEffectiveDateStart(orv::Date(86400.0), error); })},
+    StampedEntityCase{
+        "ImportSourceTemplateSelector", false, Follows(false),
+        stampedChange<ORVCAccountingImportSourceTemplateSelector>([](auto& e, orv::Error* error) { return e.setAmountType(2, error); })},
+    StampedEntityCase{"RecurringTransaction", true, Follows(true), nullptr}};
 
 std::vector<StampedEntityCase> stampedEntityCasesWithSetters()
 {

@@ -104,7 +104,8 @@ TEST_F(ArchivesTest, KeysAndPathsThatLeaveTheirFolderAreRefused)
     for (const char* path : {"../../escaped", "SyncCache/../../escaped", "/tmp/absolute", ""}) {
         orv::Error error;
         bool called = false;
-        EXPECT_FALSE(store->accessDirectoryAtPath(QString::fromUtf8(path), true, &error, [&](bool, const QUrl&) { called = true; })) << path;
+        EXPECT_FALSE(store->accessDirectoryAtPath(QString::fromUtf8(path), true, &error, [&](bool, const QUrl&) { called = true; }))
+            << path;
         EXPECT_FALSE(called) << path;
         EXPECT_FALSE(store->removeDirectoryAtPath(QString::fromUtf8(path))) << path;
         EXPECT_FALSE(store->writeDirectoryForKey(QString::fromUtf8(path), &error, [&](const QUrl&) { called = true; })) << path;
@@ -137,11 +138,11 @@ TEST_F(ArchivesTest, PublicDirectoriesAreMadeOnDemand)
 
     QUrl handed;
     bool readOnly = true;
-    ASSERT_TRUE(store->accessDirectoryAtPath(QStringLiteral("TransactionAttachmentCache/2026"), true, &error,
-                                             [&](bool ro, const QUrl& url) {
-                                                 readOnly = ro;
-                                                 handed = url;
-                                             }));
+    ASSERT_TRUE(
+        store->accessDirectoryAtPath(QStringLiteral("TransactionAttachmentCache/2026"), true, &error, [&](bool ro, const QUrl& url) {
+            readOnly = ro;
+            handed = url;
+        }));
     EXPECT_FALSE(readOnly);
     EXPECT_EQ(pathOf(handed), QDir(publicFolder).filePath(QStringLiteral("TransactionAttachmentCache/2026")));
     EXPECT_TRUE(QFileInfo(pathOf(handed)).isDir());
@@ -189,7 +190,8 @@ TEST(ORVCAccountingDataStoreArchives, ReadOnlyDocumentsHandOutExistingDirectorie
     EXPECT_TRUE(store->accessDirectoryAtPath(QStringLiteral("SyncCache"), true, nullptr, [&](bool ro, const QUrl&) { readOnly = ro; }));
     EXPECT_TRUE(readOnly);
     orv::Error error;
-    EXPECT_FALSE(store->accessDirectoryAtPath(QStringLiteral("CategoryImageCache"), true, &error, [](bool, const QUrl&) { ADD_FAILURE(); }));
+    EXPECT_FALSE(
+        store->accessDirectoryAtPath(QStringLiteral("CategoryImageCache"), true, &error, [](bool, const QUrl&) { ADD_FAILURE(); }));
     EXPECT_EQ(error.code(), 260);
     EXPECT_EQ(store->archivedDataForKey(QStringLiteral("State")), QByteArray("kept"));
     EXPECT_FALSE(store->archiveData("x", QStringLiteral("Other"), &error));

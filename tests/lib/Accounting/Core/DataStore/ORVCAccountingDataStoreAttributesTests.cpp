@@ -154,7 +154,8 @@ TEST(ORVCAccountingDataStoreAttributes, NormalizesBeforeComparing)
         {"both nil", QVariant(), QVariant(), true},
         {"candidate nil", QVariant(), stored, false},
         {"stored nil", stored, QVariant(), false},
-        {"same after a round trip", QVariantMap{{QStringLiteral("n"), 1}, {QStringLiteral("l"), QStringList{QStringLiteral("x")}}}, stored, true},
+        {"same after a round trip", QVariantMap{{QStringLiteral("n"), 1}, {QStringLiteral("l"), QStringList{QStringLiteral("x")}}}, stored,
+         true},
         {"different value", QVariantMap{{QStringLiteral("n"), 2}, {QStringLiteral("l"), QStringList{QStringLiteral("x")}}}, stored, false},
         {"not a property list", QVariantMap{{QStringLiteral("p"), QVariant::fromValue(QPointF())}}, stored, false},
     };

@@ -29,8 +29,8 @@ class ConfigurationNotices {
 public:
     explicit ConfigurationNotices(const ORVCAccountingDataStore* store)
     {
-        m_token = orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingDataStoreConfigurationDidChangeNotification,
-                                                                       store, [this](const orv::Notification&) { ++m_count; });
+        m_token = orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingDataStoreConfigurationDidChangeNotification, store,
+                                                                       [this](const orv::Notification&) { ++m_count; });
     }
     ~ConfigurationNotices() { orv::NotificationCenter::defaultCenter().removeObserver(m_token); }
     int count() const { return m_count; }
@@ -63,8 +63,8 @@ QStringList snapshotOf(const QString& folder)
     QStringList result;
     for (const QString& item : treeOf(folder)) {
         const QFileInfo info(QDir(folder).filePath(item));
-        result.append(QStringLiteral("%1 %2 %3").arg(item).arg(info.isDir() ? 0 : info.size())
-                          .arg(info.lastModified().toMSecsSinceEpoch()));
+        result.append(
+            QStringLiteral("%1 %2 %3").arg(item).arg(info.isDir() ? 0 : info.size()).arg(info.lastModified().toMSecsSinceEpoch()));
     }
     return result;
 }
@@ -91,7 +91,9 @@ TEST(ORVCAccountingDataStoreConfiguration, ReplacesAnExtensionOfTheSameIdentifie
     auto store = makeDataStore();
     store->addDataStoreExtension(makeNotesExtension(7));
     EXPECT_EQ(store->dataStoreExtensions().size(), 2);
-    EXPECT_EQ(store->dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey).toMap()
+    EXPECT_EQ(store->dataStoreAttributeDefaults()
+                  .value(ORVCAccountingDataStoreAttributeExtensionVersionsKey)
+                  .toMap()
                   .value(QStringLiteral("NotesExtensionId")),
               QVariant(7));
     auto model = store->managedObjectModel();
@@ -217,7 +219,8 @@ TEST(ORVCAccountingDataStoreConfiguration, AModelPreparedAheadIsTheOneHandedOut)
 TEST(ORVCAccountingDataStoreConfiguration, LaysOutThePackage)
 {
     const QUrl package = urlOf(QStringLiteral("/docs/Money.tallora"));
-    EXPECT_EQ(pathOf(ORVCAccountingDataStore::databaseURLForPackageAtURL(package)), QStringLiteral("/docs/Money.tallora/StoreContent/core.sql"));
+    EXPECT_EQ(pathOf(ORVCAccountingDataStore::databaseURLForPackageAtURL(package)),
+              QStringLiteral("/docs/Money.tallora/StoreContent/core.sql"));
     EXPECT_EQ(pathOf(ORVCAccountingDataStore::dataStoreLockURLForPackageAtURL(package)), QStringLiteral("/docs/Money.tallora/StoreLock"));
     EXPECT_EQ(pathOf(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(package)),
               QStringLiteral("/docs/Money.tallora/StoreAttributes.plist"));
@@ -225,7 +228,8 @@ TEST(ORVCAccountingDataStoreConfiguration, LaysOutThePackage)
     EXPECT_EQ(pathOf(ORVCAccountingDataStore::dataURLForPackageAtURL(package)), QStringLiteral("/docs/Money.tallora/public"));
     const QString working = pathOf(ORVCAccountingDataStore::makeUniqueWorkingURLInDirectoryAtURL(urlOf(QStringLiteral("/w"))));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^/w/[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.datastore$"))
-                    .match(working).hasMatch())
+                    .match(working)
+                    .hasMatch())
         << working.toStdString();
 }
 
@@ -247,14 +251,16 @@ TEST(ORVCAccountingDataStoreConfiguration, NewUntitledDocumentGetsItsWorkingCopy
     orv::Error error;
     ASSERT_TRUE(store->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
     EXPECT_EQ(notices.count(), 1);
-    EXPECT_EQ(treeOf(working), (QStringList{QStringLiteral("StoreAttributes.plist"), QStringLiteral("StoreContent"),
-                                            QStringLiteral("StoreContent/core.momd"), QStringLiteral("StoreContent/core.momd/model.json"),
-                                            QStringLiteral("StoreContent/core.sql"), QStringLiteral("StoreContent/notes.momd"),
-                                            QStringLiteral("StoreContent/notes.momd/model.json")}));
+    EXPECT_EQ(
+        treeOf(working),
+        (QStringList{QStringLiteral("StoreAttributes.plist"), QStringLiteral("StoreContent"), QStringLiteral("StoreContent/core.momd"),
+                     QStringLiteral("StoreContent/core.momd/model.json"), QStringLiteral("StoreContent/core.sql"),
+                     QStringLiteral("StoreContent/notes.momd"), QStringLiteral("StoreContent/notes.momd/model.json")}));
     const QVariantMap attributes = orv::PropertyList::fromFile(QDir(working).filePath(QStringLiteral("StoreAttributes.plist"))).toMap();
     EXPECT_EQ(attributes, store->dataStoreAttributeDefaults());
 
-    const QString uniqueId = coordinator->metadataForPersistentStore(store->persistentStore()).value(ORVCAccountingDataStoreUniqueIDKey).toString();
+    const QString uniqueId =
+        coordinator->metadataForPersistentStore(store->persistentStore()).value(ORVCAccountingDataStoreUniqueIDKey).toString();
     EXPECT_EQ(uniqueId.size(), 36);
     EXPECT_EQ(store->uniqueID(), uniqueId);
     EXPECT_TRUE(store->openPersistentStore(coordinator)) << "a second open answers at once";
@@ -348,11 +354,10 @@ TEST(ORVCAccountingDataStoreConfiguration, AttributesOrLockThatAreNoPlainSmallFi
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(ORVCPackagePropertyListSizeLimit + 1));
     };
-    for (const Case& c : {Case{"attributes linked to /dev/zero", "StoreAttributes.plist", linkToZero},
-                          Case{"lock linked to /dev/zero", "StoreLock", linkToZero},
-                          Case{"attributes as a FIFO", "StoreAttributes.plist", fifo},
-                          Case{"lock as a FIFO", "StoreLock", fifo},
-                          Case{"attributes too large", "StoreAttributes.plist", huge}}) {
+    for (const Case& c :
+         {Case{"attributes linked to /dev/zero", "StoreAttributes.plist", linkToZero},
+          Case{"lock linked to /dev/zero", "StoreLock", linkToZero}, Case{"attributes as a FIFO", "StoreAttributes.plist", fifo},
+          Case{"lock as a FIFO", "StoreLock", fifo}, Case{"attributes too large", "StoreAttributes.plist", huge}}) {
         QTemporaryDir folder;
         const QString package = folder.filePath(QStringLiteral("Doc.tallora"));
         writePlist(QDir(package).filePath(QStringLiteral("StoreAttributes.plist")), {{QStringLiteral("a"), 1}});
@@ -391,7 +396,8 @@ TEST(ORVCAccountingDataStoreConfiguration, OpensAnExistingDocumentInAWorkingCopy
     const QDir storeContent(QDir(pathOf(store->workingDocumentURL())).filePath(QStringLiteral("StoreContent")));
     EXPECT_TRUE(QFileInfo::exists(storeContent.filePath(QStringLiteral("core.momd/model.json"))));
     EXPECT_TRUE(QFileInfo::exists(storeContent.filePath(QStringLiteral("notes.momd/model.json"))));
-    EXPECT_EQ(pathOf(store->persistentStore()->url()), pathOf(ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL())));
+    EXPECT_EQ(pathOf(store->persistentStore()->url()),
+              pathOf(ORVCAccountingDataStore::databaseURLForPackageAtURL(store->workingDocumentURL())));
     EXPECT_FALSE(store->persistentStore()->isReadOnly());
     EXPECT_EQ(entryNames(makeContext(coordinator)), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
     EXPECT_EQ(snapshotOf(package), before) << "opening never writes into the document";

@@ -35,16 +35,16 @@ public:
 // The ledger as version 1 shipped it.
 std::shared_ptr<TestExtension> makeOldLedgerExtension()
 {
-    auto extension = std::make_shared<TestExtension>(QStringLiteral("LedgerExtensionId"), QStringLiteral("LedgerV1"),
-                                                     QStringLiteral("core.sql"), 1);
+    auto extension =
+        std::make_shared<TestExtension>(QStringLiteral("LedgerExtensionId"), QStringLiteral("LedgerV1"), QStringLiteral("core.sql"), 1);
     extension->setBundlePath(orvtest::fixturePath(QStringLiteral("datastore/bundle-v1")));
     return extension;
 }
 
 std::shared_ptr<TestExtension> makeMemoExtension()
 {
-    auto extension = std::make_shared<TestExtension>(QStringLiteral("MemoExtensionId"), QStringLiteral("Memo"),
-                                                     QStringLiteral("memo.sql"), 1);
+    auto extension =
+        std::make_shared<TestExtension>(QStringLiteral("MemoExtensionId"), QStringLiteral("Memo"), QStringLiteral("memo.sql"), 1);
     extension->setBundlePath(orvtest::fixturePath(QStringLiteral("datastore/bundle-v1")));
     return extension;
 }
@@ -125,7 +125,8 @@ TEST(ORVCAccountingDataStoreMigration, PoliciesApplyOnlyWhenTheSourceVersionDiff
     auto fromOld = ledger->mappingModelForSourceModel(*oldModel, 1, *currentModel);
     ASSERT_TRUE(fromOld);
     ASSERT_EQ(fromOld->entityMappings().size(), 1);
-    EXPECT_EQ(fromOld->entityMappings().first().entityMigrationPolicyClassName(), QStringLiteral("ORVCAccountingMigrationPolicyForEntry_fromV1"));
+    EXPECT_EQ(fromOld->entityMappings().first().entityMigrationPolicyClassName(),
+              QStringLiteral("ORVCAccountingMigrationPolicyForEntry_fromV1"));
     EXPECT_EQ(fromOld->entityMappings().first().mappingType(), orv::EntityMappingType::Custom);
 
     auto fromCurrent = ledger->mappingModelForSourceModel(*oldModel, 3, *currentModel);

@@ -85,11 +85,13 @@ QString attributesOf(const QString& package)
 std::string coreRowsOf(const QString& database)
 {
     return (rowsOf(database, QStringLiteral("SELECT * FROM E_Transaction ORDER BY _pk"))
-        + rowsOf(database, QStringLiteral("SELECT * FROM E_LineItem ORDER BY _pk"))
-        + rowsOf(database, QStringLiteral("SELECT type, name, rootpage, sql FROM sqlite_master WHERE tbl_name IN "
-                                          "('E_Transaction', 'E_LineItem', 'E_Account', '_entities') ORDER BY name"))
-        + rowsOf(database, QStringLiteral("SELECT * FROM _entities WHERE name IN ('Transaction', 'LineItem', 'Account', 'PrimaryAccount', "
-                                          "'Category', 'Currency') ORDER BY number")))
+            + rowsOf(database, QStringLiteral("SELECT * FROM E_LineItem ORDER BY _pk"))
+            + rowsOf(database,
+                     QStringLiteral("SELECT type, name, rootpage, sql FROM sqlite_master WHERE tbl_name IN "
+                                    "('E_Transaction', 'E_LineItem', 'E_Account', '_entities') ORDER BY name"))
+            + rowsOf(database,
+                     QStringLiteral("SELECT * FROM _entities WHERE name IN ('Transaction', 'LineItem', 'Account', 'PrimaryAccount', "
+                                    "'Category', 'Currency') ORDER BY number")))
         .join(QLatin1Char('\n'))
         .toStdString();
 }
@@ -160,12 +162,12 @@ QString coreOnlyDocument(const QTemporaryDir& folder)
     EXPECT_TRUE(document.opened) << document.error.debugDescription().toStdString();
     document.context->performBlockAndWait([&] {
         orv::Error error;
-        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
-                                                                  QString(), document.moc, &error);
+        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                   QStringLiteral("$"), QString(), document.moc, &error);
         ASSERT_TRUE(usd) << error.debugDescription().toStdString();
         ASSERT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(document.moc));
-        const auto checking = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"),
-                                                                                 false, usd, QString(), document.moc, &error);
+        const auto checking = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), document.moc, &error);
         ASSERT_TRUE(checking) << error.debugDescription().toStdString();
         const auto type = transactionTypeForBaseType(*document.context, ORVCAccountingBaseTypeWithdrawal);
         for (int i = 0; i < kTransactions; ++i)
@@ -190,7 +192,6 @@ void insertObjectsOfNewExtensions(OpenDocument& document)
         EXPECT_TRUE(document.moc->save(&error)) << error.debugDescription().toStdString();
     });
 }
-
 
 // As the application opens a document: into a working copy, then saved back.
 TEST(ORVCAccountingDataStoreNewExtensions, AWorkingCopyGainsTheTablesAndKeepsEveryRow)
@@ -295,14 +296,16 @@ TEST(ORVCAccountingDataStoreNewExtensions, AFailureHalfwayLeavesTheDocumentAsItW
             OpenDocument document(storeWithEveryExtension(), package, workingFolder);
             EXPECT_FALSE(document.opened) << "working " << working;
             EXPECT_TRUE(document.error.is(orv::NSCocoaErrorDomain, orv::NSSQLiteError)) << document.error.debugDescription().toStdString();
-            EXPECT_TRUE(document.error.localizedDescription().contains(QLatin1String("E_Goal"))) << document.error.debugDescription().toStdString();
+            EXPECT_TRUE(document.error.localizedDescription().contains(QLatin1String("E_Goal")))
+                << document.error.debugDescription().toStdString();
             EXPECT_FALSE(document.store->persistentStore());
         }
         EXPECT_EQ(readAll(database), databaseBytes) << "working " << working;
         EXPECT_EQ(readAll(attributesOf(package)), attributeBytes) << "working " << working;
         EXPECT_EQ(treeOf(package), packageTree) << "working " << working;
         if (working) {
-            EXPECT_TRUE(treeOf(folder.filePath(QStringLiteral("w"))).filter(QStringLiteral(".datastore")).isEmpty()) << "no working copy is left";
+            EXPECT_TRUE(treeOf(folder.filePath(QStringLiteral("w"))).filter(QStringLiteral(".datastore")).isEmpty())
+                << "no working copy is left";
         }
         EXPECT_TRUE(rowsOf(database, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'E_Budget'")).isEmpty());
     }
@@ -400,7 +403,8 @@ TEST(ORVCAccountingDataStoreNewExtensions, AReadOnlyDocumentOpensWithTheNewExten
         auto moc = makeContext(coordinator);
         moc->performAndWait([&] {
             EXPECT_EQ(moc->countForFetchRequest(orv::FetchRequest(QStringLiteral("Transaction"))).value_or(-1), kTransactions);
-            for (const char* entity : {"Goal", "Budget", "Group", "ExchangeRate", "TransactionTemplate", "LoanAccountInfo", "SecurityPrice"})
+            for (const char* entity :
+                 {"Goal", "Budget", "Group", "ExchangeRate", "TransactionTemplate", "LoanAccountInfo", "SecurityPrice"})
                 EXPECT_EQ(moc->countForFetchRequest(orv::FetchRequest(QString::fromLatin1(entity))).value_or(-1), 0) << entity;
         });
         moc.reset();
@@ -409,7 +413,8 @@ TEST(ORVCAccountingDataStoreNewExtensions, AReadOnlyDocumentOpensWithTheNewExten
         ASSERT_TRUE(store->saveCopyToURL(urlOf(copy), &error)) << error.debugDescription().toStdString();
         EXPECT_TRUE(store->isCompatibleWithDatabaseAtURL(urlOf(databaseOf(copy)), orv::PropertyList::fromFile(attributesOf(copy)).toMap()));
         EXPECT_NE(storeUUIDOf(databaseOf(copy)), storeUUIDOf(databaseOf(package)));
-        EXPECT_EQ(rowsOf(databaseOf(copy), QStringLiteral("SELECT count(*) FROM E_Transaction")), QStringList{QString::number(kTransactions)});
+        EXPECT_EQ(rowsOf(databaseOf(copy), QStringLiteral("SELECT count(*) FROM E_Transaction")),
+                  QStringList{QString::number(kTransactions)});
         store->discardConfiguration();
     }
     EXPECT_EQ(treeOf(package), packageTree);

@@ -1,16 +1,16 @@
-#include "support/CallError.h"
 #include "Accounting/Core/DataStore/NSMigrationManager_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/NSMigrationManager_ORVCAccountingMigrationIssue.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
-#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
+#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/migration/EntityMigrationPolicy.h"
 #include "platform/store/migration/EntityMigrationPolicyRegistry.h"
 #include "platform/store/migration/MappingModel.h"
 #include "platform/store/migration/MigrationManager.h"
+#include "support/CallError.h"
 
 #include <QFileInfo>
 
@@ -40,8 +40,8 @@ protected:
     void SetUp() override
     {
         orv::EntityMigrationPolicyRegistry::registerPolicyClass<ReportingEntryPolicy>(QStringLiteral("ReportingEntryPolicy"));
-        auto oldLedger = std::make_shared<TestExtension>(QStringLiteral("LedgerExtensionId"), QStringLiteral("LedgerV1"),
-                                                         QStringLiteral("core.sql"), 1);
+        auto oldLedger =
+            std::make_shared<TestExtension>(QStringLiteral("LedgerExtensionId"), QStringLiteral("LedgerV1"), QStringLiteral("core.sql"), 1);
         oldLedger->setBundlePath(orvtest::fixturePath(QStringLiteral("datastore/bundle-v1")));
         sourceModel = oldLedger->managedObjectModel();
         ASSERT_TRUE(sourceModel);
@@ -50,7 +50,8 @@ protected:
         QDir().mkpath(folder.filePath(QStringLiteral("old")));
         ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, source, {}));
         ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("rent"), QStringLiteral("salary")}));
-        EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError())) << orvtest::callErrorText();
+        EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError()))
+            << orvtest::callErrorText();
 
         store = makeDataStore();
         ASSERT_TRUE(store->configureWithURL({}, urlOf(folder.filePath(QStringLiteral("work"))), {}));
@@ -143,18 +144,17 @@ TEST_F(PassMigrationTest, CancellingReportsTheUserCancelledErrorAndRemovesTheDes
     };
     for (const Case& c : {Case{"cancel flag of the block", true}, Case{"cancel of the data store", false}}) {
         orv::Error error;
-        EXPECT_FALSE(store->migrateDataStoreAtURL(
-            source, sourceModel, {}, nullptr, nullptr, &error,
-            [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int pass, bool*, bool* cancel,
-                orv::Error*) -> orv::MappingModelRef {
-                if (pass == 0)
-                    return entryMapping();
-                if (c.byFlag)
-                    *cancel = true;
-                else
-                    store->cancelDataStoreMigration();
-                return entryMapping();
-            }))
+        EXPECT_FALSE(store->migrateDataStoreAtURL(source, sourceModel, {}, nullptr, nullptr, &error,
+                                                  [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int pass,
+                                                      bool*, bool* cancel, orv::Error*) -> orv::MappingModelRef {
+                                                      if (pass == 0)
+                                                          return entryMapping();
+                                                      if (c.byFlag)
+                                                          *cancel = true;
+                                                      else
+                                                          store->cancelDataStoreMigration();
+                                                      return entryMapping();
+                                                  }))
             << c.label;
         EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, 3072)) << c.label << " " << error.debugDescription().toStdString();
         EXPECT_FALSE(QFileInfo::exists(pathOf(store->workingDocumentURL()))) << c.label;
@@ -167,12 +167,12 @@ TEST_F(PassMigrationTest, RefusesWhileTheObjectStoreIsOpen)
     ASSERT_TRUE(store->openPersistentStore(makeCoordinator(*store)));
     bool asked = false;
     orv::Error error;
-    EXPECT_FALSE(store->migrateDataStoreAtURL(source, sourceModel, {}, nullptr, nullptr, &error,
-                                              [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int, bool*,
-                                                  bool*, orv::Error*) {
-                                                  asked = true;
-                                                  return orv::MappingModelRef();
-                                              }));
+    EXPECT_FALSE(store->migrateDataStoreAtURL(
+        source, sourceModel, {}, nullptr, nullptr, &error,
+        [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int, bool*, bool*, orv::Error*) {
+            asked = true;
+            return orv::MappingModelRef();
+        }));
     EXPECT_FALSE(asked);
     EXPECT_TRUE(error.isNull());
 }

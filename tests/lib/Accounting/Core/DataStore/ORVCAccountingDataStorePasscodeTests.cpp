@@ -1,8 +1,8 @@
-#include "support/CallError.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
-#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "Foundation/Security/NSData_Hash.h"
+#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/PropertyList.h"
+#include "support/CallError.h"
 #include "support/LogCapture.h"
 
 #include <QFile>
@@ -41,9 +41,10 @@ QByteArray pbkdf2Sha256(const QString& passcode, const QByteArray& salt, qint64 
 {
     const QByteArray secret = passcode.toUtf8();
     QByteArray key(32, '\0');
-    const bool derived = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                                           int(salt.size()), int(rounds), EVP_sha256(), int(key.size()),
-                                           reinterpret_cast<unsigned char*>(key.data())) == 1;
+    const bool derived =
+        PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), int(rounds), EVP_sha256(), int(key.size()), reinterpret_cast<unsigned char*>(key.data()))
+        == 1;
     return derived ? key : QByteArray();
 }
 
@@ -57,14 +58,16 @@ TEST_F(PasscodeTest, KeepsASaltedSlowlyDerivedKeyAndTheHintInTheLockFile)
     ASSERT_TRUE(store->updateWithPasscode(QStringLiteral("s3cret €"), QStringLiteral("the usual")));
     EXPECT_EQ(store->dataStoreLockURL(), ORVCAccountingDataStore::dataStoreLockURLForPackageAtURL(store->workingDocumentURL()));
     const QVariantMap lock = orv::PropertyList::fromFile(lockPath()).toMap();
-    EXPECT_EQ(lock.keys(), (QStringList{QStringLiteral("derivation"), QStringLiteral("hint"), QStringLiteral("key"),
-                                        QStringLiteral("rounds"), QStringLiteral("salt")}));
+    EXPECT_EQ(lock.keys(),
+              (QStringList{QStringLiteral("derivation"), QStringLiteral("hint"), QStringLiteral("key"), QStringLiteral("rounds"),
+                           QStringLiteral("salt")}));
     EXPECT_EQ(lock.value(QStringLiteral("derivation")), QStringLiteral("PBKDF2-HMAC-SHA256"));
     EXPECT_EQ(lock.value(QStringLiteral("rounds")).toLongLong(), ORVCAccountingPasscodeDerivationRounds);
     EXPECT_GE(ORVCAccountingPasscodeDerivationRounds, 310000);
     EXPECT_EQ(lock.value(QStringLiteral("salt")).toByteArray().size(), 16);
-    EXPECT_EQ(lock.value(QStringLiteral("key")).toByteArray(),
-              pbkdf2Sha256(QStringLiteral("s3cret €"), lock.value(QStringLiteral("salt")).toByteArray(), ORVCAccountingPasscodeDerivationRounds));
+    EXPECT_EQ(
+        lock.value(QStringLiteral("key")).toByteArray(),
+        pbkdf2Sha256(QStringLiteral("s3cret €"), lock.value(QStringLiteral("salt")).toByteArray(), ORVCAccountingPasscodeDerivationRounds));
     EXPECT_EQ(lock.value(QStringLiteral("hint")), QStringLiteral("the usual"));
     EXPECT_TRUE(store->hasPasscode());
     EXPECT_EQ(store->passcodeHint(), QStringLiteral("the usual"));
@@ -104,8 +107,9 @@ TEST_F(PasscodeTest, ALockOfTheEarlierFormOpensAndIsRewrittenOnUnlock)
     const QVariantMap renewed = orv::PropertyList::fromFile(lockPath()).toMap();
     EXPECT_EQ(renewed.value(QStringLiteral("derivation")), QStringLiteral("PBKDF2-HMAC-SHA256"));
     EXPECT_EQ(renewed.value(QStringLiteral("rounds")).toLongLong(), ORVCAccountingPasscodeDerivationRounds);
-    EXPECT_EQ(renewed.value(QStringLiteral("key")).toByteArray(),
-              pbkdf2Sha256(QStringLiteral("1234"), renewed.value(QStringLiteral("salt")).toByteArray(), ORVCAccountingPasscodeDerivationRounds));
+    EXPECT_EQ(
+        renewed.value(QStringLiteral("key")).toByteArray(),
+        pbkdf2Sha256(QStringLiteral("1234"), renewed.value(QStringLiteral("salt")).toByteArray(), ORVCAccountingPasscodeDerivationRounds));
     EXPECT_EQ(renewed.value(QStringLiteral("hint")), QStringLiteral("digits"));
     store->lock();
     EXPECT_TRUE(store->unlockWithPasscode(QStringLiteral("1234"))) << "the renewed lock opens with the same passcode";
@@ -122,13 +126,12 @@ TEST_F(PasscodeTest, ALockThatIsNotWellFormedOpensWithNothing)
         QString key;
         QVariant value;
     };
-    for (const Case& c : {Case{"unknown derivation", QStringLiteral("derivation"), QStringLiteral("MD5")},
-                          Case{"no rounds", QStringLiteral("rounds"), 0}, Case{"negative rounds", QStringLiteral("rounds"), -5},
-                          Case{"endless rounds", QStringLiteral("rounds"), qint64(1) << 40},
-                          Case{"rounds as text", QStringLiteral("rounds"), QStringLiteral("many")},
-                          Case{"empty salt", QStringLiteral("salt"), QByteArray()},
-                          Case{"key as text", QStringLiteral("key"), QStringLiteral("1234")},
-                          Case{"short key", QStringLiteral("key"), good.value(QStringLiteral("key")).toByteArray().left(20)}}) {
+    for (const Case& c :
+         {Case{"unknown derivation", QStringLiteral("derivation"), QStringLiteral("MD5")}, Case{"no rounds", QStringLiteral("rounds"), 0},
+          Case{"negative rounds", QStringLiteral("rounds"), -5}, Case{"endless rounds", QStringLiteral("rounds"), qint64(1) << 40},
+          Case{"rounds as text", QStringLiteral("rounds"), QStringLiteral("many")},
+          Case{"empty salt", QStringLiteral("salt"), QByteArray()}, Case{"key as text", QStringLiteral("key"), QStringLiteral("1234")},
+          Case{"short key", QStringLiteral("key"), good.value(QStringLiteral("key")).toByteArray().left(20)}}) {
         QVariantMap lock = good;
         lock.insert(c.key, c.value);
         ASSERT_TRUE(orv::PropertyList::writeToFile(lock, lockPath(), orv::PropertyListFormat::Xml));
@@ -220,8 +223,8 @@ TEST(ORVCAccountingDataStorePasscode, AnUnlockValidatesTheStoreAndRefusesAnUnrea
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Doc.tallora"));
     QDir().mkpath(package + QStringLiteral("/StoreContent"));
-    ASSERT_TRUE(orv::PropertyList::writeToFile(QVariantMap{}, package + QStringLiteral("/StoreAttributes.plist"),
-                                               orv::PropertyListFormat::Xml));
+    ASSERT_TRUE(
+        orv::PropertyList::writeToFile(QVariantMap{}, package + QStringLiteral("/StoreAttributes.plist"), orv::PropertyListFormat::Xml));
     writeFile(package + QStringLiteral("/StoreContent/core.sql"), QByteArray(4096, 'z'));
     auto store = makeDataStore();
     ASSERT_TRUE(store->configureWithURL(urlOf(package), urlOf(folder.filePath(QStringLiteral("w"))), {}));
@@ -266,13 +269,15 @@ TEST(ORVCAccountingDataStorePasscode, RepairsAStoreThatSQLiteCanRecover)
     for (int i = 0; i < 400; ++i)
         names.append(QStringLiteral("entry number %1 with some text to fill pages").arg(i));
     ASSERT_TRUE(insertEntries(makeContext(coordinator), names));
-    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError()))
+        << orvtest::callErrorText();
 
     const QString crashed = folder.filePath(QStringLiteral("crashed.sql"));
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(original).constData(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; DELETE FROM _metadata; "
-                                     "DELETE FROM E_Entry;",
+    ASSERT_EQ(sqlite3_exec(database,
+                           "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; DELETE FROM _metadata; "
+                           "DELETE FROM E_Entry;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(database);

@@ -1,4 +1,3 @@
-#include "support/CallError.h"
 #include "Accounting/Core/DataStore/NSURL_ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Foundation/FileManager/NSPersistentStoreCoordinator_Utils.h"
@@ -7,17 +6,18 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/PersistentStore.h"
-#include "support/WithoutFilePrivileges.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
+#include "support/CallError.h"
+#include "support/WithoutFilePrivileges.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +57,10 @@ protected:
     void TearDown() override { store->discardConfiguration(); }
 
     QString documentPath(const QString& name) const { return folder.filePath(name); }
-    QStringList reopened(const QString& path) { return entryNamesOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen")))); }
+    QStringList reopened(const QString& path)
+    {
+        return entryNamesOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen"))));
+    }
 
     QTemporaryDir folder;
     std::shared_ptr<ORVCAccountingDataStore> store;
@@ -74,10 +77,11 @@ TEST_F(TransferTest, SaveAsThenSaveWriteDocumentsThatReopenWithTheSameData)
     ASSERT_TRUE(store->saveAsURL(urlOf(path), &error)) << error.debugDescription().toStdString();
     EXPECT_EQ(pathOf(store->documentURL()), path);
     EXPECT_EQ(reopened(path), (QStringList{QStringLiteral("rent"), QStringLiteral("salary")}));
-    EXPECT_EQ(treeOf(path), (QStringList{QStringLiteral("StoreAttributes.plist"), QStringLiteral("StoreContent"),
-                                         QStringLiteral("StoreContent/core.momd"), QStringLiteral("StoreContent/core.momd/model.json"),
-                                         QStringLiteral("StoreContent/core.sql"), QStringLiteral("StoreContent/notes.momd"),
-                                         QStringLiteral("StoreContent/notes.momd/model.json")}));
+    EXPECT_EQ(
+        treeOf(path),
+        (QStringList{QStringLiteral("StoreAttributes.plist"), QStringLiteral("StoreContent"), QStringLiteral("StoreContent/core.momd"),
+                     QStringLiteral("StoreContent/core.momd/model.json"), QStringLiteral("StoreContent/core.sql"),
+                     QStringLiteral("StoreContent/notes.momd"), QStringLiteral("StoreContent/notes.momd/model.json")}));
 
     ASSERT_TRUE(insertEntries(context, {QStringLiteral("groceries")}));
     ASSERT_TRUE(store->archiveData("state", QStringLiteral("ReportState")));
@@ -174,7 +178,8 @@ TEST_F(TransferTest, CopiesKeepEveryObjectAndItsKeyAndOnlyANewDocumentGetsANewSt
     ASSERT_TRUE(insertFilledObjects(context, 20));
     // Gaps in the keys: a copy that wrote the rows anew would number them differently.
     context->performAndWait([&] {
-        for (const auto& entry : context->executeFetchRequest(orv::FetchRequest(QStringLiteral("Entry"))).value_or(QList<orv::ManagedObjectRef>{})) {
+        for (const auto& entry :
+             context->executeFetchRequest(orv::FetchRequest(QStringLiteral("Entry"))).value_or(QList<orv::ManagedObjectRef>{})) {
             const QString id = entry->valueForKey(QStringLiteral("pUniqueID")).toString();
             if (id == QStringLiteral("E-0") || id == QStringLiteral("E-7"))
                 context->deleteObject(entry);
@@ -231,8 +236,8 @@ TEST(ORVCAccountingDataStoreTransfer, AStoreInWriteAheadLogModeIsCopiedWholeWith
     orv::Error error;
     ASSERT_TRUE(store->saveAsURL(urlOf(path), &error)) << error.debugDescription().toStdString();
     for (const QString& item : treeOf(path)) {
-        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm")) ||
-                     item.endsWith(QStringLiteral("-journal")))
+        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm"))
+                     || item.endsWith(QStringLiteral("-journal")))
             << item.toStdString();
     }
     EXPECT_EQ(orvfJournalModeForSQLPersistentStoreAtURL(ORVCAccountingDataStore::databaseURLForPackageAtURL(urlOf(path))),
@@ -242,7 +247,8 @@ TEST(ORVCAccountingDataStoreTransfer, AStoreInWriteAheadLogModeIsCopiedWholeWith
     store->discardConfiguration();
     EXPECT_EQ(contentsOfDocument(urlOf(path), urlOf(folder.filePath(QStringLiteral("reopen")))).objects, live.objects);
     for (const QString& item : treeOf(path))
-        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm"))) << "after reading: " << item.toStdString();
+        EXPECT_FALSE(item.endsWith(QStringLiteral("-wal")) || item.endsWith(QStringLiteral("-shm")))
+            << "after reading: " << item.toStdString();
 }
 
 // A child process changes the document and is killed at the n-th database write of the save;
@@ -256,20 +262,20 @@ TEST_F(TransferTest, ASaveKilledMidwayLeavesThePreviousDocument)
     ASSERT_EQ(before.objects.size(), 2);
 
     struct Case {
-        bool saveAs;  // over the same document: a copy that also gets a new store UUID
-        int killAt;   // 1: during the page copy; 2: writing the new UUID
+        bool saveAs; // over the same document: a copy that also gets a new store UUID
+        int killAt; // 1: during the page copy; 2: writing the new UUID
     };
     for (const Case& run : {Case{false, 1}, Case{true, 1}, Case{true, 2}}) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             auto writer = makeDataStore();
-            if (!writer->configureWithURL(urlOf(path), urlOf(folder.filePath(QStringLiteral("child"))), {}) ||
-                !writer->unlockWithPasscode(std::nullopt))
+            if (!writer->configureWithURL(urlOf(path), urlOf(folder.filePath(QStringLiteral("child"))), {})
+                || !writer->unlockWithPasscode(std::nullopt))
                 _exit(2);
             auto writerCoordinator = makeCoordinator(*writer);
-            if (!writer->openPersistentStore(writerCoordinator) ||
-                !insertEntries(makeContext(writerCoordinator), {QStringLiteral("unsaved")}))
+            if (!writer->openPersistentStore(writerCoordinator)
+                || !insertEntries(makeContext(writerCoordinator), {QStringLiteral("unsaved")}))
                 _exit(2);
             int writes = 0;
             orv::sqlite::Connection::setWriteHookForTesting([&writes, &run] {
@@ -304,7 +310,8 @@ TEST(ORVCAccountingDataStoreTransfer, SavingBeforeAnythingWasOpenedWritesNothing
 {
     QTemporaryDir folder;
     auto store = makeDataStore();
-    ASSERT_TRUE(store->configureWithURL(urlOf(folder.filePath(QStringLiteral("Doc.tallora"))), urlOf(folder.filePath(QStringLiteral("w"))), {}));
+    ASSERT_TRUE(
+        store->configureWithURL(urlOf(folder.filePath(QStringLiteral("Doc.tallora"))), urlOf(folder.filePath(QStringLiteral("w"))), {}));
     EXPECT_TRUE(store->save());
     EXPECT_TRUE(treeOf(folder.path()).isEmpty());
 }
@@ -328,8 +335,9 @@ TEST(ORVCAccountingDataStoreTransfer, AnEmptyDatabaseCannotBeCopied)
     orv::Error error;
     EXPECT_FALSE(store->copyDataStoreAtURL(urlOf(package), urlOf(folder.filePath(QStringLiteral("Copy.tallora"))), true, false, &error));
     EXPECT_TRUE(error.isNull());
-    EXPECT_EQ(treeOf(folder.path()), (QStringList{QStringLiteral("Doc.tallora"), QStringLiteral("Doc.tallora/StoreContent"),
-                                                  QStringLiteral("Doc.tallora/StoreContent/core.sql")}));
+    EXPECT_EQ(treeOf(folder.path()),
+              (QStringList{QStringLiteral("Doc.tallora"), QStringLiteral("Doc.tallora/StoreContent"),
+                           QStringLiteral("Doc.tallora/StoreContent/core.sql")}));
 }
 
 TEST(ORVCAccountingDataStoreTransfer, BuildsItemReplacementPlaces)
@@ -350,7 +358,8 @@ TEST(ORVCAccountingDataStoreTransfer, ADatabaseCopyOverAnExistingOneSwapsTheFold
     QDir().mkpath(QFileInfo(source).absolutePath());
     ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, urlOf(source), {}));
     ASSERT_TRUE(insertEntries(makeContext(coordinator), {QStringLiteral("new")}));
-    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError())) << orvtest::callErrorText();
+    EXPECT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first(), orvtest::callError()))
+        << orvtest::callErrorText();
 
     const QString destination = folder.filePath(QStringLiteral("B/StoreContent/core.sql"));
     writeFile(destination, "old database");

@@ -133,9 +133,9 @@ TEST(ORVCPackageFiles, ReadsOnlyRegularFilesUpToTheirLimit)
         qint64 limit;
         qint64 code;
     };
-    for (const Case& c : {Case{plain, 7, 263}, Case{innerLink, 100, 256}, Case{zeroLink, 100, 256}, Case{fifo, 100, 256},
-                          Case{subfolder, 100, 256}, Case{folder.filePath(QStringLiteral("missing")), 100, 260},
-                          Case{plain + QStringLiteral("/below-a-file"), 100, 260}}) {
+    for (const Case& c :
+         {Case{plain, 7, 263}, Case{innerLink, 100, 256}, Case{zeroLink, 100, 256}, Case{fifo, 100, 256}, Case{subfolder, 100, 256},
+          Case{folder.filePath(QStringLiteral("missing")), 100, 260}, Case{plain + QStringLiteral("/below-a-file"), 100, 260}}) {
         orv::Error failure;
         EXPECT_FALSE(ORVCPackageFiles::readRegularFile(c.path, c.limit, &failure)) << c.path.toStdString();
         EXPECT_EQ(failure.code(), c.code) << c.path.toStdString();

@@ -52,7 +52,10 @@ class RecoveryTest : public ::testing::Test {
 protected:
     void SetUp() override { makeDocument(document(), {QStringLiteral("rent"), QStringLiteral("salary")}); }
 
-    void makeDocument(const QString& path, const QStringList& names) { makeDocumentAt(path, names, folder.filePath(QStringLiteral("making"))); }
+    void makeDocument(const QString& path, const QStringList& names)
+    {
+        makeDocumentAt(path, names, folder.filePath(QStringLiteral("making")));
+    }
 
     QString document() const { return folder.filePath(QStringLiteral("Money.tallora")); }
     QString staging(qint64 pid) const { return ORVCPackageRecovery::stagingPath(document(), pid); }
@@ -62,7 +65,10 @@ protected:
     }
     // What earlier builds named them.
     QString earlierStaging(qint64 pid) const { return folder.filePath(QStringLiteral(".Money.tallora.saving-%1").arg(pid)); }
-    QString earlierScratch(qint64 pid) const { return folder.filePath(QStringLiteral("..Money.tallora.saving-%1.replacing-Ab12Cd").arg(pid)); }
+    QString earlierScratch(qint64 pid) const
+    {
+        return folder.filePath(QStringLiteral("..Money.tallora.saving-%1.replacing-Ab12Cd").arg(pid));
+    }
     QString aside() const { return ORVCPackageFiles::asidePath(document()); }
     QStringList besideTheDocument() const
     {
@@ -74,11 +80,12 @@ protected:
     // that only look alike; answers the names that must stay.
     QStringList makeLeftovers() const
     {
-        for (const QString& gone : {staging(kGonePid), scratch(kGonePid), staging(kGonePid - 1), earlierStaging(kGonePid), earlierScratch(kGonePid)})
+        for (const QString& gone :
+             {staging(kGonePid), scratch(kGonePid), staging(kGonePid - 1), earlierStaging(kGonePid), earlierScratch(kGonePid)})
             makeLeftover(gone);
         QStringList kept;
-        for (const QString& running : {staging(kRunningPid), scratch(kRunningPid), staging(QCoreApplication::applicationPid()),
-                                       earlierStaging(kRunningPid)})
+        for (const QString& running :
+             {staging(kRunningPid), scratch(kRunningPid), staging(QCoreApplication::applicationPid()), earlierStaging(kRunningPid)})
             kept.append(QFileInfo(running).fileName());
         kept << QStringLiteral(".Money.tallora.saving-12x") << QStringLiteral(".Other.tallora.saving-%1").arg(kGonePid)
              << QStringLiteral(".Money.tallora.saving-") << QStringLiteral("..Money.tallora.saving-%1.other").arg(kGonePid)
@@ -180,13 +187,14 @@ TEST(ORVCPackageRecovery, IncompleteLeftoversAreNotPutBack)
         const char* label;
         std::function<void(const QDir& package)> damage;
     };
-    for (const Case& c : {Case{"no attributes", [](const QDir& package) { QFile::remove(package.filePath(QStringLiteral("StoreAttributes.plist"))); }},
-                          Case{"no database", [&](const QDir& package) { QFile::remove(package.filePath(database)); }},
-                          Case{"a damaged database", [&](const QDir& package) { writeFile(package.filePath(database), QByteArray(8192, 'z')); }},
-                          Case{"a database that is a link", [&](const QDir& package) {
-                                   ASSERT_TRUE(QFile::rename(package.filePath(database), package.filePath(database + QStringLiteral(".real"))));
-                                   ASSERT_TRUE(QFile::link(QStringLiteral("core.sql.real"), package.filePath(database)));
-                               }}}) {
+    for (const Case& c :
+         {Case{"no attributes", [](const QDir& package) { QFile::remove(package.filePath(QStringLiteral("StoreAttributes.plist"))); }},
+          Case{"no database", [&](const QDir& package) { QFile::remove(package.filePath(database)); }},
+          Case{"a damaged database", [&](const QDir& package) { writeFile(package.filePath(database), QByteArray(8192, 'z')); }},
+          Case{"a database that is a link", [&](const QDir& package) {
+                   ASSERT_TRUE(QFile::rename(package.filePath(database), package.filePath(database + QStringLiteral(".real"))));
+                   ASSERT_TRUE(QFile::link(QStringLiteral("core.sql.real"), package.filePath(database)));
+               }}}) {
         QTemporaryDir folder;
         const QString document = folder.filePath(QStringLiteral("Money.tallora"));
         const QString aside = ORVCPackageFiles::asidePath(document);

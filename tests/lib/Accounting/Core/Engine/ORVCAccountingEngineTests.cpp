@@ -78,7 +78,10 @@ public:
     explicit WorkCalculation(std::function<QVariant(const ORVCAccountingContextRef&)> work) : m_work(std::move(work)) {}
 
 protected:
-    QVariant performOperationWithAccountingContext(const ORVCAccountingContextRef& context, orv::Error*) override { return m_work(context); }
+    QVariant performOperationWithAccountingContext(const ORVCAccountingContextRef& context, orv::Error*) override
+    {
+        return m_work(context);
+    }
 
 private:
     std::function<QVariant(const ORVCAccountingContextRef&)> m_work;
@@ -86,11 +89,11 @@ private:
 
 std::shared_ptr<ORVCAccountingOperation> writer(std::function<void(const ORVCAccountingContextRef&)> change)
 {
-    return ORVCAccountingOperation::accountingOperationWithBlock([change = std::move(change)](ORVCAccountingOperation&, const ORVCAccountingContextRef& context,
-                                                                                                 orv::Error* error) {
-        change(context);
-        return QVariant(context->commitChangesAndWait(error));
-    });
+    return ORVCAccountingOperation::accountingOperationWithBlock(
+        [change = std::move(change)](ORVCAccountingOperation&, const ORVCAccountingContextRef& context, orv::Error* error) {
+            change(context);
+            return QVariant(context->commitChangesAndWait(error));
+        });
 }
 
 std::shared_ptr<ORVCAccountingOperation> tagWriter(const QString& name, const QString& note = {})
@@ -105,14 +108,14 @@ std::shared_ptr<ORVCAccountingOperation> tagWriter(const QString& name, const QS
 
 std::shared_ptr<ORVCAccountingOperation> blocker(orvtest::EventLog& log, const QString& name, QSemaphore& started, QSemaphore& release)
 {
-    return ORVCAccountingOperation::accountingOperationWithBlock([&log, name, &started, &release](ORVCAccountingOperation&, const ORVCAccountingContextRef&,
-                                                                                                  orv::Error*) {
-        log.add(name + QStringLiteral(" start"));
-        started.release();
-        EXPECT_TRUE(acquire(release));
-        log.add(name + QStringLiteral(" end"));
-        return QVariant();
-    });
+    return ORVCAccountingOperation::accountingOperationWithBlock(
+        [&log, name, &started, &release](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
+            log.add(name + QStringLiteral(" start"));
+            started.release();
+            EXPECT_TRUE(acquire(release));
+            log.add(name + QStringLiteral(" end"));
+            return QVariant();
+        });
 }
 
 // Adds the operation in a group and answers a semaphore released by its group completion.
@@ -212,7 +215,8 @@ TEST(ORVCAccountingEngine, ASaveWaitsForRunningCalculationsAndHoldsBackLaterOnes
     releaseCalculation.release();
     ASSERT_TRUE(acquire(saved));
     later->waitUntilFinished();
-    EXPECT_EQ(log.events(), (QStringList{QStringLiteral("first calculation end"), QStringLiteral("saved"), QStringLiteral("second calculation start")}));
+    EXPECT_EQ(log.events(),
+              (QStringList{QStringLiteral("first calculation end"), QStringLiteral("saved"), QStringLiteral("second calculation start")}));
 }
 
 TEST(ORVCAccountingEngine, CalculationsRunSideBySide)
@@ -248,10 +252,11 @@ TEST(ORVCAccountingEngine, OperationsOfTwoInputQueuesNeverRunAtTheSameTime)
     auto first = blocker(log, QStringLiteral("first"), started, release);
     firstQueue->addOperation(first);
     ASSERT_TRUE(acquire(started));
-    auto second = ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
-        log.add(QStringLiteral("second start"));
-        return QVariant();
-    });
+    auto second =
+        ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
+            log.add(QStringLiteral("second start"));
+            return QVariant();
+        });
     secondQueue->addOperation(second);
     release.release();
     second->waitUntilFinished();
@@ -296,7 +301,9 @@ TEST(ORVCAccountingEngine, StoreAttributesStagedByAnInputOperationAreSavedByTheE
         EXPECT_EQ(n.userInfo().value(ORVCAccountingContextNotificationKey).value<ORVCAccountingContextRef>(), input->context());
         saved.release();
     });
-    auto stage = writer([](const ORVCAccountingContextRef& context) { context->addStoreAttributes({{QStringLiteral("Theme"), QStringLiteral("Dark")}}); });
+    auto stage = writer([](const ORVCAccountingContextRef& context) {
+        context->addStoreAttributes({{QStringLiteral("Theme"), QStringLiteral("Dark")}});
+    });
     input->addOperation(stage);
     ASSERT_TRUE(acquire(saved));
     EXPECT_EQ(doc.dataStore()->storedAttributes().value(QStringLiteral("Theme")), QStringLiteral("Dark"));
@@ -313,10 +320,11 @@ TEST(ORVCAccountingEngine, ClosingWaitsForTheRunningInputOperationAndStartsNothi
     QSemaphore release;
     input->addOperation(blocker(log, QStringLiteral("running"), started, release));
     ASSERT_TRUE(acquire(started));
-    auto queued = ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
-        log.add(QStringLiteral("queued start"));
-        return QVariant();
-    });
+    auto queued =
+        ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
+            log.add(QStringLiteral("queued start"));
+            return QVariant();
+        });
     input->addOperation(queued);
 
     QSemaphore closed;
@@ -335,7 +343,8 @@ TEST(ORVCAccountingEngine, ClosingWaitsForTheRunningInputOperationAndStartsNothi
     EXPECT_TRUE(queued->isCancelled());
     EXPECT_FALSE(doc.engine->makeNewInputQueue());
     EXPECT_FALSE(doc.engine->mainQueueContext());
-    EXPECT_TRUE(doc.engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false)) << "contexts still come from the data store";
+    EXPECT_TRUE(doc.engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false))
+        << "contexts still come from the data store";
 }
 
 TEST(ORVCAccountingEngine, ClosingStopsARunningCalculationAndStartsNothingQueuedBehindIt)
@@ -401,7 +410,9 @@ TEST(ORVCAccountingEngine, AReadOnlyEngineCalculatesButWritesNothing)
     {
         Document writable;
         auto context = makeRootContext(writable);
-        context->performBlockAndWait([&] { insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}}); });
+        context->performBlockAndWait([&] {
+            insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}});
+        });
         ASSERT_TRUE(context->commitChanges());
         context.reset();
         writable.dataStore->discardConfiguration();
@@ -414,7 +425,9 @@ TEST(ORVCAccountingEngine, AReadOnlyEngineCalculatesButWritesNothing)
     const auto mainQueueContext = doc.engine->mainQueueContext();
     ASSERT_TRUE(mainQueueContext);
     EXPECT_FALSE(mainQueueContext->managedObjectContext()->undoManager());
-    mainQueueContext->performBlockAndWait([&] { insertObject(mainQueueContext, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("New")}}); });
+    mainQueueContext->performBlockAndWait([&] {
+        insertObject(mainQueueContext, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("New")}});
+    });
     orv::Error error;
     EXPECT_FALSE(mainQueueContext->commitChanges(&error));
     EXPECT_EQ(error.code(), 513);
@@ -476,9 +489,8 @@ TEST(ORVCAccountingEngine, AnInputContextThatOnlyMergedAnotherSaveIsNotSaved)
         if (n.userInfo().value(ORVCAccountingContextNotificationKey).value<ORVCAccountingContextRef>() == inputContext)
             ++inputSaves;
     });
-    observers.add(ORVCAccountingContextDidChangeNotification, inputContext.get(), [&](const orv::Notification& n) {
-        refreshed = refreshed || n.userInfo().contains(orv::NSRefreshedObjectsKey);
-    });
+    observers.add(ORVCAccountingContextDidChangeNotification, inputContext.get(),
+                  [&](const orv::Notification& n) { refreshed = refreshed || n.userInfo().contains(orv::NSRefreshedObjectsKey); });
     auto other = doc.engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
     other->performBlockAndWait([&] {
         const auto tags = other->managedObjectContext()->executeFetchRequest(orv::FetchRequest(QStringLiteral("Tag")));
@@ -508,7 +520,9 @@ TEST(ORVCAccountingEngine, SavesOfTheMainQueueContextAreRepostedForTheDocument)
         saving = n.userInfo().value(ORVCAccountingContextNotificationKey).value<ORVCAccountingContextRef>();
         inserted = int(n.userInfo().value(orv::NSInsertedObjectsKey).toList().size());
     });
-    mainQueueContext->performBlockAndWait([&] { insertObject(mainQueueContext, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Home")}}); });
+    mainQueueContext->performBlockAndWait([&] {
+        insertObject(mainQueueContext, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Home")}});
+    });
     orv::Error error;
     ASSERT_TRUE(mainQueueContext->commitChanges(&error)) << error.debugDescription().toStdString();
     EXPECT_EQ(saving, mainQueueContext);

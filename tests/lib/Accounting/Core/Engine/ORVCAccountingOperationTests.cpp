@@ -28,12 +28,13 @@ std::shared_ptr<T> run(std::shared_ptr<T> operation)
 
 std::shared_ptr<ORVCAccountingOperation> tagInserter(bool commit)
 {
-    return ORVCAccountingOperation::accountingOperationWithBlock([commit](ORVCAccountingOperation&, const ORVCAccountingContextRef& context, orv::Error* error) {
-        insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}});
-        if (commit && !context->commitChangesAndWait(error))
-            return QVariant();
-        return QVariant(QStringLiteral("done"));
-    });
+    return ORVCAccountingOperation::accountingOperationWithBlock(
+        [commit](ORVCAccountingOperation&, const ORVCAccountingContextRef& context, orv::Error* error) {
+            insertObject(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("Trips")}});
+            if (commit && !context->commitChangesAndWait(error))
+                return QVariant();
+            return QVariant(QStringLiteral("done"));
+        });
 }
 
 class ThreadNamingCalculation : public ORVCAccountingCalculationOperation {
@@ -112,10 +113,11 @@ TEST(ORVCAccountingOperation, WorkKeepsItsChangesOnlyWhenItCommitsTheChild)
 TEST(ORVCAccountingOperation, KeepsTheResultAndTheErrorTheWorkHandsOut)
 {
     Document document;
-    auto operation = ORVCAccountingOperation::accountingOperationWithBlock([](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error* error) {
-        orv::setError(error, orv::Error(QStringLiteral("TestDomain"), 5));
-        return QVariant(7);
-    });
+    auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
+        [](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error* error) {
+            orv::setError(error, orv::Error(QStringLiteral("TestDomain"), 5));
+            return QVariant(7);
+        });
     operation->setParentContext(makeRootContext(document));
     run(operation);
     orv::Error error;
@@ -126,9 +128,8 @@ TEST(ORVCAccountingOperation, KeepsTheResultAndTheErrorTheWorkHandsOut)
 TEST(ORVCAccountingOperation, AnExceptionBecomesTheOperationsError)
 {
     Document document;
-    auto operation = ORVCAccountingOperation::accountingOperationWithBlock([](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) -> QVariant {
-        throw std::runtime_error("disk gone");
-    });
+    auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
+        [](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) -> QVariant { throw std::runtime_error("disk gone"); });
     operation->setParentContext(makeRootContext(document));
     run(operation);
     EXPECT_TRUE(operation->isFinished());
@@ -140,19 +141,21 @@ TEST(ORVCAccountingOperation, AnExceptionBecomesTheOperationsError)
 TEST(ORVCAccountingOperation, NeverRunsItsWorkWithoutAContext)
 {
     bool called = false;
-    auto operation = ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
-        called = true;
-        return QVariant();
-    });
+    auto operation =
+        ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
+            called = true;
+            return QVariant();
+        });
     run(operation);
     EXPECT_FALSE(called);
     EXPECT_TRUE(operation->operationError().is(ORVCAccountingOperationErrorDomain, ORVCAccountingOperationNoContextError));
 
     Document document;
-    auto locked = ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
-        called = true;
-        return QVariant();
-    });
+    auto locked =
+        ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
+            called = true;
+            return QVariant();
+        });
     locked->setParentContext(makeRootContext(document));
     document.dataStore->lock();
     run(locked);
@@ -178,11 +181,12 @@ TEST(ORVCAccountingOperation, ACancelledRunningOperationFinishesItsWorkUnlessItL
 {
     Document document;
     bool sawCancellation = false;
-    auto operation = ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation& self, const ORVCAccountingContextRef&, orv::Error*) {
-        self.cancel();
-        sawCancellation = self.isCancelled();
-        return QVariant(QStringLiteral("finished anyway"));
-    });
+    auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
+        [&](ORVCAccountingOperation& self, const ORVCAccountingContextRef&, orv::Error*) {
+            self.cancel();
+            sawCancellation = self.isCancelled();
+            return QVariant(QStringLiteral("finished anyway"));
+        });
     operation->setParentContext(makeRootContext(document));
     run(operation);
     EXPECT_TRUE(sawCancellation);
@@ -237,7 +241,8 @@ TEST(ORVCAccountingCalculationOperationResult, KeepsValuesByPropertyNameAndArchi
     result->setRows({3});
 
     orv::Error error;
-    const QByteArray data = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(result)), orv::PropertyListFormat::Binary, &error);
+    const QByteArray data =
+        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(result)), orv::PropertyListFormat::Binary, &error);
     ASSERT_FALSE(data.isEmpty()) << error.debugDescription().toStdString();
     orv::KeyedUnarchiver unarchiver;
     ORVCAccountingCalculationOperationResult::registerResultClass(unarchiver, QStringLiteral("BalanceResult"),

@@ -62,8 +62,8 @@ ORVCAccountingAccountBaseRef Book::accountIn(ORVCAccountClass accountClass, cons
                                              const ORVCAccountingAccountBaseRef& parent)
 {
     orv::Error error;
-    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency, QString(),
-                                                                   moc(), &error);
+    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency,
+                                                                   QString(), moc(), &error);
     EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
     return made;
 }
@@ -71,8 +71,8 @@ ORVCAccountingAccountBaseRef Book::accountIn(ORVCAccountClass accountClass, cons
 ORVCAccountingCurrencyRef Book::currency(const char* code, const char* name, const char* symbol)
 {
     orv::Error error;
-    auto made = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false, QString::fromUtf8(symbol),
-                                                         QString(), moc(), &error);
+    auto made = ORVCAccountingCurrency::insertNewCurrency(QString::fromUtf8(code), QString::fromUtf8(name), false,
+                                                          QString::fromUtf8(symbol), QString(), moc(), &error);
     EXPECT_TRUE(made) << code << ": " << error.debugDescription().toStdString();
     return made;
 }

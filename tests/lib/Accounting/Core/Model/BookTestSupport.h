@@ -12,8 +12,8 @@
 
 #include <QTemporaryDir>
 
-#include <functional>
 #include <QList>
+#include <functional>
 
 namespace booktest {
 

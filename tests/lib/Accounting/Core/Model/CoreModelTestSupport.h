@@ -28,16 +28,19 @@ struct CoreStore : extensionstoretest::ExtensionStore {
 };
 
 // Inserts a primary account or category and fails the test when that fails.
-inline std::shared_ptr<ORVCAccountingAccountBase> insertAccount(const std::shared_ptr<orv::ManagedObjectContext>& context, ORVCAccountClass accountClass,
-                                                                const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent = nullptr)
+inline std::shared_ptr<ORVCAccountingAccountBase> insertAccount(const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                ORVCAccountClass accountClass, const QString& name,
+                                                                const std::shared_ptr<ORVCAccountingAccountBase>& parent = nullptr)
 {
     orv::Error error;
-    auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, name, false, nullptr, QString(), context, &error);
+    auto account =
+        ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, name, false, nullptr, QString(), context, &error);
     EXPECT_TRUE(account) << name.toStdString() << ": " << error.debugDescription().toStdString();
     return account;
 }
 
-inline std::shared_ptr<ORVCAccountingCategory> insertCategory(const std::shared_ptr<orv::ManagedObjectContext>& context, const QString& name,
+inline std::shared_ptr<ORVCAccountingCategory> insertCategory(const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                              const QString& name,
                                                               const std::shared_ptr<ORVCAccountingAccountBase>& parent = nullptr)
 {
     return std::dynamic_pointer_cast<ORVCAccountingCategory>(insertAccount(context, ORVCAccountClassExpenseCategory, name, parent));

@@ -24,7 +24,8 @@ struct ExtensionStore {
         for (const auto& extension : extensions)
             dataStore->addDataStoreExtension(extension);
         orv::Error error;
-        EXPECT_TRUE(dataStore->configureWithURL({}, QUrl::fromLocalFile(folder.path()), {}, &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(dataStore->configureWithURL({}, QUrl::fromLocalFile(folder.path()), {}, &error))
+            << error.debugDescription().toStdString();
         coordinator = orv::PersistentStoreCoordinator::create(dataStore->managedObjectModel());
         EXPECT_TRUE(dataStore->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
         context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);

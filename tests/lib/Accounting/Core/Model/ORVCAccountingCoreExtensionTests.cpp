@@ -11,8 +11,9 @@ using namespace coremodeltest;
 
 // Opens the document at the package (a new one for an empty URL) with the core extension,
 // runs the block on a root context and closes the document again.
-void coreExtensionWithDocument(const QUrl& package, const QUrl& workingDirectory,
-                               const std::function<void(ORVCAccountingDataStore&, const std::shared_ptr<orv::ManagedObjectContext>&)>& block)
+void coreExtensionWithDocument(
+    const QUrl& package, const QUrl& workingDirectory,
+    const std::function<void(ORVCAccountingDataStore&, const std::shared_ptr<orv::ManagedObjectContext>&)>& block)
 {
     auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     orv::Error error;
@@ -62,9 +63,10 @@ TEST(ORVCAccountingCoreExtension, AnswersTheCoreIdentity)
     for (const orv::EntityDescription* entity : model->entities())
         entities.append(entity->name());
     entities.sort();
-    EXPECT_EQ(entities, QStringList({"Account", "Category", "Currency", "FileAttachment", "LineItem", "LineItemSource", "Organization",
-                                     "PrimaryAccount", "Security", "SecurityLineItem", "SecurityLot", "Statement", "Tag", "Transaction",
-                                     "TransactionFileAttachment", "TransactionType"}));
+    EXPECT_EQ(entities,
+              QStringList({"Account", "Category", "Currency", "FileAttachment", "LineItem", "LineItemSource", "Organization",
+                           "PrimaryAccount", "Security", "SecurityLineItem", "SecurityLot", "Statement", "Tag", "Transaction",
+                           "TransactionFileAttachment", "TransactionType"}));
     EXPECT_TRUE(model->versionIdentifiers().contains(QStringLiteral("7")));
     // Searched names keep folded copies, so [cd] lookups use an index.
     EXPECT_TRUE(model->entityNamed(QStringLiteral("Account"))->attributeNamed(QStringLiteral("pFullName"))->isFoldedIndexed());
@@ -93,16 +95,17 @@ TEST(ORVCAccountingCoreExtension, ADocumentKeepsItsAccountsCategoriesAndCurrenci
             const auto jpy = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("JPY"), QStringLiteral("Yen"), false,
                                                                        QStringLiteral("¥"), QStringLiteral("JPY-ID"), context, &error);
             ASSERT_TRUE(usd && jpy) << error.debugDescription().toStdString();
-            const auto bank = ORVCAccountingOrganization::insertNewOrganization(QStringLiteral("First Bank"), QUrl(QStringLiteral("https://bank.example")),
-                                                                                context, &error);
+            const auto bank = ORVCAccountingOrganization::insertNewOrganization(
+                QStringLiteral("First Bank"), QUrl(QStringLiteral("https://bank.example")), context, &error);
             ASSERT_TRUE(bank);
-            const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
-                ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), context, &error));
+            const auto checking =
+                std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+                    ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), context, &error));
             ASSERT_TRUE(checking) << error.debugDescription().toStdString();
             ASSERT_TRUE(checking->setOrganization(bank, &error));
             ASSERT_TRUE(checking->setBankAccountNumber(QStringLiteral("000123456789"), &error));
-            ASSERT_TRUE(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("Savings"), false, jpy,
-                                                                           QString(), context, &error));
+            ASSERT_TRUE(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("Savings"),
+                                                                           false, jpy, QString(), context, &error));
             const auto autoCategory = insertCategory(context, QStringLiteral("Auto"));
             insertCategory(context, QStringLiteral("Fuel"), autoCategory);
             insertAccount(context, ORVCAccountClassIncomeCategory, QStringLiteral("Salary"));
@@ -112,28 +115,29 @@ TEST(ORVCAccountingCoreExtension, ADocumentKeepsItsAccountsCategoriesAndCurrenci
         ASSERT_TRUE(store.saveAsURL(package, &error)) << error.debugDescription().toStdString();
     });
 
-    coreExtensionWithDocument(package, working, [&](ORVCAccountingDataStore& store, const std::shared_ptr<orv::ManagedObjectContext>& context) {
-        context->performAndWait([&] {
-            EXPECT_EQ(coreExtensionAccountLines(*context), expected);
-            const auto checking = ORVCAccountingPrimaryAccount::primaryAccountForName(QStringLiteral("CHECKING"), *context);
-            ASSERT_TRUE(checking);
-            EXPECT_EQ(checking->bankAccountNumber(), QStringLiteral("000123456789"));
-            EXPECT_EQ(checking->organization()->homeSiteURL(), QUrl(QStringLiteral("https://bank.example")));
-            const auto yen = ORVCAccountingCurrency::currencyForCurrencyCode(QStringLiteral("jpy"), *context);
-            ASSERT_TRUE(yen);
-            EXPECT_EQ(yen->uniqueId(), QStringLiteral("JPY-ID"));
-            EXPECT_EQ(yen->symbol(), QStringLiteral("¥"));
-            EXPECT_EQ(yen->accounts().size(), 1);
-            // A change saved into the reopened document stays too.
-            const auto autoCategory = ORVCAccountingCategory::categoryForFullName(QStringLiteral("auto"), *context);
-            ASSERT_TRUE(autoCategory);
+    coreExtensionWithDocument(
+        package, working, [&](ORVCAccountingDataStore& store, const std::shared_ptr<orv::ManagedObjectContext>& context) {
+            context->performAndWait([&] {
+                EXPECT_EQ(coreExtensionAccountLines(*context), expected);
+                const auto checking = ORVCAccountingPrimaryAccount::primaryAccountForName(QStringLiteral("CHECKING"), *context);
+                ASSERT_TRUE(checking);
+                EXPECT_EQ(checking->bankAccountNumber(), QStringLiteral("000123456789"));
+                EXPECT_EQ(checking->organization()->homeSiteURL(), QUrl(QStringLiteral("https://bank.example")));
+                const auto yen = ORVCAccountingCurrency::currencyForCurrencyCode(QStringLiteral("jpy"), *context);
+                ASSERT_TRUE(yen);
+                EXPECT_EQ(yen->uniqueId(), QStringLiteral("JPY-ID"));
+                EXPECT_EQ(yen->symbol(), QStringLiteral("¥"));
+                EXPECT_EQ(yen->accounts().size(), 1);
+                // A change saved into the reopened document stays too.
+                const auto autoCategory = ORVCAccountingCategory::categoryForFullName(QStringLiteral("auto"), *context);
+                ASSERT_TRUE(autoCategory);
+                orv::Error error;
+                ASSERT_TRUE(autoCategory->setName(QStringLiteral("Car"), &error)) << error.debugDescription().toStdString();
+                ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+            });
             orv::Error error;
-            ASSERT_TRUE(autoCategory->setName(QStringLiteral("Car"), &error)) << error.debugDescription().toStdString();
-            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+            ASSERT_TRUE(store.save(&error)) << error.debugDescription().toStdString();
         });
-        orv::Error error;
-        ASSERT_TRUE(store.save(&error)) << error.debugDescription().toStdString();
-    });
 
     coreExtensionWithDocument(package, working, [&](ORVCAccountingDataStore&, const std::shared_ptr<orv::ManagedObjectContext>& context) {
         context->performAndWait([&] {

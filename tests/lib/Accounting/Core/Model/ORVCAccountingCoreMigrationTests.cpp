@@ -17,8 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,9 @@ QVariant coreMigrationTestsDate(const orv::Date& date)
 // The objects every fix-up looks at, each in the state an older version left it in.
 void coreMigrationTestsFill(orv::ManagedObjectContext& context)
 {
-    coreMigrationTestsInsert(context, QStringLiteral("Statement"), {{QStringLiteral("pUniqueID"), QStringLiteral("S-END")},
-                                                                    {QStringLiteral("pEndDate"), coreMigrationTestsDate(coreMigrationTestsEndDate)}});
+    coreMigrationTestsInsert(context, QStringLiteral("Statement"),
+                             {{QStringLiteral("pUniqueID"), QStringLiteral("S-END")},
+                              {QStringLiteral("pEndDate"), coreMigrationTestsDate(coreMigrationTestsEndDate)}});
     coreMigrationTestsInsert(context, QStringLiteral("Statement"), {{QStringLiteral("pUniqueID"), QStringLiteral("S-OPEN")}});
     const auto typeRow = [&](const char* id, qint64 baseType, const char* name) {
         return coreMigrationTestsInsert(context, QStringLiteral("TransactionType"),
@@ -89,11 +90,13 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
     }
 
     coreMigrationTestsInsert(context, QStringLiteral("PrimaryAccount"),
-                             {{QStringLiteral("pUniqueID"), QStringLiteral("A-1")}, {QStringLiteral("pName"), QStringLiteral("Checking")},
+                             {{QStringLiteral("pUniqueID"), QStringLiteral("A-1")},
+                              {QStringLiteral("pName"), QStringLiteral("Checking")},
                               {QStringLiteral("pAccountClass"), qint64(1001)},
                               {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
     coreMigrationTestsInsert(context, QStringLiteral("Category"),
-                             {{QStringLiteral("pUniqueID"), QStringLiteral("C-1")}, {QStringLiteral("pName"), QStringLiteral("Food")},
+                             {{QStringLiteral("pUniqueID"), QStringLiteral("C-1")},
+                              {QStringLiteral("pName"), QStringLiteral("Food")},
                               {QStringLiteral("pAccountClass"), qint64(7000)},
                               {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
 
@@ -102,19 +105,20 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
                                                     {QStringLiteral("pParValue"), QVariant()}, // older versions left it empty
                                                     {QStringLiteral("pContractSize"), QVariant::fromValue(orv::Decimal(100))}});
     const auto trade = [&](const char* id, const orv::ManagedObjectRef& type) {
-        const auto transaction = coreMigrationTestsInsert(context, QStringLiteral("Transaction"),
-                                                          {{QStringLiteral("pUniqueID"), QString::fromUtf8(id)},
-                                                           {QStringLiteral("pDate"), coreMigrationTestsDate(coreMigrationTestsWritten)},
-                                                           {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
+        const auto transaction =
+            coreMigrationTestsInsert(context, QStringLiteral("Transaction"),
+                                     {{QStringLiteral("pUniqueID"), QString::fromUtf8(id)},
+                                      {QStringLiteral("pDate"), coreMigrationTestsDate(coreMigrationTestsWritten)},
+                                      {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
         coreMigrationTestsLink(transaction, QStringLiteral("pTransactionType"), type);
         const auto lineItem =
             coreMigrationTestsInsert(context, QStringLiteral("LineItem"),
                                      {{QStringLiteral("pUniqueID"), QString(QStringLiteral("L-") + QString::fromUtf8(id))},
                                       {QStringLiteral("pCreationTime"), coreMigrationTestsDate(coreMigrationTestsLineItemCreated)}});
         coreMigrationTestsLink(lineItem, QStringLiteral("pTransaction"), transaction);
-        const auto securityItem = coreMigrationTestsInsert(context, QStringLiteral("SecurityLineItem"),
-                                                           {{QStringLiteral("pPriceMultiplier"), QVariant()},
-                                                            {QStringLiteral("pCostBasisMethod"), QVariant()}});
+        const auto securityItem =
+            coreMigrationTestsInsert(context, QStringLiteral("SecurityLineItem"),
+                                     {{QStringLiteral("pPriceMultiplier"), QVariant()}, {QStringLiteral("pCostBasisMethod"), QVariant()}});
         coreMigrationTestsLink(securityItem, QStringLiteral("pLineItem"), lineItem);
         coreMigrationTestsLink(securityItem, QStringLiteral("pSecurity"), security);
         return lineItem;
@@ -134,9 +138,10 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
 }
 
 // A document as a store of the given core version (none: no version recorded) left it.
-QString coreMigrationTestsWriteDocument(const QTemporaryDir& folder, std::optional<qint64> coreVersion,
-                                        const std::shared_ptr<ORVCAccountingCoreExtension>& extension = std::make_shared<ORVCAccountingCoreExtension>(),
-                                        const std::function<void(orv::ManagedObjectContext&)>& fill = coreMigrationTestsFill)
+QString coreMigrationTestsWriteDocument(
+    const QTemporaryDir& folder, std::optional<qint64> coreVersion,
+    const std::shared_ptr<ORVCAccountingCoreExtension>& extension = std::make_shared<ORVCAccountingCoreExtension>(),
+    const std::function<void(orv::ManagedObjectContext&)>& fill = coreMigrationTestsFill)
 {
     const QString package = folder.filePath(QStringLiteral("Old.tallora"));
     auto store = ORVCAccountingDataStore::create(extension);
@@ -192,9 +197,10 @@ public:
             if (name != QStringLiteral("PrimaryAccount") && name != QStringLiteral("Category"))
                 continue;
             QJsonArray attributes = entity.value(QStringLiteral("attributes")).toArray();
-            attributes.append(name == QStringLiteral("PrimaryAccount")
-                                  ? QJsonObject{{QStringLiteral("name"), QStringLiteral("type")}, {QStringLiteral("type"), QStringLiteral("integer64")}}
-                                  : QJsonObject{{QStringLiteral("name"), QStringLiteral("pDebit")}, {QStringLiteral("type"), QStringLiteral("boolean")}});
+            attributes.append(
+                name == QStringLiteral("PrimaryAccount")
+                    ? QJsonObject{{QStringLiteral("name"), QStringLiteral("type")}, {QStringLiteral("type"), QStringLiteral("integer64")}}
+                    : QJsonObject{{QStringLiteral("name"), QStringLiteral("pDebit")}, {QStringLiteral("type"), QStringLiteral("boolean")}});
             entity.insert(QStringLiteral("attributes"), attributes);
             value = entity;
         }
@@ -234,10 +240,9 @@ CoreMigrationTestsState coreMigrationTestsReadDocument(const QString& package)
     auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     EXPECT_TRUE(store->configureWithURL(coreMigrationTestsURL(package), {}, {}));
     EXPECT_TRUE(store->unlockWithPasscode(std::nullopt));
-    const QVariantMap attributes =
-        orv::PropertyList::fromFile(coreMigrationTestsAttributesPath(package)).toMap();
-    state.compatible = store->isCompatibleWithDatabaseAtURL(ORVCAccountingDataStore::databaseURLForPackageAtURL(coreMigrationTestsURL(package)),
-                                                            attributes);
+    const QVariantMap attributes = orv::PropertyList::fromFile(coreMigrationTestsAttributesPath(package)).toMap();
+    state.compatible = store->isCompatibleWithDatabaseAtURL(
+        ORVCAccountingDataStore::databaseURLForPackageAtURL(coreMigrationTestsURL(package)), attributes);
     auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
     orv::Error error;
     EXPECT_TRUE(store->openPersistentStore(coordinator, &error)) << error.debugDescription().toStdString();
@@ -256,17 +261,21 @@ CoreMigrationTestsState coreMigrationTestsReadDocument(const QString& package)
             {"Transaction", {QStringLiteral("pModificationDate")}},
         };
         for (const auto& read : reads) {
-            for (const auto& object : context->executeFetchRequest(orv::FetchRequest(QString::fromUtf8(read.entity))).value_or(QList<orv::ManagedObjectRef>()))
+            for (const auto& object :
+                 context->executeFetchRequest(orv::FetchRequest(QString::fromUtf8(read.entity))).value_or(QList<orv::ManagedObjectRef>()))
                 for (const QString& key : read.keys)
-                    state.values.insert(object->valueForKey(QStringLiteral("pUniqueID")).toString() + QLatin1Char('.') + key, object->valueForKey(key));
+                    state.values.insert(object->valueForKey(QStringLiteral("pUniqueID")).toString() + QLatin1Char('.') + key,
+                                        object->valueForKey(key));
         }
         // Security line items have no id of their own: they go by their line item's.
-        for (const auto& item : context->executeFetchRequest(orv::FetchRequest(QStringLiteral("SecurityLineItem"))).value_or(QList<orv::ManagedObjectRef>())) {
+        for (const auto& item :
+             context->executeFetchRequest(orv::FetchRequest(QStringLiteral("SecurityLineItem"))).value_or(QList<orv::ManagedObjectRef>())) {
             const QString owner = item->objectForKey(QStringLiteral("pLineItem"))->valueForKey(QStringLiteral("pUniqueID")).toString();
             for (const QString& key : {QStringLiteral("pPriceMultiplier"), QStringLiteral("pCostBasisMethod")})
                 state.values.insert(owner + QStringLiteral(".security.") + key, item->valueForKey(key));
         }
-        for (const auto& source : context->executeFetchRequest(orv::FetchRequest(QStringLiteral("LineItemSource"))).value_or(QList<orv::ManagedObjectRef>())) {
+        for (const auto& source :
+             context->executeFetchRequest(orv::FetchRequest(QStringLiteral("LineItemSource"))).value_or(QList<orv::ManagedObjectRef>())) {
             const QString identifier = source->valueForKey(QStringLiteral("pSourceIdentifier")).toString();
             state.sourceIdentifiers.append(source->valueForKey(QStringLiteral("pSourceType")).toString() + QLatin1Char(':') + identifier);
             state.values.insert(identifier + QStringLiteral(".pSourceTime"), source->valueForKey(QStringLiteral("pSourceTime")));
@@ -338,9 +347,12 @@ TEST(ORVCAccountingCoreMigration, EachOlderVersionMigratesWithItsFixUpsAppliedOn
         EXPECT_EQ(state.sourceIdentifiers.contains(QStringLiteral("qif:qif-1")), testCase.qifSourcesKept);
         EXPECT_EQ(state.sourceIdentifiers.contains(QStringLiteral("adjustment:adjustment")), !testCase.adjustmentsRenamed);
         EXPECT_EQ(state.sourceIdentifiers.size(), testCase.qifSourcesKept ? 3 : 2);
-        EXPECT_EQ(v.value(QStringLiteral("SELL.pModificationDate")).value<orv::Date>() != coreMigrationTestsWritten, testCase.adjustmentsRenamed);
-        EXPECT_EQ(v.value(QStringLiteral("A-1.pModificationDate")).value<orv::Date>() != coreMigrationTestsWritten, testCase.accountPolicies);
-        EXPECT_EQ(v.value(QStringLiteral("C-1.pModificationDate")).value<orv::Date>() != coreMigrationTestsWritten, testCase.accountPolicies);
+        EXPECT_EQ(v.value(QStringLiteral("SELL.pModificationDate")).value<orv::Date>() != coreMigrationTestsWritten,
+                  testCase.adjustmentsRenamed);
+        EXPECT_EQ(v.value(QStringLiteral("A-1.pModificationDate")).value<orv::Date>() != coreMigrationTestsWritten,
+                  testCase.accountPolicies);
+        EXPECT_EQ(v.value(QStringLiteral("C-1.pModificationDate")).value<orv::Date>() != coreMigrationTestsWritten,
+                  testCase.accountPolicies);
         EXPECT_EQ(v.value(QStringLiteral("A-1.pAccountClass")).toLongLong(), 1001);
         EXPECT_EQ(v.value(QStringLiteral("C-1.pAccountClass")).toLongLong(), 7000);
 
@@ -380,7 +392,8 @@ TEST(ORVCAccountingCoreMigration, AFailedFixUpLeavesTheDocumentAsItWas)
         EXPECT_FALSE(QFileInfo::exists(QDir(package).filePath(QString::fromUtf8(staging)))) << "no staging folder is left behind";
 
     // The next try starts from the same data: statements move by exactly one day.
-    ASSERT_TRUE(coreMigrationTestsMigrate(package, std::make_shared<ORVCAccountingCoreExtension>(), &error)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(coreMigrationTestsMigrate(package, std::make_shared<ORVCAccountingCoreExtension>(), &error))
+        << error.debugDescription().toStdString();
     const CoreMigrationTestsState state = coreMigrationTestsReadDocument(package);
     EXPECT_EQ(state.values.value(QStringLiteral("S-END.pEndDate")).value<orv::Date>(),
               *orv::Calendar().dateByAddingUnit(orv::CalendarUnitDay, 1, coreMigrationTestsEndDate));
@@ -394,8 +407,10 @@ TEST(ORVCAccountingCoreMigration, AccountsAndCategoriesOfTheVersion5LayoutTakeTh
     const QString package = coreMigrationTestsWriteDocument(folder, 5, old, [](orv::ManagedObjectContext& context) {
         const auto row = [&](const char* entity, const char* id, qint64 accountClass, const char* key, const QVariant& value) {
             coreMigrationTestsInsert(context, QString::fromUtf8(entity),
-                                     {{QStringLiteral("pUniqueID"), QString::fromUtf8(id)}, {QStringLiteral("pName"), QString::fromUtf8(id)},
-                                      {QStringLiteral("pAccountClass"), accountClass}, {QString::fromUtf8(key), value},
+                                     {{QStringLiteral("pUniqueID"), QString::fromUtf8(id)},
+                                      {QStringLiteral("pName"), QString::fromUtf8(id)},
+                                      {QStringLiteral("pAccountClass"), accountClass},
+                                      {QString::fromUtf8(key), value},
                                       {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
         };
         row("PrimaryAccount", "card", 1001, "type", qint64(2));
@@ -416,6 +431,7 @@ TEST(ORVCAccountingCoreMigration, AccountsAndCategoriesOfTheVersion5LayoutTakeTh
     for (const auto& row : expected) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(state.values.value(QString::fromUtf8(row.id) + QStringLiteral(".pAccountClass")).toLongLong(), row.accountClass);
-        EXPECT_NE(state.values.value(QString::fromUtf8(row.id) + QStringLiteral(".pModificationDate")).value<orv::Date>(), coreMigrationTestsWritten);
+        EXPECT_NE(state.values.value(QString::fromUtf8(row.id) + QStringLiteral(".pModificationDate")).value<orv::Date>(),
+                  coreMigrationTestsWritten);
     }
 }

@@ -1,8 +1,8 @@
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
-#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "Accounting/Core/Model/ORVCAccountingEntityClasses.h"
+#include "lib/Accounting/Core/DataStoreTestSupport.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
@@ -45,11 +45,18 @@ TEST(ORVCAccountingEntityClasses, ModelsAreCheckedAgainstTheListAndTheRegistered
         {"an entity missing from the list", entityClassesAttachment + "," + ledger, true, false, "Ledger is not on the list"},
         {"a listed entity without its class in the core", QByteArray(R"({ "name": "Tag" })"), true, false,
          "the list gives \"ORVCAccountingTag\""},
-        {"a class nobody registered", R"({ "name": "Ledger", "class": "ORVCAccountingLedger" })", false, false, "ORVCAccountingLedger of the entity Ledger is not registered"},
-        {"a class whose key the entity lacks", QByteArray(entityClassesAttachment).replace(R"({ "name": "pExtension", "type": "string" })", R"({ "name": "pOther", "type": "string" })")
-             + "," + ledger, false, false, "no property pExtension"},
-        {"a key of another type", QByteArray(entityClassesAttachment).replace(R"("pUseAsDisplayImage", "type": "boolean")", R"("pUseAsDisplayImage", "type": "string")")
-             + "," + ledger, false, false, "pUseAsDisplayImage is not of the kind"},
+        {"a class nobody registered", R"({ "name": "Ledger", "class": "ORVCAccountingLedger" })", false, false,
+         "ORVCAccountingLedger of the entity Ledger is not registered"},
+        {"a class whose key the entity lacks",
+         QByteArray(entityClassesAttachment)
+                 .replace(R"({ "name": "pExtension", "type": "string" })", R"({ "name": "pOther", "type": "string" })")
+             + "," + ledger,
+         false, false, "no property pExtension"},
+        {"a key of another type",
+         QByteArray(entityClassesAttachment)
+                 .replace(R"("pUseAsDisplayImage", "type": "boolean")", R"("pUseAsDisplayImage", "type": "string")")
+             + "," + ledger,
+         false, false, "pUseAsDisplayImage is not of the kind"},
     };
     for (const EntityClassesCase& testCase : cases) {
         SCOPED_TRACE(testCase.description);
@@ -59,7 +66,8 @@ TEST(ORVCAccountingEntityClasses, ModelsAreCheckedAgainstTheListAndTheRegistered
         EXPECT_EQ(orvcCheckAccountingEntityClasses(*model, testCase.listedEntitiesOnly, &error), testCase.passes);
         if (!testCase.passes) {
             EXPECT_EQ(error.code(), orv::ORVInvalidModelError);
-            EXPECT_TRUE(error.localizedDescription().contains(QString::fromUtf8(testCase.fault))) << error.localizedDescription().toStdString();
+            EXPECT_TRUE(error.localizedDescription().contains(QString::fromUtf8(testCase.fault)))
+                << error.localizedDescription().toStdString();
         }
     }
 }
@@ -82,7 +90,8 @@ TEST(ORVCAccountingEntityClasses, ListedClassesReadAndAnnounceThroughTheirBoundS
         EXPECT_EQ(attachment->primitiveValueForKey(QStringLiteral("pName")).toString(), QStringLiteral("Receipt"));
         EXPECT_EQ(attachment->valueForKey(QStringLiteral("name")).toString(), QStringLiteral("Receipt"));
         EXPECT_EQ(transaction->objectForKey(QStringLiteral("pFileAttachment")), attachment);
-        EXPECT_EQ(attachment->keyPathsForValuesAffectingValueForKey(QStringLiteral("transaction")), QStringList{QStringLiteral("pTransaction")});
+        EXPECT_EQ(attachment->keyPathsForValuesAffectingValueForKey(QStringLiteral("transaction")),
+                  QStringList{QStringLiteral("pTransaction")});
         // An object of the wrong entity is refused with an error and leaves the link as it was.
         EXPECT_FALSE(attachment->setTransaction(attachment, &error));
         EXPECT_EQ(error.code(), orv::NSManagedObjectValidationError);

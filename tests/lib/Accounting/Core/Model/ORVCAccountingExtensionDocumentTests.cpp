@@ -43,7 +43,8 @@ void extensionDocumentTestsOpen(const QString& package, const QString& working, 
         block(*context);
         EXPECT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
     });
-    EXPECT_TRUE(create ? store->saveAsURL(QUrl::fromLocalFile(package), &error) : store->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(create ? store->saveAsURL(QUrl::fromLocalFile(package), &error) : store->save(&error))
+        << error.debugDescription().toStdString();
     store->discardConfiguration();
 }
 
@@ -54,20 +55,24 @@ TEST(ORVCAccountingExtensionDocument, ACoreDocumentGainsRatesAndGroupsAndKeepsTh
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Book.tallora"));
     QString accountId;
-    extensionDocumentTestsOpen(package, folder.filePath(QStringLiteral("w1")), false, [&](ORVCAccountingContext& context) {
-        orv::Error error;
-        const auto account = context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), nullptr, false, QString(), &error);
-        ASSERT_TRUE(account) << error.debugDescription().toStdString();
-        accountId = account->uniqueId();
-    }, true);
+    extensionDocumentTestsOpen(
+        package, folder.filePath(QStringLiteral("w1")), false,
+        [&](ORVCAccountingContext& context) {
+            orv::Error error;
+            const auto account =
+                context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), nullptr, false, QString(), &error);
+            ASSERT_TRUE(account) << error.debugDescription().toStdString();
+            accountId = account->uniqueId();
+        },
+        true);
 
     extensionDocumentTestsOpen(package, folder.filePath(QStringLiteral("w2")), true, [&](ORVCAccountingContext& context) {
         const auto rates = orvcExchangeRateContextExtension(context);
         const auto groups = orvcGroupContextExtension(context);
         ASSERT_TRUE(rates && groups);
         EXPECT_TRUE(groups->orderedTopLevelGroups().isEmpty()) << "a new extension starts empty";
-        ASSERT_TRUE(rates->setExchangeRate(orv::Decimal::fromString(u"1.25"), QStringLiteral("A"), QStringLiteral("B"), std::nullopt, 2, false,
-                                           orv::Date::now()));
+        ASSERT_TRUE(rates->setExchangeRate(orv::Decimal::fromString(u"1.25"), QStringLiteral("A"), QStringLiteral("B"), std::nullopt, 2,
+                                           false, orv::Date::now()));
         orv::Error error;
         const auto accounts = groups->topLevelAccountsGroupCreate(true, &error);
         ASSERT_TRUE(accounts) << error.debugDescription().toStdString();

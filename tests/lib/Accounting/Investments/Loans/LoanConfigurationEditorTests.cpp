@@ -2,9 +2,9 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
@@ -38,9 +38,9 @@ QString loanEditorTestLoan(LoanBook& book, const char* balance, const std::funct
                                                                     loanEditorTestAmount(balance)->negated(), book.moc()));
     const auto info = book.loanFor(mortgage);
     orv::Error error;
-    EXPECT_TRUE(info->setInterestRate(loanEditorTestAmount("0.06"), &error) &&
-                info->setPrincipalAndInterestAmount(loanEditorTestAmount("100"), &error) &&
-                info->setPaymentInterval(scheduleForMonthlyPayments(15), &error));
+    EXPECT_TRUE(info->setInterestRate(loanEditorTestAmount("0.06"), &error)
+                && info->setPrincipalAndInterestAmount(loanEditorTestAmount("100"), &error)
+                && info->setPaymentInterval(scheduleForMonthlyPayments(15), &error));
     configure(*info);
     return mortgage->uniqueId();
 }
@@ -184,10 +184,9 @@ TEST(LoanConfigurationEditorTests, FrequencyAndDatesRebuildThePaymentInterval)
         EXPECT_FALSE(editor->secondPaymentDate().has_value());
         ORVCAccountingLoanSchedule semiAnnual = editor->schedule();
         QList<orv::Date> dates;
-        semiAnnual.enumerateLoanScheduleAtIndexes({1, 2}, [&dates](const ORVCAccountingLoanPayment& payment,
-                                                                    const ORVCAccountingLoanDisposition&, bool&) {
-            dates.append(payment.paymentDate);
-        });
+        semiAnnual.enumerateLoanScheduleAtIndexes({1, 2},
+                                                  [&dates](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&,
+                                                           bool&) { dates.append(payment.paymentDate); });
         EXPECT_EQ(dates, QList<orv::Date>({book.day("2030-03-10"), book.day("2030-09-10")}));
 
         editor->setNextPaymentDate(book.day("2030-04-01"));
@@ -338,7 +337,8 @@ TEST(LoanConfigurationEditorTests, RemindersComeFromThePaymentRecurringTransacti
         EXPECT_FALSE(none->scheduledReminderNumberOfDays().has_value());
 
         ASSERT_TRUE(loan.payment->setIncludeInReminders(true, &error));
-        ASSERT_TRUE(loan.payment->setValueForKey(3, QStringLiteral("pRemindDaysInAdvance"), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(loan.payment->setValueForKey(3, QStringLiteral("pRemindDaysInAdvance"), &error))
+            << error.debugDescription().toStdString();
         const auto three = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loan.id, book.context);
         EXPECT_TRUE(three->schedulePayment());
         EXPECT_TRUE(three->scheduleReminder());

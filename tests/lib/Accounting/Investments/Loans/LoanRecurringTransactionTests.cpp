@@ -47,13 +47,13 @@ LoanRecurringTestLoan loanRecurringTestMake(LoanBook& book, const ORVFDateRecurr
                                                                     *loanRecurringTestAmount("-100000"), book.moc()));
     loan.info = book.loanFor(loan.mortgage);
     orv::Error error;
-    EXPECT_TRUE(loan.info->setInterestRate(loanRecurringTestAmount("0.06"), &error) &&
-                loan.info->setPrincipalAndInterestAmount(loanRecurringTestAmount("599.55"), &error) &&
-                loan.info->setExtraPrincipalAmount(loanRecurringTestAmount("50"), &error) &&
-                loan.info->setPaymentInterval(interval, &error) &&
-                loan.info->setFeeDetails({{fees->uniqueId(), loanRecurringTestAmount("25")}}, &error) &&
-                loan.info->setInterestCategoryID(loan.interestCategory->uniqueId(), &error) &&
-                loan.info->setPaymentAccountID(loan.checking->uniqueId(), &error))
+    EXPECT_TRUE(loan.info->setInterestRate(loanRecurringTestAmount("0.06"), &error)
+                && loan.info->setPrincipalAndInterestAmount(loanRecurringTestAmount("599.55"), &error)
+                && loan.info->setExtraPrincipalAmount(loanRecurringTestAmount("50"), &error)
+                && loan.info->setPaymentInterval(interval, &error)
+                && loan.info->setFeeDetails({{fees->uniqueId(), loanRecurringTestAmount("25")}}, &error)
+                && loan.info->setInterestCategoryID(loan.interestCategory->uniqueId(), &error)
+                && loan.info->setPaymentAccountID(loan.checking->uniqueId(), &error))
         << error.debugDescription().toStdString();
     return loan;
 }
@@ -193,7 +193,8 @@ TEST(LoanRecurringTransactionTests, EditingTheLoanReplansTheTemplateButNotPosted
         const auto before = loanRecurringTestTemplate(book, paymentID);
         ASSERT_TRUE(before);
         std::shared_ptr<ORVCAccountingLineItem> posted;
-        ASSERT_TRUE(book.loans().attemptInsertNewTransactionFromTemplate(before, loan.mortgage, book.day("2030-01-15"), std::nullopt, &posted));
+        ASSERT_TRUE(
+            book.loans().attemptInsertNewTransactionFromTemplate(before, loan.mortgage, book.day("2030-01-15"), std::nullopt, &posted));
         ASSERT_TRUE(posted);
         EXPECT_EQ(posted->transactionAmount(), loanRecurringTestAmount("149.55"));
 
@@ -300,7 +301,8 @@ TEST(LoanRecurringTransactionTests, ScheduleRepeatFollowsPaymentsPerYear)
         orv::Error error;
         ASSERT_TRUE(book.loans().updateRecurringTransactionsForLoan(loan.mortgage, true, false, &error))
             << error.debugDescription().toStdString();
-        const auto recurring = templateContextExtension(*book.context)->recurringTransactionForId(loan.info->paymentRecurringTransactionID());
+        const auto recurring =
+            templateContextExtension(*book.context)->recurringTransactionForId(loan.info->paymentRecurringTransactionID());
         ASSERT_TRUE(recurring && !recurring->scheduledTemplateSelectors().isEmpty());
         const auto schedule = recurring->scheduledTemplateSelectors().first();
         struct LoanRecurringTestRepeatCase {

@@ -9,7 +9,7 @@ using namespace loantest;
 
 namespace {
 
-class LoanScheduleTests : public LoanTest { };
+class LoanScheduleTests : public LoanTest {};
 
 // Sum of principal and extra principal over the payments.
 ORVFAmount loanScheduleTestsPrincipalPaid(const QList<ORVCAccountingLoanPayment>& payments)
@@ -82,8 +82,7 @@ TEST_F(LoanScheduleTests, RatePerPeriodFollowsCompoundingAndPaymentFrequencies)
         {"monthly, compounding zero", scheduleForMonthlyPayments(15), 0, 0.005, "500"},
         {"monthly, semi-annual compounding", scheduleForMonthlyPayments(15), 2, std::pow(1.03, 1.0 / 6) - 1, "493.86"},
         {"monthly, annual compounding", scheduleForMonthlyPayments(15), 1, std::pow(1.06, 1.0 / 12) - 1, "486.76"},
-        {"monthly, daily compounding", scheduleForMonthlyPayments(15), 365, std::pow(1 + 0.06 / 365, 365.0 / 12) - 1,
-         "501.21"},
+        {"monthly, daily compounding", scheduleForMonthlyPayments(15), 365, std::pow(1 + 0.06 / 365, 365.0 / 12) - 1, "501.21"},
         {"quarterly", scheduleForQuarterlyPayments(), std::nullopt, 0.015, "1500"},
         {"quarterly, monthly compounding", scheduleForQuarterlyPayments(), 12, std::pow(1.005, 3) - 1, "1507.51"},
         {"semi-monthly", scheduleForSemiMonthlyPayments(1, 15), std::nullopt, 0.0025, "250"},
@@ -114,11 +113,16 @@ TEST_F(LoanScheduleTests, InterestRoundsToTheCurrencyScaleWithTheLoansMode)
     };
     // 6 % a year is 0.5 % a month: 1001 accrues 5.005, 1000.90 accrues 5.0045.
     const LoanScheduleTestsRoundingCase cases[] = {
-        {"USD", 0, "1001", "5.01", "94.99"},     {"USD", 1, "1001", "5", "95"},
-        {"USD", 2, "1001", "5.01", "94.99"},     {"USD", 3, "1001", "5", "95"},
-        {"USD", 2, "1000.90", "5.01", "94.99"},  {"USD", 0, "1000.90", "5", "95"},
-        {"BHD", 0, "1000.90", "5.005", "94.995"}, {"BHD", 1, "1000.90", "5.004", "94.996"},
-        {"JPY", 0, "1001", "5", "95"},           {"JPY", 2, "1000.90", "6", "94"},
+        {"USD", 0, "1001", "5.01", "94.99"},
+        {"USD", 1, "1001", "5", "95"},
+        {"USD", 2, "1001", "5.01", "94.99"},
+        {"USD", 3, "1001", "5", "95"},
+        {"USD", 2, "1000.90", "5.01", "94.99"},
+        {"USD", 0, "1000.90", "5", "95"},
+        {"BHD", 0, "1000.90", "5.005", "94.995"},
+        {"BHD", 1, "1000.90", "5.004", "94.996"},
+        {"JPY", 0, "1001", "5", "95"},
+        {"JPY", 2, "1000.90", "6", "94"},
     };
     for (const LoanScheduleTestsRoundingCase& row : cases) {
         SCOPED_TRACE(std::string(row.code) + " mode " + std::to_string(row.mode) + " on " + row.balance);
@@ -164,8 +168,7 @@ TEST_F(LoanScheduleTests, RateChangesAtTheStartOfTheNextPlanSegment)
     fixed.setAnualCompoundingRate(amount("0.06"));
     ORVFAmortizationPlanSegment reset;
     reset.setAnualCompoundingRate(amount("0.12"));
-    const std::shared_ptr<ORVFAmortizationPlan> plan =
-        ORVFAmortizationPlan::initWithStartDate(day("2026-01-01"), fixed, std::nullopt);
+    const std::shared_ptr<ORVFAmortizationPlan> plan = ORVFAmortizationPlan::initWithStartDate(day("2026-01-01"), fixed, std::nullopt);
     plan->setPlanSegment(reset, day("2026-05-01"), std::nullopt, false);
 
     ORVCAccountingLoanSchedule schedule = mortgage();
@@ -255,10 +258,9 @@ TEST_F(LoanScheduleTests, NegativeAmortizationIsRefusedButRequestedPaymentsStill
     EXPECT_TRUE(allPayments(schedule).isEmpty());
 
     QList<ORVCAccountingLoanPayment> requested;
-    schedule.enumerateLoanScheduleAtIndexes({3, 1}, [&requested](const ORVCAccountingLoanPayment& payment,
-                                                                 const ORVCAccountingLoanDisposition&, bool&) {
-        requested.append(payment);
-    });
+    schedule.enumerateLoanScheduleAtIndexes(
+        {3, 1},
+        [&requested](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&, bool&) { requested.append(payment); });
     ASSERT_EQ(requested.size(), 2);
     EXPECT_EQ(requested[0].paymentNumber, 1u);
     EXPECT_EQ(requested[0].principalAmount, amount("-100"));
@@ -286,11 +288,11 @@ TEST_F(LoanScheduleTests, BlockStopEndsTheScheduleAndBalanceIsKeptAbsolute)
     schedule.setRemainingBalance(amount("-100000"));
     EXPECT_EQ(schedule.remainingBalance(), amount("100000"));
     int calls = 0;
-    schedule.enumerateLoanSchedule([&calls](const ORVCAccountingLoanPayment&, const ORVCAccountingLoanDisposition&,
-                                            bool& stop) { stop = ++calls == 5; });
+    schedule.enumerateLoanSchedule(
+        [&calls](const ORVCAccountingLoanPayment&, const ORVCAccountingLoanDisposition&, bool& stop) { stop = ++calls == 5; });
     EXPECT_EQ(calls, 5);
     int indexCalls = 0;
-    schedule.enumerateLoanScheduleAtIndexes({}, [&indexCalls](const ORVCAccountingLoanPayment&,
-                                                             const ORVCAccountingLoanDisposition&, bool&) { ++indexCalls; });
+    schedule.enumerateLoanScheduleAtIndexes(
+        {}, [&indexCalls](const ORVCAccountingLoanPayment&, const ORVCAccountingLoanDisposition&, bool&) { ++indexCalls; });
     EXPECT_EQ(indexCalls, 0);
 }

@@ -10,8 +10,8 @@ LoanBook::LoanBook(const QList<ORVCAccountingDataStoreExtensionRef>& moreExtensi
 }
 
 LoanBook::LoanBook(std::shared_ptr<ORVCAccountingLoanExtension> loans, const QList<ORVCAccountingDataStoreExtensionRef>& moreExtensions)
-    : Book(QList<ORVCAccountingDataStoreExtensionRef>{std::make_shared<ORVCAccountingTemplateExtension>(), loans} + moreExtensions)
-    , loanExtension(std::move(loans))
+    : Book(QList<ORVCAccountingDataStoreExtensionRef>{std::make_shared<ORVCAccountingTemplateExtension>(), loans} + moreExtensions),
+      loanExtension(std::move(loans))
 {
     extension = loanContextExtension(*context);
     EXPECT_TRUE(extension);

@@ -171,7 +171,8 @@ TEST(LoanStoreTests, DeletingAnAccountRemovesItsLoanAndCollateralAndClearsRefere
         const QString checkingID = checking->uniqueId();
         ASSERT_TRUE(survivor->setInterestCategoryID(checkingID, &error));
         ASSERT_TRUE(survivor->setPaymentAccountID(checkingID, &error));
-        ASSERT_TRUE(survivor->setFeeDetails({{checkingID, loanStoreAmount("5")}, {QStringLiteral("fee-kept"), loanStoreAmount("1")}}, &error));
+        ASSERT_TRUE(
+            survivor->setFeeDetails({{checkingID, loanStoreAmount("5")}, {QStringLiteral("fee-kept"), loanStoreAmount("1")}}, &error));
         ASSERT_TRUE(book.loans().findOrInsertLoanCollateral(mortgage->uniqueId(), house->uniqueId(), false, &error));
         ASSERT_TRUE(book.loans().findOrInsertLoanCollateral(other->uniqueId(), house->uniqueId(), false, &error));
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 namespace loantest {
 
@@ -47,8 +47,7 @@ protected:
 
     std::string iso(const orv::Date& date) const
     {
-        const orv::DateComponents c = calendar.components(
-            orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, date);
+        const orv::DateComponents c = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, date);
         return QDate(int(c.year), int(c.month), int(c.day)).toString(Qt::ISODate).toStdString();
     }
 
@@ -67,10 +66,9 @@ protected:
     QList<ORVCAccountingLoanPayment> allPayments(const ORVCAccountingLoanSchedule& schedule) const
     {
         QList<ORVCAccountingLoanPayment> payments;
-        schedule.enumerateLoanSchedule(
-            [&payments](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&, bool&) {
-                payments.append(payment);
-            });
+        schedule.enumerateLoanSchedule([&payments](const ORVCAccountingLoanPayment& payment, const ORVCAccountingLoanDisposition&, bool&) {
+            payments.append(payment);
+        });
         return payments;
     }
 };

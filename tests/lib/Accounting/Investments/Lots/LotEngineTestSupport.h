@@ -75,9 +75,10 @@ inline QString summary(const ORVCAccountingPortfolioSecurityItem& item)
 {
     QStringList lots;
     for (const auto& lot : item.lots()) {
-        QString text = QStringLiteral("%1:%2/%3")
-                           .arg(qint64(lot->purchaseDate().timeIntervalSinceReferenceDate() / 86400.0))
-                           .arg(lot->numberOfSharesOnDate(std::nullopt, false).toString(), lot->costBasisOnDate(std::nullopt, false).toString());
+        QString text =
+            QStringLiteral("%1:%2/%3")
+                .arg(qint64(lot->purchaseDate().timeIntervalSinceReferenceDate() / 86400.0))
+                .arg(lot->numberOfSharesOnDate(std::nullopt, false).toString(), lot->costBasisOnDate(std::nullopt, false).toString());
         for (const auto& item : lot->sales()) {
             const auto& sale = static_cast<const ORVCAccountingPortfolioSecurityLotSale&>(*item);
             text += QStringLiteral("[%1>%2]").arg(sale.numberOfSoldShares()->toString(), sale.netProceeds().toString());

@@ -8,14 +8,25 @@ using namespace lotenginetest;
 
 namespace {
 
-enum : qint64 { Buy = 100, Sell = 101, BuyToClose = 103, SellToOpen = 104, MoveIn = 210, MoveOut = 211, Split = 250, Dividend = 301,
-                Interest = 304, NoIncome = 305, ReturnOfCapital = 310 };
+enum : qint64 {
+    Buy = 100,
+    Sell = 101,
+    BuyToClose = 103,
+    SellToOpen = 104,
+    MoveIn = 210,
+    MoveOut = 211,
+    Split = 250,
+    Dividend = 301,
+    Interest = 304,
+    NoIncome = 305,
+    ReturnOfCapital = 310
+};
 
 struct SecurityItemScenario {
     const char* name;
     QList<TradeSpec> trades;
     bool infer;
-    const char* lots;     // summary() after the replay
+    const char* lots; // summary() after the replay
     const char* realized; // realized gains over all time
 };
 
@@ -30,35 +41,62 @@ std::vector<SecurityItemScenario> securityItemScenarios()
         {"SellSpecificLotsThenOldest", twoBuys + QList<TradeSpec>{{3, Sell, "-15", "300", "s", 3, nullptr, 1, {{dec("-8"), "b2"}}}}, false,
          "1:3/-30[-7>140] 2:2/-40[-8>160]", "70"},
         {"SpecificRecordAskingMoreThanTheLotHolds",
-         {{1, Buy, "5", "-50", "b1"}, {2, Buy, "10", "-100", "b2"}, {3, Sell, "-8", "160", "s", 3, nullptr, 1, {{dec("-8"), "b1"}}}}, false,
-         "1:0/0[-5>100] 2:7/-70[-3>60]", "80"},
-        {"SpecificRecordOfTheOtherSignIsSkipped", twoBuys + QList<TradeSpec>{{3, Sell, "-5", "100", "s", 3, nullptr, 1, {{dec("5"), "b2"}}}},
-         false, "1:5/-50[-5>100] 2:10/-200", "50"},
+         {{1, Buy, "5", "-50", "b1"}, {2, Buy, "10", "-100", "b2"}, {3, Sell, "-8", "160", "s", 3, nullptr, 1, {{dec("-8"), "b1"}}}},
+         false,
+         "1:0/0[-5>100] 2:7/-70[-3>60]",
+         "80"},
+        {"SpecificRecordOfTheOtherSignIsSkipped",
+         twoBuys + QList<TradeSpec>{{3, Sell, "-5", "100", "s", 3, nullptr, 1, {{dec("5"), "b2"}}}}, false, "1:5/-50[-5>100] 2:10/-200",
+         "50"},
         {"UnknownMethodSellsShort", twoBuys + QList<TradeSpec>{{3, Sell, "-5", "100", "s", 7}}, false, "1:10/-100 2:10/-200 3:-5/100", "0"},
-        {"SameDayBuysSellTheLaterReplayFirst", {{1, Buy, "10", "-100", "b1"}, {1, Buy, "10", "-200", "b2"}, {2, Sell, "-5", "100", "s", 1}},
-         false, "1:5/-100[-5>100] 1:10/-100", "0"},
+        {"SameDayBuysSellTheLaterReplayFirst",
+         {{1, Buy, "10", "-100", "b1"}, {1, Buy, "10", "-200", "b2"}, {2, Sell, "-5", "100", "s", 1}},
+         false,
+         "1:5/-100[-5>100] 1:10/-100",
+         "0"},
         {"SameDayBuysNewestFirstSellsTheEarlierReplay",
-         {{1, Buy, "10", "-100", "b1"}, {1, Buy, "10", "-200", "b2"}, {2, Sell, "-5", "100", "s", 2}}, false, "1:10/-200 1:5/-50[-5>100]",
+         {{1, Buy, "10", "-100", "b1"}, {1, Buy, "10", "-200", "b2"}, {2, Sell, "-5", "100", "s", 2}},
+         false,
+         "1:10/-200 1:5/-50[-5>100]",
          "50"},
         {"ShortSaleOfTheOverage", {{1, Buy, "10", "-100", "b1"}, {2, Sell, "-15", "150", "s"}}, false, "1:0/0[-10>100] 2:-5/50", "0"},
-        {"InferredZeroCostPurchaseOfTheOverage", {{1, Buy, "10", "-100", "b1"}, {2, Sell, "-15", "150", "s"}}, true,
-         "1:0/0[-10>100] 2:0/0[-5>50]", "50"},
-        {"BuyToCloseAShortLotAtALoss", {{1, SellToOpen, "-10", "100", "o"}, {2, BuyToClose, "10", "-120", "c"}}, false, "1:0/0[10>-120]",
+        {"InferredZeroCostPurchaseOfTheOverage",
+         {{1, Buy, "10", "-100", "b1"}, {2, Sell, "-15", "150", "s"}},
+         true,
+         "1:0/0[-10>100] 2:0/0[-5>50]",
+         "50"},
+        {"BuyToCloseAShortLotAtALoss",
+         {{1, SellToOpen, "-10", "100", "o"}, {2, BuyToClose, "10", "-120", "c"}},
+         false,
+         "1:0/0[10>-120]",
          "-20"},
         {"SplitSpreadsTheRemainderOnTheLastLot",
-         {{1, Buy, "1", "-10", "b1"}, {2, Buy, "1", "-10", "b2"}, {3, Buy, "1", "-10", "b3"}, {4, Split, "10", nullptr, "x"}}, false,
-         "1:4.3333333333/-10 2:4.3333333333/-10 3:4.3333333334/-10", "0"},
+         {{1, Buy, "1", "-10", "b1"}, {2, Buy, "1", "-10", "b2"}, {3, Buy, "1", "-10", "b3"}, {4, Split, "10", nullptr, "x"}},
+         false,
+         "1:4.3333333333/-10 2:4.3333333333/-10 3:4.3333333334/-10",
+         "0"},
         {"SplitWithoutSharesOpensALotAtNoCost", {{1, Split, "10", nullptr, "x"}}, false, "1:10/0", "0"},
-        {"MoveOutWithoutAmountLeavesAtOwnCost", {{1, Buy, "10", "-100", "b1"}, {2, MoveOut, "-5", nullptr, "m"}}, false,
-         "1:5/-50[-5>50]", "0"},
-        {"MoveOutWithAmountRealizesAtThatPrice", {{1, Buy, "10", "-100", "b1"}, {2, MoveOut, "-5", "80", "m"}}, false,
-         "1:5/-50[-5>80]", "30"},
-        {"MoveOutBeyondTheHoldingOpensAShortLotAtNoCost", {{1, Buy, "10", "-100", "b1"}, {2, MoveOut, "-15", nullptr, "m"}}, true,
-         "1:0/0[-10>100] 2:-5/0", "0"},
+        {"MoveOutWithoutAmountLeavesAtOwnCost",
+         {{1, Buy, "10", "-100", "b1"}, {2, MoveOut, "-5", nullptr, "m"}},
+         false,
+         "1:5/-50[-5>50]",
+         "0"},
+        {"MoveOutWithAmountRealizesAtThatPrice",
+         {{1, Buy, "10", "-100", "b1"}, {2, MoveOut, "-5", "80", "m"}},
+         false,
+         "1:5/-50[-5>80]",
+         "30"},
+        {"MoveOutBeyondTheHoldingOpensAShortLotAtNoCost",
+         {{1, Buy, "10", "-100", "b1"}, {2, MoveOut, "-15", nullptr, "m"}},
+         true,
+         "1:0/0[-10>100] 2:-5/0",
+         "0"},
         {"MoveInWithoutAmountOpensALotAtNoCost", {{1, MoveIn, "10", nullptr, "m"}}, false, "1:10/0", "0"},
         {"ReturnOfCapitalSpreadsOverTheLots",
-         {{1, Buy, "10", "-100", "b1"}, {2, Buy, "20", "-300", "b2"}, {3, ReturnOfCapital, nullptr, nullptr, "r", 0, "30"}}, false,
-         "1:10/-90 2:20/-280", "0"},
+         {{1, Buy, "10", "-100", "b1"}, {2, Buy, "20", "-300", "b2"}, {3, ReturnOfCapital, nullptr, nullptr, "r", 0, "30"}},
+         false,
+         "1:10/-90 2:20/-280",
+         "0"},
         {"ReturnOfCapitalWithoutSharesRecordsNothing", {{3, ReturnOfCapital, nullptr, nullptr, "r", 0, "30"}}, false, "", "0"},
         {"ReinvestedDividendOpensALot", {{1, Dividend, "2", "-20", "d", 0, "20", 3}}, false, "1:2/-20", "0"},
         {"BuyOfZeroSharesChangesNothing", {{1, Buy, "0", "-20", "b"}}, false, "", "0"},
@@ -74,7 +112,9 @@ TEST_P(SecurityItemScenarios, ReplayIntoLotsAndGains)
     const auto& scenario = GetParam();
     const auto replayed = replay(scenario.trades, scenario.infer);
     EXPECT_EQ(summary(*replayed.item).toStdString(), scenario.lots);
-    EXPECT_EQ(replayed.item->realizedCapitalGainsFromDate(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr).toString().toStdString(),
+    EXPECT_EQ(replayed.item->realizedCapitalGainsFromDate(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr)
+                  .toString()
+                  .toStdString(),
               scenario.realized);
 }
 
@@ -83,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(LotEngine, SecurityItemScenarios, testing::ValuesIn(sec
 
 TEST(SecurityItem, SplitAdjustmentsRoundToTenPlacesAndAddUpToTheSplit)
 {
-    const auto replayed = replay({{1, Buy, "1", "-10", "b1"}, {2, Buy, "1", "-10", "b2"}, {3, Buy, "1", "-10", "b3"}, {4, Split, "10", nullptr, "x"}});
+    const auto replayed =
+        replay({{1, Buy, "1", "-10", "b1"}, {2, Buy, "1", "-10", "b2"}, {3, Buy, "1", "-10", "b3"}, {4, Split, "10", nullptr, "x"}});
     QStringList adjustments;
     orv::Decimal total;
     for (const auto& lot : replayed.item->lots())
@@ -109,7 +150,8 @@ TEST(SecurityItem, SaleAfterASplitTakesTheSplitUnitCost)
 
 TEST(SecurityItem, SaleAfterAReturnOfCapitalTakesTheReducedCost)
 {
-    const auto replayed = replay({{1, Buy, "10", "-100", "b1"}, {2, ReturnOfCapital, nullptr, nullptr, "r", 0, "30"}, {3, Sell, "-5", "60", "s"}});
+    const auto replayed =
+        replay({{1, Buy, "10", "-100", "b1"}, {2, ReturnOfCapital, nullptr, nullptr, "r", 0, "30"}, {3, Sell, "-5", "60", "s"}});
     const auto lot = replayed.item->lots().first();
     EXPECT_EQ(static_cast<const ORVCAccountingPortfolioSecurityLotSale&>(*lot->sales().first()).costBasis(), dec("35"));
     EXPECT_EQ(lot->costBasisOnDate(day(2), false), dec("-100"));
@@ -162,7 +204,8 @@ TEST(SecurityItem, HoldingPeriodBoundsAreHalfOpen)
     EXPECT_EQ(replayed.item->realizedCapitalGainsFromDate(std::nullopt, std::nullopt, minusOneDay, std::nullopt, &calendar), dec("0"));
     EXPECT_EQ(replayed.item->realizedCapitalGainsFromDate(std::nullopt, std::nullopt, std::nullopt, minusOneDay, &calendar), dec("50"));
     // A lot bought on the window's end contributes nothing.
-    EXPECT_EQ(replayed.item->lots().first()->realizedCapitalGainsFromDate(std::nullopt, day(9), std::nullopt, std::nullopt, &calendar), dec("0"));
+    EXPECT_EQ(replayed.item->lots().first()->realizedCapitalGainsFromDate(std::nullopt, day(9), std::nullopt, std::nullopt, &calendar),
+              dec("0"));
 }
 
 TEST(SecurityItem, IncomesByTypeDistributionAndWindow)
@@ -218,7 +261,8 @@ TEST(SecurityItem, ASplitThatRemovesEveryShareNeverDividesByZero)
 {
     // The split leaves the lot with no shares: later questions answer zero cost per share
     // instead of dividing by zero.
-    const auto replayed = replay({{1, Buy, "10", "-100", "a"}, {2, Split, "-10", nullptr, "x"}, {3, Buy, "5", "-50", "b"}, {4, Sell, "-5", "60", "s"}});
+    const auto replayed =
+        replay({{1, Buy, "10", "-100", "a"}, {2, Split, "-10", nullptr, "x"}, {3, Buy, "5", "-50", "b"}, {4, Sell, "-5", "60", "s"}});
     EXPECT_EQ(summary(*replayed.item).toStdString(), "1:0/-100 3:0/0[-5>60]");
     EXPECT_EQ(replayed.item->realizedCapitalGainsFromDate(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr), dec("10"));
     // A sale recorded after such a split is attributed nothing rather than a division by zero.
@@ -231,7 +275,8 @@ TEST(SecurityItem, ASplitThatRemovesEveryShareNeverDividesByZero)
 
 TEST(SecurityItem, PortfolioIncomeTypesByBaseType)
 {
-    const QList<std::pair<qint64, qint32>> table = {{300, 6}, {301, 1}, {302, 4}, {303, 5}, {304, 2}, {305, 0}, {309, 0}, {310, 3}, {100, 0}, {311, 0}};
+    const QList<std::pair<qint64, qint32>> table = {{300, 6}, {301, 1}, {302, 4}, {303, 5}, {304, 2},
+                                                    {305, 0}, {309, 0}, {310, 3}, {100, 0}, {311, 0}};
     for (const auto& [baseType, incomeType] : table)
         EXPECT_EQ(orvcPortfoliSecurityIncomeType(baseType), incomeType) << baseType;
 }

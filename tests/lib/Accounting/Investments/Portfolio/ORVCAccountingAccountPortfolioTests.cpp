@@ -26,21 +26,24 @@ enum : qint64 {
 // Registers the document's lookup as the application does: closing prices, latest on or before.
 void portfolioRegisterLookup(Portfolio& book, int* calls = nullptr)
 {
-    orvcRegisterSecurityPriceLookupBlock(book.dataStore, [calls](ORVCAccountingContext& context, const QString& securityID,
-                                                                 const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
-        if (calls)
-            ++*calls;
-        const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
-        return extension ? extension->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
-    });
+    orvcRegisterSecurityPriceLookupBlock(
+        book.dataStore,
+        [calls](ORVCAccountingContext& context, const QString& securityID,
+                const QList<orv::Date>& dates) -> std::optional<QList<ORVFAmount>> {
+            if (calls)
+                ++*calls;
+            const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+            return extension ? extension->closingPricesForSecurity(securityID, dates, false) : std::nullopt;
+        });
 }
 
 void portfolioClose(Portfolio& book, const ORVCAccountingSecurityRef& security, int day, const char* close)
 {
     const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context);
     const auto history = extension->findSecurityPriceItemForId(security->uniqueID(), true);
-    history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVFAmount(dec(close)), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, noon(day));
+    history->setSecurityPrice(2, ORVCAccountingPriceUnchanged, ORVFAmount(dec(close)), ORVCAccountingPriceUnchanged,
+                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                              ORVCAccountingPriceUnchanged, noon(day));
 }
 
 QStringList portfolioValues(const std::optional<QList<orv::Decimal>>& values)
@@ -225,8 +228,8 @@ TEST(AccountPortfolio, SecuritiesHeldOnADate)
     Portfolio book;
     book.perform([&] {
         orv::Error error;
-        const auto ira = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassIndividualRetirementAccount, nullptr,
-                                                                           QStringLiteral("IRA"), false, book.usd, QString(), book.moc(), &error);
+        const auto ira = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassIndividualRetirementAccount, nullptr, QStringLiteral("IRA"), false, book.usd, QString(), book.moc(), &error);
         ASSERT_TRUE(ira) << error.debugDescription().toStdString();
         const auto alpha = book.security("Alpha", "ALP", book.usd);
         const auto beta = book.security("Beta", "BET", book.usd);

@@ -83,7 +83,8 @@ TEST(SecurityPriceDays, DayIndexFollowsTheCalendarsTimeZone)
     const orv::Date lateEvening = localTime("America/New_York", "2024-03-09T23:59:00");
     const orv::Date midnight = localTime("America/New_York", "2024-03-10T00:00:00");
     EXPECT_EQ(orvcIndexForPriceDate(newYork, midnight), orvcIndexForPriceDate(newYork, lateEvening) + 1);
-    EXPECT_EQ(orvcPriceDateForIndex(newYork, orvcIndexForPriceDate(newYork, lateEvening)), localTime("America/New_York", "2024-03-09T00:00:00"));
+    EXPECT_EQ(orvcPriceDateForIndex(newYork, orvcIndexForPriceDate(newYork, lateEvening)),
+              localTime("America/New_York", "2024-03-09T00:00:00"));
     // One instant, two documents: 20:00 in New York is already the next day in Tokyo.
     const orv::Calendar tokyo(QStringLiteral("Asia/Tokyo"));
     const orv::Date instant = localTime("America/New_York", "2024-06-01T20:00:00");
@@ -99,8 +100,9 @@ TEST_F(SecurityPrices, SourcesOnlyOverwriteLowerOrEqualRanks)
         history->setSecurityPrice(0, priceValue("4"), priceValue("5"), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
                                   priceValue("6"), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, priceDay(1));
         // A quote replaces the inferred close, keeps the open it does not give, clears the high.
-        history->setSecurityPrice(1, ORVCAccountingPriceUnchanged, priceValue("5.5"), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                                  ORVCAccountingPriceCleared, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, priceDay(1));
+        history->setSecurityPrice(1, ORVCAccountingPriceUnchanged, priceValue("5.5"), ORVCAccountingPriceUnchanged,
+                                  ORVCAccountingPriceUnchanged, ORVCAccountingPriceCleared, ORVCAccountingPriceUnchanged,
+                                  ORVCAccountingPriceUnchanged, priceDay(1));
         const auto price = history->securityPriceForDate(priceDay(1), true);
         ASSERT_TRUE(price);
         EXPECT_EQ(*price->closePrice(), dec("5.5"));
@@ -206,8 +208,9 @@ TEST_F(SecurityPrices, CacheKeepsOnePricePerDayWhenImportingAHistory)
         // A downloaded history that repeats days, one of them outside the loaded range.
         const QList<std::pair<int, const char*>> download = {{12, "12.5"}, {13, "13"}, {13, "13.5"}, {20, "20"}, {20, "20.5"}};
         for (const auto& [day, close] : download)
-            cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue(close), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                                    ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, noon(day));
+            cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue(close), ORVCAccountingPriceUnchanged,
+                                    ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                    ORVCAccountingPriceUnchanged, noon(day));
         EXPECT_EQ(history->securityPrices().size(), 3);
         EXPECT_EQ(priceCloses(history->orderedSecurityPricesForDates({noon(12), noon(13), noon(20)}, true)),
                   QStringList({"12.5", "13.5", "20.5"}));
@@ -222,16 +225,16 @@ TEST(SecurityPriceCache, ALoadedRangeWritesItsDaysWithoutAskingTheStoreAgain)
     Portfolio book;
     book.perform([&] {
         const auto security = book.security("Alpha", "ALP", book.usd);
-        const auto history =
-            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)->findSecurityPriceItemForId(security->uniqueID(), true);
+        const auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)
+                                 ->findSecurityPriceItemForId(security->uniqueID(), true);
         ASSERT_TRUE(history);
         priceClose(history, 12, "1", 0);
         auto cache = history->makeSecuritiesPriceCache();
         cache->loadSecurityPricesBetweenStartDate(priceDay(10), priceDay(20));
         const auto write = [&](int day) {
-            cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue("5"), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+            cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue("5"), ORVCAccountingPriceUnchanged,
                                     ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                                    orv::Date(day * 86400.0 + 12 * 3600.0));
+                                    ORVCAccountingPriceUnchanged, orv::Date(day * 86400.0 + 12 * 3600.0));
         };
         const QStringList inside = orvtest::sqlStatementsRun([&] {
             for (int day = 10; day < 20; ++day)

@@ -6,12 +6,19 @@ using namespace investmenttest;
 
 namespace {
 
-enum : qint64 { Buy = 100, Sell = 101, Split = 250, Dividend = 301, MoveIn = 210 };
+enum : qint64 {
+    Buy = 100,
+    Sell = 101,
+    Split = 250,
+    Dividend = 301,
+    MoveIn = 210
+};
 
 QString securityLineItemFields(const ORVCAccountingSecurityLineItem& data)
 {
     const auto text = [](const ORVFAmount& value) { return value ? value->toString() : QStringLiteral("-"); };
-    return QStringLiteral("%1 x %2 fee %3 = %4").arg(text(data.shares()), text(data.pricePerShare()), text(data.commission()), text(data.amountValue()));
+    return QStringLiteral("%1 x %2 fee %3 = %4")
+        .arg(text(data.shares()), text(data.pricePerShare()), text(data.commission()), text(data.amountValue()));
 }
 
 TEST(SecurityLineItem, TradeFieldsDeriveEachOther)
@@ -132,7 +139,8 @@ TEST(SecurityLineItem, ZeroIncomeInsertsNoCategoryLineItem)
 {
     Portfolio book;
     book.perform([&] {
-        const auto lineItem = book.book(book.brokerage, book.security("Alpha", "ALP", book.usd), {Dividend, 1, nullptr, nullptr, nullptr, "0"});
+        const auto lineItem =
+            book.book(book.brokerage, book.security("Alpha", "ALP", book.usd), {Dividend, 1, nullptr, nullptr, nullptr, "0"});
         const auto data = Portfolio::dataOf(lineItem);
         ASSERT_TRUE(data);
         const auto transaction = lineItem->transaction();

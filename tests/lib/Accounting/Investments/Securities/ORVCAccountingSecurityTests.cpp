@@ -20,8 +20,10 @@ TEST(Security, PerSharePriceMultiplierByTypeAndSize)
             const char* contract;
             const char* multiplier;
         };
-        const Row rows[] = {{ORVCAccountingSecurity::BondType, "0", "100", "1"},      {ORVCAccountingSecurity::BondType, "1000", "100", "1000"},
-                            {ORVCAccountingSecurity::StockType, "1000", "50", "1"},   {ORVCAccountingSecurity::StockOptionType, "1000", "50", "50"},
+        const Row rows[] = {{ORVCAccountingSecurity::BondType, "0", "100", "1"},
+                            {ORVCAccountingSecurity::BondType, "1000", "100", "1000"},
+                            {ORVCAccountingSecurity::StockType, "1000", "50", "1"},
+                            {ORVCAccountingSecurity::StockOptionType, "1000", "50", "50"},
                             {ORVCAccountingSecurity::StockOptionType, "1000", "-5", "1"}};
         for (const Row& row : rows) {
             orv::Error error;
@@ -113,16 +115,16 @@ TEST(Security, SymbolsAreUniqueAndTheFixupNumbersFromTheGivenSymbol)
         EXPECT_EQ(error.code(), ORVAccountModelErrorInvalidSecuritySymbol);
         EXPECT_EQ(error.domain(), kORVAccountModelErrorsDomain);
 
-        const auto second = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("abc"), QString(), book.usd, true,
-                                                                      QString(), book.moc(), &error);
+        const auto second = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QStringLiteral("abc"), QString(), book.usd,
+                                                                      true, QString(), book.moc(), &error);
         ASSERT_TRUE(second) << error.debugDescription().toStdString();
         EXPECT_EQ(second->symbol(), QStringLiteral("abc-1"));
-        const auto third = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Gamma"), QStringLiteral("abc"), QString(), book.usd, true,
-                                                                     QString(), book.moc(), &error);
+        const auto third = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Gamma"), QStringLiteral("abc"), QString(), book.usd,
+                                                                     true, QString(), book.moc(), &error);
         ASSERT_TRUE(third);
         EXPECT_EQ(third->symbol(), QStringLiteral("abc-2")); // never "abc-1-2"
-        const auto blank = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Delta"), QStringLiteral("abc "), QString(), book.usd, true,
-                                                                     QString(), book.moc(), &error);
+        const auto blank = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Delta"), QStringLiteral("abc "), QString(), book.usd,
+                                                                     true, QString(), book.moc(), &error);
         ASSERT_TRUE(blank);
         EXPECT_EQ(blank->symbol(), QStringLiteral("abc -1"));
         EXPECT_FALSE(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Eta"), QStringLiteral("ABC"), QString(), book.usd, false,
@@ -148,8 +150,8 @@ TEST(Security, InsertionRefusals)
     Portfolio book;
     book.perform([&] {
         orv::Error error;
-        const auto first = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Alpha"), QString(), QStringLiteral("123456789"), book.usd,
-                                                                     false, QStringLiteral("sec-1"), book.moc(), &error);
+        const auto first = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Alpha"), QString(), QStringLiteral("123456789"),
+                                                                     book.usd, false, QStringLiteral("sec-1"), book.moc(), &error);
         ASSERT_TRUE(first) << error.debugDescription().toStdString();
         EXPECT_EQ(first->uniqueID(), QStringLiteral("sec-1"));
         EXPECT_TRUE(first->symbol().isNull());
@@ -168,13 +170,13 @@ TEST(Security, InsertionRefusals)
         for (const Row& row : rows) {
             error = orv::Error();
             EXPECT_FALSE(ORVCAccountingSecurity::insertNewSecurity(QString::fromUtf8(row.name), QString::fromUtf8(row.symbol),
-                                                                   QString::fromUtf8(row.cusip), row.withCurrency ? book.usd : nullptr, false,
-                                                                   QString::fromUtf8(row.id), book.moc(), &error));
+                                                                   QString::fromUtf8(row.cusip), row.withCurrency ? book.usd : nullptr,
+                                                                   false, QString::fromUtf8(row.id), book.moc(), &error));
             EXPECT_EQ(error.code(), row.code);
         }
         // The same CUSIP in another currency is allowed.
-        EXPECT_TRUE(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QString(), QStringLiteral("123456789"), book.eur, false,
-                                                              QString(), book.moc(), &error));
+        EXPECT_TRUE(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Beta"), QString(), QStringLiteral("123456789"), book.eur,
+                                                              false, QString(), book.moc(), &error));
         EXPECT_EQ(ORVCAccountingSecurity::orderedSecuritiesForManagedObjectContext(*book.moc()).size(), 2);
     });
 }

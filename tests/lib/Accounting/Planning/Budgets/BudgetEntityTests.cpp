@@ -51,19 +51,24 @@ TEST_F(BudgetEntity, NamesAreUniqueWithoutRegardToCaseAndFixedUpWithACounter)
 {
     book.perform([&] {
         orv::Error error;
-        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("HOME"), false, book.usd, std::nullopt, QString(), book.moc(), &error));
+        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("HOME"), false, book.usd, std::nullopt, QString(),
+                                                                   book.moc(), &error));
         EXPECT_EQ(error.code(), 1021);
-        const auto second = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("home"), true, book.usd, std::nullopt, QString(), book.moc(), &error);
-        const auto third = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("home"), true, book.usd, std::nullopt, QString(), book.moc(), &error);
+        const auto second = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("home"), true, book.usd, std::nullopt, QString(),
+                                                                          book.moc(), &error);
+        const auto third = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("home"), true, book.usd, std::nullopt, QString(),
+                                                                         book.moc(), &error);
         ASSERT_TRUE(second && third) << error.debugDescription().toStdString();
         EXPECT_EQ(second->name(), QStringLiteral("home 1"));
         EXPECT_EQ(third->name(), QStringLiteral("home 2"));
-        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QString(), false, book.usd, std::nullopt, QString(), book.moc(), &error));
+        EXPECT_FALSE(
+            ORVCAccountingBudget::insertNewBudgetWithName(QString(), false, book.usd, std::nullopt, QString(), book.moc(), &error));
         EXPECT_EQ(error.code(), 1022);
-        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Other"), false, nullptr, std::nullopt, QString(), book.moc(), &error));
+        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Other"), false, nullptr, std::nullopt, QString(),
+                                                                   book.moc(), &error));
         EXPECT_EQ(error.code(), 1020);
-        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Other"), false, book.usd, std::nullopt, budget->uniqueID(), book.moc(),
-                                                                   &error));
+        EXPECT_FALSE(ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Other"), false, book.usd, std::nullopt,
+                                                                   budget->uniqueID(), book.moc(), &error));
         EXPECT_EQ(error.code(), ORVAccountModelErrorUniqueIdInUse);
         // Renaming a budget to its own name is fine; to another's is not.
         EXPECT_TRUE(budget->validateName(QStringLiteral("HOME"), &error));
@@ -118,13 +123,14 @@ TEST_F(BudgetEntity, SettingItemsFromADate)
         // Irregular amounts.
         orv::Error error;
         QList<orv::Decimal> months(12, amount("-10"));
-        const auto irregular = budget->setBudgetItemWithAccountID(food, std::nullopt, months, ORVCAccountingBudgetIntervalMonth, book.day("2026-05-01"),
-                                                                  std::nullopt, &error);
+        const auto irregular = budget->setBudgetItemWithAccountID(food, std::nullopt, months, ORVCAccountingBudgetIntervalMonth,
+                                                                  book.day("2026-05-01"), std::nullopt, &error);
         ASSERT_TRUE(irregular);
         EXPECT_TRUE(irregular->isIrregular());
         // Nothing to set: no change, no item.
         EXPECT_FALSE(budget->setBudgetItemWithAccountID(food, std::nullopt, std::nullopt, 8, book.day("2026-05-01"), std::nullopt, &error));
-        EXPECT_FALSE(budget->setBudgetItemWithAccountID(QString(), amount("1"), std::nullopt, 8, book.day("2026-05-01"), std::nullopt, &error));
+        EXPECT_FALSE(
+            budget->setBudgetItemWithAccountID(QString(), amount("1"), std::nullopt, 8, book.day("2026-05-01"), std::nullopt, &error));
         EXPECT_EQ(history(food), "01/1:-100 03/1:-175 04/1:-50 05/1:irregular -10 ");
     });
 }
@@ -149,10 +155,10 @@ TEST_F(BudgetEntity, MergingCategoriesWritesToTheSurvivingCategory)
         orv::Error error;
         const QString dining = QStringLiteral("dining");
         setMonthly("-100", "2026-01-01");
-        ASSERT_TRUE(budget->setBudgetItemWithAccountID(dining, amount("-120"), std::nullopt, ORVCAccountingBudgetIntervalYear, book.day("2026-01-01"),
-                                                       std::nullopt, &error));
-        ASSERT_TRUE(budget->setBudgetItemWithAccountID(dining, amount("-20"), std::nullopt, ORVCAccountingBudgetIntervalMonth, book.day("2026-07-01"),
-                                                       std::nullopt, &error));
+        ASSERT_TRUE(budget->setBudgetItemWithAccountID(dining, amount("-120"), std::nullopt, ORVCAccountingBudgetIntervalYear,
+                                                       book.day("2026-01-01"), std::nullopt, &error));
+        ASSERT_TRUE(budget->setBudgetItemWithAccountID(dining, amount("-20"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
+                                                       book.day("2026-07-01"), std::nullopt, &error));
         EXPECT_TRUE(budget->mergeBudgetItemsForAccounts({dining, food}, food, &error));
         // 1 January: -100 a month plus -120 a year as months (-10). 1 July: dining's own plan.
         EXPECT_EQ(history(food), "01/1:-110 07/1:-20 ");

@@ -14,10 +14,10 @@ namespace {
 
 struct ExpectedEventsCase {
     const char* what;
-    int node;    // 0 groceries, 1 salary, 2 checking
-    int source;  // 0 checking, 1 savings, 2 groceries
+    int node; // 0 groceries, 1 salary, 2 checking
+    int source; // 0 checking, 1 savings, 2 groceries
     orv::Date start, end;
-    const char* expected;  // "day:amount" per event, in order
+    const char* expected; // "day:amount" per event, in order
 };
 
 TEST(BudgetExpectedEvents, VersionsDaysAmountsAndAccounts)
@@ -33,7 +33,8 @@ TEST(BudgetExpectedEvents, VersionsDaysAmountsAndAccounts)
         const ORVCAccountingAccountBaseRef sources[] = {book.a.checking, book.a.savings, book.a.groceries};
 
         const ExpectedEventsCase cases[] = {
-            {"both versions, each in force", 0, 0, day(2027, 1, 1), day(2027, 5, 1), "2027-01-15:100 2027-02-15:100 2027-03-20:100 2027-04-20:100"},
+            {"both versions, each in force", 0, 0, day(2027, 1, 1), day(2027, 5, 1),
+             "2027-01-15:100 2027-02-15:100 2027-03-20:100 2027-04-20:100"},
             {"the later version took over by the start", 0, 0, day(2027, 3, 1), day(2027, 5, 1), "2027-03-20:100 2027-04-20:100"},
             {"the first version ends where the next starts", 0, 0, day(2027, 2, 1), day(2027, 3, 1), "2027-02-15:100"},
             {"start included, end excluded", 0, 0, day(2027, 1, 15), day(2027, 2, 15), "2027-01-15:100"},

@@ -27,8 +27,9 @@ protected:
             dining = book.context->insertNewCategoryWithName(QStringLiteral("Dining"), true, nullptr, false, QString(), &error);
             salary = book.context->insertNewCategoryWithName(QStringLiteral("Salary"), false, nullptr, false, QString(), &error);
             ASSERT_TRUE(groceries && dining && salary) << error.debugDescription().toStdString();
-            ASSERT_TRUE(budget->setBudgetItemWithAccountID(groceries->uniqueId(), amount("-250"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
-                                                           book.day("2026-01-01"), std::nullopt, &error));
+            ASSERT_TRUE(budget->setBudgetItemWithAccountID(groceries->uniqueId(), amount("-250"), std::nullopt,
+                                                           ORVCAccountingBudgetIntervalMonth, book.day("2026-01-01"), std::nullopt,
+                                                           &error));
         });
     }
 
@@ -104,8 +105,8 @@ TEST_F(BudgetItemEditorTest, MovingThePlanZeroesTheInitialAccountOnlyWhenTheWrit
         EXPECT_EQ(stored(groceries, "2026-02-15"), "-250");
 
         // A write that fails (the new account has lost its id) leaves the initial account's plan.
-        EXPECT_TRUE(budget->setBudgetItemWithAccountID(groceries->uniqueId(), amount("-250"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
-                                                       book.day("2026-06-01"), std::nullopt, &error));
+        EXPECT_TRUE(budget->setBudgetItemWithAccountID(groceries->uniqueId(), amount("-250"), std::nullopt,
+                                                       ORVCAccountingBudgetIntervalMonth, book.day("2026-06-01"), std::nullopt, &error));
         editor.beginEditingItemForAccountBase(groceries, book.day("2026-06-01"), budget);
         const auto broken = book.context->insertNewCategoryWithName(QStringLiteral("Broken"), true, nullptr, false, QString(), &error);
         ASSERT_TRUE(broken);

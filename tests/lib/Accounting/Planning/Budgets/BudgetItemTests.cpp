@@ -191,12 +191,14 @@ TEST_F(BudgetItemPricing, StoredIntervalCodesReadAsTheyShould)
 {
     book.perform([&] {
         orv::Error error;
-        ASSERT_TRUE(monthly->setValueForKey(qint64(256), QStringLiteral("pAmountInterval"), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(monthly->setValueForKey(qint64(256), QStringLiteral("pAmountInterval"), &error))
+            << error.debugDescription().toStdString();
         EXPECT_EQ(monthly->amountInterval(), ORVCAccountingBudgetIntervalWeek);
-        ASSERT_TRUE(monthly->setValueForKey(QVariant(), QStringLiteral("pAmountInterval"), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(monthly->setValueForKey(QVariant(), QStringLiteral("pAmountInterval"), &error))
+            << error.debugDescription().toStdString();
         EXPECT_EQ(monthly->amountInterval(), ORVCAccountingBudgetIntervalMonth);
-        const auto fresh = ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(budget, QStringLiteral("gift"), book.day("2026-01-01"), QString(),
-                                                                                  book.moc(), &error);
+        const auto fresh = ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(budget, QStringLiteral("gift"), book.day("2026-01-01"),
+                                                                                  QString(), book.moc(), &error);
         ASSERT_TRUE(fresh);
         ASSERT_TRUE(fresh->setValueForKey(QVariant(), QStringLiteral("pEffectiveDate"), &error));
         EXPECT_EQ(fresh->effectiveDate(), orv::Date::fromSecondsSince1970(0));
@@ -239,11 +241,8 @@ TEST_F(BudgetItemRanges, WalksTheItemsInForceOverARange)
         const char* to;
         const char* expected;
     } cases[] = {
-        {"2026-04-01", "2026-07-01", "Mar Jun "},
-        {"2026-03-01", "2026-07-01", "Mar Jun "},
-        {"2026-04-01", "2026-06-01", "Mar "},
-        {"2026-08-01", "2026-09-01", "Jun "},
-        {"2025-11-01", "2025-12-01", "Jan "},
+        {"2026-04-01", "2026-07-01", "Mar Jun "}, {"2026-03-01", "2026-07-01", "Mar Jun "}, {"2026-04-01", "2026-06-01", "Mar "},
+        {"2026-08-01", "2026-09-01", "Jun "},     {"2025-11-01", "2025-12-01", "Jan "},
     };
     book.perform([&] {
         for (const auto& c : cases)
@@ -274,11 +273,13 @@ TEST_F(BudgetItemRanges, InsertionAndMovesRefuseTakenDaysAndIds)
         EXPECT_EQ(error.code(), 1023);
         EXPECT_FALSE(budget->insertNewBudgetItemForAccount(QStringLiteral("rent"), book.day("2026-03-01"), january->uniqueID(), &error));
         EXPECT_EQ(error.code(), ORVAccountModelErrorUniqueIdInUse);
-        EXPECT_FALSE(ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(budget, QString(), book.day("2026-03-01"), QString(), book.moc(), &error));
+        EXPECT_FALSE(ORVCAccountingBudgetItem::insertNewBudgetItemForBudget(budget, QString(), book.day("2026-03-01"), QString(),
+                                                                            book.moc(), &error));
         EXPECT_EQ(error.code(), 1023);
         EXPECT_FALSE(march->moveToBudget(budget, QStringLiteral("food"), book.day("2026-03-01"), &error));
         EXPECT_EQ(error.code(), 1023);
-        EXPECT_TRUE(march->moveToBudget(budget, QStringLiteral("rent"), book.day("2026-03-02"), &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(march->moveToBudget(budget, QStringLiteral("rent"), book.day("2026-03-02"), &error))
+            << error.debugDescription().toStdString();
         EXPECT_EQ(march->accountID(), QStringLiteral("rent"));
         EXPECT_EQ(march->effectiveDate(), book.day("2026-03-02"));
     });

@@ -61,7 +61,8 @@ QString budgetMigrationWriteOldDocument(const QTemporaryDir& folder, qint64 vers
 {
     const QString package = folder.filePath(QStringLiteral("Old-v%1.tallora").arg(version));
     auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    store->addDataStoreExtension(std::make_shared<BudgetMigrationOldExtension>(budgetMigrationWriteOldModel(folder.path(), version), version));
+    store->addDataStoreExtension(
+        std::make_shared<BudgetMigrationOldExtension>(budgetMigrationWriteOldModel(folder.path(), version), version));
     orv::Error error;
     EXPECT_TRUE(store->configureWithURL({}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("w-old-%1").arg(version))), {}, &error))
         << error.debugDescription().toStdString();
@@ -87,7 +88,8 @@ QString budgetMigrationWriteOldDocument(const QTemporaryDir& folder, qint64 vers
         EXPECT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
     });
     EXPECT_TRUE(store->commitDataStoreAttributes(
-        QVariantMap{{ORVCAccountingDataStoreAttributeExtensionVersionsKey, store->dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey)}},
+        QVariantMap{{ORVCAccountingDataStoreAttributeExtensionVersionsKey,
+                     store->dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey)}},
         &error));
     EXPECT_TRUE(store->saveAsURL(QUrl::fromLocalFile(package), &error)) << error.debugDescription().toStdString();
     store->discardConfiguration();
@@ -101,8 +103,8 @@ QStringList budgetMigrationOpenAndRead(const QTemporaryDir& folder, const QStrin
     auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     store->addDataStoreExtension(std::make_shared<ORVCAccountingBudgetExtension>());
     orv::Error error;
-    EXPECT_TRUE(store->configureWithURL(QUrl::fromLocalFile(package), QUrl::fromLocalFile(folder.filePath(QStringLiteral("w-new-%1").arg(version))),
-                                        {}, &error))
+    EXPECT_TRUE(store->configureWithURL(QUrl::fromLocalFile(package),
+                                        QUrl::fromLocalFile(folder.filePath(QStringLiteral("w-new-%1").arg(version))), {}, &error))
         << error.debugDescription().toStdString();
     EXPECT_TRUE(store->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
     auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
@@ -113,7 +115,10 @@ QStringList budgetMigrationOpenAndRead(const QTemporaryDir& folder, const QStrin
     context->performAndWait([&] {
         for (const auto& budget : ORVCAccountingBudget::orderedBudgetsInManagedObjectContext(*context)) {
             const QVariant flag = budget->valueForKey(QStringLiteral("pIncludeUncategorizedLineItems"));
-            read.append(QStringLiteral("%1: %2").arg(budget->name(), flag.isNull() ? QStringLiteral("unset") : flag.toBool() ? QStringLiteral("yes") : QStringLiteral("no")));
+            read.append(QStringLiteral("%1: %2").arg(budget->name(),
+                                                     flag.isNull()       ? QStringLiteral("unset")
+                                                         : flag.toBool() ? QStringLiteral("yes")
+                                                                         : QStringLiteral("no")));
             for (const auto& item : budget->budgetItems())
                 read.append(QStringLiteral("item %1 id %2 time %3")
                                 .arg(item->accountID(), item->uniqueID().isEmpty() ? QStringLiteral("missing") : QStringLiteral("set"),

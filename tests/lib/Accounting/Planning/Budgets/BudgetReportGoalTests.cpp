@@ -29,8 +29,8 @@ protected:
             orv::Error error;
             checking = book.account(ORVCAccountClassChecking, "Checking");
             budget = book.budget("Home");
-            euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString(),
-                                                             book.moc(), &error);
+            euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"),
+                                                             QString(), book.moc(), &error);
             ASSERT_TRUE(euro) << error.debugDescription().toStdString();
         });
     }
@@ -44,7 +44,8 @@ protected:
         segment.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
         const auto plan = ORVFAmortizationPlan::initWithStartDate(book.day("2026-01-01"), segment, std::nullopt);
         orv::Error error;
-        auto made = goalContextExtension(*book.context)->insertNewGoalWithName(QString::fromLatin1(name), false, plan, {checking}, {}, QString(), &error);
+        auto made = goalContextExtension(*book.context)
+                        ->insertNewGoalWithName(QString::fromLatin1(name), false, plan, {checking}, {}, QString(), &error);
         EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
         return made;
     }
@@ -97,10 +98,10 @@ TEST_F(BudgetReportGoalTest, EnvelopeBalanceAndLineItems)
             const char* day;
             const char* balance;
         } balances[] = {
-            {"2025-12-31", "none"},  // before the envelope start
-            {"2026-01-01", "0"},     // nothing reserved before the start day, nothing planned yet
-            {"2026-02-01", "250"},   // 300 reserved, 50 planned
-            {"2026-03-01", "180"},   // 280 reserved, 100 planned
+            {"2025-12-31", "none"}, // before the envelope start
+            {"2026-01-01", "0"}, // nothing reserved before the start day, nothing planned yet
+            {"2026-02-01", "250"}, // 300 reserved, 50 planned
+            {"2026-03-01", "180"}, // 280 reserved, 100 planned
         };
         for (const auto& row : balances)
             EXPECT_EQ(text(goalNode.cashFlowBalanceByDate(book.day(row.day), book.usd)), row.balance) << row.day;

@@ -52,8 +52,8 @@ protected:
             vacation = ORVCAccountingTag::insertNewTagWithName(QStringLiteral("Vacation"), QStringLiteral("tag-1"), book.moc(), &error);
             family = ORVCAccountingTag::insertNewTagWithName(QStringLiteral("Family"), QStringLiteral("tag-2"), book.moc(), &error);
             ASSERT_TRUE(vacation && family) << error.debugDescription().toStdString();
-            euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString(),
-                                                             book.moc(), &error);
+            euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"),
+                                                             QString(), book.moc(), &error);
             ASSERT_TRUE(euro) << error.debugDescription().toStdString();
 
             budget = book.budget("Home");
@@ -86,18 +86,19 @@ protected:
     void plan(const std::shared_ptr<ORVCAccountingAccountBase>& account, const char* monthly, const char* from)
     {
         orv::Error error;
-        EXPECT_TRUE(budget->setBudgetItemWithAccountID(account->uniqueId(), amount(monthly), std::nullopt, ORVCAccountingBudgetIntervalMonth,
-                                                       book.day(from), std::nullopt, &error));
+        EXPECT_TRUE(budget->setBudgetItemWithAccountID(account->uniqueId(), amount(monthly), std::nullopt,
+                                                       ORVCAccountingBudgetIntervalMonth, book.day(from), std::nullopt, &error));
     }
 
     // The line item of the category (none: the line item without an account) at noon of the day.
-    std::shared_ptr<ORVCAccountingLineItem> spend(const ORVCAccountingAccountBaseRef& from, const std::shared_ptr<ORVCAccountingAccountBase>& category,
-                                                  const char* iso, const char* value)
+    std::shared_ptr<ORVCAccountingLineItem> spend(const ORVCAccountingAccountBaseRef& from,
+                                                  const std::shared_ptr<ORVCAccountingAccountBase>& category, const char* iso,
+                                                  const char* value)
     {
-        const auto type = transactionTypeForBaseType(*book.context, amount(value).isNegative() ? ORVCAccountingBaseTypeWithdrawal
-                                                                                              : ORVCAccountingBaseTypeDeposit);
-        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, from, book.day(iso).addingTimeInterval(12 * 3600), amount(value),
-                                                                                  book.moc());
+        const auto type = transactionTypeForBaseType(
+            *book.context, amount(value).isNegative() ? ORVCAccountingBaseTypeWithdrawal : ORVCAccountingBaseTypeDeposit);
+        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, from, book.day(iso).addingTimeInterval(12 * 3600),
+                                                                                  amount(value), book.moc());
         EXPECT_TRUE(lineItem) << iso;
         std::shared_ptr<ORVCAccountingLineItem> other;
         for (const auto& item : lineItem ? lineItem->transaction()->lineItems() : QList<std::shared_ptr<ORVCAccountingLineItem>>())
@@ -125,7 +126,8 @@ protected:
     {
         orv::Error error;
         const auto withdrawal = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
-        const auto bill = book.templates->insertNewTransactionTemplateWithTitle(QString::fromLatin1(title), withdrawal, book.usd, QString(), &error);
+        const auto bill =
+            book.templates->insertNewTransactionTemplateWithTitle(QString::fromLatin1(title), withdrawal, book.usd, QString(), &error);
         ASSERT_TRUE(bill) << error.debugDescription().toStdString();
         bill->beginEditing();
         for (const auto& line : bill->orderedLineItems())
@@ -150,8 +152,8 @@ protected:
         segment.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
         const auto amortization = ORVFAmortizationPlan::initWithStartDate(book.day("2026-01-01"), segment, std::nullopt);
         orv::Error error;
-        EXPECT_TRUE(goalContextExtension(*book.context)->insertNewGoalWithName(QString::fromLatin1(name), false, amortization, {savings}, {}, QString(),
-                                                                               &error))
+        EXPECT_TRUE(goalContextExtension(*book.context)
+                        ->insertNewGoalWithName(QString::fromLatin1(name), false, amortization, {savings}, {}, QString(), &error))
             << error.debugDescription().toStdString();
     }
 
@@ -173,7 +175,8 @@ protected:
             QStringList names;
             for (const auto& one : summary->tags())
                 names.append(one->name());
-            parts.append(QLatin1Char('{') + names.join(QLatin1Char(',')) + QStringLiteral("}:") + QString::fromStdString(text(summary->total())));
+            parts.append(QLatin1Char('{') + names.join(QLatin1Char(',')) + QStringLiteral("}:")
+                         + QString::fromStdString(text(summary->total())));
         }
         return parts.join(QLatin1Char(' ')).toStdString();
     }
@@ -201,7 +204,8 @@ TEST_F(BudgetReportTable, TheReportsNumbers)
         ASSERT_TRUE(foodNode && produceNode && salaryNode && utilitiesNode && spentNode && receivedNode && goalNode);
         EXPECT_EQ(produceNode->parentReportDestinationAccount(), foodNode.get());
 
-        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01"), apr = book.day("2026-04-01");
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01"),
+                        apr = book.day("2026-04-01");
         const struct {
             const char* what;
             std::optional<orv::Decimal> value;
@@ -232,9 +236,8 @@ TEST_F(BudgetReportTable, TheReportsNumbers)
             {"report actual expenses of a year without line items",
              report.totalActualExpensesFromStartDate(book.day("2020-01-01"), book.day("2021-01-01"), book.usd), "0"},
             // Before the first budget item the first one applies: food 300 and utilities 100 a month.
-            {"report budgeted expenses of 2020", report.totalExpectedUnscheduledExpensesFromStartDate(book.day("2020-01-01"),
-                                                                                                      book.day("2021-01-01"), book.usd),
-             "4800"},
+            {"report budgeted expenses of 2020",
+             report.totalExpectedUnscheduledExpensesFromStartDate(book.day("2020-01-01"), book.day("2021-01-01"), book.usd), "4800"},
         };
         for (const auto& row : table)
             EXPECT_EQ(text(row.value), row.expected) << row.what;
@@ -250,8 +253,8 @@ TEST_F(BudgetReportTable, TheReportsNumbers)
         const auto events = utilitiesNode->expectedScheduledEventsFromStartDate(jan, mar);
         ASSERT_EQ(events.size(), 2);
         std::optional<std::optional<orv::Decimal>> unmatched;
-        EXPECT_EQ(text(utilitiesNode->totalAmountOfLineItemsMatchedToExpectedScheduledEvents(utilitiesNode->lineItemsFromStartDate(jan, mar), events,
-                                                                                             book.usd, &unmatched)),
+        EXPECT_EQ(text(utilitiesNode->totalAmountOfLineItemsMatchedToExpectedScheduledEvents(
+                      utilitiesNode->lineItemsFromStartDate(jan, mar), events, book.usd, &unmatched)),
                   "199");
         ASSERT_TRUE(unmatched.has_value());
         EXPECT_EQ(text(*unmatched), "none") << "every payment was matched";
@@ -269,8 +272,7 @@ TEST_F(BudgetReportTable, TheReportsNumbers)
 TEST_F(BudgetReportTable, AReportLimitedToTagsCountsOnlyTheirLineItemsLoadedOrNot)
 {
     book.perform([&] {
-        ORVCAccountingBudgetReport report(book.context, budget, {checking},
-                                          {food, produce, salary, utilities}, {vacation}, true, true);
+        ORVCAccountingBudgetReport report(book.context, budget, {checking}, {food, produce, salary, utilities}, {vacation}, true, true);
         const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01");
         const auto foodNode = report.nodeForAccountID(food->uniqueId());
         ASSERT_TRUE(foodNode);
@@ -279,7 +281,8 @@ TEST_F(BudgetReportTable, AReportLimitedToTagsCountsOnlyTheirLineItemsLoadedOrNo
                 report.loadBudgetDataFromDate(jan, book.day("2027-01-01"));
             EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(jan, feb, book.usd)), "120") << loaded;
             EXPECT_EQ(text(foodNode->deepTotalActualAmountFromStartDate(jan, feb, book.usd)), "120") << loaded;
-            EXPECT_EQ(text(report.totalActualExpensesFromStartDate(jan, feb, book.usd)), "120") << "untagged line items drop out; " << loaded;
+            EXPECT_EQ(text(report.totalActualExpensesFromStartDate(jan, feb, book.usd)), "120")
+                << "untagged line items drop out; " << loaded;
             EXPECT_EQ(summaries(foodNode->tagSummariesFromStartDate(jan, feb, false, book.usd)), "{Vacation}:120") << loaded;
         }
     });
@@ -374,11 +377,12 @@ TEST_F(BudgetReportTable, EnvelopesMoveTheLoadStartAndGiveBalancesAndTargets)
              report.nodeForAccountID(salary->uniqueId())->cashFlowBalanceByDate(book.day("2026-02-01"), book.usd), "4100"},
             // 300 in January and February, 400 from March: a year of 4600 funded at 383.33 a month
             // never runs the envelope dry, so one month's share is the target.
-            {"food target on 1 Jan, monthly", foodNode->cashFlowTargetBalanceByDate(book.day("2026-01-01"), orv::CalendarUnitMonth, book.usd),
-             "383.33"},
+            {"food target on 1 Jan, monthly",
+             foodNode->cashFlowTargetBalanceByDate(book.day("2026-01-01"), orv::CalendarUnitMonth, book.usd), "383.33"},
             // Utilities: 100 budgeted and a 100 bill every month, funded evenly.
             {"utilities target on 1 Jan, monthly",
-             report.nodeForAccountID(utilities->uniqueId())->cashFlowTargetBalanceByDate(book.day("2026-01-01"), orv::CalendarUnitMonth, book.usd),
+             report.nodeForAccountID(utilities->uniqueId())
+                 ->cashFlowTargetBalanceByDate(book.day("2026-01-01"), orv::CalendarUnitMonth, book.usd),
              "200"},
             // A granularity longer than the year leaves no period to divide by.
             {"target with no whole period in the year",
@@ -402,7 +406,8 @@ TEST_F(BudgetReportTable, LoadedLineItemsKeepTheRegisterOrder)
         book.save();
         const auto third = spend(checking, food, "2026-03-03", "-3");
         orv::Error error;
-        EXPECT_TRUE(first->setIntraDaySortIndex(3, &error) && second->setIntraDaySortIndex(2, &error) && third->setIntraDaySortIndex(1, &error))
+        EXPECT_TRUE(first->setIntraDaySortIndex(3, &error) && second->setIntraDaySortIndex(2, &error)
+                    && third->setIntraDaySortIndex(1, &error))
             << error.debugDescription().toStdString();
         const orv::Date mar = book.day("2026-03-01"), apr = book.day("2026-04-01");
         ORVCAccountingBudgetReport report(budget);
@@ -418,7 +423,8 @@ TEST_F(BudgetReportTable, LoadedLineItemsKeepTheRegisterOrder)
 TEST_F(BudgetReportTable, ABalanceSheetDestinationCountsByItsExpectationsThenItsSpending)
 {
     book.perform([&] {
-        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), jul = book.day("2026-07-01"), aug = book.day("2026-08-01");
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), jul = book.day("2026-07-01"),
+                        aug = book.day("2026-08-01");
         budget->setIncludedDestinationAccountIDs({savings->uniqueId()});
         spend(checking, savings, "2026-07-10", "-100");
         const auto check = [&](const char* what, bool expected, orv::Date start, orv::Date end) {
@@ -460,7 +466,8 @@ TEST_F(BudgetReportTable, ALineItemAtTheEndOfARangeBelongsToTheNext)
 {
     book.perform([&] {
         const auto type = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
-        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, checking, book.day("2026-02-01"), amount("-7"), book.moc());
+        const auto lineItem =
+            ORVCAccountingTransaction::insertNewTransactionType(type, checking, book.day("2026-02-01"), amount("-7"), book.moc());
         ASSERT_TRUE(lineItem);
         for (const auto& other : lineItem->transaction()->lineItems())
             if (other != lineItem)
@@ -517,8 +524,10 @@ TEST_F(BudgetReportTable, AReportWithoutABudgetUsesTheDefaultReportingAccounts)
         report.loadBudgetDataFromDate(jan, book.day("2027-01-01"));
         EXPECT_EQ(text(foodNode->totalActualAmountFromStartDate(jan, feb, book.usd)), "1159");
         EXPECT_EQ(text(report.uncategorizedNode(true)->totalActualAmountFromStartDate(jan, feb, book.usd)), "1024");
-        EXPECT_EQ(text(foodNode->totalExpectedUnscheduledAmountFromStartDate(jan, feb, book.usd)), "none") << "no budget, no budgeted amounts";
-        EXPECT_EQ(text(report.nodeForAccountID(utilities->uniqueId())->totalExpectedScheduledAmountFromStartDate(jan, feb, book.usd)), "100");
+        EXPECT_EQ(text(foodNode->totalExpectedUnscheduledAmountFromStartDate(jan, feb, book.usd)), "none")
+            << "no budget, no budgeted amounts";
+        EXPECT_EQ(text(report.nodeForAccountID(utilities->uniqueId())->totalExpectedScheduledAmountFromStartDate(jan, feb, book.usd)),
+                  "100");
     });
 }
 
@@ -532,7 +541,8 @@ TEST_F(BudgetReportTable, AnUnsavedMoveIntoTheRangeCountsInTheActuals)
         ASSERT_TRUE(moved);
         book.save();
         orv::Error error;
-        ASSERT_TRUE(moved->transaction()->setDate(book.day("2026-02-10").addingTimeInterval(12 * 3600), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(moved->transaction()->setDate(book.day("2026-02-10").addingTimeInterval(12 * 3600), &error))
+            << error.debugDescription().toStdString();
         const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01");
         ORVCAccountingBudgetReport report(budget);
         const auto foodNode = report.nodeForAccountID(food->uniqueId());

@@ -56,16 +56,17 @@ protected:
     void plan(const std::shared_ptr<ORVCAccountingAccountBase>& account, const char* monthly, const char* from)
     {
         orv::Error error;
-        EXPECT_TRUE(budget->setBudgetItemWithAccountID(account->uniqueId(), amount(monthly), std::nullopt, ORVCAccountingBudgetIntervalMonth,
-                                                       book.day(from), std::nullopt, &error));
+        EXPECT_TRUE(budget->setBudgetItemWithAccountID(account->uniqueId(), amount(monthly), std::nullopt,
+                                                       ORVCAccountingBudgetIntervalMonth, book.day(from), std::nullopt, &error));
     }
 
-    void spend(const ORVCAccountingAccountBaseRef& from, const std::shared_ptr<ORVCAccountingAccountBase>& category, const char* iso, const char* value)
+    void spend(const ORVCAccountingAccountBaseRef& from, const std::shared_ptr<ORVCAccountingAccountBase>& category, const char* iso,
+               const char* value)
     {
-        const auto type = transactionTypeForBaseType(*book.context, amount(value).isNegative() ? ORVCAccountingBaseTypeWithdrawal
-                                                                                              : ORVCAccountingBaseTypeDeposit);
-        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, from, book.day(iso).addingTimeInterval(12 * 3600), amount(value),
-                                                                                  book.moc());
+        const auto type = transactionTypeForBaseType(
+            *book.context, amount(value).isNegative() ? ORVCAccountingBaseTypeWithdrawal : ORVCAccountingBaseTypeDeposit);
+        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, from, book.day(iso).addingTimeInterval(12 * 3600),
+                                                                                  amount(value), book.moc());
         ASSERT_TRUE(lineItem) << iso;
         for (const auto& other : lineItem->transaction()->lineItems())
             if (other != lineItem)
@@ -90,7 +91,8 @@ TEST_F(BudgetReportTest, AccountNodesNestAndAnswerActualAndBudgetedAmounts)
         EXPECT_FALSE(report.nodeForAccountID(rent->uniqueId())) << "rent is not a destination of this budget";
 
         report.loadBudgetDataFromDate(book.day("2026-01-01"), book.day("2027-01-01"));
-        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01"), apr = book.day("2026-04-01");
+        const orv::Date jan = book.day("2026-01-01"), feb = book.day("2026-02-01"), mar = book.day("2026-03-01"),
+                        apr = book.day("2026-04-01");
         const struct {
             const char* what;
             std::optional<orv::Decimal> value;
@@ -135,7 +137,8 @@ TEST_F(BudgetReportTest, LoadedBudgetItemsStayUntilTheNextLoad)
         plan(food, "0", "2026-01-01");
         report.loadBudgetDataFromDate(book.day("2026-01-01"), book.day("2027-01-01"));
         EXPECT_EQ(text(foodNode->totalExpectedUnscheduledAmountFromStartDate(jan, feb, book.usd)), "none") << "zero reads as none";
-        EXPECT_EQ(text(report.totalExpectedUnscheduledExpensesFromStartDate(book.day("2030-01-01"), book.day("2030-01-02"), book.usd)), "12.9")
+        EXPECT_EQ(text(report.totalExpectedUnscheduledExpensesFromStartDate(book.day("2030-01-01"), book.day("2030-01-02"), book.usd)),
+                  "12.9")
             << "food at its March plan (1/31 of 400); the nested produce node is left out";
     });
 }

@@ -53,8 +53,8 @@ protected:
     void spend(const char* iso, const char* value)
     {
         const auto type = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
-        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, checking, book.day(iso).addingTimeInterval(12 * 3600),
-                                                                                  amount(value), book.moc());
+        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(
+            type, checking, book.day(iso).addingTimeInterval(12 * 3600), amount(value), book.moc());
         ASSERT_TRUE(lineItem);
         for (const auto& other : lineItem->transaction()->lineItems())
             if (other != lineItem)

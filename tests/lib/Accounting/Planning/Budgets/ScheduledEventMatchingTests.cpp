@@ -30,8 +30,8 @@ protected:
     std::shared_ptr<ORVCAccountingLineItem> payment(const char* iso, int hour, const char* value, const char* title)
     {
         const auto type = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
-        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, checking, book.day(iso).addingTimeInterval(hour * 3600.0),
-                                                                                  amount(value), book.moc());
+        const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(
+            type, checking, book.day(iso).addingTimeInterval(hour * 3600.0), amount(value), book.moc());
         EXPECT_TRUE(lineItem) << iso;
         orv::Error error;
         EXPECT_TRUE(lineItem->transaction()->setTitle(QString::fromUtf8(title), &error));
@@ -87,8 +87,8 @@ TEST_F(ScheduledEventMatching, TitleWindowFirstThenNearestOfTheRest)
         const auto phone = event("2026-04-20", "40", "Phone");
         const auto extra = event("2026-04-25", "10", "Gym");
         std::optional<std::optional<orv::Decimal>> unmatched;
-        const auto total = orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({rentPaid, powerEarly, powerLate, other}, {rent, power, phone, extra},
-                                                                                     *book.calendar, {}, &unmatched);
+        const auto total = orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(
+            {rentPaid, powerEarly, powerLate, other}, {rent, power, phone, extra}, *book.calendar, {}, &unmatched);
         const QList<std::pair<std::shared_ptr<ORVCAccountingLineItem>, const char*>> names{
             {rentPaid, "rentPaid"}, {powerEarly, "powerEarly"}, {powerLate, "powerLate"}, {other, "other"}};
         EXPECT_EQ(matchOf(power, names), "powerEarly ");
@@ -113,8 +113,8 @@ TEST_F(ScheduledEventMatching, TiesGoToTheFirstLineItemAndSurplusEventsStayUnset
         const auto waterAgain = event("2026-04-10", "50", "Water");
         const auto third = event("2026-04-28", "50", "Water");
         std::optional<std::optional<orv::Decimal>> unmatched;
-        const auto total = orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({first, second}, {water, waterAgain, third}, *book.calendar, {},
-                                                                                     &unmatched);
+        const auto total = orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({first, second}, {water, waterAgain, third},
+                                                                                      *book.calendar, {}, &unmatched);
         const QList<std::pair<std::shared_ptr<ORVCAccountingLineItem>, const char*>> names{{first, "first"}, {second, "second"}};
         EXPECT_EQ(matchOf(water, names), "first ");
         EXPECT_EQ(matchOf(waterAgain, names), "second ");
@@ -133,8 +133,8 @@ TEST_F(ScheduledEventMatching, WithoutUnmatchedTotalEveryLineItemGoesToItsNeares
         const auto first = event("2026-04-01", "10", "A");
         const auto sameDay = event("2026-04-01", "99", "Z");
         const auto second = event("2026-04-30", "20", "B");
-        const auto total = orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({early, late, mid}, {first, sameDay, second}, *book.calendar, {},
-                                                                                     nullptr);
+        const auto total = orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({early, late, mid}, {first, sameDay, second},
+                                                                                      *book.calendar, {}, nullptr);
         const QList<std::pair<std::shared_ptr<ORVCAccountingLineItem>, const char*>> names{{early, "early"}, {late, "late"}, {mid, "mid"}};
         EXPECT_EQ(text(total), "-35");
         // Mid-month lies exactly half-way (14 days 12 hours from each): the earlier date wins.
@@ -153,7 +153,8 @@ TEST_F(ScheduledEventMatching, NoEventsOrNoLineItems)
         ASSERT_TRUE(unmatched);
         EXPECT_EQ(text(*unmatched), "-10");
         unmatched.reset();
-        EXPECT_FALSE(orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({}, {event("2026-04-01", "1", "A")}, *book.calendar, {}, &unmatched));
+        EXPECT_FALSE(orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents({}, {event("2026-04-01", "1", "A")}, *book.calendar, {},
+                                                                                &unmatched));
         EXPECT_FALSE(unmatched) << "not written without line items";
     });
 }

@@ -22,10 +22,10 @@ namespace {
 
 struct TagSummaryCase {
     const char* name;
-    const char* items;  // line item labels in the order given
+    const char* items; // line item labels in the order given
     bool limitToTravel;
     bool disjoint;
-    std::vector<std::string> expected;  // "tags|items|total" per summary, in order
+    std::vector<std::string> expected; // "tags|items|total" per summary, in order
 };
 
 const TagSummaryCase tagSummaryCases[] = {
@@ -45,11 +45,11 @@ TEST(TagSummaryTest, GroupsLineItemsByTagDisjointAndJoint)
     book.perform([&] {
         orv::Error error;
         const auto checking = book.account(ORVCAccountClassChecking, "Checking");
-        const auto euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"),
-                                                                    QString(), book.moc(), &error);
+        const auto euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false,
+                                                                    QStringLiteral("€"), QString(), book.moc(), &error);
         ASSERT_TRUE(euro) << error.debugDescription().toStdString();
-        const auto euroChecking = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Giro"), false,
-                                                                                     euro, QString(), book.moc(), &error);
+        const auto euroChecking = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassChecking, nullptr, QStringLiteral("Giro"), false, euro, QString(), book.moc(), &error);
         ASSERT_TRUE(euroChecking) << error.debugDescription().toStdString();
         // Ids fix the order of a line item's tags.
         const auto food = insertNewTagWithName(*book.context, QStringLiteral("Food"), QStringLiteral("tag-1"), &error);
@@ -58,9 +58,10 @@ TEST(TagSummaryTest, GroupsLineItemsByTagDisjointAndJoint)
         const auto withdrawal = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeWithdrawal);
 
         std::map<char, std::shared_ptr<ORVCAccountingLineItem>> items;
-        const auto item = [&](char label, const ORVCAccountingAccountBaseRef& account, const char* value, const QList<orv::ManagedObjectRef>& tags) {
-            const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(withdrawal, account, book.day("2026-01-05"), amount(value),
-                                                                                      book.moc());
+        const auto item = [&](char label, const ORVCAccountingAccountBaseRef& account, const char* value,
+                              const QList<orv::ManagedObjectRef>& tags) {
+            const auto lineItem =
+                ORVCAccountingTransaction::insertNewTransactionType(withdrawal, account, book.day("2026-01-05"), amount(value), book.moc());
             ASSERT_TRUE(lineItem) << label;
             orv::Error tagError;
             EXPECT_TRUE(lineItem->setTags(tags, &tagError)) << tagError.debugDescription().toStdString();
@@ -77,7 +78,8 @@ TEST(TagSummaryTest, GroupsLineItemsByTagDisjointAndJoint)
                     return key;
             return '?';
         };
-        const auto sameCurrencyOnly = [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
+        const auto sameCurrencyOnly = [](const std::shared_ptr<ORVCAccountingCurrency>& from,
+                                         const std::shared_ptr<ORVCAccountingCurrency>& to,
                                          const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
             if (from && to && from->uniqueId() == to->uniqueId())
                 return orv::Decimal::one();
@@ -88,7 +90,8 @@ TEST(TagSummaryTest, GroupsLineItemsByTagDisjointAndJoint)
             ORVCAccountingLineItemList lineItems;
             for (const char* c = testCase.items; *c; ++c)
                 lineItems.append(items.at(*c));
-            const QList<ORVCAccountingTagRef> limit = testCase.limitToTravel ? QList<ORVCAccountingTagRef>{travel} : QList<ORVCAccountingTagRef>{};
+            const QList<ORVCAccountingTagRef> limit =
+                testCase.limitToTravel ? QList<ORVCAccountingTagRef>{travel} : QList<ORVCAccountingTagRef>{};
             std::vector<std::string> got;
             for (const auto& summary : tagSummariesForLineItems(lineItems, limit, testCase.disjoint, book.usd, sameCurrencyOnly)) {
                 QStringList tagNames;

@@ -27,8 +27,7 @@ void PrintTo(const GoalDebtPayoffCase& c, std::ostream* out)
 
 class GoalDebtPayoff : public goaltest::GoalTest, public ::testing::WithParamInterface<GoalDebtPayoffCase> {
 protected:
-    std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration> configuration(const char* debt,
-                                                                                       const char* payment,
+    std::shared_ptr<ORVCAccountingGoalRevolvingDebitPayoffConfiguration> configuration(const char* debt, const char* payment,
                                                                                        std::optional<qint64> count)
     {
         auto configuration = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
@@ -45,8 +44,7 @@ protected:
     {
         std::vector<std::string> list;
         for (const auto& segment : plan.segments())
-            list.push_back(iso(segment->startDate()) + " " + text(segment->contribution()) + " " +
-                           text(segment->currentPrincipal()));
+            list.push_back(iso(segment->startDate()) + " " + text(segment->contribution()) + " " + text(segment->currentPrincipal()));
         return list;
     }
 };
@@ -67,16 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GoalDebtPayoff,
     ::testing::Values(
         // A debt of 1,000 in 4 payments of 250 from 15 March: paid off on 15 July.
-        GoalDebtPayoffCase{"ExactPayoff",
-                           "1000",
-                           "250",
-                           4,
-                           {"2024-03-15 250 -1000", "2024-07-15 0 absent"},
-                           {{"2024-03-15", "-1000"},
-                            {"2024-04-20", "-750"},
-                            {"2024-06-15", "-250"},
-                            {"2024-07-15", "0"},
-                            {"2025-03-01", "0"}}},
+        GoalDebtPayoffCase{
+            "ExactPayoff",
+            "1000",
+            "250",
+            4,
+            {"2024-03-15 250 -1000", "2024-07-15 0 absent"},
+            {{"2024-03-15", "-1000"}, {"2024-04-20", "-750"}, {"2024-06-15", "-250"}, {"2024-07-15", "0"}, {"2025-03-01", "0"}}},
         // Three payments of 250 leave 250 of the debt; the plan keeps it.
         GoalDebtPayoffCase{"DebtLeft",
                            "1000",

@@ -11,8 +11,7 @@ namespace {
 class GoalKeyValueRecorder : public orv::KeyValueObserver {
 public:
     QStringList notices;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&,
-                                void*) override
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding*, const orv::KeyValueChange&, void*) override
     {
         notices.append(keyPath);
     }
@@ -27,14 +26,10 @@ ORVFAmount goalKeyValueAmount(const QVariant& value)
 // changes of the values they are computed from, also through the persons.
 class GoalKeyValue : public goaltest::GoalTest {
 protected:
-    ORVCAccountingGoalRetirementRef household =
-        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
+    ORVCAccountingGoalRetirementRef household = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
     GoalKeyValueRecorder recorder;
 
-    void observe(const QString& keyPath)
-    {
-        household->addObserver(&recorder, keyPath, orv::KeyValueObservingOptionNew);
-    }
+    void observe(const QString& keyPath) { household->addObserver(&recorder, keyPath, orv::KeyValueObservingOptionNew); }
 };
 
 TEST_F(GoalKeyValue, IncomeFiguresFollowThePersonsIncomes)
@@ -76,22 +71,19 @@ TEST_F(GoalKeyValue, BindingsWriteThroughKeyPathsAndRefuseWrongKinds)
 {
     observe(QStringLiteral("yearlyPreTaxIncome"));
     orv::Error error;
-    ASSERT_TRUE(household->setValueForKeyPath(QVariant::fromValue(orv::Decimal(48000)),
-                                              QStringLiteral("person.anualPreTaxIncome"), &error))
+    ASSERT_TRUE(household->setValueForKeyPath(QVariant::fromValue(orv::Decimal(48000)), QStringLiteral("person.anualPreTaxIncome"), &error))
         << error.debugDescription().toStdString();
     EXPECT_EQ(text(household->person()->anualPreTaxIncome()), "48000");
     EXPECT_EQ(recorder.notices, QStringList{"yearlyPreTaxIncome"}) << "announced once";
 
-    EXPECT_FALSE(
-        household->setValueForKeyPath(QStringLiteral("a lot"), QStringLiteral("person.anualPreTaxIncome"), &error));
+    EXPECT_FALSE(household->setValueForKeyPath(QStringLiteral("a lot"), QStringLiteral("person.anualPreTaxIncome"), &error));
     EXPECT_EQ(text(household->person()->anualPreTaxIncome()), "48000");
     EXPECT_FALSE(household->setValueForKey(QStringLiteral("yes"), QStringLiteral("usePrecentToSave"), &error));
 
     ASSERT_TRUE(household->setValueForKey(true, QStringLiteral("hasSpouse"), &error));
     ASSERT_TRUE(household->spouse());
     EXPECT_EQ(household->spouse()->configuration(), household);
-    ASSERT_TRUE(household->setValueForKeyPath(QVariant::fromValue(day("1962-04-01")),
-                                              QStringLiteral("spouse.dateOfBirth"), &error));
+    ASSERT_TRUE(household->setValueForKeyPath(QVariant::fromValue(day("1962-04-01")), QStringLiteral("spouse.dateOfBirth"), &error));
     ASSERT_TRUE(household->setValueForKeyPath(true, QStringLiteral("spouse.hasSocialSecurityBenefit"), &error));
     EXPECT_EQ(household->valueForKeyPath(QStringLiteral("spouse.benefits.SocialSecurity.scales.effectiveDate")),
               QVariant(QVariantList{QVariant::fromValue(day("2024-04-01")), QVariant::fromValue(day("2029-04-01")),
@@ -119,8 +111,7 @@ TEST_F(GoalKeyValue, PersonDerivedValuesFollowTheirInputs)
     scale->addObserver(&scaleRecorder, QStringLiteral("effectiveAgeDescription"));
     person->setDateOfBirth(day("1970-03-01"));
     EXPECT_EQ(scaleRecorder.notices, QStringList{"effectiveAgeDescription"});
-    EXPECT_EQ(scale->valueForKey(QStringLiteral("effectiveAgeDescription")),
-              QVariant(QStringLiteral("62 years, 4 months")));
+    EXPECT_EQ(scale->valueForKey(QStringLiteral("effectiveAgeDescription")), QVariant(QStringLiteral("62 years, 4 months")));
 }
 
 } // namespace

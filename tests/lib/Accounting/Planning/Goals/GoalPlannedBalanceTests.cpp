@@ -72,8 +72,7 @@ TEST_F(PlannedBalanceFixture, PlannedBalancesOverTime)
         const QList<Row> rows{
             {"2023-12-31", "absent"}, // before the plan
             {"2024-01-01", "absent"}, // the plan's start itself is not included
-            {"2024-01-02", "1000"},   {"2024-02-01", "1100"}, {"2024-06-30", "1500"},
-            {"2024-07-01", "1600"},   {"2025-01-15", "2200"},
+            {"2024-01-02", "1000"},   {"2024-02-01", "1100"}, {"2024-06-30", "1500"}, {"2024-07-01", "1600"}, {"2025-01-15", "2200"},
         };
         QList<orv::Date> dates;
         Strings expected;
@@ -114,7 +113,7 @@ TEST_F(PlannedBalanceFixture, TheAssetSideHoldsThePlanPlusWhatIsStillOwed)
         };
         const QList<Case> cases{
             {"1000", {"1000", "3000"}}, // nothing owed yet in May; 1,000 + 2,000 owed later
-            {"-3000", {"0", "0"}},      // a negative remainder is floored at zero
+            {"-3000", {"0", "0"}}, // a negative remainder is floored at zero
         };
         for (const Case& c : cases) {
             const auto goal = flatGoal(QStringLiteral("Payoff"), c.plan, {first}, {card});
@@ -137,7 +136,7 @@ TEST_F(PlannedBalanceFixture, HoldingAccountsShareThePlanAfterEarlierGoalsClaims
         const char* name;
         const char* earlierClaim; // a goal before this one on the first account only; null for none
         const char* plan;
-        Strings shares;           // first, second
+        Strings shares; // first, second
     };
     const QList<Case> cases{
         {"the only goal: split by balances", nullptr, "5000", {"3000", "2000"}},
@@ -213,7 +212,8 @@ TEST_F(PlannedBalanceFixture, InvestmentAccountsCountTheirHoldingsThroughThePort
         EXPECT_FALSE(portfolio->asked.contains(second->uniqueId())) << "only accounts with securities are valued";
 
         portfolio->value.reset();
-        EXPECT_EQ(textsOf(goal->plannedBalancesForAccount(brokerage, dates)), Strings{"1000"}) << "holdings that cannot be valued add nothing";
+        EXPECT_EQ(textsOf(goal->plannedBalancesForAccount(brokerage, dates)), Strings{"1000"})
+            << "holdings that cannot be valued add nothing";
     });
 }
 
@@ -231,13 +231,25 @@ TEST(GoalSeries, FlooringAddingAndSubtracting)
         {"floor at zero", ORVCAccountingGoal::decimalArrayByFlooringArray(a, orv::Decimal()), {"5", "absent", "0", "absent"}},
         {"floor without a value", ORVCAccountingGoal::decimalArrayByFlooringArray(a, std::nullopt), {"5", "absent", "-2", "absent"}},
         {"floor of no series", ORVCAccountingGoal::decimalArrayByFlooringArray(std::nullopt, orv::Decimal()), {"no series"}},
-        {"add keeping values", ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(a, b, nullptr, false), {"6.005", "3", "-2", "absent"}},
-        {"add preserving nulls", ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(a, b, nullptr, true), {"6.005", "absent", "absent", "absent"}},
+        {"add keeping values",
+         ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(a, b, nullptr, false),
+         {"6.005", "3", "-2", "absent"}},
+        {"add preserving nulls",
+         ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(a, b, nullptr, true),
+         {"6.005", "absent", "absent", "absent"}},
         {"add rounding", ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(a, b, &cents, false), {"6.01", "3", "-2", "absent"}},
-        {"add to no series", ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(std::nullopt, b, nullptr, false), {"1.005", "3", "absent", "absent"}},
-        {"subtract keeping values", ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(a, b, nullptr, false), {"3.995", "-3", "-2", "absent"}},
-        {"subtract preserving nulls", ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(a, b, nullptr, true), {"3.995", "absent", "absent", "absent"}},
-        {"subtract no series", ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(a, std::nullopt, nullptr, true), {"5", "absent", "-2", "absent"}},
+        {"add to no series",
+         ORVCAccountingGoal::decimalArrayFromArrayByAddingArray(std::nullopt, b, nullptr, false),
+         {"1.005", "3", "absent", "absent"}},
+        {"subtract keeping values",
+         ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(a, b, nullptr, false),
+         {"3.995", "-3", "-2", "absent"}},
+        {"subtract preserving nulls",
+         ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(a, b, nullptr, true),
+         {"3.995", "absent", "absent", "absent"}},
+        {"subtract no series",
+         ORVCAccountingGoal::decimalArrayFromArrayBySubtractingArray(a, std::nullopt, nullptr, true),
+         {"5", "absent", "-2", "absent"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(textsOf(c.result), c.expected) << c.name;

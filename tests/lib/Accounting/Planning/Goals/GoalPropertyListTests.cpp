@@ -180,8 +180,7 @@ TEST_F(GoalPropertyList, DecodedRetirementIsBoundAndComputesAsTheOriginal)
     EXPECT_TRUE(decoded->usePrecentToSave());
 
     for (const char* date : {"2034-01-01", "2040-01-01", "2045-06-01"})
-        EXPECT_EQ(text(decoded->monthlyRetirementBenefitForDate(day(date))),
-                  text(original->monthlyRetirementBenefitForDate(day(date))))
+        EXPECT_EQ(text(decoded->monthlyRetirementBenefitForDate(day(date))), text(original->monthlyRetirementBenefitForDate(day(date))))
             << date;
     EXPECT_EQ(decoded->benefitInflecionDates(), original->benefitInflecionDates());
     ASSERT_TRUE(original->savingsNeededForRetirement());
@@ -201,8 +200,8 @@ TEST_F(GoalPropertyList, AbsentValuesStayAbsentAndDecodedFlagsAreAsStored)
 {
     const auto empty = ORVCAccountingGoalRetirementConfiguration::make();
     orv::Error error;
-    const auto decoded = std::dynamic_pointer_cast<ORVCAccountingGoalRetirementConfiguration>(
-        orvcGoalConfigurationFromPropertyList(formOf(empty), &error));
+    const auto decoded =
+        std::dynamic_pointer_cast<ORVCAccountingGoalRetirementConfiguration>(orvcGoalConfigurationFromPropertyList(formOf(empty), &error));
     ASSERT_TRUE(decoded) << error.debugDescription().toStdString();
     EXPECT_FALSE(decoded->person()) << "a form without a person has none";
     EXPECT_FALSE(decoded->hasSpouse());
@@ -225,8 +224,7 @@ QVariantMap goalPropertyListChanged(QVariantMap form, const QStringList& path, c
     if (inner.metaType() == QMetaType::fromType<QVariantList>()) {
         QVariantList list = inner.toList();
         const int index = path.at(1).toInt();
-        list[index] =
-            path.size() == 2 ? value : QVariant(goalPropertyListChanged(list.at(index).toMap(), path.mid(2), value));
+        list[index] = path.size() == 2 ? value : QVariant(goalPropertyListChanged(list.at(index).toMap(), path.mid(2), value));
         form.insert(path.first(), list);
     } else {
         form.insert(path.first(), goalPropertyListChanged(inner.toMap(), path.mid(1), value));
@@ -245,12 +243,8 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
             retirementForm = formOf(configuration);
     }
     const QStringList socialSecurity{".data", "person", ".data", "benefits", "SocialSecurity"};
-    const QVariantMap benefitForm = retirementForm[".data"]
-                                        .toMap()["person"]
-                                        .toMap()[".data"]
-                                        .toMap()["benefits"]
-                                        .toMap()["SocialSecurity"]
-                                        .toMap();
+    const QVariantMap benefitForm =
+        retirementForm[".data"].toMap()["person"].toMap()[".data"].toMap()["benefits"].toMap()["SocialSecurity"].toMap();
     const QVariantList twoScales = benefitForm[".data"].toMap()["scales"].toList().mid(0, 2);
 
     struct Malformed {
@@ -264,27 +258,23 @@ TEST_F(GoalPropertyList, MalformedConfigurationsAreRefusedWithAnError)
         {"type not a text", goalPropertyListChanged(debt, {".type"}, 4)},
         {"values not a dictionary", goalPropertyListChanged(debt, {".data"}, QVariantList{1, 2})},
         {"amount as text", goalPropertyListChanged(debt, {".data", "totalPayoffAmount"}, QStringLiteral("1000"))},
-        {"amount not a number", goalPropertyListChanged(debt, {".data", "extraPaymentAmount"},
-                                                        QVariant::fromValue(orv::Decimal::notANumber()))},
+        {"amount not a number",
+         goalPropertyListChanged(debt, {".data", "extraPaymentAmount"}, QVariant::fromValue(orv::Decimal::notANumber()))},
         {"date as number", goalPropertyListChanged(debt, {".data", "firstPaymentDate"}, 733000000.0)},
         {"negative count", goalPropertyListChanged(debt, {".data", "extraPaymentCount"}, -3)},
         {"count as text", goalPropertyListChanged(debt, {".data", "extraPaymentCount"}, QStringLiteral("four"))},
         {"flag as text", goalPropertyListChanged(retirementForm, {".data", "usePrecentToSave"}, QStringLiteral("yes"))},
         {"person of the wrong class", goalPropertyListChanged(retirementForm, {".data", "person"}, benefitForm)},
         {"goal inside a goal", goalPropertyListChanged(retirementForm, {".data", "spouse"}, debt)},
-        {"unknown benefit", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "type"},
-                                                    QStringLiteral("Lottery"))},
+        {"unknown benefit",
+         goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "type"}, QStringLiteral("Lottery"))},
         {"benefit filed under another type",
-         goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits", "PrivatePension"},
-                                 benefitForm)},
+         goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits", "PrivatePension"}, benefitForm)},
         {"social security with two scales",
          goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, twoScales)},
-        {"scales not a list",
-         goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, 3)},
-        {"scale of the wrong class",
-         goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales", "0"}, debt)},
-        {"benefits not a dictionary",
-         goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits"}, QVariantList())},
+        {"scales not a list", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales"}, 3)},
+        {"scale of the wrong class", goalPropertyListChanged(retirementForm, socialSecurity + QStringList{".data", "scales", "0"}, debt)},
+        {"benefits not a dictionary", goalPropertyListChanged(retirementForm, {".data", "person", ".data", "benefits"}, QVariantList())},
     };
     for (const Malformed& malformed : cases) {
         orv::Error error;
@@ -300,7 +290,8 @@ TEST_F(GoalPropertyList, OnlyGoalConfigurationsConfigureAGoal)
     const auto person = retirement()->person();
     const QVariantMap form = formOf(person);
     orv::Error error;
-    EXPECT_TRUE(ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(form, &error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(form, &error))
+        << error.debugDescription().toStdString();
     EXPECT_FALSE(orvcGoalConfigurationFromPropertyList(form, &error));
     EXPECT_TRUE(error.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorMalformedConfiguration));
 
@@ -314,8 +305,7 @@ TEST_F(GoalPropertyList, AmountsKeepEveryDigitAsTypedText)
     auto debt = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
     debt->setTotalPayoffAmount(amount("1234567890.123456789"));
     const QVariantMap frame = formOf(debt).value(".data").toMap();
-    EXPECT_EQ(frame.value("totalPayoffAmount").toMap(),
-              (QVariantMap{{".type", "NSDecimalNumber"}, {".data", "1234567890.123456789"}}));
+    EXPECT_EQ(frame.value("totalPayoffAmount").toMap(), (QVariantMap{{".type", "NSDecimalNumber"}, {".data", "1234567890.123456789"}}));
     orv::Error error;
     const auto decoded = std::dynamic_pointer_cast<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>(
         orvcGoalConfigurationFromData(dataOf(debt, &error), &error));

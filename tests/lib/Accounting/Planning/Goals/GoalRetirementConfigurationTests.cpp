@@ -13,8 +13,7 @@ namespace {
 // the contributions, a need costs the sum of its payments.
 class GoalRetirementConfiguration : public goaltest::GoalTest {
 protected:
-    ORVCAccountingGoalRetirementRef household =
-        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
+    ORVCAccountingGoalRetirementRef household = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
 
     ORVCAccountingGoalRetirementPersonRef person() const { return household->person(); }
 
@@ -150,8 +149,7 @@ TEST_F(GoalRetirementConfiguration, FirstDistributionDate)
         const bool personRetiresFirst = c.personDate && c.spouseDate && *c.personDate < *c.spouseDate;
         (personRetiresFirst ? household->spouse() : person())->setAnualPreTaxIncome(amount(c.workingIncome));
         (personRetiresFirst ? person() : household->spouse())->setAnualPreTaxIncome(std::nullopt);
-        EXPECT_EQ(iso(household->firstDistributionDateForRetirementDate(c.personDate, c.spouseDate)), c.first)
-            << c.what;
+        EXPECT_EQ(iso(household->firstDistributionDateForRetirementDate(c.personDate, c.spouseDate)), c.first) << c.what;
     }
 }
 
@@ -179,8 +177,7 @@ TEST_F(GoalRetirementConfiguration, MonthlyIncomeAndNeedOnADate)
         {"2032-01-01", "1500"}, // nobody earns any more
     };
     for (const auto& [date, need] : needs)
-        EXPECT_EQ(text(household->monthlyRetirementIncomeNeedForDate(day(date), personRetires, spouseRetires)), need)
-            << date;
+        EXPECT_EQ(text(household->monthlyRetirementIncomeNeedForDate(day(date), personRetires, spouseRetires)), need) << date;
     givePension(person(), "2031-01-01", "5000");
     EXPECT_EQ(text(household->monthlyRetirementIncomeNeedForDate(day("2031-06-01"), personRetires, spouseRetires)), "0")
         << "never negative";
@@ -194,9 +191,8 @@ TEST_F(GoalRetirementConfiguration, AssetsAvailableAtRetirement)
     person()->setAnualPreTaxIncome(amount("36000"));
     household->spouse()->setAnualPreTaxIncome(amount("12000")); // a quarter of the household's income
     const auto available = [&](const char* personDate, const char* spouseDate, const char* growth) {
-        return text(household->retirementAssetsAvalibleOnRetirementDate(day(personDate), day(spouseDate),
-                                                                        amount("10000"), day("2024-01-01"),
-                                                                        amount("1000"), amount(growth), amount("0")));
+        return text(household->retirementAssetsAvalibleOnRetirementDate(day(personDate), day(spouseDate), amount("10000"),
+                                                                        day("2024-01-01"), amount("1000"), amount(growth), amount("0")));
     };
     // Both retire together: the balance and twelve contributions.
     EXPECT_EQ(available("2025-01-01", "2025-01-01", "0"), "22000");
@@ -208,9 +204,8 @@ TEST_F(GoalRetirementConfiguration, AssetsAvailableAtRetirement)
     const ORVFAmount growing = amount(available("2025-01-01", "2026-01-01", "0.06").c_str());
     ASSERT_TRUE(growing);
     EXPECT_GT(*growing, *amount("25000"));
-    EXPECT_EQ(text(household->retirementAssetsAvalibleOnRetirementDate(day("2025-01-01"), std::nullopt, std::nullopt,
-                                                                       day("2024-01-01"), amount("1000"), amount("0"),
-                                                                       amount("0"))),
+    EXPECT_EQ(text(household->retirementAssetsAvalibleOnRetirementDate(day("2025-01-01"), std::nullopt, std::nullopt, day("2024-01-01"),
+                                                                       amount("1000"), amount("0"), amount("0"))),
               "absent")
         << "no starting assets";
 }
@@ -221,9 +216,9 @@ TEST_F(GoalRetirementConfiguration, AssetsNeededToGenerateIncome)
     person()->setLifeExpectancy(61); // dies 1 January 2031
     const auto needed = [&](const char* retirement) {
         orv::Error error;
-        const ORVFAmount value = household->retirementAssetesNeededToGenerateIncome(
-            amount("3000"), day(retirement), std::nullopt, amount("0"), amount("0"), person()->dateOfDeath(),
-            std::nullopt, day("2024-01-01"), &error);
+        const ORVFAmount value =
+            household->retirementAssetesNeededToGenerateIncome(amount("3000"), day(retirement), std::nullopt, amount("0"), amount("0"),
+                                                               person()->dateOfDeath(), std::nullopt, day("2024-01-01"), &error);
         EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
         return text(value);
     };
@@ -236,14 +231,13 @@ TEST_F(GoalRetirementConfiguration, AssetsNeededToGenerateIncome)
 
     // Without a spouse, a spouse's dates passed in change nothing.
     orv::Error error;
-    EXPECT_EQ(text(household->retirementAssetesNeededToGenerateIncome(
-                  amount("3000"), day("2030-01-01"), day("2029-01-01"), amount("0"), amount("0"),
-                  person()->dateOfDeath(), day("2040-01-01"), day("2024-01-01"), &error)),
+    EXPECT_EQ(text(household->retirementAssetesNeededToGenerateIncome(amount("3000"), day("2030-01-01"), day("2029-01-01"), amount("0"),
+                                                                      amount("0"), person()->dateOfDeath(), day("2040-01-01"),
+                                                                      day("2024-01-01"), &error)),
               "18000");
     // No date of death: the withdrawals never end.
-    EXPECT_FALSE(household->retirementAssetesNeededToGenerateIncome(amount("3000"), day("2030-01-01"), std::nullopt,
-                                                                    amount("0.05"), amount("0.02"), std::nullopt,
-                                                                    std::nullopt, day("2024-01-01"), &error));
+    EXPECT_FALSE(household->retirementAssetesNeededToGenerateIncome(amount("3000"), day("2030-01-01"), std::nullopt, amount("0.05"),
+                                                                    amount("0.02"), std::nullopt, std::nullopt, day("2024-01-01"), &error));
     EXPECT_TRUE(error.is(ORVCAccountingGoalErrorDomain, ORVCAccountingGoalErrorUnboundedRetirement));
 }
 
@@ -251,9 +245,9 @@ TEST_F(GoalRetirementConfiguration, AssetsNeededGrowAndShrinkWithTheRates)
 {
     setUpSaver("0");
     const auto needed = [&](const char* growth, const char* inflation) {
-        const ORVFAmount value = household->retirementAssetesNeededToGenerateIncome(
-            amount("1000"), day("2035-01-01"), std::nullopt, amount(growth), amount(inflation), person()->dateOfDeath(),
-            std::nullopt, day("2024-01-01"));
+        const ORVFAmount value =
+            household->retirementAssetesNeededToGenerateIncome(amount("1000"), day("2035-01-01"), std::nullopt, amount(growth),
+                                                               amount(inflation), person()->dateOfDeath(), std::nullopt, day("2024-01-01"));
         EXPECT_TRUE(value) << growth << " " << inflation;
         return value.value_or(orv::Decimal());
     };
@@ -275,8 +269,7 @@ void PrintTo(const GoalRetirementEstimateCase& c, std::ostream* out)
     *out << "balance " << c.balance;
 }
 
-class GoalRetirementEstimate : public GoalRetirementConfiguration,
-                               public ::testing::WithParamInterface<GoalRetirementEstimateCase> { };
+class GoalRetirementEstimate : public GoalRetirementConfiguration, public ::testing::WithParamInterface<GoalRetirementEstimateCase> {};
 
 // Saving 1,000 a month from 1 January 2024 (648 months after birth) and needing 1,000 a month until
 // 1 January 2060 (1080 months), retiring at m months is covered when
@@ -303,8 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, GoalRetirementEstimate,
                          ::testing::Values(GoalRetirementEstimateCase{"100000", true, "2037-11-01", 0}, // 814 months
                                            GoalRetirementEstimateCase{"280000", true, "2030-05-01", 0}, // 724 months
                                            GoalRetirementEstimateCase{"500000", true, "2025-01-01", 0}, // every age: 55
-                                           GoalRetirementEstimateCase{"0", false, "",
-                                                                      ORVCAccountingGoalErrorRetirementNotCovered}));
+                                           GoalRetirementEstimateCase{"0", false, "", ORVCAccountingGoalErrorRetirementNotCovered}));
 
 TEST_F(GoalRetirementConfiguration, EstimateNeedsBirthDeathAndFigures)
 {

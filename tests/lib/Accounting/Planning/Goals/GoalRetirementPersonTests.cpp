@@ -11,8 +11,7 @@ namespace {
 
 class GoalRetirementPerson : public goaltest::GoalTest {
 protected:
-    ORVCAccountingGoalRetirementRef household =
-        ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
+    ORVCAccountingGoalRetirementRef household = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(cents, calendar);
 
     ORVCAccountingGoalRetirementPersonRef person() const { return household->person(); }
 
@@ -27,8 +26,7 @@ protected:
     }
 
     // Social Security whose three amounts are `early`, `full` and `late`.
-    void giveSocialSecurity(const ORVCAccountingGoalRetirementPersonRef& who, const char* early, const char* full,
-                            const char* late)
+    void giveSocialSecurity(const ORVCAccountingGoalRetirementPersonRef& who, const char* early, const char* full, const char* late)
     {
         who->setHasSocialSecurityBenefit(true);
         const auto& scales = who->socialSecurityBenefit()->scales();
@@ -52,8 +50,7 @@ TEST_F(GoalRetirementPerson, FullRetirementAgeByDateOfBirth)
         {"1960-02-29", "2027-02-28"}, // 62 years land on 28 February, then 60 months
     };
     for (const auto& [birth, fullAge] : cases)
-        EXPECT_EQ(iso(Benefit::calculateSocialSecurityFullRetirementAgeForDateOfBirth(day(birth), *calendar)), fullAge)
-            << birth;
+        EXPECT_EQ(iso(Benefit::calculateSocialSecurityFullRetirementAgeForDateOfBirth(day(birth), *calendar)), fullAge) << birth;
     EXPECT_FALSE(Benefit::calculateSocialSecurityFullRetirementAgeForDateOfBirth(std::nullopt, *calendar));
 }
 
@@ -112,8 +109,7 @@ TEST_F(GoalRetirementPerson, SocialSecurityScalesAreDatedFromTheDateOfBirth)
     for (const auto& scale : socialSecurity->scales())
         dates.push_back(iso(scale->effectiveDate()));
     EXPECT_EQ(dates, (std::vector<std::string>{"2022-07-14", "2027-07-14", "2030-07-14"}));
-    EXPECT_FALSE(person()->privatePensionBenefit()->scales().first()->effectiveDate())
-        << "other benefits keep their scales";
+    EXPECT_FALSE(person()->privatePensionBenefit()->scales().first()->effectiveDate()) << "other benefits keep their scales";
     EXPECT_EQ(iso(socialSecurity->receivingDate()), "2030-07-14");
     socialSecurity->setReceivingDate(day("2027-07-14"));
     EXPECT_EQ(iso(socialSecurity->receivingDate()), "2027-07-14");
@@ -129,8 +125,7 @@ TEST_F(GoalRetirementPerson, ClaimingAgesByYearOfBirth)
 {
     // The Social Security amounts stand at 62, at the full retirement age and at 70.
     const std::vector<std::tuple<const char*, const char*, const char*, const char*>> cases{
-        {"1937-03-10", "1999-03-10", "2002-03-10", "2007-03-10"},
-        {"1943-08-31", "2005-08-31", "2009-08-31", "2013-08-31"},
+        {"1937-03-10", "1999-03-10", "2002-03-10", "2007-03-10"}, {"1943-08-31", "2005-08-31", "2009-08-31", "2013-08-31"},
         {"1957-01-01", "2019-01-01", "2023-05-01", "2027-01-01"}, // counts as 1956: 66 years and 4 months
         {"1957-01-02", "2019-01-02", "2023-07-02", "2027-01-02"}, // 66 years and 6 months
         {"1964-02-29", "2026-02-28", "2031-02-28", "2034-02-28"},
@@ -215,8 +210,7 @@ TEST_F(GoalRetirementPerson, MonthlyBenefitWithLimitingPensionsAndSpousalBenefit
         EXPECT_EQ(person()->monthlyRetirementBenefitForDate(day(c.date)).toString().toStdString(), c.monthly) << c.what;
     }
     // Two thirds of 900 is 600 to the cent, not 599.99 or 600.01.
-    EXPECT_EQ(person()->yearlyRetirementBenefitForRetirementDate(day("2035-01-01")).toString(),
-              QStringLiteral("12000"));
+    EXPECT_EQ(person()->yearlyRetirementBenefitForRetirementDate(day("2035-01-01")).toString(), QStringLiteral("12000"));
 }
 
 TEST_F(GoalRetirementPerson, ContributionShareOfTheHouseholdIncome)
@@ -247,12 +241,10 @@ TEST_F(GoalRetirementPerson, BenefitDatesAndScales)
     // The pension's date, and the own full retirement age, from which the spousal benefit opens.
     EXPECT_EQ(person()->benefitInflecionDates(), (QList<orv::Date>{day("2025-06-01"), day("2027-01-02")}));
     EXPECT_EQ(spouse->benefitInflecionDates(), QList<orv::Date>{day("2028-03-01")});
-    EXPECT_EQ(household->benefitInflecionDates(),
-              (QList<orv::Date>{day("2025-06-01"), day("2027-01-02"), day("2028-03-01")}));
+    EXPECT_EQ(household->benefitInflecionDates(), (QList<orv::Date>{day("2025-06-01"), day("2027-01-02"), day("2028-03-01")}));
     spouse->setHasPrivatePensionBenefit(true);
     spouse->privatePensionBenefit()->setReceivingDate(day("2025-06-01"));
-    EXPECT_EQ(household->benefitInflecionDates(),
-              (QList<orv::Date>{day("2025-06-01"), day("2027-01-02"), day("2028-03-01")}))
+    EXPECT_EQ(household->benefitInflecionDates(), (QList<orv::Date>{day("2025-06-01"), day("2027-01-02"), day("2028-03-01")}))
         << "a date both persons share counts once";
 
     const auto scales = person()->benefitScales();

@@ -4,8 +4,8 @@
 // series as text.
 
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
-#include "lib/Accounting/Core/Model/BookTestSupport.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
+#include "lib/Accounting/Core/Model/BookTestSupport.h"
 #include "lib/Accounting/Planning/Goals/GoalTestSupport.h"
 
 #include <QStringList>

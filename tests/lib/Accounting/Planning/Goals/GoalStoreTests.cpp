@@ -5,8 +5,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
-#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalBalanceReserveConfiguration.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalFundEducationConfiguration.h"
@@ -130,7 +130,8 @@ TEST_F(GoalStoreFixture, InsertWithAndWithoutAGivenID)
         ASSERT_TRUE(first && second) << error.debugDescription().toStdString();
         EXPECT_NE(first->uniqueID(), second->uniqueID()) << "the same name twice makes two goals";
 
-        const auto given = book.goals().insertNewGoalWithName(QStringLiteral("Car"), false, plan, {savings}, {}, QStringLiteral("goal-7"), &error);
+        const auto given =
+            book.goals().insertNewGoalWithName(QStringLiteral("Car"), false, plan, {savings}, {}, QStringLiteral("goal-7"), &error);
         ASSERT_TRUE(given) << error.debugDescription().toStdString();
         EXPECT_EQ(given->uniqueID(), QStringLiteral("goal-7")) << "sync recreates a goal under its id";
         EXPECT_EQ(book.goals().goalForID(QStringLiteral("goal-7")), given);
@@ -140,7 +141,8 @@ TEST_F(GoalStoreFixture, InsertWithAndWithoutAGivenID)
         orv::Error duplicate;
         EXPECT_FALSE(book.goals().insertNewGoalWithName(QStringLiteral("Car again"), false, plan, {savings}, {}, QStringLiteral("goal-7"),
                                                         &duplicate));
-        EXPECT_TRUE(duplicate.is(kORVAccountModelErrorsDomain, ORVAccountModelErrorUniqueIdInUse)) << duplicate.debugDescription().toStdString();
+        EXPECT_TRUE(duplicate.is(kORVAccountModelErrorsDomain, ORVAccountModelErrorUniqueIdInUse))
+            << duplicate.debugDescription().toStdString();
         EXPECT_EQ(goalStoreCount(book, ORVCAccountingGoal::EntityName), goalsBefore);
         EXPECT_EQ(goalStoreCount(book, ORVCAccountingGoalAccount::EntityName), recordsBefore);
         EXPECT_EQ(book.goals().goalForID(QStringLiteral("goal-7"))->name(), QStringLiteral("Car"));
@@ -163,17 +165,20 @@ TEST_F(GoalStoreFixture, AnInsertThatCannotBeConfiguredLeavesNothingAndSaysWhy)
         const QList<Case> cases{
             {"a configuration without a plan",
              [&](orv::Error* error) {
-                 return book.goals().insertNewGoalWithName(QStringLiteral("Reserve"), false, reserve.get(), {checking}, {card}, QString(), error);
+                 return book.goals().insertNewGoalWithName(QStringLiteral("Reserve"), false, reserve.get(), {checking}, {card}, QString(),
+                                                           error);
              },
              ORVCAccountingGoalErrorNoPlan},
             {"an education configuration",
              [&](orv::Error* error) {
-                 return book.goals().insertNewGoalWithName(QStringLiteral("College"), false, education.get(), {savings}, {}, QString(), error);
+                 return book.goals().insertNewGoalWithName(QStringLiteral("College"), false, education.get(), {savings}, {}, QString(),
+                                                           error);
              },
              ORVCAccountingGoalErrorNoPlan},
             {"a configuration missing a value",
              [&](orv::Error* error) {
-                 return book.goals().insertNewGoalWithName(QStringLiteral("Debt"), false, incomplete.get(), {checking}, {}, QString(), error);
+                 return book.goals().insertNewGoalWithName(QStringLiteral("Debt"), false, incomplete.get(), {checking}, {}, QString(),
+                                                           error);
              },
              ORVCAccountingGoalErrorMissingValue},
             {"no configuration",
@@ -185,8 +190,8 @@ TEST_F(GoalStoreFixture, AnInsertThatCannotBeConfiguredLeavesNothingAndSaysWhy)
              ORVCAccountingGoalErrorNoPlan},
             {"no plan",
              [&](orv::Error* error) {
-                 return book.goals().insertNewGoalWithName(QStringLiteral("None"), false, std::shared_ptr<ORVFAmortizationPlan>(), {checking}, {},
-                                                           QStringLiteral("unused-id"), error);
+                 return book.goals().insertNewGoalWithName(QStringLiteral("None"), false, std::shared_ptr<ORVFAmortizationPlan>(),
+                                                           {checking}, {}, QStringLiteral("unused-id"), error);
              },
              ORVCAccountingGoalErrorNoPlan},
         };
@@ -307,7 +312,8 @@ void goalStoreOpen(const QString& package, const QString& working, const std::fu
         block(*context);
         EXPECT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
     });
-    EXPECT_TRUE(create ? store->saveAsURL(QUrl::fromLocalFile(package), &error) : store->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(create ? store->saveAsURL(QUrl::fromLocalFile(package), &error) : store->save(&error))
+        << error.debugDescription().toStdString();
     store->discardConfiguration();
 }
 
@@ -321,43 +327,52 @@ TEST(GoalDocument, KeepsGoalsTheirAccountsPlansAndConfigurationsThroughSaveAndRe
     const orv::Date firstPayment = orvtest::dateFromFields(utc, 2025, 1, 15);
     QString goalID, checkingID, cardID;
     std::string plannedInMarch;
-    goalStoreOpen(package, folder.filePath(QStringLiteral("w1")), [&](ORVCAccountingContext& context) {
-        orv::Error error;
-        const auto checking = context.insertNewPrimaryAccountOfClass(ORVCAccountClassChecking, QStringLiteral("Checking"), nullptr, false, QString(), &error);
-        const auto card = context.insertNewPrimaryAccountOfClass(ORVCAccountClassCreditCard, QStringLiteral("Card"), nullptr, false, QString(), &error);
-        ASSERT_TRUE(checking && card) << error.debugDescription().toStdString();
-        checkingID = checking->uniqueId();
-        cardID = card->uniqueId();
-        auto debt = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
-        debt->setTotalPayoffAmount(goaltest::amount("1000"));
-        debt->setFirstPaymentDate(firstPayment);
-        debt->setExtraPaymentAmount(goaltest::amount("250"));
-        debt->setExtraPaymentCount(4);
-        const auto goal = goalContextExtension(context)->insertNewGoalWithName(QStringLiteral("Card payoff"), false, debt.get(), {checking},
-                                                                                {card}, QStringLiteral("goal-1"), &error);
-        ASSERT_TRUE(goal) << error.debugDescription().toStdString();
-        goalID = goal->uniqueID();
-        plannedInMarch = goaltest::text(goal->plannedGoalBalanceOnDate(orvtest::dateFromFields(utc, 2025, 3, 1)));
-    }, true);
+    goalStoreOpen(
+        package, folder.filePath(QStringLiteral("w1")),
+        [&](ORVCAccountingContext& context) {
+            orv::Error error;
+            const auto checking = context.insertNewPrimaryAccountOfClass(ORVCAccountClassChecking, QStringLiteral("Checking"), nullptr,
+                                                                         false, QString(), &error);
+            const auto card = context.insertNewPrimaryAccountOfClass(ORVCAccountClassCreditCard, QStringLiteral("Card"), nullptr, false,
+                                                                     QString(), &error);
+            ASSERT_TRUE(checking && card) << error.debugDescription().toStdString();
+            checkingID = checking->uniqueId();
+            cardID = card->uniqueId();
+            auto debt = std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
+            debt->setTotalPayoffAmount(goaltest::amount("1000"));
+            debt->setFirstPaymentDate(firstPayment);
+            debt->setExtraPaymentAmount(goaltest::amount("250"));
+            debt->setExtraPaymentCount(4);
+            const auto goal = goalContextExtension(context)->insertNewGoalWithName(QStringLiteral("Card payoff"), false, debt.get(),
+                                                                                   {checking}, {card}, QStringLiteral("goal-1"), &error);
+            ASSERT_TRUE(goal) << error.debugDescription().toStdString();
+            goalID = goal->uniqueID();
+            plannedInMarch = goaltest::text(goal->plannedGoalBalanceOnDate(orvtest::dateFromFields(utc, 2025, 3, 1)));
+        },
+        true);
 
-    goalStoreOpen(package, folder.filePath(QStringLiteral("w2")), [&](ORVCAccountingContext& context) {
-        const auto goals = goalContextExtension(context);
-        ASSERT_TRUE(goals);
-        const auto goal = goals->goalForID(goalID);
-        ASSERT_TRUE(goal);
-        EXPECT_EQ(goal->name(), QStringLiteral("Card payoff"));
-        EXPECT_EQ(goal->goalType(), 4u);
-        EXPECT_EQ(goal->orederedHoldingAccountIDs(), QStringList{checkingID});
-        EXPECT_EQ(goal->orederedLiabilityAccountIDs(), QStringList{cardID});
-        EXPECT_EQ(goaltest::text(goal->plannedGoalBalanceOnDate(orvtest::dateFromFields(utc, 2025, 3, 1))), plannedInMarch);
-        EXPECT_EQ(plannedInMarch, "-750");
-        EXPECT_EQ(goal->startDate(), firstPayment);
-        const auto configuration = std::dynamic_pointer_cast<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>(goal->copyConfiguration());
-        ASSERT_TRUE(configuration);
-        EXPECT_EQ(goaltest::text(configuration->totalPayoffAmount()), "1000");
-        EXPECT_EQ(configuration->firstPaymentDate(), firstPayment);
-        EXPECT_EQ(configuration->extraPaymentCount(), 4);
-        EXPECT_TRUE(configuration->calendar()) << "a decoded configuration gets the context's calendar";
-        EXPECT_EQ(namesOf(goals->orderedGoalsForAccount(context.accountBaseForId(cardID))), QStringList{"Card payoff"});
-    }, false);
+    goalStoreOpen(
+        package, folder.filePath(QStringLiteral("w2")),
+        [&](ORVCAccountingContext& context) {
+            const auto goals = goalContextExtension(context);
+            ASSERT_TRUE(goals);
+            const auto goal = goals->goalForID(goalID);
+            ASSERT_TRUE(goal);
+            EXPECT_EQ(goal->name(), QStringLiteral("Card payoff"));
+            EXPECT_EQ(goal->goalType(), 4u);
+            EXPECT_EQ(goal->orederedHoldingAccountIDs(), QStringList{checkingID});
+            EXPECT_EQ(goal->orederedLiabilityAccountIDs(), QStringList{cardID});
+            EXPECT_EQ(goaltest::text(goal->plannedGoalBalanceOnDate(orvtest::dateFromFields(utc, 2025, 3, 1))), plannedInMarch);
+            EXPECT_EQ(plannedInMarch, "-750");
+            EXPECT_EQ(goal->startDate(), firstPayment);
+            const auto configuration =
+                std::dynamic_pointer_cast<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>(goal->copyConfiguration());
+            ASSERT_TRUE(configuration);
+            EXPECT_EQ(goaltest::text(configuration->totalPayoffAmount()), "1000");
+            EXPECT_EQ(configuration->firstPaymentDate(), firstPayment);
+            EXPECT_EQ(configuration->extraPaymentCount(), 4);
+            EXPECT_TRUE(configuration->calendar()) << "a decoded configuration gets the context's calendar";
+            EXPECT_EQ(namesOf(goals->orderedGoalsForAccount(context.accountBaseForId(cardID))), QStringList{"Card payoff"});
+        },
+        false);
 }

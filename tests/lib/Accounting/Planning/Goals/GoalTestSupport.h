@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
 #include "support/TestDates.h"
+#include <gtest/gtest.h>
 
 namespace goaltest {
 
@@ -30,8 +30,7 @@ inline std::string text(const ORVFAmount& value)
 
 class GoalTest : public ::testing::Test {
 protected:
-    std::shared_ptr<const orv::Calendar> calendar =
-        std::make_shared<const orv::Calendar>(QStringLiteral("UTC"), QStringLiteral("en_US"));
+    std::shared_ptr<const orv::Calendar> calendar = std::make_shared<const orv::Calendar>(QStringLiteral("UTC"), QStringLiteral("en_US"));
     // Plain rounding to cents; errors keep the computed result.
     std::shared_ptr<const orv::DecimalBehavior> cents = std::make_shared<ORVFDecimalNumberHandler>(0, 2, 1, 1, 1, 1);
 
@@ -45,8 +44,7 @@ protected:
     {
         if (!date)
             return "absent";
-        const orv::DateComponents c =
-            calendar->components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, *date);
+        const orv::DateComponents c = calendar->components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, *date);
         return QDate(int(c.year), int(c.month), int(c.day)).toString(Qt::ISODate).toStdString();
     }
 };

@@ -19,8 +19,8 @@ LineItemEditorTestEdit lineItemEditorTestMake(TemplateBook& book)
     orv::Error error;
     static int made = 0;
     const QString name = QStringLiteral("Euro %1").arg(++made);
-    const auto euro = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, name, false,
-                                                                         book.a.eur, QString(), book.moc(), &error);
+    const auto euro = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, name, false, book.a.eur,
+                                                                         QString(), book.moc(), &error);
     EXPECT_TRUE(euro) << error.debugDescription().toStdString();
     LineItemEditorTestEdit edit;
     edit.transaction = book.transactionIn({book.a.checking, euro, book.a.groceries}, {dec("-150"), dec("100"), dec("50")});

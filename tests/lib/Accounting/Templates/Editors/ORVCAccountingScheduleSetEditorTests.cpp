@@ -18,7 +18,8 @@ struct ScheduleSetEditorFixture {
     {
         book.perform([&] {
             recurring = book.recurringFrom(day(2027, 1, 1));
-            set = std::make_shared<ORVCAccountingScheduleSet>(QList<ORVCAccountingScheduledTemplateSelector::Ref>{book.onlySchedule(recurring)}, recurring);
+            set = std::make_shared<ORVCAccountingScheduleSet>(
+                QList<ORVCAccountingScheduledTemplateSelector::Ref>{book.onlySchedule(recurring)}, recurring);
             editor = ORVCAccountingScheduleSetEditor::scheduleSetEditorInContext(book.context, set);
         });
     }
@@ -83,7 +84,8 @@ TEST(ORVCAccountingScheduleSetEditor, DeletingTheOnlyLineLeavesAFreshLineInTheCa
     f.book.perform([&] {
         f.editor->setCategory(f.book.a.salary);
         orv::Error error;
-        EXPECT_TRUE(f.editor->deleteLineItemTemplate(f.book.rent->orderedLineItems().first(), &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(f.editor->deleteLineItemTemplate(f.book.rent->orderedLineItems().first(), &error))
+            << error.debugDescription().toStdString();
         ASSERT_EQ(f.book.rent->orderedLineItems().size(), 1);
         EXPECT_EQ(f.book.rent->orderedLineItems().first()->account(), f.book.a.salary);
         ASSERT_EQ(f.editor->lineItems().size(), 1);

@@ -8,8 +8,8 @@ TEST(ORVCAccountingTransactionTemplateEditor, TypeChangesTurnTheLinesOnlyWhenMon
 {
     struct Case {
         const char* name;
-        const char* line;     // the template's only line
-        int from;             // base types
+        const char* line; // the template's only line
+        int from; // base types
         int to;
         const char* lineAfter;
         const char* amountAfter;

@@ -29,8 +29,8 @@ ORVCAccountingTransactionRef memorizeTestImported(TemplateBook& book, const QStr
     const auto lineItem = transaction->orderedLineItems().first();
     for (qsizetype index = 0; index < details.size(); ++index)
         EXPECT_TRUE(lineItem->insertNewSourceForType(index == 0 ? kORVCAccountingLineItemSourceOFX : kORVCAccountingLineItemSourceQIF,
-                                                     QStringLiteral("memorize-%1").arg(index), orv::Date(0.0), dec("-12.50"), details.at(index), 0,
-                                                     true));
+                                                     QStringLiteral("memorize-%1").arg(index), orv::Date(0.0), dec("-12.50"),
+                                                     details.at(index), 0, true));
     return transaction;
 }
 
@@ -87,7 +87,8 @@ TEST(ORVCAccountingTransactionEditorMemorize, NothingIsMemorizedWithoutATitle)
         orv::Error error;
         EXPECT_FALSE(editor->updateTransactionTemplateAndCreateIfNeeded(true, &error));
         EXPECT_FALSE(editor->editedImportTemplateSelector());
-        const QString expression = editor->importExpressionForSource(transaction->orderedLineItems().first()->importedLineItemSources().first());
+        const QString expression =
+            editor->importExpressionForSource(transaction->orderedLineItems().first()->importedLineItemSources().first());
         EXPECT_TRUE(book.templates().importSourceTemplateSelectorsForExpression(expression).isEmpty());
     });
 }

@@ -101,13 +101,15 @@ TEST(ORVCAccountingTransactionEditorSecurity, OneEditedValuePinsTheValueEditedBe
         const auto item = editor->primaryAccountLineItem()->securityLineItem();
         store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("commission")),
                             QVariant::fromValue(dec("-2")));
-        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("shares")), QVariant::fromValue(dec("4")));
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("shares")),
+                            QVariant::fromValue(dec("4")));
         editor->setShares(dec("10"), std::nullopt, std::nullopt, std::nullopt);
         editor->setShares(std::nullopt, std::nullopt, std::nullopt, dec("60"));
         editor->setShares(dec("1"), dec("2"), std::nullopt, std::nullopt);
-        EXPECT_EQ(store.calls, (QStringList{QStringLiteral("shares=10 price=nil multiplier=nil commission=-2 amount=nil"),
-                                            QStringLiteral("shares=10 price=nil multiplier=nil commission=nil amount=60"),
-                                            QStringLiteral("shares=1 price=2 multiplier=nil commission=nil amount=nil")}))
+        EXPECT_EQ(store.calls,
+                  (QStringList{QStringLiteral("shares=10 price=nil multiplier=nil commission=-2 amount=nil"),
+                               QStringLiteral("shares=10 price=nil multiplier=nil commission=nil amount=60"),
+                               QStringLiteral("shares=1 price=2 multiplier=nil commission=nil amount=nil")}))
             << "shares first keeps the commission; the amount then keeps the shares; two values pin nothing";
     });
 }
@@ -127,7 +129,9 @@ TEST(ORVCAccountingTransactionEditorSecurity, DistributionTypeAddsOrRemovesSplit
         editor->setSecurityDistributionType(2);
         ASSERT_EQ(editor->securityDistributionType(), 2);
         // A transfer keeps a split to transfer to beside the income category's line.
-        const auto isIncome = [](const ORVCAccountingTransactionEditor::LineItemRef& item) { return item && item->isSecurityIncomeCategory(); };
+        const auto isIncome = [](const ORVCAccountingTransactionEditor::LineItemRef& item) {
+            return item && item->isSecurityIncomeCategory();
+        };
         QList<ORVCAccountingTransactionEditor::LineItemRef> transferSplits;
         for (const auto& split : editor->orderedSplitLineItems())
             if (!isIncome(split->accountingLineItem()))
@@ -163,13 +167,16 @@ TEST(ORVCAccountingTransactionEditorSecurity, ATradesPriceEntersThePriceHistory)
         ASSERT_FALSE(id.isEmpty());
         const auto editor = securityEditorTestBegin(book, {book.a.checking, book.a.savings}, {dec("-50"), dec("50")});
         const auto item = editor->primaryAccountLineItem()->securityLineItem();
-        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("security")), orv::variantFromObject(security));
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("security")),
+                            orv::variantFromObject(security));
 
-        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("pricePerShare")), QVariant::fromValue(dec("0")));
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("pricePerShare")),
+                            QVariant::fromValue(dec("0")));
         editor->updateSecurityPriceHistory();
         EXPECT_TRUE(recorded.isEmpty()) << "a zero price writes nothing";
 
-        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("pricePerShare")), QVariant::fromValue(dec("12.5")));
+        store.values.insert(qMakePair(static_cast<const orv::ManagedObject*>(item.get()), QStringLiteral("pricePerShare")),
+                            QVariant::fromValue(dec("12.5")));
         editor->updateSecurityPriceHistory();
         EXPECT_EQ(recorded, QStringList{QStringLiteral("%1 12.5 800000000").arg(id)});
     });

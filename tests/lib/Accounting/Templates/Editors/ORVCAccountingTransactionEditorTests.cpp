@@ -35,7 +35,8 @@ QStringList transactionEditorTestTriples(const ORVCAccountingTransaction& transa
 {
     QStringList triples;
     for (const auto& item : transaction.orderedLineItems())
-        triples.append(QStringLiteral("%1@%2=%3").arg(textOf(item->transactionAmount()), textOf(item->exchangeRate()), textOf(item->accountAmount())));
+        triples.append(
+            QStringLiteral("%1@%2=%3").arg(textOf(item->transactionAmount()), textOf(item->exchangeRate()), textOf(item->accountAmount())));
     return triples;
 }
 
@@ -74,7 +75,8 @@ TEST(ORVCAccountingTransactionEditor, InitialMasksFollowTheTransaction)
         }
         {
             SCOPED_TRACE("two splits never autofill the line items");
-            const auto transaction = book.transactionIn({book.a.checking, book.a.groceries, book.a.groceries}, {dec("0"), dec("0"), dec("0")});
+            const auto transaction =
+                book.transactionIn({book.a.checking, book.a.groceries, book.a.groceries}, {dec("0"), dec("0"), dec("0")});
             const auto editor = transactionEditorTestBegin(transaction, true);
             EXPECT_EQ(editor->autofilledFields(), 0x3Fu & ~quint64(ORVCAccountingTransactionFieldLineItems));
             EXPECT_EQ(editor->orderedSplitLineItems().size(), 2);
@@ -95,7 +97,8 @@ TEST(ORVCAccountingTransactionEditor, PlainFieldsMarkWhatTheUserEdited)
         EXPECT_EQ(editor->userEditedFields(), 0u) << "the same title changes nothing";
         EXPECT_EQ(editor->autofilledFields(), autofilled);
         editor->setTransactionNumber(7);
-        EXPECT_EQ(editor->userEditedFields(), quint64(ORVCAccountingTransactionFieldTransactionNumber)) << "the number counts even unchanged";
+        EXPECT_EQ(editor->userEditedFields(), quint64(ORVCAccountingTransactionFieldTransactionNumber))
+            << "the number counts even unchanged";
         editor->setNote(QStringLiteral("bread"));
         EXPECT_TRUE(editor->userEditedFieldsForMask(ORVCAccountingTransactionFieldNote));
         EXPECT_FALSE(editor->autofilledFields() & ORVCAccountingTransactionFieldNote);
@@ -254,10 +257,12 @@ TEST(ORVCAccountingTransactionEditor, TypeChangeTurnsMoneyRound)
 TEST(ORVCAccountingTransactionEditor, SecurityFieldOrderKeepsTheFieldEditedBefore)
 {
     const auto editor = Editor::create();
-    EXPECT_EQ(editor->fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorFieldShares), ORVCAccountingSecurityEditorFieldCommission);
+    EXPECT_EQ(editor->fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorFieldShares),
+              ORVCAccountingSecurityEditorFieldCommission);
     EXPECT_EQ(editor->editSecurityFieldOrder(),
-              (QList<ORVCAccountingSecurityEditorField>{ORVCAccountingSecurityEditorFieldShares, ORVCAccountingSecurityEditorFieldCommission,
-                                                        ORVCAccountingSecurityEditorFieldPricePerShare, ORVCAccountingSecurityEditorFieldAmount}));
+              (QList<ORVCAccountingSecurityEditorField>{
+                  ORVCAccountingSecurityEditorFieldShares, ORVCAccountingSecurityEditorFieldCommission,
+                  ORVCAccountingSecurityEditorFieldPricePerShare, ORVCAccountingSecurityEditorFieldAmount}));
     EXPECT_EQ(editor->fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorFieldAmount), ORVCAccountingSecurityEditorFieldShares);
     EXPECT_EQ(editor->fieldToFixForEditedSecurityField(ORVCAccountingSecurityEditorFieldNone), ORVCAccountingSecurityEditorFieldShares);
     EXPECT_EQ(editor->editSecurityFieldOrder().first(), ORVCAccountingSecurityEditorFieldAmount) << "an unknown code leaves the order";
@@ -313,10 +318,14 @@ TEST(ORVCAccountingTransactionEditor, ObserverSeesExactlyTheChangedKeys)
         const auto transaction = book.transactionIn({book.a.checking, book.a.groceries}, {dec("0"), dec("0")});
         const auto editor = transactionEditorTestBegin(transaction, true);
         TransactionEditorTestObserver observer;
-        const QStringList keys{QStringLiteral("title"),          QStringLiteral("note"),
-                               QStringLiteral("userEditedFields"), QStringLiteral("autofilledFields"),
-                               QStringLiteral("signAdjustedAccountAmount"), QStringLiteral("transactionType"),
-                               QStringLiteral("negateAmounts"),  QStringLiteral("orderedSplitLineItems")};
+        const QStringList keys{QStringLiteral("title"),
+                               QStringLiteral("note"),
+                               QStringLiteral("userEditedFields"),
+                               QStringLiteral("autofilledFields"),
+                               QStringLiteral("signAdjustedAccountAmount"),
+                               QStringLiteral("transactionType"),
+                               QStringLiteral("negateAmounts"),
+                               QStringLiteral("orderedSplitLineItems")};
         for (const QString& key : keys)
             editor->addObserver(&observer, key);
 
@@ -334,8 +343,9 @@ TEST(ORVCAccountingTransactionEditor, ObserverSeesExactlyTheChangedKeys)
         // The type is announced once, through its dependency; the shown amount changes twice:
         // with the sign flag, then when the line items are turned round for a deposit.
         editor->setTransactionType(book.a.deposit);
-        EXPECT_EQ(observer.keys, (QStringList{"signAdjustedAccountAmount", "transactionType", "negateAmounts", "signAdjustedAccountAmount",
-                                              "userEditedFields", "autofilledFields"}));
+        EXPECT_EQ(observer.keys,
+                  (QStringList{"signAdjustedAccountAmount", "transactionType", "negateAmounts", "signAdjustedAccountAmount",
+                               "userEditedFields", "autofilledFields"}));
         EXPECT_EQ(textOf(editor->signAdjustedAccountAmount()), QStringLiteral("4.5"));
 
         for (const QString& key : keys)
@@ -366,7 +376,8 @@ TEST(ORVCAccountingTransactionEditor, ChangingACashTransactionToABuyCutsBackItsS
     struct SecurityWrites {
         SecurityWrites()
         {
-            orvcSetSecurityValueAccess({nullptr, [this](orv::ManagedObject&, const QString& key, const QVariant& value) {
+            orvcSetSecurityValueAccess({nullptr,
+                                        [this](orv::ManagedObject&, const QString& key, const QVariant& value) {
                                             written.append(QStringLiteral("%1=%2").arg(key, textOf(value.value<orv::Decimal>())));
                                         },
                                         nullptr});
@@ -377,11 +388,11 @@ TEST(ORVCAccountingTransactionEditor, ChangingACashTransactionToABuyCutsBackItsS
     TemplateBook book;
     book.perform([&] {
         orv::Error error;
-        const auto euro = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Euro Cash"), false,
-                                                                             book.a.eur, QString(), book.moc(), &error);
+        const auto euro = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Euro Cash"),
+                                                                             false, book.a.eur, QString(), book.moc(), &error);
         ASSERT_TRUE(euro) << error.debugDescription().toStdString();
-        const auto transaction = book.transactionIn({book.a.checking, book.a.groceries, euro, book.a.groceries},
-                                                    {dec("-90"), dec("30"), dec("30"), dec("30")});
+        const auto transaction =
+            book.transactionIn({book.a.checking, book.a.groceries, euro, book.a.groceries}, {dec("-90"), dec("30"), dec("30"), dec("30")});
         const auto editor = transactionEditorTestBegin(transaction, false);
         ASSERT_EQ(editor->orderedSplitLineItems().size(), 3);
         editor->setTransactionType(book.a.buy);

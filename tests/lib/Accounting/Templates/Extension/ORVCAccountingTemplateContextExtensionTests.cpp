@@ -91,9 +91,9 @@ TEST(ORVCAccountingTemplateContextExtension, DeletesCascadeWithTheirWillDidPairs
         // The recurring transaction: its last schedule takes it along first, so its pair comes twice.
         recorder->events.clear();
         ASSERT_TRUE(book.templates().deleteRecurringTransaction(scheduled.recurring, true, &error));
-        EXPECT_EQ(recorder->events, (QStringList{QStringLiteral("will recurring R"), QStringLiteral("will selector R-S1"),
-                                                 QStringLiteral("will recurring R"), QStringLiteral("did recurring R"),
-                                                 QStringLiteral("did selector R-S1"), QStringLiteral("did recurring R")}));
+        EXPECT_EQ(recorder->events,
+                  (QStringList{QStringLiteral("will recurring R"), QStringLiteral("will selector R-S1"), QStringLiteral("will recurring R"),
+                               QStringLiteral("did recurring R"), QStringLiteral("did selector R-S1"), QStringLiteral("did recurring R")}));
         EXPECT_TRUE(scheduled.recurring->isDeleted());
         EXPECT_FALSE(rent->isDeleted()) << "the payee rule still selects the template";
 
@@ -101,8 +101,9 @@ TEST(ORVCAccountingTemplateContextExtension, DeletesCascadeWithTheirWillDidPairs
         recorder->events.clear();
         const auto lines = rent->orderedLineItems();
         ASSERT_TRUE(book.templates().deleteTemplateSelector(payee, true, &error));
-        EXPECT_EQ(recorder->events, (QStringList{QStringLiteral("will selector P"), QStringLiteral("did selector P"),
-                                                 QStringLiteral("will template T"), QStringLiteral("did template T")}));
+        EXPECT_EQ(recorder->events,
+                  (QStringList{QStringLiteral("will selector P"), QStringLiteral("did selector P"), QStringLiteral("will template T"),
+                               QStringLiteral("did template T")}));
         EXPECT_TRUE(rent->isDeleted());
         for (const auto& line : lines)
             EXPECT_TRUE(line->isDeleted());
@@ -121,9 +122,9 @@ TEST(ORVCAccountingTemplateContextExtension, DeletingATemplateDeletesItsSelector
         ASSERT_TRUE(rent->setUniqueID(QStringLiteral("T"), &error));
         const auto scheduled = extensionSchedule(book, QStringLiteral("R"), {rent}, book.a.checking);
         ASSERT_TRUE(book.templates().deleteTransactionTemplate(rent, &error));
-        EXPECT_EQ(recorder->events, (QStringList{QStringLiteral("will template T"), QStringLiteral("will selector R-S0"),
-                                                 QStringLiteral("will recurring R"), QStringLiteral("did recurring R"),
-                                                 QStringLiteral("did selector R-S0"), QStringLiteral("did template T")}));
+        EXPECT_EQ(recorder->events,
+                  (QStringList{QStringLiteral("will template T"), QStringLiteral("will selector R-S0"), QStringLiteral("will recurring R"),
+                               QStringLiteral("did recurring R"), QStringLiteral("did selector R-S0"), QStringLiteral("did template T")}));
         EXPECT_TRUE(scheduled.recurring->isDeleted());
         EXPECT_TRUE(book.templates().orderedTransactionTemplates().isEmpty());
     });
@@ -162,7 +163,10 @@ TEST(ORVCAccountingTemplateContextExtension, ACurrencyUsedByATemplateCannotBeDel
         EXPECT_EQ(error.code(), ORVAccountModelErrorCurrencyUsedByTemplates);
         EXPECT_EQ(error.code(), 1026);
         EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("US Dollar"))) << error.debugDescription().toStdString();
-        EXPECT_TRUE(error.userInfo().value(orv::NSLocalizedRecoverySuggestionErrorKey).toString().contains(QStringLiteral("transaction templates")));
+        EXPECT_TRUE(error.userInfo()
+                        .value(orv::NSLocalizedRecoverySuggestionErrorKey)
+                        .toString()
+                        .contains(QStringLiteral("transaction templates")));
         orv::Error none;
         EXPECT_TRUE(ask(book.a.eur->uniqueId(), &none));
         EXPECT_TRUE(none.isNull());
@@ -175,7 +179,8 @@ TEST(ORVCAccountingTemplateContextExtension, DeletingAnAccountDropsWhatPostsInto
     book.perform([&] {
         orv::Error error;
         const auto rent = book.makeTemplate(QStringLiteral("Rent"), {QStringLiteral("-900")}, {book.a.savings});
-        const auto gym = book.makeTemplate(QStringLiteral("Gym"), {QStringLiteral("-30"), QStringLiteral("-5")}, {book.a.groceries, book.a.savings});
+        const auto gym =
+            book.makeTemplate(QStringLiteral("Gym"), {QStringLiteral("-30"), QStringLiteral("-5")}, {book.a.groceries, book.a.savings});
         ASSERT_TRUE(gym->orderedLineItems().last()->setMemo(QStringLiteral("fee"), &error));
         const auto kept = book.makeTemplate(QStringLiteral("Kept"), {QStringLiteral("-1")});
         const auto intoChecking = extensionSchedule(book, QStringLiteral("R1"), {rent}, book.a.checking);
@@ -196,8 +201,8 @@ TEST(ORVCAccountingTemplateContextExtension, DeletingAnAccountDropsWhatPostsInto
         EXPECT_FALSE(otherRule->isDeleted());
         EXPECT_FALSE(kept->isDeleted());
 
-        const auto rentAgain = book.makeTemplate(QStringLiteral("Savings"), {QStringLiteral("-30"), QStringLiteral("-5")},
-                                                 {book.a.groceries, book.a.savings});
+        const auto rentAgain =
+            book.makeTemplate(QStringLiteral("Savings"), {QStringLiteral("-30"), QStringLiteral("-5")}, {book.a.groceries, book.a.savings});
         ASSERT_TRUE(rentAgain->orderedLineItems().last()->setMemo(QStringLiteral("fee"), &error));
         book.context->contextExtensionsPreformSelector(
             [](ORVCAccountingContextExtension& extension, const QString& id) { extension.didDeleteCategoryAccountWithId(id); },

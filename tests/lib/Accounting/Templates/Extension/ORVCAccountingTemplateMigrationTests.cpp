@@ -87,7 +87,8 @@ QString migrationWriteOldDocument(const QTemporaryDir& folder, qint64 version, c
                 const auto line = context->insertNewObject(QStringLiteral("LineItemTemplate"));
                 EXPECT_TRUE(line->setValueForKey(QVariant::fromValue(orv::Date(clock += 1.0)), QStringLiteral("pCreationTime")));
                 if (!amount.isEmpty()) {
-                    EXPECT_TRUE(line->setValueForKey(QVariant::fromValue(orv::Decimal::fromString(amount)), QStringLiteral("pTransactionAmount")));
+                    EXPECT_TRUE(
+                        line->setValueForKey(QVariant::fromValue(orv::Decimal::fromString(amount)), QStringLiteral("pTransactionAmount")));
                 }
                 EXPECT_TRUE(line->setObjectForKey(made, QStringLiteral("pTransactionTemplate")));
             }
@@ -95,7 +96,8 @@ QString migrationWriteOldDocument(const QTemporaryDir& folder, qint64 version, c
         EXPECT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
     });
     EXPECT_TRUE(store->commitDataStoreAttributes(
-        QVariantMap{{ORVCAccountingDataStoreAttributeExtensionVersionsKey, store->dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey)}},
+        QVariantMap{{ORVCAccountingDataStoreAttributeExtensionVersionsKey,
+                     store->dataStoreAttributeDefaults().value(ORVCAccountingDataStoreAttributeExtensionVersionsKey)}},
         &error));
     EXPECT_TRUE(store->saveAsURL(QUrl::fromLocalFile(package), &error)) << error.debugDescription().toStdString();
     store->discardConfiguration();
@@ -109,8 +111,8 @@ QStringList migrationOpenAndRead(const QTemporaryDir& folder, const QString& pac
     auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
     store->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
     orv::Error error;
-    EXPECT_TRUE(store->configureWithURL(QUrl::fromLocalFile(package), QUrl::fromLocalFile(folder.filePath(QStringLiteral("w-new-%1").arg(version))), {},
-                                        &error))
+    EXPECT_TRUE(store->configureWithURL(QUrl::fromLocalFile(package),
+                                        QUrl::fromLocalFile(folder.filePath(QStringLiteral("w-new-%1").arg(version))), {}, &error))
         << error.debugDescription().toStdString();
     EXPECT_TRUE(store->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
     auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
@@ -121,7 +123,8 @@ QStringList migrationOpenAndRead(const QTemporaryDir& folder, const QString& pac
     context->performAndWait([&] {
         for (const auto& made : ORVCAccountingTransactionTemplate::orderedTransactionTemplatesInManagedObjectContext(*context).value_or(
                  QList<ORVCAccountingTransactionTemplateRef>{}))
-            read.append(QStringLiteral("%1: %2 | %3").arg(made->title(), textOf(made->amount()), lineAmountsOf(*made).join(QLatin1Char(' '))));
+            read.append(
+                QStringLiteral("%1: %2 | %3").arg(made->title(), textOf(made->amount()), lineAmountsOf(*made).join(QLatin1Char(' '))));
     });
     store->discardConfiguration();
     return read;
@@ -143,14 +146,17 @@ TEST(ORVCAccountingTemplateMigration, OlderStoresAreBalancedAndTheirSignsTurned)
     };
     const VersionCase cases[] = {
         // Before version 3 lines kept the template's sign: after balancing every line turns.
-        {2, {QStringLiteral("A balanced: 100 | -60 -40"), QStringLiteral("B unbalanced: 100 | -60 -40"),
-             QStringLiteral("C no amount: -10 | 10 0"), QStringLiteral("D no lines: 0 | 0")}},
+        {2,
+         {QStringLiteral("A balanced: 100 | -60 -40"), QStringLiteral("B unbalanced: 100 | -60 -40"),
+          QStringLiteral("C no amount: -10 | 10 0"), QStringLiteral("D no lines: 0 | 0")}},
         // No recorded version counts as version 0.
-        {0, {QStringLiteral("A balanced: 100 | -60 -40"), QStringLiteral("B unbalanced: 100 | -60 -40"),
-             QStringLiteral("C no amount: -10 | 10 0"), QStringLiteral("D no lines: 0 | 0")}},
+        {0,
+         {QStringLiteral("A balanced: 100 | -60 -40"), QStringLiteral("B unbalanced: 100 | -60 -40"),
+          QStringLiteral("C no amount: -10 | 10 0"), QStringLiteral("D no lines: 0 | 0")}},
         // From version 3 on only the balance and missing amounts are repaired.
-        {3, {QStringLiteral("A balanced: -100 | 60 40"), QStringLiteral("B unbalanced: -100 | 60 40"),
-             QStringLiteral("C no amount: 10 | -10 0"), QStringLiteral("D no lines: 0 | 0")}},
+        {3,
+         {QStringLiteral("A balanced: -100 | 60 40"), QStringLiteral("B unbalanced: -100 | 60 40"),
+          QStringLiteral("C no amount: 10 | -10 0"), QStringLiteral("D no lines: 0 | 0")}},
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.version);

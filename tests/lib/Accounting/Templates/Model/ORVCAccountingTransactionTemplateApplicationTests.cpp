@@ -19,9 +19,9 @@ QStringList applicationSiblingsOf(const ORVCAccountingLineItem& lineItem)
 
 struct ApplicationCase {
     const char* name;
-    QStringList templateLines;      // '!' marks a fixed line; all go to Groceries
-    qsizetype siblingCount;          // other line items of the transaction before applying
-    const char* lineItemAmount;      // the applied line item's amount
+    QStringList templateLines; // '!' marks a fixed line; all go to Groceries
+    qsizetype siblingCount; // other line items of the transaction before applying
+    const char* lineItemAmount; // the applied line item's amount
     QStringList expectedSiblings;
 };
 
@@ -33,7 +33,11 @@ TEST(ORVCAccountingTemplateApplication, LinesAreScaledToTheLineItemsAmount)
         {"ratio one half", {"-60.00", "-40.00"}, 1, "50.00", {"Groceries:-30", "Groceries:-20"}},
         {"a fixed line is copied unscaled", {"-60.00", "!-40.00"}, 1, "70.00", {"Groceries:-30", "Groceries:-40"}},
         {"a one-line template fills the first sibling and drops the others", {"-100.00"}, 3, "25.00", {"Groceries:-25"}},
-        {"extra lines make new line items", {"-10.00", "-20.00", "-70.00"}, 1, "200.00", {"Groceries:-20", "Groceries:-40", "Groceries:-140"}},
+        {"extra lines make new line items",
+         {"-10.00", "-20.00", "-70.00"},
+         1,
+         "200.00",
+         {"Groceries:-20", "Groceries:-40", "Groceries:-140"}},
     };
     TemplateBook book;
     book.perform([&] {
@@ -64,8 +68,8 @@ TEST(ORVCAccountingTemplateApplication, AZeroTemplateLeavesTheDifferenceToBalanc
 {
     TemplateBook book;
     book.perform([&] {
-        const auto made = book.makeTemplate(QStringLiteral("Zero"), {QStringLiteral("5.00"), QStringLiteral("-5.00")},
-                                            {book.a.groceries, book.a.salary});
+        const auto made =
+            book.makeTemplate(QStringLiteral("Zero"), {QStringLiteral("5.00"), QStringLiteral("-5.00")}, {book.a.groceries, book.a.salary});
         const auto transaction = book.transactionIn({book.a.checking, book.a.savings}, {dec("25.00"), dec("-25.00")});
         const auto lineItem = transaction->orderedLineItems().first();
         made->applyToLineItem(lineItem, ORVCAccountingTransactionFieldLineItems);
@@ -91,8 +95,10 @@ TEST(ORVCAccountingTemplateApplication, FieldsAreCopiedOnlyWhenAsked)
         EXPECT_EQ(textOf(lineItem->transactionAmount()), QStringLiteral("-10"));
         EXPECT_EQ(applicationSiblingsOf(*lineItem), QStringList{QStringLiteral("Salary:10")});
 
-        made->applyToLineItem(lineItem, ORVCAccountingTransactionFieldAmount | ORVCAccountingTransactionFieldTitle | ORVCAccountingTransactionFieldNote
-                                            | ORVCAccountingTransactionFieldTransactionType | ORVCAccountingTransactionFieldLineItems);
+        made->applyToLineItem(lineItem,
+                              ORVCAccountingTransactionFieldAmount | ORVCAccountingTransactionFieldTitle
+                                  | ORVCAccountingTransactionFieldNote | ORVCAccountingTransactionFieldTransactionType
+                                  | ORVCAccountingTransactionFieldLineItems);
         EXPECT_EQ(transaction->title(), QStringLiteral("Grocer"));
         EXPECT_EQ(transaction->note(), QStringLiteral("weekly"));
         EXPECT_EQ(transaction->transactionType(), book.a.check) << "a checking account allows checks";

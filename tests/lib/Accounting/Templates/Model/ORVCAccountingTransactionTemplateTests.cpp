@@ -9,9 +9,9 @@ namespace {
 
 struct ScalingCase {
     const char* name;
-    QStringList lines;       // '!' marks a fixed line
-    const char* newAmount;   // nullptr: none
-    QStringList expected;    // the lines afterwards, in creation order
+    QStringList lines; // '!' marks a fixed line
+    const char* newAmount; // nullptr: none
+    QStringList expected; // the lines afterwards, in creation order
 };
 
 } // namespace
@@ -69,7 +69,8 @@ TEST(ORVCAccountingTransactionTemplate, ANewTemplateHoldsOneEmptyLineAndIsActive
         EXPECT_FALSE(made->validateValueForKey(currencyID, QStringLiteral("currencyID"), &refusal));
         EXPECT_TRUE(refusal.isNull()) << "a refused currency id gives no error object";
         EXPECT_FALSE(book.templates().insertNewTransactionTemplateWithTitle(QStringLiteral("x"), nullptr, book.a.usd, QString(), &error));
-        EXPECT_FALSE(book.templates().insertNewTransactionTemplateWithTitle(QStringLiteral("x"), book.a.withdrawal, nullptr, QString(), &error));
+        EXPECT_FALSE(
+            book.templates().insertNewTransactionTemplateWithTitle(QStringLiteral("x"), book.a.withdrawal, nullptr, QString(), &error));
     });
 }
 
@@ -125,8 +126,8 @@ TEST(ORVCAccountingTransactionTemplate, MainLineItemIsTheMostNegativeLineWithout
         EXPECT_EQ(textOf(negative->mainLineItem()->transactionAmount()), QStringLiteral("-8"));
         const auto positive = book.makeTemplate(QStringLiteral("B"), {QStringLiteral("10"), QStringLiteral("20")});
         EXPECT_EQ(textOf(positive->mainLineItem()->transactionAmount()), QStringLiteral("10"));
-        const auto withAccounts = book.makeTemplate(QStringLiteral("C"), {QStringLiteral("-5"), QStringLiteral("-9")},
-                                                    {book.a.groceries, nullptr});
+        const auto withAccounts =
+            book.makeTemplate(QStringLiteral("C"), {QStringLiteral("-5"), QStringLiteral("-9")}, {book.a.groceries, nullptr});
         EXPECT_EQ(textOf(withAccounts->mainLineItem()->transactionAmount()), QStringLiteral("-9"));
         const auto allAccounts = book.makeTemplate(QStringLiteral("D"), {QStringLiteral("-5")}, {book.a.groceries});
         EXPECT_FALSE(allAccounts->mainLineItem());
@@ -203,7 +204,8 @@ TEST(ORVCAccountingTransactionTemplate, ClassFetchesAndTheCategorySort)
             std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.checking), orv::Date(0.0), QString(), book.moc(), &error);
         ASSERT_TRUE(schedule);
         ASSERT_TRUE(schedule->setTransactionTemplate(rent, &error));
-        const auto active = ORVCAccountingTransactionTemplate::orderedActiveScheduledTransactionTemplatesInManagedObjectContext(*book.moc());
+        const auto active =
+            ORVCAccountingTransactionTemplate::orderedActiveScheduledTransactionTemplatesInManagedObjectContext(*book.moc());
         ASSERT_TRUE(active);
         EXPECT_EQ(*active, QList<ORVCAccountingTransactionTemplateRef>{rent});
         EXPECT_EQ(rent->defaultAccountCurrency(), book.a.usd) << "the currency of the first schedule's account";

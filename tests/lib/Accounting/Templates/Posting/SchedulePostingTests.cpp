@@ -34,7 +34,8 @@ public:
         log.append(lineItemId.isEmpty() ? QStringLiteral("did without id") : QStringLiteral("did"));
     }
     bool attemptInsertNewTransactionFromTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& claimedTemplate,
-                                                 const std::shared_ptr<ORVCAccountingPrimaryAccount>&, orv::Date, const std::optional<orv::Decimal>&,
+                                                 const std::shared_ptr<ORVCAccountingPrimaryAccount>&, orv::Date,
+                                                 const std::optional<orv::Decimal>&,
                                                  std::shared_ptr<ORVCAccountingLineItem>* lineItem) override
     {
         if (claimedTemplate != claims)
@@ -181,7 +182,8 @@ TEST(SchedulePosting, UpdatingAScheduledTemplateMakesANewVersion)
         const auto transaction = book.transactionIn({book.a.checking, book.a.groceries}, {dec("-120"), dec("120")});
         ASSERT_TRUE(transaction->setTitle(QStringLiteral("Rent")));
         orv::Error error;
-        const auto updated = book.posting().updateTransactionTemplate(book.rent, day(2027, 4, 1), *transaction->orderedLineItems().first(), true, &error);
+        const auto updated =
+            book.posting().updateTransactionTemplate(book.rent, day(2027, 4, 1), *transaction->orderedLineItems().first(), true, &error);
         ASSERT_TRUE(updated) << error.debugDescription().toStdString();
         EXPECT_NE(updated, book.rent);
         EXPECT_EQ(textOf(updated->amount()), "-120");
@@ -192,7 +194,8 @@ TEST(SchedulePosting, UpdatingAScheduledTemplateMakesANewVersion)
 
         const auto buy = book.transactionIn({book.a.checking, book.a.groceries}, {dec("-5"), dec("5")}, book.a.buy);
         if (buy) {
-            EXPECT_FALSE(book.posting().updateTransactionTemplate(book.rent, day(2027, 5, 1), *buy->orderedLineItems().first(), true, &error));
+            EXPECT_FALSE(
+                book.posting().updateTransactionTemplate(book.rent, day(2027, 5, 1), *buy->orderedLineItems().first(), true, &error));
         }
     });
 }

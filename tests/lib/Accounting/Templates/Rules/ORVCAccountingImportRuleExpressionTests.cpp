@@ -36,14 +36,16 @@ TEST(ORVCAccountingImportRuleExpression, ExpressionsFromDetailsTexts)
     };
     for (const ExpressionCase& c : cases) {
         SCOPED_TRACE(c.details);
-        const QString expression = ORVCAccountingTemplateContextExtension::regexForMatchingString(QString::fromUtf8(c.details), c.anyPrefix, c.anySuffix);
+        const QString expression =
+            ORVCAccountingTemplateContextExtension::regexForMatchingString(QString::fromUtf8(c.details), c.anyPrefix, c.anySuffix);
         EXPECT_EQ(expression, c.expected);
         if (!expression.isEmpty()) {
             EXPECT_TRUE(orvcImportRuleExpressionMatchesDetails(expression, QString::fromUtf8(c.details))) << "it recognises its own text";
         }
     }
     EXPECT_TRUE(orvcImportRuleExpressionMatchesDetails(QStringLiteral("COFFEE ") + rulesDigits, QStringLiteral("coffee 17/12")));
-    EXPECT_TRUE(ORVCAccountingTemplateContextExtension::regexForMatchingString(QString(3000, QLatin1Char('x')) + QStringLiteral(" SHOP"), false, false)
+    EXPECT_TRUE(ORVCAccountingTemplateContextExtension::regexForMatchingString(QString(3000, QLatin1Char('x')) + QStringLiteral(" SHOP"),
+                                                                               false, false)
                     .isEmpty())
         << "over-long texts are not turned into expressions";
 }
@@ -59,7 +61,8 @@ TEST(ORVCAccountingImportRuleExpression, AssigningRepointsTheNewestRule)
         EXPECT_FALSE(templates.assignImportSourceTemplateSelectorExpression(QStringLiteral("RENT.*"), std::nullopt, QString(), nullptr));
         EXPECT_TRUE(templates.orderedImportSourceTemplateSelectors().isEmpty()) << "nothing was made";
 
-        const auto made = templates.assignImportSourceTemplateSelectorExpression(QStringLiteral("RENT.*"), dec("-1"), QStringLiteral("A"), rent);
+        const auto made =
+            templates.assignImportSourceTemplateSelectorExpression(QStringLiteral("RENT.*"), dec("-1"), QStringLiteral("A"), rent);
         ASSERT_TRUE(made);
         EXPECT_EQ(made->transactionTemplate(), rent);
         EXPECT_TRUE(made->accountID().isEmpty()) << "the account is not used";

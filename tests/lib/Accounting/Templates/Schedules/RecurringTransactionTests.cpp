@@ -22,7 +22,8 @@ TEST(RecurringTransaction, ProcessingALaterEventArchivesTheSkippedOnes)
         EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "2027-01-15");
 
         orv::Error error;
-        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 3, 15), 0), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(events.processScheduledEvent(Event(schedule->uniqueID(), day(2027, 3, 15), 0), &error))
+            << error.debugDescription().toStdString();
         EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "2027-04-15");
         const auto archived = events.unprocessedEvents(&error);
         ASSERT_TRUE(archived);
@@ -67,7 +68,8 @@ TEST(RecurringTransaction, VersionsHandOverAtTheirEffectiveStart)
         book.addSchedule(recurring, day(2027, 3, 20), day(2027, 3, 1));
         ORVCAccountingRecurringEvents events(recurring);
         EXPECT_EQ(text(events.firstScheduledEventOnOrAfterDate(day(2027, 2, 16))->date()), "2027-03-20");
-        EXPECT_EQ(joined(texts(events.allScheduledEventsFromDate(day(2027, 1, 1), day(2027, 5, 1)))), "2027-01-15 2027-02-15 2027-03-20 2027-04-20");
+        EXPECT_EQ(joined(texts(events.allScheduledEventsFromDate(day(2027, 1, 1), day(2027, 5, 1)))),
+                  "2027-01-15 2027-02-15 2027-03-20 2027-04-20");
         EXPECT_EQ(events.schedulesOnEffectiveDate(day(2026, 6, 1)).size(), 1); // before the first version: the first
         EXPECT_EQ(events.effectiveEndDates().size(), 1);
         EXPECT_EQ(text(events.nearestScheduledEventToDate(day(2027, 3, 3))->date()), "2027-02-15");
@@ -172,7 +174,8 @@ TEST(RecurringTransaction, ListingWithAnOpenUpperBoundRunsUpToNow)
         const auto open = events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1), std::nullopt);
         EXPECT_GE(open.size(), 12);
         EXPECT_EQ(joined(texts(open)),
-                  joined(texts(events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1), day(tomorrow.year(), tomorrow.month(), tomorrow.day())))));
+                  joined(texts(events.allScheduledEventsFromDate(day(today.year() - 1, 1, 1),
+                                                                 day(tomorrow.year(), tomorrow.month(), tomorrow.day())))));
         for (const auto& event : open)
             EXPECT_LT(event.date(), orv::Date::now());
         // No event yet: nothing up to now.

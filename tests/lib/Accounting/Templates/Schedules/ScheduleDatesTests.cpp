@@ -16,7 +16,8 @@ QString datesTestsUtcText(const std::optional<orv::Date>& date)
     return date ? date->toQDateTime().toUTC().date().toString(Qt::ISODate) : QStringLiteral("nil");
 }
 
-ORVCAccountingScheduleDates datesTestsSchedule(orv::Date start, qint64 interval, qint64 multiplier, std::optional<qint64> posts = std::nullopt,
+ORVCAccountingScheduleDates datesTestsSchedule(orv::Date start, qint64 interval, qint64 multiplier,
+                                               std::optional<qint64> posts = std::nullopt,
                                                std::optional<orv::Date> effectiveStart = std::nullopt)
 {
     ORVCAccountingScheduleRule rule;
@@ -57,29 +58,36 @@ TEST_P(ScheduleDatesStepping, PostsFromTheStartStepFromThePreviousDate)
     EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), one.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScheduleDatesStepping,
-    ::testing::Values(
-        ScheduleDatesCase{"month end, common year", utcDay(2027, 1, 31), 8, 1, std::nullopt, utcDay(2027, 5, 1),
-                     "2027-01-31 2027-02-28 2027-03-28 2027-04-28"},
-        ScheduleDatesCase{"month end, leap year", utcDay(2028, 1, 31), 8, 1, std::nullopt, utcDay(2028, 5, 1),
-                     "2028-01-31 2028-02-29 2028-03-29 2028-04-29"},
-        ScheduleDatesCase{"30th into February", utcDay(2027, 1, 30), 8, 1, std::nullopt, utcDay(2027, 4, 1), "2027-01-30 2027-02-28 2027-03-28"},
-        ScheduleDatesCase{"quarter from 30 November", utcDay(2027, 11, 30), 2048, 1, std::nullopt, utcDay(2028, 9, 1),
-                     "2027-11-30 2028-02-29 2028-05-29 2028-08-29"},
-        ScheduleDatesCase{"year from 29 February", utcDay(2028, 2, 29), 4, 1, std::nullopt, utcDay(2031, 1, 1), "2028-02-29 2029-02-28 2030-02-28"},
-        ScheduleDatesCase{"week of year", utcDay(2027, 1, 1), 8192, 1, std::nullopt, utcDay(2027, 1, 29), "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
-        ScheduleDatesCase{"older week code", utcDay(2027, 1, 1), 256, 1, std::nullopt, utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
-        ScheduleDatesCase{"week of month", utcDay(2027, 1, 1), 4096, 1, std::nullopt, utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
-        ScheduleDatesCase{"every 2 weeks across a year end", utcDay(2027, 12, 20), 8192, 2, std::nullopt, utcDay(2028, 2, 1),
-                     "2027-12-20 2028-01-03 2028-01-17 2028-01-31"},
-        ScheduleDatesCase{"every 3 months from the 31st", utcDay(2027, 8, 31), 8, 3, std::nullopt, utcDay(2028, 9, 1),
-                     "2027-08-31 2027-11-30 2028-02-29 2028-05-29 2028-08-29"},
-        ScheduleDatesCase{"end after 3 posts at a month end", utcDay(2027, 1, 31), 8, 1, 3, utcDay(2030, 1, 1), "2027-01-31 2027-02-28 2027-03-28"},
-        ScheduleDatesCase{"end after 2 posts in a leap February", utcDay(2028, 1, 30), 8, 1, 2, utcDay(2030, 1, 1), "2028-01-30 2028-02-29"},
-        ScheduleDatesCase{"end after 4 weekly posts", utcDay(2027, 1, 1), 8192, 1, 4, utcDay(2030, 1, 1), "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
-        ScheduleDatesCase{"no posts", utcDay(2027, 1, 1), 8, 1, 0, utcDay(2030, 1, 1), ""},
-        ScheduleDatesCase{"to date excluded", utcDay(2027, 1, 15), 8, 1, std::nullopt, utcDay(2027, 3, 15), "2027-01-15 2027-02-15"}));
+INSTANTIATE_TEST_SUITE_P(Table, ScheduleDatesStepping,
+                         ::testing::Values(ScheduleDatesCase{"month end, common year", utcDay(2027, 1, 31), 8, 1, std::nullopt,
+                                                             utcDay(2027, 5, 1), "2027-01-31 2027-02-28 2027-03-28 2027-04-28"},
+                                           ScheduleDatesCase{"month end, leap year", utcDay(2028, 1, 31), 8, 1, std::nullopt,
+                                                             utcDay(2028, 5, 1), "2028-01-31 2028-02-29 2028-03-29 2028-04-29"},
+                                           ScheduleDatesCase{"30th into February", utcDay(2027, 1, 30), 8, 1, std::nullopt,
+                                                             utcDay(2027, 4, 1), "2027-01-30 2027-02-28 2027-03-28"},
+                                           ScheduleDatesCase{"quarter from 30 November", utcDay(2027, 11, 30), 2048, 1, std::nullopt,
+                                                             utcDay(2028, 9, 1), "2027-11-30 2028-02-29 2028-05-29 2028-08-29"},
+                                           ScheduleDatesCase{"year from 29 February", utcDay(2028, 2, 29), 4, 1, std::nullopt,
+                                                             utcDay(2031, 1, 1), "2028-02-29 2029-02-28 2030-02-28"},
+                                           ScheduleDatesCase{"week of year", utcDay(2027, 1, 1), 8192, 1, std::nullopt, utcDay(2027, 1, 29),
+                                                             "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
+                                           ScheduleDatesCase{"older week code", utcDay(2027, 1, 1), 256, 1, std::nullopt,
+                                                             utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
+                                           ScheduleDatesCase{"week of month", utcDay(2027, 1, 1), 4096, 1, std::nullopt,
+                                                             utcDay(2027, 1, 20), "2027-01-01 2027-01-08 2027-01-15"},
+                                           ScheduleDatesCase{"every 2 weeks across a year end", utcDay(2027, 12, 20), 8192, 2, std::nullopt,
+                                                             utcDay(2028, 2, 1), "2027-12-20 2028-01-03 2028-01-17 2028-01-31"},
+                                           ScheduleDatesCase{"every 3 months from the 31st", utcDay(2027, 8, 31), 8, 3, std::nullopt,
+                                                             utcDay(2028, 9, 1), "2027-08-31 2027-11-30 2028-02-29 2028-05-29 2028-08-29"},
+                                           ScheduleDatesCase{"end after 3 posts at a month end", utcDay(2027, 1, 31), 8, 1, 3,
+                                                             utcDay(2030, 1, 1), "2027-01-31 2027-02-28 2027-03-28"},
+                                           ScheduleDatesCase{"end after 2 posts in a leap February", utcDay(2028, 1, 30), 8, 1, 2,
+                                                             utcDay(2030, 1, 1), "2028-01-30 2028-02-29"},
+                                           ScheduleDatesCase{"end after 4 weekly posts", utcDay(2027, 1, 1), 8192, 1, 4, utcDay(2030, 1, 1),
+                                                             "2027-01-01 2027-01-08 2027-01-15 2027-01-22"},
+                                           ScheduleDatesCase{"no posts", utcDay(2027, 1, 1), 8, 1, 0, utcDay(2030, 1, 1), ""},
+                                           ScheduleDatesCase{"to date excluded", utcDay(2027, 1, 15), 8, 1, std::nullopt,
+                                                             utcDay(2027, 3, 15), "2027-01-15 2027-02-15"}));
 
 TEST(ScheduleDates, EndAfterNPostsIsTheStepAfterTheLastPost)
 {
@@ -155,9 +163,12 @@ TEST(ScheduleDates, KeyValueValidationCoercesTheRepeatValues)
             qint64 expected;
         };
         const Case cases[] = {
-            {"repeatInterval", QVariant(), 8},          {"repeatInterval", QVariant(qint64(8192)), 8192},
-            {"repeatMultiplier", QVariant(), 1},        {"repeatMultiplier", QVariant(qint64(0)), 1},
-            {"repeatMultiplier", QVariant(qint64(-2)), 1}, {"pRepeatMultiplier", QVariant(qint64(3)), 3},
+            {"repeatInterval", QVariant(), 8},
+            {"repeatInterval", QVariant(qint64(8192)), 8192},
+            {"repeatMultiplier", QVariant(), 1},
+            {"repeatMultiplier", QVariant(qint64(0)), 1},
+            {"repeatMultiplier", QVariant(qint64(-2)), 1},
+            {"pRepeatMultiplier", QVariant(qint64(3)), 3},
         };
         for (const Case& one : cases) {
             QVariant value = one.given;
@@ -229,7 +240,8 @@ TEST(ScheduleDates, OpenUpperBoundStopsAtTheEndOrNow)
     const auto endless = datesTestsSchedule(utcDay(today.year() - 1, 1, 15), 8, 1);
     const auto toNow = endless.postsFromDate(utcDay(today.year() - 1, 1, 1), std::nullopt);
     const QDate tomorrow = today.addDays(1);
-    const auto toTomorrow = endless.postsFromDate(utcDay(today.year() - 1, 1, 1), utcDay(tomorrow.year(), tomorrow.month(), tomorrow.day()));
+    const auto toTomorrow =
+        endless.postsFromDate(utcDay(today.year() - 1, 1, 1), utcDay(tomorrow.year(), tomorrow.month(), tomorrow.day()));
     ASSERT_TRUE(toNow);
     ASSERT_TRUE(toTomorrow);
     EXPECT_GE(toNow->size(), 12);

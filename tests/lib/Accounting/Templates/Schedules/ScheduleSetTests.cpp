@@ -28,7 +28,8 @@ struct ScheduleSetFixture {
     }
     std::shared_ptr<ORVCAccountingScheduleSet> makeSet()
     {
-        return std::make_shared<ORVCAccountingScheduleSet>(QList<ORVCAccountingScheduledTemplateSelector::Ref>{onFirst, onFifteenth}, recurring);
+        return std::make_shared<ORVCAccountingScheduleSet>(QList<ORVCAccountingScheduledTemplateSelector::Ref>{onFirst, onFifteenth},
+                                                           recurring);
     }
 };
 
@@ -144,8 +145,8 @@ TEST(ScheduleSet, EquivalenceComparesTemplatesAndPairsSchedules)
         const auto same = fixture.makeSet();
         EXPECT_TRUE(set->isFunctionallyEquivalentToScheduleSet(same.get()));
         EXPECT_FALSE(set->isFunctionallyEquivalentToScheduleSet(nullptr));
-        const auto single = std::make_shared<ORVCAccountingScheduleSet>(QList<ORVCAccountingScheduledTemplateSelector::Ref>{fixture.onFirst},
-                                                                        fixture.recurring);
+        const auto single = std::make_shared<ORVCAccountingScheduleSet>(
+            QList<ORVCAccountingScheduledTemplateSelector::Ref>{fixture.onFirst}, fixture.recurring);
         EXPECT_FALSE(set->isFunctionallyEquivalentToScheduleSet(single.get()));
         // The older week code is stored differently and so is not equivalent.
         ASSERT_TRUE(fixture.onFirst->setRepeatInterval(8192));

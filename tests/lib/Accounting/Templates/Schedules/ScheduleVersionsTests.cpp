@@ -26,8 +26,8 @@ QString versionsTestsSizes(const Results& results)
 }
 
 // A checked-out set whose template gets the title (a different title makes a different version).
-ORVCAccountingScheduleSetRef versionsTestsCheckout(ScheduleBook& book, const ORVCAccountingRecurringTransactionRef& recurring, orv::Date date,
-                                                   const QString& title = QString())
+ORVCAccountingScheduleSetRef versionsTestsCheckout(ScheduleBook& book, const ORVCAccountingRecurringTransactionRef& recurring,
+                                                   orv::Date date, const QString& title = QString())
 {
     orv::Error error;
     auto set = book.versions().checkoutSchedules(recurring, date, &error);
@@ -188,7 +188,8 @@ TEST(ScheduleVersions, ReaimAfterAPostNeverRepostsIt)
         ASSERT_TRUE(postponed->schedules().first()->setStartDate(day(2027, 4, 15)));
         versionsTestsCommit(book, postponed);
         EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "2027-04-15");
-        EXPECT_EQ(joined(texts(*events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2027, 6, 1), &error))), "2027-04-15 2027-05-15");
+        EXPECT_EQ(joined(texts(*events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2027, 6, 1), &error))),
+                  "2027-04-15 2027-05-15");
 
         // Moved to the 1st from 1 April: 1 April never came due before, so the re-aim may move
         // back onto it.
@@ -276,7 +277,8 @@ TEST(ScheduleVersions, ExtendingAFinishedSeriesResumesAfterItsLastPost)
         ASSERT_TRUE(longer->setNumberOfPosts(4, &error));
         versionsTestsCommit(book, longer);
         EXPECT_EQ(text(recurring->firstUnprocessedEventDate()), "2027-03-15");
-        EXPECT_EQ(joined(texts(*events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2028, 1, 1), &error))), "2027-03-15 2027-04-15");
+        EXPECT_EQ(joined(texts(*events.unprocessedScheduledEventsFromDate(day(2027, 1, 1), day(2028, 1, 1), &error))),
+                  "2027-03-15 2027-04-15");
     });
 }
 

@@ -110,53 +110,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScheduledEventMalformedCase{"not an archive", [] { return QByteArray("bplist00 but nothing else"); }},
         ScheduledEventMalformedCase{"an array, not a set",
-                      [] {
-                          return eventTestsArchiveOf(QVariantList{
-                              QVariant::fromValue(orv::CodingRef(std::make_shared<Event>("s", day(2027, 1, 1), 0)))});
-                      }},
-        ScheduledEventMalformedCase{"one event, not a set",
-                      [] { return eventTestsArchiveOf(QVariant::fromValue(orv::CodingRef(std::make_shared<Event>("s", day(2027, 1, 1), 0)))); }},
-        ScheduledEventMalformedCase{"a set of strings", [] { return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{QStringLiteral("s")}})); }},
+                                    [] {
+                                        return eventTestsArchiveOf(QVariantList{
+                                            QVariant::fromValue(orv::CodingRef(std::make_shared<Event>("s", day(2027, 1, 1), 0)))});
+                                    }},
+        ScheduledEventMalformedCase{
+            "one event, not a set",
+            [] { return eventTestsArchiveOf(QVariant::fromValue(orv::CodingRef(std::make_shared<Event>("s", day(2027, 1, 1), 0)))); }},
+        ScheduledEventMalformedCase{"a set of strings",
+                                    [] { return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{QStringLiteral("s")}})); }},
         ScheduledEventMalformedCase{"no priority",
-                      [] {
-                          return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
-                              coder.encodeObject(QStringLiteral("s"), eventTestsId);
-                              coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
-                          })}}));
-                      }},
+                                    [] {
+                                        return eventTestsArchiveOf(
+                                            QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
+                                                coder.encodeObject(QStringLiteral("s"), eventTestsId);
+                                                coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
+                                            })}}));
+                                    }},
         ScheduledEventMalformedCase{"priority as a string object",
-                      [] {
-                          return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
-                              coder.encodeObject(QStringLiteral("s"), eventTestsId);
-                              coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
-                              coder.encodeObject(QStringLiteral("5"), eventTestsPriority);
-                          })}}));
-                      }},
+                                    [] {
+                                        return eventTestsArchiveOf(
+                                            QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
+                                                coder.encodeObject(QStringLiteral("s"), eventTestsId);
+                                                coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
+                                                coder.encodeObject(QStringLiteral("5"), eventTestsPriority);
+                                            })}}));
+                                    }},
         ScheduledEventMalformedCase{"schedule id as a number",
-                      [] {
-                          return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
-                              coder.encodeInteger(7, eventTestsId);
-                              coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
-                              coder.encodeInteger(0, eventTestsPriority);
-                          })}}));
-                      }},
-        ScheduledEventMalformedCase{"date as a string",
-                      [] {
-                          return eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
-                              coder.encodeObject(QStringLiteral("s"), eventTestsId);
-                              coder.encodeObject(QStringLiteral("2027-01-01"), eventTestsDate);
-                              coder.encodeInteger(0, eventTestsPriority);
-                          })}}));
-                      }}));
+                                    [] {
+                                        return eventTestsArchiveOf(
+                                            QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
+                                                coder.encodeInteger(7, eventTestsId);
+                                                coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
+                                                coder.encodeInteger(0, eventTestsPriority);
+                                            })}}));
+                                    }},
+        ScheduledEventMalformedCase{"date as a string", [] {
+                                        return eventTestsArchiveOf(
+                                            QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
+                                                coder.encodeObject(QStringLiteral("s"), eventTestsId);
+                                                coder.encodeObject(QStringLiteral("2027-01-01"), eventTestsDate);
+                                                coder.encodeInteger(0, eventTestsPriority);
+                                            })}}));
+                                    }}));
 
 // The control for the table above: the same writer with the three typed keys is read.
 TEST(ScheduledEvent, ArchiveWithTheThreeTypedKeysIsRead)
 {
-    const QByteArray archive = eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
-        coder.encodeObject(QStringLiteral("s"), eventTestsId);
-        coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
-        coder.encodeInteger(3, eventTestsPriority);
-    })}}));
+    const QByteArray archive =
+        eventTestsArchiveOf(QVariant::fromValue(orv::KeyedArchiveSet{{eventTestsForged([](orv::KeyedArchiver& coder) {
+            coder.encodeObject(QStringLiteral("s"), eventTestsId);
+            coder.encodeObject(QVariant::fromValue(day(2027, 1, 1)), eventTestsDate);
+            coder.encodeInteger(3, eventTestsPriority);
+        })}}));
     orv::Error error;
     const auto events = orvcUnarchivedScheduledEvents(archive, &error);
     ASSERT_TRUE(events) << error.debugDescription().toStdString();

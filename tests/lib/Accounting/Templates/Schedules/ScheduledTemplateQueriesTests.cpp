@@ -36,7 +36,8 @@ TEST(ScheduledTemplateQueries, ActiveTemplatesFollowTheVersions)
                   (QStringList{"Coffee", "Rent"}));
         EXPECT_EQ(queriesTestsTitles(orvcOrderedActiveTransactionTemplatesForEffectiveDate(extension, day(2027, 5, 1))),
                   (QStringList{"Coffee", "Rent 2"}));
-        EXPECT_EQ(queriesTestsTitles(orvcOrderedActiveScheduledTransactionTemplatesForDate(extension, day(2027, 5, 1))), QStringList{"Rent 2"});
+        EXPECT_EQ(queriesTestsTitles(orvcOrderedActiveScheduledTransactionTemplatesForDate(extension, day(2027, 5, 1))),
+                  QStringList{"Rent 2"});
         EXPECT_EQ(queriesTestsTitles(orvcTransactionTemplatesEffectiveOnDate(extension, day(2027, 3, 1))), QStringList{"Rent"});
         EXPECT_EQ(orvcRecurringTransactionsForCategoryId(extension, book.a.groceries->uniqueId(), false),
                   QList<ORVCAccountingRecurringTransactionRef>{recurring});

@@ -23,7 +23,8 @@ TEST(ORVCAccountingTransactionTemplateSearchSpecification, WordsBecomeAnOrOfFiel
     }
     ORVCAccountingTransactionTemplateSearchSpecification search;
     search.setText(QStringLiteral("1,250"));
-    EXPECT_TRUE(search.predicate().predicateFormat().contains(QStringLiteral("\"1250\""))) << search.predicate().predicateFormat().toStdString();
+    EXPECT_TRUE(search.predicate().predicateFormat().contains(QStringLiteral("\"1250\"")))
+        << search.predicate().predicateFormat().toStdString();
 }
 
 TEST(ORVCAccountingTransactionTemplateSearchSpecification, FindsTemplatesByTitleAccountMemoAndAmount)
@@ -32,7 +33,8 @@ TEST(ORVCAccountingTransactionTemplateSearchSpecification, FindsTemplatesByTitle
     book.perform([&] {
         orv::Error error;
         const auto room = book.makeTemplate(QStringLiteral("Room 101"), {QStringLiteral("-40.00")});
-        const auto rent = book.makeTemplate(QStringLiteral("Landlord"), {QStringLiteral("-1250.50")}, {book.insertCategory(QStringLiteral("Rent"), nullptr)});
+        const auto rent = book.makeTemplate(QStringLiteral("Landlord"), {QStringLiteral("-1250.50")},
+                                            {book.insertCategory(QStringLiteral("Rent"), nullptr)});
         const auto memo = book.makeTemplate(QStringLiteral("Club"), {QStringLiteral("-9.00")});
         ASSERT_TRUE(memo->orderedLineItems().first()->setMemo(QStringLiteral("Café fee"), &error));
         ASSERT_TRUE(room->setNote(QStringLiteral("minus -50 plan"), &error));

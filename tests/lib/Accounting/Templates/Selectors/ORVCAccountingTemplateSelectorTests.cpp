@@ -27,8 +27,9 @@ ORVCAccountingLineItemRef selectorImportedLineItem(TemplateBook& book, const QSt
     const auto transaction = book.transactionIn({book.a.checking, book.a.groceries}, {dec("-9.99"), dec("9.99")});
     const auto lineItem = transaction->orderedLineItems().first();
     for (qsizetype index = 0; index < details.size(); ++index)
-        EXPECT_TRUE(lineItem->insertNewSourceForType(index == 0 ? kORVCAccountingLineItemSourceOFX : kORVCAccountingLineItemSourceQIF, QStringLiteral("id-%1").arg(index),
-                                                     orv::Date(0.0), dec("-9.99"), details.at(index), 0, true));
+        EXPECT_TRUE(lineItem->insertNewSourceForType(index == 0 ? kORVCAccountingLineItemSourceOFX : kORVCAccountingLineItemSourceQIF,
+                                                     QStringLiteral("id-%1").arg(index), orv::Date(0.0), dec("-9.99"), details.at(index), 0,
+                                                     true));
     return lineItem;
 }
 
@@ -42,12 +43,12 @@ TEST(ORVCAccountingTemplateSelector, ImportRulesMatchTheWholeDetailsText)
         double score;
     };
     const MatchCase cases[] = {
-        {"ACME.*", {"Acme Corp 1234"}, 0.5},          // case ignored
-        {"ACME.*", {"Paid ACME"}, 0.0},               // the whole text must match
+        {"ACME.*", {"Acme Corp 1234"}, 0.5}, // case ignored
+        {"ACME.*", {"Paid ACME"}, 0.0}, // the whole text must match
         {"ACME.*", {"Paid ACME", "ACME store"}, 0.5}, // the second source matches
-        {"ACME.*", {}, 0.0},                          // no imported source
-        {"CAFE.*", {"Café Central"}, 0.5},            // diacritics ignored
-        {"ACME(", {"ACME("}, 0.0},                    // a pattern that does not compile matches nothing
+        {"ACME.*", {}, 0.0}, // no imported source
+        {"CAFE.*", {"Café Central"}, 0.5}, // diacritics ignored
+        {"ACME(", {"ACME("}, 0.0}, // a pattern that does not compile matches nothing
         {"(a+)+b", {QString(2000, QLatin1Char('a'))}, 0.0}, // longer than the cap: never matched
     };
     SelectorImportKinds kinds;
@@ -83,7 +84,8 @@ TEST(ORVCAccountingTemplateSelector, ValidatingExpressions)
     error = orv::Error();
     EXPECT_FALSE(ORVCAccountingImportSourceTemplateSelector::validateDetailsExpression(QStringLiteral("ACME (CORP"), &error));
     EXPECT_EQ(error.code(), 2048);
-    EXPECT_TRUE(error.userInfo().value(orv::NSLocalizedRecoverySuggestionErrorKey).toString().contains(QStringLiteral("U_REGEX_MISMATCHED_PAREN")))
+    EXPECT_TRUE(
+        error.userInfo().value(orv::NSLocalizedRecoverySuggestionErrorKey).toString().contains(QStringLiteral("U_REGEX_MISMATCHED_PAREN")))
         << error.debugDescription().toStdString();
     EXPECT_TRUE(ORVCAccountingImportSourceTemplateSelector::validateDetailsExpression(QStringLiteral("COFFEE [0-9][^\\p{L}]*")));
 }
@@ -125,7 +127,8 @@ TEST(ORVCAccountingTemplateSelector, PayeeRulesByPayeeImportRulesOldestFirst)
 
         const auto older = book.templates().insertNewImportSourceTemplateSelectorWithExpression(QStringLiteral("ACME.*"));
         const auto newer = book.templates().insertNewImportSourceTemplateSelectorWithExpression(QStringLiteral("AC.*"));
-        EXPECT_EQ(book.templates().orderedImportSourceTemplateSelectors(), (QList<ORVCAccountingTemplateContextExtension::ImportRuleRef>{older, newer}));
+        EXPECT_EQ(book.templates().orderedImportSourceTemplateSelectors(),
+                  (QList<ORVCAccountingTemplateContextExtension::ImportRuleRef>{older, newer}));
         const auto lineItem = selectorImportedLineItem(book, {QStringLiteral("ACME 12")});
         EXPECT_EQ(book.templates().preferredImportSourceTemplateSelectorForLineItem(*lineItem), older) << "the older rule wins";
     });

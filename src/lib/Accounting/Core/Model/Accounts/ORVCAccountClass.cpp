@@ -15,56 +15,41 @@ struct ORVCAccountClassRow {
 // The class table in its fixed order; subtype, type and kind follow from the class.
 constexpr ORVCAccountClassRow ORVCAccountClassTable[] = {
     {ORVCAccountClassAsset, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Asset"},
-    {ORVCAccountClassRealEstate, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Real Estate"},
-    {ORVCAccountClassAutomobile, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Automobile"},
-    {ORVCAccountClassCollectible, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Collectible"},
-    {ORVCAccountClassArtwork, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Artwork"},
+    {ORVCAccountClassRealEstate, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Real Estate"},
+    {ORVCAccountClassAutomobile, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Automobile"},
+    {ORVCAccountClassCollectible, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Collectible"},
+    {ORVCAccountClassArtwork, ORVCAccountSubTypeOtherAsset, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Artwork"},
     {ORVCAccountClassCash, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Cash"},
-    {ORVCAccountClassChecking, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Checking"},
-    {ORVCAccountClassSavings, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Savings"},
-    {ORVCAccountClassMoneyMarket, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Money Market"},
-    {ORVCAccountClassCertificateOfDeposit, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset,
-     ORVCAccountKindBalanceSheet, "Certificate of Deposit"},
-    {ORVCAccountClassHealthSavingsAccount, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset,
-     ORVCAccountKindBalanceSheet, "Health Savings Account"},
-    {ORVCAccountClassInvestment, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Investment"},
-    {ORVCAccountClassIndividualRetirementAccount, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset,
-     ORVCAccountKindBalanceSheet, "Individual Retirement Account"},
+    {ORVCAccountClassChecking, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Checking"},
+    {ORVCAccountClassSavings, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Savings"},
+    {ORVCAccountClassMoneyMarket, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Money Market"},
+    {ORVCAccountClassCertificateOfDeposit, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
+     "Certificate of Deposit"},
+    {ORVCAccountClassHealthSavingsAccount, ORVCAccountSubTypeCashAndBank, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
+     "Health Savings Account"},
+    {ORVCAccountClassInvestment, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Investment"},
+    {ORVCAccountClassIndividualRetirementAccount, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
+     "Individual Retirement Account"},
     {ORVCAccountClassSEP, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "SEP"},
     {ORVCAccountClass401K, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "401K"},
     {ORVCAccountClass403B, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "403B"},
     {ORVCAccountClass529, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "529"},
-    {ORVCAccountClassMutualFund, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet,
-     "Mutual Fund"},
-    {ORVCAccountClassLiability, ORVCAccountSubTypeOtherLiability, ORVCAccountTypeLiability,
-     ORVCAccountKindBalanceSheet, "Liability"},
+    {ORVCAccountClassMutualFund, ORVCAccountSubTypeInvestment, ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet, "Mutual Fund"},
+    {ORVCAccountClassLiability, ORVCAccountSubTypeOtherLiability, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet, "Liability"},
     {ORVCAccountClassLoan, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet, "Loan"},
-    {ORVCAccountClassMortgage, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet,
-     "Mortgage"},
-    {ORVCAccountClassStudentLoan, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet,
-     "Student Loan"},
-    {ORVCAccountClassAutoLoan, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet,
-     "Auto Loan"},
-    {ORVCAccountClassRevolvingDebt, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability,
-     ORVCAccountKindBalanceSheet, "Revolving Debt"},
-    {ORVCAccountClassCreditCard, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability,
-     ORVCAccountKindBalanceSheet, "Credit Card"},
-    {ORVCAccountClassLineOfCredit, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability,
-     ORVCAccountKindBalanceSheet, "Line of Credit"},
-    {ORVCAccountClassHomeEquityLineOfCredit, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability,
-     ORVCAccountKindBalanceSheet, "Home Equity Line of Credit"},
-    {ORVCAccountClassIncomeCategory, ORVCAccountSubTypeIncomeCategory, ORVCAccountTypeIncome, ORVCAccountKindCategory,
-     "Income Category"},
-    {ORVCAccountClassExpenseCategory, ORVCAccountSubTypeExpenseCategory, ORVCAccountTypeExpense,
-     ORVCAccountKindCategory, "Expense Category"},
+    {ORVCAccountClassMortgage, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet, "Mortgage"},
+    {ORVCAccountClassStudentLoan, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet, "Student Loan"},
+    {ORVCAccountClassAutoLoan, ORVCAccountSubTypeLoan, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet, "Auto Loan"},
+    {ORVCAccountClassRevolvingDebt, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet,
+     "Revolving Debt"},
+    {ORVCAccountClassCreditCard, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet, "Credit Card"},
+    {ORVCAccountClassLineOfCredit, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet,
+     "Line of Credit"},
+    {ORVCAccountClassHomeEquityLineOfCredit, ORVCAccountSubTypeRevolvingDebt, ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet,
+     "Home Equity Line of Credit"},
+    {ORVCAccountClassIncomeCategory, ORVCAccountSubTypeIncomeCategory, ORVCAccountTypeIncome, ORVCAccountKindCategory, "Income Category"},
+    {ORVCAccountClassExpenseCategory, ORVCAccountSubTypeExpenseCategory, ORVCAccountTypeExpense, ORVCAccountKindCategory,
+     "Expense Category"},
     {ORVCAccountClassEquity, ORVCAccountSubTypeEquity, ORVCAccountTypeEquity, ORVCAccountKindEquity, "Equity"},
 };
 
@@ -93,13 +78,12 @@ struct ORVCAccountClassTypeRow {
 };
 
 constexpr ORVCAccountClassTypeRow ORVCAccountClassTypeTable[] = {
-    {ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet},  {ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet},
-    {ORVCAccountTypeIncome, ORVCAccountKindCategory},     {ORVCAccountTypeExpense, ORVCAccountKindCategory},
+    {ORVCAccountTypeAsset, ORVCAccountKindBalanceSheet}, {ORVCAccountTypeLiability, ORVCAccountKindBalanceSheet},
+    {ORVCAccountTypeIncome, ORVCAccountKindCategory},    {ORVCAccountTypeExpense, ORVCAccountKindCategory},
     {ORVCAccountTypeEquity, ORVCAccountKindEquity},
 };
 
-constexpr ORVCAccountKind ORVCAccountClassKindTable[] = {ORVCAccountKindBalanceSheet, ORVCAccountKindCategory,
-                                                   ORVCAccountKindEquity};
+constexpr ORVCAccountKind ORVCAccountClassKindTable[] = {ORVCAccountKindBalanceSheet, ORVCAccountKindCategory, ORVCAccountKindEquity};
 
 // The soft check of an unknown code; its condition text is the literal "NO".
 void ORVCAccountClassUnhandled(const char* level, quint64 code)
@@ -161,8 +145,7 @@ void ORVCGetAccountTypeInfo(ORVCAccountType type, ORVCAccountKind* kind, QList<O
         *subtypes = found;
 }
 
-void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind, ORVCAccountType* type,
-                               QList<ORVCAccountClass>* classes)
+void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind, ORVCAccountType* type, QList<ORVCAccountClass>* classes)
 {
     ORVCAccountKind foundKind = ORVCAccountKindNone;
     ORVCAccountType foundType = ORVCAccountTypeNone;
@@ -191,11 +174,9 @@ void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind
         *classes = found;
 }
 
-void ORVCGetAccountClassInfo(ORVCAccountClass accountClass, ORVCAccountKind* kind, ORVCAccountType* type,
-                             ORVCAccountSubType* subtype)
+void ORVCGetAccountClassInfo(ORVCAccountClass accountClass, ORVCAccountKind* kind, ORVCAccountType* type, ORVCAccountSubType* subtype)
 {
-    ORVCAccountClassRow answer{ORVCAccountClassNone, ORVCAccountSubTypeNone, ORVCAccountTypeNone,
-                               ORVCAccountKindNone, nullptr};
+    ORVCAccountClassRow answer{ORVCAccountClassNone, ORVCAccountSubTypeNone, ORVCAccountTypeNone, ORVCAccountKindNone, nullptr};
     if (accountClass != ORVCAccountClassNone) {
         if (const ORVCAccountClassRow* row = ORVCAccountClassFindRow(accountClass)) {
             answer = *row;
@@ -223,7 +204,10 @@ const QList<ORVCAccountClass>& ORVCAllAccountClasses()
     return classes;
 }
 
-bool ORVCIsKnownAccountClass(quint64 code) { return ORVCAccountClassFindRow(code) != nullptr; }
+bool ORVCIsKnownAccountClass(quint64 code)
+{
+    return ORVCAccountClassFindRow(code) != nullptr;
+}
 
 std::optional<QString> ORVCAccountClassEnglishName(ORVCAccountClass accountClass)
 {

@@ -17,7 +17,7 @@
 enum ORVCAccountKind : quint64 {
     ORVCAccountKindNone = 0,
     ORVCAccountKindBalanceSheet = 1, // assets and liabilities: primary accounts
-    ORVCAccountKindCategory = 2,     // income and expense categories
+    ORVCAccountKindCategory = 2, // income and expense categories
     ORVCAccountKindEquity = 3,
 };
 

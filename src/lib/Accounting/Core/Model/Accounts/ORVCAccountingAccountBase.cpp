@@ -37,14 +37,10 @@ constexpr ORVCAccountingStoredKey accountBaseKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(accountBaseKeys, ORVCAccountingManagedObject::SlotCount, Account::SlotCount));
 
 constexpr ORVCAccountingDependentKey accountBaseDependentKeys[] = {
-    {u"accountKind", u"pAccountClass"},
-    {u"accountType", u"pAccountClass"},
-    {u"accountSubType", u"pAccountClass"},
-    {u"accountClassDisplayableName", u"pAccountClass"},
-    {u"liability", u"pAccountClass"},
-    {u"countOfLineItems", u"pLineItems"},
-    {u"orderedLineItems", u"pLineItems"},
-    {u"orderedStatements", u"pStatements"},
+    {u"accountKind", u"pAccountClass"},    {u"accountType", u"pAccountClass"},
+    {u"accountSubType", u"pAccountClass"}, {u"accountClassDisplayableName", u"pAccountClass"},
+    {u"liability", u"pAccountClass"},      {u"countOfLineItems", u"pLineItems"},
+    {u"orderedLineItems", u"pLineItems"},  {u"orderedStatements", u"pStatements"},
 };
 
 // "pName ==[cd] name", and-ed with the parent condition unless global.
@@ -124,9 +120,15 @@ ORVAccountModelErrorSubject ORVCAccountingAccountBase::errorSubject() const
 {
     ORVAccountModelErrorSubject subject;
     switch (accountKind()) {
-    case ORVCAccountKindBalanceSheet: subject.kind = ORVAccountModelErrorSubject::Kind::PrimaryAccount; break;
-    case ORVCAccountKindCategory: subject.kind = ORVAccountModelErrorSubject::Kind::Category; break;
-    default: subject.kind = ORVAccountModelErrorSubject::Kind::Account; break;
+    case ORVCAccountKindBalanceSheet:
+        subject.kind = ORVAccountModelErrorSubject::Kind::PrimaryAccount;
+        break;
+    case ORVCAccountKindCategory:
+        subject.kind = ORVAccountModelErrorSubject::Kind::Category;
+        break;
+    default:
+        subject.kind = ORVAccountModelErrorSubject::Kind::Account;
+        break;
     }
     subject.uniqueId = uniqueId();
     subject.name = name();
@@ -254,7 +256,9 @@ bool ORVCAccountingAccountBase::validateName(QString& name, const ORVCAccounting
         return orv::setError(error, orvMakeErrorInvalidAccountName(cleaned, subjectOrNull));
     if (accountBaseNameTaken(context, EntityName, accountBaseNamePredicate(cleaned, parent, !global), account))
         return orv::setError(error, orvMakeErrorNonUniqueAccountName(cleaned, subjectOrNull, global));
-    if (!global && accountBaseNameTaken(context, ORVCAccountingPrimaryAccount::EntityName, accountBaseNamePredicate(cleaned, nullptr, false), account))
+    if (!global
+        && accountBaseNameTaken(context, ORVCAccountingPrimaryAccount::EntityName, accountBaseNamePredicate(cleaned, nullptr, false),
+                                account))
         return orv::setError(error, orvMakeErrorNonUniqueAccountName(cleaned, subjectOrNull, true));
     name = cleaned;
     return true;
@@ -357,7 +361,8 @@ bool ORVCAccountingAccountBase::changeAccountClassTo(ORVCAccountClass newClass, 
     if (newClass == oldClass)
         return true;
     if (!canChangeAccountClass(oldClass, newClass))
-        return orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, ORVCAccountingAccountClassChangeNotAllowedError, QString()));
+        return orv::setError(error,
+                             orv::Error::make(kORVAccountModelErrorsDomain, ORVCAccountingAccountClassChangeNotAllowedError, QString()));
     if (!setAccountClass(newClass, error))
         return false;
     if (const auto context = accountingContext(*this))
@@ -367,10 +372,11 @@ bool ORVCAccountingAccountBase::changeAccountClassTo(ORVCAccountClass newClass, 
 
 // ---- Class operations ----
 
-std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingAccountBase::insertNewAccountOfClass(
-    ORVCAccountClass accountClass, const std::shared_ptr<ORVCAccountingAccountBase>& parent, const QString& name, bool fixupName,
-    const std::shared_ptr<ORVCAccountingCurrency>& currency, const QString& uniqueID,
-    const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+std::shared_ptr<ORVCAccountingAccountBase>
+ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClass accountClass, const std::shared_ptr<ORVCAccountingAccountBase>& parent,
+                                                   const QString& name, bool fixupName,
+                                                   const std::shared_ptr<ORVCAccountingCurrency>& currency, const QString& uniqueID,
+                                                   const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;
@@ -403,8 +409,8 @@ std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingAccountBase::insertNewA
         return nullptr;
     orv::Error failure;
     bool filled = (uniqueID.isEmpty() || account->setStoredValueAt(UniqueIDSlot, uniqueID, &failure))
-                  && account->setStoredValueAt(NameSlot, accountName, &failure)
-                  && account->setStoredValueAt(AccountClassSlot, qlonglong(accountClass), &failure);
+        && account->setStoredValueAt(NameSlot, accountName, &failure)
+        && account->setStoredValueAt(AccountClassSlot, qlonglong(accountClass), &failure);
     if (filled && kind == ORVCAccountKindBalanceSheet)
         filled = std::static_pointer_cast<ORVCAccountingPrimaryAccount>(account)->setCurrency(currency, &failure);
     if (filled && kind == ORVCAccountKindCategory)
@@ -418,12 +424,13 @@ std::shared_ptr<ORVCAccountingAccountBase> ORVCAccountingAccountBase::insertNewA
     return account;
 }
 
-std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>> ORVCAccountingAccountBase::accountsWithParent(
-    const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool active, orv::ManagedObjectContext& context)
+std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>
+ORVCAccountingAccountBase::accountsWithParent(const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool active,
+                                              orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
-    const QString format = active ? QStringLiteral("((pParentAccount = %@) && ((pHidden = NO) || (pHidden = nil)))")
-                                  : QStringLiteral("(pParentAccount = %@)");
+    const QString format =
+        active ? QStringLiteral("((pParentAccount = %@) && ((pHidden = NO) || (pHidden = nil)))") : QStringLiteral("(pParentAccount = %@)");
     request.setPredicate(orv::Predicate::predicateWithFormat(format, {orv::variantFromObject(parent)}));
     const auto found = orvcExecuteFetchRequest(context, request);
     if (!found)
@@ -431,8 +438,8 @@ std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>> ORVCAccountingA
     return accountBaseCast(*found);
 }
 
-std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>> ORVCAccountingAccountBase::orderedAccountsForAccoutsClasses(
-    const QList<ORVCAccountClass>& classes, orv::ManagedObjectContext& context)
+std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>
+ORVCAccountingAccountBase::orderedAccountsForAccoutsClasses(const QList<ORVCAccountClass>& classes, orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     if (!classes.isEmpty()) {

@@ -107,17 +107,17 @@ public:
     // A new primary account (kind 1; the parent is not stored) or category (kind 2) with the
     // validated name; with fixupName a taken or colon-holding name is made free ("A-B", "Visa 1").
     // Null with the error for a taken id (1017) or a refused name; null without one for other kinds.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingAccountBase> insertNewAccountOfClass(
-        ORVCAccountClass accountClass, const std::shared_ptr<ORVCAccountingAccountBase>& parent, const QString& name, bool fixupName,
-        const std::shared_ptr<ORVCAccountingCurrency>& currency, const QString& uniqueID,
-        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingAccountBase>
+    insertNewAccountOfClass(ORVCAccountClass accountClass, const std::shared_ptr<ORVCAccountingAccountBase>& parent, const QString& name,
+                            bool fixupName, const std::shared_ptr<ORVCAccountingCurrency>& currency, const QString& uniqueID,
+                            const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     // Accounts and categories under the parent (top level for null); active leaves hidden ones out.
-    static std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>> accountsWithParent(
-        const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool active, orv::ManagedObjectContext& context);
+    static std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>
+    accountsWithParent(const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool active, orv::ManagedObjectContext& context);
     // Accounts of the classes (all for none), ordered by the position of their class in the
     // list (or by class code) and then by unique id. Null when the fetch fails (logged).
-    static std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>> orderedAccountsForAccoutsClasses(
-        const QList<ORVCAccountClass>& classes, orv::ManagedObjectContext& context);
+    static std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>
+    orderedAccountsForAccoutsClasses(const QList<ORVCAccountClass>& classes, orv::ManagedObjectContext& context);
 
 protected:
     void noteAccountTreeChanged() const;

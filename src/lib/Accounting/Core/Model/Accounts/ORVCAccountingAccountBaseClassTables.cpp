@@ -68,8 +68,8 @@ QList<ORVCAccountClass> ORVCAccountingAccountBaseClassTables::accountClassesForK
 }
 
 QList<ORVCAccountClass> ORVCAccountingAccountBaseClassTables::compatibleAccountClasses(ORVCAccountClass accountClass,
-                                                                                      bool restrictedToSameType,
-                                                                                      bool allowingInvestmentUpgrade)
+                                                                                       bool restrictedToSameType,
+                                                                                       bool allowingInvestmentUpgrade)
 {
     ORVCAccountKind kind = ORVCAccountKindNone;
     ORVCAccountType type = ORVCAccountTypeNone;
@@ -123,8 +123,7 @@ bool ORVCAccountingAccountBaseClassTables::canChangeAccountClass(ORVCAccountClas
         return true;
     if (accountSubTypeForClass(fromClass) == accountSubTypeForClass(toClass))
         return true;
-    return accountKindForClass(fromClass) == ORVCAccountKindCategory &&
-           accountKindForClass(toClass) == ORVCAccountKindCategory;
+    return accountKindForClass(fromClass) == ORVCAccountKindCategory && accountKindForClass(toClass) == ORVCAccountKindCategory;
 }
 
 bool ORVCAccountingAccountBaseClassTables::isLiabilityAccountClass(ORVCAccountClass accountClass)

@@ -119,22 +119,23 @@ QList<std::shared_ptr<ORVCAccountingCategory>> ORVCAccountingCategory::categorie
 }
 
 std::shared_ptr<ORVCAccountingCategory> ORVCAccountingCategory::categoryForName(const QString& name,
-                                                                               const std::shared_ptr<ORVCAccountingAccountBase>& parent,
-                                                                               orv::ManagedObjectContext& context)
+                                                                                const std::shared_ptr<ORVCAccountingAccountBase>& parent,
+                                                                                orv::ManagedObjectContext& context)
 {
-    return categoryLastMatch(orv::Predicate::andPredicateWithSubpredicates({orvcFoldedEqualsPredicate(QStringLiteral("pName"), name),
-                                                                            orvcObjectEqualsPredicate(QStringLiteral("pParentAccount"), parent)}),
-                             context);
+    return categoryLastMatch(
+        orv::Predicate::andPredicateWithSubpredicates({orvcFoldedEqualsPredicate(QStringLiteral("pName"), name),
+                                                       orvcObjectEqualsPredicate(QStringLiteral("pParentAccount"), parent)}),
+        context);
 }
 
-std::shared_ptr<ORVCAccountingCategory> ORVCAccountingCategory::categoryForFullName(const QString& fullName, orv::ManagedObjectContext& context)
+std::shared_ptr<ORVCAccountingCategory> ORVCAccountingCategory::categoryForFullName(const QString& fullName,
+                                                                                    orv::ManagedObjectContext& context)
 {
     return categoryLastMatch(orvcFoldedEqualsPredicate(QStringLiteral("pFullName"), fullName), context);
 }
 
-QList<std::shared_ptr<ORVCAccountingCategory>> ORVCAccountingCategory::categoryHierarchyForFullName(const QString& fullName,
-                                                                                                   orv::ManagedObjectContext& context,
-                                                                                                   QString* relativeName)
+QList<std::shared_ptr<ORVCAccountingCategory>>
+ORVCAccountingCategory::categoryHierarchyForFullName(const QString& fullName, orv::ManagedObjectContext& context, QString* relativeName)
 {
     const QStringList components = fullName.split(kORVAccountFullNameSeperator);
     QList<std::shared_ptr<ORVCAccountingCategory>> hierarchy;

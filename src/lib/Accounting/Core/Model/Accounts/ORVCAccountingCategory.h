@@ -10,7 +10,12 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingCategory : public ORVCAccountingAccoun
 public:
     inline static const QString EntityName = QStringLiteral("Category");
 
-    enum Slot : int { TaxCodeSlot = ORVCAccountingAccountBase::SlotCount, ImageIDSlot, ColorDataSlot, SlotCount };
+    enum Slot : int {
+        TaxCodeSlot = ORVCAccountingAccountBase::SlotCount,
+        ImageIDSlot,
+        ColorDataSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
@@ -35,15 +40,14 @@ public:
     static QList<std::shared_ptr<ORVCAccountingCategory>> categoriesForManagedObjectContext(orv::ManagedObjectContext& context);
     // The category of that name directly under the parent (top level for null), or of that full
     // name, compared without regard to case and diacritics.
-    static std::shared_ptr<ORVCAccountingCategory> categoryForName(const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent,
-                                                                   orv::ManagedObjectContext& context);
+    static std::shared_ptr<ORVCAccountingCategory>
+    categoryForName(const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent, orv::ManagedObjectContext& context);
     static std::shared_ptr<ORVCAccountingCategory> categoryForFullName(const QString& fullName, orv::ManagedObjectContext& context);
     // The categories a full name walks through, top first, as far as they exist; `relativeName`
     // receives the rest of the path (trimmed components joined by ":"), empty when all exist.
     // A repeated component ("Taxes:Taxes" with only the top Taxes) stays in the rest.
-    static QList<std::shared_ptr<ORVCAccountingCategory>> categoryHierarchyForFullName(const QString& fullName,
-                                                                                       orv::ManagedObjectContext& context,
-                                                                                       QString* relativeName = nullptr);
+    static QList<std::shared_ptr<ORVCAccountingCategory>>
+    categoryHierarchyForFullName(const QString& fullName, orv::ManagedObjectContext& context, QString* relativeName = nullptr);
 };
 
 using ORVCAccountingCategoryRef = std::shared_ptr<ORVCAccountingCategory>;

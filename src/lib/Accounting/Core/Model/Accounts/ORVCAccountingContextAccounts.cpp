@@ -27,7 +27,8 @@ QList<std::shared_ptr<T>> contextAccountsUpcast(const QList<std::shared_ptr<U>>&
 }
 
 template <typename T>
-QList<std::shared_ptr<T>> contextAccountsWithout(QList<std::shared_ptr<T>> list, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& removed)
+QList<std::shared_ptr<T>> contextAccountsWithout(QList<std::shared_ptr<T>> list,
+                                                 const QList<std::shared_ptr<ORVCAccountingAccountBase>>& removed)
 {
     list.removeIf([&](const std::shared_ptr<T>& item) {
         return std::any_of(removed.cbegin(), removed.cend(), [&](const auto& other) { return other.get() == item.get(); });
@@ -57,7 +58,8 @@ std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingContext::currencyForId(con
     return std::dynamic_pointer_cast<ORVCAccountingCurrency>(managedObjectForId(uniqueId, ORVCAccountingCurrency::EntityName));
 }
 
-QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingContext::accountBasesForIDs(const QStringList& uniqueIds, QStringList* unresolvedIds)
+QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingContext::accountBasesForIDs(const QStringList& uniqueIds,
+                                                                                            QStringList* unresolvedIds)
 {
     QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
     QStringList unresolved;
@@ -72,7 +74,8 @@ QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingContext::account
     return accounts;
 }
 
-std::shared_ptr<ORVCAccountingCategory> ORVCAccountingContext::categoryForName(const QString& name, const std::shared_ptr<ORVCAccountingAccountBase>& parent)
+std::shared_ptr<ORVCAccountingCategory> ORVCAccountingContext::categoryForName(const QString& name,
+                                                                               const std::shared_ptr<ORVCAccountingAccountBase>& parent)
 {
     return ORVCAccountingCategory::categoryForName(name, parent, *managedObjectContext());
 }
@@ -106,7 +109,8 @@ QList<std::shared_ptr<ORVCAccountingCategory>> ORVCAccountingContext::orderedAct
     return allTopLevelCategories();
 }
 
-void ORVCAccountingContext::addChildrenForCategory(const ORVCAccountingCategory& category, QList<std::shared_ptr<ORVCAccountingCategory>>& list)
+void ORVCAccountingContext::addChildrenForCategory(const ORVCAccountingCategory& category,
+                                                   QList<std::shared_ptr<ORVCAccountingCategory>>& list)
 {
     for (const auto& child : category.childCategories()) {
         list.append(child);
@@ -147,13 +151,13 @@ QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingContext::orde
 QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingContext::orderedAllDestinationAccounts()
 {
     return contextAccountsUpcast<ORVCAccountingAccountBase>(orderedAllCategories())
-           + contextAccountsUpcast<ORVCAccountingAccountBase>(orderedAllSourceAccounts());
+        + contextAccountsUpcast<ORVCAccountingAccountBase>(orderedAllSourceAccounts());
 }
 
 QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingContext::orderedActiveDestinationAccounts()
 {
     return contextAccountsUpcast<ORVCAccountingAccountBase>(orderedActiveCategories())
-           + contextAccountsUpcast<ORVCAccountingAccountBase>(orderedActiveSourceAccounts());
+        + contextAccountsUpcast<ORVCAccountingAccountBase>(orderedActiveSourceAccounts());
 }
 
 QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingContext::defaultSourceAccountsForExpenseReporting()
@@ -183,29 +187,32 @@ QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingContext::default
     return contextAccountsWithout(orderedAllDestinationAccounts(), sourceAccounts);
 }
 
-std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingContext::insertNewPrimaryAccountOfClass(
-    quint64 accountClass, const QString& name, const std::shared_ptr<ORVCAccountingCurrency>& currency, bool fixupIfNeeded,
-    const QString& uniqueId, orv::Error* error)
+std::shared_ptr<ORVCAccountingPrimaryAccount>
+ORVCAccountingContext::insertNewPrimaryAccountOfClass(quint64 accountClass, const QString& name,
+                                                      const std::shared_ptr<ORVCAccountingCurrency>& currency, bool fixupIfNeeded,
+                                                      const QString& uniqueId, orv::Error* error)
 {
     return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
         ORVCAccountClass(accountClass), nullptr, name, fixupIfNeeded, currency, uniqueId, managedObjectContext(), error));
 }
 
-std::shared_ptr<ORVCAccountingCategory> ORVCAccountingContext::insertNewCategoryWithName(const QString& name, bool expense,
-                                                                                        const std::shared_ptr<ORVCAccountingAccountBase>& parent,
-                                                                                        bool fixupIfNeeded, const QString& uniqueId,
-                                                                                        orv::Error* error)
+std::shared_ptr<ORVCAccountingCategory>
+ORVCAccountingContext::insertNewCategoryWithName(const QString& name, bool expense,
+                                                 const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool fixupIfNeeded,
+                                                 const QString& uniqueId, orv::Error* error)
 {
     const ORVCAccountClass accountClass = expense ? ORVCAccountClassExpenseCategory : ORVCAccountClassIncomeCategory;
     return std::dynamic_pointer_cast<ORVCAccountingCategory>(ORVCAccountingAccountBase::insertNewAccountOfClass(
         accountClass, parent, name, fixupIfNeeded, nullptr, uniqueId, managedObjectContext(), error));
 }
 
-std::shared_ptr<ORVCAccountingCategory> ORVCAccountingContext::insertNewCategoryWithFullName(
-    const QString& fullName, const std::shared_ptr<ORVCAccountingAccountBase>& parent, bool fixupName, bool expense,
-    bool createIntermediates, const QString& uniqueId, orv::Error* error)
+std::shared_ptr<ORVCAccountingCategory>
+ORVCAccountingContext::insertNewCategoryWithFullName(const QString& fullName, const std::shared_ptr<ORVCAccountingAccountBase>& parent,
+                                                     bool fixupName, bool expense, bool createIntermediates, const QString& uniqueId,
+                                                     orv::Error* error)
 {
-    if (!uniqueId.isEmpty() && !verifyUniqueManagedObjectIDOrNil(*managedObjectContext(), uniqueId, ORVCAccountingAccountBase::EntityName, error))
+    if (!uniqueId.isEmpty()
+        && !verifyUniqueManagedObjectIDOrNil(*managedObjectContext(), uniqueId, ORVCAccountingAccountBase::EntityName, error))
         return nullptr;
     const QStringList components = fullName.split(kORVAccountFullNameSeperator);
     std::shared_ptr<ORVCAccountingAccountBase> current = parent;
@@ -217,7 +224,8 @@ std::shared_ptr<ORVCAccountingCategory> ORVCAccountingContext::insertNewCategory
             continue;
         }
         if (!createIntermediates && !last) {
-            orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, contextAccountsMissingIntermediateCategoryError, QString()));
+            orv::setError(error,
+                          orv::Error::make(kORVAccountModelErrorsDomain, contextAccountsMissingIntermediateCategoryError, QString()));
             return nullptr;
         }
         orv::Error failure;
@@ -238,8 +246,9 @@ QList<std::shared_ptr<ORVCAccountingCurrency>> ORVCAccountingContext::orderedAct
     return ORVCAccountingCurrency::orderedCurrenciesForManagedObjectContext(*managedObjectContext());
 }
 
-std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingContext::insertNewCurrency(const QString& code, const QString& name, bool fixupIfNeeded,
-                                                                                const QString& symbol, const QString& uniqueId, orv::Error* error)
+std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingContext::insertNewCurrency(const QString& code, const QString& name,
+                                                                                 bool fixupIfNeeded, const QString& symbol,
+                                                                                 const QString& uniqueId, orv::Error* error)
 {
     return ORVCAccountingCurrency::insertNewCurrency(code, name, fixupIfNeeded, symbol, uniqueId, managedObjectContext(), error);
 }
@@ -268,8 +277,8 @@ std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingContext::organizationF
     return ORVCAccountingOrganization::organizationForName(name, *managedObjectContext());
 }
 
-std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingContext::insertNewOrganization(const QString& name, const std::optional<QUrl>& homeSiteURL,
-                                                                                        orv::Error* error)
+std::shared_ptr<ORVCAccountingOrganization>
+ORVCAccountingContext::insertNewOrganization(const QString& name, const std::optional<QUrl>& homeSiteURL, orv::Error* error)
 {
     return ORVCAccountingOrganization::insertNewOrganization(name, homeSiteURL, managedObjectContext(), error);
 }

@@ -158,8 +158,9 @@ bool ORVCAccountingCurrency::validateName(QString& name, orv::Error* error) cons
         if (lookupError.code() != 0)
             return orv::setError(error, lookupError);
         if (found && found.get() != this)
-            return orv::setError(error, currencyModelError(ORVCAccountingCurrencyNameTakenError,
-                                                           QStringLiteral("Another currency is named \"%1\".").arg(trimmed)));
+            return orv::setError(
+                error,
+                currencyModelError(ORVCAccountingCurrencyNameTakenError, QStringLiteral("Another currency is named \"%1\".").arg(trimmed)));
     }
     name = trimmed;
     return true;
@@ -173,8 +174,9 @@ bool ORVCAccountingCurrency::validateCode(QString& code, orv::Error* error) cons
     if (const auto context = managedObjectContext()) {
         const auto found = currencyForCurrencyCode(trimmed, *context);
         if (found && found.get() != this)
-            return orv::setError(error, currencyModelError(ORVCAccountingCurrencyCodeTakenError,
-                                                           QStringLiteral("Another currency has the code \"%1\".").arg(trimmed)));
+            return orv::setError(error,
+                                 currencyModelError(ORVCAccountingCurrencyCodeTakenError,
+                                                    QStringLiteral("Another currency has the code \"%1\".").arg(trimmed)));
     }
     code = trimmed;
     return true;
@@ -209,52 +211,62 @@ bool ORVCAccountingCurrency::canDeleteCurrency(orv::Error* error) const
     return validateCurrencyForDelete(*this, error);
 }
 
-QList<std::shared_ptr<ORVCAccountingCurrency>> ORVCAccountingCurrency::orderedCurrenciesForManagedObjectContext(orv::ManagedObjectContext& context)
+QList<std::shared_ptr<ORVCAccountingCurrency>>
+ORVCAccountingCurrency::orderedCurrenciesForManagedObjectContext(orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
     return currencyCast(orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()));
 }
 
-std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingCurrency::currencyForCurrencyCode(const QString& code, orv::ManagedObjectContext& context)
+std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingCurrency::currencyForCurrencyCode(const QString& code,
+                                                                                        orv::ManagedObjectContext& context)
 {
     const auto found = currencyMatches(QStringLiteral("pCode"), code, 1, context);
     return found && !found->isEmpty() ? found->first() : nullptr;
 }
 
-std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingCurrency::currencyForCurrencyName(const QString& name, orv::ManagedObjectContext& context,
-                                                                                       orv::Error* error)
+std::shared_ptr<ORVCAccountingCurrency>
+ORVCAccountingCurrency::currencyForCurrencyName(const QString& name, orv::ManagedObjectContext& context, orv::Error* error)
 {
     const auto found = currencyMatches(QStringLiteral("pName"), name, 0, context);
     if (!found || found->isEmpty())
         return nullptr;
     if (found->size() > 1)
-        orv::setError(error, currencyModelError(ORVCAccountingCurrencyNameTakenError,
-                                                QStringLiteral("Several currencies are named \"%1\".").arg(name)));
+        orv::setError(
+            error,
+            currencyModelError(ORVCAccountingCurrencyNameTakenError, QStringLiteral("Several currencies are named \"%1\".").arg(name)));
     return found->last();
 }
 
-std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingCurrency::insertNewCurrency(const QString& code, const QString& name, bool fixupIfNeeded,
-                                                                                 const QString& symbol, const QString& uniqueID,
-                                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                 orv::Error* error)
+std::shared_ptr<ORVCAccountingCurrency> ORVCAccountingCurrency::insertNewCurrency(const QString& code, const QString& name,
+                                                                                  bool fixupIfNeeded, const QString& symbol,
+                                                                                  const QString& uniqueID,
+                                                                                  const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                                  orv::Error* error)
 {
     if (!context)
         return nullptr;
     if (!uniqueID.isEmpty() && !verifyUniqueManagedObjectIDOrNil(*context, uniqueID, EntityName, error))
         return nullptr;
     if (symbol.isEmpty() || code.isEmpty() || name.isEmpty()) {
-        orv::setError(error, currencyModelError(ORVCAccountingCurrencyEmptyFieldError, QStringLiteral("A currency needs a code, a name and a symbol.")));
+        orv::setError(
+            error,
+            currencyModelError(ORVCAccountingCurrencyEmptyFieldError, QStringLiteral("A currency needs a code, a name and a symbol.")));
         return nullptr;
     }
     if (currencyForCurrencyCode(code, *context)) {
-        orv::setError(error, currencyModelError(ORVCAccountingCurrencyCodeTakenError, QStringLiteral("A currency with the code \"%1\" exists.").arg(code)));
+        orv::setError(
+            error,
+            currencyModelError(ORVCAccountingCurrencyCodeTakenError, QStringLiteral("A currency with the code \"%1\" exists.").arg(code)));
         return nullptr;
     }
     QString freeName = name;
     if (currencyForCurrencyName(freeName, *context)) {
         if (!fixupIfNeeded) {
-            orv::setError(error, currencyModelError(ORVCAccountingCurrencyNameTakenError, QStringLiteral("A currency named \"%1\" exists.").arg(name)));
+            orv::setError(
+                error,
+                currencyModelError(ORVCAccountingCurrencyNameTakenError, QStringLiteral("A currency named \"%1\" exists.").arg(name)));
             return nullptr;
         }
         for (qint64 n = 1; currencyForCurrencyName(freeName, *context); ++n)

@@ -65,7 +65,6 @@ public:
     [[nodiscard]] bool setModificationDate(const std::optional<orv::Date>& date, orv::Error* error = nullptr);
     [[nodiscard]] bool setCreationTime(const std::optional<orv::Date>& date, orv::Error* error = nullptr);
 
-
     // Editors' checks of a typed name or code: trimmed in place; empty (1014 / 1016) or held by
     // another currency (1013 / 1015) refuses.
     [[nodiscard]] bool validateName(QString& name, orv::Error* error = nullptr) const;
@@ -81,9 +80,9 @@ public:
                                                                            orv::Error* error = nullptr);
     // A new currency; refuses a taken id (1017), an empty code, name or symbol (1016), a taken
     // code (1015) and a taken name (1013) unless fixupIfNeeded numbers it ("Euro 1").
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingCurrency> insertNewCurrency(
-        const QString& code, const QString& name, bool fixupIfNeeded, const QString& symbol, const QString& uniqueID,
-        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingCurrency>
+    insertNewCurrency(const QString& code, const QString& name, bool fixupIfNeeded, const QString& symbol, const QString& uniqueID,
+                      const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     [[nodiscard]] static bool validateCurrencyForDelete(const ORVCAccountingCurrency& currency, orv::Error* error = nullptr);
 
 private:

@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-const QString ORVCAccountingCurrencyInfo::UseSystemCurrencySymbolsDefault =
-    QStringLiteral("ORVCAccountingUseSystemCurrencySymbols");
+const QString ORVCAccountingCurrencyInfo::UseSystemCurrencySymbolsDefault = QStringLiteral("ORVCAccountingUseSystemCurrencySymbols");
 
 namespace {
 
@@ -108,16 +107,14 @@ std::shared_ptr<ORVFNumberFormatter> ORVCAccountingCurrencyInfo::makeFormatter()
         formatter->setCurrencyCode(m_code);
     if (!m_symbol.isEmpty()) {
         // Without a symbol of its own the formatter shows the platform's symbol for its code.
-        const bool preferSystemSymbol =
-            orv::UserDefaults::standard().boolForKey(UseSystemCurrencySymbolsDefault) &&
-            !orv::Locale::currencyDisplaySymbol(formatter->currencyCode(), m_localeId).isEmpty();
+        const bool preferSystemSymbol = orv::UserDefaults::standard().boolForKey(UseSystemCurrencySymbolsDefault)
+            && !orv::Locale::currencyDisplaySymbol(formatter->currencyCode(), m_localeId).isEmpty();
         if (!preferSystemSymbol)
             formatter->setCurrencySymbol(m_symbol);
     }
     // Our currency style has no rounding increment (no rounding of CHF to 0.05), so "CHF" needs
     // nothing; these currencies still show cents where the currency data drops them for cash.
-    static const QStringList twoDigitCodes{QStringLiteral("COP"), QStringLiteral("CRC"), QStringLiteral("ZMK"),
-                                           QStringLiteral("IDR")};
+    static const QStringList twoDigitCodes{QStringLiteral("COP"), QStringLiteral("CRC"), QStringLiteral("ZMK"), QStringLiteral("IDR")};
     if (twoDigitCodes.contains(formatter->currencyCode()))
         formatter->setMinimumFractionDigits(2);
     return formatter;
@@ -145,9 +142,15 @@ std::shared_ptr<ORVFDecimalNumberHandler> ORVCAccountingCurrencyInfo::makeBehavi
         ORVFDecimalNumberBehaviorReturnZero, ORVFDecimalNumberBehaviorRaise);
 }
 
-QString ORVCAccountingCurrencyInfo::displayName() const { return QStringLiteral("%1 %2").arg(m_name, m_symbol); }
+QString ORVCAccountingCurrencyInfo::displayName() const
+{
+    return QStringLiteral("%1 %2").arg(m_name, m_symbol);
+}
 
-QString ORVCAccountingCurrencyInfo::displaySymbol() const { return formatter()->positivePrefix(); }
+QString ORVCAccountingCurrencyInfo::displaySymbol() const
+{
+    return formatter()->positivePrefix();
+}
 
 bool ORVCAccountingCurrencyInfo::isEqual(const ORVCAccountingCurrencyInfo* other) const
 {
@@ -158,7 +161,10 @@ bool ORVCAccountingCurrencyInfo::isEqual(const ORVCAccountingCurrencyInfo* other
     return other->m_code == m_code;
 }
 
-size_t ORVCAccountingCurrencyInfo::hash() const { return qHash(m_code); }
+size_t ORVCAccountingCurrencyInfo::hash() const
+{
+    return qHash(m_code);
+}
 
 QString ORVCAccountingCurrencyInfo::description() const
 {
@@ -166,8 +172,7 @@ QString ORVCAccountingCurrencyInfo::description() const
         .arg(QString::number(quintptr(this), 16), m_name, m_symbol);
 }
 
-QList<std::shared_ptr<ORVCAccountingCurrencyInfo>>
-ORVCAccountingCurrencyInfo::commonCurrenciesForLocale(const QString& localeId)
+QList<std::shared_ptr<ORVCAccountingCurrencyInfo>> ORVCAccountingCurrencyInfo::commonCurrenciesForLocale(const QString& localeId)
 {
     const QString localeCurrency = orv::Locale::currencyCode(localeId);
     QList<std::shared_ptr<ORVCAccountingCurrencyInfo>> currencies;
@@ -223,7 +228,10 @@ QString ORVCAccountingCurrencyInfo::displaySymbolForCurrencyCode(const QString& 
     return symbol.isEmpty() ? code : symbol;
 }
 
-QString ORVCAccountingCurrencyInfo::archivedClassName() const { return QStringLiteral("ORVCAccountingCurrencyInfo"); }
+QString ORVCAccountingCurrencyInfo::archivedClassName() const
+{
+    return QStringLiteral("ORVCAccountingCurrencyInfo");
+}
 
 void ORVCAccountingCurrencyInfo::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
@@ -247,8 +255,7 @@ QVariant ORVCAccountingCurrencyInfo::decode(orv::KeyedUnarchiver& coder)
     const QString currencyId = decodeString(ORVCAccountingCurrencyInfoIdKey);
     if (coder.hasFailed())
         return {};
-    return QVariant::fromValue(
-        orv::CodingRef(std::make_shared<ORVCAccountingCurrencyInfo>(code, name, symbol, currencyId)));
+    return QVariant::fromValue(orv::CodingRef(std::make_shared<ORVCAccountingCurrencyInfo>(code, name, symbol, currencyId)));
 }
 
 void ORVCAccountingCurrencyInfo::registerWithUnarchiver(orv::KeyedUnarchiver& unarchiver)

@@ -30,8 +30,8 @@ public:
     static const QString UseSystemCurrencySymbolsDefault; // "ORVCAccountingUseSystemCurrencySymbols"
 
     // `localeId` names the locale the formatters follow; empty is the user's current locale.
-    ORVCAccountingCurrencyInfo(const QString& code, const QString& name, const QString& symbol,
-                               const QString& currencyId, const QString& localeId = {});
+    ORVCAccountingCurrencyInfo(const QString& code, const QString& name, const QString& symbol, const QString& currencyId,
+                               const QString& localeId = {});
     ORVCAccountingCurrencyInfo(const ORVCAccountingCurrencyInfo&) = delete;
     ORVCAccountingCurrencyInfo& operator=(const ORVCAccountingCurrencyInfo&) = delete;
     ~ORVCAccountingCurrencyInfo() override;

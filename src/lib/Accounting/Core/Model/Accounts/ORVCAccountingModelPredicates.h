@@ -9,9 +9,9 @@
 // "key ==[cd] value".
 inline orv::Predicate orvcFoldedEqualsPredicate(const QString& key, const QString& value)
 {
-    return orv::Predicate::comparisonPredicate(orv::Expression::expressionForKeyPath(key), orv::Expression::expressionForConstantValue(value),
-                                               orv::PredicateOperatorType::EqualTo, orv::ComparisonPredicateModifier::Direct,
-                                               orv::CaseInsensitivePredicateOption | orv::DiacriticInsensitivePredicateOption);
+    return orv::Predicate::comparisonPredicate(
+        orv::Expression::expressionForKeyPath(key), orv::Expression::expressionForConstantValue(value), orv::PredicateOperatorType::EqualTo,
+        orv::ComparisonPredicateModifier::Direct, orv::CaseInsensitivePredicateOption | orv::DiacriticInsensitivePredicateOption);
 }
 
 // "key == object" (nil for a null object).

@@ -76,15 +76,16 @@ bool ORVCAccountingOrganization::setHomeSiteURL(const std::optional<QUrl>& url, 
     return true;
 }
 
-QList<std::shared_ptr<ORVCAccountingOrganization>> ORVCAccountingOrganization::orderedOrganizationsForManagedObjectContext(
-    orv::ManagedObjectContext& context)
+QList<std::shared_ptr<ORVCAccountingOrganization>>
+ORVCAccountingOrganization::orderedOrganizationsForManagedObjectContext(orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
     return organizationCast(orvcExecuteFetchRequest(context, request).value_or(QList<orv::ManagedObjectRef>()));
 }
 
-std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingOrganization::organizationForName(const QString& name, orv::ManagedObjectContext& context)
+std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingOrganization::organizationForName(const QString& name,
+                                                                                            orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setPredicate(orvcFoldedEqualsPredicate(QStringLiteral("pName"), name));
@@ -93,8 +94,9 @@ std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingOrganization::organiza
     return found.isEmpty() ? nullptr : found.first();
 }
 
-std::shared_ptr<ORVCAccountingOrganization> ORVCAccountingOrganization::insertNewOrganization(
-    const QString& name, const std::optional<QUrl>& homeSiteURL, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+std::shared_ptr<ORVCAccountingOrganization>
+ORVCAccountingOrganization::insertNewOrganization(const QString& name, const std::optional<QUrl>& homeSiteURL,
+                                                  const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context || name.isEmpty() || organizationForName(name, *context))
         return nullptr;

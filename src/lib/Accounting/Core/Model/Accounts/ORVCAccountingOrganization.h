@@ -11,7 +11,12 @@ class ORV_ACCOUNTING_EXPORT ORVCAccountingOrganization : public ORVCAccountingMa
 public:
     inline static const QString EntityName = QStringLiteral("Organization");
 
-    enum Slot : int { NameSlot = ORVCAccountingManagedObject::SlotCount, HomeSiteSlot, AccountsSlot, SlotCount };
+    enum Slot : int {
+        NameSlot = ORVCAccountingManagedObject::SlotCount,
+        HomeSiteSlot,
+        AccountsSlot,
+        SlotCount
+    };
     static const ORVCAccountingEntityKeys& classEntityKeys();
     const ORVCAccountingEntityKeys* entityKeys() const override { return &classEntityKeys(); }
 
@@ -23,7 +28,8 @@ public:
     [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr);
     [[nodiscard]] bool setHomeSiteURL(const std::optional<QUrl>& url, orv::Error* error = nullptr);
 
-    static QList<std::shared_ptr<ORVCAccountingOrganization>> orderedOrganizationsForManagedObjectContext(orv::ManagedObjectContext& context);
+    static QList<std::shared_ptr<ORVCAccountingOrganization>>
+    orderedOrganizationsForManagedObjectContext(orv::ManagedObjectContext& context);
     static std::shared_ptr<ORVCAccountingOrganization> organizationForName(const QString& name, orv::ManagedObjectContext& context);
     // A new organization; null for an empty name or one already used (compared without regard
     // to case and diacritics).

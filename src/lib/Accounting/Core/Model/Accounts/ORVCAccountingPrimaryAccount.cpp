@@ -3,8 +3,8 @@
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingModelPredicates.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 
 namespace {
 
@@ -105,8 +105,8 @@ QString ORVCAccountingPrimaryAccount::debugDescription() const
         .arg(maskedBankNumber(bankAccountNumber()), maskedBankNumber(bankRoutingNumber()));
 }
 
-QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(
-    bool active, orv::ManagedObjectContext& context)
+QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>
+ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(bool active, orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setIncludesSubentities(false);
@@ -124,7 +124,7 @@ QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> ORVCAccountingPrimaryAccoun
 }
 
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVCAccountingPrimaryAccount::primaryAccountForName(const QString& name,
-                                                                                                 orv::ManagedObjectContext& context)
+                                                                                                  orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
     request.setPredicate(orvcFoldedEqualsPredicate(QStringLiteral("pName"), name));

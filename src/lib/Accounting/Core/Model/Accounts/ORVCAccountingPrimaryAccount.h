@@ -53,7 +53,7 @@ public:
 
     // Every primary account sorted by name; active leaves hidden ones out. Empty when the fetch fails.
     static QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> orderedSourceAccountsLimitToActive(bool active,
-                                                                                                 orv::ManagedObjectContext& context);
+                                                                                                   orv::ManagedObjectContext& context);
     // Every primary account, hidden ones included, in no particular order: for callers that sort
     // the accounts their own way (the store's sort by name would be work thrown away).
     static QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> allSourceAccounts(orv::ManagedObjectContext& context);
@@ -81,10 +81,9 @@ public:
     std::shared_ptr<ORVCAccountingLineItem> pendingBalanceMark() const { return m_runningBalances.savedMark; }
     void transactionDateWillChange() override;
     void transactionDateDidChange() override;
-    [[nodiscard]] std::shared_ptr<ORVCAccountingLineItem> insertNewTransactionOfType(const std::shared_ptr<ORVCAccountingTransactionType>& type,
-                                                                                   const std::optional<orv::Date>& date,
-                                                                                   const std::optional<orv::Decimal>& amount,
-                                                                                   orv::Error* error) override;
+    [[nodiscard]] std::shared_ptr<ORVCAccountingLineItem>
+    insertNewTransactionOfType(const std::shared_ptr<ORVCAccountingTransactionType>& type, const std::optional<orv::Date>& date,
+                               const std::optional<orv::Decimal>& amount, orv::Error* error) override;
     void didTurnIntoFault() override;
 
 private:

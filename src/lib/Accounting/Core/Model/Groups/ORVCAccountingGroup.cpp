@@ -264,8 +264,8 @@ void ORVCAccountingGroup::removeGroupableObject(const orv::ManagedObjectRef& obj
     orv::Error failure;
     if (items.contains(item)) {
         items.removeAll(item);
-        if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object); group && group->parentGroup().get() == this
-            && !group->setParentGroup(nullptr, &failure))
+        if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object);
+            group && group->parentGroup().get() == this && !group->setParentGroup(nullptr, &failure))
             ORVFLog("Could not take the group %1 out: %2", group->uniqueID(), failure.debugDescription());
         if (!setOrderedItems(items, &failure))
             ORVFLog("Could not store the items of the group %1: %2", uniqueID(), failure.debugDescription());
@@ -348,8 +348,9 @@ std::optional<QList<ORVCAccountingGroup::StoredGroup>> ORVCAccountingGroup::read
 {
     const orv::FetchRequest request(EntityName);
     const orv::StoredValueFetch fetched =
-        orv::fetchStoredValues(context, request, {QStringLiteral("pUniqueID"), QStringLiteral("pName"), QStringLiteral("pItems"),
-                                                  orv::storedValueObjectIDKey, QStringLiteral("pParent")});
+        orv::fetchStoredValues(context, request,
+                               {QStringLiteral("pUniqueID"), QStringLiteral("pName"), QStringLiteral("pItems"), orv::storedValueObjectIDKey,
+                                QStringLiteral("pParent")});
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
     QList<StoredGroup> groups;
@@ -379,7 +380,8 @@ ORVCAccountingGroupRef ORVCAccountingGroup::groupForID(const QString& uniqueID, 
 }
 
 ORVCAccountingGroupRef ORVCAccountingGroup::insertNewGroupWithID(const QString& uniqueID, const QString& name,
-                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                 orv::Error* error)
 {
     if (!context || !verifyUniqueManagedObjectIDOrNil(*context, uniqueID, EntityName, error) || uniqueID.isEmpty())
         return nullptr;
@@ -393,20 +395,20 @@ ORVCAccountingGroupRef ORVCAccountingGroup::insertNewGroupWithID(const QString& 
     return group;
 }
 
-ORVCAccountingGroupRef ORVCAccountingGroup::topLevelAccountsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                        orv::Error* error)
+ORVCAccountingGroupRef
+ORVCAccountingGroup::topLevelAccountsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     return groupTopLevel(ORVCAccountingAccountsGroupID, QStringLiteral("Accounts"), create, context, error);
 }
 
-ORVCAccountingGroupRef ORVCAccountingGroup::topLevelBudgetsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                       orv::Error* error)
+ORVCAccountingGroupRef
+ORVCAccountingGroup::topLevelBudgetsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     return groupTopLevel(ORVCAccountingBudgetsGroupID, QStringLiteral("Budgets"), create, context, error);
 }
 
-ORVCAccountingGroupRef ORVCAccountingGroup::topLevelReportsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                       orv::Error* error)
+ORVCAccountingGroupRef
+ORVCAccountingGroup::topLevelReportsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     return groupTopLevel(ORVCAccountingReportsGroupID, QStringLiteral("Reports"), create, context, error);
 }

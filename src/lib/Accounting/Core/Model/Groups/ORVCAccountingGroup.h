@@ -101,7 +101,8 @@ public:
     static GroupRef groupForID(const QString& uniqueID, orv::ManagedObjectContext& context);
     // Null for an empty id (no error) or a taken one (1017).
     [[nodiscard]] static GroupRef insertNewGroupWithID(const QString& uniqueID, const QString& name,
-                                                       const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+                                                       const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                       orv::Error* error = nullptr);
     // The root group; made when missing and `create` is set.
     [[nodiscard]] static GroupRef topLevelAccountsGroupCreate(bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                               orv::Error* error = nullptr);

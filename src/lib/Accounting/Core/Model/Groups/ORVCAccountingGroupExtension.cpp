@@ -94,7 +94,8 @@ ORVCAccountingGroupExtension::Factory ORVCAccountingGroupExtension::factoryForIt
 
 std::shared_ptr<ORVCAccountingGroupContextExtension> orvcGroupContextExtension(const ORVCAccountingContext& context)
 {
-    return std::dynamic_pointer_cast<ORVCAccountingGroupContextExtension>(context.contextExtensionWithIdentifier(ORVCAccountingGroupExtensionId));
+    return std::dynamic_pointer_cast<ORVCAccountingGroupContextExtension>(
+        context.contextExtensionWithIdentifier(ORVCAccountingGroupExtensionId));
 }
 
 QList<ORVCAccountingGroupRef> ORVCAccountingGroupContextExtension::orderedTopLevelGroups()
@@ -109,7 +110,8 @@ ORVCAccountingGroupRef ORVCAccountingGroupContextExtension::groupForID(const QSt
     return context ? ORVCAccountingGroup::groupForID(uniqueID, *context) : nullptr;
 }
 
-ORVCAccountingGroupRef ORVCAccountingGroupContextExtension::insertNewGroupWithID(const QString& uniqueID, const QString& name, orv::Error* error)
+ORVCAccountingGroupRef ORVCAccountingGroupContextExtension::insertNewGroupWithID(const QString& uniqueID, const QString& name,
+                                                                                 orv::Error* error)
 {
     return ORVCAccountingGroup::insertNewGroupWithID(uniqueID, name, managedObjectContext(), error);
 }

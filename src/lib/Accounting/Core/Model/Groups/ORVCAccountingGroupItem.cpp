@@ -103,8 +103,9 @@ std::optional<QList<ORVCAccountingGroupItem>> ORVCAccountingGroupItem::itemsFrom
     for (const QVariant& element : root.toList()) {
         const auto coding = std::dynamic_pointer_cast<GroupItemCoding>(element.value<orv::CodingRef>());
         if (!coding) {
-            orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSCoderReadCorruptError,
-                                                  QStringLiteral("The items of a group hold something other than group items.")));
+            orv::setError(error,
+                          orv::Error::make(orv::NSCocoaErrorDomain, orv::NSCoderReadCorruptError,
+                                           QStringLiteral("The items of a group hold something other than group items.")));
             return std::nullopt;
         }
         items.append(coding->item);

@@ -19,5 +19,6 @@ struct ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGroupItem {
 
     // The keyed archive of a list of items, and back (an empty list for no data).
     static QByteArray archivedItems(const QList<ORVCAccountingGroupItem>& items, orv::Error* error = nullptr);
-    [[nodiscard]] static std::optional<QList<ORVCAccountingGroupItem>> itemsFromArchive(const QByteArray& data, orv::Error* error = nullptr);
+    [[nodiscard]] static std::optional<QList<ORVCAccountingGroupItem>> itemsFromArchive(const QByteArray& data,
+                                                                                        orv::Error* error = nullptr);
 };

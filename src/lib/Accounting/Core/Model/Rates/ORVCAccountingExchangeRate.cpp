@@ -31,8 +31,8 @@ constexpr ORVCAccountingDependentKey exchangeRateDependentKeys[] = {
     {u"uniqueID", u"pDestinationCurrencyID"},
 };
 
-QList<ORVCAccountingExchangeRateRef> exchangeRateFetch(orv::ManagedObjectContext& context, const QString& format, const QVariantList& arguments,
-                                                       orv::Error* error)
+QList<ORVCAccountingExchangeRateRef> exchangeRateFetch(orv::ManagedObjectContext& context, const QString& format,
+                                                       const QVariantList& arguments, orv::Error* error)
 {
     orv::FetchRequest request(ORVCAccountingExchangeRate::EntityName);
     if (!format.isEmpty())
@@ -55,7 +55,8 @@ const ORVCAccountingEntityKeys& ORVCAccountingExchangeRate::classEntityKeys()
 void ORVCAccountingExchangeRate::registerEntityClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] { orv::ManagedObjectClassRegistry::registerClass<ORVCAccountingExchangeRate>(ClassName, classEntityKeys().boundKeys()); });
+    std::call_once(
+        once, [] { orv::ManagedObjectClassRegistry::registerClass<ORVCAccountingExchangeRate>(ClassName, classEntityKeys().boundKeys()); });
 }
 
 bool ORVCAccountingExchangeRate::setDataSource(qint64 dataSource, orv::Error* error)
@@ -91,7 +92,7 @@ QList<ORVCAccountingExchangeRateRef> ORVCAccountingExchangeRate::exchangeRatesIn
 }
 
 QList<ORVCAccountingExchangeRateRef> ORVCAccountingExchangeRate::exchangeRatesForCurrencyID(const QString& currencyId,
-                                                                                         orv::ManagedObjectContext& context)
+                                                                                            orv::ManagedObjectContext& context)
 {
     if (currencyId.isEmpty())
         return {};
@@ -99,10 +100,9 @@ QList<ORVCAccountingExchangeRateRef> ORVCAccountingExchangeRate::exchangeRatesFo
                              nullptr);
 }
 
-ORVCAccountingExchangeRateRef ORVCAccountingExchangeRate::exchangeRateForSourceCurrencyId(const QString& sourceId, const QString& destinationId,
-                                                                                         bool create,
-                                                                                         const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                         orv::Error* error)
+ORVCAccountingExchangeRateRef
+ORVCAccountingExchangeRate::exchangeRateForSourceCurrencyId(const QString& sourceId, const QString& destinationId, bool create,
+                                                            const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context || sourceId.isEmpty() || destinationId.isEmpty() || sourceId == destinationId)
         return nullptr;
@@ -121,7 +121,8 @@ ORVCAccountingExchangeRateRef ORVCAccountingExchangeRate::exchangeRateForSourceC
     auto rate = std::dynamic_pointer_cast<ORVCAccountingExchangeRate>(insertNewObjectForEntityForName(EntityName, context, error));
     if (!rate)
         return nullptr;
-    if (!rate->setStoredValueAt(SourceCurrencyIDSlot, sourceId, error) || !rate->setStoredValueAt(DestinationCurrencyIDSlot, destinationId, error)
+    if (!rate->setStoredValueAt(SourceCurrencyIDSlot, sourceId, error)
+        || !rate->setStoredValueAt(DestinationCurrencyIDSlot, destinationId, error)
         || !rate->setStoredValueAt(EffectiveDateSlot, QVariant::fromValue(orv::Date::now()), error)
         || !rate->setStoredValueAt(DataSourceSlot, qint64(ORVCAccountingExchangeRateDataSourceUnknown), error)) {
         context->deleteObject(rate);
@@ -140,13 +141,14 @@ bool ORVCAccountingExchangeRate::setRateValues(const orv::Decimal& rate, const o
     return true;
 }
 
-bool ORVCAccountingExchangeRate::setExchangeRate(const std::optional<orv::Decimal>& rate, const QString& sourceId, const QString& destinationId,
-                                                 const std::optional<orv::Decimal>& inverseRate, qint64 dataSource, bool overrideSource,
-                                                 const std::optional<orv::Date>& effectiveDate,
+bool ORVCAccountingExchangeRate::setExchangeRate(const std::optional<orv::Decimal>& rate, const QString& sourceId,
+                                                 const QString& destinationId, const std::optional<orv::Decimal>& inverseRate,
+                                                 qint64 dataSource, bool overrideSource, const std::optional<orv::Date>& effectiveDate,
                                                  const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     // Not-a-number rates are refused with an error before anything is looked up or made.
-    if (!orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error) || !orvcCheckNumber(inverseRate, QStringLiteral("inverseRate"), error))
+    if (!orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error)
+        || !orvcCheckNumber(inverseRate, QStringLiteral("inverseRate"), error))
         return false;
     if (!rate || !effectiveDate || !orvfIsPositiveNumber(rate))
         return false;

@@ -53,19 +53,19 @@ public:
     static QList<std::shared_ptr<ORVCAccountingExchangeRate>> exchangeRatesInManagedObjectContext(orv::ManagedObjectContext& context);
     // The rates from or to the currency; empty for an empty id.
     static QList<std::shared_ptr<ORVCAccountingExchangeRate>> exchangeRatesForCurrencyID(const QString& currencyId,
-                                                                                       orv::ManagedObjectContext& context);
+                                                                                         orv::ManagedObjectContext& context);
     // The record of the direction; null for a missing or equal id, a failed fetch (with its
     // error), or none stored without create. A created record has no rate yet.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingExchangeRate> exchangeRateForSourceCurrencyId(
-        const QString& sourceId, const QString& destinationId, bool create, const std::shared_ptr<orv::ManagedObjectContext>& context,
-        orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingExchangeRate>
+    exchangeRateForSourceCurrencyId(const QString& sourceId, const QString& destinationId, bool create,
+                                    const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     // Stores the rate forward and the inverse (1 ÷ rate unless given) backward, with one date and
     // source. Refuses a missing or non-positive rate, a missing date, and, without override, a
     // forward rate whose source is neither unknown nor the given one; a rate or inverse that is
     // not a number is refused with ORVAccountModelErrorNotANumber.
-    [[nodiscard]] static bool setExchangeRate(const std::optional<orv::Decimal>& rate, const QString& sourceId, const QString& destinationId,
-                                              const std::optional<orv::Decimal>& inverseRate, qint64 dataSource, bool overrideSource,
-                                              const std::optional<orv::Date>& effectiveDate,
+    [[nodiscard]] static bool setExchangeRate(const std::optional<orv::Decimal>& rate, const QString& sourceId,
+                                              const QString& destinationId, const std::optional<orv::Decimal>& inverseRate,
+                                              qint64 dataSource, bool overrideSource, const std::optional<orv::Date>& effectiveDate,
                                               const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
 
 private:

@@ -22,7 +22,8 @@ QString exchangeRateExtensionText(const std::optional<orv::Decimal>& value)
 } // namespace
 
 ORVCAccountingExchangeRateExtension::ORVCAccountingExchangeRateExtension()
-    : ORVCAccountingModelExtension(ORVCAccountingExchangeRateExtensionId, &ORVCAccountingExchangeRate::registerEntityClass, &contextExtensionOf<ORVCAccountingExchangeRateContextExtension>)
+    : ORVCAccountingModelExtension(ORVCAccountingExchangeRateExtensionId, &ORVCAccountingExchangeRate::registerEntityClass,
+                                   &contextExtensionOf<ORVCAccountingExchangeRateContextExtension>)
 {
 }
 
@@ -44,15 +45,15 @@ bool ORVCAccountingExchangeRateExtension::updateEntitiesInManagedObjectContext(c
 }
 
 ORVCAccountingExchangeRateRef ORVCAccountingExchangeRateContextExtension::exchangeRateForSourceCurrency(const QString& sourceId,
-                                                                                                      const QString& destinationId)
+                                                                                                        const QString& destinationId)
 {
     return ORVCAccountingExchangeRate::exchangeRateForSourceCurrencyId(sourceId, destinationId, false, managedObjectContext());
 }
 
 bool ORVCAccountingExchangeRateContextExtension::setExchangeRate(const std::optional<orv::Decimal>& rate, const QString& sourceId,
-                                                                 const QString& destinationId, const std::optional<orv::Decimal>& inverseRate,
-                                                                 qint64 dataSource, bool overrideSource,
-                                                                 const std::optional<orv::Date>& effectiveDate)
+                                                                 const QString& destinationId,
+                                                                 const std::optional<orv::Decimal>& inverseRate, qint64 dataSource,
+                                                                 bool overrideSource, const std::optional<orv::Date>& effectiveDate)
 {
     orv::Error failure;
     if (ORVCAccountingExchangeRate::setExchangeRate(rate, sourceId, destinationId, inverseRate, dataSource, overrideSource, effectiveDate,
@@ -103,7 +104,8 @@ bool ORVCAccountingExchangeRateContextExtension::removeExchangeRatesForCurrencyP
         for (qsizetype second = first + 1; second < currencyIds.size(); ++second) {
             if (currencyIds[first] == currencyIds[second])
                 continue;
-            for (const auto& [from, to] : {std::pair(currencyIds[first], currencyIds[second]), std::pair(currencyIds[second], currencyIds[first])})
+            for (const auto& [from, to] :
+                 {std::pair(currencyIds[first], currencyIds[second]), std::pair(currencyIds[second], currencyIds[first])})
                 if (const auto rate = exchangeRateForSourceCurrency(from, to); rate && !deleteExchangeRate(rate, error))
                     return false;
         }
@@ -111,7 +113,8 @@ bool ORVCAccountingExchangeRateContextExtension::removeExchangeRatesForCurrencyP
     return true;
 }
 
-orv::Decimal ORVCAccountingExchangeRateContextExtension::effectiveRateForSourceCurrency(const QString& sourceId, const QString& destinationId)
+orv::Decimal ORVCAccountingExchangeRateContextExtension::effectiveRateForSourceCurrency(const QString& sourceId,
+                                                                                        const QString& destinationId)
 {
     if (sourceId == destinationId)
         return orvfOne();
@@ -120,7 +123,7 @@ orv::Decimal ORVCAccountingExchangeRateContextExtension::effectiveRateForSourceC
 }
 
 std::optional<orv::Decimal> ORVCAccountingExchangeRateContextExtension::storedRateForSourceCurrency(const QString& sourceId,
-                                                                                                   const QString& destinationId)
+                                                                                                    const QString& destinationId)
 {
     if (sourceId == destinationId)
         return orvfOne();
@@ -128,9 +131,8 @@ std::optional<orv::Decimal> ORVCAccountingExchangeRateContextExtension::storedRa
     return rate ? rate->exchangeRate() : std::nullopt;
 }
 
-std::optional<orv::Decimal> ORVCAccountingExchangeRateContextExtension::amountByExchangingAmount(const std::optional<orv::Decimal>& amount,
-                                                                                                const QString& sourceCurrencyId,
-                                                                                                const ORVCAccountingCurrencyInfo* destination)
+std::optional<orv::Decimal> ORVCAccountingExchangeRateContextExtension::amountByExchangingAmount(
+    const std::optional<orv::Decimal>& amount, const QString& sourceCurrencyId, const ORVCAccountingCurrencyInfo* destination)
 {
     if (!destination)
         return amount;
@@ -154,9 +156,10 @@ std::shared_ptr<ORVCAccountingExchangeRateContextExtension> orvcExchangeRateCont
         context.contextExtensionWithIdentifier(ORVCAccountingExchangeRateExtensionId));
 }
 
-std::optional<orv::Decimal> orvfDecimalNumberByAddingInCurrency(const std::optional<orv::Decimal>& receiver, const std::optional<orv::Decimal>& amount,
-                                                      const QString& amountCurrencyId, const ORVCAccountingCurrencyInfo& destination,
-                                                      ORVCAccountingExchangeRateContextExtension* exchange)
+std::optional<orv::Decimal> orvfDecimalNumberByAddingInCurrency(const std::optional<orv::Decimal>& receiver,
+                                                                const std::optional<orv::Decimal>& amount, const QString& amountCurrencyId,
+                                                                const ORVCAccountingCurrencyInfo& destination,
+                                                                ORVCAccountingExchangeRateContextExtension* exchange)
 {
     if (!amount)
         return receiver;

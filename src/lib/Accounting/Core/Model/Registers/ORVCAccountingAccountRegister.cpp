@@ -215,8 +215,8 @@ std::optional<orv::StoredValueRows> accountRegisterStoredRowsSince(const ORVCAcc
 
 } // namespace
 
-std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query,
-                                                              orv::Error* error)
+std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccountingAccountBase& account,
+                                                              const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
     const auto context = account.managedObjectContext();
     if (!context)
@@ -273,7 +273,8 @@ ORVCAccountingLineItemRefs orderedUnreconciledLineItems(const ORVCAccountingAcco
     return accountRegisterList(account, query);
 }
 
-ORVCAccountingLineItemRefs orderedLineItemsBetweenStartDate(const ORVCAccountingAccountBase& account, const std::optional<orv::Date>& startDate,
+ORVCAccountingLineItemRefs orderedLineItemsBetweenStartDate(const ORVCAccountingAccountBase& account,
+                                                            const std::optional<orv::Date>& startDate,
                                                             const std::optional<orv::Date>& endDate, const std::optional<qint64>& state,
                                                             bool excludingAdjustments)
 {
@@ -293,7 +294,8 @@ ORVCAccountingLineItemRefs orderedLineItemsForTransactionNumber(const ORVCAccoun
     return accountRegisterList(account, query);
 }
 
-ORVCAccountingLineItemRefs orderedSecurityLineItemsForSecurity(const ORVCAccountingAccountBase& account, const orv::ManagedObjectRef& security)
+ORVCAccountingLineItemRefs orderedSecurityLineItemsForSecurity(const ORVCAccountingAccountBase& account,
+                                                               const orv::ManagedObjectRef& security)
 {
     ORVCAccountingRegisterQuery query;
     if (security) {
@@ -320,7 +322,8 @@ QList<std::shared_ptr<ORVCAccountingStatement>> orderedStatements(const ORVCAcco
     return statements;
 }
 
-std::shared_ptr<ORVCAccountingStatement> insertNewStatementWithStartDate(ORVCAccountingAccountBase& account, const std::optional<orv::Date>& startDate,
+std::shared_ptr<ORVCAccountingStatement> insertNewStatementWithStartDate(ORVCAccountingAccountBase& account,
+                                                                         const std::optional<orv::Date>& startDate,
                                                                          const std::optional<orv::Date>& endDate, const QString& uniqueID,
                                                                          orv::Error* error)
 {
@@ -330,11 +333,12 @@ std::shared_ptr<ORVCAccountingStatement> insertNewStatementWithStartDate(ORVCAcc
         orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, ORVCAccountingAccountClassChangeNotAllowedError, QString()));
         return nullptr;
     }
-    return ORVCAccountingStatement::insertNewStatementForAccount(primary, startDate, endDate, uniqueID, account.managedObjectContext(), error);
+    return ORVCAccountingStatement::insertNewStatementForAccount(primary, startDate, endDate, uniqueID, account.managedObjectContext(),
+                                                                 error);
 }
 
-std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase& account, bool before, const std::optional<orv::Date>& referenceDate,
-                                                bool inclusive)
+std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase& account, bool before,
+                                                const std::optional<orv::Date>& referenceDate, bool inclusive)
 {
     const auto context = account.managedObjectContext();
     if (!context)
@@ -349,8 +353,8 @@ std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase&
     QString format = QStringLiteral("ANY lineItems.pAccount == %@");
     QVariantList arguments{accountRegisterVariant(account)};
     if (referenceDate) {
-        const QString comparison = before ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<"))
-                                          : (inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+        const QString comparison =
+            before ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<")) : (inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
         format = QStringLiteral("pDate %1 %@ AND ").arg(comparison) + format;
         arguments.prepend(QVariant::fromValue(*referenceDate));
     }
@@ -464,9 +468,9 @@ QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, con
     // The stored running balances and dates alone, without making an object per row; with
     // unsaved changes the rows are read as objects, which see them.
     if (const auto stored = orvcFetchStoredRegisterBalances(account, *context, query)) {
-        accountRegisterBalancesAtDates(*stored, dates, balances,
-                                       [](const ORVCAccountingRegisterBalanceRow& row) { return row.date; },
-                                       [](const ORVCAccountingRegisterBalanceRow& row) { return row.runningBalance; });
+        accountRegisterBalancesAtDates(
+            *stored, dates, balances, [](const ORVCAccountingRegisterBalanceRow& row) { return row.date; },
+            [](const ORVCAccountingRegisterBalanceRow& row) { return row.runningBalance; });
         return balances;
     }
     const auto lineItems = accountRegisterList(account, query);
@@ -475,8 +479,8 @@ QList<orv::Decimal> balanceByDates(const ORVCAccountingAccountBase& account, con
     return balances;
 }
 
-std::optional<QList<orv::Decimal>> balancesOfAccountsByDate(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, const orv::Date& date,
-                                                            orv::Error* error)
+std::optional<QList<orv::Decimal>> balancesOfAccountsByDate(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts,
+                                                            const orv::Date& date, orv::Error* error)
 {
     QList<orv::Decimal> balances(accounts.size());
     // The accounts of each context are read together (ordinarily there is one context).
@@ -515,8 +519,8 @@ std::optional<QList<orv::Decimal>> balancesOfAccountsByDate(const QList<std::sha
 
 std::shared_ptr<ORVCAccountingLineItem> insertNewTransactionOfType(ORVCAccountingAccountBase& account,
                                                                    const std::shared_ptr<ORVCAccountingTransactionType>& type,
-                                                                   const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount,
-                                                                   orv::Error* error)
+                                                                   const std::optional<orv::Date>& date,
+                                                                   const std::optional<orv::Decimal>& amount, orv::Error* error)
 {
     if (auto* events = dynamic_cast<ORVCAccountingAccountRegisterEvents*>(&account))
         return events->insertNewTransactionOfType(type, date, amount, error);

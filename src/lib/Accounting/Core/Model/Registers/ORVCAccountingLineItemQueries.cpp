@@ -181,9 +181,10 @@ void orvcSortLineItemsByCategory(ORVCAccountingLineItemList& lineItems, bool asc
 
 orv::SortDescriptor sortDescriptorForCategoryAscending(bool ascending)
 {
-    return orv::SortDescriptor::withComparator(QStringLiteral("orderedSiblingLineItems"), ascending, [](const QVariant& left, const QVariant& right) {
-        return orvcCompareCategorySiblings(lineItemQueriesList(left), lineItemQueriesList(right));
-    });
+    return orv::SortDescriptor::withComparator(
+        QStringLiteral("orderedSiblingLineItems"), ascending, [](const QVariant& left, const QVariant& right) {
+            return orvcCompareCategorySiblings(lineItemQueriesList(left), lineItemQueriesList(right));
+        });
 }
 
 ORVCAccountingLineItemList lineItemsWithTransactionAmount(const orv::Decimal& amount, const std::optional<orv::Date>& startDate,
@@ -207,7 +208,8 @@ ORVCAccountingLineItemList orderedUncategorizedLineItems(orv::ManagedObjectConte
     return lineItemQueriesFetch(context, QStringLiteral("(pAccount = nil)"), {}, true);
 }
 
-ORVCAccountingLineItemList orderedUnreconciledLineItemsForAccount(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context)
+ORVCAccountingLineItemList orderedUnreconciledLineItemsForAccount(const ORVCAccountingAccountBase& account,
+                                                                  orv::ManagedObjectContext& context)
 {
     const QVariant accountValue = orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this()));
     return lineItemQueriesFetch(context, QStringLiteral("(pAccount = %@) AND (pStatement = nil)"), {accountValue}, true);
@@ -228,9 +230,10 @@ std::optional<orv::Date> earliestValidDataStartDate(orv::ManagedObjectContext& c
     return transaction ? transaction->date() : std::nullopt;
 }
 
-QList<std::shared_ptr<ORVCAccountingTransaction>> orderedUncategorizedTransactionsOfTypes(
-    ORVCAccountingContext& context, const std::optional<QList<std::shared_ptr<ORVCAccountingTransactionType>>>& types,
-    const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate)
+QList<std::shared_ptr<ORVCAccountingTransaction>>
+orderedUncategorizedTransactionsOfTypes(ORVCAccountingContext& context,
+                                        const std::optional<QList<std::shared_ptr<ORVCAccountingTransactionType>>>& types,
+                                        const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate)
 {
     QString format = QStringLiteral("(ANY lineItems.pAccount = nil)");
     QVariantList arguments;
@@ -255,7 +258,8 @@ QList<std::shared_ptr<ORVCAccountingTransaction>> orderedUncategorizedTransactio
     request.setPredicate(orv::Predicate::predicateWithFormat(format, arguments));
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), true)});
     QList<std::shared_ptr<ORVCAccountingTransaction>> transactions;
-    for (const orv::ManagedObjectRef& object : orvcExecuteFetchRequest(*context.managedObjectContext(), request).value_or(QList<orv::ManagedObjectRef>()))
+    for (const orv::ManagedObjectRef& object :
+         orvcExecuteFetchRequest(*context.managedObjectContext(), request).value_or(QList<orv::ManagedObjectRef>()))
         if (auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
             transactions.append(std::move(transaction));
     return transactions;
@@ -267,7 +271,8 @@ ORVCAccountingLineItemList lineItemsForAccount(ORVCAccountingContext&, const ORV
                                                const std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>& sourceAccounts,
                                                bool excludingAdjustments)
 {
-    ORVCAccountingLineItemList lineItems = orderedLineItemsBetweenStartDate(account, startDate, endDate, reconciliationState, excludingAdjustments);
+    ORVCAccountingLineItemList lineItems =
+        orderedLineItemsBetweenStartDate(account, startDate, endDate, reconciliationState, excludingAdjustments);
     if (!sourceAccounts)
         return lineItems;
     QSet<const ORVCAccountingAccountBase*> wanted;
@@ -285,7 +290,8 @@ ORVCAccountingLineItemList lineItemsForAccount(ORVCAccountingContext&, const ORV
     return lineItems;
 }
 
-QHash<orv::Date, ORVCAccountingLineItemList> lineItemsGroupedByDate(const ORVCAccountingLineItemList& lineItems, const QList<orv::Date>& dates)
+QHash<orv::Date, ORVCAccountingLineItemList> lineItemsGroupedByDate(const ORVCAccountingLineItemList& lineItems,
+                                                                    const QList<orv::Date>& dates)
 {
     QHash<orv::Date, ORVCAccountingLineItemList> groups;
     if (dates.size() < 2)
@@ -307,15 +313,16 @@ QHash<orv::Date, ORVCAccountingLineItemList> lineItemsGroupedByDate(const ORVCAc
     return groups;
 }
 
-std::optional<orv::Decimal> totalForLineItems(const ORVCAccountingLineItemList& lineItems, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                              qint32 sumType, const ORVCAccountingExchangeRateHandler& exchangeRateHandler)
+std::optional<orv::Decimal> totalForLineItems(const ORVCAccountingLineItemList& lineItems,
+                                              const std::shared_ptr<ORVCAccountingCurrency>& currency, qint32 sumType,
+                                              const ORVCAccountingExchangeRateHandler& exchangeRateHandler)
 {
     orv::Decimal total;
     orv::Error failure;
     for (const auto& lineItem : lineItems) {
         orv::Decimal amount = lineItem->accountAmount();
-        const bool kept = (sumType == ORVCAccountingSumAll && !amount.isZero()) || (sumType == ORVCAccountingSumDecreases && amount.sign() < 0)
-                          || (sumType == ORVCAccountingSumIncreases && amount.sign() > 0);
+        const bool kept = (sumType == ORVCAccountingSumAll && !amount.isZero())
+            || (sumType == ORVCAccountingSumDecreases && amount.sign() < 0) || (sumType == ORVCAccountingSumIncreases && amount.sign() > 0);
         if (!kept)
             continue;
         const auto accountCurrency = lineItem->accountCurrency();

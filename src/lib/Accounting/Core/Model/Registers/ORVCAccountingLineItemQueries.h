@@ -92,7 +92,11 @@ ORV_ACCOUNTING_TESTS_EXPORT QHash<orv::Date, ORVCAccountingLineItemList> lineIte
                                                                                                 const QList<orv::Date>& dates);
 
 // Sum types.
-enum ORVCAccountingSumType : qint32 { ORVCAccountingSumAll = 0, ORVCAccountingSumDecreases = 1, ORVCAccountingSumIncreases = 2 };
+enum ORVCAccountingSumType : qint32 {
+    ORVCAccountingSumAll = 0,
+    ORVCAccountingSumDecreases = 1,
+    ORVCAccountingSumIncreases = 2
+};
 // (from currency, to currency, date) → the rate, or none.
 using ORVCAccountingExchangeRateHandler = std::function<std::optional<orv::Decimal>(
     const std::shared_ptr<ORVCAccountingCurrency>&, const std::shared_ptr<ORVCAccountingCurrency>&, const std::optional<orv::Date>&)>;

@@ -13,8 +13,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/UndoManager.h"
-#include "platform/store/StoreConstants.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
 
@@ -192,15 +192,17 @@ void ORVCAccountingPrimaryAccount::transactionDateDidChange()
     }
 }
 
-std::shared_ptr<ORVCAccountingLineItem> ORVCAccountingPrimaryAccount::insertNewTransactionOfType(
-    const std::shared_ptr<ORVCAccountingTransactionType>& type, const std::optional<orv::Date>& date,
-    const std::optional<orv::Decimal>& amount, orv::Error* error)
+std::shared_ptr<ORVCAccountingLineItem>
+ORVCAccountingPrimaryAccount::insertNewTransactionOfType(const std::shared_ptr<ORVCAccountingTransactionType>& type,
+                                                         const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount,
+                                                         orv::Error* error)
 {
     const auto context = managedObjectContext();
     const auto accountingContext = context ? ORVCAccountingContext::findAccountingContextForManagedObjectContext(*context) : nullptr;
     if (!accountingContext) {
-        orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreOperationError,
-                                              QStringLiteral("The account has no accounting context.")));
+        orv::setError(error,
+                      orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreOperationError,
+                                       QStringLiteral("The account has no accounting context.")));
         return nullptr;
     }
     auto chosen = type;
@@ -217,9 +219,10 @@ std::shared_ptr<ORVCAccountingLineItem> ORVCAccountingPrimaryAccount::insertNewT
     }
     auto self = std::static_pointer_cast<ORVCAccountingAccountBase>(std::const_pointer_cast<orv::KeyValueCoding>(shared_from_this()));
     auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(chosen, self, date.value_or(orv::Date::now()),
-                                                                       amount.value_or(orv::Decimal()), context);
+                                                                        amount.value_or(orv::Decimal()), context);
     if (!lineItem)
-        orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, orv::NSValidationMissingMandatoryPropertyError,
-                                              QStringLiteral("The transaction could not be made (no transaction type or currency).")));
+        orv::setError(error,
+                      orv::Error::make(orv::NSCocoaErrorDomain, orv::NSValidationMissingMandatoryPropertyError,
+                                       QStringLiteral("The transaction could not be made (no transaction type or currency).")));
     return lineItem;
 }

@@ -141,7 +141,8 @@ bool registerFetchLoadTransactions(const QList<std::shared_ptr<ORVCAccountingLin
     }
     for (qsizetype first = 0; first < pending.size(); first += registerFetchKeyBatch) {
         orv::FetchRequest transactions(ORVCAccountingTransaction::EntityName);
-        transactions.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("SELF IN %@"), {QVariant(pending.mid(first, registerFetchKeyBatch))}));
+        transactions.setPredicate(
+            orv::Predicate::predicateWithFormat(QStringLiteral("SELF IN %@"), {QVariant(pending.mid(first, registerFetchKeyBatch))}));
         if (!context.executeFetchRequest(transactions, error))
             return false;
     }
@@ -160,9 +161,9 @@ QList<std::shared_ptr<ORVCAccountingLineItem>> registerFetchCast(const QList<orv
 
 } // namespace
 
-std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
-    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
-    orv::Error* error)
+std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>>
+orvcFetchLastRegisterLineItems(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,
+                               const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
     QList<std::shared_ptr<ORVCAccountingLineItem>> last(accounts.size());
     // An account may be listed more than once; each is read once.
@@ -184,7 +185,8 @@ std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegis
         batchQuery.newestFirst = false;
         batchQuery.fetchLimit = 0;
         orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-        request.setPredicate(registerFetchLineItemPredicate(QStringLiteral("pAccount IN %@"), QVariant(keys.mid(first, registerFetchKeyBatch)), batchQuery));
+        request.setPredicate(
+            registerFetchLineItemPredicate(QStringLiteral("pAccount IN %@"), QVariant(keys.mid(first, registerFetchKeyBatch)), batchQuery));
         if (!sortHere)
             request.setSortDescriptors(registerFetchSortDescriptors(false));
         const auto fetched = context.executeFetchRequest(request, error);
@@ -386,14 +388,21 @@ bool registerFetchSelectsWholeRegister(const ORVCAccountingRegisterQuery& query)
     return !query.startDate && !query.endDate && !query.reconciledState && !query.excludingAdjustments && query.condition.isEmpty();
 }
 
-enum class RegisterRead { Answered, NotAnswerable, Failed };
+enum class RegisterRead {
+    Answered,
+    NotAnswerable,
+    Failed
+};
 
 RegisterRead registerReadOutcome(orv::StoredValueFetch::Status status)
 {
     switch (status) {
-    case orv::StoredValueFetch::Status::Answered: return RegisterRead::Answered;
-    case orv::StoredValueFetch::Status::NotAnswerable: return RegisterRead::NotAnswerable;
-    case orv::StoredValueFetch::Status::Failed: break;
+    case orv::StoredValueFetch::Status::Answered:
+        return RegisterRead::Answered;
+    case orv::StoredValueFetch::Status::NotAnswerable:
+        return RegisterRead::NotAnswerable;
+    case orv::StoredValueFetch::Status::Failed:
+        break;
     }
     return RegisterRead::Failed;
 }
@@ -411,8 +420,8 @@ RegisterRead registerFetchStoredRowCount(const ORVCAccountingAccountBase& accoun
 
 // The date of the newest `transactions` transactions' oldest (the last dated one read), walking
 // the transactions' date index from its newest end; `read` tells how many were read.
-RegisterRead registerFetchWalkBound(orv::ManagedObjectContext& context, qsizetype transactions, std::optional<orv::Date>& bound, qsizetype& read,
-                                    orv::Error* error)
+RegisterRead registerFetchWalkBound(orv::ManagedObjectContext& context, qsizetype transactions, std::optional<orv::Date>& bound,
+                                    qsizetype& read, orv::Error* error)
 {
     orv::FetchRequest newest(ORVCAccountingTransaction::EntityName);
     newest.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), false)});
@@ -468,7 +477,8 @@ RegisterRead registerFetchWalkNewestKeys(const ORVCAccountingAccountBase& accoun
     for (bool firstStep = true;; firstStep = false) {
         if (!firstStep && !accountRows) {
             qsizetype counted = 0;
-            if (const RegisterRead outcome = registerFetchStoredRowCount(account, context, counted, error); outcome != RegisterRead::Answered)
+            if (const RegisterRead outcome = registerFetchStoredRowCount(account, context, counted, error);
+                outcome != RegisterRead::Answered)
                 return outcome;
             accountRows = counted;
         }
@@ -476,11 +486,13 @@ RegisterRead registerFetchWalkNewestKeys(const ORVCAccountingAccountBase& accoun
             return RegisterRead::NotAnswerable;
         std::optional<orv::Date> bound;
         qsizetype read = 0;
-        if (const RegisterRead outcome = registerFetchWalkBound(context, transactions, bound, read, error); outcome != RegisterRead::Answered)
+        if (const RegisterRead outcome = registerFetchWalkBound(context, transactions, bound, read, error);
+            outcome != RegisterRead::Answered)
             return outcome;
         if (!bound)
             return RegisterRead::NotAnswerable;
-        if (const RegisterRead outcome = registerFetchKeysSince(account, context, *bound, newestFirst, keys, error); outcome != RegisterRead::Answered)
+        if (const RegisterRead outcome = registerFetchKeysSince(account, context, *bound, newestFirst, keys, error);
+            outcome != RegisterRead::Answered)
             return outcome;
         if (keys.size() >= needed)
             return RegisterRead::Answered;
@@ -509,8 +521,10 @@ RegisterRead registerFetchSortedKeys(const ORVCAccountingAccountBase& account, o
 // The rows of the keys (line items of the account) in register order or newest first, as the
 // sorted read holds them, a batch of keys per read. Each batch's keys follow the previous batch's
 // in the order asked for, so the batches' rows follow each other too.
-std::optional<ORVCAccountingRegisterRows> registerFetchRowsOfKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                                  const QList<orv::ManagedObjectID>& keys, bool newestFirst, orv::Error* error)
+std::optional<ORVCAccountingRegisterRows> registerFetchRowsOfKeys(const ORVCAccountingAccountBase& account,
+                                                                  orv::ManagedObjectContext& context,
+                                                                  const QList<orv::ManagedObjectID>& keys, bool newestFirst,
+                                                                  orv::Error* error)
 {
     ORVCAccountingRegisterRows rows;
     for (qsizetype first = 0; first < keys.size(); first += registerFetchKeyBatch) {
@@ -543,7 +557,8 @@ ORVCAccountingRegisterRows registerFetchCutRows(const ORVCAccountingRegisterRows
 
 } // namespace
 
-std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account,
+                                                                orv::ManagedObjectContext& context,
                                                                 const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
     if (query.newestFirst && query.fetchLimit > 0 && registerFetchSelectsWholeRegister(query) && !context.hasChanges()) {
@@ -620,22 +635,32 @@ ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccounting
 {
     ORVCAccountingNewestRegisterKeys walked;
     switch (registerFetchWalkNewestKeys(account, context, needed, accountRows, newestFirst, walked.keys, error)) {
-    case RegisterRead::Answered: walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Walked; break;
-    case RegisterRead::NotAnswerable: walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Declined; break;
-    case RegisterRead::Failed: walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Failed; break;
+    case RegisterRead::Answered:
+        walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Walked;
+        break;
+    case RegisterRead::NotAnswerable:
+        walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Declined;
+        break;
+    case RegisterRead::Failed:
+        walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Failed;
+        break;
     }
     if (walked.outcome != ORVCAccountingNewestRegisterKeys::Outcome::Walked)
         walked.keys.clear();
     return walked;
 }
 
-std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, orv::Error* error)
+std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                               orv::Error* error)
 {
     qsizetype count = 0;
     switch (registerFetchStoredRowCount(account, context, count, error)) {
-    case RegisterRead::Answered: return count;
-    case RegisterRead::Failed: return std::nullopt;
-    case RegisterRead::NotAnswerable: break;
+    case RegisterRead::Answered:
+        return count;
+    case RegisterRead::Failed:
+        return std::nullopt;
+    case RegisterRead::NotAnswerable:
+        break;
     }
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
     request.setPredicate(registerFetchAccountPredicate(account));
@@ -646,8 +671,9 @@ std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& 
     return ids->size();
 }
 
-std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                                qsizetype first, qsizetype count, orv::Error* error)
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account,
+                                                                orv::ManagedObjectContext& context, qsizetype first, qsizetype count,
+                                                                orv::Error* error)
 {
     std::optional<qsizetype> accountRows;
     if (!context.hasChanges()) {

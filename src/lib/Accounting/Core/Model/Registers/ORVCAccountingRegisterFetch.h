@@ -27,7 +27,7 @@ class ManagedObjectContext;
 
 struct ORVCAccountingRegisterQuery {
     std::optional<orv::Date> startDate; // inclusive
-    std::optional<orv::Date> endDate;   // exclusive
+    std::optional<orv::Date> endDate; // exclusive
     std::optional<qint64> reconciledState;
     bool excludingAdjustments = false;
     // The newest rows first (the end of the register, as a register window opens on it).
@@ -111,7 +111,11 @@ orvcFetchRegisterRowsAmongKeys(const ORVCAccountingAccountBase& account, orv::Ma
 // given and needed), where the rows still needed are undated, or where the store alone cannot
 // answer (unsaved changes); the caller then sorts the account's rows.
 struct ORVCAccountingNewestRegisterKeys {
-    enum class Outcome { Walked, Declined, Failed };
+    enum class Outcome {
+        Walked,
+        Declined,
+        Failed
+    };
     Outcome outcome = Outcome::Declined;
     QList<orv::ManagedObjectID> keys;
 };

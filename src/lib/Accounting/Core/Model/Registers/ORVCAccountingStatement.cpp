@@ -34,12 +34,10 @@ constexpr ORVCAccountingStoredKey statementKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(statementKeys, ORVCAccountingManagedObject::SlotCount, Statement::SlotCount));
 
 constexpr ORVCAccountingDependentKey statementDependentKeys[] = {
-    {u"total", u"pBeginningBalance"},      {u"total", u"pEndingBalance"},
-    {u"totalInStatement", u"pLineItems"},  {u"difference", u"pEndingBalance"},
-    {u"difference", u"pBeginningBalance"}, {u"difference", u"totalInStatement"},
-    {u"balanced", u"pEndingBalance"},      {u"balanced", u"pBeginningBalance"},
-    {u"balanced", u"pLineItems"},          {u"dateRangeString", u"pStartDate"},
-    {u"dateRangeString", u"pEndDate"},     {u"orderedReconciledLineItems", u"pLineItems"},
+    {u"total", u"pBeginningBalance"},    {u"total", u"pEndingBalance"},         {u"totalInStatement", u"pLineItems"},
+    {u"difference", u"pEndingBalance"},  {u"difference", u"pBeginningBalance"}, {u"difference", u"totalInStatement"},
+    {u"balanced", u"pEndingBalance"},    {u"balanced", u"pBeginningBalance"},   {u"balanced", u"pLineItems"},
+    {u"dateRangeString", u"pStartDate"}, {u"dateRangeString", u"pEndDate"},     {u"orderedReconciledLineItems", u"pLineItems"},
 };
 
 QVariant statementOptional(const std::optional<orv::Date>& date)
@@ -239,14 +237,17 @@ QVariant ORVCAccountingStatement::valueForKey(const QString& key) const
     return ORVCAccountingManagedObject::valueForKey(key);
 }
 
-std::shared_ptr<ORVCAccountingStatement> ORVCAccountingStatement::insertNewStatementForAccount(
-    const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-    const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
+std::shared_ptr<ORVCAccountingStatement>
+ORVCAccountingStatement::insertNewStatementForAccount(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
+                                                      const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                                      const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                      orv::Error* error)
 {
     auto statement = std::dynamic_pointer_cast<ORVCAccountingStatement>(insertNewObjectForEntityForName(EntityName, context, error));
     if (!statement)
         return nullptr;
-    if (!statement->setObjectAt(AccountSlot, account, error) || !statement->setStoredValueAt(StartDateSlot, statementOptional(startDate), error)
+    if (!statement->setObjectAt(AccountSlot, account, error)
+        || !statement->setStoredValueAt(StartDateSlot, statementOptional(startDate), error)
         || !statement->setStoredValueAt(EndDateSlot, statementOptional(endDate), error)
         || !statement->setStoredValueAt(UniqueIDSlot, uniqueID.isEmpty() ? QVariant() : QVariant(uniqueID), error)) {
         context->deleteObject(statement);
@@ -256,7 +257,8 @@ std::shared_ptr<ORVCAccountingStatement> ORVCAccountingStatement::insertNewState
     return statement;
 }
 
-std::shared_ptr<ORVCAccountingStatement> ORVCAccountingStatement::statementForID(const QString& uniqueID, orv::ManagedObjectContext& context)
+std::shared_ptr<ORVCAccountingStatement> ORVCAccountingStatement::statementForID(const QString& uniqueID,
+                                                                                 orv::ManagedObjectContext& context)
 {
     return std::dynamic_pointer_cast<ORVCAccountingStatement>(orvManagedObjectWithID(context, uniqueID, EntityName));
 }

@@ -67,10 +67,10 @@ public:
 
     // Inserts a statement of the account for the period; a missing id is generated. Balances
     // start empty. Fails only when the store refuses the values.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingStatement> insertNewStatementForAccount(
-        const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const std::optional<orv::Date>& startDate,
-        const std::optional<orv::Date>& endDate, const QString& uniqueID, const std::shared_ptr<orv::ManagedObjectContext>& context,
-        orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingStatement>
+    insertNewStatementForAccount(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const std::optional<orv::Date>& startDate,
+                                 const std::optional<orv::Date>& endDate, const QString& uniqueID,
+                                 const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
     static std::shared_ptr<ORVCAccountingStatement> statementForID(const QString& uniqueID, orv::ManagedObjectContext& context);
 
 private:

@@ -110,7 +110,8 @@ bool ORVCAccountingTag::validateName(QString& name, const ORVCAccountingTag* tag
 void ORVCAccountingTag::storeName(const QString& validName)
 {
     orv::Error failure;
-    if (!setStoredValueAt(NameSlot, validName, &failure) || !setStoredValueAt(CanonicalNameSlot, canonicalStringForString(validName), &failure))
+    if (!setStoredValueAt(NameSlot, validName, &failure)
+        || !setStoredValueAt(CanonicalNameSlot, canonicalStringForString(validName), &failure))
         ORVFLog("Could not name a tag: %1", failure.debugDescription());
 }
 
@@ -130,7 +131,8 @@ bool ORVCAccountingTag::setName(const QString& name, orv::Error* error)
 QList<std::shared_ptr<ORVCAccountingTag>> ORVCAccountingTag::tagsForPartialName(const QString& text, orv::ManagedObjectContext& context)
 {
     orv::FetchRequest request(EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pCanonicalName BEGINSWITH %@"), {canonicalStringForString(text)}));
+    request.setPredicate(
+        orv::Predicate::predicateWithFormat(QStringLiteral("pCanonicalName BEGINSWITH %@"), {canonicalStringForString(text)}));
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pCanonicalName"), true)});
     return tagCast(orvcExecuteFetchRequest(context, request));
 }
@@ -157,8 +159,8 @@ std::shared_ptr<ORVCAccountingTag> ORVCAccountingTag::tagForName(const QString& 
 }
 
 std::shared_ptr<ORVCAccountingTag> ORVCAccountingTag::insertNewTagWithName(const QString& name, const QString& uniqueID,
-                                                                         const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                         orv::Error* error)
+                                                                           const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                           orv::Error* error)
 {
     if (!context || !verifyUniqueManagedObjectIDOrNil(*context, uniqueID, EntityName, error))
         return nullptr;

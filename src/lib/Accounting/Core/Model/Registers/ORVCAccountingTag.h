@@ -35,7 +35,6 @@ public:
     // for an empty name, which is refused silently).
     [[nodiscard]] bool setName(const QString& name, orv::Error* error = nullptr);
 
-
     // Diacritics and character width folded (en-US), punctuation removed, trimmed, upper case.
     static QString canonicalStringForString(const QString& text);
     // Trims the name in place. Refuses an empty name (no error), one holding a line end or "#"
@@ -49,8 +48,8 @@ public:
     static std::shared_ptr<ORVCAccountingTag> tagForName(const QString& name, orv::ManagedObjectContext& context);
     // A new tag; refuses a taken id (1017) and a name validateName refuses.
     [[nodiscard]] static std::shared_ptr<ORVCAccountingTag> insertNewTagWithName(const QString& name, const QString& uniqueID,
-                                                                               const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                               orv::Error* error = nullptr);
+                                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                                 orv::Error* error = nullptr);
 
 private:
     const ORVCAccountingStampSlots& stampSlots() const override;

@@ -6,7 +6,8 @@
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
-ORVCAccountingTransactionSearch::ORVCAccountingTransactionSearch(std::shared_ptr<ORVCAccountingTransactionSearchSpecification> specification)
+ORVCAccountingTransactionSearch::ORVCAccountingTransactionSearch(
+    std::shared_ptr<ORVCAccountingTransactionSearchSpecification> specification)
 {
     setSpecification(std::move(specification));
 }
@@ -20,9 +21,9 @@ void ORVCAccountingTransactionSearch::setSpecification(std::shared_ptr<ORVCAccou
 }
 
 std::optional<QList<orv::ManagedObjectRef>> ORVCAccountingTransactionSearch::resultsInContext(ORVCAccountingContext& context,
-                                                                                             const std::optional<orv::Date>& from,
-                                                                                             const std::optional<orv::Date>& to,
-                                                                                             orv::Error* error) const
+                                                                                              const std::optional<orv::Date>& from,
+                                                                                              const std::optional<orv::Date>& to,
+                                                                                              orv::Error* error) const
 {
     if (!m_predicate)
         return std::nullopt;
@@ -36,7 +37,8 @@ std::optional<QList<orv::ManagedObjectRef>> ORVCAccountingTransactionSearch::res
 
     orv::Predicate condition = *m_predicate;
     if (!accounts.isEmpty()) {
-        if (const auto inAccounts = orv::Predicate::predicateWithFormat(QStringLiteral("ANY lineItems.pAccount IN %@"), {QVariant(accounts)}))
+        if (const auto inAccounts =
+                orv::Predicate::predicateWithFormat(QStringLiteral("ANY lineItems.pAccount IN %@"), {QVariant(accounts)}))
             condition = orv::Predicate::andPredicateWithSubpredicates({*inAccounts, condition});
     }
     if (from && to) {

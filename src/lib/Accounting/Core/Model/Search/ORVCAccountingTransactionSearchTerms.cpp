@@ -27,7 +27,8 @@ QString searchNumberTextFormat(const QString& accountField)
                "pCheckNumber.stringValue CONTAINS %@ OR pTitle CONTAINS %@ OR pNote CONTAINS %@ OR SUBQUERY(lineItems, $oneLineItem, "
                "$oneLineItem.pMemo CONTAINS %@ OR %1 OR SUBQUERY($oneLineItem.pTags, $oneTag, $oneTag.pName CONTAINS %@).@count > 0 OR "
                "($oneLineItem.pSecurityLineItem != nil AND ($oneLineItem.pSecurityLineItem.pCommission.stringValue CONTAINS %@ OR "
-               "$oneLineItem.pSecurityLineItem.pSecurity.pName CONTAINS %@ OR $oneLineItem.pSecurityLineItem.pSecurity.pNote CONTAINS %@ OR "
+               "$oneLineItem.pSecurityLineItem.pSecurity.pName CONTAINS %@ OR $oneLineItem.pSecurityLineItem.pSecurity.pNote CONTAINS %@ "
+               "OR "
                "$oneLineItem.pSecurityLineItem.pSecurity.pSymbol CONTAINS %@))).@count > 0")
         .arg(accountField);
 }
@@ -36,9 +37,11 @@ QString searchNumberTextFormat(const QString& accountField)
 QString searchTextFormat(const QString& accountField, const QString& tagOperator)
 {
     return QStringLiteral(
-               "pTitle CONTAINS[cd] %@ OR pNote CONTAINS[cd] %@ OR SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pMemo CONTAINS[cd] %@ OR %1 "
+               "pTitle CONTAINS[cd] %@ OR pNote CONTAINS[cd] %@ OR SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pMemo CONTAINS[cd] %@ OR "
+               "%1 "
                "OR SUBQUERY($oneLineItem.pTags, $oneTag, $oneTag.pName %2 %@).@count > 0 OR ($oneLineItem.pSecurityLineItem != nil AND "
-               "($oneLineItem.pSecurityLineItem.pSecurity.pName CONTAINS[cd] %@ OR $oneLineItem.pSecurityLineItem.pSecurity.pNote CONTAINS[cd] %@ "
+               "($oneLineItem.pSecurityLineItem.pSecurity.pName CONTAINS[cd] %@ OR $oneLineItem.pSecurityLineItem.pSecurity.pNote "
+               "CONTAINS[cd] %@ "
                "OR $oneLineItem.pSecurityLineItem.pSecurity.pSymbol CONTAINS[cd] %@))).@count > 0")
         .arg(accountField, tagOperator);
 }
@@ -46,7 +49,8 @@ QString searchTextFormat(const QString& accountField, const QString& tagOperator
 const QString searchAccountField = QStringLiteral("$oneLineItem.pAccount.pFullName CONTAINS %@");
 const QString searchAccountFieldFolded = QStringLiteral("$oneLineItem.pAccount.pFullName CONTAINS[cd] %@");
 // With one account searched, its own name does not make its line items hits.
-const QString searchOtherAccountField = QStringLiteral("($oneLineItem.pAccount.pUniqueID <> %@ AND $oneLineItem.pAccount.pFullName CONTAINS %@)");
+const QString searchOtherAccountField =
+    QStringLiteral("($oneLineItem.pAccount.pUniqueID <> %@ AND $oneLineItem.pAccount.pFullName CONTAINS %@)");
 const QString searchOtherAccountFieldFolded =
     QStringLiteral("($oneLineItem.pAccount.pUniqueID <> %@ AND $oneLineItem.pAccount.pFullName CONTAINS[cd] %@)");
 
@@ -65,31 +69,33 @@ const QString searchZeroWithNote = QStringLiteral(
     "($oneLineItem.pTransactionAmount == 0 AND (SUBQUERY($oneLineItem.pTags, $oneTag, ($oneTag.pName MATCHES '.+')).@count > 0 OR "
     "$oneLineItem.pMemo MATCHES '.+'))");
 
-const QString searchSpanFormat = QStringLiteral(
-    "SUBQUERY(lineItems, $oneLineItem, (((($oneLineItem.pTransactionAmount >= %@ AND $oneLineItem.pTransactionAmount <= %@ AND "
-    "$oneLineItem.pTransactionAmount != 0) OR %1) OR ($oneLineItem.pSecurityLineItem != nil AND "
-    "(($oneLineItem.pSecurityLineItem.pCommission >= 0 AND $oneLineItem.pSecurityLineItem.pCommission <= %@) OR "
-    "($oneLineItem.pSecurityLineItem.pShares >= %@ AND $oneLineItem.pSecurityLineItem.pShares <= %@) OR "
-    "($oneLineItem.pSecurityLineItem.pAmount >= %@ AND $oneLineItem.pSecurityLineItem.pAmount <= %@) OR "
-    "($oneLineItem.pSecurityLineItem.pPricePerShare >= 0 AND $oneLineItem.pSecurityLineItem.pPricePerShare <= %@)))))).@count > 0")
-                                        .arg(searchZeroWithNote);
+const QString searchSpanFormat =
+    QStringLiteral(
+        "SUBQUERY(lineItems, $oneLineItem, (((($oneLineItem.pTransactionAmount >= %@ AND $oneLineItem.pTransactionAmount <= %@ AND "
+        "$oneLineItem.pTransactionAmount != 0) OR %1) OR ($oneLineItem.pSecurityLineItem != nil AND "
+        "(($oneLineItem.pSecurityLineItem.pCommission >= 0 AND $oneLineItem.pSecurityLineItem.pCommission <= %@) OR "
+        "($oneLineItem.pSecurityLineItem.pShares >= %@ AND $oneLineItem.pSecurityLineItem.pShares <= %@) OR "
+        "($oneLineItem.pSecurityLineItem.pAmount >= %@ AND $oneLineItem.pSecurityLineItem.pAmount <= %@) OR "
+        "($oneLineItem.pSecurityLineItem.pPricePerShare >= 0 AND $oneLineItem.pSecurityLineItem.pPricePerShare <= %@)))))).@count > 0")
+        .arg(searchZeroWithNote);
 
-const QString searchOutsideFormat = QStringLiteral(
-    "SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pTransactionAmount <= %@ OR $oneLineItem.pTransactionAmount >= %@ OR "
-    "($oneLineItem.pSecurityLineItem != nil AND (($oneLineItem.pSecurityLineItem.pCommission >= %@) OR "
-    "($oneLineItem.pSecurityLineItem.pShares <= %@ OR $oneLineItem.pSecurityLineItem.pShares >= %@) OR "
-    "($oneLineItem.pSecurityLineItem.pAmount <= %@ OR $oneLineItem.pSecurityLineItem.pAmount >= %@) OR "
-    "($oneLineItem.pSecurityLineItem.pPricePerShare >= %@)))).@count > 0");
+const QString searchOutsideFormat =
+    QStringLiteral("SUBQUERY(lineItems, $oneLineItem, $oneLineItem.pTransactionAmount <= %@ OR $oneLineItem.pTransactionAmount >= %@ OR "
+                   "($oneLineItem.pSecurityLineItem != nil AND (($oneLineItem.pSecurityLineItem.pCommission >= %@) OR "
+                   "($oneLineItem.pSecurityLineItem.pShares <= %@ OR $oneLineItem.pSecurityLineItem.pShares >= %@) OR "
+                   "($oneLineItem.pSecurityLineItem.pAmount <= %@ OR $oneLineItem.pSecurityLineItem.pAmount >= %@) OR "
+                   "($oneLineItem.pSecurityLineItem.pPricePerShare >= %@)))).@count > 0");
 
-const QString searchUpToFormat = QStringLiteral(
-    "SUBQUERY(lineItems, $oneLineItem, (((($oneLineItem.pTransactionAmount >= %@ AND $oneLineItem.pTransactionAmount <= %@ AND "
-    "$oneLineItem.pTransactionAmount != 0) OR %1) OR ($oneLineItem.pSecurityLineItem != nil AND "
-    "(($oneLineItem.pSecurityLineItem.pCommission >= %@ AND $oneLineItem.pSecurityLineItem.pCommission <= %@ AND "
-    "$oneLineItem.pSecurityLineItem.pCommission != 0) OR ($oneLineItem.pSecurityLineItem.pShares >= %@ AND "
-    "$oneLineItem.pSecurityLineItem.pShares <= %@) OR ($oneLineItem.pSecurityLineItem.pAmount >= %@ AND "
-    "$oneLineItem.pSecurityLineItem.pAmount <= %@) OR ($oneLineItem.pSecurityLineItem.pPricePerShare >= %@ AND "
-    "$oneLineItem.pSecurityLineItem.pPricePerShare <= %@)))))).@count > 0")
-                                       .arg(searchZeroWithNote);
+const QString searchUpToFormat =
+    QStringLiteral(
+        "SUBQUERY(lineItems, $oneLineItem, (((($oneLineItem.pTransactionAmount >= %@ AND $oneLineItem.pTransactionAmount <= %@ AND "
+        "$oneLineItem.pTransactionAmount != 0) OR %1) OR ($oneLineItem.pSecurityLineItem != nil AND "
+        "(($oneLineItem.pSecurityLineItem.pCommission >= %@ AND $oneLineItem.pSecurityLineItem.pCommission <= %@ AND "
+        "$oneLineItem.pSecurityLineItem.pCommission != 0) OR ($oneLineItem.pSecurityLineItem.pShares >= %@ AND "
+        "$oneLineItem.pSecurityLineItem.pShares <= %@) OR ($oneLineItem.pSecurityLineItem.pAmount >= %@ AND "
+        "$oneLineItem.pSecurityLineItem.pAmount <= %@) OR ($oneLineItem.pSecurityLineItem.pPricePerShare >= %@ AND "
+        "$oneLineItem.pSecurityLineItem.pPricePerShare <= %@)))))).@count > 0")
+        .arg(searchZeroWithNote);
 
 QVariant searchNumber(const orv::Decimal& value)
 {
@@ -108,7 +114,8 @@ orv::Decimal searchMagnitude(const orv::Decimal& value)
 
 bool searchIsNumberWord(const QString& word)
 {
-    return std::all_of(word.begin(), word.end(), [](QChar c) { return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); });
+    return std::all_of(word.begin(), word.end(),
+                       [](QChar c) { return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); });
 }
 
 // The format's predicate. The formats are fixed text: every value the user typed is an argument.
@@ -123,7 +130,8 @@ std::optional<orv::Predicate> searchAmountCondition(const std::optional<orv::Dec
         if (-orvfCompareWithZero(*minimum) == -orvfCompareWithZero(*maximum)) {
             const orv::Decimal lo = *orvfSmallerDecimalNumber(searchMagnitude(*minimum), searchMagnitude(*maximum));
             const orv::Decimal hi = *orvfLargerDecimalNumber(searchMagnitude(*minimum), searchMagnitude(*maximum));
-            const QVariant nlo = searchNumber(searchNegated(lo)), nhi = searchNumber(searchNegated(hi)), vlo = searchNumber(lo), vhi = searchNumber(hi);
+            const QVariant nlo = searchNumber(searchNegated(lo)), nhi = searchNumber(searchNegated(hi)), vlo = searchNumber(lo),
+                           vhi = searchNumber(hi);
             return searchCondition(searchRangeFormat, {nhi, nlo, vlo, vhi, vlo, vhi, nhi, nlo, vlo, vhi, vlo, vhi, nhi, nlo, vlo, vhi});
         }
         const orv::Decimal larger = *orvfLargerDecimalNumber(searchMagnitude(*minimum), searchMagnitude(*maximum));
@@ -145,7 +153,8 @@ std::optional<orv::Predicate> searchAmountCondition(const std::optional<orv::Dec
 
 } // namespace
 
-QList<std::shared_ptr<ORVCAccountingAccountBase>> ORVCAccountingTransactionSearchSpecification::accountsInContext(ORVCAccountingContext& context) const
+QList<std::shared_ptr<ORVCAccountingAccountBase>>
+ORVCAccountingTransactionSearchSpecification::accountsInContext(ORVCAccountingContext& context) const
 {
     QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
     for (const QString& id : m_accountIDs) {
@@ -181,8 +190,9 @@ std::optional<orv::Predicate> ORVCAccountingTransactionSearchSpecification::pred
         const orv::Decimal n = orv::Decimal::fromString(w);
         const QVariant vn = searchNumber(n), nn = searchNumber(searchNegated(n));
         const auto number = searchCondition(searchNumberFormat, {nn, vn, w, vn, w, vn, w, vn, w, w, w, w});
-        const auto text = oneAccount ? searchCondition(searchNumberTextFormat(searchOtherAccountField), {w, w, w, w, account, w, w, w, w, w, w})
-                                     : searchCondition(searchNumberTextFormat(searchAccountField), {w, w, w, w, w, w, w, w, w, w});
+        const auto text = oneAccount
+            ? searchCondition(searchNumberTextFormat(searchOtherAccountField), {w, w, w, w, account, w, w, w, w, w, w})
+            : searchCondition(searchNumberTextFormat(searchAccountField), {w, w, w, w, w, w, w, w, w, w});
         if (number && text)
             conditions.append(orv::Predicate::orPredicateWithSubpredicates({*number, *text}));
     }
@@ -192,7 +202,8 @@ std::optional<orv::Predicate> ORVCAccountingTransactionSearchSpecification::pred
         const QString tag = tagWord ? w.mid(1) : QString();
         const QString tagOperator = tagWord ? QStringLiteral("BEGINSWITH[cd]") : QStringLiteral("CONTAINS[cd]");
         if (oneAccount)
-            append(searchCondition(searchTextFormat(searchOtherAccountFieldFolded, tagOperator), {w, w, w, account, w, tagWord ? tag : w, w, w, w}));
+            append(searchCondition(searchTextFormat(searchOtherAccountFieldFolded, tagOperator),
+                                   {w, w, w, account, w, tagWord ? tag : w, w, w, w}));
         else
             append(searchCondition(searchTextFormat(searchAccountFieldFolded, tagOperator), {w, w, w, w, tagWord ? tag : w, w, w, w}));
     }

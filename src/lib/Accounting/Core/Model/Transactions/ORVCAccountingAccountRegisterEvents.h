@@ -26,9 +26,9 @@ public:
     virtual void transactionDateDidChange() = 0;
     // A transaction of the type on the date for the amount, whose other side is an empty,
     // uncategorized line item; the account's own new line item, or null with the reason.
-    [[nodiscard]] virtual std::shared_ptr<ORVCAccountingLineItem> insertNewTransactionOfType(
-        const std::shared_ptr<ORVCAccountingTransactionType>& type, const std::optional<orv::Date>& date,
-        const std::optional<orv::Decimal>& amount, orv::Error* error) = 0;
+    [[nodiscard]] virtual std::shared_ptr<ORVCAccountingLineItem>
+    insertNewTransactionOfType(const std::shared_ptr<ORVCAccountingTransactionType>& type, const std::optional<orv::Date>& date,
+                               const std::optional<orv::Decimal>& amount, orv::Error* error) = 0;
 };
 
 // Shares ownership of the account: callers often pass a temporary (`item->account()`) that would

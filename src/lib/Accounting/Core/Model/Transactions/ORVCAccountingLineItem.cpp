@@ -4,12 +4,12 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
@@ -189,8 +189,9 @@ bool ORVCAccountingLineItem::validateAccount(AccountRef& account, orv::Error* er
     if (!account)
         return true;
     if (account->isDeleted() || account->managedObjectContext() != managedObjectContext())
-        return orv::setError(error, orv::Error::make(kORVAccountModelErrorsDomain, 1036,
-                                                     QStringLiteral("The account “%1” cannot be used here.").arg(account->name())));
+        return orv::setError(error,
+                             orv::Error::make(kORVAccountModelErrorsDomain, 1036,
+                                              QStringLiteral("The account “%1” cannot be used here.").arg(account->name())));
     return true;
 }
 
@@ -279,8 +280,7 @@ bool ORVCAccountingLineItem::leaveTransactionInOldAccount(const AccountRef& oldA
     leftTransaction->endEditing();
 
     const auto statement = this->statement();
-    if (statement && statement->objectForKey(QStringLiteral("pAccount")) == oldAccount
-        && !left->setStatement(statement, &failure))
+    if (statement && statement->objectForKey(QStringLiteral("pAccount")) == oldAccount && !left->setStatement(statement, &failure))
         ORVFLog("Could not move a statement to the transaction left in its account: %1", failure.debugDescription());
     moveSourcesToLineItem(left);
     return true;
@@ -538,10 +538,9 @@ QVariant ORVCAccountingLineItem::valueForKey(const QString& key) const
     return ORVCAccountingManagedObject::valueForKey(key);
 }
 
-ORVCAccountingLineItem::LineItemRef ORVCAccountingLineItem::insertNewLineItemWithID(const QString& uniqueID,
-                                                                                    const std::shared_ptr<ORVCAccountingTransaction>& transaction,
-                                                                                    const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                                    orv::Error* error)
+ORVCAccountingLineItem::LineItemRef
+ORVCAccountingLineItem::insertNewLineItemWithID(const QString& uniqueID, const std::shared_ptr<ORVCAccountingTransaction>& transaction,
+                                                const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error)
 {
     if (!context)
         return nullptr;

@@ -53,7 +53,11 @@ public:
     using SourceRef = std::shared_ptr<ORVCAccountingLineItemSource>;
 
     // Reconciled states.
-    enum : qint64 { NotCleared = 0, Cleared = 1, Reconciled = 2 };
+    enum : qint64 {
+        NotCleared = 0,
+        Cleared = 1,
+        Reconciled = 2
+    };
 
     enum Slot : int {
         UniqueIDSlot = ORVCAccountingManagedObject::SlotCount,
@@ -184,8 +188,7 @@ public:
     SourceRef sourceForType(const QString& type) const;
     // At most one source per kind: a second one is refused (null).
     SourceRef insertNewSourceForType(const QString& type, const QString& identifier, const std::optional<orv::Date>& date,
-                                     const std::optional<orv::Decimal>& amount, const QString& details, quint64 matchType,
-                                     bool permanent);
+                                     const std::optional<orv::Decimal>& amount, const QString& details, quint64 matchType, bool permanent);
     SourceRef insertNewAdjustmentSourceForDate(const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount,
                                                const QString& details);
     void removeSourceForType(const QString& type);
@@ -206,7 +209,8 @@ public:
     QVariant valueForKey(const QString& key) const override;
 
     // Null and model error 1017 when a line item with the id exists.
-    [[nodiscard]] static LineItemRef insertNewLineItemWithID(const QString& uniqueID, const std::shared_ptr<ORVCAccountingTransaction>& transaction,
+    [[nodiscard]] static LineItemRef insertNewLineItemWithID(const QString& uniqueID,
+                                                             const std::shared_ptr<ORVCAccountingTransaction>& transaction,
                                                              const std::shared_ptr<orv::ManagedObjectContext>& context,
                                                              orv::Error* error = nullptr);
 

@@ -35,7 +35,7 @@ struct ORVCAccountingAmountTriple {
 
 // What the rules need of the line item as it is now.
 struct ORVCAccountingLineItemAmountState {
-    orv::Decimal transactionAmount;           // the stored one (zero when missing)
+    orv::Decimal transactionAmount; // the stored one (zero when missing)
     std::optional<orv::Decimal> exchangeRate; // the stored one; a missing rate counts as 1
     bool canVaryExchangeRate = false;
     std::shared_ptr<const orv::DecimalBehavior> transactionCurrency; // null: round to 38 digits only

@@ -139,7 +139,8 @@ bool ORVCAccountingLineItem::setTransactionAmount(const std::optional<orv::Decim
                                                   const std::optional<orv::Decimal>& accountAmount, orv::Error* error)
 {
     // Nothing is stored when any of the three is not a number.
-    if (!orvcCheckNumber(amount, QStringLiteral("transactionAmount"), error) || !orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error)
+    if (!orvcCheckNumber(amount, QStringLiteral("transactionAmount"), error)
+        || !orvcCheckNumber(rate, QStringLiteral("exchangeRate"), error)
         || !orvcCheckNumber(accountAmount, QStringLiteral("accountAmount"), error))
         return false;
     ORVCAccountingAmountTriple triple{amount, rate, accountAmount};
@@ -199,8 +200,8 @@ bool ORVCAccountingLineItem::validateExchangeRate(const std::optional<orv::Decim
     return orvcValidateExchangeRate(rate, canVaryExchangeRate(), error);
 }
 
-bool ORVCAccountingLineItem::validateAmountSigns(const std::optional<orv::Decimal>& amount, const std::optional<orv::Decimal>& accountAmount,
-                                                 orv::Error* error) const
+bool ORVCAccountingLineItem::validateAmountSigns(const std::optional<orv::Decimal>& amount,
+                                                 const std::optional<orv::Decimal>& accountAmount, orv::Error* error) const
 {
     return orvcValidateAmountSigns(amount, accountAmount, error);
 }

@@ -44,7 +44,7 @@ LineItemSourceRegistries& lineItemSourceRegistries()
 }
 
 QList<ORVCAccountingLineItemSourceRef> lineItemSourceFetch(orv::ManagedObjectContext& context, const QString& format,
-                                                          const QVariantList& arguments)
+                                                           const QVariantList& arguments)
 {
     orv::FetchRequest request(ORVCAccountingLineItemSource::EntityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(format, arguments));

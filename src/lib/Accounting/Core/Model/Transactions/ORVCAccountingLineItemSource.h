@@ -82,14 +82,14 @@ public:
 
     // Null (after soft checks naming each missing value) without line item, kind, identifier or
     // date. A missing amount is 0 and missing details are empty.
-    static std::shared_ptr<ORVCAccountingLineItemSource> insertNewSourceForLineItem(
-        const std::shared_ptr<ORVCAccountingLineItem>& lineItem, const QString& type, const QString& identifier,
-        const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount, const QString& details, quint64 matchType,
-        bool permanent, const std::shared_ptr<orv::ManagedObjectContext>& context);
+    static std::shared_ptr<ORVCAccountingLineItemSource>
+    insertNewSourceForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, const QString& type, const QString& identifier,
+                               const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount, const QString& details,
+                               quint64 matchType, bool permanent, const std::shared_ptr<orv::ManagedObjectContext>& context);
     static QList<std::shared_ptr<ORVCAccountingLineItemSource>> lineItemSourcesForType(const QString& type,
-                                                                                        orv::ManagedObjectContext& context);
+                                                                                       orv::ManagedObjectContext& context);
     static QList<std::shared_ptr<ORVCAccountingLineItemSource>> lineItemSourcesForType(const QString& type, const QString& identifier,
-                                                                                        orv::ManagedObjectContext& context);
+                                                                                       orv::ManagedObjectContext& context);
 };
 
 using ORVCAccountingLineItemSourceRef = std::shared_ptr<ORVCAccountingLineItemSource>;

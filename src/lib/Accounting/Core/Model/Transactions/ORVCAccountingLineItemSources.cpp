@@ -32,9 +32,9 @@ ORVCAccountingLineItem::SourceRef ORVCAccountingLineItem::sourceForType(const QS
 }
 
 ORVCAccountingLineItem::SourceRef ORVCAccountingLineItem::insertNewSourceForType(const QString& type, const QString& identifier,
-                                                                               const std::optional<orv::Date>& date,
-                                                                               const std::optional<orv::Decimal>& amount,
-                                                                               const QString& details, quint64 matchType, bool permanent)
+                                                                                 const std::optional<orv::Date>& date,
+                                                                                 const std::optional<orv::Decimal>& amount,
+                                                                                 const QString& details, quint64 matchType, bool permanent)
 {
     const SourceRef existing = sourceForType(type);
     orvcSoftCheck(!existing, "source == nil", QStringLiteral("You cannot have more than one source of a given type"));
@@ -43,16 +43,16 @@ ORVCAccountingLineItem::SourceRef ORVCAccountingLineItem::insertNewSourceForType
     orvcSoftCheck(date.has_value(), "date != nil", QStringLiteral("You must have a date for a line item source"));
     if (existing)
         return nullptr;
-    SourceRef source = ORVCAccountingLineItemSource::insertNewSourceForLineItem(self(), type, identifier, date, amount, details,
-                                                                               matchType, permanent, managedObjectContext());
+    SourceRef source = ORVCAccountingLineItemSource::insertNewSourceForLineItem(self(), type, identifier, date, amount, details, matchType,
+                                                                                permanent, managedObjectContext());
     if (source)
         markAsModified();
     return source;
 }
 
 ORVCAccountingLineItem::SourceRef ORVCAccountingLineItem::insertNewAdjustmentSourceForDate(const std::optional<orv::Date>& date,
-                                                                                         const std::optional<orv::Decimal>& amount,
-                                                                                         const QString& details)
+                                                                                           const std::optional<orv::Decimal>& amount,
+                                                                                           const QString& details)
 {
     const SourceRef existing = sourceForType(kORVCAccountingLineItemSourceAdjustment);
     orvcSoftCheck(!existing, "source == nil", QStringLiteral("You cannot have more than one source of a given type"));
@@ -82,7 +82,8 @@ void ORVCAccountingLineItem::removeSourceForType(const QString& type)
 QList<ORVCAccountingLineItem::SourceRef> ORVCAccountingLineItem::lineItemSources() const
 {
     QList<SourceRef> sorted = sources();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const SourceRef& a, const SourceRef& b) { return a->sourceType() < b->sourceType(); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SourceRef& a, const SourceRef& b) { return a->sourceType() < b->sourceType(); });
     return sorted;
 }
 
@@ -169,9 +170,14 @@ quint64 ORVCAccountingLineItem::attributesUsingMarkDate(const std::optional<orv:
     const auto owner = transaction();
     quint64 bits = owner && owner->adjustment() ? quint64(ORVCLineItemAttributeAdjustment) : 0;
     switch (reconciledState()) {
-    case Cleared: bits |= ORVCLineItemAttributeCleared; break;
-    case Reconciled: bits |= ORVCLineItemAttributeReconciled; break;
-    default: break;
+    case Cleared:
+        bits |= ORVCLineItemAttributeCleared;
+        break;
+    case Reconciled:
+        bits |= ORVCLineItemAttributeReconciled;
+        break;
+    default:
+        break;
     }
     for (const auto& source : importedLineItemSources()) {
         bits |= source->permanent() ? (ORVCLineItemAttributeImported | ORVCLineItemAttributeImportedPermanent)
@@ -180,10 +186,17 @@ quint64 ORVCAccountingLineItem::attributesUsingMarkDate(const std::optional<orv:
         if (!markDate || !recorded || !(*markDate < *recorded))
             continue;
         switch (source->matchType()) {
-        case 1: bits |= ORVCLineItemAttributeMatchType1SinceMark; break;
-        case 2: bits |= ORVCLineItemAttributeMatchType2SinceMark; break;
-        case 3: bits |= ORVCLineItemAttributeMatchType3SinceMark; break;
-        default: break;
+        case 1:
+            bits |= ORVCLineItemAttributeMatchType1SinceMark;
+            break;
+        case 2:
+            bits |= ORVCLineItemAttributeMatchType2SinceMark;
+            break;
+        case 3:
+            bits |= ORVCLineItemAttributeMatchType3SinceMark;
+            break;
+        default:
+            break;
         }
     }
     return bits;

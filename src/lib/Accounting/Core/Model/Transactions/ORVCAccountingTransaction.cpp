@@ -39,7 +39,7 @@ constexpr ORVCAccountingStoredKey transactionKeys[] = {
 static_assert(orvcStoredKeysFollowSlots(transactionKeys, ORVCAccountingManagedObject::SlotCount, Transaction::SlotCount));
 
 constexpr ORVCAccountingDependentKey transactionDependentKeys[] = {
-    {u"checkNumber", u"pCheckNumber"},  {u"isSplit", u"lineItems"},          {u"isSplit", u"pTransactionType"},
+    {u"checkNumber", u"pCheckNumber"},   {u"isSplit", u"lineItems"},      {u"isSplit", u"pTransactionType"},
     {u"orderedLineItems", u"lineItems"}, {u"mainLineItem", u"lineItems"},
 };
 
@@ -237,7 +237,8 @@ void ORVCAccountingTransaction::convertLineItemsToCurrency(const CurrencyRef& ol
         const auto account = item->account();
         const orv::Decimal amount = item->transactionAmount().value_or(orv::Decimal());
         orv::Error failure;
-        const orv::Decimal converted = orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency).get());
+        const orv::Decimal converted =
+            orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(newCurrency).get());
         bool stored = true;
         if (account && account->currency() && account->currency() == newCurrency)
             stored = item->setTransactionAmount(std::nullopt, orv::Decimal::one(), item->accountAmount(), &failure);
@@ -421,21 +422,22 @@ std::shared_ptr<ORVCAccountingTransactionFileAttachment> ORVCAccountingTransacti
     return objectAt<ORVCAccountingTransactionFileAttachment>(FileAttachmentSlot);
 }
 
-std::shared_ptr<ORVCAccountingTransactionFileAttachment> ORVCAccountingTransaction::setTransactionFileAttachmentWithID(
-    const QString& fileID, const QString& name, const QString& extension)
+std::shared_ptr<ORVCAccountingTransactionFileAttachment>
+ORVCAccountingTransaction::setTransactionFileAttachmentWithID(const QString& fileID, const QString& name, const QString& extension)
 {
     if (fileID.isEmpty())
         return nullptr;
     orv::Error failure;
     auto attachment = transactionFileAttachment();
     if (attachment) {
-        if (!attachment->setFileID(fileID, &failure) || !attachment->setName(name, &failure) || !attachment->setExtension(extension, &failure)) {
+        if (!attachment->setFileID(fileID, &failure) || !attachment->setName(name, &failure)
+            || !attachment->setExtension(extension, &failure)) {
             ORVFLog("Could not update the file attachment of a transaction: %1", failure.debugDescription());
             return nullptr;
         }
     } else {
         attachment = ORVCAccountingTransactionFileAttachment::insertNewFileAttachmentWithID(fileID, name, extension, self(),
-                                                                                           managedObjectContext(), &failure);
+                                                                                            managedObjectContext(), &failure);
         if (!attachment)
             return nullptr;
         storeObject(FileAttachmentSlot, attachment);
@@ -518,9 +520,10 @@ std::shared_ptr<ORVCAccountingTransaction> ORVCAccountingTransaction::insertNewT
     return transaction;
 }
 
-ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::insertNewTransactionType(
-    const TypeRef& type, const std::shared_ptr<ORVCAccountingAccountBase>& account, const std::optional<orv::Date>& date,
-    const std::optional<orv::Decimal>& amount, const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingTransaction::LineItemRef
+ORVCAccountingTransaction::insertNewTransactionType(const TypeRef& type, const std::shared_ptr<ORVCAccountingAccountBase>& account,
+                                                    const std::optional<orv::Date>& date, const std::optional<orv::Decimal>& amount,
+                                                    const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (!context)
         return nullptr;

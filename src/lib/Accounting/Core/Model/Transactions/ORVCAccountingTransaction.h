@@ -129,7 +129,7 @@ public:
     std::shared_ptr<ORVCAccountingTransactionFileAttachment> transactionFileAttachment() const;
     // Overwrites the existing record or inserts one; null for an empty id.
     std::shared_ptr<ORVCAccountingTransactionFileAttachment> setTransactionFileAttachmentWithID(const QString& fileID, const QString& name,
-                                                                                              const QString& extension);
+                                                                                                const QString& extension);
     void deleteFileAttachement();
 
     // ---- Editing sessions and balancing ----
@@ -155,10 +155,11 @@ public:
     // A transaction with one line item per account (a null account: a line item without one),
     // balanced. Null for a missing type or currency, fewer than two accounts, an id list of
     // another length or no source account; null with model error 1017 for an id in use.
-    [[nodiscard]] static std::shared_ptr<ORVCAccountingTransaction> insertNewTransactionOfType(
-        const TypeRef& type, const std::optional<orv::Date>& date, const CurrencyRef& currency, const QString& uniqueID,
-        const QList<AccountRef>& lineItemAccounts, const std::optional<QStringList>& lineItemIDs,
-        const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<ORVCAccountingTransaction>
+    insertNewTransactionOfType(const TypeRef& type, const std::optional<orv::Date>& date, const CurrencyRef& currency,
+                               const QString& uniqueID, const QList<AccountRef>& lineItemAccounts,
+                               const std::optional<QStringList>& lineItemIDs, const std::shared_ptr<orv::ManagedObjectContext>& context,
+                               orv::Error* error = nullptr);
     // A two-line transaction in the account for the amount (in the account's currency), its
     // other side empty and uncategorized; answers the account's line item.
     static LineItemRef insertNewTransactionType(const TypeRef& type, const std::shared_ptr<ORVCAccountingAccountBase>& account,

@@ -7,9 +7,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingModelValues.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -124,7 +124,8 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(L
         const auto income = std::dynamic_pointer_cast<ORVCAccountingLineItem>(data->incomeCategoryLineItem());
         if (!income)
             continue;
-        orvcSoftCheck(!categoryLineItem, "secuirtyCategoryLineItem==nil", QStringLiteral("We should only ever have one secuirtyCategoryLineItem per transaction"));
+        orvcSoftCheck(!categoryLineItem, "secuirtyCategoryLineItem==nil",
+                      QStringLiteral("We should only ever have one secuirtyCategoryLineItem per transaction"));
         categoryLineItem = income;
         orv::Error failure;
         if (!income->setTransactionAmount(data->income().value_or(orv::Decimal()).negated(), &failure))
@@ -136,7 +137,7 @@ ORVCAccountingTransaction::LineItemRef ORVCAccountingTransaction::securityPass(L
 }
 
 bool ORVCAccountingTransaction::balanceTransactionWithFixedLineItem(const LineItemRef& fixedLineItem, bool fixedExchangeRate,
-                                                                     const LineItemRef& fixupLineItem)
+                                                                    const LineItemRef& fixupLineItem)
 {
     // Amount changes made by the pass itself call back into it.
     if (m_balancing)

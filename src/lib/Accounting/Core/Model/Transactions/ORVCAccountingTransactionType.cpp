@@ -36,7 +36,10 @@ constexpr ORVCAccountingStoredKey transactionTypeKeys[] = {
 };
 static_assert(orvcStoredKeysFollowSlots(transactionTypeKeys, ORVCAccountingManagedObject::SlotCount, TransactionType::SlotCount));
 
-#define ORVC_TRANSACTION_TYPE_FLAG(key) {u## #key, u"pBaseType"}
+#define ORVC_TRANSACTION_TYPE_FLAG(key)                                                                                                    \
+    {                                                                                                                                      \
+        u## #key, u"pBaseType"                                                                                                             \
+    }
 constexpr ORVCAccountingDependentKey transactionTypeDependentKeys[] = {
     ORVC_TRANSACTION_TYPE_FLAG(securityRequired),
     ORVC_TRANSACTION_TYPE_FLAG(securitySharesRequired),
@@ -100,30 +103,84 @@ QList<ORVCAccountingTransactionTypeRef> transactionTypeFetch(orv::ManagedObjectC
 } // namespace
 
 namespace ORVCAccountingBaseTypeFlags {
-bool securityRequired(qint64 t) { return transactionTypeIn(t, 100, 310); }
-bool securitySharesRequired(qint64 t) { return transactionTypeIn(t, 100, 250); }
-bool canTransferSecurityValue(qint64 t) { return transactionTypeIn(t, 100, 105) || transactionTypeIn(t, 300, 304) || t == 310; }
-bool canReinvestSecurityValue(qint64 t) { return transactionTypeIn(t, 300, 310); }
-bool opensSecurityPosition(qint64 t) { return transactionTypeOneOf(t, {100, 102, 104, 210, 212}); }
-bool closesSecurityPosition(qint64 t) { return transactionTypeOneOf(t, {101, 103, 105, 211, 212}); }
-bool splitsSecurityPosition(qint64 t) { return t == 250; }
-bool returnsSecurityCapital(qint64 t) { return t == 310; }
-bool movesSecurityPosition(qint64 t) { return transactionTypeIn(t, 210, 212); }
-bool transactionNumberRequired(qint64 t) { return t == 4; }
-bool accountDebit(qint64 t) { return transactionTypeIn(t, 2, 4); }
-bool accountCredit(qint64 t) { return t == 1 || t == 3; }
-bool sharesDebit(qint64 t) { return transactionTypeOneOf(t, {101, 104, 105, 211, 212}); }
-bool sharesCredit(qint64 t) { return transactionTypeOneOf(t, {100, 102, 103, 210, 212, 250}) || canReinvestSecurityValue(t); }
-bool cashTransactionType(qint64 t) { return t < 100; }
-bool securityIncomeTransactionType(qint64 t) { return transactionTypeIn(t, 300, 310); }
-bool securityExchangeTransactionType(qint64 t) { return transactionTypeIn(t, 100, 105); }
-bool securityAdjustmentTransactionType(qint64 t) { return transactionTypeOneOf(t, {210, 211, 212, 250}); }
+bool securityRequired(qint64 t)
+{
+    return transactionTypeIn(t, 100, 310);
+}
+bool securitySharesRequired(qint64 t)
+{
+    return transactionTypeIn(t, 100, 250);
+}
+bool canTransferSecurityValue(qint64 t)
+{
+    return transactionTypeIn(t, 100, 105) || transactionTypeIn(t, 300, 304) || t == 310;
+}
+bool canReinvestSecurityValue(qint64 t)
+{
+    return transactionTypeIn(t, 300, 310);
+}
+bool opensSecurityPosition(qint64 t)
+{
+    return transactionTypeOneOf(t, {100, 102, 104, 210, 212});
+}
+bool closesSecurityPosition(qint64 t)
+{
+    return transactionTypeOneOf(t, {101, 103, 105, 211, 212});
+}
+bool splitsSecurityPosition(qint64 t)
+{
+    return t == 250;
+}
+bool returnsSecurityCapital(qint64 t)
+{
+    return t == 310;
+}
+bool movesSecurityPosition(qint64 t)
+{
+    return transactionTypeIn(t, 210, 212);
+}
+bool transactionNumberRequired(qint64 t)
+{
+    return t == 4;
+}
+bool accountDebit(qint64 t)
+{
+    return transactionTypeIn(t, 2, 4);
+}
+bool accountCredit(qint64 t)
+{
+    return t == 1 || t == 3;
+}
+bool sharesDebit(qint64 t)
+{
+    return transactionTypeOneOf(t, {101, 104, 105, 211, 212});
+}
+bool sharesCredit(qint64 t)
+{
+    return transactionTypeOneOf(t, {100, 102, 103, 210, 212, 250}) || canReinvestSecurityValue(t);
+}
+bool cashTransactionType(qint64 t)
+{
+    return t < 100;
+}
+bool securityIncomeTransactionType(qint64 t)
+{
+    return transactionTypeIn(t, 300, 310);
+}
+bool securityExchangeTransactionType(qint64 t)
+{
+    return transactionTypeIn(t, 100, 105);
+}
+bool securityAdjustmentTransactionType(qint64 t)
+{
+    return transactionTypeOneOf(t, {210, 211, 212, 250});
+}
 } // namespace ORVCAccountingBaseTypeFlags
 
 const QList<ORVCAccountingBuiltInTransactionType>& ORVCAccountingTransactionType::builtInTransactionTypes()
 {
     static const QList<ORVCAccountingBuiltInTransactionType> table{
-#define ORVC_BUILT_IN_ROW(key, code, id)                                                                                  \
+#define ORVC_BUILT_IN_ROW(key, code, id)                                                                                                   \
     {code, kORVCAccountingTransactionTypeName##key, kORVCAccountingTransactionTypeShortName##key, QStringLiteral(id)}
         ORVC_BUILT_IN_ROW(Deposit, 1, "XXX-Deposit-ID"),
         ORVC_BUILT_IN_ROW(Withdrawal, 2, "XXX-Withdrawal-ID"),
@@ -201,7 +258,8 @@ QList<ORVCAccountingTransactionTypeRef> ORVCAccountingTransactionType::transacti
     else if (name.isNull())
         request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pBaseType == %@"), {baseType}));
     else
-        request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pBaseType == %@ AND ") + byName, QVariantList{baseType} + nameArgument));
+        request.setPredicate(
+            orv::Predicate::predicateWithFormat(QStringLiteral("pBaseType == %@ AND ") + byName, QVariantList{baseType} + nameArgument));
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pMatchFlags"), false)});
     if (limit > 0)
         request.setFetchLimit(limit);
@@ -209,12 +267,13 @@ QList<ORVCAccountingTransactionTypeRef> ORVCAccountingTransactionType::transacti
 }
 
 ORVCAccountingTransactionTypeRef ORVCAccountingTransactionType::transactionTypeForBaseType(qint64 baseType, const QString& name,
-                                                                                          orv::ManagedObjectContext& context)
+                                                                                           orv::ManagedObjectContext& context)
 {
     const auto types = transactionTypesForBaseType(baseType, name, 1, context);
     const ORVCAccountingTransactionTypeRef type = types.isEmpty() ? nullptr : types.first();
     orvcSoftCheck(!name.isNull() || !type || type->isBuiltIn(),
-                  "nameOrNil != nil || (transactionType == nil || ((transactionType.matchFlags & ORVCAccountingTransactionTypeMatchFlagBuiltIn) != 0))",
+                  "nameOrNil != nil || (transactionType == nil || ((transactionType.matchFlags & "
+                  "ORVCAccountingTransactionTypeMatchFlagBuiltIn) != 0))",
                   QStringLiteral("We must get back a transaction type that is built in if the name is nil"));
     return type;
 }
@@ -229,7 +288,7 @@ QList<ORVCAccountingTransactionTypeRef> ORVCAccountingTransactionType::transacti
 }
 
 ORVCAccountingTransactionTypeRef ORVCAccountingTransactionType::transactionTypeForIdentifier(const QString& uniqueID,
-                                                                                            orv::ManagedObjectContext& context)
+                                                                                             orv::ManagedObjectContext& context)
 {
     if (uniqueID.isEmpty())
         return nullptr;
@@ -245,9 +304,10 @@ QList<ORVCAccountingTransactionTypeRef> ORVCAccountingTransactionType::allTransa
     return transactionTypeFetch(context, orv::FetchRequest(EntityName));
 }
 
-ORVCAccountingTransactionTypeRef ORVCAccountingTransactionType::insertNewTransactionTypeWithBaseType(
-    qint64 baseType, const QString& name, const QString& shortName, bool fixupNames, const QString& uniqueID,
-    const std::shared_ptr<orv::ManagedObjectContext>& context)
+ORVCAccountingTransactionTypeRef
+ORVCAccountingTransactionType::insertNewTransactionTypeWithBaseType(qint64 baseType, const QString& name, const QString& shortName,
+                                                                    bool fixupNames, const QString& uniqueID,
+                                                                    const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (baseType == 0 || !context)
         return nullptr;
@@ -274,7 +334,8 @@ ORVCAccountingTransactionTypeRef ORVCAccountingTransactionType::insertNewTransac
     return type;
 }
 
-bool ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context)
+bool ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(
+    const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
     if (!context)
         return false;

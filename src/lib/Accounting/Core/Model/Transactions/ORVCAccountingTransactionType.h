@@ -40,8 +40,8 @@ enum ORVCAccountingBaseType : qint64 {
     ORVCAccountingBaseTypeReturnOfCapital = 310,
 };
 
-#define ORVC_TRANSACTION_TYPE_NAMES(key, name, shortName)                                          \
-    inline const QString kORVCAccountingTransactionTypeName##key = QStringLiteral(name);           \
+#define ORVC_TRANSACTION_TYPE_NAMES(key, name, shortName)                                                                                  \
+    inline const QString kORVCAccountingTransactionTypeName##key = QStringLiteral(name);                                                   \
     inline const QString kORVCAccountingTransactionTypeShortName##key = QStringLiteral(shortName);
 ORVC_TRANSACTION_TYPE_NAMES(Deposit, "Deposit", "DEP")
 ORVC_TRANSACTION_TYPE_NAMES(Withdrawal, "Withdrawal", "WID")
@@ -164,9 +164,10 @@ public:
 
     // A user type; null for base type 0, an id in use, a missing name or short name, or a name
     // in use when no fix-up is asked (with fix-up: "<name> 1", "<name> 2", …).
-    static ORVCAccountingTransactionTypeRef insertNewTransactionTypeWithBaseType(
-        qint64 baseType, const QString& name, const QString& shortName, bool fixupNames, const QString& uniqueID,
-        const std::shared_ptr<orv::ManagedObjectContext>& context);
+    static ORVCAccountingTransactionTypeRef insertNewTransactionTypeWithBaseType(qint64 baseType, const QString& name,
+                                                                                 const QString& shortName, bool fixupNames,
+                                                                                 const QString& uniqueID,
+                                                                                 const std::shared_ptr<orv::ManagedObjectContext>& context);
     // Inserts every built-in type whose base type no type of the document has; whether any was added.
     static bool addDefaultTransactionTypesToManagedObjectContext(const std::shared_ptr<orv::ManagedObjectContext>& context);
 

@@ -201,17 +201,19 @@ TEST(ORVCAccountClass, ChildListsFollowTheTablesInOrder)
 
 TEST(ORVCAccountClass, ClassListsOfTypesAndKindsConcatenateInTableOrder)
 {
-    const QList<quint64> balanceSheet = ORVCAccountClassTestsJoin(
-        {ORVCAccountClassTestsRange(1, 5), ORVCAccountClassTestsRange(1000, 1005), ORVCAccountClassTestsRange(2000, 2006),
-         {3000}, ORVCAccountClassTestsRange(4000, 4003), ORVCAccountClassTestsRange(5000, 5003)});
+    const QList<quint64> balanceSheet = ORVCAccountClassTestsJoin({ORVCAccountClassTestsRange(1, 5),
+                                                                   ORVCAccountClassTestsRange(1000, 1005),
+                                                                   ORVCAccountClassTestsRange(2000, 2006),
+                                                                   {3000},
+                                                                   ORVCAccountClassTestsRange(4000, 4003),
+                                                                   ORVCAccountClassTestsRange(5000, 5003)});
     EXPECT_EQ(balanceSheet.size(), 27);
     EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindBalanceSheet)), balanceSheet);
     EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindCategory)),
               (QList<quint64>{6000, 7000}));
     EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForKind(ORVCAccountKindEquity)), QList<quint64>{8000});
     EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForType(ORVCAccountTypeLiability)),
-              ORVCAccountClassTestsJoin({{3000}, ORVCAccountClassTestsRange(4000, 4003),
-                                         ORVCAccountClassTestsRange(5000, 5003)}));
+              ORVCAccountClassTestsJoin({{3000}, ORVCAccountClassTestsRange(4000, 4003), ORVCAccountClassTestsRange(5000, 5003)}));
     EXPECT_EQ(ORVCAccountClassTestsCodes(ORVCAccountClassTestsTables::accountClassesForSubType(ORVCAccountSubTypeLoan)),
               ORVCAccountClassTestsRange(4000, 4003));
 }
@@ -294,8 +296,8 @@ TEST(ORVCAccountClass, CompatibleClasses)
     const QList<quint64> otherAssets = ORVCAccountClassTestsRange(1, 5);
     const QList<quint64> cash = ORVCAccountClassTestsRange(1000, 1005);
     const QList<quint64> investment = ORVCAccountClassTestsRange(2000, 2006);
-    const QList<quint64> liabilities = ORVCAccountClassTestsJoin(
-        {{3000}, ORVCAccountClassTestsRange(4000, 4003), ORVCAccountClassTestsRange(5000, 5003)});
+    const QList<quint64> liabilities =
+        ORVCAccountClassTestsJoin({{3000}, ORVCAccountClassTestsRange(4000, 4003), ORVCAccountClassTestsRange(5000, 5003)});
     const Case cases[] = {
         {1001, true, false, ORVCAccountClassTestsJoin({otherAssets, cash})},
         {1001, true, true, ORVCAccountClassTestsJoin({otherAssets, cash, investment})},
@@ -332,8 +334,10 @@ TEST(ORVCAccountClass, ValidTransactionBaseTypes)
         EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(static_cast<ORVCAccountClass>(row.accountClass)),
                   expected);
     }
-    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).size(), 20);
-    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).last(), 310u);
+    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).size(),
+              20);
+    EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassIndividualRetirementAccount).last(),
+              310u);
     EXPECT_TRUE(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassExpenseCategory).isEmpty());
     EXPECT_EQ(ORVCAccountClassTestsTables::validTransactionBaseTypesForAccountClass(ORVCAccountClassCreditCard), cash);
 }
@@ -345,7 +349,7 @@ TEST(ORVCAccountClass, ClassChangeMatrix)
         for (const ORVCAccountClassTestsRow& to : ORVCAccountClassTestsTable) {
             const bool expected = from.subtype == to.subtype || (from.kind == 2 && to.kind == 2);
             EXPECT_EQ(ORVCAccountClassTestsTables::canChangeAccountClass(static_cast<ORVCAccountClass>(from.accountClass),
-                                                    static_cast<ORVCAccountClass>(to.accountClass)),
+                                                                         static_cast<ORVCAccountClass>(to.accountClass)),
                       expected)
                 << from.accountClass << " -> " << to.accountClass;
         }

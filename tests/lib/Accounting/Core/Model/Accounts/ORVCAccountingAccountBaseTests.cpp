@@ -36,10 +36,12 @@ TEST(ORVCAccountingAccountBase, NamesAreTrimmedCheckedForColonsAndKeptUniqueAsTh
         {"white space alone is empty", ORVCAccountClassSavings, nullptr, QStringLiteral(" \t"), false, 1, nullptr},
         {"a colon is invalid", ORVCAccountClassSavings, nullptr, QStringLiteral("A:B"), false, 1, nullptr},
         {"a colon becomes a dash with fix-up", ORVCAccountClassSavings, nullptr, QStringLiteral("A:B"), true, 0, "A-B"},
-        {"a primary account may not share a category's name anywhere", ORVCAccountClassCreditCard, nullptr, QStringLiteral("visa"), false, 2, nullptr},
+        {"a primary account may not share a category's name anywhere", ORVCAccountClassCreditCard, nullptr, QStringLiteral("visa"), false,
+         2, nullptr},
         {"fix-up numbers the taken name", ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), true, 0, "Visa 1"},
         {"nor another primary account's", ORVCAccountClassSavings, nullptr, QStringLiteral("CHECKING"), false, 2, nullptr},
-        {"a category may share a name with another branch", ORVCAccountClassExpenseCategory, "Travel", QStringLiteral("Fuel"), false, 0, "Fuel"},
+        {"a category may share a name with another branch", ORVCAccountClassExpenseCategory, "Travel", QStringLiteral("Fuel"), false, 0,
+         "Fuel"},
         {"but not with a sibling, whatever the case", ORVCAccountClassExpenseCategory, "Auto", QStringLiteral("fuel"), false, 2, nullptr},
         {"nor with any primary account", ORVCAccountClassIncomeCategory, "Auto", QStringLiteral("Chécking"), false, 2, nullptr},
         {"equity is never inserted", ORVCAccountClassEquity, nullptr, QStringLiteral("Equity"), false, 0, nullptr},
@@ -49,12 +51,12 @@ TEST(ORVCAccountingAccountBase, NamesAreTrimmedCheckedForColonsAndKeptUniqueAsTh
         CoreStore store;
         store.perform([&](orv::ManagedObjectContext& context) {
             accountBaseFillTree(store.context);
-            const auto parent = testCase.parentName ? ORVCAccountingCategory::categoryForFullName(
-                                                          QString::fromUtf8(testCase.parentName), context)
-                                                    : nullptr;
+            const auto parent = testCase.parentName
+                ? ORVCAccountingCategory::categoryForFullName(QString::fromUtf8(testCase.parentName), context)
+                : nullptr;
             orv::Error error;
-            const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(testCase.accountClass, parent, testCase.name, testCase.fixup,
-                                                                                    nullptr, QString(), store.context, &error);
+            const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(
+                testCase.accountClass, parent, testCase.name, testCase.fixup, nullptr, QString(), store.context, &error);
             if (testCase.errorCode != 0) {
                 EXPECT_FALSE(account);
                 EXPECT_EQ(error.domain(), kORVAccountModelErrorsDomain);
@@ -79,8 +81,8 @@ TEST(ORVCAccountingAccountBase, FixUpNumbersAFreeNameAndValidNamesDropColonsAndB
         const auto loan = insertAccount(store.context, ORVCAccountClassLoan, QStringLiteral("Loan"));
         insertAccount(store.context, ORVCAccountClassSavings, QStringLiteral("A-B"));
         orv::Error error;
-        const auto second = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("A:B"), true,
-                                                                               nullptr, QString(), store.context, &error);
+        const auto second = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("A:B"),
+                                                                               true, nullptr, QString(), store.context, &error);
         ASSERT_TRUE(second);
         EXPECT_EQ(second->name(), QStringLiteral("A-B 1"));
         EXPECT_EQ(loan->validNameForBaseName(QStringLiteral("Car:Loan\u2022")), QStringLiteral("Car-Loan 1"));
@@ -153,18 +155,19 @@ TEST(ORVCAccountingAccountBase, ATakenUniqueIdIsRefusedWithError1017AndNothingIs
     CoreStore store;
     store.perform([&](orv::ManagedObjectContext& context) {
         orv::Error error;
-        const auto first = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("One"), false,
-                                                                              nullptr, QStringLiteral("ID-1"), store.context, &error);
+        const auto first = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassChecking, nullptr, QStringLiteral("One"), false, nullptr, QStringLiteral("ID-1"), store.context, &error);
         ASSERT_TRUE(first);
         EXPECT_EQ(first->uniqueId(), QStringLiteral("ID-1"));
-        EXPECT_FALSE(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Two"), false,
-                                                                        nullptr, QStringLiteral("ID-1"), store.context, &error));
+        EXPECT_FALSE(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Two"),
+                                                                        false, nullptr, QStringLiteral("ID-1"), store.context, &error));
         EXPECT_EQ(error.code(), 1017);
         EXPECT_FALSE(store.accountingContext->insertNewCategoryWithFullName(QStringLiteral("A:B"), nullptr, false, true, true,
                                                                             QStringLiteral("ID-1"), &error));
         EXPECT_EQ(error.code(), 1017);
         EXPECT_FALSE(store.accountingContext->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"),
-                                                                QStringLiteral("C-1"), &error) == nullptr);
+                                                                QStringLiteral("C-1"), &error)
+                     == nullptr);
         EXPECT_FALSE(store.accountingContext->insertNewCurrency(QStringLiteral("GBP"), QStringLiteral("Pound"), false, QStringLiteral("£"),
                                                                 QStringLiteral("C-1"), &error));
         EXPECT_EQ(error.code(), 1017);
@@ -177,7 +180,8 @@ TEST(ORVCAccountingAccountBase, ATakenUniqueIdIsRefusedWithError1017AndNothingIs
         EXPECT_FALSE(store.accountingContext->currencyForId(QStringLiteral("ID-1")));
         EXPECT_TRUE(store.accountingContext->currencyForId(QStringLiteral("C-1")));
         QStringList unresolved;
-        const auto found = store.accountingContext->accountBasesForIDs({QStringLiteral("ID-1"), QStringLiteral("none"), QString()}, &unresolved);
+        const auto found =
+            store.accountingContext->accountBasesForIDs({QStringLiteral("ID-1"), QStringLiteral("none"), QString()}, &unresolved);
         EXPECT_EQ(found.size(), 1);
         EXPECT_EQ(unresolved, QStringList({QStringLiteral("none"), QString()}));
     });

@@ -36,7 +36,8 @@ TEST(ORVCAccountingCategory, FullNamesResolveAsFarAsTheyExistAndNameTheRest)
         for (const auto& testCase : cases) {
             SCOPED_TRACE(testCase.fullName);
             QString rest = QStringLiteral("unset");
-            const auto hierarchy = ORVCAccountingCategory::categoryHierarchyForFullName(QString::fromUtf8(testCase.fullName), context, &rest);
+            const auto hierarchy =
+                ORVCAccountingCategory::categoryHierarchyForFullName(QString::fromUtf8(testCase.fullName), context, &rest);
             EXPECT_EQ(categoryTestsNames(hierarchy), testCase.hierarchy);
             EXPECT_EQ(rest, QString::fromUtf8(testCase.rest));
         }
@@ -52,18 +53,21 @@ TEST(ORVCAccountingCategory, InsertingByFullNameCreatesWhatIsMissing)
         EXPECT_FALSE(accounting.insertNewCategoryWithFullName(QStringLiteral("Auto:Fuel"), nullptr, false, true, false, QString(), &error));
         EXPECT_EQ(error.code(), 1002);
         EXPECT_TRUE(accounting.orderedAllCategories().isEmpty());
-        const auto fuel = accounting.insertNewCategoryWithFullName(QStringLiteral("Auto:Fuel"), nullptr, false, true, true, QString(), &error);
+        const auto fuel =
+            accounting.insertNewCategoryWithFullName(QStringLiteral("Auto:Fuel"), nullptr, false, true, true, QString(), &error);
         ASSERT_TRUE(fuel) << error.debugDescription().toStdString();
         EXPECT_EQ(fuel->fullName(), QStringLiteral("Auto:Fuel"));
         EXPECT_TRUE(fuel->expense());
-        EXPECT_EQ(accounting.insertNewCategoryWithFullName(QStringLiteral(" auto : FUEL "), nullptr, false, true, false, QString(), &error), fuel);
-        const auto taxes = accounting.insertNewCategoryWithFullName(QStringLiteral("Taxes"), nullptr, false, true, false, QString(), &error);
-        const auto inner = accounting.insertNewCategoryWithFullName(QStringLiteral("Taxes:Taxes"), nullptr, false, true, false, QString(), &error);
+        EXPECT_EQ(accounting.insertNewCategoryWithFullName(QStringLiteral(" auto : FUEL "), nullptr, false, true, false, QString(), &error),
+                  fuel);
+        const auto taxes =
+            accounting.insertNewCategoryWithFullName(QStringLiteral("Taxes"), nullptr, false, true, false, QString(), &error);
+        const auto inner =
+            accounting.insertNewCategoryWithFullName(QStringLiteral("Taxes:Taxes"), nullptr, false, true, false, QString(), &error);
         ASSERT_TRUE(inner);
         EXPECT_NE(inner, taxes);
         EXPECT_EQ(inner->fullName(), QStringLiteral("Taxes:Taxes"));
-        EXPECT_EQ(categoryTestsNames(accounting.orderedAllCategories()),
-                  QStringList({"Auto", "Auto:Fuel", "Taxes", "Taxes:Taxes"}));
+        EXPECT_EQ(categoryTestsNames(accounting.orderedAllCategories()), QStringList({"Auto", "Auto:Fuel", "Taxes", "Taxes:Taxes"}));
     });
 }
 
@@ -76,7 +80,8 @@ TEST(ORVCAccountingCategory, TaxableFlagsPassDownAndTheTreeListsDepthFirst)
         const auto fuel = insertCategory(store.context, QStringLiteral("Fuel"), autoCategory);
         const auto premium = insertCategory(store.context, QStringLiteral("Premium"), fuel);
         insertAccount(store.context, ORVCAccountClassChecking, QStringLiteral("Checking"));
-        EXPECT_EQ(categoryTestsNames(autoCategory->allDescendentCategories()), QStringList({"Auto:Fuel", "Auto:Fuel:Premium", "Auto:Insurance"}));
+        EXPECT_EQ(categoryTestsNames(autoCategory->allDescendentCategories()),
+                  QStringList({"Auto:Fuel", "Auto:Fuel:Premium", "Auto:Insurance"}));
         EXPECT_EQ(categoryTestsNames(store.accountingContext->allTopLevelCategories()), QStringList({"Auto"}));
         orv::Error error;
         ASSERT_TRUE(autoCategory->setTaxable(true, &error));

@@ -16,7 +16,10 @@ namespace {
 
 const QString ORVCAccountingCurrencyInfoTestsNbsp = QString(QChar(0x00A0));
 
-QString ORVCAccountingCurrencyInfoTestsText(const char* text) { return QString::fromUtf8(text); }
+QString ORVCAccountingCurrencyInfoTestsText(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 orv::Decimal ORVCAccountingCurrencyInfoTestsDecimal(const char* text)
 {
@@ -25,8 +28,7 @@ orv::Decimal ORVCAccountingCurrencyInfoTestsDecimal(const char* text)
     return value;
 }
 
-std::shared_ptr<ORVCAccountingCurrencyInfo> ORVCAccountingCurrencyInfoTestsMake(const char* code, const char* symbol,
-                                                                                const char* localeId)
+std::shared_ptr<ORVCAccountingCurrencyInfo> ORVCAccountingCurrencyInfoTestsMake(const char* code, const char* symbol, const char* localeId)
 {
     return std::make_shared<ORVCAccountingCurrencyInfo>(QString::fromUtf8(code), QStringLiteral("Test %1").arg(code),
                                                         QString::fromUtf8(symbol), QString(), QString::fromUtf8(localeId));
@@ -88,9 +90,9 @@ TEST(ORVCAccountingCurrencyInfo, DisplayNameAndSymbol)
     EXPECT_EQ(dollars->displaySymbol(), QStringLiteral("$"));
     // A locale that writes the sign after the amount has no symbol before it.
     EXPECT_EQ(ORVCAccountingCurrencyInfoTestsMake("EUR", "€", "de_DE")->displaySymbol(), QString());
-    EXPECT_EQ(dollars->description(),
-              QStringLiteral("<ORVCAccountingCurrencyInfo: 0x%1, name: Test USD, symbol: $>")
-                  .arg(QString::number(quintptr(dollars.get()), 16)));
+    EXPECT_EQ(
+        dollars->description(),
+        QStringLiteral("<ORVCAccountingCurrencyInfo: 0x%1, name: Test USD, symbol: $>").arg(QString::number(quintptr(dollars.get()), 16)));
 }
 
 TEST(ORVCAccountingCurrencyInfo, ChfIsNotRoundedToFiveCentsAndIdrShowsCents)
@@ -101,8 +103,7 @@ TEST(ORVCAccountingCurrencyInfo, ChfIsNotRoundedToFiveCentsAndIdrShowsCents)
     for (const char* code : {"IDR", "COP", "CRC"}) {
         const auto info = ORVCAccountingCurrencyInfoTestsMake(code, "X", "en_US");
         EXPECT_EQ(info->formatter()->minimumFractionDigits(), 2) << code;
-        EXPECT_TRUE(info->formatter()->stringFromNumber(ORVCAccountingCurrencyInfoTestsDecimal("7")).endsWith(
-            QStringLiteral("7.00")))
+        EXPECT_TRUE(info->formatter()->stringFromNumber(ORVCAccountingCurrencyInfoTestsDecimal("7")).endsWith(QStringLiteral("7.00")))
             << code;
     }
 }
@@ -148,8 +149,7 @@ TEST(ORVCAccountingCurrencyInfo, PriceFormattersShowMoreDigitsAndNoSign)
         const auto info = ORVCAccountingCurrencyInfoTestsMake(c.code, "SIGN", c.locale);
         const orv::Decimal price = ORVCAccountingCurrencyInfoTestsDecimal(c.price);
         EXPECT_EQ(info->securityFormatter()->stringFromNumber(price), ORVCAccountingCurrencyInfoTestsText(c.shown));
-        EXPECT_EQ(info->securityPriceHighPrecisionFormatter()->stringFromNumber(price),
-                  ORVCAccountingCurrencyInfoTestsText(c.shown));
+        EXPECT_EQ(info->securityPriceHighPrecisionFormatter()->stringFromNumber(price), ORVCAccountingCurrencyInfoTestsText(c.shown));
         EXPECT_NE(info->securityFormatter(), info->securityPriceHighPrecisionFormatter());
     }
 }
@@ -163,10 +163,9 @@ TEST(ORVCAccountingCurrencyInfo, AmountsRoundToTheCurrencyScale)
         const char* rounded;
     };
     const Case cases[] = {
-        {"USD", 2, "1.23456", "1.23"},   {"USD", 2, "1.235", "1.24"},    {"USD", 2, "-1.235", "-1.24"},
-        {"EUR", 2, "0.005", "0.01"},     {"JPY", 0, "1234.5", "1235"},   {"JPY", 0, "-2.5", "-3"},
-        {"JPY", 0, "1234.49", "1234"},   {"KWD", 3, "1.23456", "1.235"}, {"KWD", 3, "-0.0005", "-0.001"},
-        {"BHD", 3, "1.2344", "1.234"},   {"OMR", 3, "1.23456", "1.235"}, {"CHF", 2, "1.234", "1.23"},
+        {"USD", 2, "1.23456", "1.23"},   {"USD", 2, "1.235", "1.24"},   {"USD", 2, "-1.235", "-1.24"},  {"EUR", 2, "0.005", "0.01"},
+        {"JPY", 0, "1234.5", "1235"},    {"JPY", 0, "-2.5", "-3"},      {"JPY", 0, "1234.49", "1234"},  {"KWD", 3, "1.23456", "1.235"},
+        {"KWD", 3, "-0.0005", "-0.001"}, {"BHD", 3, "1.2344", "1.234"}, {"OMR", 3, "1.23456", "1.235"}, {"CHF", 2, "1.234", "1.23"},
         {"QQQ", 2, "1.234", "1.23"},
     };
     for (const Case& c : cases) {
@@ -186,20 +185,20 @@ TEST(ORVCAccountingCurrencyInfo, ArithmeticInTheCurrencyRoundsAndReportsErrorsWi
     const auto yen = ORVCAccountingCurrencyInfoTestsMake("JPY", "¥", "en_US");
     const auto dinars = ORVCAccountingCurrencyInfoTestsMake("KWD", "KD", "en_US");
     orv::Error error;
-    EXPECT_EQ(ORVCAccountingCurrencyInfoTestsDecimal("100").dividing(ORVCAccountingCurrencyInfoTestsDecimal("3"),
-                                                                      yen->behavior().get(), &error),
-              ORVCAccountingCurrencyInfoTestsDecimal("33"));
-    EXPECT_EQ(ORVCAccountingCurrencyInfoTestsDecimal("100").dividing(ORVCAccountingCurrencyInfoTestsDecimal("3"),
-                                                                      dinars->behavior().get(), &error),
+    EXPECT_EQ(
+        ORVCAccountingCurrencyInfoTestsDecimal("100").dividing(ORVCAccountingCurrencyInfoTestsDecimal("3"), yen->behavior().get(), &error),
+        ORVCAccountingCurrencyInfoTestsDecimal("33"));
+    EXPECT_EQ(ORVCAccountingCurrencyInfoTestsDecimal("100").dividing(ORVCAccountingCurrencyInfoTestsDecimal("3"), dinars->behavior().get(),
+                                                                     &error),
               ORVCAccountingCurrencyInfoTestsDecimal("33.333"));
     EXPECT_EQ(ORVCAccountingCurrencyInfoTestsDecimal("0.0004").adding(ORVCAccountingCurrencyInfoTestsDecimal("0.0001"),
-                                                                       dinars->behavior().get(), &error),
+                                                                      dinars->behavior().get(), &error),
               ORVCAccountingCurrencyInfoTestsDecimal("0.001"));
 
     const auto dollars = ORVCAccountingCurrencyInfoTestsMake("USD", "$", "en_US");
     orv::Error divideError;
-    const orv::Decimal quotient = ORVCAccountingCurrencyInfoTestsDecimal("10").dividing(
-        orv::Decimal(), dollars->behavior().get(), &divideError);
+    const orv::Decimal quotient =
+        ORVCAccountingCurrencyInfoTestsDecimal("10").dividing(orv::Decimal(), dollars->behavior().get(), &divideError);
     EXPECT_TRUE(quotient.isNaN());
     EXPECT_EQ(divideError.code(), qint64(orv::CalculationError::DivideByZero));
 
@@ -277,11 +276,9 @@ public:
 TEST(ORVCAccountingCurrencyInfo, EqualityIsByCodeAndExactClass)
 {
     const ORVCAccountingCurrencyInfo euro(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), {});
-    const ORVCAccountingCurrencyInfo euros(QStringLiteral("EUR"), QStringLiteral("Euros"), QStringLiteral("EUR"),
-                                           QStringLiteral("ID-1"));
+    const ORVCAccountingCurrencyInfo euros(QStringLiteral("EUR"), QStringLiteral("Euros"), QStringLiteral("EUR"), QStringLiteral("ID-1"));
     const ORVCAccountingCurrencyInfo dollar(QStringLiteral("USD"), QStringLiteral("Euro"), QStringLiteral("€"), {});
-    const ORVCAccountingCurrencyInfoTestsSubclass subclassEuro(QStringLiteral("EUR"), QStringLiteral("Euro"),
-                                                               QStringLiteral("€"), {});
+    const ORVCAccountingCurrencyInfoTestsSubclass subclassEuro(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), {});
     EXPECT_TRUE(euro.isEqual(&euro));
     EXPECT_TRUE(euro.isEqual(&euros));
     EXPECT_EQ(euro.hash(), euros.hash());
@@ -293,12 +290,12 @@ TEST(ORVCAccountingCurrencyInfo, EqualityIsByCodeAndExactClass)
 
 TEST(ORVCAccountingCurrencyInfo, ArchiveKeepsTheStringsAndFormattersAreRebuilt)
 {
-    const auto original = std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("KWD"), QStringLiteral("Dinar"),
-                                                                        QStringLiteral("KD"), QStringLiteral("CUR-7"));
+    const auto original = std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("KWD"), QStringLiteral("Dinar"), QStringLiteral("KD"),
+                                                                       QStringLiteral("CUR-7"));
     (void)original->formatter();
     orv::Error error;
-    const QByteArray data = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(original)),
-                                                             orv::PropertyListFormat::Binary, &error);
+    const QByteArray data =
+        orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(original)), orv::PropertyListFormat::Binary, &error);
     ASSERT_FALSE(data.isEmpty()) << error.debugDescription().toStdString();
     orv::KeyedUnarchiver unarchiver;
     ORVCAccountingCurrencyInfo::registerWithUnarchiver(unarchiver);
@@ -314,11 +311,11 @@ TEST(ORVCAccountingCurrencyInfo, ArchiveKeepsTheStringsAndFormattersAreRebuilt)
     EXPECT_EQ(copy->behavior()->scale(), 3);
 
     // A common currency has no id: it comes back without one.
-    const auto common = std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("USD"), QStringLiteral("Dollar"),
-                                                                      QStringLiteral("$"), QString());
+    const auto common =
+        std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("USD"), QStringLiteral("Dollar"), QStringLiteral("$"), QString());
     const QByteArray commonData = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(common)));
-    const auto commonCopy = std::dynamic_pointer_cast<ORVCAccountingCurrencyInfo>(
-        unarchiver.decodeRootObject(commonData).value<orv::CodingRef>());
+    const auto commonCopy =
+        std::dynamic_pointer_cast<ORVCAccountingCurrencyInfo>(unarchiver.decodeRootObject(commonData).value<orv::CodingRef>());
     ASSERT_TRUE(commonCopy);
     EXPECT_TRUE(commonCopy->currencyId().isEmpty());
     EXPECT_EQ(commonCopy->name(), QStringLiteral("Dollar"));

@@ -29,18 +29,15 @@ TEST(ORVCAccountingCurrency, InsertionRefusesTakenCodesAndNamesUnlessItMayNumber
             qint64 errorCode;
             const char* storedName;
         } const cases[] = {
-            {"usd", "Other", "$", false, 1015, nullptr},
-            {"XEU", "euro", "€", false, 1013, nullptr},
-            {"XEU", "euro", "€", true, 0, "euro 1"},
-            {"XE2", "Euro", "€", true, 0, "Euro 2"},
-            {"XE3", "Name", "", false, 1016, nullptr},
-            {"", "Name", "N", false, 1016, nullptr},
+            {"usd", "Other", "$", false, 1015, nullptr}, {"XEU", "euro", "€", false, 1013, nullptr},
+            {"XEU", "euro", "€", true, 0, "euro 1"},     {"XE2", "Euro", "€", true, 0, "Euro 2"},
+            {"XE3", "Name", "", false, 1016, nullptr},   {"", "Name", "N", false, 1016, nullptr},
         };
         for (const auto& testCase : cases) {
             SCOPED_TRACE(testCase.code);
             orv::Error error;
-            const auto currency = currencyTestsInsert(store, QString::fromUtf8(testCase.code), QString::fromUtf8(testCase.name), testCase.fixup,
-                                                      &error, QString::fromUtf8(testCase.symbol));
+            const auto currency = currencyTestsInsert(store, QString::fromUtf8(testCase.code), QString::fromUtf8(testCase.name),
+                                                      testCase.fixup, &error, QString::fromUtf8(testCase.symbol));
             if (testCase.errorCode) {
                 EXPECT_FALSE(currency);
                 EXPECT_EQ(error.domain(), kORVAccountModelErrorsDomain);
@@ -76,8 +73,8 @@ TEST(ORVCAccountingCurrency, ValidationTrimsAndDeletionIsRefusedWhileAccountsUse
         EXPECT_EQ(error.code(), 1015);
 
         EXPECT_TRUE(euro->canDeleteCurrency(&error));
-        ASSERT_TRUE(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, dollar,
-                                                                       QString(), store.context, &error));
+        ASSERT_TRUE(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false,
+                                                                       dollar, QString(), store.context, &error));
         EXPECT_FALSE(dollar->canDeleteCurrency(&error));
         EXPECT_EQ(error.code(), 1031);
     });

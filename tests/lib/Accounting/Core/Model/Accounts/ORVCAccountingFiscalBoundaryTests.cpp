@@ -22,8 +22,8 @@ struct ORVCAccountingFiscalBoundaryTestsCase {
 TEST(ORVCAccountingFiscalBoundary, MakingClampsMonthAndDay)
 {
     const ORVCAccountingFiscalBoundaryTestsCase cases[] = {
-        {0, 0, 1, 1},   {13, 5, 1, 5},   {2, 30, 2, 28},   {2, 29, 2, 28}, {4, 31, 4, 30},  {4, 30, 4, 30},
-        {12, 31, 12, 31}, {1, 32, 1, 31}, {7, 0, 7, 1},    {11, 15, 11, 15}, {99, 99, 1, 31}, {6, 4000000000u, 6, 30},
+        {0, 0, 1, 1},     {13, 5, 1, 5},  {2, 30, 2, 28}, {2, 29, 2, 28},   {4, 31, 4, 30},  {4, 30, 4, 30},
+        {12, 31, 12, 31}, {1, 32, 1, 31}, {7, 0, 7, 1},   {11, 15, 11, 15}, {99, 99, 1, 31}, {6, 4000000000u, 6, 30},
     };
     for (const auto& c : cases) {
         const ORVCAccountingFiscalBoundary boundary(c.month, c.day);
@@ -42,8 +42,8 @@ TEST(ORVCAccountingFiscalBoundary, WithDayWrapsPastTheMonthEndToTheNextFirst)
 {
     const ORVCAccountingFiscalBoundaryTestsCase cases[] = {
         // month of the receiver, new day, expected month and day
-        {2, 31, 3, 1},  {2, 29, 3, 1},  {2, 28, 2, 28}, {12, 32, 1, 1}, {12, 31, 12, 31},
-        {4, 31, 5, 1},  {4, 30, 4, 30}, {6, 0, 6, 1},   {1, 0, 1, 1},   {9, 15, 9, 15},
+        {2, 31, 3, 1}, {2, 29, 3, 1},  {2, 28, 2, 28}, {12, 32, 1, 1}, {12, 31, 12, 31},
+        {4, 31, 5, 1}, {4, 30, 4, 30}, {6, 0, 6, 1},   {1, 0, 1, 1},   {9, 15, 9, 15},
     };
     for (const auto& c : cases) {
         const ORVCAccountingFiscalBoundary boundary(c.month, 10);
@@ -118,13 +118,12 @@ TEST(ORVCAccountingFiscalBoundary, CopiesAndArchivesKeepTheValue)
 
     orv::Error error;
     const QByteArray data = orv::KeyedArchiver::archivedData(
-        orv::variantFromObject(std::make_shared<ORVCAccountingFiscalBoundary>(boundary)), orv::PropertyListFormat::Binary,
-        &error);
+        orv::variantFromObject(std::make_shared<ORVCAccountingFiscalBoundary>(boundary)), orv::PropertyListFormat::Binary, &error);
     ASSERT_FALSE(data.isEmpty()) << error.debugDescription().toStdString();
     orv::KeyedUnarchiver unarchiver;
     ORVCAccountingFiscalBoundary::registerWithUnarchiver(unarchiver);
-    const auto decoded = std::dynamic_pointer_cast<ORVCAccountingFiscalBoundary>(
-        orv::objectFromVariant(unarchiver.decodeRootObject(data, {}, &error)));
+    const auto decoded =
+        std::dynamic_pointer_cast<ORVCAccountingFiscalBoundary>(orv::objectFromVariant(unarchiver.decodeRootObject(data, {}, &error)));
     ASSERT_TRUE(decoded) << error.debugDescription().toStdString();
     EXPECT_EQ(*decoded, boundary);
     EXPECT_TRUE(decoded->isEqual(&boundary));
@@ -139,13 +138,12 @@ TEST(ORVCAccountingFiscalBoundary, ADamagedArchiveIsClampedOnReading)
         using ORVFSerializableObject::ORVFSerializableObject;
         QString className() const override { return QStringLiteral("ORVCAccountingFiscalBoundary"); }
     };
-    const QByteArray data = orv::KeyedArchiver::archivedData(
-        orv::variantFromObject(std::make_shared<ORVCAccountingFiscalBoundaryTestsForged>(damaged.data())));
+    const QByteArray data =
+        orv::KeyedArchiver::archivedData(orv::variantFromObject(std::make_shared<ORVCAccountingFiscalBoundaryTestsForged>(damaged.data())));
     ASSERT_FALSE(data.isEmpty());
     orv::KeyedUnarchiver unarchiver;
     ORVCAccountingFiscalBoundary::registerWithUnarchiver(unarchiver);
-    const auto decoded = std::dynamic_pointer_cast<ORVCAccountingFiscalBoundary>(
-        orv::objectFromVariant(unarchiver.decodeRootObject(data)));
+    const auto decoded = std::dynamic_pointer_cast<ORVCAccountingFiscalBoundary>(orv::objectFromVariant(unarchiver.decodeRootObject(data)));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->month(), 1u);
     EXPECT_EQ(decoded->day(), 31u);
@@ -171,8 +169,7 @@ TEST(ORVCAccountingFiscalBoundary, CalendarRoundingUsesTheBoundary)
         EXPECT_EQ(orvcDateByRoundingDateDownToCalendarUnit(calendar, date, c.unit, aprilSixth),
                   orvfDateByRoundingDateDownToCalendarUnit(calendar, date, c.unit, 4, 6));
     }
-    EXPECT_EQ(orvcDateByRoundingDateDownToCalendarUnit(calendar, std::nullopt, orv::CalendarUnitYear, aprilSixth),
-              std::nullopt);
+    EXPECT_EQ(orvcDateByRoundingDateDownToCalendarUnit(calendar, std::nullopt, orv::CalendarUnitYear, aprilSixth), std::nullopt);
 }
 
 } // namespace

@@ -123,9 +123,8 @@ TEST(ORVCAccountingGroup, PlacementByIndexAmongTheResolvedMembers)
             quint64 index;
             QStringList order;
         } steps[] = {
-            {m2, 1, {"m1", "m2", "m3"}},       // already there: nothing changes
-            {m3, 0, {"m3", "m1", "m2"}},
-            {m4, 7, {"m3", "m1", "m2", "m4"}}, // past the end appends
+            {m2, 1, {"m1", "m2", "m3"}}, // already there: nothing changes
+            {m3, 0, {"m3", "m1", "m2"}},       {m4, 7, {"m3", "m1", "m2", "m4"}}, // past the end appends
             {m3, 2, {"m1", "m2", "m3", "m4"}}, // the first of four to index 2
             {m4, 9, {"m1", "m2", "m3", "m4"}}, // the last stays last
         };
@@ -283,8 +282,8 @@ TEST(ORVCAccountingGroup, DeletedAccountsAndBudgetsLeaveEveryGroupFirst)
         ASSERT_TRUE(top->insertGroupableObject(account, 0));
         ASSERT_TRUE(nested->insertGroupableObject(account, 0));
         orv::Error error;
-        const auto budget = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("XBU"), QStringLiteral("Budget"), false, QStringLiteral("B"),
-                                                                     QStringLiteral("BUDGET-1"), store.context, &error);
+        const auto budget = ORVCAccountingCurrency::insertNewCurrency(
+            QStringLiteral("XBU"), QStringLiteral("Budget"), false, QStringLiteral("B"), QStringLiteral("BUDGET-1"), store.context, &error);
         ASSERT_TRUE(budget) << error.debugDescription().toStdString();
         ASSERT_TRUE(nested->insertGroupableObject(budget, 0));
         EXPECT_EQ(groupTestsNames(nested->arrangedGroupableObjects()), QStringList({"Budget", "Checking"}));
@@ -302,8 +301,8 @@ TEST(ORVCAccountingGroup, DeletedAccountsAndBudgetsLeaveEveryGroupFirst)
         // Reports leave their groups the same way through the report service.
         const auto reports = std::make_shared<GroupTestsFakeReports>();
         store.accountingContext->addContextExtension(reports);
-        const auto report = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("XRE"), QStringLiteral("Report"), false, QStringLiteral("R"),
-                                                                     QStringLiteral("REPORT-1"), store.context, &error);
+        const auto report = ORVCAccountingCurrency::insertNewCurrency(
+            QStringLiteral("XRE"), QStringLiteral("Report"), false, QStringLiteral("R"), QStringLiteral("REPORT-1"), store.context, &error);
         ASSERT_TRUE(report) << error.debugDescription().toStdString();
         ASSERT_TRUE(top->insertGroupableObject(report, 0));
         ASSERT_TRUE(nested->insertGroupableObject(report, 0));
@@ -393,10 +392,11 @@ TEST(ORVCAccountingGroup, MembersResolvedTogetherAreThoseResolvedOneAtATime)
 // an archive that does not decode fails every time.
 TEST(ORVCAccountingGroup, ItemArchivesDecodeToTheirOwnItemsEveryTime)
 {
-    const QList<ORVCAccountingGroupItem> first{ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("a"), ORVCAccountingPrimaryAccountGroupingType),
-                                               ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("g"), ORVCAccountingGroupGroupingType)};
-    const QList<ORVCAccountingGroupItem> second{first.at(1), first.at(0),
-                                                ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("b"), ORVCAccountingPrimaryAccountGroupingType)};
+    const QList<ORVCAccountingGroupItem> first{
+        ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("a"), ORVCAccountingPrimaryAccountGroupingType),
+        ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("g"), ORVCAccountingGroupGroupingType)};
+    const QList<ORVCAccountingGroupItem> second{
+        first.at(1), first.at(0), ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("b"), ORVCAccountingPrimaryAccountGroupingType)};
     const QByteArray firstData = ORVCAccountingGroupItem::archivedItems(first);
     const QByteArray secondData = ORVCAccountingGroupItem::archivedItems(second);
     ASSERT_FALSE(firstData.isEmpty());
@@ -500,15 +500,16 @@ TEST(ORVCAccountingGroup, ItemsListingAGroupParentedElsewhereDoNotHoldIt)
         };
         listed(inner, outer); // its own ancestor
         listed(inner, inner); // itself
-        listed(top, inner);   // a second place
+        listed(top, inner); // a second place
 
         EXPECT_EQ(groupTestsNames(top->arrangedGroupableObjects()), QStringList({"Outer"}));
         EXPECT_EQ(groupTestsNames(inner->arrangedGroupableObjects()), QStringList({"Cash"}));
         ORVCAccountingGroup::resolveArrangedGroupableObjects({top, outer, inner});
         EXPECT_EQ(groupTestsNames(inner->arrangedGroupableObjects()), QStringList({"Cash"}));
         QStringList visited;
-        EXPECT_TRUE(top->enumerateObjectsInGroup(
-            [&](const orv::ManagedObjectRef& member, ORVCAccountingGroup&, bool*) { visited << member->valueForKey(QStringLiteral("pName")).toString(); }));
+        EXPECT_TRUE(top->enumerateObjectsInGroup([&](const orv::ManagedObjectRef& member, ORVCAccountingGroup&, bool*) {
+            visited << member->valueForKey(QStringLiteral("pName")).toString();
+        }));
         EXPECT_EQ(visited, QStringList({"Outer", "Inner", "Cash"}));
         EXPECT_EQ(store.groups->groupsContainingObject(*account), QList<ORVCAccountingGroupRef>({inner}));
         top->removeGroupableObject(account, true);

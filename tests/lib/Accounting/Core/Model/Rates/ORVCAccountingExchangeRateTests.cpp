@@ -74,7 +74,8 @@ TEST(ORVCAccountingExchangeRate, SettingAPairStoresTheRateForwardAndItsInverseBa
         }
         EXPECT_EQ(forward->modificationDate(), backward->modificationDate());
         // A given inverse is stored as given; a second set updates the same two records.
-        ASSERT_TRUE(store.exchange->setExchangeRate(exchangeRateTestsNumber("2"), eur, usd, exchangeRateTestsNumber("0.49"), 2, false, date));
+        ASSERT_TRUE(
+            store.exchange->setExchangeRate(exchangeRateTestsNumber("2"), eur, usd, exchangeRateTestsNumber("0.49"), 2, false, date));
         EXPECT_EQ(ORVCAccountingExchangeRate::exchangeRatesInManagedObjectContext(context).size(), 2);
         EXPECT_EQ(forward->exchangeRate(), exchangeRateTestsNumber("0.49"));
         EXPECT_EQ(store.exchange->effectiveRateForSourceCurrency(eur, usd), exchangeRateTestsNumber("2"));
@@ -126,7 +127,8 @@ TEST(ORVCAccountingExchangeRate, AnAutomaticUpdateKeepsAUserRateUnlessItOverride
                                                     ORVCAccountingExchangeRateDataSourceUnknown, true, date));
         EXPECT_EQ(store.exchange->effectiveRateForSourceCurrency(usd, eur), exchangeRateTestsNumber("1.5"));
         EXPECT_EQ(store.exchange->exchangeRateForSourceCurrency(eur, usd)->dataSource(), ORVCAccountingExchangeRateDataSourceUnknown);
-        EXPECT_EQ(store.observer->notices, QStringList({QStringLiteral("source USD-ID:EUR-ID 2>0"), QStringLiteral("source EUR-ID:USD-ID 2>0")}));
+        EXPECT_EQ(store.observer->notices,
+                  QStringList({QStringLiteral("source USD-ID:EUR-ID 2>0"), QStringLiteral("source EUR-ID:USD-ID 2>0")}));
     });
 }
 
@@ -141,8 +143,10 @@ TEST(ORVCAccountingExchangeRate, EffectiveRatesAndConversionRoundToTheDestinatio
         const ORVCAccountingCurrencyInfo dollars(QStringLiteral("USD"), QStringLiteral("Dollar"), QStringLiteral("$"), usd);
         const ORVCAccountingCurrencyInfo euros(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"), eur);
         // A pair without a stored rate converts at 1 and still rounds to the destination's scale.
-        EXPECT_EQ(store.exchange->amountByExchangingAmount(exchangeRateTestsNumber("10.005"), gbp, &dollars), exchangeRateTestsNumber("10.01"));
-        EXPECT_EQ(store.exchange->amountByExchangingAmount(exchangeRateTestsNumber("10.005"), gbp, nullptr), exchangeRateTestsNumber("10.005"));
+        EXPECT_EQ(store.exchange->amountByExchangingAmount(exchangeRateTestsNumber("10.005"), gbp, &dollars),
+                  exchangeRateTestsNumber("10.01"));
+        EXPECT_EQ(store.exchange->amountByExchangingAmount(exchangeRateTestsNumber("10.005"), gbp, nullptr),
+                  exchangeRateTestsNumber("10.005"));
         ASSERT_TRUE(store.exchange->setExchangeRate(exchangeRateTestsNumber("0.9"), usd, eur, std::nullopt, 0, false, orv::Date::now()));
         EXPECT_EQ(store.exchange->amountByExchangingAmount(exchangeRateTestsNumber("10.01"), usd, &euros), exchangeRateTestsNumber("9.01"));
 
@@ -153,11 +157,11 @@ TEST(ORVCAccountingExchangeRate, EffectiveRatesAndConversionRoundToTheDestinatio
             ORVCAccountingExchangeRateContextExtension* exchange;
             const char* sum;
         } const cases[] = {
-            {"1", nullptr, usd, store.exchange.get(), "1"},           // nothing to add
-            {"1", "10", usd, store.exchange.get(), "10"},             // 10 USD is 9 EUR
-            {"1", "2.345", eur, nullptr, "3.35"},                     // same currency: no exchange needed
-            {"1", "10", usd, nullptr, "1"},                           // needs converting without an exchange
-            {"1", "10", QString(), store.exchange.get(), "11"},       // no currency: at 1
+            {"1", nullptr, usd, store.exchange.get(), "1"}, // nothing to add
+            {"1", "10", usd, store.exchange.get(), "10"}, // 10 USD is 9 EUR
+            {"1", "2.345", eur, nullptr, "3.35"}, // same currency: no exchange needed
+            {"1", "10", usd, nullptr, "1"}, // needs converting without an exchange
+            {"1", "10", QString(), store.exchange.get(), "11"}, // no currency: at 1
         };
         for (const auto& testCase : cases) {
             SCOPED_TRACE(testCase.sum);
@@ -174,8 +178,8 @@ TEST(ORVCAccountingExchangeRate, DeletingACurrencyDeletesItsRatesInBothDirection
     ExchangeRateTestsStore store;
     store.perform([&](orv::ManagedObjectContext& context) {
         orv::Error error;
-        const auto dollar = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("Dollar"), false, QStringLiteral("$"),
-                                                                     usd, store.context, &error);
+        const auto dollar = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("Dollar"), false,
+                                                                      QStringLiteral("$"), usd, store.context, &error);
         ASSERT_TRUE(dollar) << error.debugDescription().toStdString();
         const orv::Date date = orv::Date::now();
         ASSERT_TRUE(store.exchange->setExchangeRate(exchangeRateTestsNumber("0.9"), usd, eur, std::nullopt, 0, false, date));
@@ -233,7 +237,8 @@ TEST(ORVCAccountingExchangeRate, MigrationFixUpStampsRecordsWithoutTimes)
         orv::Error error;
         const auto extension = store.dataStore->dataStoreExtensions().value(ORVCAccountingExchangeRateExtensionId);
         ASSERT_TRUE(extension);
-        EXPECT_TRUE(extension->updateEntitiesInManagedObjectContext(store.context, {}, 1, &error)) << error.debugDescription().toStdString();
+        EXPECT_TRUE(extension->updateEntitiesInManagedObjectContext(store.context, {}, 1, &error))
+            << error.debugDescription().toStdString();
         ASSERT_TRUE(rate->creationTime());
         EXPECT_EQ(rate->modificationDate(), rate->creationTime());
     });
@@ -244,10 +249,10 @@ TEST(ORVCAccountingExchangeRate, TheSharedBlockAsksTheCurrenciesOwnContext)
     ExchangeRateTestsStore store;
     store.perform([&](orv::ManagedObjectContext&) {
         orv::Error error;
-        const auto dollar = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("Dollar"), false, QStringLiteral("$"),
-                                                                     usd, store.context, &error);
-        const auto euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), eur,
-                                                                   store.context, &error);
+        const auto dollar = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("Dollar"), false,
+                                                                      QStringLiteral("$"), usd, store.context, &error);
+        const auto euro = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false,
+                                                                    QStringLiteral("€"), eur, store.context, &error);
         ASSERT_TRUE(dollar && euro) << error.debugDescription().toStdString();
         ASSERT_TRUE(store.exchange->setExchangeRate(exchangeRateTestsNumber("0.9"), usd, eur, std::nullopt, 0, false, orv::Date::now()));
         const auto& block = ORVCAccountingExchangeRateContextExtension::exchangeRateBlock();

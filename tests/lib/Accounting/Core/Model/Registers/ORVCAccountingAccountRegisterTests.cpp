@@ -44,7 +44,10 @@ TEST_F(AccountRegisterFixture, CheckNumbers)
         {"first gap after a number", {{1, 100}, {2, 101}, {3, 103}}, 100, 102, 103},
         {"newest is not the largest", {{1, 100}, {2, 103}, {3, 101}}, std::nullopt, 102, 101},
         {"a number used twice", {{1, 4}, {2, 5}, {3, 5}, {4, 6}}, 4, 7, 6},
-        {"no number after the largest", {{1, std::numeric_limits<qint64>::max()}}, std::nullopt, std::nullopt,
+        {"no number after the largest",
+         {{1, std::numeric_limits<qint64>::max()}},
+         std::nullopt,
+         std::nullopt,
          std::numeric_limits<qint64>::max()},
     };
     for (const Case& c : cases) {
@@ -101,8 +104,8 @@ TEST_F(AccountRegisterFixture, BalancesOfAccountsByDateAnswerAsBalanceByDate)
     book.perform([&] { brokerage = book.accountIn(ORVCAccountClassInvestment, "Brokerage", book.a.usd); });
     ASSERT_TRUE(brokerage);
     const QList<orv::Date> instants{day(1), day(2), day(2, 12.001), day(4), day(6), day(6, 13), day(40), orv::Date::distantFuture()};
-    const QList<ORVCAccountingAccountBaseRef> accounts{book.a.checking, book.a.savings, book.a.euroAccount, nullptr, book.a.poundAccount,
-                                                      brokerage,        book.a.groceries, book.a.checking};
+    const QList<ORVCAccountingAccountBaseRef> accounts{book.a.checking,     book.a.savings, book.a.euroAccount, nullptr,
+                                                       book.a.poundAccount, brokerage,      book.a.groceries,   book.a.checking};
     const auto compare = [&](const char* state) {
         book.perform([&] {
             for (const orv::Date& instant : instants) {
@@ -170,9 +173,7 @@ TEST_F(AccountRegisterFixture, BalancesOfAccountsByDateAnswerAsBalanceByDate)
     });
     EXPECT_TRUE(storedAnswers());
     compare("reordered, saved");
-    book.perform([&] {
-        EXPECT_TRUE(balancesOfAccountsByDate({}, day(1)).value_or(QList<orv::Decimal>{dec("1")}).isEmpty());
-    });
+    book.perform([&] { EXPECT_TRUE(balancesOfAccountsByDate({}, day(1)).value_or(QList<orv::Decimal>{dec("1")}).isEmpty()); });
 }
 
 // The stored balances read for many accounts at once (one statement, no line items made) answer
@@ -459,7 +460,8 @@ TEST_F(AccountRegisterFixture, DateRangesAndStates)
             << "a reconciled line item is never listed as cleared";
         EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, 2, false)), (QStringList{"3"}));
         EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, 7, false)), (QStringList{"1", "2", "3", "4"}));
-        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, std::nullopt, true)), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(amounts(orderedLineItemsBetweenStartDate(a, std::nullopt, std::nullopt, std::nullopt, true)),
+                  (QStringList{"1", "2", "3"}));
         EXPECT_EQ(amounts(orderedUnreconciledLineItems(a)), (QStringList{"1", "2", "4"}));
 
         EXPECT_EQ(oldestTransactionDate(a), day(1));
@@ -644,12 +646,9 @@ TEST_F(StoredBalanceFixture, StoredRegisterBalancesMatchTheObjectRows)
         int limit = 0;
     };
     const QList<Case> cases{
-        {"whole register", std::nullopt, std::nullopt},
-        {"from a boundary on an entry", day(4), std::nullopt},
-        {"until a boundary on an entry", std::nullopt, day(6)},
-        {"a day with two entries", day(6, 0), day(7, 0)},
-        {"between entries, nothing", day(9), day(39)},
-        {"newest first, limited", std::nullopt, std::nullopt, true, 3},
+        {"whole register", std::nullopt, std::nullopt},         {"from a boundary on an entry", day(4), std::nullopt},
+        {"until a boundary on an entry", std::nullopt, day(6)}, {"a day with two entries", day(6, 0), day(7, 0)},
+        {"between entries, nothing", day(9), day(39)},          {"newest first, limited", std::nullopt, std::nullopt, true, 3},
     };
     book.perform([&] {
         for (const Case& c : cases) {
@@ -665,7 +664,8 @@ TEST_F(StoredBalanceFixture, StoredRegisterBalancesMatchTheObjectRows)
             ASSERT_EQ(stored->size(), objects->lineItems.size()) << c.name;
             for (qsizetype row = 0; row < stored->size(); ++row) {
                 const auto& lineItem = objects->lineItems[row];
-                EXPECT_EQ(stored->at(row).date, lineItem->transaction() ? lineItem->transaction()->date() : std::nullopt) << c.name << " row " << row;
+                EXPECT_EQ(stored->at(row).date, lineItem->transaction() ? lineItem->transaction()->date() : std::nullopt)
+                    << c.name << " row " << row;
                 EXPECT_EQ(stored->at(row).runningBalance, lineItem->runningBalance()) << c.name << " row " << row;
             }
         }

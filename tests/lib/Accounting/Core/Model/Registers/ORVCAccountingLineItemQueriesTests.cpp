@@ -29,7 +29,7 @@ struct LineItemQueriesFixture : ::testing::Test {
 TEST_F(LineItemQueriesFixture, UncategorizedTransactionsByTypeAndDates)
 {
     book.perform([&] {
-        const auto open = registertest::book(book, book.a.checking, day(1), "-1");  // other side uncategorized
+        const auto open = registertest::book(book, book.a.checking, day(1), "-1"); // other side uncategorized
         const auto onStart = registertest::book(book, book.a.checking, day(3), "-2");
         const auto onEnd = registertest::book(book, book.a.checking, day(5), "-3");
         categorized(day(4), "-4");
@@ -67,10 +67,10 @@ TEST_F(LineItemQueriesFixture, EarliestValidDataStartDate)
 TEST_F(LineItemQueriesFixture, GroupingByPeriods)
 {
     book.perform([&] {
-        const auto january15 = categorized(orv::Date(789782400.0), "-1");   // 2026-01-11
-        const auto february1 = categorized(orv::Date(791596800.0), "-2");   // 2026-02-01T00:00Z
-        const auto march1 = categorized(orv::Date(794016000.0), "-3");      // 2026-03-01T00:00Z
-        const auto december31 = categorized(orv::Date(788832000.0), "-4");  // 2025-12-31
+        const auto january15 = categorized(orv::Date(789782400.0), "-1"); // 2026-01-11
+        const auto february1 = categorized(orv::Date(791596800.0), "-2"); // 2026-02-01T00:00Z
+        const auto march1 = categorized(orv::Date(794016000.0), "-3"); // 2026-03-01T00:00Z
+        const auto december31 = categorized(orv::Date(788832000.0), "-4"); // 2025-12-31
         const QList<orv::Date> boundaries{orv::Date(788918400.0), orv::Date(791596800.0), orv::Date(794016000.0)};
         const auto groups = lineItemsGroupedByDate({january15, february1, march1, december31}, boundaries);
         EXPECT_EQ(groups.size(), 2);
@@ -106,7 +106,8 @@ TEST_F(LineItemQueriesFixture, TotalsConvertEveryAmountOrGiveNone)
         ASSERT_EQ(dollarSide->accountAmount(), dec("-10"));
         ASSERT_EQ(dollarSide->transactionAmount(), dec("-8"));
         int asked = 0;
-        const ORVCAccountingExchangeRateHandler handler = [&](const auto& from, const auto& to, const auto&) -> std::optional<orv::Decimal> {
+        const ORVCAccountingExchangeRateHandler handler = [&](const auto& from, const auto& to,
+                                                              const auto&) -> std::optional<orv::Decimal> {
             ++asked;
             if (from == book.a.gbp && to == book.a.eur)
                 return dec("1.1");
@@ -168,7 +169,8 @@ TEST_F(LineItemQueriesFixture, ColumnOrders)
         ASSERT_TRUE(c->transaction()->setTitle(QStringLiteral("café"), &error));
         const auto sorted = [&](const orv::SortDescriptor& descriptor) {
             orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-            request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {orv::variantFromObject(book.a.checking)}));
+            request.setPredicate(
+                orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {orv::variantFromObject(book.a.checking)}));
             request.setSortDescriptors({descriptor});
             QStringList result;
             const auto fetched = book.moc()->executeFetchRequest(request);

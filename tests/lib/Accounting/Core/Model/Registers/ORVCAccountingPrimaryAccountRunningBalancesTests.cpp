@@ -66,27 +66,33 @@ TEST_F(RunningBalancesFixture, MiddleChangesMatchARecomputeAfterEveryStep)
         EXPECT_TRUE(item->setAccountAmount(dec(amount), &error)) << error.debugDescription().toStdString();
     };
     const QList<Step> steps{
-        {"insert in the middle", [](RunningBalancesFixture& f, auto& items) { items.append(registertest::book(f.book, f.book.a.checking, day(4, 9), "7.25")); }},
-        {"insert a second line item on a day", [](RunningBalancesFixture& f, auto& items) { items.append(registertest::book(f.book, f.book.a.checking, day(4, 18), "-2.5")); }},
+        {"insert in the middle",
+         [](RunningBalancesFixture& f, auto& items) { items.append(registertest::book(f.book, f.book.a.checking, day(4, 9), "7.25")); }},
+        {"insert a second line item on a day",
+         [](RunningBalancesFixture& f, auto& items) { items.append(registertest::book(f.book, f.book.a.checking, day(4, 18), "-2.5")); }},
         {"amount change in the middle", [&](RunningBalancesFixture&, auto& items) { setAmount(items[3], "-40"); }},
         {"date moved later", [&](RunningBalancesFixture&, auto& items) { setDate(items[1], 7); }},
         {"date moved earlier", [&](RunningBalancesFixture&, auto& items) { setDate(items[6], 2); }},
-        {"saved, then an amount change", [&](RunningBalancesFixture& f, auto& items) {
+        {"saved, then an amount change",
+         [&](RunningBalancesFixture& f, auto& items) {
              orv::Error error;
              EXPECT_TRUE(f.book.context->commitChanges(&error)) << error.debugDescription().toStdString();
              setAmount(items[2], "13");
          }},
-        {"transaction deleted in the middle", [](RunningBalancesFixture& f, auto& items) {
+        {"transaction deleted in the middle",
+         [](RunningBalancesFixture& f, auto& items) {
              orv::Error error;
              EXPECT_TRUE(deleteTransaction(*f.book.context, items[4]->transaction(), &error)) << error.debugDescription().toStdString();
              items.removeAt(4);
          }},
-        {"line item moved to another account", [](RunningBalancesFixture& f, auto& items) {
+        {"line item moved to another account",
+         [](RunningBalancesFixture& f, auto& items) {
              items[0]->setAccount(f.book.a.savings);
              items.removeAt(0);
              EXPECT_EQ(runningBalances(*f.book.a.savings), recomputedBalances(*f.book.a.savings));
          }},
-        {"nested suspension around several changes", [&](RunningBalancesFixture& f, auto& items) {
+        {"nested suspension around several changes",
+         [&](RunningBalancesFixture& f, auto& items) {
              f.checking()->beginEditingLineItems();
              f.checking()->beginEditingLineItems();
              setAmount(items[1], "100");
@@ -113,7 +119,7 @@ TEST_F(RunningBalancesFixture, SuspendedCallsRecomputeOnceFromTheEarliestDate)
 {
     book.perform([&] {
         const auto items = bookDays({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-        corrupt(items[0], dec("50"));  // before the anchor: never touched
+        corrupt(items[0], dec("50")); // before the anchor: never touched
         corrupt(items[1], dec("100")); // the anchor of a recompute from day 3 is trusted
         for (int i = 2; i < items.size(); ++i)
             corrupt(items[i], dec("0"));

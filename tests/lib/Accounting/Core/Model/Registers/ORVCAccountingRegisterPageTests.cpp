@@ -40,7 +40,8 @@ struct RegisterPageFixture : ::testing::Test {
             }
             QVariant sharedCreation;
             for (int i = 0; i < pageTestTiedRows; ++i) {
-                const auto tied = registertest::book(book, book.a.checking, day(pageTestDailyRows + 20), QByteArray::number(i + 1).constData());
+                const auto tied =
+                    registertest::book(book, book.a.checking, day(pageTestDailyRows + 20), QByteArray::number(i + 1).constData());
                 if (i % 3 != 0) {
                     ASSERT_TRUE(tied->setIntraDaySortIndex(i % 4, &error)) << error.debugDescription().toStdString();
                 }
@@ -236,7 +237,8 @@ TEST_F(RegisterPageFixture, AChildOfAContextWithUnsavedChangesReadsItsPagesWhole
         const auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(context.objectWithID(book.a.checking->objectID()));
         ASSERT_TRUE(account);
         ASSERT_FALSE(context.hasChanges());
-        EXPECT_EQ(orvcWalkNewestRegisterKeys(*account, context, 10, std::nullopt, false).outcome, ORVCAccountingNewestRegisterKeys::Outcome::Declined);
+        EXPECT_EQ(orvcWalkNewestRegisterKeys(*account, context, 10, std::nullopt, false).outcome,
+                  ORVCAccountingNewestRegisterKeys::Outcome::Declined);
         const auto whole = orvcFetchRegisterRows(*account, context, {});
         ASSERT_TRUE(whole);
         ASSERT_EQ(whole->lineItems.size(), pageTestCheckingRows + 1);
@@ -268,7 +270,8 @@ TEST_F(RegisterPageFixture, TheRegistersKeysAndTheRowsOfARunOfThem)
             ASSERT_EQ(keys->size(), whole.size());
             for (qsizetype place = 0; place < whole.size(); ++place)
                 ASSERT_EQ(keys->at(place), whole[place]->objectID()) << "place " << place;
-            for (const auto& [first, count] : QList<std::pair<qsizetype, qsizetype>>{{0, 40}, {whole.size() / 2, 700}, {whole.size() - 5, 5}}) {
+            for (const auto& [first, count] :
+                 QList<std::pair<qsizetype, qsizetype>>{{0, 40}, {whole.size() / 2, 700}, {whole.size() - 5, 5}}) {
                 const auto rows = orvcFetchRegisterRowsOfKeys(*account, *book.moc(), keys->mid(first, count));
                 ASSERT_TRUE(rows);
                 EXPECT_EQ(rows->lineItems, whole.mid(first, count)) << "from " << first;

@@ -70,11 +70,11 @@ TEST_F(StatementFixture, DifferenceIsRoundedByTheAccountCurrency)
 {
     book.perform([&] {
         orv::Error error;
-        const auto dinar = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("BHD"), QStringLiteral("Dinar"), false, QStringLiteral("BD"),
-                                                                    QString(), book.moc(), &error);
+        const auto dinar = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("BHD"), QStringLiteral("Dinar"), false,
+                                                                     QStringLiteral("BD"), QString(), book.moc(), &error);
         ASSERT_TRUE(dinar) << error.debugDescription().toStdString();
-        const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Manama"), false,
-                                                                                dinar, QString(), book.moc(), &error);
+        const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Manama"),
+                                                                                false, dinar, QString(), book.moc(), &error);
         ASSERT_TRUE(account) << error.debugDescription().toStdString();
         const auto made = statement(account, "1.0001", "2.23456", {"1.2"});
         ASSERT_TRUE(made);

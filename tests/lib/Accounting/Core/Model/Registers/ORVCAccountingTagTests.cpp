@@ -84,7 +84,8 @@ TEST(ORVCAccountingTag, LookupsAndOrder)
         auto& context = *book.context;
         orv::Error error;
         for (const char* name : {"Zoo", "Café", "cab", "Car wash"})
-            ASSERT_TRUE(insertNewTagWithName(context, QString::fromUtf8(name), QString(), &error)) << error.debugDescription().toStdString();
+            ASSERT_TRUE(insertNewTagWithName(context, QString::fromUtf8(name), QString(), &error))
+                << error.debugDescription().toStdString();
         const auto kept = insertNewTagWithName(context, QStringLiteral("Gift"), QStringLiteral("TAG-1"), &error);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->uniqueID(), QStringLiteral("TAG-1"));

@@ -29,7 +29,8 @@ struct SearchTestsRegister {
             savings = insertAccount(store.context, ORVCAccountClassSavings, QStringLiteral("Savings"));
             groceries = insertCategory(store.context, QStringLiteral("Groceries"));
             salary = insertAccount(store.context, ORVCAccountClassIncomeCategory, QStringLiteral("Salary"));
-            add(context, "Corner Market", searchTestsDay(3, 1), {}, {}, {{checking, "-12.50"}, {groceries, "12.50", "weekly", "Groceries"}});
+            add(context, "Corner Market", searchTestsDay(3, 1), {}, {},
+                {{checking, "-12.50"}, {groceries, "12.50", "weekly", "Groceries"}});
             add(context, "Employer", searchTestsDay(3, 15), "March pay", 1250, {{checking, "1250.00"}, {salary, "-1250.00"}});
             add(context, "Transfer", searchTestsDay(4, 1), {}, {}, {{checking, "-20"}, {savings, "20", "note 1,250.00"}});
             add(context, "Invoice 1250.00", searchTestsDay(2, 10), {}, {}, {{checking, "-5"}, {groceries, "5"}});
@@ -40,8 +41,8 @@ struct SearchTestsRegister {
         });
     }
 
-    void add(orv::ManagedObjectContext& context, const char* title, const orv::Date& date, const char* note, std::optional<qint64> checkNumber,
-             const QList<SearchTestsLine>& lines)
+    void add(orv::ManagedObjectContext& context, const char* title, const orv::Date& date, const char* note,
+             std::optional<qint64> checkNumber, const QList<SearchTestsLine>& lines)
     {
         auto transaction = context.insertNewObject(QStringLiteral("Transaction"));
         transaction->setValueForKey(QString::fromUtf8(title), QStringLiteral("pTitle"));
@@ -52,7 +53,8 @@ struct SearchTestsRegister {
             transaction->setValueForKey(*checkNumber, QStringLiteral("pCheckNumber"));
         for (const SearchTestsLine& line : lines) {
             auto lineItem = context.insertNewObject(QStringLiteral("LineItem"));
-            lineItem->setValueForKey(QVariant::fromValue(orv::Decimal::fromString(QString::fromUtf8(line.amount))), QStringLiteral("pTransactionAmount"));
+            lineItem->setValueForKey(QVariant::fromValue(orv::Decimal::fromString(QString::fromUtf8(line.amount))),
+                                     QStringLiteral("pTransactionAmount"));
             if (line.memo)
                 lineItem->setValueForKey(QString::fromUtf8(line.memo), QStringLiteral("pMemo"));
             EXPECT_TRUE(lineItem->setObjectForKey(transaction, QStringLiteral("pTransaction")));
@@ -126,7 +128,8 @@ TEST(ORVCAccountingTransactionSearch, SpecificationsAgainstASmallRegister)
             auto specification = std::make_shared<ORVCAccountingTransactionSearchSpecification>();
             specification->setText(QString::fromUtf8(testCase.text));
             if (testCase.accountName)
-                specification->setAccountIDs({store.accountingContext->primaryAccountForName(QString::fromUtf8(testCase.accountName))->uniqueId()});
+                specification->setAccountIDs(
+                    {store.accountingContext->primaryAccountForName(QString::fromUtf8(testCase.accountName))->uniqueId()});
             specification->setMinimumAmount(searchTestsAmount(testCase.minimum));
             specification->setMaximumAmount(searchTestsAmount(testCase.maximum));
             const ORVCAccountingTransactionSearch search(specification);
@@ -161,7 +164,8 @@ TEST(ORVCAccountingTransactionSearch, DatesExcludeTheEndAndResultsComeNewestFirs
         EXPECT_TRUE(search.predicate()) << "the same specification is not taken again";
         search.setSpecification(std::make_shared<ORVCAccountingTransactionSearchSpecification>());
         EXPECT_FALSE(search.predicate());
-        EXPECT_FALSE(search.resultsInContext(*store.accountingContext, std::nullopt, std::nullopt)) << "no predicate: no results, not an empty list";
+        EXPECT_FALSE(search.resultsInContext(*store.accountingContext, std::nullopt, std::nullopt))
+            << "no predicate: no results, not an empty list";
     });
 }
 

@@ -5,7 +5,11 @@ using namespace transactiontest;
 
 namespace {
 
-enum class AmountsChange { TransactionAmount, AccountAmount, ExchangeRate };
+enum class AmountsChange {
+    TransactionAmount,
+    AccountAmount,
+    ExchangeRate
+};
 
 struct AmountsCase {
     const char* description;
@@ -61,9 +65,15 @@ TEST(ORVCAccountingLineItemAmounts, TheThreeAmountsFollowWhicheverOneChanges)
             orv::Error error;
             bool accepted = false;
             switch (testCase.change) {
-            case C::TransactionAmount: accepted = item->setTransactionAmount(dec(testCase.value), &error); break;
-            case C::AccountAmount: accepted = item->setAccountAmount(dec(testCase.value), &error); break;
-            case C::ExchangeRate: accepted = item->setExchangeRate(dec(testCase.value), &error); break;
+            case C::TransactionAmount:
+                accepted = item->setTransactionAmount(dec(testCase.value), &error);
+                break;
+            case C::AccountAmount:
+                accepted = item->setAccountAmount(dec(testCase.value), &error);
+                break;
+            case C::ExchangeRate:
+                accepted = item->setExchangeRate(dec(testCase.value), &error);
+                break;
             }
             if (!testCase.transactionAmount) {
                 EXPECT_FALSE(accepted);
@@ -76,8 +86,9 @@ TEST(ORVCAccountingLineItemAmounts, TheThreeAmountsFollowWhicheverOneChanges)
             EXPECT_EQ(item->accountAmount(), dec(testCase.accountAmount));
             // "a/b": the stored rate is the exact quotient of the rounded amounts.
             const QStringList rate = QString::fromUtf8(testCase.rate).split(QLatin1Char('/'));
-            EXPECT_EQ(item->exchangeRate(), rate.size() == 2 ? orv::Decimal::fromString(rate[0]).dividing(orv::Decimal::fromString(rate[1]))
-                                                             : orv::Decimal::fromString(rate[0]));
+            EXPECT_EQ(item->exchangeRate(),
+                      rate.size() == 2 ? orv::Decimal::fromString(rate[0]).dividing(orv::Decimal::fromString(rate[1]))
+                                       : orv::Decimal::fromString(rate[0]));
             EXPECT_TRUE(item->transaction()->isTransactionBalanced());
         });
     }
@@ -93,12 +104,9 @@ TEST(ORVCAccountingLineItemAmounts, TheTripleValidationRefusesWithItsCodes)
         qint64 code;
     };
     const RefusalCase cases[] = {
-        {false, dec("10"), dec("2"), std::nullopt, 1007},
-        {true, dec("10"), dec("0"), std::nullopt, 1008},
-        {true, dec("10"), dec("-1"), std::nullopt, 1008},
-        {true, dec("10"), dec("2"), dec("25"), 1009},
-        {true, dec("10"), dec("2"), dec("-20"), 1012},
-        {true, dec("0"), std::nullopt, dec("5"), 1012},
+        {false, dec("10"), dec("2"), std::nullopt, 1007}, {true, dec("10"), dec("0"), std::nullopt, 1008},
+        {true, dec("10"), dec("-1"), std::nullopt, 1008}, {true, dec("10"), dec("2"), dec("25"), 1009},
+        {true, dec("10"), dec("2"), dec("-20"), 1012},    {true, dec("0"), std::nullopt, dec("5"), 1012},
     };
     Book book;
     book.perform([&] {
@@ -176,8 +184,8 @@ TEST(ORVCAccountingLineItemAmounts, ConversionFactorsGoThroughTheTransactionCurr
         EXPECT_EQ(euros->accountAmountExchangeRateForCurrency(book.a.gbp), dec("0.8").dividing(dec("0.9")));
         const auto yen = [&] {
             orv::Error failure;
-            return ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("JPY"), QStringLiteral("Yen"), false, QStringLiteral("¥"), QString(),
-                                                             book.moc(), &failure);
+            return ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("JPY"), QStringLiteral("Yen"), false, QStringLiteral("¥"),
+                                                             QString(), book.moc(), &failure);
         }();
         EXPECT_FALSE(euros->accountAmountExchangeRateForCurrency(yen));
         EXPECT_EQ(euros->accountCurrency(), book.a.eur);

@@ -36,14 +36,18 @@ TEST(ORVCAccountingLineItemSources, ALineItemHoldsOneSourceOfEachKind)
         {
             const orvtest::LogCapture log;
             EXPECT_FALSE(item->insertNewAdjustmentSourceForDate(orv::Date(6.0), dec("2"), QString())) << "a second adjustment is refused";
-            EXPECT_TRUE(log.contains(QStringLiteral("Condition Failed: source == nil You cannot have more than one source of a given type")));
+            EXPECT_TRUE(
+                log.contains(QStringLiteral("Condition Failed: source == nil You cannot have more than one source of a given type")));
         }
-        const auto qif = item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q1"), orv::Date(5.0), std::nullopt, QString(), 2, false);
+        const auto qif =
+            item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q1"), orv::Date(5.0), std::nullopt, QString(), 2, false);
         ASSERT_TRUE(qif);
         EXPECT_EQ(qif->amount(), dec("0"));
         EXPECT_EQ(qif->details(), QString());
-        EXPECT_FALSE(item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q2"), orv::Date(5.0), dec("1"), QString(), 1, true));
-        const auto ofx = item->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("O1"), orv::Date(5.0), dec("1"), QString(), 1, true);
+        EXPECT_FALSE(
+            item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q2"), orv::Date(5.0), dec("1"), QString(), 1, true));
+        const auto ofx =
+            item->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("O1"), orv::Date(5.0), dec("1"), QString(), 1, true);
         ASSERT_TRUE(ofx);
 
         QStringList kindsInOrder;
@@ -65,9 +69,12 @@ TEST(ORVCAccountingLineItemSources, PendingSourcesTakeUpdatesAndPermanentOnesDoN
 {
     Book book;
     book.perform([&] {
-        const auto item = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
-        const auto pending = item->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("P"), orv::Date(5.0), dec("1"), QStringLiteral("d"), 1, false);
-        const auto final = item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("F"), orv::Date(5.0), dec("1"), QStringLiteral("d"), 1, true);
+        const auto item =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
+        const auto pending = item->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("P"), orv::Date(5.0), dec("1"),
+                                                          QStringLiteral("d"), 1, false);
+        const auto final = item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("F"), orv::Date(5.0), dec("1"),
+                                                        QStringLiteral("d"), 1, true);
         orv::Error error;
         EXPECT_TRUE(pending->updateSourceWithIdentifier(QString(), std::nullopt, dec("7"), QString(), &error));
         EXPECT_EQ(pending->amount(), dec("7"));
@@ -87,11 +94,16 @@ TEST(ORVCAccountingLineItemSources, MovingSourcesLeavesAKindTheTargetHas)
 {
     Book book;
     book.perform([&] {
-        const auto from = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
-        const auto to = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
-        const auto mineOfx = from->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("A"), orv::Date(1.0), dec("1"), QString(), 1, true);
-        const auto mineQif = from->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("B"), orv::Date(1.0), dec("1"), QString(), 1, true);
-        const auto theirOfx = to->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("C"), orv::Date(1.0), dec("1"), QString(), 1, true);
+        const auto from =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
+        const auto to =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
+        const auto mineOfx =
+            from->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("A"), orv::Date(1.0), dec("1"), QString(), 1, true);
+        const auto mineQif =
+            from->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("B"), orv::Date(1.0), dec("1"), QString(), 1, true);
+        const auto theirOfx =
+            to->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("C"), orv::Date(1.0), dec("1"), QString(), 1, true);
         from->moveSourcesToLineItem(to);
         EXPECT_EQ(from->sources(), QList<ORVCAccountingLineItemSourceRef>{mineOfx});
         EXPECT_EQ(to->sourceForType(QStringLiteral("ofx")), theirOfx);
@@ -118,9 +130,11 @@ TEST(ORVCAccountingLineItemSources, MergingCopiesWhatTheSurvivorLacks)
         SCOPED_TRACE(testCase.description);
         Book book;
         book.perform([&] {
-            const auto survivor = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
-            const auto duplicateTransaction = book.transaction(book.a.usd, {testCase.sameAccount ? book.a.checking : book.a.savings, book.a.groceries},
-                                                               {dec(testCase.duplicateAmount), dec(testCase.duplicateAmount).negated()});
+            const auto survivor =
+                book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")})->orderedLineItems().first();
+            const auto duplicateTransaction =
+                book.transaction(book.a.usd, {testCase.sameAccount ? book.a.checking : book.a.savings, book.a.groceries},
+                                 {dec(testCase.duplicateAmount), dec(testCase.duplicateAmount).negated()});
             const auto duplicate = duplicateTransaction->orderedLineItems().first();
             orv::Error error;
             EXPECT_TRUE(duplicate->setMemo(QStringLiteral("memo"), &error));
@@ -129,7 +143,8 @@ TEST(ORVCAccountingLineItemSources, MergingCopiesWhatTheSurvivorLacks)
             EXPECT_TRUE(duplicate->setStatement(statement, &error));
             EXPECT_TRUE(duplicateTransaction->setNote(QStringLiteral("note"), &error));
             EXPECT_TRUE(duplicateTransaction->setCheckNumber(1001, &error));
-            ASSERT_TRUE(duplicate->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("D"), orv::Date(1.0), dec("1"), QString(), 2, true));
+            ASSERT_TRUE(duplicate->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("D"), orv::Date(1.0), dec("1"), QString(),
+                                                          2, true));
 
             EXPECT_TRUE(survivor->mergeDataFrom(duplicate, true, true, &error)) << error.debugDescription().toStdString();
             EXPECT_EQ(survivor->memo(), QStringLiteral("memo"));
@@ -148,7 +163,8 @@ TEST(ORVCAccountingLineItemSources, MergingADuplicateOfTheSameTransactionKeepsTh
 {
     Book book;
     book.perform([&] {
-        const auto transaction = book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.checking}, {dec("-10"), dec("20"), dec("-10")});
+        const auto transaction =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.checking}, {dec("-10"), dec("20"), dec("-10")});
         const auto survivor = transaction->orderedLineItems().first();
         const auto duplicate = transaction->orderedLineItems().last();
         orv::Error error;
@@ -171,14 +187,16 @@ TEST(ORVCAccountingLineItemSources, AttributeBitsComeFromSourcesReconciliationAn
         const auto item = transaction->orderedLineItems().first();
         orv::Error error;
         EXPECT_TRUE(item->setCleared(true, &error));
-        const auto ofx = item->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("O"), orv::Date(1.0), dec("1"), QString(), 2, true);
+        const auto ofx =
+            item->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("O"), orv::Date(1.0), dec("1"), QString(), 2, true);
         ASSERT_TRUE(ofx);
         EXPECT_EQ(item->attributesUsingMarkDate(std::nullopt), 0x2Au);
         const orv::Date recorded(1000.0);
         EXPECT_TRUE(ofx->setSourceTime(recorded, &error));
         EXPECT_EQ(item->attributesUsingMarkDate(recorded), 0x2Au) << "recorded exactly at the mark is not after it";
         EXPECT_EQ(item->attributesUsingMarkDate(orv::Date(999.0)), 0x12Au);
-        ASSERT_TRUE(item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q"), orv::Date(1.0), dec("1"), QString(), 3, false));
+        ASSERT_TRUE(
+            item->insertNewSourceForType(QStringLiteral("qif"), QStringLiteral("Q"), orv::Date(1.0), dec("1"), QString(), 3, false));
         EXPECT_TRUE(transaction->setAdjustment(true, &error));
         EXPECT_EQ(item->attributesUsingMarkDate(std::nullopt), 0x80u | 0x08u | 0x22u | 0x21u);
     });

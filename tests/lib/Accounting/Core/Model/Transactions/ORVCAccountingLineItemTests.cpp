@@ -33,7 +33,8 @@ TEST(ORVCAccountingLineItem, ReconciledStateAndCurrencyFollowStatementClearedAnd
         EXPECT_EQ(uncategorized->accountCurrency(), book.a.usd);
         EXPECT_FALSE(uncategorized->canVaryExchangeRate());
         EXPECT_EQ(checking->orderedSiblingLineItems(), QList<ORVCAccountingLineItemRef>{uncategorized});
-        EXPECT_TRUE(checking->keyPathsForValuesAffectingValueForKey(QStringLiteral("reconciledState")).contains(QStringLiteral("pStatement")));
+        EXPECT_TRUE(
+            checking->keyPathsForValuesAffectingValueForKey(QStringLiteral("reconciledState")).contains(QStringLiteral("pStatement")));
         EXPECT_TRUE(transaction->setTitle(QStringLiteral("Grocer"), &error));
         const QString description = checking->debugDescription();
         EXPECT_TRUE(description.startsWith(QStringLiteral("<ORVCAccountingLineItem: 0x"))) << description.toStdString();
@@ -76,8 +77,8 @@ TEST(ORVCAccountingLineItem, LeavingATransferLeavesTheOldAccountItsRecord)
         EXPECT_TRUE(transfer->setNote(QStringLiteral("rainy day"), &error));
         const auto statement = lineItemTestStatement(book, book.a.savings);
         EXPECT_TRUE(savingsSide->setStatement(statement, &error));
-        ASSERT_TRUE(savingsSide->insertNewSourceForType(kORVCAccountingLineItemSourceOFX, QStringLiteral("FIT-1"), orv::Date(1.0), dec("75"),
-                                                        QStringLiteral("TRANSFER"), 1, true));
+        ASSERT_TRUE(savingsSide->insertNewSourceForType(kORVCAccountingLineItemSourceOFX, QStringLiteral("FIT-1"), orv::Date(1.0),
+                                                        dec("75"), QStringLiteral("TRANSFER"), 1, true));
 
         EXPECT_TRUE(savingsSide->setAccount(book.a.groceries, true, &error)) << error.debugDescription().toStdString();
 

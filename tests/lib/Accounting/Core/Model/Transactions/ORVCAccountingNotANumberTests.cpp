@@ -33,8 +33,8 @@ struct NotANumberFixture {
             item = transaction->lineItems().value(0);
             checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.checking);
             orv::Error error;
-            statement = ORVCAccountingStatement::insertNewStatementForAccount(checking, orv::Date(0.0), orv::Date(86400.0), QString(), book.moc(),
-                                                                              &error);
+            statement = ORVCAccountingStatement::insertNewStatementForAccount(checking, orv::Date(0.0), orv::Date(86400.0), QString(),
+                                                                              book.moc(), &error);
             EXPECT_TRUE(statement) << error.debugDescription().toStdString();
             EXPECT_TRUE(statement->setBeginningBalance(dec("10"), &error));
             EXPECT_TRUE(checking->setInterestRate(dec("1.5"), &error));
@@ -83,19 +83,23 @@ TEST_P(NotANumberRefused, WithTheModelErrorAndNothingStored)
 INSTANTIATE_TEST_SUITE_P(
     Table, NotANumberRefused,
     ::testing::Values(
-        NotANumberCase{"transaction amount", [](NotANumberFixture& f, orv::Error* e) { return f.item->setTransactionAmount(notANumber, e); }},
+        NotANumberCase{"transaction amount",
+                       [](NotANumberFixture& f, orv::Error* e) { return f.item->setTransactionAmount(notANumber, e); }},
         NotANumberCase{"account amount", [](NotANumberFixture& f, orv::Error* e) { return f.item->setAccountAmount(notANumber, e); }},
         NotANumberCase{"exchange rate", [](NotANumberFixture& f, orv::Error* e) { return f.item->setExchangeRate(notANumber, e); }},
-        NotANumberCase{"amount with a rate",
-                       [](NotANumberFixture& f, orv::Error* e) { return f.item->setTransactionAmount(dec("3"), notANumber, std::nullopt, e); }},
-        NotANumberCase{"statement balance", [](NotANumberFixture& f, orv::Error* e) { return f.statement->setBeginningBalance(notANumber, e); }},
+        NotANumberCase{
+            "amount with a rate",
+            [](NotANumberFixture& f, orv::Error* e) { return f.item->setTransactionAmount(dec("3"), notANumber, std::nullopt, e); }},
+        NotANumberCase{"statement balance",
+                       [](NotANumberFixture& f, orv::Error* e) { return f.statement->setBeginningBalance(notANumber, e); }},
         NotANumberCase{"interest rate", [](NotANumberFixture& f, orv::Error* e) { return f.checking->setInterestRate(notANumber, e); }},
         NotANumberCase{"stored key",
                        [](NotANumberFixture& f, orv::Error* e) {
                            return f.item->setValueForKey(QVariant::fromValue(notANumber), QStringLiteral("pTransactionAmount"), e);
                        }},
         NotANumberCase{"infinite number by key", [](NotANumberFixture& f, orv::Error* e) {
-                           return f.statement->setValueForKey(std::numeric_limits<double>::infinity(), QStringLiteral("pBeginningBalance"), e);
+                           return f.statement->setValueForKey(std::numeric_limits<double>::infinity(), QStringLiteral("pBeginningBalance"),
+                                                              e);
                        }}));
 
 TEST(NotANumber, ExchangeRatesRefuseItWithAnError)
@@ -107,8 +111,8 @@ TEST(NotANumber, ExchangeRatesRefuseItWithAnError)
         for (const auto& [rate, inverse] : {std::pair{std::optional(notANumber), std::optional<orv::Decimal>()},
                                             std::pair{std::optional(dec("0.9")), std::optional(notANumber)}}) {
             error = orv::Error();
-            EXPECT_FALSE(ORVCAccountingExchangeRate::setExchangeRate(rate, book.usd->uniqueId(), euro->uniqueId(), inverse, 2, true, orv::Date(0.0),
-                                                                     book.moc(), &error));
+            EXPECT_FALSE(ORVCAccountingExchangeRate::setExchangeRate(rate, book.usd->uniqueId(), euro->uniqueId(), inverse, 2, true,
+                                                                     orv::Date(0.0), book.moc(), &error));
             EXPECT_EQ(error.code(), ORVAccountModelErrorNotANumber);
         }
         EXPECT_TRUE(ORVCAccountingExchangeRate::exchangeRatesInManagedObjectContext(*book.moc()).isEmpty()) << "no record was made";

@@ -65,7 +65,8 @@ struct SecurityBook {
         const auto model = orv::ManagedObjectModel::fromJson(QJsonDocument(root).toJson(), &error);
         EXPECT_TRUE(model) << error.debugDescription().toStdString();
         auto coordinator = orv::PersistentStoreCoordinator::create(model);
-        EXPECT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(QStringLiteral(":memory:")), {}, &error))
+        EXPECT_TRUE(
+            coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(QStringLiteral(":memory:")), {}, &error))
             << error.debugDescription().toStdString();
         context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
         context->setPersistentStoreCoordinator(coordinator);
@@ -73,8 +74,8 @@ struct SecurityBook {
             usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
                                                             QString(), context, &error);
             const auto account = [&](ORVCAccountClass accountClass, const char* name) {
-                auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false,
-                                                                               accountClass < 6000 ? usd : nullptr, QString(), context, &error);
+                auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(
+                    accountClass, nullptr, QString::fromUtf8(name), false, accountClass < 6000 ? usd : nullptr, QString(), context, &error);
                 EXPECT_TRUE(made) << error.debugDescription().toStdString();
                 return made;
             };
@@ -102,8 +103,8 @@ struct SecurityBook {
 
     // A transaction of the type: the brokerage line item with a security line item, then the
     // other accounts; returns the transaction and the stand-in.
-    std::pair<ORVCAccountingTransactionRef, std::shared_ptr<SecurityDataStandIn>> transaction(qint64 baseType,
-                                                                                             const QList<ORVCAccountingAccountBaseRef>& others)
+    std::pair<ORVCAccountingTransactionRef, std::shared_ptr<SecurityDataStandIn>>
+    transaction(qint64 baseType, const QList<ORVCAccountingAccountBaseRef>& others)
     {
         auto made = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
             ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, context));

@@ -29,7 +29,8 @@ TEST(ORVCAccountingTransactionBalancing, SessionsNestAndBalanceOnceWhenTheOuterm
         EXPECT_TRUE(groceries->setTransactionAmount(dec("130"), &error));
         EXPECT_EQ(transaction->lastFixedLineItem(), checking) << "a source account outranks a category typed later";
         EXPECT_TRUE(transaction->endEditing());
-        EXPECT_EQ(amountsOf(*transaction), (QStringList{QStringLiteral("-120@1"), QStringLiteral("130@1")})) << "inner session: no pass yet";
+        EXPECT_EQ(amountsOf(*transaction), (QStringList{QStringLiteral("-120@1"), QStringLiteral("130@1")}))
+            << "inner session: no pass yet";
         EXPECT_TRUE(transaction->isEditing());
         EXPECT_TRUE(transaction->endEditing());
         EXPECT_FALSE(transaction->isEditing());
@@ -41,7 +42,8 @@ TEST(ORVCAccountingTransactionBalancing, AGivenFixupLineItemAbsorbsUnlessItIsThe
 {
     Book book;
     book.perform([&] {
-        const auto transaction = book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")});
+        const auto transaction =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")});
         const auto items = transaction->orderedLineItems();
         orv::Error error;
         transaction->beginEditing();

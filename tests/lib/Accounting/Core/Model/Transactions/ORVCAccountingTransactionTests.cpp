@@ -10,15 +10,16 @@ TEST(ORVCAccountingTransaction, SplitsHaveFourLineItemsOrThreeOfAnOrdinaryType)
     book.perform([&] {
         const auto two = book.transaction(book.a.usd, {book.a.checking, book.a.groceries}, {dec("-10"), dec("10")});
         EXPECT_FALSE(two->isSplit());
-        const auto three = book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")});
+        const auto three =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")});
         EXPECT_TRUE(three->isSplit());
         EXPECT_EQ(three->valueForKey(QStringLiteral("isSplit")).toBool(), true);
         const auto four = book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary, book.a.savings},
                                            {dec("-10"), dec("4"), dec("3"), dec("3")});
         EXPECT_TRUE(four->isSplit());
         // A type that can transfer security value: three line items without distribution data still split.
-        const auto buy = book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")},
-                                          book.a.buy);
+        const auto buy =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")}, book.a.buy);
         EXPECT_TRUE(buy->isSplit());
     });
 }
@@ -37,7 +38,8 @@ TEST(ORVCAccountingTransaction, TheMainLineItemIsTheLargestOutflowOfABalanceShee
         const auto deposit = book.transaction(book.a.usd, {book.a.salary, book.a.checking}, {dec("-20"), dec("20")}, book.a.deposit);
         EXPECT_EQ(deposit->mainLineItem()->account(), book.a.checking);
 
-        const auto inflows = book.transaction(book.a.usd, {book.a.salary, book.a.savings, book.a.checking}, {dec("-30"), dec("10"), dec("20")});
+        const auto inflows =
+            book.transaction(book.a.usd, {book.a.salary, book.a.savings, book.a.checking}, {dec("-30"), dec("10"), dec("20")});
         EXPECT_EQ(inflows->mainLineItem()->account(), book.a.savings) << "none negative: the first in creation order";
 
         const auto categoriesOnly = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
@@ -136,13 +138,13 @@ TEST(ORVCAccountingTransaction, WholeTransactionsAreBuiltBalancedOrRefused)
                                 const std::optional<QStringList>& ids = std::nullopt) {
             error = orv::Error();
             return ORVCAccountingTransaction::insertNewTransactionOfType(book.a.withdrawal, std::nullopt, book.a.usd, id, accounts, ids,
-                                                                        book.moc(), &error);
+                                                                         book.moc(), &error);
         };
         EXPECT_FALSE(insert({book.a.groceries, book.a.salary})) << "categories only";
         EXPECT_FALSE(insert({book.a.checking}));
         EXPECT_FALSE(insert({book.a.checking, book.a.groceries}, QString(), QStringList{QStringLiteral("one")}));
-        EXPECT_FALSE(ORVCAccountingTransaction::insertNewTransactionOfType(nullptr, std::nullopt, book.a.usd, QString(),
-                                                                          {book.a.checking, book.a.groceries}, std::nullopt, book.moc(), &error));
+        EXPECT_FALSE(ORVCAccountingTransaction::insertNewTransactionOfType(
+            nullptr, std::nullopt, book.a.usd, QString(), {book.a.checking, book.a.groceries}, std::nullopt, book.moc(), &error));
         EXPECT_TRUE(error.isNull());
 
         const auto made = insert({book.a.checking, nullptr}, QStringLiteral("T-1"), QStringList{QStringLiteral("L-1"), QString()});
@@ -155,13 +157,15 @@ TEST(ORVCAccountingTransaction, WholeTransactionsAreBuiltBalancedOrRefused)
         EXPECT_TRUE(made->isTransactionBalanced());
         EXPECT_EQ(transactionForId(*book.context, QStringLiteral("T-1")), made);
         EXPECT_EQ(lineItemForId(*book.context, QStringLiteral("L-1")), made->orderedLineItems().first());
-        EXPECT_EQ(transactionsForIDs(*book.context, {QStringLiteral("T-1"), QStringLiteral("none")}).keys(), QStringList{QStringLiteral("T-1")});
+        EXPECT_EQ(transactionsForIDs(*book.context, {QStringLiteral("T-1"), QStringLiteral("none")}).keys(),
+                  QStringList{QStringLiteral("T-1")});
 
         EXPECT_FALSE(insert({book.a.checking, book.a.groceries}, QStringLiteral("T-1")));
         EXPECT_TRUE(error.is(kORVAccountModelErrorsDomain, 1017));
         EXPECT_FALSE(made->insertNewLineItemWithID(QStringLiteral("L-1"))) << "a line item id in use";
 
-        const auto quick = ORVCAccountingTransaction::insertNewTransactionType(book.a.deposit, book.a.savings, std::nullopt, dec("25"), book.moc());
+        const auto quick =
+            ORVCAccountingTransaction::insertNewTransactionType(book.a.deposit, book.a.savings, std::nullopt, dec("25"), book.moc());
         ASSERT_TRUE(quick);
         EXPECT_EQ(quick->account(), book.a.savings);
         EXPECT_EQ(amountsOf(*quick->transaction()), (QStringList{QStringLiteral("25@1"), QStringLiteral("-25@1")}));
@@ -173,7 +177,8 @@ TEST(ORVCAccountingTransaction, DeletingALineItemDetachesItAndRebalances)
 {
     Book book;
     book.perform([&] {
-        const auto transaction = book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")});
+        const auto transaction =
+            book.transaction(book.a.usd, {book.a.checking, book.a.groceries, book.a.salary}, {dec("-10"), dec("4"), dec("6")});
         const auto salary = transaction->orderedLineItems().at(2);
         orv::Error error;
         EXPECT_TRUE(transaction->deleteLineItem(salary, &error));
@@ -235,7 +240,8 @@ TEST(ORVCAccountingTransaction, DeletingATransactionTellsTheExtensionsAndTakesIt
         const auto items = transaction->orderedLineItems();
         orv::Error error;
         EXPECT_TRUE(deleteTransaction(*book.context, transaction, &error));
-        EXPECT_EQ(recorder->notices, (QStringList{QStringLiteral("will ") + transaction->uniqueID(), QStringLiteral("did ") + transaction->uniqueID()}));
+        EXPECT_EQ(recorder->notices,
+                  (QStringList{QStringLiteral("will ") + transaction->uniqueID(), QStringLiteral("did ") + transaction->uniqueID()}));
         EXPECT_TRUE(transaction->isDeleted());
         for (const auto& item : items) {
             EXPECT_TRUE(item->isDeleted());

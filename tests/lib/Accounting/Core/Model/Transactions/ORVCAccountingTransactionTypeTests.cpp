@@ -9,7 +9,10 @@ QStringList transactionTypeRows(orv::ManagedObjectContext& context)
 {
     QStringList rows;
     for (const auto& type : ORVCAccountingTransactionType::allTransactionTypes(context))
-        rows.append(QStringLiteral("%1 %2 %3 %4 %5").arg(type->baseType()).arg(type->name(), type->shortName(), type->uniqueID()).arg(type->matchFlags()));
+        rows.append(QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(type->baseType())
+                        .arg(type->name(), type->shortName(), type->uniqueID())
+                        .arg(type->matchFlags()));
     rows.sort();
     return rows;
 }
@@ -62,7 +65,8 @@ TEST(ORVCAccountingTransactionType, QueriesAnswerBuiltInTypesFirstAndNamesWithou
         EXPECT_EQ(transactionTypeForBaseType(*book.context, 0, QStringLiteral("REINVEST")), mine);
         EXPECT_FALSE(transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeDeposit, QStringLiteral("reinvest")));
         EXPECT_EQ(transactionTypesForBaseTypes(*book.context, {ORVCAccountingBaseTypeDividend, ORVCAccountingBaseTypeDeposit}).size(), 3);
-        EXPECT_EQ(ORVCAccountingTransactionType::transactionTypeForIdentifier(QStringLiteral("xxx-deposit-id"), *book.moc()), book.a.deposit);
+        EXPECT_EQ(ORVCAccountingTransactionType::transactionTypeForIdentifier(QStringLiteral("xxx-deposit-id"), *book.moc()),
+                  book.a.deposit);
         EXPECT_EQ(book.context->transactionTypeForID(QStringLiteral("MY-ID")), mine);
         EXPECT_FALSE(ORVCAccountingTransactionType::transactionTypeForIdentifier(QString(), *book.moc()));
     });
@@ -114,15 +118,24 @@ TEST(ORVCAccountingTransactionType, FlagsFollowTheBaseType)
         const qint64 t = testCase.baseType;
         QStringList set;
         const std::pair<bool, const char*> flags[] = {
-            {F::transactionNumberRequired(t), "number"}, {F::securityRequired(t), "security"},
-            {F::securitySharesRequired(t), "shares"},    {F::canTransferSecurityValue(t), "transferValue"},
-            {F::canReinvestSecurityValue(t), "reinvest"}, {F::opensSecurityPosition(t), "opens"},
-            {F::closesSecurityPosition(t), "closes"},    {F::splitsSecurityPosition(t), "splits"},
-            {F::returnsSecurityCapital(t), "returnsCapital"}, {F::movesSecurityPosition(t), "moves"},
-            {F::accountDebit(t), "debit"},               {F::accountCredit(t), "credit"},
-            {F::sharesDebit(t), "sharesDebit"},          {F::sharesCredit(t), "sharesCredit"},
-            {F::cashTransactionType(t), "cash"},         {F::securityIncomeTransactionType(t), "income"},
-            {F::securityExchangeTransactionType(t), "exchange"}, {F::securityAdjustmentTransactionType(t), "adjustment"},
+            {F::transactionNumberRequired(t), "number"},
+            {F::securityRequired(t), "security"},
+            {F::securitySharesRequired(t), "shares"},
+            {F::canTransferSecurityValue(t), "transferValue"},
+            {F::canReinvestSecurityValue(t), "reinvest"},
+            {F::opensSecurityPosition(t), "opens"},
+            {F::closesSecurityPosition(t), "closes"},
+            {F::splitsSecurityPosition(t), "splits"},
+            {F::returnsSecurityCapital(t), "returnsCapital"},
+            {F::movesSecurityPosition(t), "moves"},
+            {F::accountDebit(t), "debit"},
+            {F::accountCredit(t), "credit"},
+            {F::sharesDebit(t), "sharesDebit"},
+            {F::sharesCredit(t), "sharesCredit"},
+            {F::cashTransactionType(t), "cash"},
+            {F::securityIncomeTransactionType(t), "income"},
+            {F::securityExchangeTransactionType(t), "exchange"},
+            {F::securityAdjustmentTransactionType(t), "adjustment"},
         };
         for (const auto& [on, name] : flags)
             if (on)
@@ -137,7 +150,8 @@ TEST(ORVCAccountingTransactionType, FlagsAndNamesAreReachableByKeyAndStampTheCha
     book.perform([&] {
         EXPECT_EQ(book.a.buy->valueForKey(QStringLiteral("securityRequired")).toBool(), true);
         EXPECT_EQ(book.a.buy->valueForKey(QStringLiteral("shortName")).toString(), QStringLiteral("BUY"));
-        EXPECT_EQ(book.a.buy->keyPathsForValuesAffectingValueForKey(QStringLiteral("sharesCredit")), QStringList{QStringLiteral("pBaseType")});
+        EXPECT_EQ(book.a.buy->keyPathsForValuesAffectingValueForKey(QStringLiteral("sharesCredit")),
+                  QStringList{QStringLiteral("pBaseType")});
         const orv::Date before(100.0);
         EXPECT_TRUE(book.a.buy->floorModifiedDateTo(before));
         EXPECT_FALSE(book.a.buy->floorModifiedDateTo(orv::Date(200.0)));
@@ -156,7 +170,8 @@ TEST(ORVCAccountingTransactionTypeCache, AsksOncePerBaseTypeUntilTheTypesChange)
         EXPECT_EQ(cache->transactionTypeForBaseType(ORVCAccountingBaseTypeDeposit), book.a.deposit);
         EXPECT_FALSE(cache->transactionTypeForBaseType(42));
         // Behind the cache's back, without a change notice yet: the memo answers.
-        EXPECT_TRUE(insertNewTransactionTypeWithBaseType(*book.context, 42, QStringLiteral("Forty-two"), QStringLiteral("FTW"), false, QString()));
+        EXPECT_TRUE(
+            insertNewTransactionTypeWithBaseType(*book.context, 42, QStringLiteral("Forty-two"), QStringLiteral("FTW"), false, QString()));
         EXPECT_FALSE(cache->transactionTypeForBaseType(42));
     });
     // The change reaches the context's observers: the memo is emptied.

@@ -28,8 +28,9 @@ Book::~Book()
     perform([&] { a = Accounts(); });
 }
 
-ORVCAccountingTransactionRef Book::transaction(const ORVCAccountingCurrencyRef& currency, const QList<ORVCAccountingAccountBaseRef>& accounts,
-                                               const QList<orv::Decimal>& amounts, const ORVCAccountingTransactionTypeRef& type)
+ORVCAccountingTransactionRef Book::transaction(const ORVCAccountingCurrencyRef& currency,
+                                               const QList<ORVCAccountingAccountBaseRef>& accounts, const QList<orv::Decimal>& amounts,
+                                               const ORVCAccountingTransactionTypeRef& type)
 {
     auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
         ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc()));
