@@ -43,7 +43,7 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
 // its currency (a statement's CURDEF; else none yet, and the store gives it the locale's, or the
 // first account's). Null when the file binds no account.
 ORVCAccountingImportAccountSpecRef orvNewAccountSpec(const ORVFileImportSessionData& data, ORVCAccountingContext& context);
-// Binds the file's account to a new account (the spec left without an account id, so the import
+// Binds the file's account to a new account (left without an account id, so the import
 // makes it), stored alone as "selectedFileImportAccountSpecs".
 ORVDestinationOutcome orvStoreNewAccountSelection(ORVFileImportSessionData& data, ORVCAccountingContext& context);
 

@@ -14,8 +14,8 @@
 
 inline const QString ORVFileImportStatementAccountsDefault = QStringLiteral("ORVFileImportStatementAccounts");
 
-// The unique id of the account the spec's statement number went into last; empty when the spec is
+// The unique id of the account the file account's statement number went into last; empty when it is
 // no OFX statement or its number was never imported.
 QString orvRememberedStatementAccountID(const ORVCAccountingImportAccountSpec& spec);
-// Notes, for each OFX statement spec bound to an account, that its number goes there.
+// Notes, for each OFX statement's account bound to an account of the document, that its number goes there.
 void orvRememberStatementAccounts(const QList<ORVCAccountingImportAccountSpecRef>& specs);

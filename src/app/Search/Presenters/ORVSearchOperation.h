@@ -65,7 +65,7 @@ protected:
 
 private:
     struct Delivery;
-    // Whether the line that stands for a transaction meets the specification's amount range (none
+    // Whether the line that stands for a transaction meets the search's amount range (none
     // given: yes). On the context's queue.
     bool transactionAmountMatches(const ORVCAccountingLineItem& shown) const;
     // Queues the interval's results for the delegate on the main thread.
