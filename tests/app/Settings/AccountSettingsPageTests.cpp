@@ -120,7 +120,7 @@ TEST(AccountSettingsPageTests, TheOrderDoesNotDependOnTheOrderTheAccountsWereMad
         ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
         ASSERT_TRUE(apptest::addAccounts(document, made, &error)) << error.debugDescription().toStdString();
         ORVPrimaryAccountSettingsPresenter presenter;
-        presenter.setMainContext(orvSettingsMainContext(document.accountingEngine()));
+        presenter.setMainContext(orvSettingsMainContext(document.accountingEngine()), &document);
         for (int refresh = 0; refresh < 2; ++refresh) {
             ASSERT_TRUE(presenter.refresh(QString(), &error)) << error.debugDescription().toStdString();
             QStringList names;

@@ -39,7 +39,7 @@ protected:
         context = document.accountingEngine() ? document.accountingEngine()->mainQueueContext() : nullptr;
         if (!context)
             ADD_FAILURE() << "no main-queue context";
-        presenter.setMainContext(context);
+        presenter.setMainContext(context, &document);
     }
     ~CurrencySettingsPresenterTests() override
     {

@@ -598,10 +598,7 @@ void ORVPrimaryAccountAssetViewController::presentError(const orv::Error& error)
 
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountAssetViewController::makeSheetContext()
 {
-    return ORVAccountPageSheets::makeSheetContext(document(), [this]() -> std::shared_ptr<ORVCAccountingContext> {
-        ORVCalculationEnvironment* environment = calculationEnvironment();
-        return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    });
+    return writeAccess().makeWritingContext();
 }
 
 bool ORVPrimaryAccountAssetViewController::adjustAccountBalance()
@@ -619,11 +616,10 @@ bool ORVPrimaryAccountAssetViewController::beginAdjustSheet(const std::optional<
     auto* sheet = new ORVPrimaryAccountAdjustRealEstateBalanceWindowController(accountID(), value, onDate, context, presentationWindow());
     m_adjustBalanceWindowController = sheet;
     QPointer<ORVPrimaryAccountAssetViewController> self(this);
-    QPointer<ORVDocument> document(this->document());
-    sheet->beginSheetModalForWindow(presentationWindow(), [self, document, sheet, context](int code) {
+    const ORVPageWriteAccess access = writeAccess();
+    sheet->beginSheetModalForWindow(presentationWindow(), [self, access, sheet, context](int code) {
         if (code == 1) {
-            if (const orv::Error failure = ORVAccountPageSheets::commitSheetContext(document, context, tr("Adjust Balance"));
-                !failure.isNull()) {
+            if (const orv::Error failure = access.commit(context, tr("Adjust Balance")); !failure.isNull()) {
                 if (self)
                     self->presentError(failure);
             } else if (self) {

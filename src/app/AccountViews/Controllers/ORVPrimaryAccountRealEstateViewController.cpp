@@ -623,8 +623,7 @@ void ORVPrimaryAccountRealEstateViewController::takeAssistantEnd(int endCode, co
         ORVAccountPageSheets::discardWritableContext(context);
         return;
     }
-    if (const orv::Error failure = ORVAccountPageSheets::commitSheetContext(document(), context, tr("Change Property Address"));
-        !failure.isNull()) {
+    if (const orv::Error failure = writeAccess().commit(context, tr("Change Property Address")); !failure.isNull()) {
         presentError(failure);
         return;
     }

@@ -37,23 +37,18 @@ ORVPrimaryAccountTableAnswers::ORVPrimaryAccountTableAnswers(ORVViewController* 
 
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountTableAnswers::contextForEditing() const
 {
-    // Through the document's door when the page is in a document's window: the edit is then one
-    // undo step of the document.
-    const ORVDocumentAccess access(m_page ? m_page->document() : nullptr);
-    if (access.canWrite())
-        return access.makeWritingContext();
-    ORVCalculationEnvironment* environment = m_page ? m_page->calculationEnvironment() : nullptr;
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    // Through the page's write access: in a document's window the edit is one undo step of the
+    // document.
+    return m_page ? m_page->writeAccess().makeWritingContext() : nullptr;
 }
 
 orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<ORVCAccountingContext>& context,
                                                         const QString& actionName) const
 {
-    const ORVDocumentAccess access(m_page ? m_page->document() : nullptr);
-    if (access.canWrite())
-        return access.commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
-    // A page outside a document's window edits in a root context of its environment.
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    if (!m_page)
+        return ORVDocumentAccess::refusal();
+    return m_page->writeAccess().commit(context,
+                                        actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
 }
 
 void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,

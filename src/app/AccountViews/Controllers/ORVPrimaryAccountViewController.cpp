@@ -1128,23 +1128,18 @@ void ORVPrimaryAccountViewController::presentError(const orv::Error& error)
     primaryAccountPageServices().sheetPresenter().presentAlert(presentationWindow(), alert, {});
 }
 
-std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeWritableContext()
-{
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-}
-
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeSheetContext()
 {
-    // Through the document's door in a document's window: the sheet's Save is one undo step.
-    return ORVAccountPageSheets::makeSheetContext(document(), [this] { return makeWritableContext(); });
+    // Through the page's write access: in a document's window the sheet's Save is one undo step.
+    return writeAccess().makeWritingContext();
 }
 
 bool ORVPrimaryAccountViewController::commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,
                                                          const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName,
                                                          orv::Error* error)
 {
-    const orv::Error failure = ORVAccountPageSheets::commitSheetContext(page ? page->document() : nullptr, context, actionName);
+    // A page gone with its window refuses in words; its context never reaches the store past it.
+    const orv::Error failure = page ? page->writeAccess().commit(context, actionName) : ORVDocumentAccess::refusal();
     return failure.isNull() || orv::setError(error, failure);
 }
 

@@ -189,9 +189,8 @@ public:
     ORVCheckPrintingController* checkPrintingController() const { return m_checkPrintingController; }
     QWidget* presentationWindow() const;
     void presentError(const orv::Error& error);
-    // A sheet's context: from the document's door in a document's window (committed through its
-    // write bracket by `commitSheetContext`, one undo step named `actionName`), else a writable
-    // context of the environment.
+    // A sheet's context from the page's write access, committed through it by `commitSheetContext`
+    // (in a document's window one undo step named `actionName`).
     std::shared_ptr<ORVCAccountingContext> makeSheetContext();
     [[nodiscard]] static bool commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,
                                                  const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName,
@@ -223,7 +222,6 @@ protected:
 
 private:
     // Outside a document's window: a writable main-queue context of the window's engine.
-    std::shared_ptr<ORVCAccountingContext> makeWritableContext();
     void registerCommands();
     void registerNewTransactionCommands();
     void announce(const QStringList& keys);

@@ -11,47 +11,7 @@
 
 #include <QObject>
 
-namespace {
-
-// Outside a document's window: the context, and its parent when it is a child of the page's
-// context, on to the store.
-bool commitOutsideDocument(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
-{
-    if (!context || !context->commitChanges(error))
-        return false;
-    const auto parent = context->parentAccountingContext();
-    if (!parent)
-        return true;
-    const bool saved = parent->commitChanges(error);
-    parent->detachChildContext(context);
-    return saved;
-}
-
-} // namespace
-
 namespace ORVAccountPageSheets {
-
-std::shared_ptr<ORVCAccountingContext> makeSheetContext(ORVDocument* document,
-                                                        const std::function<std::shared_ptr<ORVCAccountingContext>()>& outsideDocument)
-{
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return access.makeWritingContext();
-    return outsideDocument ? outsideDocument() : nullptr;
-}
-
-orv::Error commitSheetContext(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName)
-{
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return access.commit(context, actionName);
-    if (!context)
-        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    orv::Error error;
-    if (commitOutsideDocument(context, &error))
-        return {};
-    return ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
-}
 
 void discardWritableContext(const std::shared_ptr<ORVCAccountingContext>& context)
 {

@@ -1,10 +1,8 @@
 #pragma once
-// What the account pages need of the model to open their sheets and assistants: a writable context
-// for a sheet (a child of the document's writable context in a document's window, else a root
-// context of the page's environment), its commit after a successful end (through the document's
-// write bracket, one undo step named for what the sheet did), a new statement for the statement
-// sheet, and the removal of the files of transactions a saved statement sheet deleted. Main thread
-// only.
+// What the account pages need of the model to open their sheets and assistants (whose contexts come
+// from the page's write access, ORVPageWriteAccess, and are committed through it): the release of a
+// sheet's dropped context, a new statement for the statement sheet, and the removal of the files of
+// transactions a saved statement sheet deleted. Main thread only.
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 
 #include "platform/Date.h"
@@ -22,16 +20,6 @@ class ORVDocument;
 
 namespace ORVAccountPageSheets {
 
-// A sheet's writable context: from the document's door when the page is in a document's window,
-// else what `outsideDocument` makes (a writable context of the page's environment, as a page in a
-// window of an engine alone has). None when neither can be made.
-std::shared_ptr<ORVCAccountingContext> makeSheetContext(ORVDocument* document,
-                                                        const std::function<std::shared_ptr<ORVCAccountingContext>()>& outsideDocument);
-// Commits a sheet's context: through the document's write bracket in a document's window (what it
-// changed is one undo step named `actionName`), else on to the store. Null on success, else the
-// reason in words.
-[[nodiscard]] orv::Error commitSheetContext(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context,
-                                            const QString& actionName);
 // Lets go of a context whose changes are dropped.
 void discardWritableContext(const std::shared_ptr<ORVCAccountingContext>& context);
 

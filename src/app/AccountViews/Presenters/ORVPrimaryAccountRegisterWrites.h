@@ -1,11 +1,9 @@
 #pragma once
-// The account register's own changes, done in a writable context the page's table answers hand
-// out (a context of the document's door, or a root context of the window's engine outside a
-// document's window): a reorder of line items within a day, with the account's running balances
-// held for the whole move; a merge of an imported line item into another; and the ids of line
-// items read on their context's queue. The caller commits the context through the document's
-// door (or, outside a document's window, with ORVDocumentAccess::commitOutsideDocument). Main
-// thread.
+// The account register's own changes, done in a writing context the page's table answers hand
+// out from the page's write access (ORVPageWriteAccess): a reorder of line items within a day,
+// with the account's running balances held for the whole move; a merge of an imported line item
+// into another; and the ids of line items read on their context's queue. The caller commits the
+// context through the same access. Main thread.
 #include "platform/Error.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
 
-#include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
@@ -129,23 +129,7 @@ orv::Error ORVBudgetEnvelopeCashWrites::write(const Work& work, const QString& a
         }
         return work(cashFlowBudget, error);
     };
-    const ORVDocumentAccess access(m_document);
-    if (access.canWrite())
-        return access.write(inContext, actionName);
-    // A page outside a document's window writes in its environment's context and commits it itself.
-    const auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context)
-        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    orv::Error error;
-    bool kept = false;
-    context->performBlockAndWait([&] {
-        kept = inContext(*context, &error);
-        if (!kept)
-            context->discardChanges();
-    });
-    if (!kept)
-        return ORVDocumentAccess::worded(error);
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(m_document, m_environment).write(inContext, actionName);
 }
 
 orv::Error ORVBudgetEnvelopeCashWrites::moveCash(const QString& sourceAccountID, const QString& destinationAccountID,

@@ -1,6 +1,5 @@
 #include "Budgets/Presenters/ORVBudgetItemEditing.h"
 
-#include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -38,27 +37,18 @@ orv::DateFormatter calendarFormatter(const orv::Calendar& calendar)
 
 } // namespace
 
+ORVBudgetItemEditing::ORVBudgetItemEditing(const ORVPageWriteAccess& writeAccess) : m_writeAccess(writeAccess) {}
+
 ORVBudgetItemEditing::~ORVBudgetItemEditing() = default;
 
 std::unique_ptr<ORVBudgetItemEditing> ORVBudgetItemEditing::begin(ORVDocument* document, ORVCalculationEnvironment* environment,
                                                                   const QString& budgetID, const QString& accountID,
                                                                   const orv::Date& startDate, orv::Error* error)
 {
-    std::unique_ptr<ORVBudgetItemEditing> editing(new ORVBudgetItemEditing);
-    const ORVDocumentAccess access(document);
-    if (access.canWrite()) {
-        editing->m_document = document;
-        editing->m_context = access.makeWritingContext(error);
-    } else if (environment) {
-        // A page outside a document's window edits in its environment and commits to the store.
-        editing->m_outsideDocument = true;
-        editing->m_context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
-    }
-    if (!editing->m_context) {
-        if (error && error->isNull())
-            *error = ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    std::unique_ptr<ORVBudgetItemEditing> editing(new ORVBudgetItemEditing(ORVPageWriteAccess(document, environment)));
+    editing->m_context = editing->m_writeAccess.makeWritingContext(error);
+    if (!editing->m_context)
         return nullptr;
-    }
     bool found = false;
     editing->m_context->performBlockAndWait([&] {
         ORVCAccountingContext& context = *editing->m_context;
@@ -198,9 +188,7 @@ orv::Error ORVBudgetItemEditing::commit()
     m_context->performBlockAndWait([&] { written = m_editor->commitEditing(&error); });
     if (!written)
         return ORVDocumentAccess::worded(error.isNull() ? itemEditingError("The budget item could not be written.") : error);
-    if (m_outsideDocument)
-        return ORVDocumentAccess::commitOutsideDocument(m_context);
-    return ORVDocumentAccess(m_document).commit(m_context, itemEditingText("Edit Budget Item"));
+    return m_writeAccess.commit(m_context, itemEditingText("Edit Budget Item"));
 }
 
 void ORVBudgetItemEditing::discard()

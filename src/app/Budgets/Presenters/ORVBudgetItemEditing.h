@@ -1,10 +1,12 @@
 #pragma once
 // What the budget item popover edits: one category's budget item in one budget from an effective
-// date, in a writable context of its own (the document's writing context, or the environment's
-// for a page outside a document's window). The amount, how often it repeats (a frequency of the
-// pop-up: 1 weekly, 2 monthly, 3 quarterly, 4 yearly, -1 twelve monthly amounts) and the twelve
-// monthly amounts go into the model's item editor at once; `commit` writes the item and commits the
-// context into the document as one undo step, its error in words. Main thread.
+// date, in a writing context of the page's write access (ORVPageWriteAccess). The amount, how often
+// it repeats (a frequency of the pop-up: 1 weekly, 2 monthly, 3 quarterly, 4 yearly, -1 twelve
+// monthly amounts) and the twelve monthly amounts go into the model's item editor at once; `commit`
+// writes the item and commits the context through the same access as one undo step, its error in
+// words. Main thread.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -81,10 +83,9 @@ public:
     void discard();
 
 private:
-    ORVBudgetItemEditing() = default;
+    explicit ORVBudgetItemEditing(const ORVPageWriteAccess& writeAccess);
 
-    ORVDocument* m_document = nullptr;
-    bool m_outsideDocument = false;
+    ORVPageWriteAccess m_writeAccess;
     std::shared_ptr<ORVCAccountingContext> m_context;
     std::unique_ptr<ORVCAccountingBudgetItemEditor> m_editor;
     QString m_accountName;

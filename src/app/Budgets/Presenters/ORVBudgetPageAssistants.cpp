@@ -5,6 +5,7 @@
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -54,22 +55,19 @@ std::shared_ptr<ORVBudgetPageAssistantRun> ORVBudgetPageAssistantRun::begin(Kind
 {
     std::shared_ptr<ORVBudgetPageAssistantRun> run(new ORVBudgetPageAssistantRun);
     run->m_kind = kind;
-    const ORVDocumentAccess access(document);
-    if (access.canWrite()) {
-        run->m_document = document;
-        run->m_context = access.makeWritingContext();
+    run->m_writeAccess.emplace(document, environment);
+    run->m_context = run->m_writeAccess->makeWritingContext();
+    if (run->m_context && document) {
         if (const auto engine = document->accountingEngine())
             run->m_queue = kind == Kind::EditBudget ? engine->makeNewInputQueue() : engine->makeNewCalculationQueue();
-    } else if (!document && environment) {
-        run->m_outsideDocument = true;
-        run->m_context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    } else if (run->m_context) {
         // The assistant's own work (the distribution's calculation, the envelope rows, the
         // estimates) runs on a queue of the run's, over a read-only context of the environment:
         // each of those operations reads the session's context as its parent.
         if (const auto queueContext = environment->makeNewAccountingContext(orv::ConcurrencyType::PrivateQueue, false))
             run->m_queue = std::make_shared<ORVCAccountingOperationQueue>(queueContext);
     }
-    if (!run->m_context || !pageAssistantHasDisplayCurrency(run->m_document, run->m_context))
+    if (!run->m_context || !pageAssistantHasDisplayCurrency(document, run->m_context))
         return nullptr;
     bool found = false;
     run->m_context->performBlockAndWait([&] {
@@ -103,9 +101,7 @@ orv::Error ORVBudgetPageAssistantRun::finish(int endCode)
         m_context->performBlockAndWait([this] { m_context->discardChanges(); });
         return {};
     }
-    if (m_outsideDocument)
-        return ORVDocumentAccess::commitOutsideDocument(m_context);
     const QString action = m_kind == Kind::EditBudget ? QCoreApplication::translate("ORVBudgetPageAssistants", "Edit Budget")
                                                       : QCoreApplication::translate("ORVBudgetPageAssistants", "Fill Envelopes");
-    return ORVDocumentAccess(m_document).commit(m_context, action);
+    return m_writeAccess->commit(m_context, action);
 }

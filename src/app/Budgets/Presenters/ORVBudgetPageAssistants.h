@@ -3,15 +3,19 @@
 // (Edit Budget) and the cash distribution over its envelopes (Fill Envelopes), each from the
 // shown period's start. A run works in a writing context of the document (a main-queue child of
 // the document's writable context); when the assistant finishes, that context is committed into
-// the document as one undo step and on to the store; any other end drops it. For a page outside a
-// document's window the run works in a writable context of the page's environment, committed to
-// the store, and runs the assistant's operations on a queue of its own. Main thread.
+// the document as one undo step and on to the store; any other end drops it. Both go through the
+// page's write access (ORVPageWriteAccess): for a page outside a document's window the run works
+// in its environment, committed to the store, and runs the assistant's operations on a queue of
+// its own. Main thread.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Date.h"
 #include "platform/Error.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class ORVCAccountingContext;
 class ORVCAccountingOperationQueue;
@@ -47,8 +51,7 @@ private:
     ORVBudgetPageAssistantRun() = default;
 
     Kind m_kind = Kind::EditBudget;
-    ORVDocument* m_document = nullptr;
-    bool m_outsideDocument = false;
+    std::optional<ORVPageWriteAccess> m_writeAccess;
     std::shared_ptr<ORVCAccountingContext> m_context;
     std::shared_ptr<ORVCAccountingOperationQueue> m_queue;
     std::shared_ptr<ORVMAssistantSession> m_session;

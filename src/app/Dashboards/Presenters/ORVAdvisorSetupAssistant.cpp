@@ -5,6 +5,7 @@
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -22,17 +23,10 @@ std::optional<ORVAdvisorSetupAssistant> ORVAdvisorSetupAssistant::begin(Kind kin
 {
     ORVAdvisorSetupAssistant run;
     run.m_kind = kind;
-    run.m_document = document;
-    if (document) {
-        run.m_context = ORVDocumentAccess(document).makeWritingContext(error);
-    } else if (environment) {
-        run.m_context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
-    }
-    if (!run.m_context) {
-        if (error && error->isNull())
-            *error = ORVDocumentAccess::commitOutsideDocument(nullptr);
+    run.m_writeAccess.emplace(document, environment);
+    run.m_context = run.m_writeAccess->makeWritingContext(error);
+    if (!run.m_context)
         return std::nullopt;
-    }
     const ORVAssistantSessionFactory& factory = ORVAssistantSessionFactory::applicationOrFallback();
     run.m_session = kind == Kind::Account ? factory.sessionForAccountSetup(QVariant(), {}, document, run.m_context)
                                           : factory.sessionForBudgetSetup(document, run.m_context);
@@ -52,11 +46,11 @@ orv::Error ORVAdvisorSetupAssistant::end(bool finished) const
     }
     const QString actionName = m_kind == Kind::Account ? QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Account")
                                                        : QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Budget");
-    if (m_document) {
-        const orv::Error failure = ORVDocumentAccess(m_document).commit(m_context, actionName);
-        if (!failure.isNull() && m_context)
-            m_context->discardChangesAndDetachFromParent();
-        return failure;
-    }
-    return ORVDocumentAccess::commitOutsideDocument(m_context);
+    if (!m_writeAccess)
+        return ORVDocumentAccess::refusal();
+    const orv::Error failure = m_writeAccess->commit(m_context, actionName);
+    // Nothing refused stays behind in the document's writing context.
+    if (!failure.isNull() && m_context && m_writeAccess->writesThroughDocument())
+        m_context->discardChangesAndDetachFromParent();
+    return failure;
 }

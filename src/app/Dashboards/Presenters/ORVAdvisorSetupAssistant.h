@@ -1,8 +1,10 @@
 #pragma once
-// The account or budget setup assistant as the advisor starts it: a writing context of the
-// document (outside a document a writable context of the page's environment), the session of the
-// shared factory on it, and at its end the context committed level by level through the write
-// bracket when the assistant finished, dropped otherwise. Main thread.
+// The account or budget setup assistant as the advisor starts it: a writing context of the page's
+// write access (the document's in its window), the session of the shared factory on it, and at its
+// end the context committed level by level through the same access when the assistant finished,
+// dropped otherwise. Main thread.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Error.h"
 
 #include <memory>
@@ -32,7 +34,7 @@ public:
 
 private:
     Kind m_kind = Kind::Account;
-    ORVDocument* m_document = nullptr;
+    std::optional<ORVPageWriteAccess> m_writeAccess;
     std::shared_ptr<ORVCAccountingContext> m_context;
     std::shared_ptr<ORVMAssistantSession> m_session;
 };

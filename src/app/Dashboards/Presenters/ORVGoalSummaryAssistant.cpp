@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
@@ -22,18 +23,6 @@ namespace {
 QString goalSummaryAssistantText(const char* text)
 {
     return QCoreApplication::translate("ORVGoalSummaryAssistant", text);
-}
-
-std::shared_ptr<ORVCAccountingContext> goalSummaryWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment,
-                                                                 orv::Error* error)
-{
-    const ORVDocumentAccess access(document);
-    if (document)
-        return access.makeWritingContext(error);
-    auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context && error)
-        *error = ORVDocumentAccess::commitOutsideDocument(nullptr);
-    return context;
 }
 
 // The edited goal's values, in the order the steps expect: the accounts resolved first, then the
@@ -76,9 +65,9 @@ std::optional<ORVGoalSummaryAssistant> ORVGoalSummaryAssistant::begin(ORVDocumen
                                                                       const QString& goalID, orv::Error* error)
 {
     ORVGoalSummaryAssistant run;
-    run.m_document = document;
+    run.m_writeAccess.emplace(document, environment);
     run.m_editing = !goalID.isEmpty();
-    run.m_context = goalSummaryWritingContext(document, environment, error);
+    run.m_context = run.m_writeAccess->makeWritingContext(error);
     if (!run.m_context)
         return std::nullopt;
     run.m_configuration = ORVGoalAssistantConfiguration::make(run.m_context);
@@ -109,11 +98,11 @@ orv::Error ORVGoalSummaryAssistant::end(bool finished) const
         return {};
     }
     const QString actionName = m_editing ? goalSummaryAssistantText("Edit Goal") : goalSummaryAssistantText("New Goal");
-    if (m_document) {
-        const orv::Error failure = ORVDocumentAccess(m_document).commit(m_context, actionName);
-        if (!failure.isNull() && m_context)
-            m_context->discardChangesAndDetachFromParent();
-        return failure;
-    }
-    return ORVDocumentAccess::commitOutsideDocument(m_context);
+    if (!m_writeAccess)
+        return ORVDocumentAccess::refusal();
+    const orv::Error failure = m_writeAccess->commit(m_context, actionName);
+    // Nothing refused stays behind in the document's writing context.
+    if (!failure.isNull() && m_context && m_writeAccess->writesThroughDocument())
+        m_context->discardChangesAndDetachFromParent();
+    return failure;
 }

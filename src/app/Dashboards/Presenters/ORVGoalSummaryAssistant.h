@@ -1,11 +1,12 @@
 #pragma once
-// The goal setup assistant as the goals page starts it: a writable context of its own (in a
-// document's window the document's writing context, so that the finished assistant is saved
-// through the write bracket as one undo step; outside a document a writable context of the page's
-// environment), the assistant's shared configuration filled from the edited goal (its accounts,
+// The goal setup assistant as the goals page starts it: a writing context of its own from the
+// page's write access (in a document's window the document's, so that the finished assistant is
+// saved through the write bracket as one undo step), the assistant's shared configuration filled from the edited goal (its accounts,
 // id, name, a copy of its plan and of its configuration) or only named "New Goal", and the
 // session of the shared factory. The context is committed only when the assistant finished;
 // otherwise it is dropped with all the assistant did in it. Main thread.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Error.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ public:
     [[nodiscard]] orv::Error end(bool finished) const;
 
 private:
-    ORVDocument* m_document = nullptr;
+    std::optional<ORVPageWriteAccess> m_writeAccess;
     bool m_editing = false;
     std::shared_ptr<ORVCAccountingContext> m_context;
     std::shared_ptr<ORVGoalAssistantConfiguration> m_configuration;

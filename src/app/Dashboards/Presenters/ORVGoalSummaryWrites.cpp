@@ -1,7 +1,7 @@
 #include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
 
 #include "Shell/Public/ORVCalculationEnvironment.h"
-#include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
@@ -49,17 +49,7 @@ QStringList ORVGoalSummaryWrites::deleteButtons()
 
 orv::Error ORVGoalSummaryWrites::deleteGoal(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& uniqueID)
 {
-    if (document)
-        return ORVDocumentAccess(document).write(
-            [&](ORVCAccountingContext& context, orv::Error* error) { return goalWritesDelete(context, uniqueID, error); },
-            goalWritesText("Delete Goal"));
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context)
-        return ORVDocumentAccess::commitOutsideDocument(nullptr);
-    orv::Error failure;
-    bool deleted = false;
-    context->performBlockAndWait([&] { deleted = goalWritesDelete(*context, uniqueID, &failure); });
-    if (!deleted)
-        return ORVDocumentAccess::worded(failure);
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(document, environment)
+        .write([&](ORVCAccountingContext& context, orv::Error* error) { return goalWritesDelete(context, uniqueID, error); },
+               goalWritesText("Delete Goal"));
 }

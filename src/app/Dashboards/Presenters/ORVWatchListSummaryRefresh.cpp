@@ -5,6 +5,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -25,18 +26,10 @@ namespace {
 
 orv::Error watchListStoreAttributes(ORVDocument* document, ORVCalculationEnvironment* environment, const QVariantMap& attributes)
 {
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return ORVDocumentAccess::worded(access.write([&](ORVCAccountingContext& context, orv::Error*) {
-            context.addStoreAttributes(attributes);
-            return true;
-        }));
-    // A page outside a document's window writes in its environment's context.
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context)
-        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    context->performBlockAndWait([&] { context->addStoreAttributes(attributes); });
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(document, environment).write([&](ORVCAccountingContext& context, orv::Error*) {
+        context.addStoreAttributes(attributes);
+        return true;
+    });
 }
 
 } // namespace
@@ -109,19 +102,7 @@ orv::Error ORVWatchListSummaryRefresh::storeTypedPrice(ORVDocument* document, OR
                                   ORVCAccountingPriceCleared, day);
         return true;
     };
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return ORVDocumentAccess::worded(access.write(work));
-    // A page outside a document's window writes in its environment's context.
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context)
-        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    orv::Error error;
-    bool kept = false;
-    context->performBlockAndWait([&] { kept = work(*context, &error); });
-    if (!kept)
-        return ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(document, environment).write(work);
 }
 
 ORVDisplayableItem ORVWatchListSummaryRefresh::securityDetailsItem(const QString& securityID, const QString& accountID,

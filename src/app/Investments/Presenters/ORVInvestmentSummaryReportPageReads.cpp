@@ -9,6 +9,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -84,18 +85,10 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
 orv::Error storeGroupingOption(ORVDocument* document, ORVCalculationEnvironment* environment, qint64 option)
 {
     const QVariantMap attributes{{groupingOptionKey, QVariant::fromValue(option)}};
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return access.write([&](ORVCAccountingContext& context, orv::Error*) {
-            context.addStoreAttributes(attributes);
-            return true;
-        });
-    // A page outside a document's window writes in its environment's context.
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context)
-        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    context->performBlockAndWait([&] { context->addStoreAttributes(attributes); });
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(document, environment).write([&](ORVCAccountingContext& context, orv::Error*) {
+        context.addStoreAttributes(attributes);
+        return true;
+    });
 }
 
 std::optional<qint64> storedGroupingOption(ORVCAccountingContext& context)

@@ -3,6 +3,8 @@
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 #include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
 
+#include "ReportEditors/Presenters/ORVSavedReportWrites.h"
+
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
@@ -292,32 +294,10 @@ bool ORVReportEditorViewController::save()
 
 orv::Error ORVReportEditorViewController::storeSavedReport()
 {
-    // A new writable main-queue context of the document, committed at once: a failure leaves
-    // nothing staged in the document's shared contexts.
-    const ORVDocumentAccess access(document());
-    orv::Error error;
-    std::shared_ptr<ORVCAccountingContext> context;
-    if (access.canWrite())
-        context = access.makeWritingContext(&error);
-    else if (!access.canRead())
-        if (ORVCalculationEnvironment* environment =
-                presentingViewController() ? presentingViewController()->calculationEnvironment() : calculationEnvironment())
-            context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
-    if (!context)
-        return ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError) : error);
-
-    bool inserted = false;
-    context->performBlockAndWait([&] {
-        const auto reports = reportContextExtension(*context);
-        inserted = reports && reports->insertOrUpdateReportWithDefinition(m_reportDefinition, true, &error);
-    });
-    if (!inserted)
-        return ORVDocumentAccess::worded(error);
-    if (access.canWrite())
-        return access.commit(context, QCoreApplication::translate("text", "Edit Report"));
-    bool committed = false;
-    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
-    return committed ? orv::Error() : ORVDocumentAccess::worded(error);
+    // Through the write access of the page that shows the editor (its document's write bracket in
+    // a document's window): a failure leaves nothing staged in the document's shared contexts.
+    ORVViewController* page = presentingViewController() ? presentingViewController() : this;
+    return ORVSavedReportWrites::storeDefinition(page->writeAccess(), m_reportDefinition);
 }
 
 void ORVReportEditorViewController::presentError(const orv::Error& error)

@@ -180,38 +180,12 @@ std::shared_ptr<ORVCAccountingContext> ORVTransactionTemplateSettingsViewControl
     return m_mainContext;
 }
 
-namespace {
-
-// A context of the document's write bracket for the page's edits (in a document's window), else a
-// root context of the page's environment; null when neither can be written.
-std::shared_ptr<ORVCAccountingContext> templateSettingsWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment)
-{
-    const ORVDocumentAccess access(document);
-    if (access.canRead())
-        return access.makeWritingContext();
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-}
-
-// Commits a context of templateSettingsWritingContext: through the bracket, one undo step named
-// `actionName`, when it was made in a document; the error in words, null on success.
-orv::Error templateSettingsCommit(bool inDocument, ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context,
-                                  const QString& actionName)
-{
-    if (inDocument)
-        return ORVDocumentAccess(document).commit(context, actionName);
-    return ORVDocumentAccess::commitOutsideDocument(context);
-}
-
-} // namespace
-
 std::shared_ptr<ORVCAccountingContext> ORVTransactionTemplateSettingsViewController::editingContext()
 {
     // The page's own context: saving it saves the page's edits and nothing another view left in a
     // shared context.
-    if (!m_editingContext) {
-        m_editingContextInDocument = ORVDocumentAccess(document()).canRead();
-        m_editingContext = templateSettingsWritingContext(document(), calculationEnvironment());
-    }
+    if (!m_editingContext)
+        m_editingContext = writeAccess().makeWritingContext();
     return m_editingContext;
 }
 
@@ -335,10 +309,10 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
         (void)m_tablePrimitive->insertNewTransactionTemplateWithTitle(std::nullopt, 0);
         return;
     }
-    const bool inDocument = ORVDocumentAccess(owner).canRead();
-    const auto context = templateSettingsWritingContext(owner, environment);
+    orv::Error refused;
+    const auto context = writeAccess().makeWritingContext(&refused);
     if (!context) {
-        presentError(ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError)));
+        presentError(refused);
         return;
     }
     const orv::Date start = listDate();
@@ -377,13 +351,12 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
     });
     QString newTemplateID;
     context->performBlockAndWait([&] { newTemplateID = set->transactionTemplate() ? set->transactionTemplate()->uniqueID() : QString(); });
-    const QPointer<ORVDocument> writtenDocument(owner);
-    const auto ended = [self, context, session, newTemplateID, queue, inDocument, writtenDocument](int endCode) {
+    const ORVPageWriteAccess access = writeAccess();
+    const auto ended = [self, context, session, newTemplateID, queue, access](int endCode) {
         (void)queue; // the assistant's calculations run on it until it ends
         if (endCode == ORVMAssistantSessionEndCodeFinished) {
             const orv::Error commitFailure =
-                templateSettingsCommit(inDocument, writtenDocument, context,
-                                       QCoreApplication::translate("ORVTransactionTemplateSettings", "New Scheduled Transaction"));
+                access.commit(context, QCoreApplication::translate("ORVTransactionTemplateSettings", "New Scheduled Transaction"));
             if (!commitFailure.isNull()) {
                 if (self)
                     self->presentError(commitFailure);
@@ -542,9 +515,7 @@ void ORVTransactionTemplateSettingsViewController::didCommitChanges(bool changed
             completion(true);
         return;
     }
-    const bool inDocument = context == m_editingContext ? m_editingContextInDocument : ORVDocumentAccess(document()).canRead();
-    const orv::Error error = templateSettingsCommit(inDocument, document(), context,
-                                                    QCoreApplication::translate("ORVTransactionTemplateSettings", "Edit Template"));
+    const orv::Error error = writeAccess().commit(context, QCoreApplication::translate("ORVTransactionTemplateSettings", "Edit Template"));
     if (!error.isNull()) {
         // Nothing half-saved waits in the context for a later save: the list shows what is stored.
         context->discardChanges();

@@ -112,8 +112,6 @@ private:
     std::shared_ptr<ORVTransactionTemplateSettingsTableSource> m_tableSource;
     std::shared_ptr<ORVCAccountingContext> m_mainContext;
     std::shared_ptr<ORVCAccountingContext> m_editingContext;
-    // Whether m_editingContext came from the document's write bracket (else from the environment).
-    bool m_editingContextInDocument = false;
     std::shared_ptr<ORVTransactionTemplateTablePrimitive> m_tablePrimitive;
     ORVTransactionTemplateList m_orderedTransactionTemplates;
     QSet<QString> m_selectsTransactionTemplateIDs;

@@ -52,7 +52,10 @@ public:
 
 protected:
     std::shared_ptr<ORVCAccountingContext> presenterMainContext() const override { return m_presenter.mainContext(); }
-    void setPresenterMainContext(const std::shared_ptr<ORVCAccountingContext>& context) override { m_presenter.setMainContext(context); }
+    void setPresenterMainContext(const std::shared_ptr<ORVCAccountingContext>& context, ORVDocument* document) override
+    {
+        m_presenter.setMainContext(context, document);
+    }
     void readRows() override;
     QStringList snapshotLines() const override;
     qsizetype rowCount() const override { return orderedCategories().size(); }

@@ -76,7 +76,7 @@ std::shared_ptr<ORVCAccountingContext> ORVSettingsPage::mainContext()
 {
     if (!presenterMainContext())
         if (ORVDocument* owner = document())
-            setPresenterMainContext(orvSettingsMainContext(owner->accountingEngine()));
+            setPresenterMainContext(orvSettingsMainContext(owner->accountingEngine()), owner);
     return presenterMainContext();
 }
 
@@ -103,7 +103,7 @@ void ORVSettingsPage::refreshRows()
 void ORVSettingsPage::calculationEnvironmentWillBecomeInvalid()
 {
     ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
-    setPresenterMainContext(nullptr);
+    setPresenterMainContext(nullptr, nullptr);
 }
 
 void ORVSettingsPage::viewWillAppear()

@@ -75,7 +75,7 @@ protected:
     // The document engine's main-queue context, kept by the page's presenter (none without an engine).
     std::shared_ptr<ORVCAccountingContext> mainContext();
     virtual std::shared_ptr<ORVCAccountingContext> presenterMainContext() const = 0;
-    virtual void setPresenterMainContext(const std::shared_ptr<ORVCAccountingContext>& context) = 0;
+    virtual void setPresenterMainContext(const std::shared_ptr<ORVCAccountingContext>& context, ORVDocument* document) = 0;
     // The presenter reads the rows again (for the search text).
     virtual void readRows() = 0;
     // Reads the rows and shows them in the table.

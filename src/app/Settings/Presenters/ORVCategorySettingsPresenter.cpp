@@ -1,13 +1,17 @@
 #include "Settings/Presenters/ORVCategorySettingsPresenter.h"
 
+#include "Settings/Presenters/ORVSettingsMainContext.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
 
-void ORVCategorySettingsPresenter::setMainContext(const ContextRef& context)
+void ORVCategorySettingsPresenter::setMainContext(const ContextRef& context, ORVDocument* document)
 {
+    m_access = ORVDocumentAccess(document);
     if (m_mainContext == context)
         return;
     m_mainContext = context;
@@ -40,10 +44,7 @@ bool ORVCategorySettingsPresenter::commit(orv::Error* error)
 {
     if (!m_mainContext)
         return false;
-    if (m_mainContext->commitChanges(error))
-        return true;
-    m_mainContext->discardChanges();
-    return false;
+    return orvSettingsCommit(m_access, m_mainContext, error);
 }
 
 std::shared_ptr<ORVCAccountingCategory> ORVCategorySettingsPresenter::categoryOfRow(qsizetype row) const
@@ -103,9 +104,5 @@ bool ORVCategorySettingsPresenter::commitMergeContext(const ContextRef& child, o
 {
     if (!child || !m_mainContext)
         return false;
-    if (!child->commitChanges(error)) {
-        child->discardChanges();
-        return false;
-    }
-    return commit(error);
+    return orvSettingsCommit(m_access, child, error);
 }

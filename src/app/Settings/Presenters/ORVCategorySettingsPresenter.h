@@ -4,6 +4,8 @@
 // context's pending changes, so nothing half-made waits for a later commit), the checks and moves
 // of drops, and the child context a merge's survivor is edited in. Main thread only.
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Settings/Presenters/ORVCategorySettingsRows.h"
 
 #include <QList>
@@ -23,7 +25,9 @@ public:
     using ContextRef = std::shared_ptr<ORVCAccountingContext>;
 
     const ContextRef& mainContext() const { return m_mainContext; }
-    void setMainContext(const ContextRef& context);
+    // The document's main context the page reads and edits, and the document whose write bracket
+    // saves it.
+    void setMainContext(const ContextRef& context, ORVDocument* document = nullptr);
 
     // Builds the rows again from the main context (none without one).
     void refresh(const QString& searchString);
@@ -58,5 +62,6 @@ private:
     std::shared_ptr<ORVCAccountingCategory> categoryOfRow(qsizetype row) const;
 
     ContextRef m_mainContext;
+    ORVDocumentAccess m_access{nullptr};
     QList<ORVCategorySettingsViewInfoRef> m_rows;
 };

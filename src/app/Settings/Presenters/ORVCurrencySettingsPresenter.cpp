@@ -1,5 +1,8 @@
 #include "Settings/Presenters/ORVCurrencySettingsPresenter.h"
 
+#include "Settings/Presenters/ORVSettingsMainContext.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
@@ -120,8 +123,9 @@ QString ORVCurrencySettingsViewInfo::currencyID() const
     return m_currency ? m_currency->uniqueId() : QString();
 }
 
-void ORVCurrencySettingsPresenter::setMainContext(const ContextRef& context)
+void ORVCurrencySettingsPresenter::setMainContext(const ContextRef& context, ORVDocument* document)
 {
+    m_access = ORVDocumentAccess(document);
     m_mainContext = context;
     if (!context)
         m_rows.clear();
@@ -208,10 +212,7 @@ bool ORVCurrencySettingsPresenter::commit(orv::Error* error)
 {
     if (!m_mainContext)
         return false;
-    if (m_mainContext->commitChanges(error))
-        return true;
-    m_mainContext->discardChanges();
-    return false;
+    return orvSettingsCommit(m_access, m_mainContext, error);
 }
 
 QString ORVCurrencySettingsPresenter::exchangeRateText(const std::optional<orv::Decimal>& rate)

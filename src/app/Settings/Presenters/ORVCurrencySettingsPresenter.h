@@ -4,6 +4,8 @@
 // currency to it, or none when the pair has no stored rate (shown "No rate", never a stand-in of 1);
 // the display currency's position; the row height and the popup's names. Main thread.
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
@@ -79,7 +81,9 @@ public:
     static constexpr double exchangeRateLineHeight = 15;
 
     const ContextRef& mainContext() const { return m_mainContext; }
-    void setMainContext(const ContextRef& context);
+    // The document's main context the page reads and edits, and the document whose write bracket
+    // saves it.
+    void setMainContext(const ContextRef& context, ORVDocument* document = nullptr);
 
     // Rebuilds the rows from the context's currencies; the row whose currency has the display
     // currency's id is flagged and its position kept (0 when none has it).
@@ -111,6 +115,7 @@ public:
 
 private:
     ContextRef m_mainContext;
+    ORVDocumentAccess m_access{nullptr};
     QList<ORVCurrencySettingsViewInfoRef> m_rows;
     qsizetype m_selectedDefaultCurrencyIndex = 0;
 };

@@ -1,5 +1,8 @@
 #include "Settings/Presenters/ORVPrimaryAccountSettingsPresenter.h"
 
+#include "Settings/Presenters/ORVSettingsMainContext.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
@@ -113,8 +116,9 @@ bool ORVPrimaryAccountSettingsViewInfo::setValueForKey(const QVariant& value, co
     return orv::KeyValueCoding::setValueForKey(value, key, error);
 }
 
-void ORVPrimaryAccountSettingsPresenter::setMainContext(const ContextRef& context)
+void ORVPrimaryAccountSettingsPresenter::setMainContext(const ContextRef& context, ORVDocument* document)
 {
+    m_access = ORVDocumentAccess(document);
     if (m_mainContext == context)
         return;
     m_mainContext = context;
@@ -183,8 +187,8 @@ bool ORVPrimaryAccountSettingsPresenter::toggleHiddenFlag(qsizetype row, orv::Er
     if (!m_mainContext || row < 0 || row >= m_rows.size() || !m_rows.at(row)->account())
         return false;
     const auto& account = m_rows.at(row)->account();
-    if (account->setHidden(!account->hidden(), error) && m_mainContext->commitChanges(error))
-        return true;
+    if (account->setHidden(!account->hidden(), error))
+        return orvSettingsCommit(m_access, m_mainContext, error);
     // Nothing half-made waits for a later commit: the list shows what is stored.
     m_mainContext->discardChanges();
     return false;

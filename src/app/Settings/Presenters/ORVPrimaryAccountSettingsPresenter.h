@@ -4,6 +4,8 @@
 // narrowed by the account's own name), each with its icon and its balance (all balances in one
 // read at the distant future), and the hidden flag's toggle with its checked commit. Main thread.
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
@@ -57,7 +59,9 @@ public:
     using IconMaker = std::function<QImage(quint64 accountClass)>;
 
     const ContextRef& mainContext() const { return m_mainContext; }
-    void setMainContext(const ContextRef& context);
+    // The document's main context the page reads and edits, and the document whose write bracket
+    // saves it.
+    void setMainContext(const ContextRef& context, ORVDocument* document = nullptr);
     void setIconMaker(IconMaker maker) { m_iconMaker = std::move(maker); }
 
     // False with the error when the balances cannot be read (the rows are then empty).
@@ -69,6 +73,7 @@ public:
 
 private:
     ContextRef m_mainContext;
+    ORVDocumentAccess m_access{nullptr};
     IconMaker m_iconMaker;
     QList<ORVPrimaryAccountSettingsViewInfoRef> m_rows;
 };

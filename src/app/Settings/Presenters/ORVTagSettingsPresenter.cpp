@@ -1,5 +1,8 @@
 #include "Settings/Presenters/ORVTagSettingsPresenter.h"
 
+#include "Settings/Presenters/ORVSettingsMainContext.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
@@ -27,8 +30,9 @@ QVariant ORVTagSettingsRow::valueForKey(const QString& key) const
     return orv::KeyValueCoding::valueForKey(key);
 }
 
-void ORVTagSettingsPresenter::setMainContext(const ContextRef& context)
+void ORVTagSettingsPresenter::setMainContext(const ContextRef& context, ORVDocument* document)
 {
+    m_access = ORVDocumentAccess(document);
     if (m_mainContext == context)
         return;
     m_mainContext = context;
@@ -87,8 +91,5 @@ bool ORVTagSettingsPresenter::commit(orv::Error* error)
 {
     if (!m_mainContext)
         return false;
-    if (m_mainContext->commitChanges(error))
-        return true;
-    m_mainContext->discardChanges();
-    return false;
+    return orvSettingsCommit(m_access, m_mainContext, error);
 }

@@ -4,6 +4,8 @@
 // accents), the names and ids the page asks for, and its commit (a failed one discards the
 // context's pending changes). Main thread only.
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "platform/KeyValueCoding.h"
 
 #include <QList>
@@ -40,7 +42,9 @@ public:
     using ContextRef = std::shared_ptr<ORVCAccountingContext>;
 
     const ContextRef& mainContext() const { return m_mainContext; }
-    void setMainContext(const ContextRef& context);
+    // The document's main context the page reads and edits, and the document whose write bracket
+    // saves it.
+    void setMainContext(const ContextRef& context, ORVDocument* document = nullptr);
 
     void refresh(const QString& searchString);
     const QList<ORVTagSettingsRowRef>& rows() const { return m_rows; }
@@ -55,5 +59,6 @@ public:
 
 private:
     ContextRef m_mainContext;
+    ORVDocumentAccess m_access{nullptr};
     QList<ORVTagSettingsRowRef> m_rows;
 };

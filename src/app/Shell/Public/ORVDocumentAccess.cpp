@@ -64,6 +64,11 @@ bool ORVDocumentAccess::read(const ReadFunction& read) const
     return true;
 }
 
+orv::Error ORVDocumentAccess::refusal()
+{
+    return worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+}
+
 orv::Error ORVDocumentAccess::worded(const orv::Error& error)
 {
     if (error.isNull() || !error.userInfo().value(orv::NSLocalizedDescriptionKey).toString().isEmpty())
@@ -84,7 +89,7 @@ std::shared_ptr<ORVCAccountingContext> ORVDocumentAccess::makeWritingContext(orv
 {
     const auto writable = writableContext();
     if (!writable) {
-        orv::setError(error, worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError)));
+        orv::setError(error, refusal());
         return nullptr;
     }
     orv::Error failure;
@@ -100,7 +105,7 @@ std::shared_ptr<ORVCAccountingContext> ORVDocumentAccess::makeWritingContext(orv
 orv::Error ORVDocumentAccess::commitOutsideDocument(const std::shared_ptr<ORVCAccountingContext>& context)
 {
     if (!context)
-        return worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+        return refusal();
     orv::Error error;
     bool committed = false;
     context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
@@ -126,7 +131,7 @@ orv::Error ORVDocumentAccess::commit(const std::shared_ptr<ORVCAccountingContext
 {
     const auto writable = writableContext();
     if (!writable)
-        return worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+        return refusal();
     // The levels below the writable context, lowest first.
     std::vector<std::shared_ptr<ORVCAccountingContext>> levels;
     for (auto level = context; level && level != writable; level = level->parentAccountingContext())

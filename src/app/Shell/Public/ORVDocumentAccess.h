@@ -71,6 +71,10 @@ public:
     // words; a null context answers Cocoa error 513.
     [[nodiscard]] static orv::Error commitOutsideDocument(const std::shared_ptr<ORVCAccountingContext>& context);
 
+    // The one refusal of a write to a document that is read-only, closed or gone (Cocoa error 513),
+    // in the same words wherever the write came from.
+    static orv::Error refusal();
+
     // The error as the user reads it: its own description when it has one, else words for the
     // write's usual failures (read-only, closed document, work that gave no reason).
     static orv::Error worded(const orv::Error& error);

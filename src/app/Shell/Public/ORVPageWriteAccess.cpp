@@ -24,7 +24,7 @@ std::shared_ptr<ORVCAccountingContext> ORVPageWriteAccess::makeWritingContext(or
         return ORVDocumentAccess(m_document).makeWritingContext(error);
     auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
     if (!context && error)
-        *error = ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+        *error = ORVDocumentAccess::refusal();
     return context;
 }
 
@@ -33,4 +33,21 @@ orv::Error ORVPageWriteAccess::commit(const std::shared_ptr<ORVCAccountingContex
     if (m_hasDocument)
         return ORVDocumentAccess(m_document).commit(context, actionName);
     return ORVDocumentAccess::commitOutsideDocument(context);
+}
+
+orv::Error ORVPageWriteAccess::write(const ORVDocumentAccess::WriteFunction& write, const QString& actionName) const
+{
+    if (m_hasDocument)
+        return ORVDocumentAccess(m_document).write(write, actionName);
+    orv::Error error;
+    const auto context = makeWritingContext(&error);
+    if (!context)
+        return error;
+    bool keep = false;
+    context->performBlockAndWait([&] { keep = write(*context, &error); });
+    if (!keep) {
+        context->discardChanges();
+        return ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
+    }
+    return commit(context, actionName);
 }

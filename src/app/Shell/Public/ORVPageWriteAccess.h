@@ -4,6 +4,11 @@
 // and a read-only or closed document refuses it in words. Only a page with no document at all (a
 // window of a bare engine) writes in a writable main-queue context of its calculation environment,
 // committed into the store directly. Main thread.
+//
+// This, or the document's own ORVDocumentAccess, is the one way a page, presenter or sheet of
+// src/app writes: none makes a context or commits one itself (the module rules hold them to it).
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "platform/Error.h"
 
 #include <QPointer>
@@ -28,6 +33,9 @@ public:
     // A context for an edit committed later with `commit`; null (with the reason in words) when none.
     std::shared_ptr<ORVCAccountingContext> makeWritingContext(orv::Error* error = nullptr) const;
     [[nodiscard]] orv::Error commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const;
+    // The write bracket: runs `write` in a new writing context and commits it as one step named
+    // `actionName`; when `write` answers false nothing is kept and its error (in words) is answered.
+    [[nodiscard]] orv::Error write(const ORVDocumentAccess::WriteFunction& write, const QString& actionName = {}) const;
 
     // Whether the page writes through its document (and so through the write bracket).
     bool writesThroughDocument() const { return m_hasDocument; }

@@ -164,6 +164,15 @@ ORVDocument* ORVViewController::document()
     return controller ? controller->orvDocument() : nullptr;
 }
 
+const ORVPageWriteAccess& ORVViewController::writeAccess()
+{
+    if (ORVDocument* shownIn = document())
+        m_writeAccess.emplace(shownIn, calculationEnvironment());
+    else if (!m_writeAccess || !m_writeAccess->writesThroughDocument())
+        m_writeAccess.emplace(nullptr, calculationEnvironment());
+    return *m_writeAccess;
+}
+
 // ---- Editing ----
 
 void ORVViewController::objectDidBeginEditing(ORVMAssistantEditor* editor)

@@ -8,6 +8,7 @@
 // Refresh flag: clear -> set (marked, only with an environment) -> clear (in the refresh). While it
 // is set further marks are absorbed.
 #include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Controllers/ORVMViewController.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 
 #include <mutex>
+#include <optional>
 
 class ORVDocument;
 
@@ -64,6 +66,11 @@ public:
     // The document of the window that shows this controller's view (of the presenting controller's
     // view for sheets and popovers); null when the view is not loaded or not in a document window.
     ORVDocument* document();
+    // How the page writes: through its document (ORVPageWriteAccess), and once it has been shown
+    // in a document's window through that document alone, also after the document went away (so a
+    // closing document refuses in words); only a page never shown in one writes in its
+    // calculation environment.
+    const ORVPageWriteAccess& writeAccess();
 
     // ---- Editing ----
     // An editor began or ended editing inside this controller; the parent hears it too.
@@ -83,4 +90,5 @@ private:
     bool m_needsRefreshData = false;
     QPointer<ORVViewController> m_presentingViewController;
     QList<ORVMAssistantEditor*> m_editors;
+    std::optional<ORVPageWriteAccess> m_writeAccess;
 };

@@ -42,7 +42,8 @@ void ORVReportLineItemTableSource::Editing::finishEditing(const std::shared_ptr<
         return;
     }
     const orv::Error error = ORVCategorySpendingDetailsPageReads::commit(
-        report->document(), context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
+        report->document(), report->calculationEnvironment(), context,
+        actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
     const bool success = error.isNull();
     if (success) {
         if (committed)

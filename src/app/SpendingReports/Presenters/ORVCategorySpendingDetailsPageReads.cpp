@@ -8,6 +8,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
@@ -246,19 +247,13 @@ void nameUnsavedReport(const ORVCAccountingReportDefinitionRef& definition, cons
 
 std::shared_ptr<ORVCAccountingContext> makeWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment)
 {
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return access.makeWritingContext();
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    return ORVPageWriteAccess(document, environment).makeWritingContext();
 }
 
-orv::Error commit(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName)
+orv::Error commit(ORVDocument* document, ORVCalculationEnvironment* environment, const std::shared_ptr<ORVCAccountingContext>& context,
+                  const QString& actionName)
 {
-    const ORVDocumentAccess access(document);
-    if (access.canWrite())
-        return access.commit(context, actionName);
-    // A page outside a document's window commits its environment's context into the store itself.
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(document, environment).commit(context, actionName);
 }
 
 } // namespace ORVCategorySpendingDetailsPageReads

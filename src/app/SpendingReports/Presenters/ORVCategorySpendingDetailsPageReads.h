@@ -85,10 +85,11 @@ void nameUnsavedReport(const ORVCAccountingReportDefinitionRef& definition, cons
 
 // ---- Edits in place ----
 
-// A context for one edit of the page's table: through the document's write bracket, or, outside a
-// document's window, a writable main-queue context of the page's calculation environment.
+// A context for one edit of the page's table, and its commit, through the page's write access
+// (ORVPageWriteAccess): a page with a document never writes past it.
 std::shared_ptr<ORVCAccountingContext> makeWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment);
 // Commits the edit; the error in words, null on success.
-[[nodiscard]] orv::Error commit(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName);
+[[nodiscard]] orv::Error commit(ORVDocument* document, ORVCalculationEnvironment* environment,
+                                const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName);
 
 } // namespace ORVCategorySpendingDetailsPageReads

@@ -4,6 +4,7 @@
 #include "Schedules/Presenters/ORVReminderPayments.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -33,23 +34,17 @@ std::shared_ptr<ORVCAccountingContext> writableContext(ORVCalculationEnvironment
     return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
 }
 
-// A context of the document's write bracket for a post or skip; a page outside a document's
-// window writes in a root context of its environment instead. Null with the reason when neither
-// can be written (a read-only document among them).
+// A context of the page's write bracket for a post or skip (ORVPageWriteAccess: a page with a
+// document never writes past it). Null with the reason when it cannot be written (a read-only
+// document among them).
 std::shared_ptr<ORVCAccountingContext> bracketContext(const Target& target, orv::Error* error)
 {
-    const ORVDocumentAccess access(target.document);
-    if (access.canRead())
-        return access.makeWritingContext(error);
-    return writableContext(target.environment);
+    return ORVPageWriteAccess(target.document, target.environment).makeWritingContext(error);
 }
 
 orv::Error commitBracket(const Target& target, const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName)
 {
-    const ORVDocumentAccess access(target.document);
-    if (access.canRead())
-        return access.commit(context, actionName);
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return ORVPageWriteAccess(target.document, target.environment).commit(context, actionName);
 }
 
 // Runs `work` in a writing context and commits it, one undo step named `actionName`, when `work`

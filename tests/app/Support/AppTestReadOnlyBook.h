@@ -1,0 +1,63 @@
+#pragma once
+// The sample book saved and opened again read-only (as a person opens the read-only copy of a
+// document another copy of the program has open), for the tests that every write of a module is
+// refused: the page also has a calculation environment whose contexts could write the engine, so
+// a write that went around the document's write bracket would show. Nothing may be stored: the
+// package's files stay as they were and the document's contexts hold no change.
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class ORVCAccountingEngine;
+
+namespace apptest {
+
+// An environment whose writable contexts come from one engine, as a window's environment makes them.
+class EngineCalculationEnvironment : public ORVCalculationEnvironment {
+public:
+    std::shared_ptr<ORVCAccountingEngine> engine;
+    void addCalculationOperation(const OperationPtr&, const ORVCalculationOwner&, Completion) override {}
+    void cancelAllCalculationOperationsForOwner(const ORVCalculationOwner&) override {}
+    void pauseCalculationQueueWithBlock(std::function<void()> block) override { block(); }
+    std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType type, bool writable) override;
+};
+
+class ReadOnlySampleBook {
+public:
+    // Saves the book into `folder` and opens it read-only; `opened()` tells whether all went well.
+    explicit ReadOnlySampleBook(const QString& folder);
+    ~ReadOnlySampleBook();
+    ReadOnlySampleBook(const ReadOnlySampleBook&) = delete;
+    ReadOnlySampleBook& operator=(const ReadOnlySampleBook&) = delete;
+
+    bool opened() const { return m_opened; }
+    ORVDocument& document() { return m_document; }
+    EngineCalculationEnvironment& environment() { return m_environment; }
+    // The unique id of the first account, category or budget of the book with the name.
+    QString accountID(const QString& name);
+    QString budgetID();
+
+    // The one refusal of the write path, in its words.
+    static QString refusalText();
+    // Whether nothing was stored or staged: the package's files are as they were when it was
+    // opened and no context of the document holds a change.
+    bool untouched();
+
+private:
+    QByteArray packageDigest() const;
+
+    ORVDocument m_document;
+    EngineCalculationEnvironment m_environment;
+    QUrl m_url;
+    QByteArray m_openedDigest;
+    bool m_opened = false;
+};
+
+} // namespace apptest
