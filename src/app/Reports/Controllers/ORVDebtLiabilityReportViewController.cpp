@@ -425,14 +425,7 @@ void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiability
 void ORVDebtLiabilityReportViewController::takeComparisonPeriod(const std::optional<orv::Date>& startDate,
                                                                 const std::optional<orv::Date>& endDate)
 {
-    m_comparisonStartDate = startDate;
-    m_comparisonEndDate = endDate;
-    ownerValuesDidChange({QStringLiteral("shortComparisonDateRangeString")});
-}
-
-QString ORVDebtLiabilityReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+    setComparisonReportPeriod(startDate, endDate);
 }
 
 void ORVDebtLiabilityReportViewController::timelinePublished()
@@ -456,10 +449,6 @@ QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& k
         return !m_accountSummaries.isEmpty();
     if (key == QLatin1String("calculateComparisonAmounts"))
         return m_calculateComparisonAmounts;
-    if (key == QLatin1String("shortComparisonDateRangeString")) {
-        const QString text = const_cast<ORVDebtLiabilityReportViewController*>(this)->shortComparisonDateRangeString();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
     return ORVReportViewController::ownerValueForKey(key);
 }
 
