@@ -1,5 +1,7 @@
 #include "Budgets/Controllers/ORVBudgetAccountItemEditorViewController.h"
 
+#include "Shell/Public/ORVTypedAmount.h"
+
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -284,19 +286,8 @@ std::optional<std::optional<orv::Decimal>> ORVBudgetAccountItemEditorViewControl
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return std::optional<orv::Decimal>();
-    const auto& formatter = m_editing->amountFormatter();
-    if (!formatter) {
-        const orv::Decimal plain = orv::Decimal::fromString(text);
-        return plain.isNaN() ? std::nullopt : std::optional(std::optional(plain));
-    }
-    QVariant value;
-    orv::Error error;
-    if (!formatter->getObjectValue(&value, text, nullptr, &error))
-        return std::nullopt;
-    if (value.canConvert<orv::Decimal>())
-        return std::optional(std::optional(value.value<orv::Decimal>()));
-    const orv::Decimal read = orv::Decimal::fromString(value.toString());
-    return read.isNaN() ? std::nullopt : std::optional(std::optional(read));
+    const std::optional<orv::Decimal> read = parseTypedAmount(text, m_editing->amountFormatter().get());
+    return read ? std::optional(read) : std::nullopt;
 }
 
 void ORVBudgetAccountItemEditorViewController::irregularAmountFieldChanged(QLineEdit* field)

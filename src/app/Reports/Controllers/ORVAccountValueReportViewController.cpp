@@ -428,12 +428,7 @@ static QStringList accountValuePageTableKeys(const AccountValuePageTable& entry)
 void ORVAccountValueReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
                                                     bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     updateChartData();
     QStringList keys = {QStringLiteral("comparisonStartDate"),     QStringLiteral("comparisonEndDate"),
@@ -514,7 +509,7 @@ QString ORVAccountValueReportViewController::dateRangeString()
 
 QString ORVAccountValueReportViewController::shortComparisonDateRangeString()
 {
-    return intervalText(m_comparisonStartDate, m_comparisonEndDate, true);
+    return intervalText(comparisonStartDate(), comparisonEndDate(), true);
 }
 
 QString ORVAccountValueReportViewController::lastMomentText(const std::optional<orv::Date>& end)
@@ -535,7 +530,7 @@ QString ORVAccountValueReportViewController::displayEndDate()
 
 QString ORVAccountValueReportViewController::displayComparisonEndDate()
 {
-    return lastMomentText(m_comparisonEndDate);
+    return lastMomentText(comparisonEndDate());
 }
 
 QString ORVAccountValueReportViewController::textForAmount(const std::optional<orv::Decimal>& amount) const
@@ -565,18 +560,10 @@ QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& ke
     const auto nullable = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     if (key == QLatin1String("calculateComparisonAmounts"))
         return m_calculateComparisonAmounts;
-    if (key == QLatin1String("dateRangeString"))
-        return nullable(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return nullable(self->shortComparisonDateRangeString());
     if (key == QLatin1String("displayEndDate"))
         return nullable(self->displayEndDate());
     if (key == QLatin1String("displayComparisonEndDate"))
         return nullable(self->displayComparisonEndDate());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString period = self->shortComparisonDateRangeString();
-        return period.isEmpty() ? QVariant() : QVariant(accountValuePageText("Compared with %1").arg(period));
-    }
     if (key == QLatin1String("hasSecurities"))
         return !m_tables.securityAssetAccounts.isEmpty() || !m_tables.securityLiabilityAccounts.isEmpty();
     // The accounts left out for want of a rate, named under the totals.

@@ -61,8 +61,6 @@ public:
 
     // ---- What the page shows ----
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
-    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const ORVAccountValueReportTables& tables() const { return m_tables; }
     const QList<ORVAccountValueReportTimelineItem>& timelineItems() const { return m_timelineItems; }
@@ -77,8 +75,8 @@ public:
     const ORVAccountValueReportChartData& chartData() const { return m_chartData; }
 
     // ---- Texts ----
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
+    QString dateRangeString() override;
+    QString shortComparisonDateRangeString() override;
     // The last moment of the period (its end less a minute) as a short date; empty without an end.
     QString displayEndDate();
     QString displayComparisonEndDate();
@@ -132,8 +130,6 @@ private:
     QString lastMomentText(const std::optional<orv::Date>& end);
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVAccountValueReportTables m_tables;
     ORVAccountValueReportSorts m_sorts;

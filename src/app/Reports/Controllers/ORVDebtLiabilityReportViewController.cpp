@@ -7,6 +7,7 @@
 #include "Reports/Presenters/ORVReportPageWrites.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
+#include "Shell/Public/ORVTypedAmount.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -53,18 +54,7 @@ std::optional<orv::Decimal> debtPageTypedAmount(const QVariant& value)
 {
     if (value.canConvert<orv::Decimal>() && value.userType() == qMetaTypeId<orv::Decimal>())
         return value.value<orv::Decimal>();
-    QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    const QLocale locale;
-    text.remove(locale.groupSeparator());
-    text.replace(locale.decimalPoint(), QStringLiteral("."));
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
-            digits.append(c);
-    const orv::Decimal amount = orv::Decimal::fromString(digits);
-    return amount.isNaN() ? std::nullopt : std::optional<orv::Decimal>(amount);
+    return parseTypedAmount(value.toString());
 }
 
 } // namespace
@@ -435,14 +425,7 @@ void ORVDebtLiabilityReportViewController::takeRows(const QList<ORVDebtLiability
 void ORVDebtLiabilityReportViewController::takeComparisonPeriod(const std::optional<orv::Date>& startDate,
                                                                 const std::optional<orv::Date>& endDate)
 {
-    m_comparisonStartDate = startDate;
-    m_comparisonEndDate = endDate;
-    ownerValuesDidChange({QStringLiteral("shortComparisonDateRangeString")});
-}
-
-QString ORVDebtLiabilityReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+    setComparisonReportPeriod(startDate, endDate);
 }
 
 void ORVDebtLiabilityReportViewController::timelinePublished()
@@ -466,10 +449,6 @@ QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& k
         return !m_accountSummaries.isEmpty();
     if (key == QLatin1String("calculateComparisonAmounts"))
         return m_calculateComparisonAmounts;
-    if (key == QLatin1String("shortComparisonDateRangeString")) {
-        const QString text = const_cast<ORVDebtLiabilityReportViewController*>(this)->shortComparisonDateRangeString();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
     return ORVReportViewController::ownerValueForKey(key);
 }
 

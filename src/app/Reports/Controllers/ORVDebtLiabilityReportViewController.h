@@ -56,7 +56,6 @@ public:
     // Whether the report compares with another period, and that period (from the account value
     // calculation; its bars stand beside the report's).
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
 
     // ---- The what-if amount and its use ----
@@ -108,8 +107,6 @@ private:
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::optional<orv::Calendar> m_reportCalendar;
     std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
     QList<ORVDebtLiabilityReportAccountSummary> m_accountSummaries;

@@ -148,12 +148,7 @@ void ORVTaxUSSummaryReportViewController::refreshDataForReportRootConfiguration(
 void ORVTaxUSSummaryReportViewController::takeSpendingBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                             const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currencyInfo = currencyInfo;
     ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"),
                           QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currencyInfo")});
@@ -245,14 +240,8 @@ ORVReportAmount ORVTaxUSSummaryReportViewController::categoryTotal(bool taxable)
     return total;
 }
 
-QString ORVTaxUSSummaryReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVTaxUSSummaryReportViewController*>(this);
     const auto sortKey = [&](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
     const auto gainTotal = [&](const std::optional<ContainerList>& containers, bool shortGains) {
         orv::Decimal total;
@@ -270,14 +259,6 @@ QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& ke
     };
     if (key == QLatin1String("calculateComparisonAmounts"))
         return m_calculateComparisonAmounts;
-    if (key == QLatin1String("comparisonStartDate"))
-        return m_comparisonStartDate ? QVariant::fromValue(*m_comparisonStartDate) : QVariant();
-    if (key == QLatin1String("comparisonEndDate"))
-        return m_comparisonEndDate ? QVariant::fromValue(*m_comparisonEndDate) : QVariant();
-    if (key == QLatin1String("shortComparisonDateRangeString")) {
-        const QString text = self->shortComparisonDateRangeString();
-        return text.isNull() ? QVariant() : QVariant(text);
-    }
     if (key == QLatin1String("visibleTaxAccounts"))
         return taxReportOptionalObjects(m_visibleTaxAccounts);
     if (key == QLatin1String("visibleNonTaxAccounts"))

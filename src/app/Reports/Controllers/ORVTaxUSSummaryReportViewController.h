@@ -54,9 +54,6 @@ public:
     // ---- What the report shows (main thread) ----
     // Never set by this page; the export reads it.
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
-    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
-    QString shortComparisonDateRangeString();
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     // Flattened, sorted and expanded rows; none when the side has no rows.
     const std::optional<RowList>& visibleTaxAccounts() const { return m_visibleTaxAccounts; }
@@ -154,8 +151,6 @@ private:
                                                   ORVFTabularDataWriter& writer) const;
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
     std::optional<RowList> m_visibleTaxAccounts;
     std::optional<RowList> m_visibleNonTaxAccounts;

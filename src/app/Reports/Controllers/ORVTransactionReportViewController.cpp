@@ -7,6 +7,7 @@
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVPageLineItemTableEditing.h"
 
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -334,19 +335,14 @@ QVariant ORVTransactionReportTableSource::lineItemTablePrimitiveRepresentedObjec
     return shown ? QVariant(shown->accountName.toUpper()) : QVariant();
 }
 
-class ORVTransactionReportTableSource::Editing : public ORVLineItemTableEditing {
-public:
-    explicit Editing(ORVTransactionReportViewController* report) : m_report(report) {}
-    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override;
-    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
-                       const std::function<void(bool)>& completion, const QString& actionName) override;
-
-private:
-    QPointer<ORVTransactionReportViewController> m_report;
-};
-
 ORVTransactionReportTableSource::ORVTransactionReportTableSource(ORVTransactionReportViewController* report)
-    : m_report(report), m_editing(std::make_unique<Editing>(report))
+    : m_report(report),
+      m_editing(std::make_unique<ORVPageLineItemTableEditing>(
+          report, [report] { return ORVReportPageWrites(report->document(), report->calculationEnvironment()).makeWritingContext(); },
+          [report](const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) {
+              return ORVReportPageWrites(report->document(), report->calculationEnvironment()).commit(context, actionName);
+          },
+          [report](const orv::Error& error) { report->presentError(error); })) // the reason, in words, on the report's window
 {
 }
 
@@ -355,38 +351,4 @@ ORVTransactionReportTableSource::~ORVTransactionReportTableSource() = default;
 ORVLineItemTableEditing* ORVTransactionReportTableSource::editing() const
 {
     return m_report ? m_editing.get() : nullptr;
-}
-
-std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::Editing::contextForEditing() const
-{
-    return m_report ? ORVReportPageWrites(m_report->document(), m_report->calculationEnvironment()).makeWritingContext() : nullptr;
-}
-
-void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                             const std::function<void()>& committed,
-                                                             const std::function<void(bool)>& completion, const QString& actionName)
-{
-    if (answeredWithoutCommit(context, commit, completion))
-        return;
-    const auto tell = [completion](bool outcome) {
-        if (completion)
-            completion(outcome);
-    };
-    QPointer<ORVTransactionReportViewController> report = m_report;
-    if (!report) {
-        tell(false);
-        return;
-    }
-    const orv::Error error =
-        ORVReportPageWrites(report->document(), report->calculationEnvironment())
-            .commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
-    const bool success = error.isNull();
-    if (success) {
-        if (committed)
-            committed();
-        report->setNeedsRefreshDataForViewIncludeChildren(true, true);
-    } else {
-        report->presentError(error); // the reason, in words, on the report's window
-    }
-    report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
 }

@@ -145,14 +145,11 @@ public:
 
 private:
     friend class ORVTransactionReportViewController;
-    // Without commit the completion hears true at once; with it the context commits and, when that
-    // worked, the report is marked for a refresh that runs before the completion hears the outcome.
-    class Editing;
     const ORVTransactionReportAccountContainer* container(qint64 section) const;
     // Forgets the rows read of the sections shown before (the page publishes new ones).
     void takeSections(const QList<ORVTransactionReportAccountContainer>& containers);
 
     QPointer<ORVTransactionReportViewController> m_report;
     QList<ORVReportSectionRows> m_sectionRows; // by section
-    std::unique_ptr<Editing> m_editing;
+    std::unique_ptr<ORVLineItemTableEditing> m_editing;
 };

@@ -573,7 +573,27 @@ void ORVReportViewController::setReportPeriod(const std::optional<orv::Date>& st
         return;
     m_startDate = startDate;
     m_endDate = endDate;
-    ownerValuesDidChange({QStringLiteral("startDate"), QStringLiteral("endDate"), QStringLiteral("shortDateRangeString")});
+    ownerValuesDidChange({QStringLiteral("startDate"), QStringLiteral("endDate"), QStringLiteral("shortDateRangeString"),
+                          QStringLiteral("dateRangeString")});
+}
+
+void ORVReportViewController::setComparisonReportPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate)
+{
+    if (m_comparisonStartDate == startDate && m_comparisonEndDate == endDate)
+        return;
+    m_comparisonStartDate = startDate;
+    m_comparisonEndDate = endDate;
+    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"),
+                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
+}
+
+void ORVReportViewController::takeReportPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                                               bool comparison)
+{
+    if (comparison)
+        setComparisonReportPeriod(startDate, endDate);
+    else
+        setReportPeriod(startDate, endDate);
 }
 
 QString ORVReportViewController::shortDateRangeString()
@@ -584,6 +604,12 @@ QString ORVReportViewController::shortDateRangeString()
 QString ORVReportViewController::shortDateRangeStringFromDates(const std::optional<orv::Date>& startDate,
                                                                const std::optional<orv::Date>& endDate)
 {
+    return dateRangeStringFromDates(startDate, endDate, true);
+}
+
+QString ORVReportViewController::dateRangeStringFromDates(const std::optional<orv::Date>& startDate,
+                                                          const std::optional<orv::Date>& endDate, bool compact)
+{
     if (!startDate || !endDate)
         return {};
     ORVFDateIntervalFormatter formatter;
@@ -591,8 +617,24 @@ QString ORVReportViewController::shortDateRangeStringFromDates(const std::option
     formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
     formatter.setCalendar(calendar());
     formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(true);
+    formatter.setUseCompactFormat(compact);
     return formatter.stringFromDate(startDate, endDate);
+}
+
+QString ORVReportViewController::dateRangeString()
+{
+    return dateRangeStringFromDates(m_startDate, m_endDate, false);
+}
+
+QString ORVReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QString ORVReportViewController::comparisonPeriodText()
+{
+    const QString range = shortComparisonDateRangeString();
+    return range.isEmpty() ? QString() : reportViewControllerText("Compared with %1").arg(range);
 }
 
 QVariant ORVReportViewController::ownerValueForKey(const QString& key) const
@@ -606,10 +648,21 @@ QVariant ORVReportViewController::ownerValueForKey(const QString& key) const
         return m_startDate ? QVariant::fromValue(*m_startDate) : QVariant();
     if (key == QLatin1String("endDate"))
         return m_endDate ? QVariant::fromValue(*m_endDate) : QVariant();
+    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     if (key == QLatin1String("shortDateRangeString")) {
         const QString text = self->shortDateRangeString();
         return text.isNull() ? QVariant() : QVariant(text);
     }
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("comparisonStartDate"))
+        return m_comparisonStartDate ? QVariant::fromValue(*m_comparisonStartDate) : QVariant();
+    if (key == QLatin1String("comparisonEndDate"))
+        return m_comparisonEndDate ? QVariant::fromValue(*m_comparisonEndDate) : QVariant();
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("comparisonPeriodText"))
+        return optionalText(self->comparisonPeriodText());
     if (key == QLatin1String("persisted"))
         return m_persisted;
     if (key == QLatin1String("printing"))

@@ -9,7 +9,9 @@
 // editor through the report presenter factory.
 //
 // Observable texts for the layouts (keys of the layout's owner): "reportTitle", "reportSubtitle",
-// "startDate", "endDate", "shortDateRangeString", "persisted". Main thread.
+// "startDate", "endDate", "shortDateRangeString", "dateRangeString", "comparisonStartDate",
+// "comparisonEndDate", "shortComparisonDateRangeString", "comparisonPeriodText", "persisted".
+// Main thread.
 #include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
@@ -123,11 +125,20 @@ public:
     const QString& reportSubtitle() const { return m_reportSubtitle; }
     const std::optional<orv::Date>& startDate() const { return m_startDate; }
     const std::optional<orv::Date>& endDate() const { return m_endDate; }
+    // The period the report compares with, when a run reported one.
+    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
+    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
     // The period as short dates (the end excluded, whole months and years compact); null when a
     // date is missing.
     QString shortDateRangeString();
     // Any period in that form, in the page's calendar (a comparison period's, say).
     QString shortDateRangeStringFromDates(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
+    // The period as short dates written out in full (the end excluded); null when a date is missing.
+    virtual QString dateRangeString();
+    // The comparison period as short dates, compact; null when a date is missing.
+    virtual QString shortComparisonDateRangeString();
+    // "Compared with" the comparison period; null without one.
+    QString comparisonPeriodText();
     QVariant ownerValueForKey(const QString& key) const override;
     // Prints through an owner that answers "printing" with YES, so that the layout leaves out
     // what only works on screen (the period arrows, the links to other pages, the sort arrows).
@@ -149,6 +160,11 @@ protected:
     void setReportTitle(const QString& title);
     void setReportSubtitle(const QString& subtitle);
     void setReportPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
+    void setComparisonReportPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
+    // A period a run reported: the comparison period's, else the report period's.
+    void takeReportPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison);
+    // Any period as short dates, the end excluded, compact or written out; null when a date is missing.
+    QString dateRangeStringFromDates(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool compact);
     // Tells the layout's bindings that the owner's values for the keys changed.
     void ownerValuesDidChange(const QStringList& keys);
     // The window to present errors on (none while the view is in no window).
@@ -180,4 +196,6 @@ private:
     QString m_reportSubtitle;
     std::optional<orv::Date> m_startDate;
     std::optional<orv::Date> m_endDate;
+    std::optional<orv::Date> m_comparisonStartDate;
+    std::optional<orv::Date> m_comparisonEndDate;
 };

@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVDocument.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVPageLineItemTableEditing.h"
 
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -239,50 +240,15 @@ void ORVSearchViewController::presentError(const orv::Error& error)
 
 // ---- The table's data source ----
 
-class ORVSearchTableSource::Editing : public ORVLineItemTableEditing {
-public:
-    explicit Editing(ORVSearchViewController* page) : m_page(page) {}
-    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override
-    {
-        return m_page ? ORVSearchPageAccess(m_page->document(), m_page->calculationEnvironment()).makeWritingContext() : nullptr;
-    }
-    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
-                       const std::function<void(bool)>& completion, const QString& actionName) override;
-
-private:
-    QPointer<ORVSearchViewController> m_page;
-};
-
-void ORVSearchTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                  const std::function<void()>& committed, const std::function<void(bool)>& completion,
-                                                  const QString& actionName)
+ORVSearchTableSource::ORVSearchTableSource(ORVSearchViewController* page)
+    : m_page(page), m_editing(std::make_unique<ORVPageLineItemTableEditing>(
+                        page, [page] { return ORVSearchPageAccess(page->document(), page->calculationEnvironment()).makeWritingContext(); },
+                        [page](const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) {
+                            return ORVSearchPageAccess(page->document(), page->calculationEnvironment()).commit(context, actionName);
+                        },
+                        [page](const orv::Error& error) { page->presentError(error); }))
 {
-    if (answeredWithoutCommit(context, commit, completion))
-        return;
-    const auto tell = [completion](bool outcome) {
-        if (completion)
-            completion(outcome);
-    };
-    QPointer<ORVSearchViewController> page = m_page;
-    if (!page) {
-        tell(false);
-        return;
-    }
-    const orv::Error error =
-        ORVSearchPageAccess(page->document(), page->calculationEnvironment())
-            .commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
-    const bool success = error.isNull();
-    if (success) {
-        if (committed)
-            committed();
-        page->setNeedsRefreshDataForViewIncludeChildren(true, true);
-    } else {
-        page->presentError(error);
-    }
-    page->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
 }
-
-ORVSearchTableSource::ORVSearchTableSource(ORVSearchViewController* page) : m_page(page), m_editing(std::make_unique<Editing>(page)) {}
 
 ORVSearchTableSource::~ORVSearchTableSource() = default;
 

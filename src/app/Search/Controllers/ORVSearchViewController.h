@@ -132,7 +132,6 @@ public:
                                                            const QString& command, const ORVLineItemTableCompletion& completion) override;
 
 private:
-    class Editing;
     QPointer<ORVSearchViewController> m_page;
-    std::unique_ptr<Editing> m_editing;
+    std::unique_ptr<ORVLineItemTableEditing> m_editing;
 };

@@ -1,5 +1,7 @@
 #include "Search/Presenters/ORVSearchPageAccess.h"
 
+#include "Shell/Public/ORVTypedAmount.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 
@@ -11,17 +13,10 @@ constexpr int searchAmountFractionDigits = 4;
 
 std::optional<orv::Decimal> ORVSearchAmounts::amountFromText(const QString& text)
 {
-    const QLocale locale;
-    QString numeral = text.trimmed();
-    if (numeral.isEmpty())
+    const std::optional<orv::Decimal> amount = parseTypedAmount(text);
+    if (!amount)
         return std::nullopt;
-    numeral.remove(locale.groupSeparator());
-    numeral.replace(locale.decimalPoint(), QStringLiteral("."));
-    numeral.replace(locale.negativeSign(), QStringLiteral("-"));
-    const orv::Decimal amount = orv::Decimal::fromString(numeral);
-    if (amount.isNaN())
-        return std::nullopt;
-    return amount.rounded(searchAmountFractionDigits, orv::RoundingMode::Plain);
+    return amount->rounded(searchAmountFractionDigits, orv::RoundingMode::Plain);
 }
 
 QString ORVSearchAmounts::textForAmount(const std::optional<orv::Decimal>& amount)

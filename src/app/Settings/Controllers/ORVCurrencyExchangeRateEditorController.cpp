@@ -2,6 +2,8 @@
 
 #include "Settings/Presenters/ORVCurrencyExchangeRateEditorModel.h"
 
+#include "Shell/Public/ORVTypedAmount.h"
+
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/Error.h"
 
@@ -26,17 +28,10 @@ QString rateEditorText(const char* text)
     return QCoreApplication::translate("", text);
 }
 
-// A typed rate in the user's locale (group separators allowed); none for text that is no number.
+// A typed rate in the user's locale; none for text that is no number.
 std::optional<orv::Decimal> rateEditorParsed(const QString& text)
 {
-    const QLocale locale;
-    QString plain = text.trimmed();
-    plain.remove(locale.groupSeparator());
-    plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    if (plain.isEmpty())
-        return std::nullopt;
-    const orv::Decimal value = orv::Decimal::fromString(plain);
-    return value.isNaN() ? std::nullopt : std::optional<orv::Decimal>(value);
+    return parseTypedAmount(text);
 }
 
 QString rateEditorShown(const std::optional<orv::Decimal>& value)

@@ -158,8 +158,7 @@ void ORVCategoryIntervalSpendingReportViewController::takeBegin(const orv::Date&
                                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
     if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
+        setComparisonReportPeriod(startDate, endDate);
         return;
     }
     setReportPeriod(startDate, endDate);

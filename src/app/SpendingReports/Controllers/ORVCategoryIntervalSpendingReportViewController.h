@@ -130,8 +130,6 @@ private:
     bool optionKeyHeld() const;
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategoryIntervalSpendingResults m_results;
     RowList m_visibleExpenseAccounts;

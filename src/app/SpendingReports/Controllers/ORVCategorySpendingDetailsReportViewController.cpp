@@ -323,12 +323,7 @@ void ORVCategorySpendingDetailsReportViewController::startRuns(const ORVCAccount
 void ORVCategorySpendingDetailsReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                                const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
                           QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
@@ -399,29 +394,10 @@ QString ORVCategorySpendingDetailsReportViewController::textForTotal(const ORVRe
     return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
-QString ORVCategorySpendingDetailsReportViewController::dateRangeString()
-{
-    if (!startDate() || !endDate())
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar());
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(false);
-    return formatter.stringFromDate(startDate(), endDate());
-}
-
-QString ORVCategorySpendingDetailsReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
 {
     using Page = ORVCategorySpendingDetailsReportViewController;
     auto* self = const_cast<Page*>(this);
-    const auto optionalText = [](const QString& text) { return text.isNull() ? QVariant() : QVariant(text); };
     static const QHash<QString, std::function<QVariant(Page&)>> values = {
         {QStringLiteral("calculateComparisonAmounts"), [](Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
         {QStringLiteral("barChartTitle"), [](Page& page) { return QVariant(page.m_barChartTitle); }},
@@ -463,14 +439,6 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
             return !all.isAvailable();
         const QString reason = all.unavailableReason();
         return reason.isEmpty() ? QVariant() : QVariant(reason);
-    }
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(detailsPageText("Compared with %1").arg(range));
     }
     const auto sortedBy = [&key](const QString& side, const ORVSpendingSortDescriptor& sort) -> std::optional<QVariant> {
         if (key == side + QLatin1String("SortedAscending"))

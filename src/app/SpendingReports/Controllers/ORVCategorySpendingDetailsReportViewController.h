@@ -76,8 +76,6 @@ public:
     const QString& barChartTitle() const { return m_barChartTitle; }
     bool baseAccountIsExpense() const { return m_baseAccountIsExpense; }
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
-    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const RowList& topLevelIncomeAccounts() const { return m_results.topLevelIncomeAccounts; }
     const RowList& topLevelExpenseAccounts() const { return m_results.topLevelExpenseAccounts; }
@@ -128,8 +126,6 @@ public:
     const std::shared_ptr<ORVCategorySpendingDetailsPayeeRun>& currentPayeeRun() const { return m_payeeRun.run(); }
 
     // ---- Texts ----
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
     QString textForAmount(const std::optional<orv::Decimal>& amount) const;
     // A total in the report currency; "Unavailable" when it could not be converted.
     QString textForTotal(const ORVReportAmount& total) const;
@@ -186,8 +182,6 @@ private:
     QString m_barChartTitle;
     bool m_baseAccountIsExpense = false;
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategorySpendingDetailsResults m_results;
     RowList m_visibleIncomeAccounts;

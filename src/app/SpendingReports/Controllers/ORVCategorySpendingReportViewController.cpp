@@ -296,12 +296,7 @@ void ORVCategorySpendingReportViewController::refreshDataForReportRootConfigurat
 void ORVCategorySpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     if (m_timelineController)
         m_timelineController->setCurrency(currency);
@@ -363,28 +358,9 @@ QString ORVCategorySpendingReportViewController::textForTotal(const ORVReportAmo
     return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
-QString ORVCategorySpendingReportViewController::dateRangeString()
-{
-    if (!startDate() || !endDate())
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar());
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(false);
-    return formatter.stringFromDate(startDate(), endDate());
-}
-
-QString ORVCategorySpendingReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
 {
     auto* self = const_cast<ORVCategorySpendingReportViewController*>(this);
-    const auto optionalText = [](const QString& text) { return text.isNull() ? QVariant() : QVariant(text); };
     const auto sorted = [](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
     static const QHash<QString, std::function<QVariant(ORVCategorySpendingReportViewController&)>> values = {
         {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
@@ -421,18 +397,6 @@ QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString
     };
     if (const auto found = values.constFind(key); found != values.constEnd())
         return (*found)(*self);
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(spendingPageText("Compared with %1").arg(range));
-    }
-    if (key == QLatin1String("comparisonStartDate"))
-        return m_comparisonStartDate ? QVariant::fromValue(*m_comparisonStartDate) : QVariant();
-    if (key == QLatin1String("comparisonEndDate"))
-        return m_comparisonEndDate ? QVariant::fromValue(*m_comparisonEndDate) : QVariant();
     if (key == QLatin1String("incomeSortedByName"))
         return sorted(m_incomeSort, "name");
     if (key == QLatin1String("incomeSortedByAmount"))

@@ -60,8 +60,6 @@ public:
 
     // ---- What the page shows (main thread) ----
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
-    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const RowList& topLevelIncomeAccounts() const { return m_results.income.topLevelRows; }
     const RowList& topLevelExpenseAccounts() const { return m_results.expense.topLevelRows; }
@@ -90,8 +88,6 @@ public:
     const std::shared_ptr<ORVCategorySpendingReportRun>& currentRun() const { return m_currentRun.run(); }
 
     // ---- Texts ----
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
     // An amount in the report currency; empty for none.
     QString textForAmount(const std::optional<orv::Decimal>& amount) const;
     // A total in the report currency; "Unavailable" when it could not be converted.
@@ -156,8 +152,6 @@ private:
     bool optionKeyHeld() const;
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategorySpendingReportResults m_results;
     RowList m_visibleIncomeAccounts;

@@ -259,22 +259,8 @@ QString ORVCategoryTransactionReportViewController::textForTotal(const ORVReport
     return orvCategoryTransactionReportAmountText(total, ORVCategoryTransactionReportPageReads::amountFormatter(m_currency));
 }
 
-QString ORVCategoryTransactionReportViewController::dateRangeString()
-{
-    if (!startDate() || !endDate())
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar());
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(false);
-    return formatter.stringFromDate(startDate(), endDate());
-}
-
 QVariant ORVCategoryTransactionReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVCategoryTransactionReportViewController*>(this);
     const QString firstKey = m_sortDescriptors.isEmpty() ? QString() : m_sortDescriptors.first().key;
     if (key == QLatin1String("expensesTotalText"))
         return textForTotal(expensesTotal());
@@ -294,10 +280,6 @@ QVariant ORVCategoryTransactionReportViewController::ownerValueForKey(const QStr
     }
     if (key == QLatin1String("calculateComparisonAmounts"))
         return false;
-    if (key == QLatin1String("dateRangeString")) {
-        const QString text = self->dateRangeString();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
     if (key == QLatin1String("transactionsSortedByDate"))
         return firstKey == QLatin1String("date");
     if (key == QLatin1String("transactionsSortedByTitle"))

@@ -75,7 +75,6 @@ public:
     const std::shared_ptr<ORVCategoryTransactionReportRun>& currentRun() const { return m_currentRun.run(); }
 
     // ---- Texts ----
-    QString dateRangeString();
     // A total in the report currency; "Unavailable" when it could not be converted.
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;

@@ -80,12 +80,7 @@ void ORVPayeeCategorySpendingReportViewController::refreshDataForReportRootConfi
 void ORVPayeeCategorySpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                              const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     m_formatter = ORVCategorySpendingReportPageReads::amountFormatter(currency);
     ownerValuesDidChange(
@@ -110,16 +105,6 @@ void ORVPayeeCategorySpendingReportViewController::takeResults(const ORVPayeeCat
 
 // ---- Texts ----
 
-QString ORVPayeeCategorySpendingReportViewController::dateRangeString()
-{
-    return ORVPayeeSpendingPayeeTable::dateRangeText(startDate(), endDate(), calendar());
-}
-
-QString ORVPayeeCategorySpendingReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QString ORVPayeeCategorySpendingReportViewController::textForTotal(const ORVReportAmount& total) const
 {
     return total.isAvailable() ? orvCategorySpendingReportAmountText(total.amount, m_formatter)
@@ -128,7 +113,6 @@ QString ORVPayeeCategorySpendingReportViewController::textForTotal(const ORVRepo
 
 QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVPayeeCategorySpendingReportViewController*>(this);
     const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     using Page = ORVPayeeCategorySpendingReportViewController;
     static const QHash<QString, std::function<QVariant(const Page&)>> values = {
@@ -157,14 +141,6 @@ QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QS
         if (key == QLatin1String("hasUnavailableAmounts"))
             return !all.isAvailable();
         return optionalText(all.unavailableReason());
-    }
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(payeeCategoryPageText("Compared with %1").arg(range));
     }
     return ORVReportViewController::ownerValueForKey(key);
 }

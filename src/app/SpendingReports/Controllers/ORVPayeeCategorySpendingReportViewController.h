@@ -47,8 +47,6 @@ public:
     const ORVSpendingSortDescriptor& sortDescriptor() const { return m_sort; }
     const std::shared_ptr<ORVPayeeCategorySpendingRun>& currentRun() const { return m_currentRun.run(); }
 
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
 
@@ -80,8 +78,6 @@ private:
     void openReport(const ORVCAccountingReportDefinitionRef& definition);
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     std::shared_ptr<ORVFNumberFormatter> m_formatter;
     ORVPayeeCategorySpendingResults m_results;

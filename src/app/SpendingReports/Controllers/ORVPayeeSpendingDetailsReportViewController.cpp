@@ -144,12 +144,7 @@ void ORVPayeeSpendingDetailsReportViewController::refreshDataForReportRootConfig
 void ORVPayeeSpendingDetailsReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                             const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     ownerValuesDidChange(
         {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
@@ -180,20 +175,8 @@ void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpen
 
 // ---- Texts ----
 
-QString ORVPayeeSpendingDetailsReportViewController::dateRangeString()
-{
-    return ORVPayeeSpendingPayeeTable::dateRangeText(startDate(), endDate(), calendar());
-}
-
-QString ORVPayeeSpendingDetailsReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QVariant ORVPayeeSpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVPayeeSpendingDetailsReportViewController*>(this);
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     if (const auto value = m_payees.valueForKey(key, QStringLiteral("payeeDetails"), m_calculateComparisonAmounts))
         return *value;
     if (key == QLatin1String("calculateComparisonAmounts"))
@@ -204,14 +187,6 @@ QVariant ORVPayeeSpendingDetailsReportViewController::ownerValueForKey(const QSt
         return m_reportsOnSinglePayee;
     if (key == QLatin1String("hasTransactions"))
         return !m_lineItemContainers.isEmpty();
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(payeeDetailsText("Compared with %1").arg(range));
-    }
     return ORVReportViewController::ownerValueForKey(key);
 }
 

@@ -63,8 +63,6 @@ public:
     const std::shared_ptr<ORVReportLineItemTableSource>& tableSource() const { return m_tableSource; }
     const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
 
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
     void toggleSortPayees(const QString& key);
 
@@ -90,8 +88,6 @@ private:
     void writeTransactions(ORVFTabularDataWriter& writer) const;
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVPayeeSpendingPayeeTable m_payees{ORVPayeeSpendingPayeeTable::TitleComparison::Plain};
     bool m_showTotalRow = false;

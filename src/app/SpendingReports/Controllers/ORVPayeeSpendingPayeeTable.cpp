@@ -115,17 +115,3 @@ void ORVPayeeSpendingPayeeTable::writePayeeSection(ORVFTabularDataWriter& writer
         writer.writeColumnValue(textForTotal(row->amount), 1);
     }
 }
-
-QString ORVPayeeSpendingPayeeTable::dateRangeText(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                                  const orv::Calendar& calendar)
-{
-    if (!startDate || !endDate)
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar);
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(false);
-    return formatter.stringFromDate(*startDate, *endDate);
-}

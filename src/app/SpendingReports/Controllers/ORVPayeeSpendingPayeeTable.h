@@ -45,11 +45,6 @@ public:
     // them: "payees", "totalAmountText", "payeesSortedByTitle", ...); none for another key.
     std::optional<QVariant> valueForKey(const QString& key, const QString& rowsKey, bool calculateComparisonAmounts) const;
 
-    // A period as the pages' headings show it: short dates, the end excluded, not compact; null
-    // when a date is missing.
-    static QString dateRangeText(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                 const orv::Calendar& calendar);
-
     // The payee section: "Payee", with a comparison "Comparison Count" and the comparison period,
     // then "Count" and the report period; one line per row in the shown order.
     void writePayeeSection(ORVFTabularDataWriter& writer, bool calculateComparisonAmounts, const QString& shortDateRange,

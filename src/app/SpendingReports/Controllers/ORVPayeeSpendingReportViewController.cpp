@@ -73,12 +73,7 @@ void ORVPayeeSpendingReportViewController::refreshDataForReportRootConfiguration
 void ORVPayeeSpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                      const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
                           QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
@@ -94,32 +89,12 @@ void ORVPayeeSpendingReportViewController::takeResults(const ORVPayeeSpendingRes
 
 // ---- Texts ----
 
-QString ORVPayeeSpendingReportViewController::dateRangeString()
-{
-    return ORVPayeeSpendingPayeeTable::dateRangeText(startDate(), endDate(), calendar());
-}
-
-QString ORVPayeeSpendingReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QVariant ORVPayeeSpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVPayeeSpendingReportViewController*>(this);
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     if (const auto value = m_payees.valueForKey(key, QStringLiteral("payees"), m_calculateComparisonAmounts))
         return *value;
     if (key == QLatin1String("calculateComparisonAmounts"))
         return m_calculateComparisonAmounts;
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(payeePageText("Compared with %1").arg(range));
-    }
     return ORVReportViewController::ownerValueForKey(key);
 }
 

@@ -35,16 +35,12 @@ public:
 
     // ---- What the page shows (main thread) ----
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
-    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const ORVPayeeSpendingPayeeTable& payeeTable() const { return m_payees; }
     const QList<RowRef>& payees() const { return m_payees.rows(); }
     // The current run, the consumer of this refresh's calculation (tests script it).
     const std::shared_ptr<ORVPayeeSpendingRun>& currentRun() const { return m_currentRun.run(); }
 
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
 
     void toggleSortPayees(const QString& key);
@@ -72,8 +68,6 @@ private:
     void takeResults(const ORVPayeeSpendingResults& results);
 
     bool m_calculateComparisonAmounts = false;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVPayeeSpendingPayeeTable m_payees{ORVPayeeSpendingPayeeTable::TitleComparison::IgnoringCase};
     ORVReportCurrentRun<ORVPayeeSpendingRun> m_currentRun;

@@ -3,64 +3,25 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
 
 #include "Reports/Public/ORVReportViewController.h"
-
-#include <QCoreApplication>
+#include "TransactionEntry/Public/ORVPageLineItemTableEditing.h"
 
 ORVReportLineItemTableHost::~ORVReportLineItemTableHost() = default;
-
-// ---- Editing ----
-
-class ORVReportLineItemTableSource::Editing : public ORVLineItemTableEditing {
-public:
-    Editing(ORVReportViewController* report, ORVReportLineItemTableHost* host) : m_report(report), m_host(host) {}
-    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override
-    {
-        return m_report ? ORVCategorySpendingDetailsPageReads::makeWritingContext(m_report->document(), m_report->calculationEnvironment())
-                        : nullptr;
-    }
-    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
-                       const std::function<void(bool)>& completion, const QString& actionName) override;
-
-private:
-    QPointer<ORVReportViewController> m_report;
-    ORVReportLineItemTableHost* m_host;
-};
-
-void ORVReportLineItemTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                          const std::function<void()>& committed,
-                                                          const std::function<void(bool)>& completion, const QString& actionName)
-{
-    if (answeredWithoutCommit(context, commit, completion))
-        return;
-    const auto tell = [completion](bool outcome) {
-        if (completion)
-            completion(outcome);
-    };
-    const QPointer<ORVReportViewController> report = m_report;
-    if (!report) {
-        tell(false);
-        return;
-    }
-    const orv::Error error = ORVCategorySpendingDetailsPageReads::commit(
-        report->document(), report->calculationEnvironment(), context,
-        actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
-    const bool success = error.isNull();
-    if (success) {
-        if (committed)
-            committed();
-        report->setNeedsRefreshDataForViewIncludeChildren(true, true);
-    } else {
-        // The table drops its edit: the user hears why the change did not stay.
-        m_host->presentLineItemTableError(error);
-    }
-    report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
-}
 
 // ---- The rows ----
 
 ORVReportLineItemTableSource::ORVReportLineItemTableSource(ORVReportViewController* report, ORVReportLineItemTableHost* host,
                                                            bool sectionsInRegisterOrder)
-    : m_report(report), m_host(host), m_sectionsInRegisterOrder(sectionsInRegisterOrder), m_editing(std::make_unique<Editing>(report, host))
+    : m_report(report), m_host(host), m_sectionsInRegisterOrder(sectionsInRegisterOrder),
+      m_editing(std::make_unique<ORVPageLineItemTableEditing>(
+          report,
+          [report] {
+              return ORVCategorySpendingDetailsPageReads::makeWritingContext(report->document(), report->calculationEnvironment());
+          },
+          [report](const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) {
+              return ORVCategorySpendingDetailsPageReads::commit(report->document(), report->calculationEnvironment(), context, actionName);
+          },
+          // The table drops its edit: the user hears why the change did not stay.
+          [host](const orv::Error& error) { host->presentLineItemTableError(error); }))
 {
 }
 

@@ -54,12 +54,11 @@ public:
     ORVLineItemTableEditing* editing() const override;
 
 private:
-    class Editing;
     const ORVReportLineItemAccountContainer* container(qint64 section) const;
 
     QPointer<ORVReportViewController> m_report;
     ORVReportLineItemTableHost* m_host;
     bool m_sectionsInRegisterOrder;
-    std::unique_ptr<Editing> m_editing;
+    std::unique_ptr<ORVLineItemTableEditing> m_editing;
     QList<ORVReportSectionRows> m_sectionRows; // by section
 };

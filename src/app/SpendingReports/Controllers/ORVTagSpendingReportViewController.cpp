@@ -99,12 +99,7 @@ void ORVTagSpendingReportViewController::refreshDataForReportRootConfiguration(c
 void ORVTagSpendingReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
                                                    bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (comparison) {
-        m_comparisonStartDate = startDate;
-        m_comparisonEndDate = endDate;
-    } else {
-        setReportPeriod(startDate, endDate);
-    }
+    takeReportPeriod(startDate, endDate, comparison);
     m_currency = currency;
     ownerValuesDidChange({QStringLiteral("dateRangeString"), QStringLiteral("shortDateRangeString"),
                           QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currency")});
@@ -165,28 +160,8 @@ QString ORVTagSpendingReportViewController::textForTotal(const ORVReportAmount& 
     return orvCategoryTransactionReportAmountText(total, ORVCategoryTransactionReportPageReads::amountFormatter(m_currency));
 }
 
-QString ORVTagSpendingReportViewController::dateRangeString()
-{
-    if (!startDate() || !endDate())
-        return {};
-    ORVFDateIntervalFormatter formatter;
-    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
-    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
-    formatter.setCalendar(calendar());
-    formatter.setIncludeEndDateInRange(false);
-    formatter.setUseCompactFormat(false);
-    return formatter.stringFromDate(startDate(), endDate());
-}
-
-QString ORVTagSpendingReportViewController::shortComparisonDateRangeString()
-{
-    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
-}
-
 QVariant ORVTagSpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVTagSpendingReportViewController*>(this);
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     if (key == QLatin1String("tags"))
         return QVariant(orv::variantListFromObjects(m_results.tags));
     if (key == QLatin1String("hasTags"))
@@ -201,10 +176,6 @@ QVariant ORVTagSpendingReportViewController::ownerValueForKey(const QString& key
         return m_results.totalCount;
     if (key == QLatin1String("comparisonTotalCount"))
         return m_results.comparisonTotalCount;
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
     if (key == QLatin1String("tagsSortedAscending"))
         return m_sort.ascending;
     static const QHash<QString, QString> sortedBy = {{QStringLiteral("tagsSortedByTitle"), QStringLiteral("title")},

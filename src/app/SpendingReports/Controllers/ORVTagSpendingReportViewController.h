@@ -50,12 +50,8 @@ public:
     const RowList& tags() const { return m_results.tags; }
     const ORVTagSpendingReportResults& results() const { return m_results; }
     const SortDescriptor& sortDescriptor() const { return m_sort; }
-    const std::optional<orv::Date>& comparisonStartDate() const { return m_comparisonStartDate; }
-    const std::optional<orv::Date>& comparisonEndDate() const { return m_comparisonEndDate; }
     const std::shared_ptr<ORVTagSpendingReportRun>& currentRun() const { return m_currentRun.run(); }
     QString textForTotal(const ORVReportAmount& total) const;
-    QString dateRangeString();
-    QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
 
     // ---- Sorting and drill-down ----
@@ -84,8 +80,6 @@ private:
 
     bool m_calculateComparisonAmounts = false;
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
-    std::optional<orv::Date> m_comparisonStartDate;
-    std::optional<orv::Date> m_comparisonEndDate;
     ORVTagSpendingReportResults m_results;
     // Until a column is clicked: title ascending, compared plainly.
     SortDescriptor m_sort{QStringLiteral("title"), true, false};

@@ -21,6 +21,7 @@
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
+#include "Shell/Public/ORVTypedAmount.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -972,23 +973,12 @@ QString ORVTransactionEditorPresenter::titleForSaveAlert() const
 
 std::optional<QString> ORVTransactionEditorPresenter::normalizedAmountText(const QString& text)
 {
-    QString plain = text.trimmed();
-    if (plain.isEmpty())
+    if (text.trimmed().isEmpty())
         return QString();
-    const QLocale locale;
-    // Group separators are decoration; the locale's decimal point becomes a dot.
-    plain.remove(locale.groupSeparator());
-    if (locale.groupSeparator() != QStringLiteral(","))
-        plain.remove(QLatin1Char(','));
-    if (locale.decimalPoint() != QStringLiteral("."))
-        plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(plain).hasMatch())
+    const std::optional<orv::Decimal> value = parseTypedAmount(text);
+    if (!value)
         return std::nullopt;
-    const orv::Decimal value = orv::Decimal::fromString(plain);
-    if (value.isNaN())
-        return std::nullopt;
-    return value.toString();
+    return value->toString();
 }
 
 std::optional<QString> ORVTransactionEditorPresenter::typedAmount(const QString& text, QString* message)
