@@ -1,6 +1,7 @@
 #include "platform/predicate/Predicate.h"
 
 #include "platform/predicate/PredicateEvaluator.h"
+#include "platform/predicate/PredicateFormatCache.h"
 #include "platform/predicate/PredicateFormatting.h"
 #include "platform/predicate/PredicateParser.h"
 
@@ -40,6 +41,8 @@ Predicate::Predicate(std::shared_ptr<const Node> node) : m_node(std::move(node))
 
 std::optional<Predicate> Predicate::predicateWithFormat(const QString& format, const QVariantList& arguments, Error* error)
 {
+    if (auto kept = PredicateFormatCache::predicate(format, arguments))
+        return kept;
     return PredicateParser(format, arguments).parse(error);
 }
 

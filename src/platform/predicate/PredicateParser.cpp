@@ -75,6 +75,16 @@ std::optional<Predicate> PredicateParser::parse(Error* error)
     return result;
 }
 
+std::optional<Predicate> PredicateParser::parseWithPlaceholders(const QString& format, qsizetype* argumentCount)
+{
+    const QVariantList none;
+    PredicateParser parser(format, none);
+    parser.m_placeholders = true;
+    auto parsed = parser.parse(nullptr);
+    *argumentCount = parser.m_nextArgument;
+    return parsed;
+}
+
 bool PredicateParser::advance()
 {
     QString message;
@@ -368,6 +378,13 @@ std::optional<QVariant> PredicateParser::nextArgument(const PredicateToken& toke
 
 std::optional<Expression> PredicateParser::argument(const PredicateToken& token)
 {
+    if (m_placeholders) {
+        if (token.text != QLatin1String("@")) {
+            fail(QStringLiteral("%%1 takes its argument when parsed").arg(token.text), token.position);
+            return std::nullopt;
+        }
+        return Expression::expressionForConstantValue(QVariant::fromValue(PredicateArgumentPlaceholder{m_nextArgument++}));
+    }
     const auto value = nextArgument(token);
     if (!value)
         return std::nullopt;

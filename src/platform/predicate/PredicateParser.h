@@ -20,11 +20,20 @@
 
 namespace orv {
 
+// Stands in a predicate parsed without its arguments for the %@ argument of that index.
+struct PredicateArgumentPlaceholder {
+    qsizetype index = 0;
+};
+
 class PredicateParser {
 public:
     PredicateParser(const QString& format, const QVariantList& arguments);
 
     [[nodiscard]] std::optional<Predicate> parse(Error* error);
+
+    // Parses without arguments: each %@ becomes a constant holding a PredicateArgumentPlaceholder.
+    // Any other conversion fails the parse (what it gives depends on its argument).
+    [[nodiscard]] static std::optional<Predicate> parseWithPlaceholders(const QString& format, qsizetype* argumentCount);
 
 private:
     std::optional<Predicate> orPredicate();
@@ -49,8 +58,11 @@ private:
     PredicateLexer m_lexer;
     PredicateToken m_token;
     qsizetype m_nextArgument = 0;
+    bool m_placeholders = false;
     int m_depth = 0;
     Error m_error;
 };
 
 } // namespace orv
+
+Q_DECLARE_METATYPE(orv::PredicateArgumentPlaceholder)

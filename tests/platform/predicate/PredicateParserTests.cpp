@@ -1,4 +1,5 @@
 #include "platform/predicate/Predicate.h"
+#include "platform/predicate/PredicateFormatCache.h"
 
 #include "support/TestPaths.h"
 
@@ -202,6 +203,39 @@ TEST(PredicateParser, ArgumentsAreTakenInOrderAndChecked)
         EXPECT_FALSE(Predicate::predicateWithFormat(QString::fromUtf8(f.format), f.arguments, &error).has_value()) << f.format;
         EXPECT_EQ(error.userInfo().value(ORVPredicateErrorPositionKey).toLongLong(), f.position) << f.format;
     }
+}
+
+TEST(PredicateParser, AFormatOfValueArgumentsIsParsedOnceAndEachCallGetsItsOwnValues)
+{
+    const QString format =
+        QStringLiteral("pOnce == %@ AND (pIn IN %@ OR NOT pRange BETWEEN {%@, 5}) AND SUBQUERY(pItems, $x, $x.pAmount > %@).@count > 0");
+    struct Call {
+        QVariantList arguments;
+        const char* written;
+    };
+    const Call calls[] = {
+        {{QStringLiteral("a"), QVariantList{1, 2}, 3, 4},
+         R"(pOnce == "a" AND (pIn IN {1, 2} OR NOT pRange BETWEEN {3, 5}) AND SUBQUERY(pItems, $x, $x.pAmount > 4).@count > 0)"},
+        {{QStringLiteral("b"), QVariantList{}, 2.5, QVariant(), QStringLiteral("ignored")},
+         R"(pOnce == "b" AND (pIn IN {} OR NOT pRange BETWEEN {2.5, 5}) AND SUBQUERY(pItems, $x, $x.pAmount > nil).@count > 0)"},
+        {{QStringLiteral("a"), QVariantList{1, 2}, 3, 4},
+         R"(pOnce == "a" AND (pIn IN {1, 2} OR NOT pRange BETWEEN {3, 5}) AND SUBQUERY(pItems, $x, $x.pAmount > 4).@count > 0)"},
+    };
+    const quint64 before = PredicateFormatCache::formatsParsed();
+    for (const Call& call : calls)
+        EXPECT_EQ(parsed(format, call.arguments).predicateFormat(), QString::fromUtf8(call.written));
+    EXPECT_EQ(PredicateFormatCache::formatsParsed() - before, 1u);
+
+    // A key path argument shapes the predicate: each call's own key is used.
+    EXPECT_EQ(parsed(QStringLiteral("%K == %@"), {QStringLiteral("pA.pB"), 1}).predicateFormat(), QStringLiteral("pA.pB == 1"));
+    EXPECT_EQ(parsed(QStringLiteral("%K == %@"), {QStringLiteral("pC"), 2}).predicateFormat(), QStringLiteral("pC == 2"));
+
+    // A kept format called short of arguments still says which one is missing.
+    ASSERT_TRUE(Predicate::predicateWithFormat(format, calls[0].arguments).has_value());
+    Error error;
+    EXPECT_FALSE(Predicate::predicateWithFormat(format, {QStringLiteral("a")}, &error).has_value());
+    EXPECT_TRUE(error.is(ORVPredicateErrorDomain, ORVPredicateParseError));
+    EXPECT_EQ(error.userInfo().value(ORVPredicateErrorPositionKey).toLongLong(), format.indexOf(QStringLiteral("IN %@")) + 3);
 }
 
 TEST(PredicateParser, SubstitutionReplacesFreeVariablesOnly)
