@@ -215,7 +215,10 @@ apptest::ProgramSnapshot accountSetupOfflineRun(const QTemporaryDir& folder, con
     const QByteArray previousCaches = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("empty-caches")).toUtf8());
     const QStringList commands =
-        QStringList{ORVShellActions::createNewAccount, QStringLiteral("focus:QRadioButton"), QStringLiteral("key:Return")} + keys;
+        QStringList{ORVShellActions::createNewAccount, QStringLiteral("focus:QRadioButton"), QStringLiteral("key:Return"),
+                    // The catalogue's refusal comes when the connection fails, later on a busy machine.
+                    QStringLiteral("wait:text:could not be fetched")}
+        + keys;
     const apptest::ProgramSnapshot run =
         accountSetupProgramRun(folder.path(), name, package.toLocalFile(), commands.join(QLatin1Char('\n')));
     if (previousCaches.isNull())

@@ -263,12 +263,16 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     const QString focusPrefix = QStringLiteral("focus:");
     const QString keyPrefix = QStringLiteral("key:");
     const QString menuPrefix = QStringLiteral("menu:");
+    const QString waitTextPrefix = QStringLiteral("wait:text:");
     if (command.startsWith(focusPrefix)) {
         focusSnapshotTarget(window, command.mid(focusPrefix.size()).trimmed().toLatin1());
     } else if (command.startsWith(keyPrefix)) {
         pressSnapshotKey(window, command.mid(keyPrefix.size()).trimmed());
     } else if (command.trimmed() == QLatin1String("wait:sheet")) {
         whenSheetShows(windowController, std::move(done));
+        return;
+    } else if (command.startsWith(waitTextPrefix)) {
+        whenTextShows(windowController, command.mid(waitTextPrefix.size()).trimmed(), std::move(done));
         return;
     } else if (command.startsWith(menuPrefix)) {
         pictureSnapshotMenu(window, command.mid(menuPrefix.size()), pathPrefix);
@@ -357,20 +361,39 @@ void ORVApplication::pictureSnapshotMenu(QMainWindow* window, const QString& tit
 void ORVApplication::whenSheetShows(const QPointer<ORVDocumentWindowController>& windowController, std::function<void()> then)
 {
     // Work a command started may bring a sheet over the window later (a bank's sign-in during an
-    // update): looked for after each round of events, then the window settles with it. A sheet
-    // that never comes is said on standard error after about thirty seconds and the run goes on.
+    // update).
+    whenWindowShows(
+        windowController, [](QMainWindow* window) { return ORVApplicationTopSheet(window) != nullptr; },
+        QStringLiteral("no sheet came over the window"), std::move(then));
+}
+
+void ORVApplication::whenTextShows(const QPointer<ORVDocumentWindowController>& windowController, const QString& text,
+                                   std::function<void()> then)
+{
+    // Work that answers later (a service's reply, a background run) shows its words when it ends:
+    // the run waits for them rather than for a time.
+    whenWindowShows(
+        windowController, [text](QMainWindow* window) { return windowTextDump(window).contains(text); },
+        QStringLiteral("the window never showed \"%1\"").arg(text), std::move(then));
+}
+
+void ORVApplication::whenWindowShows(const QPointer<ORVDocumentWindowController>& windowController,
+                                     const std::function<bool(QMainWindow*)>& shows, const QString& failure, std::function<void()> then)
+{
+    // Looked for after each round of events, then the window settles with it. What never comes is
+    // said on standard error after about thirty seconds and the run goes on.
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
     auto left = std::make_shared<int>(1500);
-    connect(poll, &QTimer::timeout, qApp, [windowController, then, left, poll] {
+    connect(poll, &QTimer::timeout, qApp, [windowController, shows, failure, then, left, poll] {
         QMainWindow* window = windowController ? windowController->window() : nullptr;
-        const bool shown = window && ORVApplicationTopSheet(window);
+        const bool shown = window && shows(window);
         if (!shown && window && --*left > 0)
             return;
         poll->stop();
         poll->deleteLater();
         if (!shown)
-            std::fprintf(stderr, "Tallora: no sheet came over the window\n");
+            std::fprintf(stderr, "Tallora: %s\n", qPrintable(failure));
         whenWindowSettled(windowController, then);
     });
     poll->start();

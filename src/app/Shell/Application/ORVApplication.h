@@ -104,6 +104,11 @@ private:
     static void pictureSnapshotMenu(QMainWindow* window, const QString& title, const QString& pathPrefix);
     // "wait:sheet": `then` once a sheet or modal dialog shows over the window and it has settled.
     static void whenSheetShows(const QPointer<ORVDocumentWindowController>& windowController, std::function<void()> then);
+    // "wait:text:<text>": `then` once the window's text (its sheets' with it) shows `text` and it has settled.
+    static void whenTextShows(const QPointer<ORVDocumentWindowController>& windowController, const QString& text,
+                              std::function<void()> then);
+    static void whenWindowShows(const QPointer<ORVDocumentWindowController>& windowController,
+                                const std::function<bool(QMainWindow*)>& shows, const QString& failure, std::function<void()> then);
     static void afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds,
                                  int looks);
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
