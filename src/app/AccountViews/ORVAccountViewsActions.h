@@ -44,6 +44,9 @@ inline const QString reportOnCategoryTakeLineItemFromSender = QStringLiteral("re
 // own names, so that the window's handlers are the ones found.
 inline const QString& fixupCostBasis = ORVShellActions::fixupCostBasis;
 inline const QString& importFilesToAccount = ORVShellActions::importFilesToAccount;
+// File > Import…, which the page takes as its own Import Transactions… (so the import starts on the
+// page's account), from the focus in the page or sent on by the window.
+inline const QString& importFilesFromFileMenu = ORVShellActions::importFiles;
 inline const QString& connectExistingAccount = ORVShellActions::connectExistingAccount;
 using ORVShellActions::ConnectExistingAccountCommand;
 using ORVShellActions::FixupCostBasisCommand;

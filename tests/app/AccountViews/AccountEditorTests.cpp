@@ -6,6 +6,8 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Controllers/ORVMWindowController.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -22,6 +24,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -365,6 +368,43 @@ TEST(AccountEditor, TheConnectionButtonSendsTheAccountToWhoeverStartsTheConnecti
     ASSERT_TRUE(unconnected.editor->connectionButton()->isEnabled());
     unconnected.editor->connectionButton()->click();
     EXPECT_EQ(recorder.accountIDs, (QStringList{connected, book.card->uniqueID()}));
+}
+
+// A window whose controller starts the connection assistant, as the document window does.
+class AccountEditorConnectingWindow : public ORVMWindowController {
+public:
+    AccountEditorConnectingWindow()
+    {
+        addAction(ORVAccountViewsActions::connectExistingAccount, [this](const ORVMCommand& command) {
+            accountIDs << command.arguments<ORVAccountViewsActions::ConnectExistingAccountCommand>().accountID;
+        });
+    }
+    QStringList accountIDs;
+};
+
+// As the program shows it: the editor in a popover over that window. The button asks the window
+// once the popover stands in it.
+TEST(AccountEditor, TheConnectionButtonIsOnInThePopoverOverAWindowThatConnects)
+{
+    EditorBook book;
+    const QString connected = book.checking->uniqueID();
+    ORVPrimaryAccountEditorModel::setConnectionInfoReader([connected](ORVCAccountingContext&, const QString& accountID) {
+        return accountID == connected
+            ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
+            : std::nullopt;
+    });
+    AccountEditorConnectingWindow window;
+    auto* anchor = new QWidget;
+    window.window()->setCentralWidget(anchor);
+    window.window()->resize(700, 500);
+    window.showWindow();
+    auto* editor = new ORVPrimaryAccountEditorViewController(connected, book.editingContext());
+    auto* popover = new ORVMPopoverViewController(editor, &window);
+    ASSERT_TRUE(popover->presentRelativeToRect(QRect(20, 20, 10, 10), anchor, Qt::BottomEdge));
+    EXPECT_EQ(editor->connectionButton()->text(), QStringLiteral("Check Status..."));
+    ASSERT_TRUE(editor->connectionButton()->isEnabled());
+    editor->connectionButton()->click();
+    EXPECT_EQ(window.accountIDs, QStringList{connected});
 }
 
 TEST(AccountEditor, Pictures)

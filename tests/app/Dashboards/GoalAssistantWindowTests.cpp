@@ -311,6 +311,53 @@ TEST_F(GoalAssistantWindowTest, ADebtGoalPaysOffTheFirstCardFromTheFirstAccount)
     });
 }
 
+// A goal is named on its setup screen: a new one keeps the name typed there, an edited one shows
+// its name and takes a new one; a name of spaces keeps the one before.
+TEST_F(GoalAssistantWindowTest, AGoalIsNamedOnItsSetupScreenAndRenamedWhenEdited)
+{
+    const QStringList before = storedIDs();
+    orv::Error error;
+    auto started = ORVGoalSummaryAssistant::begin(&book.document, nullptr, QString(), &error);
+    ASSERT_TRUE(started) << error.debugDescription().toStdString();
+    std::optional<int> ended;
+    QStringList shown =
+        walk(*started, {{QStringLiteral("type"), chooseType(2)}, {QStringLiteral("purchase"), {[](ORVMAssistantStep& step) {
+                                                                      EXPECT_EQ(step.valueForKey(QStringLiteral("goalName")).toString(),
+                                                                                QStringLiteral("New Goal"));
+                                                                      set(step, "goalName", QStringLiteral("  New   Bicycle "));
+                                                                      set(step, "userEnteredTargetBalanceText", QStringLiteral("900"));
+                                                                  }}}},
+             QStringLiteral("named"), &ended);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("type"), QStringLiteral("purchase")}));
+    ASSERT_EQ(ended, std::optional<int>(int(ORVMAssistantSessionEndCodeFinished)));
+    EXPECT_TRUE(started->end(true).isNull());
+    const auto goal = newGoal(before);
+    ASSERT_TRUE(goal);
+    QString goalID;
+    book.perform([&] {
+        EXPECT_EQ(goal->name(), QStringLiteral("New Bicycle"));
+        goalID = goal->uniqueID();
+    });
+
+    for (const auto& [typed, stored] : {std::pair{QStringLiteral("Cargo Bike"), QStringLiteral("Cargo Bike")},
+                                        std::pair{QStringLiteral("   "), QStringLiteral("Cargo Bike")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        started = ORVGoalSummaryAssistant::begin(&book.document, nullptr, goalID, &error);
+        ASSERT_TRUE(started) << error.debugDescription().toStdString();
+        ended.reset();
+        shown = walk(*started, {{QStringLiteral("purchase"), {[typed](ORVMAssistantStep& step) {
+                                     EXPECT_FALSE(step.valueForKey(QStringLiteral("goalName")).toString().isEmpty()) << "its name is shown";
+                                     set(step, "goalName", typed);
+                                 }}}},
+                     QString(), &ended);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("purchase")}) << "an edit starts on its type's screen";
+        ASSERT_EQ(ended, std::optional<int>(int(ORVMAssistantSessionEndCodeFinished)));
+        EXPECT_TRUE(started->end(true).isNull());
+        book.perform([&] { EXPECT_EQ(goal->name(), stored); });
+    }
+    EXPECT_EQ(storedGoals(), before.size() + 1) << "renaming makes no new goal";
+}
+
 TEST_F(GoalAssistantWindowTest, ARetirementGoalTakesThePersonAndBenefitsAndAnIncompleteOneIsRefusedInWords)
 {
     bool typed = false;

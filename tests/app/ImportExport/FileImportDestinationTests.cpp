@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -294,7 +295,7 @@ TEST_F(FileImportDestinations, AStatementInAnotherCurrencyIsRefusedForTheAccount
     ORVFileImportSessionData data(*session);
     QString refusal;
     ORVDestinationOutcome outcome = ORVDestinationOutcome::Continue;
-    perform([&] { outcome = orvStoreMultipleAccountSelection(data, matchers, &refusal); });
+    perform([&] { outcome = orvStoreMultipleAccountSelection(data, matchers, *context, &refusal); });
     EXPECT_EQ(outcome, ORVDestinationOutcome::CurrencyMismatch);
     EXPECT_EQ(refusal, QStringLiteral("The file's statement is in BRL; the account “Savings” keeps USD."));
     EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
@@ -506,6 +507,58 @@ TEST_F(FileImportDestinations, DuplicatesNoneAndUnmappedAccounts)
     EXPECT_EQ(stored.at(0)->accountName(), QStringLiteral("Main"));
     EXPECT_EQ(stored.at(1)->accountID(), idOf(savings));
     EXPECT_TRUE(specs.at(1)->accountID().isEmpty());
+    step->setSession(nullptr);
+}
+
+// Each file account may go into a new account the import makes, also one the document has no
+// account for; a file account of no known kind makes none.
+TEST_F(FileImportDestinations, TheSeveralAccountsScreenOffersANewAccountPerFileAccount)
+{
+    const ORVImportAccountSpecList specs = {fileSpec(ORVCAccountClassChecking, "Main"),
+                                            ORVCAccountingImportAccountSpec::makeWithAccountClass(
+                                                ORVCAccountClassSavings, QStringLiteral("Reserve"), QStringLiteral("BRL"), {}),
+                                            fileSpec(0, "Closed Account")};
+    ORVFileImportSessionData data(*session);
+    data.setFileImportAccountSpecs(specs);
+    auto step = std::make_shared<ORVFileImportMultipleAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadMatchers();
+    const auto& matchers = step->importAccountMatchers();
+    ASSERT_EQ(matchers.size(), 3);
+    ORVImportAccountMatcherTable* table = step->matcherTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    QComboBox* reserve = nullptr;
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0)->text() == QStringLiteral("Reserve"))
+            reserve = table->popUpAtRow(row);
+    ASSERT_TRUE(reserve);
+    const int reserveRow = int(std::find_if(matchers.begin(), matchers.end(),
+                                            [](const auto& matcher) { return matcher->accountName() == QStringLiteral("Reserve"); })
+                               - matchers.begin());
+    ASSERT_LT(reserveRow, matchers.size());
+    EXPECT_EQ(reserve->itemText(reserve->count() - 1), QStringLiteral("New Account “Reserve” (BRL)"));
+    EXPECT_FALSE(table->popUpAtRow(2)->isEnabled()) << "no kind: nothing to choose";
+
+    emit reserve->activated(reserve->count() - 1);
+    EXPECT_TRUE(matchers.at(reserveRow)->newAccountChosen());
+    EXPECT_FALSE(matchers.at(reserveRow)->selectedAccount());
+    EXPECT_EQ(reserve->currentIndex(), reserve->count() - 1);
+    const int mainRow = reserveRow == 0 ? 1 : 0;
+    ASSERT_EQ(matchers.at(mainRow)->accountName(), QStringLiteral("Main"));
+    matchers.at(mainRow)->setSelectedAccount(primary(checking));
+    step->continueForward();
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(u'|').toStdString();
+    const ORVImportAccountSpecList stored = data.selectedFileImportAccountSpecs().value_or(ORVImportAccountSpecList());
+    ASSERT_EQ(stored.size(), 2);
+    QStringList storedNames;
+    for (const auto& spec : stored)
+        storedNames << spec->accountName() + u'=' + spec->accountID();
+    EXPECT_TRUE(storedNames.contains(QStringLiteral("Reserve="))) << storedNames.join(u' ').toStdString();
+    EXPECT_TRUE(storedNames.contains(QStringLiteral("Main=") + idOf(checking))) << storedNames.join(u' ').toStdString();
+
+    // "None" leaves the new account again.
+    emit reserve->activated(0);
+    EXPECT_FALSE(matchers.at(reserveRow)->newAccountChosen());
     step->setSession(nullptr);
 }
 

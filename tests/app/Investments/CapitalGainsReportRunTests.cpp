@@ -250,8 +250,8 @@ TEST(CapitalGainsReportRun, TheSecondBookSortsFundGainsReturnsOfCapitalAndIncome
     ORVInvestmentCapitalGainsReportExport::writeSection(ORVInvestmentCapitalGainsReportExport::capGainsDataSection,
                                                         result->accountContainers, result->currencyInfo, writer);
     const QStringList lines = writer.string().value_or(QString()).split(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.contains(QStringLiteral("7/1/26,1/5/26,$20.00,$20.00,,SHORT"))) << writer.string()->toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral(",,,,$30.00,LONG"))) << writer.string()->toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("7/1/26,1/5/26,20.00,20.00,,SHORT"))) << writer.string()->toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(",,,,30.00,LONG"))) << writer.string()->toStdString();
 }
 
 namespace {
@@ -434,9 +434,9 @@ TEST(CapitalGainsReportRun, TheExportOfTheBook)
     CapitalGainsRunFixture fixture;
     const auto result = fixture.runToEnd();
     ASSERT_TRUE(result);
-    const QString expected = QStringLiteral("\nBrokerage\nINCOME\nAcme,ACME\nDate,Description,Amount\n4/1/26,Dividend,$12.00\n"
+    const QString expected = QStringLiteral("\nBrokerage\nINCOME\nAcme,ACME\nDate,Description,Amount\n4/1/26,Dividend,12.00\n"
                                             "CAPITAL GAINS\nAcme,ACME\nSell,Buy,Invested,Proceeds,Gain,Type\n"
-                                            "3/1/26,6/1/24,$100.00,$250.00,$150.00,LONG\n6/1/26,1/10/26,$100.00,$150.00,$50.00,SHORT");
+                                            "3/1/26,6/1/24,100.00,250.00,150.00,LONG\n6/1/26,1/10/26,100.00,150.00,50.00,SHORT");
     EXPECT_EQ(capGainsExport(result->accountContainers, ORVFTabularDelimiterComma), expected);
     EXPECT_EQ(capGainsExport(result->accountContainers, ORVFTabularDelimiterComma, QStringLiteral("before")),
               QStringLiteral("before\n") + expected)
@@ -461,7 +461,7 @@ TEST(CapitalGainsReportRun, EveryListedSecurityHasBothBlocksInTheExport)
     run->securityDetailOperationDidFinishProcessing(nullptr, true);
     ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
     EXPECT_EQ(capGainsExport(result->accountContainers, ORVFTabularDelimiterComma),
-              QStringLiteral("\nA\nINCOME\nS,S\nDate,Description,Amount\n5/1/26,Interest,$4.00\nCAPITAL GAINS\nS,S\n"
+              QStringLiteral("\nA\nINCOME\nS,S\nDate,Description,Amount\n5/1/26,Interest,4.00\nCAPITAL GAINS\nS,S\n"
                              "Sell,Buy,Invested,Proceeds,Gain,Type"));
 }
 

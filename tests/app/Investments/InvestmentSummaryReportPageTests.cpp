@@ -525,19 +525,19 @@ TEST(InvestmentSummaryReportPage, ExportWritesTheBarsAndTheShownGroupsSecurities
     const QStringList both = written(0, {QStringLiteral("barChart"), QStringLiteral("securities")});
     ASSERT_GE(both.size(), 22);
     EXPECT_EQ(both.at(0), QStringLiteral("Start Date,End Date,Cash Asset,Security Asset,Cash Liability,Security Liability"));
-    EXPECT_EQ(both.at(12), QStringLiteral("12/1/26,1/1/27,\"$1,152.00\",\"$1,600.00\",$0.00,$0.00"));
+    EXPECT_EQ(both.at(12), QStringLiteral("12/1/26,1/1/27,1152.00,1600.00,0.00,0.00"));
     EXPECT_EQ(both.at(13), QString()) << "one empty row between the sections";
     // Share counts through the report currency's security formatter (two decimals at least).
     EXPECT_EQ(
         both.mid(14),
         (QStringList{"Securities",
                      "Name,Symbol,Open Shares,Open Value,In Shares,In Amount,Out Shares,Out Value,Value Change,Close Value,Close Shares",
-                     "Brokerage", "Acme,ACME,10.00,$150.00,10.00,$200.00,-15.00,$400.00,$250.00,$200.00,5.00", "Euro Brokerage",
-                     "Brio Fund,BRIO,0.00,$0.00,100.00,\"$1,100.00\",,,$220.00,\"$1,320.00\",100.00", "Retirement",
-                     "Acme,ACME,0.00,$0.00,2.00,$60.00,,,$20.00,$80.00,2.00"}));
+                     "Brokerage", "Acme,ACME,10.00,150.00,10.00,200.00,-15.00,400.00,250.00,200.00,5.00", "Euro Brokerage",
+                     "Brio Fund,BRIO,0.00,0.00,100.00,1100.00,,,220.00,1320.00,100.00", "Retirement",
+                     "Acme,ACME,0.00,0.00,2.00,60.00,,,20.00,80.00,2.00"}));
     EXPECT_EQ(written(0, {QStringLiteral("securities")}).first(), QStringLiteral("Securities")) << "alone it starts with its title";
     EXPECT_EQ(written(1, {QStringLiteral("securities")}).at(3),
-              QStringLiteral("Acme\tACME\t10.00\t$150.00\t10.00\t$200.00\t-15.00\t$400.00\t$250.00\t$200.00\t5.00"));
+              QStringLiteral("Acme\tACME\t10.00\t150.00\t10.00\t200.00\t-15.00\t400.00\t250.00\t200.00\t5.00"));
 
     page->chooseGrouping(Page::GroupByType);
     const QStringList byType = written(0, {QStringLiteral("securities")});
@@ -545,8 +545,8 @@ TEST(InvestmentSummaryReportPage, ExportWritesTheBarsAndTheShownGroupsSecurities
     EXPECT_FALSE(byType.contains(QStringLiteral("Brokerage")));
     // Not offered, written when asked: the chart lists with their shares.
     const QStringList charts = written(0, {QStringLiteral("horizontalBarChart")});
-    EXPECT_TRUE(charts.contains(QStringLiteral("Stock,$280.00,10.2%"))) << charts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(charts.contains(QStringLiteral("Cash,\"$1,152.00\",41.9%")));
+    EXPECT_TRUE(charts.contains(QStringLiteral("Stock,280.00,10.2%"))) << charts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(charts.contains(QStringLiteral("Cash,1152.00,41.9%")));
     EXPECT_TRUE(charts.contains(QStringLiteral("Value by Risk")));
 }
 

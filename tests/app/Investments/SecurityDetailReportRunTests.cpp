@@ -293,28 +293,28 @@ TEST(SecurityDetailReportRun, TheExportOfTheBook)
                   "",
                   "Symbol,Account name,Bank name,Realized Short,Realized Long,Unrealized Short,Unrealized Long,Invested,Returned,"
                   "Cost/Share,Shares,ROI,IRR",
-                  "ACME,Brokerage,Example Securities,$50.00,$150.00,$100.00,$0.00,$350.00,$612.00,$20.00,5,74.9%,299.6%",
+                  "ACME,Brokerage,Example Securities,50.00,150.00,100.00,0.00,350.00,612.00,20.00,5,74.9%,299.6%",
               }));
     EXPECT_EQ(lines.mid(6, 10),
               (QStringList{
                   "",
                   "Date,Description,Shares,Invested,Return",
-                  "1/1/26,Beginning Market Value,10,$100.00,",
-                  "1/10/26,Buy @ 20,10,$200.00,",
-                  "3/1/26,Sell @ 25,-10,,$250.00",
-                  "4/1/26,Dividend,,,$12.00",
-                  "6/1/26,Sell @ 30,-5,,$150.00",
-                  "12/31/26,End Market Value,,,$200.00",
+                  "1/1/26,Beginning Market Value,10,100.00,",
+                  "1/10/26,Buy @ 20,10,200.00,",
+                  "3/1/26,Sell @ 25,-10,,250.00",
+                  "4/1/26,Dividend,,,12.00",
+                  "6/1/26,Sell @ 30,-5,,150.00",
+                  "12/31/26,End Market Value,,,200.00",
                   "",
                   "Date,Description,Shares (Split Adj.),Cost Basis,Realized Gain,Unrealized Gain",
               }));
     EXPECT_EQ(lines.mid(16, 5),
               (QStringList{
-                  "1/1/26,Existing Lot,10,$100.00,,",
-                  "3/1/26,Sell (Long Gain),-10,,$150.00,",
-                  "1/10/26,Initial Purchase,10,$200.00,,",
-                  "6/1/26,Sell (Short Gain),-5,,$50.00,",
-                  "12/31/26,Remaining Shares (Short Gain),5,$100.00,,$100.00",
+                  "1/1/26,Existing Lot,10,100.00,,",
+                  "3/1/26,Sell (Long Gain),-10,,150.00,",
+                  "1/10/26,Initial Purchase,10,200.00,,",
+                  "6/1/26,Sell (Short Gain),-5,,50.00,",
+                  "12/31/26,Remaining Shares (Short Gain),5,100.00,,100.00",
               }));
     EXPECT_TRUE(lines.at(21).startsWith(QStringLiteral("ACME,Retirement,,"))) << lines.at(21).toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("BRIO,Euro Brokerage,,")).size(), 1);

@@ -324,6 +324,33 @@ TEST_F(AccountSetupAssistant, AnAccountDescribedByHandIsCreatedWithItsBalanceAnd
     EXPECT_EQ(startingAmount.toStdString(), "250.5");
 }
 
+// Back from the balance keeps what was typed there: Continue on the account's information shows it again.
+TEST_F(AccountSetupAssistant, BackFromTheBalanceKeepsTheTypedBalanceAndDate)
+{
+    ASSERT_NO_FATAL_FAILURE(startSetup());
+    ASSERT_NO_FATAL_FAILURE(reachManualInformation());
+    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountManualBalanceStep* balance = waitFor<ORVAccountManualBalanceStep>();
+    ASSERT_TRUE(balance && balance->dateFormatter());
+    const QString typedDate =
+        balance->dateFormatter()->stringFromDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, 11, 15), QTime(12, 0))));
+    QTest::keyClicks(balance->balanceField(), QStringLiteral("480.25"));
+    QTest::keyClicks(balance->dateField(), typedDate);
+
+    controller->attemptBack(nullptr);
+    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    balance = waitFor<ORVAccountManualBalanceStep>();
+    ASSERT_TRUE(balance && balance->balanceFormatter());
+    EXPECT_EQ(balance->balanceField()->text().toStdString(),
+              balance->balanceFormatter()->stringFromNumber(orv::Decimal::fromString(u"480.25")).toStdString());
+    EXPECT_EQ(balance->dateField()->text().toStdString(), typedDate.toStdString());
+    const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
+    ASSERT_TRUE(configuration->accountBalance());
+    EXPECT_EQ(configuration->accountBalance()->toString().toStdString(), "480.25");
+}
+
 // An investment account by hand with its first holding: the holdings list (empty at first), a
 // lot of the document's Northwind added in the lot entry with its date typed, the list again with the
 // lot, Continue, the balance, and the account made with the purchase of the lot.

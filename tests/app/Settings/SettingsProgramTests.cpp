@@ -7,11 +7,13 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "Settings/ORVSettingsActions.h"
 #include "Shell/Application/ORVApplication.h"
+#include "Shell/Public/ORVApplicationSettings.h"
 
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,6 +78,42 @@ TEST(SettingsProgramTests, TheCurrenciesCommandShowsEveryCurrencyWithItsRates)
     EXPECT_TRUE(shown.text.contains(QStringLiteral("settings: Currencies"))) << shown.text.toStdString();
     EXPECT_FALSE(shown.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QStringLiteral("program-currency-settings")));
+}
+
+// Update Rates offline, from the running program: a document keeping dollars and euros, whose quote
+// service (the program's settings name a local address where nothing listens) cannot be reached; the
+// window says so in words.
+TEST(SettingsProgramTests, UpdateRatesOfflineSaysSoOverTheCurrenciesPage)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Rates.tallora"),
+        [](ORVCAccountingContext& context, orv::Error* failure) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto eur = context.currencyForCurrencyCode(QStringLiteral("EUR"), true);
+            return context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, failure)
+                && context.insertNewPrimaryAccountOfClass(1002, QStringLiteral("Euro Savings"), eur, true, {}, failure);
+        },
+        &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    {
+        orv::UserDefaults settings(apptest::programDefaultsFilePath(folder.path()));
+        settings.setObject(QStringLiteral("http://127.0.0.1:1/quotes"), ORVQuoteServicesURLEndpointDefault);
+    }
+    const QStringList commands{ORVShellActions::showCurrencySettingsDisplayableItem, ORVSettingsActions::updateExchangeRates,
+                               QStringLiteral("wait:sheet")};
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, commands.join(QLatin1Char('\n')).toUtf8());
+    const apptest::ProgramSnapshot shown =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("program-currency-update-offline"), {package.toLocalFile()});
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(shown.exitCode, 0) << shown.standardError.toStdString();
+    EXPECT_FALSE(shown.standardError.contains(QStringLiteral("nobody took"))) << shown.standardError.toStdString();
+    EXPECT_FALSE(shown.standardError.contains(QStringLiteral("no sheet came"))) << shown.standardError.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("The exchange rates could not be updated.")))
+        << shown.text.toStdString() << shown.standardError.toStdString();
+    EXPECT_FALSE(shown.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QStringLiteral("program-currency-update-offline")));
 }
 
 TEST(SettingsProgramTests, AddOnTheCategoryPageOpensTheCategorySheet)

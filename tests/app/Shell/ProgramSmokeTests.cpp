@@ -223,6 +223,41 @@ TEST(ProgramSmokeTests, TheAccountPageOpensANewRowFromItsCommand)
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-new-transaction")));
 }
 
+// File > Print from the sidebar, as a person without a printer prints: the print panel over the
+// window, Return on it, and the account page is written to a PDF where the panel proposed it (the
+// run's home). The PDF carries the register's rows.
+TEST(ProgramSmokeTests, PrintFromTheSidebarWritesTheAccountPageToAPDF)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
+    const QString home = folder.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    const QStringList commands{QStringLiteral("focus:QTreeView"), QStringLiteral("printDocument"), QStringLiteral("wait:sheet"),
+                               QStringLiteral("key:Return")};
+    const apptest::ProgramSnapshot run = programSmokeRunWithCommand(folder.path(), QStringLiteral("tallora-print"), package,
+                                                                    commands.join(QLatin1Char('\n')), QStringLiteral("Everyday Checking"));
+    qputenv("HOME", previousHome);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    for (const char* unknown : {"nobody took", "could not be pressed", "takes the focus", "Printing failed"})
+        EXPECT_FALSE(run.standardError.contains(QString::fromUtf8(unknown))) << run.standardError.toStdString();
+    QStringList printed;
+    for (QDirIterator found(folder.path(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories); found.hasNext();)
+        printed << found.next();
+    ASSERT_EQ(printed.size(), 1) << "one PDF written; standard error: " << run.standardError.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed.first(), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(pages.contains(QStringLiteral("Everyday Checking"))) << pages.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-print")));
+}
+
 // The focus command goes where the user works: into the sheet open over the window when it has a
 // widget of the class (the window's own is behind the sheet and takes no keys), else the window's.
 TEST(ProgramSmokeTests, TheFocusCommandPrefersTheOpenSheetOverTheWindow)

@@ -814,6 +814,32 @@ TEST(WindowCommandsTests, ImportsCarryTheirFilesAndAccount)
     EXPECT_TRUE(shown.requests[2].arguments.value(QStringLiteral("files")).toList().isEmpty());
 }
 
+// File > Import with the focus in the sidebar starts on the account whose page the window shows.
+TEST(WindowCommandsTests, AnImportFromTheSidebarStartsOnTheShownAccount)
+{
+    WindowCommandsTestsWindow shown(true, QStringLiteral("Sidebar Import"));
+    ASSERT_TRUE(shown.document && shown.mainView());
+    ORVDocumentSourceListViewController* list = shown.mainView()->sourceListController();
+    ASSERT_TRUE(list);
+    const auto checkingRow = [list]() -> QModelIndex {
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Checking"), 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return checkingRow().isValid(); }));
+    const ORVDisplayableItem checking = list->model()->displayableItemForIndex(checkingRow());
+    ASSERT_FALSE(checking.identifier().isEmpty());
+    shown.window->showWindow();
+    shown.window->showDisplayableItem(QVariant::fromValue(checking), true);
+    ASSERT_TRUE(processEventsUntil([&] { return shown.shownIdentifier() == checking.identifier(); }));
+    list->outlineView()->setFocus();
+    ASSERT_EQ(shown.window->window()->focusWidget(), list->outlineView());
+
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::importFiles, nullptr, {}, list->outlineView()));
+    ASSERT_EQ(shown.requests.size(), 1);
+    EXPECT_EQ(shown.requests[0].arguments.value(QStringLiteral("preferredAccountID")).toString(), checking.identifier());
+}
+
 TEST(WindowCommandsTests, TheExportProposesTheDocumentsNameWithoutItsExtension)
 {
     struct Case {

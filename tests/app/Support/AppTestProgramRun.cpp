@@ -42,6 +42,11 @@ QUrl writeProgramPackage(const QString& folder, const QString& fileName,
     return url;
 }
 
+QString programDefaultsFilePath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("config/Tallora.defaults"));
+}
+
 ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments, const QString& selectRow)
 {
     ProgramSnapshot snapshot;

@@ -29,6 +29,11 @@ struct ProgramSnapshot {
 // the snapshot is taken.
 ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments, const QString& selectRow = {});
 
+// The settings file the program reads when run in `folder` ("config/Tallora.defaults" in the run's
+// own settings folder). Settings a test writes there with orv::UserDefaults before the run are the
+// program's.
+QString programDefaultsFilePath(const QString& folder);
+
 // A document package for the program to open: a new document whose accounting context `fill` fills
 // (inside the context's perform call; true when it made everything), committed and written to
 // `folder`/`fileName`; `prepare`, when given, is handed the document before it is written (to store

@@ -217,6 +217,11 @@ void ORVPrimaryAccountEditorViewController::popoverViewControllerWillShow(ORVMPo
     updateConnectionButton();
 }
 
+void ORVPrimaryAccountEditorViewController::popoverViewControllerDidShow(ORVMPopoverViewController*)
+{
+    updateConnectionButton();
+}
+
 void ORVPrimaryAccountEditorViewController::popoverViewControllerWillClose(ORVMPopoverViewController*)
 {
     m_popover = nullptr;

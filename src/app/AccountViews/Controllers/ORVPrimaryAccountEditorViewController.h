@@ -49,6 +49,8 @@ public:
     bool save();
 
     void popoverViewControllerWillShow(ORVMPopoverViewController* popover) override;
+    // Shown, the editor stands in the window: the connection button asks the window's chain again.
+    void popoverViewControllerDidShow(ORVMPopoverViewController* popover) override;
     void popoverViewControllerWillClose(ORVMPopoverViewController* popover) override;
     bool popoverViewControllerShouldDismissPopover(ORVMPopoverViewController* popover) override;
     bool popoverViewControllerHandleActionForButton(ORVMPopoverViewController* popover, qint64 button) override;

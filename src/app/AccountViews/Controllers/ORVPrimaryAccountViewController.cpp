@@ -1015,8 +1015,9 @@ void ORVPrimaryAccountViewController::registerCommands()
         [this, chainTakes](const ORVMValidationItem& item) {
             return m_header.supportsSecurityLineItems && chainTakes(A::fixupCostBasis)(item);
         });
-    addAction(
-        A::importFiles, [this](QObject*) { (void)this->importFiles(); }, chainTakes(A::importFilesToAccount));
+    for (const QString& import : {A::importFiles, A::importFilesFromFileMenu})
+        addAction(
+            import, [this](QObject*) { (void)this->importFiles(); }, chainTakes(A::importFilesToAccount));
     addAction(
         A::performShowConnectionSettings,
         [this](QObject*) {

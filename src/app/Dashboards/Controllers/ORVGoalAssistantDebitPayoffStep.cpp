@@ -173,6 +173,8 @@ bool ORVGoalAssistantDebitPayoffStep::updateConfigurationAndContinue()
 
 QVariant ORVGoalAssistantDebitPayoffStep::valueForKey(const QString& key) const
 {
+    if (key == ORVGoalAssistantSessionData::goalNameKey)
+        return ORVGoalAssistantSessionData::goalName(session().get());
     ORVGoalAssistantDebtPayoff* figures = m_debtPayoff.get();
     if (key == QStringLiteral("canContinue"))
         return continueRefusal().isEmpty();
@@ -230,6 +232,8 @@ QVariant ORVGoalAssistantDebitPayoffStep::valueForKey(const QString& key) const
 
 bool ORVGoalAssistantDebitPayoffStep::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
+    if (key == ORVGoalAssistantSessionData::goalNameKey)
+        return ORVGoalAssistantSessionData::setGoalName(session().get(), value) || ORVGoalAssistantFieldValues::refuse(error, key);
     ORVGoalAssistantDebtPayoff* figures = m_debtPayoff.get();
     if (!figures)
         return ORVMAssistantStep::setValueForKey(value, key, error);

@@ -186,6 +186,8 @@ bool ORVGoalAssistantMultipurposeConfigurationStep::setHoldingIndex(const QVaria
 
 QVariant ORVGoalAssistantMultipurposeConfigurationStep::valueForKey(const QString& key) const
 {
+    if (key == ORVGoalAssistantSessionData::goalNameKey)
+        return ORVGoalAssistantSessionData::goalName(session().get());
     if (key == QLatin1String("canContinue"))
         return continueRefusal().isEmpty();
     if (key == QLatin1String("continueRefusalText"))
@@ -250,6 +252,8 @@ QVariant ORVGoalAssistantMultipurposeConfigurationStep::valueForKey(const QStrin
 
 bool ORVGoalAssistantMultipurposeConfigurationStep::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
+    if (key == ORVGoalAssistantSessionData::goalNameKey)
+        return ORVGoalAssistantSessionData::setGoalName(session().get(), value) || Field::refuse(error, key);
     SavingsPlan* f = m_plan.get();
     if (!f)
         return ORVMAssistantStep::setValueForKey(value, key, error);

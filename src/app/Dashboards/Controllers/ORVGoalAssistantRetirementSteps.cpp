@@ -2,6 +2,7 @@
 
 #include "Dashboards/Controllers/ORVGoalAssistantStepButtons.h"
 #include "Dashboards/ORVDashboardsActions.h"
+#include "Dashboards/Presenters/ORVGoalAssistantFieldValues.h"
 #include "Dashboards/Presenters/ORVGoalAssistantRetirementValues.h"
 #include "Dashboards/Presenters/ORVGoalAssistantSessionData.h"
 
@@ -61,6 +62,8 @@ bool ORVGoalAssistantRetirementStep::showBenefits(bool spouse)
 
 QVariant ORVGoalAssistantRetirementStep::valueForKey(const QString& key) const
 {
+    if (key == ORVGoalAssistantSessionData::goalNameKey)
+        return ORVGoalAssistantSessionData::goalName(session().get());
     if (Retirement::isKey(key))
         return Retirement::value(retirementStepConfiguration(*this).get(), key);
     return ORVMAssistantStep::valueForKey(key);
@@ -68,6 +71,8 @@ QVariant ORVGoalAssistantRetirementStep::valueForKey(const QString& key) const
 
 bool ORVGoalAssistantRetirementStep::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
+    if (key == ORVGoalAssistantSessionData::goalNameKey)
+        return ORVGoalAssistantSessionData::setGoalName(session().get(), value) || ORVGoalAssistantFieldValues::refuse(error, key);
     if (!Retirement::isKey(key))
         return ORVMAssistantStep::setValueForKey(value, key, error);
     const auto configuration = retirementStepConfiguration(*this);

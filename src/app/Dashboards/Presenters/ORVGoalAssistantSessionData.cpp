@@ -12,6 +12,22 @@ std::shared_ptr<ORVGoalAssistantConfiguration> ORVGoalAssistantSessionData::goal
     return value.value<std::shared_ptr<ORVGoalAssistantConfiguration>>();
 }
 
+QString ORVGoalAssistantSessionData::goalName(const ORVMAssistantSession* session)
+{
+    const auto configuration = session ? goalConfiguration(*session) : nullptr;
+    return configuration ? configuration->goalName : QString();
+}
+
+bool ORVGoalAssistantSessionData::setGoalName(ORVMAssistantSession* session, const QVariant& value)
+{
+    const auto configuration = session ? goalConfiguration(*session) : nullptr;
+    if (!configuration)
+        return false;
+    if (const QString name = value.toString().simplified(); !name.isEmpty())
+        configuration->goalName = name;
+    return true;
+}
+
 void ORVGoalAssistantSessionData::setGoalConfiguration(ORVMAssistantSession& session,
                                                        const std::shared_ptr<ORVGoalAssistantConfiguration>& configuration)
 {

@@ -23,4 +23,10 @@ QVariant goalSpouseConfiguration(const ORVMAssistantSession& session);
 // The shared factory's benefits session for the retirement goal's person (or, with `spouse`, the
 // spouse) first and the other second, in the session's context; null when that person is missing.
 std::shared_ptr<ORVMAssistantSession> makeBenefitsSession(const ORVMAssistantSession& session, bool spouse);
+
+// The name the goal is saved under, as the setup screens' "goalName" field shows and edits it.
+inline const QString goalNameKey = QStringLiteral("goalName");
+QString goalName(const ORVMAssistantSession* session);
+// A name of spaces only keeps the one before (a goal always has a name); false without a configuration.
+bool setGoalName(ORVMAssistantSession* session, const QVariant& value);
 } // namespace ORVGoalAssistantSessionData

@@ -226,7 +226,10 @@ ORVImportAccountMatcherTable* ORVFileImportMultipleAccountSelectionStep::matcher
             if (row < 0 || row >= m_matchers.size())
                 return;
             const std::shared_ptr<ORVImportAccountMatcher>& matcher = m_matchers.at(row);
-            matcher->setSelectedAccount(matcher->possibleAccounts().value(candidate));
+            if (candidate == matcher->possibleAccounts().size())
+                matcher->setNewAccountChosen(true);
+            else
+                matcher->setSelectedAccount(matcher->possibleAccounts().value(candidate));
         });
     }
     return m_table;
@@ -241,7 +244,7 @@ void ORVFileImportMultipleAccountSelectionStep::loadMatchers()
     for (int row = 0; row < m_matchers.size(); ++row) {
         const ORVImportAccountMatcher& matcher = *m_matchers.at(row);
         rows << ORVImportAccountMatcherRow{matcher.accountName(), matcher.accountTypeName(), read.candidateNames.value(row),
-                                           matcher.textColor()};
+                                           matcher.textColor(), read.newAccountTitles.value(row)};
     }
     matcherTable()->setRows(rows);
     // Each pop-up shows its matcher's account, however it was chosen.
@@ -249,7 +252,10 @@ void ORVFileImportMultipleAccountSelectionStep::loadMatchers()
         ORVImportAccountMatcher* matcher = m_matchers.at(row).get();
         const auto show = [this, matcher, row] {
             if (m_table)
-                m_table->showDestination(row, int(matcher->possibleAccounts().indexOf(matcher->selectedAccount())));
+                m_table->showDestination(row,
+                                         matcher->newAccountChosen()
+                                             ? int(matcher->possibleAccounts().size())
+                                             : int(matcher->possibleAccounts().indexOf(matcher->selectedAccount())));
         };
         connect(matcher, &ORVImportAccountMatcher::selectedAccountChanged, this, show);
         show();

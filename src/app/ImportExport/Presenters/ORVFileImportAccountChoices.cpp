@@ -71,8 +71,11 @@ ORVFileImportAccountMatchers orvReadFileImportAccountMatchers(ORVMAssistantSessi
     const ORVImportAccountSpecList specs = ORVFileImportSessionData(session).fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
     context->performBlockAndWait([&] {
         read.matchers = orvMakeImportAccountMatchers(specs, *context);
-        for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : read.matchers)
+        for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : read.matchers) {
             read.candidateNames << ORVFileImportAccountChoiceNames(matcher->possibleAccounts());
+            const ORVCAccountingImportAccountSpecRef& spec = matcher->importAccountSpec();
+            read.newAccountTitles << (spec ? orvNewAccountTitle(*spec, *context) : QString());
+        }
     });
     return read;
 }
@@ -85,6 +88,6 @@ ORVDestinationOutcome orvStoreFileImportAccountMatchers(ORVMAssistantSession& se
     if (!context)
         return outcome;
     ORVFileImportSessionData data(session);
-    context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, matchers, refusal); });
+    context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, matchers, *context, refusal); });
     return outcome;
 }

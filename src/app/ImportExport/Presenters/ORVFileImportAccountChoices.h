@@ -48,10 +48,12 @@ ORVDestinationOutcome orvStoreFileImportAccountChoice(ORVMAssistantSession& sess
 ORVDestinationOutcome orvStoreFileImportNewAccount(ORVMAssistantSession& session);
 
 // The multiple-account screen as it starts: one matcher per file account, with the names of its
-// candidates (in the order of its possible accounts).
+// candidates (in the order of its possible accounts) and the title of its new account (empty when
+// the file account makes none).
 struct ORVFileImportAccountMatchers {
     QList<std::shared_ptr<ORVImportAccountMatcher>> matchers;
     QList<QStringList> candidateNames;
+    QStringList newAccountTitles;
 };
 ORVFileImportAccountMatchers orvReadFileImportAccountMatchers(ORVMAssistantSession& session);
 // Binds each file account to its matcher's choice; NoneSelected without the session's context.

@@ -92,6 +92,14 @@ ORVCAccountingImportAccountSpecRef orvNewAccountSpec(const ORVFileImportSessionD
     return spec;
 }
 
+QString orvNewAccountTitle(const ORVCAccountingImportAccountSpec& spec, ORVCAccountingContext& context)
+{
+    if (spec.accountClass() == ORVCAccountClassNone)
+        return {};
+    const QString currency = spec.accountCurrencyCode().isEmpty() ? destinationDefaultCurrency(context) : spec.accountCurrencyCode();
+    return destinationText("New Account “%1” (%2)").arg(spec.accountName(), currency.toUpper());
+}
+
 ORVDestinationOutcome orvStoreNewAccountSelection(ORVFileImportSessionData& data, ORVCAccountingContext& context)
 {
     if (orvFileImportNeedsNoDestination(data))
@@ -132,9 +140,7 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
     choice.documentHasNoAccount = context.orderedActiveSourceAccounts().isEmpty();
     if (const ORVCAccountingImportAccountSpecRef newSpec = orvNewAccountSpec(data, context)) {
         choice.newAccountChosen = !choice.selectedAccount;
-        const QString currency =
-            newSpec->accountCurrencyCode().isEmpty() ? destinationDefaultCurrency(context) : newSpec->accountCurrencyCode();
-        choice.newAccountTitle = destinationText("New Account “%1” (%2)").arg(newSpec->accountName(), currency.toUpper());
+        choice.newAccountTitle = orvNewAccountTitle(*newSpec, context);
     }
     return choice;
 }
@@ -210,7 +216,8 @@ QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(con
 }
 
 ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
-                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers, QString* refusal)
+                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers,
+                                                       ORVCAccountingContext& context, QString* refusal)
 {
     // Only a statement names its currency; a QIF or CSV file's accounts take their account's.
     const bool statements = !data.QIFDocument() && !data.tabularDataDocument();
@@ -230,7 +237,14 @@ ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData&
     for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : matchers) {
         const ORVImportAccountRef& account = matcher->selectedAccount();
         const QString accountID = account ? account->uniqueId() : QString();
-        matcher->importAccountSpec()->setAccountID(accountID);
+        const ORVCAccountingImportAccountSpecRef& spec = matcher->importAccountSpec();
+        spec->setAccountID(accountID);
+        if (matcher->newAccountChosen() && spec->accountClass() != ORVCAccountClassNone) {
+            if (spec->accountCurrencyCode().isEmpty())
+                spec->setAccountCurrencyCode(destinationDefaultCurrency(context));
+            chosen << spec;
+            continue;
+        }
         if (!account)
             continue;
         chosen << matcher->importAccountSpec();

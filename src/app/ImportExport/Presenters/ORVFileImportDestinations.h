@@ -43,6 +43,9 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
 // its currency (a statement's CURDEF; else none yet, and the store gives it the locale's, or the
 // first account's). Null when the file binds no account.
 ORVCAccountingImportAccountSpecRef orvNewAccountSpec(const ORVFileImportSessionData& data, ORVCAccountingContext& context);
+// "New Account “Checking (6789)” (BRL)": the file account as a new account, in its statement's
+// currency or the one a new account takes; empty for a file account of no known kind.
+QString orvNewAccountTitle(const ORVCAccountingImportAccountSpec& spec, ORVCAccountingContext& context);
 // Binds the file's account to a new account (left without an account id, so the import
 // makes it), stored alone as "selectedFileImportAccountSpecs".
 ORVDestinationOutcome orvStoreNewAccountSelection(ORVFileImportSessionData& data, ORVCAccountingContext& context);
@@ -68,7 +71,8 @@ ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& d
 QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(const ORVImportAccountSpecList& specs,
                                                                              ORVCAccountingContext& context);
 // Binds each import account to its matcher's account (unbinding those without); stores the chosen import accounts in
-// display order unless an account is chosen twice or none is.
+// display order unless an account is chosen twice or none is. A matcher that chose the new account
+// stores its import account without an account id, so the import makes it.
 ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
                                                        const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers,
-                                                       QString* refusal = nullptr);
+                                                       ORVCAccountingContext& context, QString* refusal = nullptr);

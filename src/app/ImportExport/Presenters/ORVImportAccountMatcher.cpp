@@ -36,9 +36,20 @@ void ORVImportAccountMatcher::setPossibleAccounts(const QList<ORVImportAccountRe
 
 void ORVImportAccountMatcher::setSelectedAccount(const ORVImportAccountRef& account)
 {
-    if (account == m_selectedAccount)
+    if (account == m_selectedAccount && !m_newAccountChosen)
         return;
     m_selectedAccount = account;
+    m_newAccountChosen = false;
+    emit selectedAccountChanged();
+}
+
+void ORVImportAccountMatcher::setNewAccountChosen(bool chosen)
+{
+    if (chosen == m_newAccountChosen && !(chosen && m_selectedAccount))
+        return; // a new account and a document account are never both chosen
+    m_newAccountChosen = chosen;
+    if (chosen)
+        m_selectedAccount.reset();
     emit selectedAccountChanged();
 }
 

@@ -31,6 +31,9 @@ public:
     void setPossibleAccounts(const QList<ORVImportAccountRef>& accounts);
     const ORVImportAccountRef& selectedAccount() const { return m_selectedAccount; }
     void setSelectedAccount(const ORVImportAccountRef& account);
+    // The file's account goes into a new account the import makes (no document account chosen).
+    bool newAccountChosen() const { return m_newAccountChosen; }
+    void setNewAccountChosen(bool chosen);
 
     // The displayable name of the import account's account class (empty for no class).
     QString accountTypeName() const;
@@ -41,11 +44,12 @@ public:
 signals:
     void accountTypeNameChanged();
     void possibleAccountsChanged(); // hasPossibleAccounts and textColor with them
-    void selectedAccountChanged();
+    void selectedAccountChanged(); // also when the new account is chosen or left
 
 private:
     QString m_accountName;
     ORVCAccountingImportAccountSpecRef m_importAccountSpec;
     QList<ORVImportAccountRef> m_possibleAccounts;
     ORVImportAccountRef m_selectedAccount;
+    bool m_newAccountChosen = false;
 };

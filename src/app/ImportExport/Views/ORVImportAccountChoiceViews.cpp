@@ -96,7 +96,9 @@ void ORVImportAccountMatcherTable::setRows(const QList<ORVImportAccountMatcherRo
         auto* popUp = new QComboBox;
         popUp->addItem(QCoreApplication::translate("ORVImportAccountChoiceViews", "None"));
         popUp->addItems(data.candidateNames);
-        popUp->setEnabled(!data.candidateNames.isEmpty());
+        if (!data.newAccountTitle.isEmpty())
+            popUp->addItem(data.newAccountTitle);
+        popUp->setEnabled(popUp->count() > 1);
         popUp->setAccessibleName(data.accountName);
         connect(popUp, &QComboBox::activated, this, [this, row](int index) { emit destinationChosen(row, index - 1); });
         setCellWidget(row, 2, popUp);

@@ -1,8 +1,9 @@
 #pragma once
 // The destination screens' views, fed with names only: a pop-up of the document's accounts for a
 // file with one account, and a table of a file's accounts, each with its type and a pop-up of the
-// accounts it may go into ("None" first, the starting choice). Rows without candidates show their
-// texts in the colour given (the disabled text colour) and a disabled pop-up.
+// accounts it may go into ("None" first, the starting choice, and the new account last). Rows
+// without candidates show their texts in the colour given (the disabled text colour); their pop-up
+// offers only the new account, and is off without one.
 
 #include <QColor>
 #include <QList>
@@ -44,6 +45,7 @@ struct ORVImportAccountMatcherRow {
     QString accountTypeName;
     QStringList candidateNames;
     QColor textColor;
+    QString newAccountTitle; // empty: the row offers no new account
 };
 
 class ORVImportAccountMatcherTable : public QTableWidget {
@@ -53,11 +55,12 @@ public:
 
     void setRows(const QList<ORVImportAccountMatcherRow>& rows);
     QComboBox* popUpAtRow(int row) const;
-    // Shows the row's destination (-1: "None") without announcing it as chosen.
+    // Shows the row's destination (-1: "None"; the candidates' count: the new account) without
+    // announcing it as chosen.
     void showDestination(int row, int candidateIndex);
     QSize sizeHint() const override;
 
 signals:
-    // -1: "None".
+    // -1: "None"; the row's candidates' count: the new account.
     void destinationChosen(int row, int candidateIndex);
 };

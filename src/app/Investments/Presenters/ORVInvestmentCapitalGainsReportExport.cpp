@@ -1,5 +1,7 @@
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportExport.h"
 
+#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
+
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -59,7 +61,8 @@ private:
     {
         if (!amount)
             return QString();
-        return m_currency ? m_currency->stringFromNumber(*amount) : amount->toString();
+        // Plain numbers ("-1234.50"), which a spreadsheet reads as numbers.
+        return ORVLineItemTabularRows::plainAmountText(*amount, m_currency ? m_currency->maximumFractionDigits() : 2);
     }
 
     void income(const ORVInvestmentCapGainsSecurityContainer& security)

@@ -2,6 +2,8 @@
 
 #include "Investments/Presenters/ORVInvestmentSecurityDetailFormatters.h"
 
+#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
+
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -92,7 +94,8 @@ private:
     {
         if (!amount)
             return QString();
-        return m_currency ? m_currency->stringFromNumber(*amount) : amount->toString();
+        // Plain numbers ("-1234.50"), which a spreadsheet reads as numbers.
+        return ORVLineItemTabularRows::plainAmountText(*amount, m_currency ? m_currency->maximumFractionDigits() : 2);
     }
 
     void activities(const ORVInvestmentSecurityDetailAccountSummary& account)

@@ -1,5 +1,7 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportExport.h"
 
+#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
+
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -108,7 +110,8 @@ private:
     {
         if (!amount)
             return QString();
-        return m_money ? m_money->stringFromNumber(*amount) : amount->toString();
+        // Plain numbers ("-1234.50"), which a spreadsheet reads as numbers.
+        return ORVLineItemTabularRows::plainAmountText(*amount, m_money ? m_money->maximumFractionDigits() : 2);
     }
     QString shares(const Amount& amount) const
     {

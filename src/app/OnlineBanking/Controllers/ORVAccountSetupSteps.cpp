@@ -191,6 +191,28 @@ void ORVAccountManualBalanceStep::didLoadScreen()
         connect(field, &QLineEdit::textEdited, field, [field] { accountSetupStepMarkField(field, false); });
 }
 
+bool ORVAccountManualBalanceStep::readBalance(std::optional<orv::Decimal>& balance)
+{
+    balance.reset();
+    const QString balanceText = balanceField()->text().trimmed();
+    if (balanceText.isEmpty())
+        return true;
+    QVariant value;
+    if (m_balanceFormatter && m_balanceFormatter->getObjectValue(&value, balanceText) && value.canConvert<orv::Decimal>())
+        balance = value.value<orv::Decimal>();
+    else if (const orv::Decimal plain = orv::Decimal::fromString(balanceText); !plain.isNaN())
+        balance = plain;
+    else
+        return false;
+    return true;
+}
+
+bool ORVAccountManualBalanceStep::readDate(std::optional<orv::Date>& date)
+{
+    date.reset();
+    return !m_dateFormatter || m_dateFormatter->getObjectValue(&date, dateField()->text().trimmed());
+}
+
 bool ORVAccountManualBalanceStep::storeFields()
 {
     const auto session = this->session();
@@ -198,26 +220,29 @@ bool ORVAccountManualBalanceStep::storeFields()
         return true;
     const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
     std::optional<orv::Decimal> balance;
-    const QString balanceText = balanceField()->text().trimmed();
-    bool readable = true;
-    if (!balanceText.isEmpty()) {
-        QVariant value;
-        if (m_balanceFormatter && m_balanceFormatter->getObjectValue(&value, balanceText) && value.canConvert<orv::Decimal>())
-            balance = value.value<orv::Decimal>();
-        else if (const orv::Decimal plain = orv::Decimal::fromString(balanceText); !plain.isNaN())
-            balance = plain;
-        else
-            readable = false;
-    }
+    const bool readable = readBalance(balance);
     accountSetupStepMarkField(balanceField(), !readable);
     std::optional<orv::Date> date;
-    const bool dateReadable = !m_dateFormatter || m_dateFormatter->getObjectValue(&date, dateField()->text().trimmed());
+    const bool dateReadable = readDate(date);
     accountSetupStepMarkField(dateField(), !dateReadable);
     if (!readable || !dateReadable)
         return false;
     configuration->setAccountBalance(balance);
     configuration->setAccountBalanceDate(date);
     return true;
+}
+
+void ORVAccountManualBalanceStep::willLeaveStep()
+{
+    const auto session = this->session();
+    if (session && m_form.hasView()) {
+        const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
+        if (std::optional<orv::Decimal> balance; readBalance(balance))
+            configuration->setAccountBalance(balance);
+        if (std::optional<orv::Date> date; readDate(date))
+            configuration->setAccountBalanceDate(date);
+    }
+    ORVMAssistantStep::willLeaveStep();
 }
 
 bool ORVAccountManualBalanceStep::shouldLeaveStep()

@@ -15,6 +15,8 @@
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 
 #include <QPointer>
 
@@ -110,6 +112,8 @@ public:
     // The typed balance and date go into the configuration; a text that reads as neither keeps
     // the step, with the field marked.
     bool shouldLeaveStep() override;
+    // Back (or Cancel) leaves without asking: what reads is kept, so that Continue shows it again.
+    void willLeaveStep() override;
 
     ORVAccountManualBalanceView* form() { return m_form.view(); }
     QLineEdit* balanceField();
@@ -120,6 +124,10 @@ public:
     bool storeFields();
 
 private:
+    // The field's balance (nothing while empty); false when the text does not read.
+    bool readBalance(std::optional<orv::Decimal>& balance);
+    bool readDate(std::optional<orv::Date>& date);
+
     ORVAccountSetupFormHolder<ORVAccountManualBalanceView> m_form;
     std::shared_ptr<ORVFNumberFormatter> m_balanceFormatter;
     std::shared_ptr<ORVFDateFormatter> m_dateFormatter;

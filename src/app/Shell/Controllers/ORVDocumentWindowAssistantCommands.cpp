@@ -107,7 +107,12 @@ void ORVDocumentWindowController::addAssistantCommands()
         ORVShellActions::performMakeNewPayment, [this](QObject*) { makeNewPayment(); },
         available(ORVDocumentWindowAssistantPaymentMaker, ORVDocumentWindowAssistantPayment));
     addWindowAction(
-        ORVShellActions::importFiles, [this](QObject*) { importFiles({}, {}); },
+        ORVShellActions::importFiles,
+        [this](const ORVMCommand& command) {
+            // The page shown (the account selected in the sidebar) names the account to import into.
+            if (!sendActionToShownPage(ORVShellActions::importFiles, command))
+                importFiles({}, {});
+        },
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
         ORVShellActions::importFilesToAccount,

@@ -117,6 +117,9 @@ public:
     // The nearest responder from the window's focus widget up to (not including) this controller
     // that prints; none leaves the error untouched.
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error);
+    // A command that came to the window because the focus is outside the page (the sidebar, the
+    // toolbar, nowhere) goes to the outermost shown controller that takes it; false when none does.
+    bool sendActionToShownPage(const QString& action, const ORVMCommand& command);
     // Starts the assistant as a sheet on the window; the completion hears 2 (finished) or 0 (cancelled).
     // The window controller takes the assistant and lets it go once it ended.
     void presentWindowModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
@@ -223,6 +226,7 @@ private:
     QPointer<ORVDocument> m_document;
     QString m_identifier;
     bool m_shouldCloseDocument = false;
+    bool m_sendingToShownPage = false;
     bool m_closingAgreed = false;
     // While the loaded window asks its content for its first data: a pause of the idle queue runs
     // its block at once (see windowDidLoad).

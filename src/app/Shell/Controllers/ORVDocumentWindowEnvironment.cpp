@@ -15,6 +15,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
 #include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QToolBar>
 
 #include <exception>
@@ -246,23 +247,34 @@ void ORVDocumentWindowController::addWindowAction(const QString& action, Handler
 
 namespace {
 
-// The first controller that prints, breadth first from the window's content, among those whose
-// view is shown: the page rather than a part of it.
-ORVPrintingResponder* ORVDocumentWindowShownPrinter(ORVMViewController* content)
+// The first responder that `takes`, breadth first through the shown views of the window's content
+// (each view's controller): the page rather than a part of it. Views of other windows (sheets,
+// popovers of their own) are passed by.
+ORVMResponder* ORVDocumentWindowShownResponder(ORVMViewController* content, const std::function<bool(ORVMResponder*)>& takes)
 {
-    QList<ORVMViewController*> level{content};
+    if (!content || !content->isViewLoaded())
+        return nullptr;
+    QList<QWidget*> level{content->view()};
     while (!level.isEmpty()) {
-        QList<ORVMViewController*> next;
-        for (ORVMViewController* controller : level) {
-            if (!controller || !controller->isViewLoaded() || !controller->view()->isVisible())
+        QList<QWidget*> next;
+        for (QWidget* view : level) {
+            if (!view->isVisible())
                 continue;
-            if (auto* printer = dynamic_cast<ORVPrintingResponder*>(controller))
-                return printer;
-            next.append(controller->childViewControllers());
+            if (ORVMResponder* responder = ORVMActionRouter::responderForWidget(view); responder && takes(responder))
+                return responder;
+            for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow())
+                    next.append(child);
         }
         level = next;
     }
     return nullptr;
+}
+
+ORVPrintingResponder* ORVDocumentWindowShownPrinter(ORVMViewController* content)
+{
+    return dynamic_cast<ORVPrintingResponder*>(ORVDocumentWindowShownResponder(
+        content, [](ORVMResponder* responder) { return dynamic_cast<ORVPrintingResponder*>(responder) != nullptr; }));
 }
 
 } // namespace
@@ -284,6 +296,18 @@ ORVMLayoutPrintOperation* ORVDocumentWindowController::printOperationWithSetting
     if (ORVPrintingResponder* page = ORVDocumentWindowShownPrinter(currentContentViewController()))
         return page->printOperationWithSettings(printInfo, error);
     return nullptr;
+}
+
+bool ORVDocumentWindowController::sendActionToShownPage(const QString& action, const ORVMCommand& command)
+{
+    // A page that sends the command back up to the window gets the window's own answer.
+    if (!isWindowLoaded() || m_sendingToShownPage)
+        return false;
+    const QScopedValueRollback<bool> sending(m_sendingToShownPage, true);
+    ORVMResponder* page = ORVDocumentWindowShownResponder(currentContentViewController(), [this, &action](ORVMResponder* responder) {
+        return responder != this && responder->respondsToAction(action);
+    });
+    return page && page->performAction(action, command);
 }
 
 void ORVDocumentWindowController::presentWindowModalAssistant(ORVMAssistantWindowController* assistant,

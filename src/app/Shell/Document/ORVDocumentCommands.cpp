@@ -21,10 +21,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrinter>
+#include <QStandardPaths>
 
 void ORVDocument::addDocumentActions()
 {
@@ -207,6 +210,15 @@ ORVMLayoutPrintOperation* ORVDocument::printOperationWithSettings(const QVariant
     if (printing) {
         auto copy = std::make_unique<QPrinter>();
         ORVDocumentCommandsCopyPrinter(*printInfo(), *copy, settings);
+        if (copy->docName().isEmpty())
+            copy->setDocName(displayName());
+        // Without a printer the job is a PDF: the panel proposes "<document>.pdf" in the person's
+        // documents folder (else the home folder) rather than the bare folder, which it would refuse.
+        if (copy->outputFormat() == QPrinter::PdfFormat && copy->outputFileName().isEmpty()) {
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+            copy->setOutputFileName(QDir(folder).filePath(copy->docName() + QStringLiteral(".pdf")));
+        }
         operation = printing->printOperationWithSettings(copy.get(), &failure);
         if (operation)
             m_jobPrintInfo = std::move(copy); // the operation prints onto it until the next one
