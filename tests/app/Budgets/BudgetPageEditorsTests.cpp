@@ -36,6 +36,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
@@ -533,6 +534,31 @@ TEST_F(BudgetPageEditorsTests, AFailedSaveIsShownInTheItemEditorWhichKeepsItsEdi
     EXPECT_EQ(editor->amountField()->text(), QStringLiteral("75"));
     picture(page->editorPopover()->view()->window(), "item-editor-save-failed");
     EXPECT_EQ(storedMarchAmount(groceries), QStringLiteral("400"));
+}
+
+// A budgeted amount reached by the keyboard shows the style's focus ring and opens its editor on
+// Return as on Space.
+TEST_F(BudgetPageEditorsTests, AFocusedAmountOpensItsEditorOnReturn)
+{
+    open(household);
+    window->window()->activateWindow();
+    // Tab from the page's first control to the groceries' budgeted amount, as a person would.
+    const auto isAmount = [](QWidget* widget) {
+        auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(widget);
+        return button && button->isFlat() && button->text() == QStringLiteral("$400.00");
+    };
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return page->view()->isAncestorOf(QApplication::focusWidget()); }))
+        << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+    for (int press = 0; press < 80 && !isAmount(QApplication::focusWidget()); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* amount = dynamic_cast<ORVMLayoutButtonWidget*>(QApplication::focusWidget());
+    ASSERT_TRUE(isAmount(amount)) << "Tab reaches the amount; it stopped at "
+                                  << apptest::keyboardWidgetName(QApplication::focusWidget()).toStdString();
+    picture(window->window(), "budget-amount-focused");
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return page->budgetItemEditor() != nullptr; })) << "Return opens the item's editor";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !page->budgetItemEditor(); }));
 }
 
 TEST_F(BudgetPageEditorsTests, TabGoesRoundEveryControlOfTheItemPopoverAndEscapeCancelsIt)

@@ -4,6 +4,7 @@
 // the last screen, and cancelling. Panels and alerts are answered by the scripted presenter, as a
 // new user would; each screen is pictured.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
+#include "app/Support/AppTestEvents.h"
 
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "Shell/ORVShellActions.h"
@@ -69,6 +70,8 @@ TEST_F(SetupAssistantTests, StartingFreshWithHomeCategoriesSavesTheChosenCurrenc
     EXPECT_EQ(configuration()->categoryType, ORVDocumentCategoryType::home);
     EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(document->fileURL(), shell.packageURL(QStringLiteral("Household")));
+    // The screen says the document is saved: what the steps after the save changed is saved too.
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !document->isDocumentEdited(); })) << "the title would show an unsaved document";
     QPushButton* accounts = navigationButton(QStringLiteral("Add Accounts…"));
     ASSERT_TRUE(accounts);
     EXPECT_TRUE(accounts->isVisibleTo(window)) << "a document without accounts offers to add some";

@@ -115,7 +115,7 @@ struct ScrollingChart : Chart {
         chart->setDataSource(&source);
         QApplication::processEvents();
     }
-    QPoint columnPoint(qsizetype index) const { return QPoint(int(index) * 6 + 3, 60); }
+    QPoint columnPoint(qsizetype index) const { return QPoint(int(index) * chart->columnWidth() + chart->columnWidth() / 2, 60); }
 
     QWidget window;
     ORVSecurityPriceChartScrollArea* scrollArea = nullptr;
@@ -353,7 +353,8 @@ TEST(SecurityPriceChart, TheSelectionLineAndTheHoverLineAreDrawnApart)
     const QImage selected = paint(view, view.rect());
     const QColor highlight = view.palette().color(QPalette::Highlight);
     bool line = false;
-    for (int x = 8; x <= 11; ++x)
+    const int middle = view.columnWidth() + view.columnWidth() / 2; // of the second column
+    for (int x = middle - 2; x <= middle + 1; ++x)
         line = line || selected.pixelColor(x, 40) == highlight;
     EXPECT_TRUE(line) << "the selection line";
     EXPECT_NE(plain, selected);
@@ -374,7 +375,7 @@ TEST(SecurityPriceChart, ClicksDragsAndKeysChooseTheDayAndTellTheDelegate)
     ORVSecurityPriceChartView& view = *chart.chart;
     Delegate delegate;
     view.setDelegate(&delegate);
-    ASSERT_GT(view.width(), int(view.numberOfColumns()) * 6) << "room past the last column";
+    ASSERT_GT(view.width(), int(view.numberOfColumns()) * view.columnWidth()) << "room past the last column";
 
     QTest::mouseClick(&view, Qt::LeftButton, {}, chart.columnPoint(3));
     ASSERT_EQ(delegate.heard.size(), 1u);
@@ -441,7 +442,7 @@ TEST(SecurityPriceChart, HoveringShowsTheDayOnAButtonUnderItsColumn)
     EXPECT_EQ(button->text(),
               ORVFDateFormatter::localizedStringFromDate(chart.date(2026, 1, 16), orv::DateFormatter::Style::Short,
                                                          orv::DateFormatter::Style::None));
-    const QPoint centre = view.mapTo(button->parentWidget(), QPoint(5 * 6 + 3, 0));
+    const QPoint centre = view.mapTo(button->parentWidget(), QPoint(5 * view.columnWidth() + view.columnWidth() / 2, 0));
     EXPECT_LE(std::abs(button->geometry().center().x() - centre.x()), 1) << "centred under the column";
     EXPECT_EQ(button->geometry().bottom(), view.mapTo(button->parentWidget(), QPoint(0, view.height() - 1)).y());
     QEvent leave(QEvent::Leave);
@@ -487,6 +488,27 @@ TEST(SecurityPriceChart, ScrollingToADayAndPictures)
     EXPECT_TRUE(empty.chart->rulerView()->isHidden()) << "no axis, no ruler";
     EXPECT_EQ(empty.chart->selectedIndex(), -1);
     apptest::renderWidget(&empty.window, QStringLiteral("Investments/security-price-chart-empty"));
+}
+
+// Three weeks of prices in a wide area: the columns share its width rather than crowd its left
+// edge (a new security's chart stood squashed in its first few pixels); a year of prices keeps the
+// narrow columns and scrolls.
+TEST(SecurityPriceChart, AFewWeeksOfPricesFillTheAreaWidth)
+{
+    ScrollingChart chart(2026, 3, 20, 400);
+    for (int day = 2; day <= 20; ++day)
+        if (!chart.chart->calendar().isDateInWeekend(chart.date(2026, 3, day)))
+            chart.add(2026, 3, day, price(40 + day * 0.5), price(40 + day * 0.5 - 0.3), price(41 + day * 0.5), price(39 + day * 0.5));
+    chart.loadInto();
+    ORVSecurityPriceChartView& view = *chart.chart;
+    ASSERT_EQ(view.numberOfColumns(), 15);
+    const int shown = chart.scrollArea->viewport()->width();
+    EXPECT_GT(view.columnWidth(), ORVSecurityPriceChartView::ColumnWidth);
+    EXPECT_LE(view.columnWidth(), ORVSecurityPriceChartView::MaximumColumnWidth);
+    const QRect last = view.rectForChartIntervalsInRange({view.numberOfColumns() - 1, 1});
+    EXPECT_GE(last.right(), shown - view.columnWidth() - 1) << "the last day stands at the right, " << last.right() << " of " << shown;
+    EXPECT_EQ(view.indexForChartIntervalAtPoint(last.center()), view.numberOfColumns() - 1);
+    apptest::renderWidget(&chart.window, QStringLiteral("Investments/security-price-chart-few-weeks"));
 }
 
 TEST(SecurityPriceChart, TheRulerLabelsTheAxisStepsAtThePricesHeights)

@@ -12,6 +12,7 @@
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectExistingAccounts.h"
+#include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
@@ -53,6 +54,7 @@
 #include "platform/KeyValueCoding.h"
 #include "platform/UserDefaults.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -1772,3 +1774,28 @@ TEST_F(AccountSetupFlow, AHouseSetUpByHandIsLinkedWithItsMortgageAndGetsItsAddre
     EXPECT_EQ(street.toStdString(), "5 Elm Street");
 }
 } // namespace
+
+// The address screen's countries read as a person looks for one: by name in the locale's order
+// (not the codes' order, which put Andorra before the United Arab Emirates and Afghanistan).
+TEST(AccountSetupForms, TheCountriesAreInTheOrderOfTheirNames)
+{
+    const QList<ORVAccountSetupChoice> countries = ORVAccountSetupForms::countries(QStringLiteral("en_US"));
+    ASSERT_GT(countries.size(), 200);
+    const auto at = [&](const char* code) {
+        for (qsizetype index = 0; index < countries.size(); ++index)
+            if (countries.at(index).code == QLatin1String(code))
+                return index;
+        return qsizetype(-1);
+    };
+    ASSERT_GE(at("AF"), 0);
+    EXPECT_EQ(countries.first().title, QStringLiteral("Afghanistan"));
+    EXPECT_LT(at("AF"), at("AD")) << "Afghanistan before Andorra";
+    EXPECT_LT(at("AD"), at("AE")) << "Andorra before the United Arab Emirates";
+    EXPECT_LT(at("GB"), at("US")) << "United Kingdom before United States";
+    EXPECT_GT(at("AE"), at("UG")) << "United Arab Emirates after Uganda";
+    QCollator english{QLocale(QStringLiteral("en_US"))};
+    english.setCaseSensitivity(Qt::CaseInsensitive);
+    for (qsizetype index = 1; index < countries.size(); ++index)
+        EXPECT_LE(english.compare(countries.at(index - 1).title, countries.at(index).title), 0)
+            << qPrintable(countries.at(index - 1).title) << " before " << qPrintable(countries.at(index).title);
+}

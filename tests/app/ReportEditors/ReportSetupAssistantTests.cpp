@@ -550,9 +550,17 @@ TEST_F(ReportSetupWindowTests, APayeeReportGroupedByCategoryIsSavedInEurosUnderI
     ASSERT_TRUE(button(QStringLiteral("Continue")));
     EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled()) << "no kind chosen yet";
     EXPECT_TRUE(view->supplementalCheckBox()->isHidden());
+    // Nothing chosen: the list has the dialog's room, with no empty space for details under it.
+    render(QStringLiteral("type-none-chosen"));
+    EXPECT_FALSE(view->descriptionLabel()->isVisibleTo(view));
+    EXPECT_GE(view->list()->viewport()->height(), 6 * view->list()->sizeHintForRow(0))
+        << view->list()->viewport()->height() << " for rows of " << view->list()->sizeHintForRow(0);
 
     clickRow(view, 4);
     EXPECT_EQ(view->selectedRow(), 4);
+    EXPECT_TRUE(view->descriptionLabel()->isVisibleTo(view));
+    EXPECT_TRUE(view->list()->viewport()->rect().contains(view->list()->visualRect(view->list()->model()->index(4, 0))))
+        << "the chosen kind stays in sight above its details";
     EXPECT_FALSE(view->supplementalCheckBox()->isHidden());
     EXPECT_EQ(view->supplementalCheckBox()->text(), QStringLiteral("Group by category"));
     EXPECT_EQ(view->descriptionLabel()->text(), QStringLiteral("The payee report shows your spending (or income) for all of your payees."));

@@ -339,6 +339,57 @@ TEST(CalendarViewTests, TooltipsClicksAndHoverFollowTheDrawnRows)
               view->rectForDate(day).toAlignedRect().united(view->rectForDate(calendarTestsDay(2026, 6, 3)).toAlignedRect()));
 }
 
+// The keyboard: the focus lands on today, the arrows move a day or a week and stop at the grid's
+// edges, Return opens a day's reminders (else its other transactions) and nothing for an empty day.
+TEST(CalendarViewTests, DaysTakeTheFocusAndTheArrowsAndReturnWorkThem)
+{
+    const auto view = calendarTestsView(2026, 6, QSize(706, 32 + 5 * 103));
+    const orv::Date withReminder = calendarTestsDay(2026, 6, 23);
+    const orv::Date posted = calendarTestsDay(2026, 6, 24);
+    auto summaries = calendarTestsDayOf(withReminder, 1, 1);
+    summaries.insert(calendarTestsDayOf(posted, 0, 2));
+    view->setTransactionSummariesByDate(summaries);
+    CalendarTestsDelegate delegate;
+    view->setDelegate(&delegate);
+    view->show();
+    view->activateWindow();
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return view->hasFocus(); }));
+    EXPECT_EQ(calendarTestsDayText(view->focusedDate()), QStringLiteral("2026-06-15")) << "today first";
+
+    const struct {
+        Qt::Key key;
+        const char* day;
+    } moves[] = {
+        {Qt::Key_Right, "2026-06-16"}, {Qt::Key_Down, "2026-06-23"}, {Qt::Key_Left, "2026-06-22"},
+        {Qt::Key_Up, "2026-06-15"},    {Qt::Key_Up, "2026-06-08"},   {Qt::Key_Up, "2026-06-01"},
+        {Qt::Key_Up, "2026-06-01"},    {Qt::Key_Left, "2026-05-31"}, {Qt::Key_Left, "2026-05-31"},
+    };
+    for (const auto& move : moves) {
+        QTest::keyClick(view.get(), move.key);
+        EXPECT_EQ(calendarTestsDayText(view->focusedDate()), QString::fromLatin1(move.day)) << "after key " << move.key;
+    }
+
+    view->setFocusedDate(calendarTestsDay(2026, 6, 22));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_TRUE(delegate.calls.isEmpty()) << "an empty day opens nothing";
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QTest::keyClick(view.get(), Qt::Key_Enter);
+    ASSERT_EQ(delegate.calls.size(), 2);
+    EXPECT_EQ(delegate.calls[0].kind, QStringLiteral("reminder"));
+    EXPECT_FALSE(delegate.calls[0].summary) << "the whole day";
+    EXPECT_EQ(delegate.calls[0].rect, view->rectForDate(withReminder));
+    EXPECT_EQ(delegate.calls[1].kind, QStringLiteral("transaction"));
+    EXPECT_EQ(delegate.calls[1].rect, view->rectForDate(posted));
+    apptest::renderWidget(view.get(), QStringLiteral("Schedules/calendar-focused-day"));
+
+    // Another month keeps no day outside its grid.
+    view->setAnchorDate(calendarTestsDay(2026, 8, 1));
+    EXPECT_EQ(calendarTestsDayText(view->focusedDate()), QStringLiteral("2026-08-01"));
+}
+
 TEST(CalendarViewTests, ADayWithBothOverflowRowsShowsWhatFitsAndCountsTheRest)
 {
     const auto view = calendarTestsView(2026, 6, QSize(760, 32 + 5 * 123));

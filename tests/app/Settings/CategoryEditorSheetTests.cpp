@@ -217,6 +217,10 @@ TEST(CategoryEditorSheet, TheParentMenuLeavesOutTheEditedSubtreeAndFilteredCateg
     sheet->parentMenu()->showPopup();
     QAbstractItemView* list = sheet->parentMenu()->view();
     ASSERT_TRUE(list->isVisible());
+    // A category's entry is in the menu's font, as tall as the plain "None" (give or take the room
+    // around its name), not in a larger one.
+    EXPECT_LE(list->sizeHintForRow(coffeeRow), list->sizeHintForRow(0) + 6)
+        << list->sizeHintForRow(coffeeRow) << " against " << list->sizeHintForRow(0);
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-sheet-editing"));
     apptest::renderWidget(list->window(), QStringLiteral("Settings/category-sheet-parent-menu-open"));
     sheet->parentMenu()->hidePopup();

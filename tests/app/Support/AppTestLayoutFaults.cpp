@@ -5,30 +5,41 @@
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "support/TestPaths.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace apptest {
 
@@ -180,6 +191,8 @@ struct LayoutFaultsDrawnText {
     QString text;
     QRectF rect;
     QRectF clip; // empty when the painter does not clip
+    const QWidget* widget = nullptr; // the widget that drew it, when a widget did
+    std::optional<QRectF> within; // where that widget shows in the picture, when known
 };
 
 // A paint engine that keeps the texts drawn through it and draws nothing.
@@ -207,9 +220,11 @@ public:
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
         QPainter* drawing = painter();
-        const QTransform transform = drawing->combinedTransform();
+        // The device transform: a child painted as part of its window lies where it shows in it.
+        const QTransform transform = drawing->deviceTransform();
         const QRectF logical(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        LayoutFaultsDrawnText drawn{item.text(), transform.mapRect(logical), QRectF()};
+        LayoutFaultsDrawnText drawn{item.text(), transform.mapRect(logical), QRectF(), dynamic_cast<const QWidget*>(drawing->device()),
+                                    std::nullopt};
         if (drawing->hasClipping())
             drawn.clip = transform.mapRect(drawing->clipBoundingRect());
         texts << drawn;
@@ -268,14 +283,108 @@ bool layoutFaultsIsAmount(QString text)
     return amount.match(text).hasMatch() || (elided && shortenedAmount.match(text).hasMatch());
 }
 
-// The amounts a widget draws by painting that do not show whole: shortened with an ellipsis, or
-// reaching outside the part the painter lets show (",814.50" of "$2,814.50").
-void layoutFaultsOfDrawnAmounts(QWidget* root, QStringList& faults)
+// The part of a drawn text that shows: its place within what the painter lets show and within
+// the widget that drew it (a row of a list scrolled half out of its viewport shows half).
+QRectF layoutFaultsShownPart(const LayoutFaultsDrawnText& drawn)
+{
+    const QRectF painted = drawn.clip.isEmpty() ? drawn.rect : drawn.rect.intersected(drawn.clip);
+    return drawn.within ? painted.intersected(*drawn.within) : painted;
+}
+
+// Where the widget shows within the root: its place cut by each of its ancestors'.
+QRectF layoutFaultsPlaceInRoot(const QWidget* root, const QWidget* widget)
+{
+    QRect place(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor && ancestor != root; ancestor = ancestor->parentWidget())
+        place &= QRect(ancestor->mapTo(root, QPoint(0, 0)), ancestor->size());
+    return place.isEmpty() ? QRectF() : QRectF(place);
+}
+
+// Two texts drawn over each other ("ACTUAL" over "EXPECTED", a row's line under the header): the
+// parts that show cross by more than a sliver both ways. A text drawn twice in one place (a
+// shadow, a repaint) is no collision, nor lines of one paragraph that touch.
+bool layoutFaultsTextsCollide(const LayoutFaultsDrawnText& a, const LayoutFaultsDrawnText& b)
+{
+    const QRectF first = layoutFaultsShownPart(a);
+    const QRectF second = layoutFaultsShownPart(b);
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    const QRectF common = first.intersected(second);
+    if (common.width() <= 2 || common.height() <= 0.3 * std::min(first.height(), second.height()))
+        return false;
+    const bool samePlace = std::abs(first.left() - second.left()) <= 2 && std::abs(first.top() - second.top()) <= 2;
+    return !(samePlace && a.text.trimmed() == b.text.trimmed());
+}
+
+// Whether the widget paints all of itself over what lies below it: a filled background (a
+// popover's content, a list's viewport, an editor over a row).
+bool layoutFaultsFillsItsBackground(const QWidget* widget)
+{
+    return widget->autoFillBackground() || widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->testAttribute(Qt::WA_StyledBackground);
+}
+
+// Whether the widget, or one of its ancestors, is drawn over others on purpose.
+bool layoutFaultsDrawsOverByDesign(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget->property(kDrawsOverByDesignProperty).toBool())
+            return true;
+    return false;
+}
+
+// Whether what `later` drew hides where two texts cross, the earlier one drawn below it: a widget
+// on `later`'s side of the two widgets' common ancestor fills its background there (a popover
+// over a list, a floating header over the rows scrolled under it).
+bool layoutFaultsHides(const QWidget* root, const QWidget* later, const LayoutFaultsDrawnText& earlier, const QRectF& crossing)
+{
+    if (!later || !earlier.widget || later == earlier.widget || later->isAncestorOf(earlier.widget))
+        return false;
+    const QPoint middle = crossing.center().toPoint();
+    for (const QWidget* side = later; side && side != root && !side->isAncestorOf(earlier.widget); side = side->parentWidget()) {
+        const QRect place(side->mapTo(root, QPoint(0, 0)), side->size());
+        if (layoutFaultsFillsItsBackground(side) && place.contains(middle))
+            return true;
+    }
+    return false;
+}
+
+void layoutFaultsOfCollidingTexts(const QWidget* root, const QList<LayoutFaultsDrawnText>& texts, QStringList& faults)
+{
+    QSet<QString> found;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).text.trimmed().isEmpty())
+            continue;
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            if (texts.at(j).text.trimmed().isEmpty() || !layoutFaultsTextsCollide(texts.at(i), texts.at(j)))
+                continue;
+            const QRectF crossing = layoutFaultsShownPart(texts.at(i)).intersected(layoutFaultsShownPart(texts.at(j)));
+            if (layoutFaultsHides(root, texts.at(j).widget, texts.at(i), crossing) || layoutFaultsDrawsOverByDesign(texts.at(i).widget)
+                || layoutFaultsDrawsOverByDesign(texts.at(j).widget))
+                continue;
+            const QString fault =
+                QStringLiteral("the text \"%1\" runs into \"%2\"").arg(texts.at(i).text.trimmed(), texts.at(j).text.trimmed());
+            if (!found.contains(fault)) {
+                found.insert(fault);
+                faults << fault;
+            }
+        }
+    }
+}
+
+// What a widget draws by painting: amounts that do not show whole, shortened with an ellipsis or
+// reaching outside the part the painter lets show (",814.50" of "$2,814.50"), and texts drawn over
+// each other.
+void layoutFaultsOfDrawnTexts(QWidget* root, QStringList& faults)
 {
     if (root->size().isEmpty())
         return;
     LayoutFaultsRecordingDevice device(root->size());
     root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<LayoutFaultsDrawnText> shown = device.texts();
+    for (LayoutFaultsDrawnText& drawn : shown)
+        if (drawn.widget && (drawn.widget == root || root->isAncestorOf(drawn.widget)))
+            drawn.within = layoutFaultsPlaceInRoot(root, drawn.widget);
+    layoutFaultsOfCollidingTexts(root, shown, faults);
     QSet<QString> found;
     for (const LayoutFaultsDrawnText& drawn : device.texts()) {
         const QString text = drawn.text.trimmed();
@@ -296,8 +405,53 @@ void layoutFaultsOfDrawnAmounts(QWidget* root, QStringList& faults)
     }
 }
 
+// A control a person works: a button, a field, a list, a pop-up, a slider (a scroll bar, the
+// header of a list and the inner part of a composite control are not: the list or the control
+// takes the focus for them).
+bool layoutFaultsIsControl(const QWidget* widget)
+{
+    if (qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QHeaderView*>(widget))
+        return false;
+    const QWidget* parent = widget->parentWidget();
+    if (parent
+        && (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent)
+            || qobject_cast<const QLineEdit*>(parent) || qobject_cast<const QTabBar*>(parent)))
+        return false;
+    // The parts the widget set adds: a table's corner, a tool bar's overflow arrow.
+    static const QSet<QString> parts{QStringLiteral("QTableCornerButton"), QStringLiteral("QToolBarExtension"),
+                                     QStringLiteral("QDockWidgetTitleButton")};
+    if (parts.contains(QString::fromLatin1(widget->metaObject()->className())) || widget->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    // A text shown for reading only (a figure the line computes) is no control.
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget); field && field->isReadOnly())
+        return false;
+    for (const QWidget* ancestor = parent; ancestor; ancestor = ancestor->parentWidget())
+        if (ancestor->inherits("QCalendarWidget"))
+            return false; // its month and year buttons: the calendar takes the focus and its keys
+
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QComboBox*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTabBar*>(widget);
+}
+
+// A shown, enabled control that Tab passes by: the keyboard cannot reach it.
+void layoutFaultsOfTabReach(const QWidget* widget, QStringList& faults)
+{
+    if (!layoutFaultsIsControl(widget) || !widget->isEnabled() || widget->focusProxy() || (widget->focusPolicy() & Qt::TabFocus))
+        return;
+    if (widget->property(kOutOfTabOrderByDesignProperty).toBool())
+        return;
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (ancestor->focusProxy() == widget)
+            return;
+    faults << QStringLiteral("%1 is not reached by Tab").arg(layoutFaultsName(widget));
+}
+
 void layoutFaultsWalk(QWidget* root, QWidget* widget, QStringList& faults)
 {
+    if (widget->width() > 0 && widget->height() > 0)
+        layoutFaultsOfTabReach(widget, faults);
     if (auto* view = qobject_cast<ORVMLayoutRootView*>(widget))
         layoutFaultsOfTableRows(view, faults);
     if (auto* label = qobject_cast<QLabel*>(widget))
@@ -353,7 +507,7 @@ QStringList layoutFaultsOf(QWidget* widget, bool withScreen)
     if (!widget)
         return faults;
     layoutFaultsWalk(widget, widget, faults);
-    layoutFaultsOfDrawnAmounts(widget, faults);
+    layoutFaultsOfDrawnTexts(widget, faults);
     // A dialog's title is shown by the window manager, which shortens what does not fit.
     if (qobject_cast<QDialog*>(widget) && widget->isWindow())
         if (const int needed = orvmTitleBarWidthForWindow(widget); widget->width() < needed)

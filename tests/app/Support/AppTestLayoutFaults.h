@@ -1,7 +1,8 @@
 #pragma once
-// The check that keeps screens readable: text wider than the control that shows it, a child
-// widget reaching outside its parent, a shown window reaching outside its screen's available
-// geometry. The picture harness runs it on every picture it writes, at the window's size, at
+// The check that keeps screens readable and reachable: text wider than the control that shows it,
+// texts drawn over each other, an amount drawn shortened or cut, a child widget reaching outside
+// its parent, a shown window reaching outside its screen's available geometry, and a control that
+// Tab passes by. The picture harness runs it on every picture it writes, at the window's size, at
 // its minimum size and at a large size.
 #include <QSize>
 #include <QString>
@@ -14,6 +15,12 @@ namespace apptest {
 // Set to true on a control whose text is elided on purpose (a long name in a narrow column that
 // shows the rest in its tool tip); its elided text then does not count as clipped.
 inline constexpr const char* kElidesByDesignProperty = "orvElidesByDesign";
+// Set to true on a control the keyboard reaches another way on purpose (arrows within a group
+// that Tab enters once); Tab passing it by then does not count.
+inline constexpr const char* kOutOfTabOrderByDesignProperty = "orvOutOfTabOrderByDesign";
+// Set to true on a widget drawn over others on purpose (a countdown over a camera's picture); its
+// texts running into theirs do not count.
+inline constexpr const char* kDrawsOverByDesignProperty = "orvDrawsOverByDesign";
 
 // The faults of the widget and everything inside it, a line each, naming the widget by class,
 // object name and text; empty when there are none. The widget is laid out at its size first, as

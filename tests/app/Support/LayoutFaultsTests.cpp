@@ -82,6 +82,28 @@ TEST(LayoutFaults, EachKindOfFaultIsFound)
              child->setGeometry(0, window->height() - 4, window->width(), 10);
          },
          "QWidget #strip at"},
+        {"a text running into its neighbour",
+         [](QWidget* window) {
+             (new QLabel(QStringLiteral("Opening Balance"), window))->setGeometry(4, 4, 200, 20);
+             (new QLabel(QStringLiteral("$1,204.17"), window))->setGeometry(60, 4, 120, 20);
+         },
+         "the text \"Opening Balance\" runs into \"$1,204.17\""},
+        {"a control Tab passes by",
+         [](QWidget* window) {
+             auto* button = new QPushButton(QStringLiteral("Pay"), window);
+             button->setObjectName(QStringLiteral("pay"));
+             button->setFocusPolicy(Qt::ClickFocus);
+             button->setGeometry(4, 4, 100, 30);
+         },
+         "QPushButton #pay is not reached by Tab"},
+        {"a list Tab passes by",
+         [](QWidget* window) {
+             auto* list = new QTreeView(window);
+             list->setObjectName(QStringLiteral("categories"));
+             list->setFocusPolicy(Qt::NoFocus);
+             list->setGeometry(4, 4, 200, 150);
+         },
+         "QTreeView #categories is not reached by Tab"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
@@ -325,4 +347,73 @@ TEST(LayoutFaults, AnAmountInATablesNarrowColumnIsDrawnWhole)
     const QString found = apptest::layoutFaults(&window).join(QLatin1Char('\n'));
     EXPECT_FALSE(found.contains(QStringLiteral("drawn elided"))) << qPrintable(found);
     EXPECT_GT(group->columns().last()->computedWidth(), 40) << "the amount's column grew";
+}
+
+namespace {
+
+// Two words read upwards beside each other, as a chart labels a marker line and the graph's edge.
+class LayoutFaultsUpwardLabels : public QWidget {
+public:
+    explicit LayoutFaultsUpwardLabels(int apart) : m_apart(apart) { resize(200, 160); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (const auto& [x, text] : {std::pair{120, QStringLiteral("ACTUAL")}, std::pair{120 + m_apart, QStringLiteral("EXPECTED")}}) {
+            painter.save();
+            painter.translate(x, 150);
+            painter.rotate(-90);
+            painter.drawText(QPointF(0, 0), text);
+            painter.restore();
+        }
+    }
+
+private:
+    int m_apart;
+};
+
+} // namespace
+
+// Texts drawn by painting over each other are found, turned ones too; side by side, or one text
+// drawn twice in its place, they are not.
+TEST(LayoutFaults, TextsDrawnOverEachOtherAreFound)
+{
+    LayoutFaultsUpwardLabels over(4);
+    const QString found = apptest::layoutFaults(&over).join(QLatin1Char('\n'));
+    EXPECT_TRUE(found.contains(QStringLiteral("the text \"ACTUAL\" runs into \"EXPECTED\""))) << qPrintable(found);
+    LayoutFaultsUpwardLabels apart(over.fontMetrics().height() + 2);
+    EXPECT_EQ(apptest::layoutFaults(&apart), QStringList());
+
+    QWidget window;
+    window.resize(320, 160);
+    (new QLabel(QStringLiteral("Opening Balance"), &window))->setGeometry(4, 4, 120, 20);
+    (new QLabel(QStringLiteral("$1,204.17"), &window))->setGeometry(130, 4, 120, 20);
+    (new QLabel(QStringLiteral("Two lines of one label\nthat touch"), &window))->setGeometry(4, 40, 300, 50);
+    EXPECT_EQ(apptest::layoutFaults(&window), QStringList());
+
+    // A panel that fills its background over a text (a popover over a list) hides it: no collision.
+    auto* covered = new QLabel(QStringLiteral("Rainy Day Savings"), &window);
+    covered->setGeometry(4, 110, 200, 20);
+    auto* panel = new QWidget(&window);
+    panel->setAutoFillBackground(true);
+    panel->setGeometry(0, 100, 320, 40);
+    (new QLabel(QStringLiteral("Group By"), panel))->setGeometry(10, 10, 100, 20);
+    EXPECT_EQ(apptest::layoutFaults(&window), QStringList());
+}
+
+// A control the keyboard reaches another way on purpose is no fault; nor are the parts of a
+// composite control the control takes the focus for.
+TEST(LayoutFaults, AControlOutOfTheTabOrderByDesignIsNoFault)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grouped = new QPushButton(QStringLiteral("Next Month"), &window);
+    grouped->setFocusPolicy(Qt::NoFocus);
+    grouped->setProperty(apptest::kOutOfTabOrderByDesignProperty, true);
+    layout->addWidget(grouped);
+    auto* list = new QTreeView(&window);
+    layout->addWidget(list);
+    window.resize(300, 240);
+    EXPECT_EQ(apptest::layoutFaults(&window), QStringList()) << "the list's header and scroll bars are the list's";
 }

@@ -3,6 +3,7 @@
 #include "Budgets/ORVBudgetsActions.h"
 #include "Budgets/Public/ORVBudgetAssistantTransitions.h"
 
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
@@ -66,7 +67,8 @@ void ORVBudgetCashFlowExpensesStep::didLoadScreen()
     // New envelopes get their starting cash on the budget's first day, so that is the day their
     // cash is as of; an existing envelope budget is adjusted as of now.
     const orv::Date asOf = editing ? m_setup.now : m_setup.effectiveDate;
-    const QString nowText = QLocale().toString(asOf.toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    const QString nowText =
+        ORVFDateFormatter::localizedStringFromDate(asOf, ORVFDateFormatter::Style::Medium, ORVFDateFormatter::Style::None);
     m_view->setAmountColumnTitle(cashFlowStepText("Cash In Envelope as of %1").arg(nowText), nowText);
     m_view->setDeleteChoiceShown(editing);
     m_summary =

@@ -10,6 +10,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -293,7 +294,7 @@ QString ORVWatchListSummaryViewController::shortDateRangeString() const
         return watchListPageText("Today");
     if (orvfDateOnSameDayAsDate(m_calendar, date, yesterday) == 0)
         return watchListPageText("Yesterday");
-    return QLocale().toString(date.toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
 }
 
 QString ORVWatchListSummaryViewController::dayOfTheWeek() const

@@ -1,6 +1,7 @@
 #include "Dashboards/Presenters/ORVOverviewSummaryRun.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "platform/format/NumberFormatter.h"
 
 #include <QDateTime>
@@ -71,7 +72,8 @@ void ORVOverviewSummaryRun::processUpcomingReminder(ORVOverviewSummaryOperation*
     row->setCashFlowType(reminder.cashFlowType);
     const auto formatter = reminder.currency ? reminder.currency->formatter() : nullptr;
     row->amountText = formatter ? formatter->stringFromNumber(*reminder.amount) : amountText(reminder.amount);
-    row->dateText = QLocale().toString(reminder.date.toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    row->dateText =
+        ORVFDateFormatter::localizedStringFromDate(reminder.date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
     collect([&](ORVOverviewSummaryInProgress& progress) { progress.inProgressUpcomingReminderSummaries.append(row); });
 }
 

@@ -5,6 +5,8 @@
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVAssistantActionButtonView.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentPanels.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -567,6 +569,26 @@ void ORVDocumentSetupCompleteStep::updateScreen()
         return;
     accounts->setVisible(ORVDocumentSetupSessionPresenter::hasAccountSetupAssistant()
                          && !ORVDocumentSetupSessionPresenter::hasActiveSourceAccounts(*owner));
+}
+
+void ORVDocumentSetupCompleteStep::advanceIntoStepWithData(const QVariant& data)
+{
+    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+    saveChangesSinceTheSave();
+}
+
+void ORVDocumentSetupCompleteStep::saveChangesSinceTheSave()
+{
+    const auto owner = session();
+    ORVDocument* document = owner ? orvSessionDocument(*owner) : nullptr;
+    if (!document || document->fileURL().isEmpty() || !document->isDocumentEdited())
+        return;
+    const QPointer<ORVDocumentSetupCompleteStep> guard(this);
+    document->saveToURL(document->fileURL(), document->fileType(), ORVDocument::SaveOperation::Save, [guard](const orv::Error& error) {
+        ORVMAssistantWindowController* controller = guard ? guard->windowController() : nullptr;
+        if (error && controller)
+            controller->displayError(error, {});
+    });
 }
 
 // ---- A US home's value ----

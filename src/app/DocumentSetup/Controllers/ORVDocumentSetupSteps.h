@@ -227,4 +227,10 @@ public:
     // The "accounts" button only for a document without active accounts, and while the
     // account-setup assistant is there.
     void updateScreen() override;
+    // The steps after the save (the account kinds, the standard reports) change the document
+    // again; the screen says it is saved, so those changes are saved in place as it comes.
+    void advanceIntoStepWithData(const QVariant& data) override;
+
+private:
+    void saveChangesSinceTheSave();
 };

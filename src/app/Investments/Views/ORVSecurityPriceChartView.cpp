@@ -92,8 +92,11 @@ ORVSecurityPriceChartView::ORVSecurityPriceChartView(QWidget* parent) : QWidget(
     m_trackingButton = new QToolButton;
     m_trackingButton->setObjectName(QStringLiteral("trackingButton"));
     m_trackingButton->setAutoRaise(false);
+    // It only shows the day under the pointer, over the month's label (the arrows choose a day).
     m_trackingButton->setFocusPolicy(Qt::NoFocus);
     m_trackingButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_trackingButton->setProperty("orvOutOfTabOrderByDesign", true);
+    m_trackingButton->setProperty("orvDrawsOverByDesign", true);
     QFont small = m_trackingButton->font();
     small.setPointSizeF(9);
     m_trackingButton->setFont(small);
@@ -161,6 +164,14 @@ void ORVSecurityPriceChartView::layOutInScrollArea()
     if (m_ruler)
         m_ruler->setGeometry(m_scrollArea->frameWidth(), m_scrollArea->frameWidth(), RulerThickness, viewport->height());
     updateVerticalAxis();
+}
+
+int ORVSecurityPriceChartView::columnWidth() const
+{
+    const qsizetype count = numberOfColumns();
+    if (!m_scrollArea || count == 0)
+        return ColumnWidth;
+    return int(std::clamp<qsizetype>(width() / count, ColumnWidth, MaximumColumnWidth));
 }
 
 QSize ORVSecurityPriceChartView::sizeHint() const
@@ -295,7 +306,7 @@ qsizetype ORVSecurityPriceChartView::indexForChartIntervalAtPoint(QPointF point)
 {
     if (point.x() < 0)
         return NotFound;
-    const qsizetype index = qsizetype(std::floor(point.x() / ColumnWidth));
+    const qsizetype index = qsizetype(std::floor(point.x() / columnWidth()));
     return index < numberOfColumns() ? index : NotFound;
 }
 
@@ -317,7 +328,7 @@ QRect ORVSecurityPriceChartView::rectForChartIntervalsInRange(Range range) const
     const qsizetype end = std::clamp<qsizetype>(range.location + range.length, first, count);
     if (end <= first)
         return QRect();
-    QRect rect(int(first) * ColumnWidth, 0, int(end - first) * ColumnWidth, height());
+    QRect rect(int(first) * columnWidth(), 0, int(end - first) * columnWidth(), height());
     if (rect.right() >= width())
         rect.setRight(width() - 1);
     return rect;
@@ -328,11 +339,11 @@ ORVSecurityPriceChartView::Range ORVSecurityPriceChartView::rangeOfChartInterval
     const qsizetype count = numberOfColumns();
     if (count == 0)
         return {};
-    const qsizetype first = rect.x() < 0 ? 0 : qsizetype(std::floor(rect.x() / ColumnWidth));
+    const qsizetype first = rect.x() < 0 ? 0 : qsizetype(std::floor(rect.x() / columnWidth()));
     if (first >= count)
         return {};
     const double end = rect.x() + rect.width();
-    const qsizetype last = end < 0 ? 0 : std::min<qsizetype>(qsizetype(std::ceil(end / ColumnWidth)), count - 1);
+    const qsizetype last = end < 0 ? 0 : std::min<qsizetype>(qsizetype(std::ceil(end / columnWidth())), count - 1);
     return {first, std::max<qsizetype>(0, last - first + 1)};
 }
 

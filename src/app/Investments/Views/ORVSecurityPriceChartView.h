@@ -31,6 +31,7 @@ class QTimer;
 class ORVSecurityPriceChartView : public QWidget {
 public:
     static constexpr int ColumnWidth = 6;
+    static constexpr int MaximumColumnWidth = 32;
     static constexpr int BottomMargin = 20;
     static constexpr int TopMargin = 7;
     static constexpr int MonthLabelHeight = 13;
@@ -81,6 +82,9 @@ public:
     // The columns, made once per reload.
     const std::vector<Column>& orderedChartIntervals() const;
     qsizetype numberOfColumns() const { return qsizetype(orderedChartIntervals().size()); }
+    // A column's width: `ColumnWidth`, or in a scroll area wider than the columns need, their share
+    // of its width (at most `MaximumColumnWidth`).
+    int columnWidth() const;
     orv::Date dateOfColumn(qsizetype index) const;
     const ORVSecurityPriceChartViewDataPoint* dataPointOfColumn(qsizetype index) const;
     qsizetype indexForChartIntervalAtPoint(QPointF point) const;

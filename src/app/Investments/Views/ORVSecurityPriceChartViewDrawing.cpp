@@ -64,7 +64,7 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
     QVarLengthArray<QLineF, 1024> lines;
     for (qsizetype index = exposed.location; index <= lastExposed; ++index)
         if (const auto* point = dataPointAtIndex(columns[size_t(index)].dataPointIndex))
-            addDataPointLines(lines, areaF, *point, double(index * ColumnWidth) + ColumnWidth / 2.0);
+            addDataPointLines(lines, areaF, *point, double(index * columnWidth()) + columnWidth() / 2.0);
     if (!lines.isEmpty()) {
         painter.setPen(QPen(chartNamedColor("security-price-chart-tickmark-color", Qt::darkGray), 1, Qt::SolidLine, Qt::FlatCap));
         painter.drawLines(lines.constData(), int(lines.size()));
@@ -78,8 +78,8 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
         qsizetype runEnd = runStart;
         while (runEnd + 1 < count && sameMonth(columns[size_t(runEnd + 1)], columns[size_t(runStart)]))
             ++runEnd;
-        drawMonthRun(painter, area, columns[size_t(runStart)], double(runStart * ColumnWidth),
-                     double((runEnd - runStart + 1) * ColumnWidth), runStart == 0);
+        drawMonthRun(painter, area, columns[size_t(runStart)], double(runStart * columnWidth()),
+                     double((runEnd - runStart + 1) * columnWidth()), runStart == 0);
         runStart = runEnd + 1;
     }
 }

@@ -18,7 +18,7 @@ void ORVSecurityPriceChartView::updateColumn(qsizetype index)
         return;
     const QRect column = rectForChartIntervalsInRange({index, 1});
     // The selection line and the dot reach a little past the column's edges.
-    update(column.adjusted(-ColumnWidth, 0, ColumnWidth, 0));
+    update(column.adjusted(-columnWidth(), 0, columnWidth(), 0));
 }
 
 void ORVSecurityPriceChartView::setSelectedIndex(qsizetype index)
@@ -80,7 +80,7 @@ void ORVSecurityPriceChartView::moveTrackingIndexToDestination(qsizetype index)
         ORVFDateFormatter::localizedStringFromDate(dateOfColumn(index), orv::DateFormatter::Style::Short, orv::DateFormatter::Style::None));
     // Centred under the column, over the chart's bottom edge; it scrolls and is clipped with the chart.
     const QRect column = rectForChartIntervalsInRange({index, 1});
-    const QPoint origin(column.x() + ColumnWidth / 2 - m_trackingButton->width() / 2, height() - m_trackingButton->height());
+    const QPoint origin(column.x() + columnWidth() / 2 - m_trackingButton->width() / 2, height() - m_trackingButton->height());
     QWidget* host = m_trackingButton->parentWidget();
     m_trackingButton->move(host ? mapTo(host, origin) : origin);
     if (!m_scrollBarDragged && host) {
@@ -166,7 +166,7 @@ void ORVSecurityPriceChartView::autoscrollStep()
     }
     QScrollBar* bar = m_scrollArea->horizontalScrollBar();
     const QRect visible = visibleChartRect();
-    const int step = 2 * ColumnWidth;
+    const int step = 2 * columnWidth();
     const int before = bar->value();
     bar->setValue(before + (m_dragPoint.x() < visible.left() ? -step : step));
     if (bar->value() == before)
@@ -201,7 +201,7 @@ void ORVSecurityPriceChartView::selectByKey(qsizetype index, Range scrolledColum
     setSelectedIndex(index);
     const QRect columns = rectForChartIntervalsInRange(scrolledColumns);
     if (m_scrollArea && !columns.isNull())
-        m_scrollArea->ensureVisible(columns.center().x(), columns.center().y(), columns.width() / 2 + ColumnWidth, 0);
+        m_scrollArea->ensureVisible(columns.center().x(), columns.center().y(), columns.width() / 2 + columnWidth(), 0);
 }
 
 void ORVSecurityPriceChartView::moveUp()

@@ -9,6 +9,7 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
 
+#include <QCollator>
 #include <QLocale>
 
 #include <unicode/uloc.h>
@@ -146,6 +147,13 @@ QList<ORVAccountSetupChoice> ORVAccountSetupForms::countries(const QString& loca
         const QString code = QString::fromLatin1(*country);
         list.append({U_SUCCESS(status) && length > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length) : code, code});
     }
+    // A person looks a country up by its name: in the code's order Andorra came before the United
+    // Arab Emirates and Afghanistan. The names sort as the locale sorts words.
+    QCollator collator{QLocale(accountSetupFormsLocaleName(localeName))};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(), [&collator](const ORVAccountSetupChoice& a, const ORVAccountSetupChoice& b) {
+        return collator.compare(a.title, b.title) < 0;
+    });
     return list;
 }
 

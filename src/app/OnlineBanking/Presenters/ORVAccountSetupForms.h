@@ -67,7 +67,8 @@ std::optional<ORVAccountSetupAddress> storedAddress(const std::shared_ptr<ORVCAc
 bool storeAddress(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID, const ORVAccountSetupAddress& address,
                   orv::Error* error);
 
-// ICU's ISO country codes in ICU's order, each named in the locale (empty: the current locale).
+// ICU's ISO country codes, each named in the locale (empty: the current locale), in the order of
+// their names as the locale sorts them.
 QList<ORVAccountSetupChoice> countries(const QString& localeName = {});
 // The locale's country code; empty for a locale without a territory (C, POSIX, "en").
 QString localeCountryCode(const QString& localeName = {});

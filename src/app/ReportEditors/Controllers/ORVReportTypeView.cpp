@@ -125,4 +125,13 @@ void ORVReportTypeView::showDetails(int row)
     const bool valid = row >= 0 && row < m_rows.size();
     m_description->setText(valid ? m_rows.at(row).description : QString());
     m_features->setText(valid ? m_rows.at(row).features : QString());
+    // Until a kind is chosen the list has the details' room (it stood four rows tall over an empty
+    // space); once one is, the chosen row stays in sight above them.
+    m_description->setVisible(valid);
+    m_features->setVisible(valid);
+    if (!valid)
+        return;
+    if (layout())
+        layout()->activate();
+    m_list->scrollTo(m_model->index(row, 0));
 }

@@ -3,6 +3,7 @@
 #include "Schedules/Presenters/ORVScheduledTemplateEditorPresenter.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QAbstractSpinBox>
@@ -438,8 +439,9 @@ void ORVScheduledTemplateEditorViewController::saveWithModifiers(Qt::KeyboardMod
     }
     ORVMAlert alert =
         ORVMAlert::make(scheduledEditorText("Change Next Due Date?"), {scheduledEditorText("Change"), scheduledEditorText("Cancel")});
-    alert.informativeText = scheduledEditorText("This will force the next due date to %1.")
-                                .arg(QLocale().toString(nextDue->toQDateTime().date(), QLocale::ShortFormat));
+    alert.informativeText =
+        scheduledEditorText("This will force the next due date to %1.")
+            .arg(ORVFDateFormatter::localizedStringFromDate(*nextDue, ORVFDateFormatter::Style::Medium, ORVFDateFormatter::Style::None));
     const QPointer<ORVScheduledTemplateEditorViewController> self(this);
     const orv::Date date = *nextDue;
     ORVMSheetPresenter::shared().presentAlert(sheetWindow(), alert, [self, date](int response) {

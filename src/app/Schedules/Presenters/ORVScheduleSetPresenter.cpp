@@ -11,6 +11,7 @@
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -222,7 +223,9 @@ bool ORVScheduleSetPresenter::changeRepeatPattern(RepeatPattern pattern, std::op
 QString ORVScheduleSetPresenter::scheduleRowText(const ORVCAccountingScheduledTemplateSelector& schedule)
 {
     const auto start = schedule.startDate();
-    const QString date = start ? QLocale().toString(start->toQDateTime().date(), QLocale::ShortFormat) : scheduleSetText("No date");
+    const QString date = start
+        ? ORVFDateFormatter::localizedStringFromDate(*start, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None)
+        : scheduleSetText("No date");
     const qint64 multiplier = std::max<qint64>(schedule.repeatMultiplier(), 1);
     const qint64 interval = schedule.repeatInterval();
     const char* one = interval == ORVCAccountingRepeatIntervalWeek ? "every week"
@@ -412,7 +415,8 @@ QString ORVScheduleSetPresenter::endEffectiveDateDescription(int editingMode) co
 {
     const auto last = m_scheduleSet ? m_scheduleSet->lastPostDate() : std::nullopt;
     if (last) {
-        const QString shortDate = QLocale().toString(last->toQDateTime().date(), QLocale::ShortFormat);
+        const QString shortDate =
+            ORVFDateFormatter::localizedStringFromDate(*last, ORVFDateFormatter::Style::Medium, ORVFDateFormatter::Style::None);
         switch (editingMode) {
         case ScheduledIncome:
             return scheduleSetText("This scheduled income will repeat until %1.").arg(shortDate);

@@ -10,6 +10,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -26,7 +27,8 @@ QString templateEditorModelText(const char* text)
 
 QString templateEditorModelShortDate(const std::optional<orv::Date>& date)
 {
-    return date ? QLocale().toString(date->toQDateTime().date(), QLocale::ShortFormat) : QString();
+    return date ? ORVFDateFormatter::localizedStringFromDate(*date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None)
+                : QString();
 }
 
 ORVScheduledTemplateEditorPresenter::ScheduleCommit& templateEditorModelCommitHook()

@@ -20,6 +20,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
@@ -300,8 +301,9 @@ void ORVConfirmRemindersStep::updateSnapshotLines()
             const auto transaction = lineItem ? lineItem->transaction() : nullptr;
             if (!transaction)
                 continue;
-            const QString date =
-                transaction->date() ? QLocale().toString(transaction->date()->toQDateTime().date(), QLocale::ShortFormat) : QString();
+            const QString date = transaction->date() ? ORVFDateFormatter::localizedStringFromDate(
+                                     *transaction->date(), ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None)
+                                                     : QString();
             lines << QStringLiteral("row: %1 %2 %3").arg(date, transaction->title(), lineItem->accountAmount().toString());
         }
     }

@@ -16,6 +16,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ QString ORVTransactionTemplateRepresentedObject::nextDateText() const
     const auto next = m_recurringTransaction ? ORVCAccountingRecurringEvents(m_recurringTransaction).firstDueEventDate() : std::nullopt;
     if (!next)
         return {};
-    return QLocale().toString(next->toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    return ORVFDateFormatter::localizedStringFromDate(*next, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
 }
 
 QStringList ORVTransactionTemplateRepresentedObject::splitLines() const

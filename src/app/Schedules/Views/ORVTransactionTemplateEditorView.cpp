@@ -79,9 +79,11 @@ void ORVTransactionTemplateEditorView::loadSubviews()
     m_cancelButton->setObjectName(QStringLiteral("template-cancel"));
     m_saveButton = new QPushButton(ORVSchedulesLocalizedString("Save"), this);
     m_saveButton->setObjectName(QStringLiteral("template-save"));
+    // Return saves and Escape cancels from any field: the buttons stay out of the fields' Tab order.
     for (QPushButton* button : {m_cancelButton, m_saveButton}) {
         button->setFocusPolicy(Qt::ClickFocus);
         button->setAutoDefault(false);
+        button->setProperty("orvOutOfTabOrderByDesign", true);
     }
     QObject::connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelChanges(); });
     QObject::connect(m_saveButton, &QPushButton::clicked, this, [this] { commitChanges(); });

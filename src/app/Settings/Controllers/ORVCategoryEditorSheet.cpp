@@ -35,8 +35,9 @@ QString sheetText(const char* text)
     return QCoreApplication::translate("ORVCategoryEditorController", text);
 }
 
-// A parent-menu entry: the category's own name in 14 points and, small and grey, whether it is
-// taxable, indented by its depth. "None" is drawn plainly.
+// A parent-menu entry: the category's own name in the menu's font and, small and grey, whether it
+// is taxable, indented by its depth. "None" is drawn plainly. (A name in 14 points stood out of a
+// menu whose other entries, and every other menu, are in the application's font.)
 class ORVCategoryParentItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -80,11 +81,7 @@ public:
     }
 
 private:
-    static QFont nameFont(QFont font)
-    {
-        font.setPointSizeF(14);
-        return font;
-    }
+    static QFont nameFont(QFont font) { return font; }
     static QFont stateFont(QFont font)
     {
         font.setPointSizeF(std::max(7.0, font.pointSizeF() - 2));

@@ -29,15 +29,6 @@
 
 namespace {
 
-// A tool bar makes its buttons without keyboard focus; here they are in the window's Tab order
-// (Update, Pay and Post are reached from the keyboard like any button).
-void ORVDocumentMainWindowToolbarButtonsTakeTabFocus(QToolBar* toolbar)
-{
-    for (QAction* item : toolbar->actions())
-        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(item)); button && button->focusPolicy() == Qt::NoFocus)
-            button->setFocusPolicy(Qt::TabFocus);
-}
-
 // What the items are checked from: the focused view, or while a tool bar button has the focus
 // the view that had it before (the page the buttons act for), else the tool bar.
 QWidget* ORVDocumentMainWindowToolbarValidationStart(QWidget* window, QToolBar* toolbar)
@@ -251,7 +242,6 @@ void ORVDocumentMainWindowController::setToolbarItemIdentifiers(const QStringLis
     for (const QString& identifier : identifiers)
         if (QAction* item = itemForItemIdentifier(identifier))
             m_toolbar->addAction(item);
-    ORVDocumentMainWindowToolbarButtonsTakeTabFocus(m_toolbar);
     validateToolbarItems();
 }
 
@@ -288,7 +278,6 @@ void ORVDocumentMainWindowController::toggleCalculatorToolbarItem()
     }
     if (QAction* item = itemForItemIdentifier(ORVMainWindowToolbarCalculatorIdentifier))
         m_toolbar->addAction(item);
-    ORVDocumentMainWindowToolbarButtonsTakeTabFocus(m_toolbar);
 }
 
 void ORVDocumentMainWindowController::launchCalculator()

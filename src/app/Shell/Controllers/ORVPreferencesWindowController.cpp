@@ -1,4 +1,5 @@
 #include "Shell/Controllers/ORVPreferencesWindowController.h"
+#include "Shell/Views/ORVKeptBackgroundToolBar.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Document/ORVDocumentController.h"
@@ -172,7 +173,7 @@ void ORVPreferencesWindowController::loadWindow()
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window->setUnifiedTitleAndToolBarOnMac(true);
 
-    m_toolbar = new QToolBar(preferencesText("Preferences"), m_window);
+    m_toolbar = new ORVKeptBackgroundToolBar(preferencesText("Preferences"), m_window);
     m_toolbar->setObjectName(QStringLiteral("PreferencesToolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);

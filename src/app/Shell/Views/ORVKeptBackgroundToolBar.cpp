@@ -1,5 +1,6 @@
 #include "Shell/Views/ORVKeptBackgroundToolBar.h"
 
+#include <QActionEvent>
 #include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
@@ -25,6 +26,15 @@ size_t keptBackgroundPaletteDigest(const QPalette& palette)
 } // namespace
 
 ORVKeptBackgroundToolBar::ORVKeptBackgroundToolBar(const QString& title, QWidget* parent) : QToolBar(title, parent) {}
+
+void ORVKeptBackgroundToolBar::actionEvent(QActionEvent* event)
+{
+    QToolBar::actionEvent(event);
+    if (event->type() != QEvent::ActionAdded)
+        return;
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(event->action())); button && button->focusPolicy() == Qt::NoFocus)
+        button->setFocusPolicy(Qt::TabFocus);
+}
 
 bool ORVKeptBackgroundToolBar::drawsBarItself() const
 {

@@ -9,6 +9,9 @@
 //
 // A bar drawn as a window of its own, or while its overflowing items may be shown expanded, is
 // drawn by the tool bar itself.
+//
+// A tool bar makes its buttons without keyboard focus; these are in the window's Tab order (Update,
+// Pay and Post, a settings window's panes, are reached from the keyboard like any button).
 #include <QPixmap>
 #include <QToolBar>
 
@@ -26,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
 
 private:
     // Whether the bar is drawn as the tool bar draws it (see above).

@@ -130,6 +130,8 @@ void ORVImageCaptureWindowController::windowDidLoad()
     m_countView = new QLabel(m_previewArea);
     m_countView->setObjectName(QStringLiteral("count"));
     m_countView->setAlignment(Qt::AlignCenter);
+    // The count stands over the live picture on purpose.
+    m_countView->setProperty("orvDrawsOverByDesign", true);
     QFont large = m_countView->font();
     large.setPixelSize(120);
     large.setBold(true);

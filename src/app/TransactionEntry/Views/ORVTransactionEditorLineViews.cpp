@@ -33,7 +33,9 @@ QToolButton* ORVTransactionEditorLineFixUpButton(QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("fix-up"));
     button->setAutoRaise(true);
+    // Out of the Tab order of the fields, which a person types through line by line.
     button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("orvOutOfTabOrderByDesign", true);
     button->setToolTip(QObject::tr("Make this line take the difference when another amount changes"));
     button->setText(QStringLiteral("\u25cb"));
     return button;
@@ -180,7 +182,9 @@ ORVTransactionLineItemEditorView::ORVTransactionLineItemEditorView(QWidget* pare
     m_action = new QToolButton(this);
     m_action->setObjectName(QStringLiteral("delete-split"));
     m_action->setAutoRaise(true);
+    // Out of the Tab order of the fields, as the fix-up mark is.
     m_action->setFocusPolicy(Qt::NoFocus);
+    m_action->setProperty("orvOutOfTabOrderByDesign", true);
     m_action->setText(QStringLiteral("\u2212"));
     m_action->setToolTip(tr("Delete this split"));
     m_category = ORVTransactionEditorMakeField(this, QStringLiteral("category"), tr("Category"), Qt::AlignLeft);

@@ -238,7 +238,9 @@ ORVTransactionSecurityIncomeCategoryEditorView::ORVTransactionSecurityIncomeCate
     m_fixUp = new QToolButton(this);
     m_fixUp->setObjectName(QStringLiteral("fix-up"));
     m_fixUp->setAutoRaise(true);
+    // Out of the Tab order of the fields, as the other lines' marks are.
     m_fixUp->setFocusPolicy(Qt::NoFocus);
+    m_fixUp->setProperty("orvOutOfTabOrderByDesign", true);
     m_fixUp->setToolTip(tr("Make this line take the difference when another amount changes"));
     m_fixUp->resize(18, fieldHeight);
     setFixUp(false);

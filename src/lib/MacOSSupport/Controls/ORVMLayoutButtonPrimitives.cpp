@@ -7,6 +7,7 @@
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -69,6 +70,18 @@ void ORVMLayoutButtonWidget::paintEvent(QPaintEvent* event)
         focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void ORVMLayoutButtonWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool plainReturn =
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainReturn && isFlat() && isEnabled() && !autoDefault() && !isDefault()) {
+        click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 ORVMLayoutRadioButtonWidget::ORVMLayoutRadioButtonWidget(QWidget* parent) : QRadioButton(parent)

@@ -14,7 +14,9 @@
 class ORVMLayoutButtonPrimitive;
 class ORVMLayoutRadioButtonPrimitive;
 
-// The button's widget: forwards clicks to its primitive while it shows one.
+// The button's widget: forwards clicks to its primitive while it shows one. A borderless one (a
+// figure or a name that opens its editor) takes Return as it takes Space: outside a dialog a push
+// button would let Return pass.
 class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutButtonWidget : public QPushButton {
 public:
     explicit ORVMLayoutButtonWidget(QWidget* parent = nullptr);
@@ -26,6 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_titleShift = 0;

@@ -3,10 +3,13 @@
 #include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -83,4 +86,30 @@ TEST(ApplicationStyle, PushButtonsKeepRoomBesideTheirTitlesAndTheLeastWidthHolds
     tool.setStyle(&style);
     plainTool.setStyle(fusion.get());
     EXPECT_EQ(tool.sizeHint(), plainTool.sizeHint());
+}
+
+// The focus ring once the keyboard moved the focus: a solid line of the selection's colour along
+// the focused part's edge, over the base style's nearly transparent one; none for a mouse's focus.
+TEST(ApplicationStyle, TheKeyboardsFocusRingIsSolidInTheSelectionsColour)
+{
+    ORVMApplicationStyle style;
+    const auto ringPicture = [&](QStyle::State state) {
+        QImage image(60, 30, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionFocusRect option;
+        option.rect = image.rect();
+        option.state = state;
+        option.palette = QApplication::palette();
+        QPainter painter(&image);
+        style.drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter);
+        return image;
+    };
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage keyboard = ringPicture(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    const QColor edge = keyboard.pixelColor(30, 1);
+    EXPECT_LT(std::abs(edge.hue() - highlight.hue()), 12) << qPrintable(edge.name()) << " against " << qPrintable(highlight.name());
+    EXPECT_GT(edge.saturation(), highlight.saturation() * 3 / 4) << "solid, not a faint tint";
+    EXPECT_EQ(keyboard.pixelColor(30, 15), QColor(Qt::white)) << "only the edge";
+    const QImage mouse = ringPicture(QStyle::State_HasFocus);
+    EXPECT_EQ(mouse.pixelColor(30, 1), QColor(Qt::white)) << "no ring for a focus the mouse gave";
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +88,34 @@ TEST(ButtonPrimitive, AClickGoesToTheOwnerElseTheChainElseBeeps)
             EXPECT_EQ(owner->lastRow.representedObject, QVariant(QStringLiteral("row-7")));
             EXPECT_EQ(owner->lastRow.identifier, QStringLiteral("amount"));
         }
+    }
+}
+
+// A borderless button (a figure that opens its editor) takes Return as it takes Space; a bordered
+// one outside a dialog leaves Return to whoever takes it.
+TEST(ButtonPrimitive, ABorderlessButtonTakesReturnAsItTakesSpace)
+{
+    const struct {
+        const char* borderStyle;
+        Qt::Key key;
+        int payments;
+    } cases[] = {
+        {"none", Qt::Key_Return, 1},   {"none", Qt::Key_Enter, 1},   {"none", Qt::Key_Space, 1},
+        {"normal", Qt::Key_Return, 0}, {"normal", Qt::Key_Space, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.borderStyle) + " key " + std::to_string(int(c.key)));
+        ORVMLayoutRootView view;
+        auto owner = std::make_shared<ButtonTestsOwner>();
+        auto button = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("$1,250.00"), QStringLiteral("payNow:"));
+        button->borderStyle = QString::fromLatin1(c.borderStyle);
+        view.setPrimitiveOwner(owner);
+        ButtonTestsShow(view, {button});
+        ORVMLayoutButtonWidget* widget = button->buttonWidget();
+        ASSERT_TRUE(widget);
+        EXPECT_EQ(widget->isFlat(), c.borderStyle == std::string("none"));
+        QTest::keyClick(widget, c.key);
+        EXPECT_EQ(owner->payments, c.payments);
     }
 }
 

@@ -10,11 +10,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTimeZone>
 #include <QToolTip>
 
@@ -172,6 +174,9 @@ void ORVCalendarView::setCalendar(const orv::Calendar& calendar)
 void ORVCalendarView::setAnchorDate(const std::optional<orv::Date>& anchorDate)
 {
     m_anchorDate = anchorDate;
+    // Another month: the keyboard's day stays when the new grid shows it.
+    if (m_focusedDate && !isInGrid(*m_focusedDate))
+        m_focusedDate = hasFocus() && m_anchorDate ? std::optional<orv::Date>(dayToFocusFirst()) : std::nullopt;
     update();
 }
 
@@ -423,6 +428,23 @@ void ORVCalendarView::drawCalendar(QPainter& painter, const QRectF& dirty)
         if (cells.at(index).intersects(dirty))
             drawSummariesOfDay(painter, *date, cells.at(index));
     }
+    drawFocusedDay(painter, cells);
+}
+
+// The style's focus ring just inside the day the keyboard is on, while the view has the focus.
+void ORVCalendarView::drawFocusedDay(QPainter& painter, const QList<QRectF>& cells)
+{
+    if (m_forPrint || !hasFocus() || !m_focusedDate)
+        return;
+    const QRectF cell = rectForDate(*m_focusedDate);
+    if (cell.isEmpty() || !cells.contains(cell))
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = cell.toAlignedRect().adjusted(1, 1, -1, -1);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_FocusAtBorder | QStyle::State_HasFocus;
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void ORVCalendarView::drawWeekdayLabels(QPainter& painter, const QRectF& dirty, const QList<QRectF>& cells)
@@ -851,6 +873,107 @@ void ORVCalendarView::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+// ---- Keyboard ----
+
+bool ORVCalendarView::isInGrid(const orv::Date& date) const
+{
+    const auto first = startDate();
+    const auto last = endDate();
+    return first && last && !(date < *first) && !(*last < date);
+}
+
+// Today when the grid shows it, else the first day of the month shown.
+orv::Date ORVCalendarView::dayToFocusFirst() const
+{
+    const orv::Date today = m_calendar.startOfDay(now());
+    if (isInGrid(today))
+        return today;
+    return m_calendar.startOfDay(*m_anchorDate);
+}
+
+void ORVCalendarView::setFocusedDate(const std::optional<orv::Date>& date)
+{
+    if (date && !isInGrid(*date))
+        return;
+    if (m_focusedDate)
+        reloadDataForDate(*m_focusedDate);
+    m_focusedDate = date ? std::optional<orv::Date>(m_calendar.startOfDay(*date)) : std::nullopt;
+    if (m_focusedDate)
+        reloadDataForDate(*m_focusedDate);
+}
+
+// False when the move would leave the grid: the day stays.
+bool ORVCalendarView::moveFocusedDate(qint64 days)
+{
+    if (!m_anchorDate)
+        return false;
+    if (!m_focusedDate || !isInGrid(*m_focusedDate)) {
+        setFocusedDate(dayToFocusFirst());
+        return true;
+    }
+    const auto moved = m_calendar.dateByAddingUnit(orv::CalendarUnitDay, days, *m_focusedDate);
+    if (!moved || !isInGrid(*moved))
+        return false;
+    setFocusedDate(*moved);
+    return true;
+}
+
+// The day as its overflow rows open it: its reminders when it has any (they are what can be
+// acted on), else its posted and security transactions. False for a day with nothing.
+bool ORVCalendarView::openFocusedDate()
+{
+    if (!m_delegate || !m_focusedDate)
+        return false;
+    bool reminders = false;
+    bool others = false;
+    for (const auto& summary : m_transactionSummariesByDate.value(*m_focusedDate)) {
+        if (summary)
+            (summary->type == ORVCalendarViewTransactionSummary::ScheduledOccurrence ? reminders : others) = true;
+    }
+    const QRectF cell = rectForDate(*m_focusedDate);
+    if (reminders)
+        m_delegate->calendarViewDidSelectReminderTransactionSummary(this, nullptr, *m_focusedDate, cell);
+    else if (others)
+        m_delegate->calendarViewDidSelectTransactionSummary(this, nullptr, *m_focusedDate, cell);
+    return reminders || others;
+}
+
+void ORVCalendarView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    qint64 days = 0;
+    switch (modifiers == Qt::NoModifier ? event->key() : 0) {
+    case Qt::Key_Left:
+        days = layoutDirection() == Qt::RightToLeft ? 1 : -1;
+        break;
+    case Qt::Key_Right:
+        days = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+        break;
+    case Qt::Key_Up:
+        days = -7;
+        break;
+    case Qt::Key_Down:
+        days = 7;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (openFocusedDate()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (days != 0) {
+        (void)moveFocusedDate(days);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ORVCalendarView::reloadDataForDate(const orv::Date& date)
 {
     const QRectF cell = rectForDate(date);
@@ -861,6 +984,8 @@ void ORVCalendarView::reloadDataForDate(const orv::Date& date)
 void ORVCalendarView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    if (m_anchorDate && (!m_focusedDate || !isInGrid(*m_focusedDate)))
+        m_focusedDate = dayToFocusFirst();
     update();
 }
 

@@ -4,7 +4,10 @@
 // the day is full, the day's projected balance in its bottom bar and, up to a week ahead, the
 // week's change in investment value. It computes nothing: its owner hands it the summaries keyed
 // by the first instant of each day, and it reports clicks to its delegate. Hovering a row
-// highlights it (repainting only the old and the new cell); tooltips are plain text.
+// highlights it (repainting only the old and the new cell); tooltips are plain text. With the
+// focus, one day carries the style's focus ring: the arrows move it a day or a week within the
+// grid, and Return or Space opens the day as a click on its overflow row would (its reminders,
+// else its other transactions).
 //
 // Cell geometry: rows and columns are divided with integer arithmetic and one-point gaps; a cell
 // keeps 22 points for its day number and 20 for its bottom bar, and the rows of 20 points between
@@ -142,6 +145,9 @@ public:
     void reloadDataForDate(const orv::Date& date);
     bool showInvestmentSummaryOnDate(const orv::Date& date) const;
     bool isLiveScrolling() const { return m_liveScrolling; }
+    // The day the keyboard is on: kept within the grid; none until the view first takes the focus.
+    const std::optional<orv::Date>& focusedDate() const { return m_focusedDate; }
+    void setFocusedDate(const std::optional<orv::Date>& date);
 
     // Draws the view onto the painter (the screen, a picture or the printer).
     void drawCalendar(QPainter& painter, const QRectF& dirty);
@@ -152,6 +158,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -172,6 +179,11 @@ private:
     void drawSummariesOfDay(QPainter& painter, const orv::Date& date, const QRectF& cell);
     void drawSummary(QPainter& painter, const ORVCalendarViewTransactionSummaryRef& summary, const QRectF& row, const orv::Date& date);
     void drawOverflowRow(QPainter& painter, const QRectF& row, int hidden);
+    void drawFocusedDay(QPainter& painter, const QList<QRectF>& cells);
+    bool isInGrid(const orv::Date& date) const;
+    orv::Date dayToFocusFirst() const;
+    bool moveFocusedDate(qint64 days);
+    bool openFocusedDate();
     QString amountText(const std::optional<orv::Decimal>& amount) const;
     QColor color(const QString& name) const;
     QColor hoverColor() const;
@@ -199,6 +211,7 @@ private:
     std::optional<QPointF> m_previousMousePoint;
     QRectF m_previousHighlightedRect;
     bool m_liveScrolling = false;
+    std::optional<orv::Date> m_focusedDate;
     QPointer<QScrollBar> m_scrollBar;
     QList<QRegion> m_paintedRegions;
 };
