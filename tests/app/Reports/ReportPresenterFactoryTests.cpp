@@ -1,12 +1,10 @@
 // The report presenter factory: the table of the seventeen report types (item type, page, editor,
 // icon), the registration order, items made and read back, display names, editability and the
 // report group.
-#include "Reports/Controllers/ORVAccountValueReportViewController.h"
-#include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
-#include "Reports/Controllers/ORVForecastReportViewController.h"
-#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
+#include "Investments/ORVInvestmentsModule.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/ORVReportsModule.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Reports/ReportTestEditor.h"
 
@@ -16,6 +14,8 @@
 
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,22 @@ ORVDisplayableItemPresenterFactory& reportFactoryTestsRegistry()
     return ORVDisplayableItemPresenterFactory::sharedFactory();
 }
 
+// The registry as the application makes it, with every module that brings report pages, whatever
+// the tests before registered.
+ORVDisplayableItemPresenterFactory& reportFactoryTestsRegistryWithEveryPage()
+{
+    auto& registry = reportFactoryTestsRegistry();
+    ORVApplicationEnvironment environment;
+    ORVSpendingReportsModule::registerModule(environment);
+    ORVInvestmentsModule::registerModule(environment);
+    return registry;
+}
+
 } // namespace
 
 TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
 {
-    auto& registry = reportFactoryTestsRegistry();
+    auto& registry = reportFactoryTestsRegistryWithEveryPage();
     const TestEditorsRegistered editors;
     const QString prefix = QStringLiteral("com.orvworks.tallora.displayable.report.accounting.");
     const struct {
@@ -104,21 +115,10 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction, net worth, forecast, debt and tax reports' own pages; the others the
-        // transaction report of the same rows until their modules bring their own.
+        // The page is the table's class, brought by its module.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
-        if (row.type == ORVCAccountingTransactionReportType)
-            EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
-        else if (row.type == ORVCAccountingAccountValueReportType)
-            EXPECT_TRUE(qobject_cast<ORVAccountValueReportViewController*>(page.get()));
-        else if (row.type == ORVCAccountingForecastReportType)
-            EXPECT_TRUE(qobject_cast<ORVForecastReportViewController*>(page.get()));
-        else if (row.type == ORVCAccountingDebtLiabilityReportType)
-            EXPECT_TRUE(qobject_cast<ORVDebtLiabilityReportViewController*>(page.get()));
-        else if (row.type == ORVCAccountingTaxUSSummaryReportType)
-            EXPECT_TRUE(qobject_cast<ORVTaxUSSummaryReportViewController*>(page.get()));
-        else
-            EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get())) << itemType.toStdString();
+        ASSERT_TRUE(page);
+        EXPECT_STREQ(page->metaObject()->className(), row.page);
     }
     expectedOrder.append(QStringLiteral("com.orvworks.tallora.displayable.group.report"));
     EXPECT_EQ(ORVReportPresenterFactory::registeredTypes(), expectedOrder) << "registered in the table's order, then the group";
@@ -136,6 +136,18 @@ TEST(ReportPresenterFactoryTests, TypesOutsideTheTableAndItemsOfOtherKinds)
     std::unique_ptr<ORVViewController> group(
         factory.makeContentViewControllerForDisplayableItemType(QStringLiteral("com.orvworks.tallora.displayable.group.report")));
     EXPECT_TRUE(qobject_cast<ORVDocumentGroupViewController*>(group.get())) << "a report group shows its members";
+    {
+        // A report whose module brought no page shows the transaction report of the same rows;
+        // the module's pages are put back afterwards.
+        const auto restore = qScopeGuard([] {
+            ORVApplicationEnvironment environment;
+            ORVSpendingReportsModule::registerModule(environment);
+        });
+        ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVCategorySpendingReportViewController"), {});
+        std::unique_ptr<ORVViewController> fallback(factory.makeContentViewControllerForDisplayableItemType(
+            ORVReportPresenterFactory::displayableItemTypeForAccountingReportType(ORVCAccountingCategorySpendingReportType)));
+        EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(fallback.get()));
+    }
     EXPECT_EQ(factory.makeContentViewControllerForDisplayableItemType(QStringLiteral("com.orvworks.tallora.displayable.budget")), nullptr);
 
     // An unknown report type: no page class, no editor, the ad-hoc icon.

@@ -40,6 +40,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -432,7 +433,10 @@ TEST(CalendarPageTests, TheCurrentMonthOpensWithItsDaysAndPagesByMonth)
     apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-june"));
     {
         charttest::DarkAppearance dark;
-        QTest::qWait(20);
+        // The calendar draws with the dark palette once the change has reached it.
+        ASSERT_TRUE(apptest::processEventsUntil([&] {
+            return calendar.page->calendarView()->palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Window);
+        }));
         apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-june-dark"));
     }
 
@@ -440,7 +444,8 @@ TEST(CalendarPageTests, TheCurrentMonthOpensWithItsDaysAndPagesByMonth)
     const auto rent = calendar.drawn(calendarPageDay(6, 1), QStringLiteral("Rent"));
     ASSERT_TRUE(rent && !rent->positionInView.isEmpty());
     QTest::mouseMove(calendar.page->calendarView(), rent->positionInView.center().toPoint());
-    QTest::qWait(20);
+    // Pictured once the pointer has entered the view (the row under it is drawn hovered).
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.page->calendarView()->underMouse(); }));
     apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-hover-reminder"));
 
     calendar.page->goForwardInTime();

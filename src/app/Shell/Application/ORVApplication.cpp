@@ -14,6 +14,7 @@
 #include "Foundation/Network/ORVFTrustedAuthorities.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMApplicationStyle.h"
 
 #include <QAbstractButton>
@@ -595,12 +596,25 @@ void ORVApplication::arrangeWindow(QMainWindow* window, const QString& arrangeme
 
 namespace {
 
+// Whether an assistant shown over the window is waiting for its work (a server's reply, a fetch):
+// what it shows next, its next screen or the alert of a failure, comes when the work ends.
+bool ORVApplicationAssistantIsWorking(ORVDocumentWindowController& watched)
+{
+    for (ORVMAssistantWindowController* assistant : watched.findChildren<ORVMAssistantWindowController*>(Qt::FindDirectChildrenOnly))
+        if (assistant->isWindowLoaded() && assistant->window()->isVisible() && !assistant->progressIndicator()->progressItems().isEmpty())
+            return true;
+    return false;
+}
+
 // Whether the window's content is still changing what it shows: fading in, or work under way in
-// a controller (a refresh, or work on a queue of its own such as the sidebar's fixup).
+// a controller (a refresh, or work on a queue of its own such as the sidebar's fixup) or in an
+// assistant over the window.
 bool ORVApplicationWindowIsBusy(const QPointer<ORVDocumentWindowController>& watched)
 {
     ORVViewController* content = watched ? watched->currentContentViewController() : nullptr;
-    return content && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->hasWorkInFlightIncludeChildren());
+    return content
+        && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->hasWorkInFlightIncludeChildren()
+            || ORVApplicationAssistantIsWorking(*watched));
 }
 
 } // namespace
