@@ -109,6 +109,12 @@ public:
     QList<ShippedResourceProblem> checkSentActionsHaveResponders();
     // The names of the actions some responder handles.
     const QSet<QString>& handledActions();
+    // How many sends by constant the code makes (read with the handled actions).
+    int sendsByConstant()
+    {
+        (void)handledActions();
+        return int(m_sends.size());
+    }
 
     // Binding sources the table names that do not exist (a table gone stale).
     QStringList missingBindingSources() const;

@@ -276,10 +276,14 @@ TEST(ShippedResourceCheckTests, EveryShippedNameResolvesToWhatTheModulesRegister
     EXPECT_TRUE(check.missingBindingSources().isEmpty())
         << "the binding table names sources that do not exist: " << check.missingBindingSources().join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(check.keyPathsChecked(), 0);
+    // Reading no responder or no send would mean the sources were not read, not that all is well.
+    EXPECT_GT(check.handledActions().size(), 0);
+    EXPECT_GT(check.sendsByConstant(), 0);
 
     // What could only be resolved in part, or without knowing its binding class, is told, not hidden.
     std::cout << "Shipped resources: " << shipped.layouts.size() << " layouts, " << shipped.assistants.size() << " assistants, "
-              << check.keyPathsChecked() << " key paths; " << check.keyPathsResolvedInPart().size()
+              << check.keyPathsChecked() << " key paths, " << check.handledActions().size() << " actions with a responder, "
+              << check.sendsByConstant() << " sends by constant; " << check.keyPathsResolvedInPart().size()
               << " key paths resolved in their first key only (the rest walks objects the files do not type)\n";
     for (const QString& path : check.keyPathsResolvedInPart())
         std::cout << "  " << path.toStdString() << '\n';
