@@ -1,6 +1,9 @@
 #pragma once
 // The action names of the account pages.
+#include "Reports/ORVReportsActions.h"
+#include "Schedules/ORVSchedulesActions.h"
 #include "Shell/ORVShellActions.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 
 #include <QString>
 
@@ -11,7 +14,7 @@ inline const QString& newTransaction = ORVShellActions::newTransaction;
 // holds, and the submenu of the account's types.
 inline const QString& insertNewTransactionType = ORVShellActions::insertNewTransactionType;
 inline const QString& buildNewTransactionTypeMenu = ORVShellActions::buildNewTransactionTypeMenu;
-inline const QString insertNewTransaction = QStringLiteral("insertNewTransaction:");
+inline const QString& insertNewTransaction = ORVTransactionEntryActions::insertNewTransaction;
 // Opens the statement sheet on a new statement of the shown account ("Reconcile").
 inline const QString makeNewStatement = QStringLiteral("makeNewStatement:");
 // Opens the adjust-balance sheet of the shown account.
@@ -26,7 +29,7 @@ inline const QString showSummaryAspect = QStringLiteral("showSummaryAspect:");
 inline const QString toggleResolveGrouping = QStringLiteral("toggleResolveGrouping:");
 inline const QString transactionFilterChanged = QStringLiteral("transactionFilterChanged:");
 inline const QString clearTransactionFilters = QStringLiteral("clearTransactionFilters:");
-inline const QString findInSelection = QStringLiteral("findInSelection:");
+inline const QString& findInSelection = ORVShellActions::findInSelection;
 inline const QString showWebsite = QStringLiteral("showWebsite:");
 inline const QString& performFixUpCostBasis = ORVShellActions::performFixUpCostBasis;
 inline const QString importFiles = QStringLiteral("importFiles:");
@@ -67,11 +70,11 @@ inline const QString navigateToLiabilityPage = QStringLiteral("navigateToLiabili
 // ---- The summary aspects (their layouts' buttons) ----
 inline const QString showCategorySpendingDetails = QStringLiteral("showCategorySpendingDetails:");
 inline const QString showTagSpendingDetails = QStringLiteral("showTagSpendingDetails:");
-inline const QString configureUpcomingReminders = QStringLiteral("configureUpcomingReminders:");
+inline const QString& configureUpcomingReminders = ORVSchedulesActions::configureUpcomingReminders;
 inline const QString configureTagSpending = QStringLiteral("configureTagSpending:");
 inline const QString configureSpending = QStringLiteral("configureSpending:");
 inline const QString showInvestmentSummaryReport = QStringLiteral("showInvestmentSummaryReport:");
-inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
+inline const QString& showSecurityDetails = ORVReportsActions::showSecurityDetails;
 inline const QString showLoanReport = QStringLiteral("showLoanReport:");
 
 // ---- The register and the statement list ----

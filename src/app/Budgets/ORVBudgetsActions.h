@@ -1,14 +1,17 @@
 #pragma once
 // The action names of the budgets.
+#include "ReportEditors/ORVReportEditorsActions.h"
+#include "Reports/ORVReportsActions.h"
+#include "Shell/ORVShellActions.h"
 #include <QString>
 
 namespace ORVBudgetsActions {
 // ---- The budget page ----
 // A row's disclosure (its represented object is the row); with Alt every top-level row.
-inline const QString toggleSubAccounts = QStringLiteral("toggleSubAccounts:");
+inline const QString& toggleSubAccounts = ORVReportsActions::toggleSubAccounts;
 // The period arrows and the period menu.
-inline const QString incrementReportPeriod = QStringLiteral("incrementReportPeriod:");
-inline const QString decrementReportPeriod = QStringLiteral("decrementReportPeriod:");
+inline const QString& incrementReportPeriod = ORVReportEditorsActions::incrementReportPeriod;
+inline const QString& decrementReportPeriod = ORVReportEditorsActions::decrementReportPeriod;
 inline const QString showPeriodMenu = QStringLiteral("showPeriodMenu:");
 // A category row opens that category's details on the same period.
 inline const QString showDestinationBudgetDetails = QStringLiteral("showDestinationBudgetDetails:");
@@ -23,8 +26,8 @@ inline const QString showScheduledTransaction = QStringLiteral("showScheduledTra
 // ---- The page's bar ----
 // Export saves the rows; Edit Budget runs the budget assistant on the budget; the envelope ones move
 // and adjust cash and fill the envelopes from income.
-inline const QString exportData = QStringLiteral("exportData:");
-inline const QString editBudget = QStringLiteral("editBudget:");
+inline const QString& exportData = ORVShellActions::exportData;
+inline const QString& editBudget = ORVShellActions::editBudget;
 inline const QString moveEnvelopeCash = QStringLiteral("moveEnvelopeCash:");
 inline const QString adjustEnvelopeCash = QStringLiteral("adjustEnvelopeCash:");
 inline const QString fillEnvelopes = QStringLiteral("fillEnvelopes:");

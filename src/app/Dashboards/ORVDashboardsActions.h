@@ -1,5 +1,8 @@
 #pragma once
 // The action names of the dashboards.
+#include "Reports/ORVReportsActions.h"
+#include "Schedules/ORVSchedulesActions.h"
+#include "Shell/ORVShellActions.h"
 #include <QMetaType>
 #include <QString>
 
@@ -7,7 +10,7 @@ namespace ORVDashboardsActions {
 // ---- The overview's choices ----
 // The period of the upcoming scheduled transactions, of the tag spending and of the recent
 // investment change; the budget compared; the accounts of the figures ("Configure").
-inline const QString configureUpcomingReminders = QStringLiteral("configureUpcomingReminders:");
+inline const QString& configureUpcomingReminders = ORVSchedulesActions::configureUpcomingReminders;
 inline const QString configureTags = QStringLiteral("configureTags:");
 inline const QString configureInvestments = QStringLiteral("configureInvestments:");
 inline const QString chooseBudget = QStringLiteral("chooseBudget:");
@@ -17,7 +20,7 @@ inline const QString configureSummary = QStringLiteral("configureSummary:");
 inline const QString showBudget = QStringLiteral("showBudget:");
 inline const QString showPortfolio = QStringLiteral("showPortfolio:");
 inline const QString showReminderDetails = QStringLiteral("showReminderDetails:");
-inline const QString showTagDetails = QStringLiteral("showTagDetails:");
+inline const QString& showTagDetails = ORVReportsActions::showTagDetails;
 inline const QString showTagReportDetails = QStringLiteral("showTagReportDetails:");
 inline const QString showMonthIncomeDetails = QStringLiteral("showMonthIncomeDetails:");
 inline const QString showMonthSpendingDetails = QStringLiteral("showMonthSpendingDetails:");
@@ -52,14 +55,14 @@ inline const QString runGoalSpouseBenefitsSetup = QStringLiteral("runGoalSpouseB
 // A group's disclosure (its represented object; Alt: every group of that list), a column's heading
 // (its identifier: the rows' key), the grouping button, the day's button, the day's arrows, a
 // holding's details and an account's register (the row's or group's represented object).
-inline const QString toggleSecurities = QStringLiteral("toggleSecurities:");
-inline const QString toggleSortSecurities = QStringLiteral("toggleSortSecurities:");
-inline const QString changeGrouping = QStringLiteral("changeGrouping:");
+inline const QString& toggleSecurities = ORVReportsActions::toggleSecurities;
+inline const QString& toggleSortSecurities = ORVReportsActions::toggleSortSecurities;
+inline const QString& changeGrouping = ORVReportsActions::changeGrouping;
 inline const QString showDatePicker = QStringLiteral("showDatePicker:");
 inline const QString decrementDate = QStringLiteral("decrementDate:");
 inline const QString incrementDate = QStringLiteral("incrementDate:");
-inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
-inline const QString showAccountDetails = QStringLiteral("showAccountDetails:");
+inline const QString& showSecurityDetails = ORVReportsActions::showSecurityDetails;
+inline const QString& showAccountDetails = ORVReportsActions::showAccountDetails;
 // ---- The advisor ----
 // "Reset Advisor" (after asking), a panel's "Not Now", and the panels' buttons (the panel's result
 // is the sender's represented object); a popover button's account gets its register.
@@ -76,7 +79,7 @@ struct AddNewTransactionToSelectedAccountCommand {
 };
 inline const QString categorizeTransactions = QStringLiteral("categorizeTransactions:");
 inline const QString addBudget = QStringLiteral("addBudget:");
-inline const QString editBudget = QStringLiteral("editBudget:");
+inline const QString& editBudget = ORVShellActions::editBudget;
 } // namespace ORVDashboardsActions
 
 Q_DECLARE_METATYPE(ORVDashboardsActions::AddNewTransactionToSelectedAccountCommand)

@@ -4,6 +4,7 @@
 // Public/ORVDocumentSetupTransitions.h) the transitions its steps and actions emit. Steps, the
 // table of shared actions, the resources' test and the tests name them through these constants.
 #include "DocumentSetup/Public/ORVDocumentSetupTransitions.h"
+#include "Shell/ORVShellActions.h"
 
 #include <QString>
 
@@ -41,7 +42,7 @@ inline const QString createNewDocumentFromCloudSync = QStringLiteral("createNewD
 inline const QString createNewDocumentFromImport = QStringLiteral("createNewDocumentFromImport:");
 inline const QString openExistingDocument = QStringLiteral("openExistingDocument:");
 inline const QString importFromOtherSoftware = QStringLiteral("importFromOtherSoftware:");
-inline const QString chooseFile = QStringLiteral("chooseFile:");
+inline const QString& chooseFile = ORVShellActions::chooseFile;
 inline const QString selectHomeCategories = QStringLiteral("selectHomeCategories:");
 inline const QString selectBusinessCategories = QStringLiteral("selectBusinessCategories:");
 inline const QString processChangedAccountClasses = QStringLiteral("processChangedAccountClasses:");
@@ -50,7 +51,7 @@ inline const QString createReportsContinueOn = QStringLiteral("continueOn:");
 inline const QString advanceWithResponse = QStringLiteral("advanceWithResponse:");
 inline const QString saveMigrationIssues = QStringLiteral("saveMigrationIssues:");
 // The cloud-sync steps' buttons.
-inline const QString syncAdvance = QStringLiteral("advance:");
+inline const QString& syncAdvance = ORVShellActions::advance;
 inline const QString submitDocumentNameChange = QStringLiteral("submitDocumentNameChange:");
 inline const QString createNewDocumentOnServer = QStringLiteral("createNewDocumentOnServer:");
 inline const QString resetDocumentFromServer = QStringLiteral("resetDocumentFromServer:");

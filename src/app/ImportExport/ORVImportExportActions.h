@@ -2,11 +2,12 @@
 // The action names of the import and export assistants: the actions their steps answer (named by
 // the buttons of the assistants' screens) and the shared step actions their states files name.
 // Steps, tables of shared actions and tests name them through these constants.
+#include "Shell/ORVShellActions.h"
 #include <QString>
 
 namespace ORVImportExportActions {
 // ---- The file import's steps (file-import-assistant.screens) ----
-inline const QString chooseFile = QStringLiteral("chooseFile:");
+inline const QString& chooseFile = ORVShellActions::chooseFile;
 inline const QString continueForward = QStringLiteral("continueForward:");
 
 // ---- The file import's shared step actions (file-import-assistant.states) ----

@@ -2,6 +2,8 @@
 // The action names of the online-banking assistants: the actions their steps answer (named by the
 // buttons of the assistants' screens) and the shared step actions their states files name. Steps,
 // tables of shared actions and tests name them through these constants.
+#include "Shell/ORVShellActions.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 #include <QString>
 
 namespace ORVOnlineBankingActions {
@@ -14,11 +16,11 @@ inline const QString addNewAccount = QStringLiteral("addNewAccount:");
 // The statement file from the bank (account-setup-assistant.screens): the browser sheet on the
 // bank's site, and the open panel.
 inline const QString showBrowser = QStringLiteral("showBrowser:");
-inline const QString chooseFile = QStringLiteral("chooseFile:");
+inline const QString& chooseFile = ORVShellActions::chooseFile;
 // Finding the bank: the account-type question, the site search, the way to connect.
 inline const QString performChooseAccountType = QStringLiteral("performChooseAccountType:");
 inline const QString createNewSite = QStringLiteral("createNewSite:");
-inline const QString advance = QStringLiteral("advance:");
+inline const QString& advance = ORVShellActions::advance;
 inline const QString openDABetaSupportPage = QStringLiteral("openDABetaSupportPage:");
 // Signing in at the institution's OFX server (or changing the password it asks to change).
 inline const QString performLogin = QStringLiteral("performLogin:");
@@ -95,13 +97,13 @@ inline const QString cancelPayment = QStringLiteral("cancelPayment:");
 inline const QString showPaymentDetail = QStringLiteral("showPaymentDetail:");
 inline const QString toggleSortByPayee = QStringLiteral("toggleSortByPayee:");
 inline const QString toggleSortByAccount = QStringLiteral("toggleSortByAccount:");
-inline const QString toggleSortByDate = QStringLiteral("toggleSortByDate:");
+inline const QString& toggleSortByDate = ORVTransactionEntryActions::toggleSortByDate;
 inline const QString toggleSortByAmount = QStringLiteral("toggleSortByAmount:");
 inline const QString toggleSortByStatus = QStringLiteral("toggleSortByStatus:");
 
 // ---- The bill-payment assistants' steps (payment-cancel.screens) ----
 inline const QString performAdvanceToNextStep = QStringLiteral("performAdvanceToNextStep:");
-inline const QString performDone = QStringLiteral("performDone:");
+inline const QString& performDone = ORVShellActions::performDone;
 inline const QString performSubmitPaymentsAgain = QStringLiteral("performSubmitPaymentsAgain:");
 inline const QString performPrepareNewPayment = QStringLiteral("performPrepareNewPayment:");
 

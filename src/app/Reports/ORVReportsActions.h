@@ -28,4 +28,14 @@ inline const QString showDestinationSpending = QStringLiteral("showDestinationSp
 inline const QString showTagSpending = QStringLiteral("showTagSpending:");
 inline const QString selectedCapGainsRow = QStringLiteral("selectedCapGainsRow:");
 inline const QString selectedAccountIncome = QStringLiteral("selectedAccountIncome:");
+
+// ---- Shared by the securities pages (the investment summary, the watch list, an account's
+// holdings) and the dashboards ----
+// The grouping menu; a group's disclosure (with Alt every group); a column header's sort.
+inline const QString changeGrouping = QStringLiteral("changeGrouping:");
+inline const QString toggleSecurities = QStringLiteral("toggleSecurities:");
+inline const QString toggleSortSecurities = QStringLiteral("toggleSortSecurities:");
+// A security's row opens that security's details; a tag's row that tag's spending.
+inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
+inline const QString showTagDetails = QStringLiteral("showTagDetails:");
 } // namespace ORVReportsActions

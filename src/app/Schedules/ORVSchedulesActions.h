@@ -2,6 +2,7 @@
 // The action names of the schedules: the views' actions and the actions the assistants' steps
 // answer (named by the buttons of their screens and the "action" of their states files).
 #include "Shell/ORVShellActions.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 
 #include <QMetaType>
 #include <QString>
@@ -9,16 +10,16 @@
 namespace ORVSchedulesActions {
 // ---- The template table ----
 // The column headers' sort toggles.
-inline const QString toggleSortByTitle = QStringLiteral("toggleSortByTitle:");
-inline const QString toggleSortByType = QStringLiteral("toggleSortByType:");
-inline const QString toggleSortByNote = QStringLiteral("toggleSortByNote:");
-inline const QString toggleSortByDeposit = QStringLiteral("toggleSortByDeposit:");
-inline const QString toggleSortByWithdrawal = QStringLiteral("toggleSortByWithdrawal:");
-inline const QString toggleSortByCategory = QStringLiteral("toggleSortByCategory:");
+inline const QString& toggleSortByTitle = ORVTransactionEntryActions::toggleSortByTitle;
+inline const QString& toggleSortByType = ORVTransactionEntryActions::toggleSortByType;
+inline const QString& toggleSortByNote = ORVTransactionEntryActions::toggleSortByNote;
+inline const QString& toggleSortByDeposit = ORVTransactionEntryActions::toggleSortByDeposit;
+inline const QString& toggleSortByWithdrawal = ORVTransactionEntryActions::toggleSortByWithdrawal;
+inline const QString& toggleSortByCategory = ORVTransactionEntryActions::toggleSortByCategory;
 // The next date; only in the scheduled list.
 inline const QString toggleSortByAction = QStringLiteral("toggleSortByAction:");
 // A split row's toggle: its template's lines shown or hidden.
-inline const QString toggleSplit = QStringLiteral("toggleSplit:");
+inline const QString& toggleSplit = ORVTransactionEntryActions::toggleSplit;
 // A row's action button: the menu of its template's schedules and import rules.
 inline const QString showActionMenu = QStringLiteral("showActionMenu:");
 // The menu's items: add or edit the row's schedules, add or edit its import rules (each command
@@ -41,7 +42,7 @@ inline const QString postTransaction = QStringLiteral("postTransaction:");
 inline const QString skipTransaction = QStringLiteral("skipTransaction:");
 inline const QString printCheckForTranscation = QStringLiteral("printCheckForTranscation:");
 inline const QString billPayTransaction = QStringLiteral("billPayTransaction:");
-inline const QString performDone = QStringLiteral("performDone:");
+inline const QString& performDone = ORVShellActions::performDone;
 
 // ---- The scheduled-transaction assistant (orv-budget-scheduled-transaction-detail) ----
 // The detail screen's last button: write back, commit the schedules and end.
@@ -58,7 +59,7 @@ inline const QString configureCalendar = QStringLiteral("configureCalendar:");
 inline const QString selectionChanged = QStringLiteral("selectionChanged:");
 inline const QString toggleAll = QStringLiteral("toggleAll:");
 // A row of a day's transactions opens its line item.
-inline const QString showLineItem = QStringLiteral("showLineItem:");
+inline const QString& showLineItem = ORVTransactionEntryActions::showLineItem;
 // The popover of the earliest day of the grid that shows reminders, as a click on that day's
 // reminders opens it.
 inline const QString showDueReminders = QStringLiteral("showDueReminders:");
@@ -71,6 +72,9 @@ inline const QString printCheck = QStringLiteral("printCheck:");
 struct CalendarPopoverRowCommand {
     int row = -1;
 };
+// The upcoming reminders' settings button of the pages that list them (the overview, an account's
+// summary).
+inline const QString configureUpcomingReminders = QStringLiteral("configureUpcomingReminders:");
 } // namespace ORVSchedulesActions
 
 Q_DECLARE_METATYPE(ORVSchedulesActions::CalendarPopoverRowCommand)

@@ -27,7 +27,7 @@ inline const QString selectDefaultCurrency = QStringLiteral("selectDefaultCurren
 inline const QString updateExchangeRateForCurrencyTakenFromSender = QStringLiteral("updateExchangeRateForCurrencyTakenFromSender:");
 
 // ---- Loan details assistant: the terms screen's Continue and the process's tests ----
-inline const QString advanceLoanTerms = QStringLiteral("advance:");
+inline const QString& advanceLoanTerms = ORVShellActions::advance;
 inline const QString testPresentPaymentFrequency = QStringLiteral("testPresentPaymentFrequency:");
 inline const QString testPresentBalloonLoan = QStringLiteral("testPresentBalloonLoan:");
 inline const QString testLoanIsAmortizable = QStringLiteral("testLoanIsAmortizable:");

@@ -2,7 +2,7 @@
 // The shell's action names: the commands of the File and Help menus as they travel the action chain
 // (window controller, document, application delegate). Menus, handlers and tests name them
 // through these constants, never as text. An action whose command carries arguments has its
-// struct beside its name (`…Command`, read with ORVMCommand::arguments).
+// struct beside its name (`…Command`, the first parameter of its handler).
 #include <QMetaType>
 #include <QString>
 
@@ -142,6 +142,16 @@ inline const QString createDebugTagSpendingReport = QStringLiteral("createDebugT
 inline const QString createDebugInvestmentSummaryReport = QStringLiteral("createDebugInvestmentSummaryReport");
 inline const QString createDebugTransactionReport = QStringLiteral("createDebugTransactionReport");
 inline const QString createDebugUSTaxReport = QStringLiteral("createDebugUSTaxReport");
+
+// ---- Shared by several modules' pages and assistants ----
+// The assistants' step actions of a navigation button: go on to the next step, choose a file, end
+// the assistant with Done.
+inline const QString advance = QStringLiteral("advance:");
+inline const QString chooseFile = QStringLiteral("chooseFile:");
+inline const QString performDone = QStringLiteral("performDone:");
+// Edit Budget: the budget page's bar and the advisor's budget recommendation run the budget
+// assistant on the budget.
+inline const QString editBudget = QStringLiteral("editBudget:");
 } // namespace ORVShellActions
 
 Q_DECLARE_METATYPE(ORVShellActions::ConnectExistingAccountCommand)

@@ -30,7 +30,7 @@ inline const QString showCategoryDetails = QStringLiteral("showCategoryDetails:"
 inline const QString& showLineItemDetails = ORVReportsActions::showLineItemDetails;
 // The tag summary: its column headers (sort by the header's identifier) and its rows (the tag row).
 inline const QString toggleSortTags = QStringLiteral("toggleSortTags:");
-inline const QString showTagDetails = QStringLiteral("showTagDetails:");
+inline const QString& showTagDetails = ORVReportsActions::showTagDetails;
 // The interval report: a category's name (its represented row) opens the category's details
 // (showCategoryDetails above), one of its cells (the represented cell) those of the cell's period.
 inline const QString showTimePeriodDetails = QStringLiteral("showTimePeriodDetails:");

@@ -74,4 +74,7 @@ inline const QString reportOnTag = QStringLiteral("reportOnTagOfSelectedLineItem
 inline const QString reportOnAllTags = QStringLiteral("reportOnAllTagsOfSelectedLineItems:");
 inline const QString reportOnSecurity = QStringLiteral("reportOnSecurityOfSelectedLineItems:");
 inline const QString reportOnAllSecurities = QStringLiteral("reportOnAllSecuritiesOfSelectedLineItems:");
+// A row that stands for a line item opens it in its account's register (a security's history, a
+// calendar day's popover).
+inline const QString showLineItem = QStringLiteral("showLineItem:");
 } // namespace ORVTransactionEntryActions

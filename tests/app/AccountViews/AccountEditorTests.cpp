@@ -336,9 +336,8 @@ class AccountEditorConnectionRecorder : public ORVMResponder {
 public:
     AccountEditorConnectionRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
     {
-        addAction(ORVAccountViewsActions::connectExistingAccount, [this](const ORVMCommand& command) {
-            accountIDs << command.arguments<ORVAccountViewsActions::ConnectExistingAccountCommand>().accountID;
-        });
+        addAction(ORVAccountViewsActions::connectExistingAccount,
+                  [this](const ORVAccountViewsActions::ConnectExistingAccountCommand& command) { accountIDs << command.accountID; });
         ORVMActionRouter::setApplicationDelegate(this);
     }
     ~AccountEditorConnectionRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }

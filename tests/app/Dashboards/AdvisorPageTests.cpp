@@ -339,7 +339,7 @@ TEST_F(AdvisorPageTests, ThePopoverListsTheSpendingAccountsAndCancelStampsToo)
         if (button->buttonTitle() == "Add Transaction") {
             QPushButton widget(window->window());
             widget.setGeometry(20, 20, 120, 24);
-            page->addNewTransaction(commandOf(*button, &widget));
+            ASSERT_TRUE(page->performAction(ORVDashboardsActions::addNewTransaction, commandOf(*button, &widget)));
             break;
         }
     ASSERT_TRUE(page->accountPopover());

@@ -218,8 +218,7 @@ TEST(InvestmentSummaryReportPage, AltExpandsEveryGroupAndExpansionOutlivesGroupi
         return count;
     };
     keyboard.modifiers = Qt::AltModifier;
-    const ORVMCommand click =
-        ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(report.shown(QStringLiteral("Retirement"))), QString()});
+    const ORVMRepresentedObjectCommand click{orv::variantFromObject(report.shown(QStringLiteral("Retirement"))), QString()};
     page->toggleSecurities(click);
     EXPECT_EQ(expandedCount(), 3) << "Alt on a collapsed group expands all";
     page->toggleSecurities(click);

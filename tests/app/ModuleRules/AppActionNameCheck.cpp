@@ -163,9 +163,28 @@ QHash<QString, QString> readAppResourceActionNames(const QString& appFolder)
     return names;
 }
 
-QList<AppIncludeViolation> checkAppActionNameLiterals(const QString& appFolder)
+QList<AppIncludeViolation> checkAppActionNameHomes(const QString& appFolder)
 {
     QList<AppIncludeViolation> violations;
+    QHash<QString, QString> homes; // name -> "header:line" of its first writing
+    for (const QString& relative : appActionNameCheckSources(appFolder)) {
+        if (!appActionNameCheckIsActionsHeader(relative))
+            continue;
+        for (const AppSourceLiteral& literal : readAppSourceLiterals(appActionNameCheckRead(QDir(appFolder).filePath(relative)))) {
+            const QString here = QStringLiteral("%1:%2").arg(relative).arg(literal.line);
+            if (const auto home = homes.constFind(literal.text); home != homes.cend())
+                violations.append({relative, literal.line, AppIncludeRule::actionNameTwice,
+                                   QStringLiteral("\"%1\" is written in %2 already; refer to that constant").arg(literal.text, *home)});
+            else
+                homes.insert(literal.text, here);
+        }
+    }
+    return violations;
+}
+
+QList<AppIncludeViolation> checkAppActionNameLiterals(const QString& appFolder)
+{
+    QList<AppIncludeViolation> violations = checkAppActionNameHomes(appFolder);
     const QHash<QString, QString> names = readAppActionNames(appFolder);
     const QHash<QString, QString> resourceNames = readAppResourceActionNames(appFolder);
     for (const QString& relative : appActionNameCheckSources(appFolder)) {

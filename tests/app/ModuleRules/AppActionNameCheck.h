@@ -10,13 +10,16 @@
 //   addWindowAction, sendAction, performAction, validateAction, makeAction, respondsToAction, an
 //   assistant action button's setAction).
 // Comments, #include lines and the titles of Qt's own menus (`menu->addAction("…")`) are not
-// names.
+// names. And each name has one home: it is written once among all the Actions headers; another
+// module's header that offers it to its own code refers to the home's constant
+// (`inline const QString& exportData = ORVShellActions::exportData;`).
 #include "app/ModuleRules/AppIncludeCheck.h"
 
 namespace apptest {
 
 namespace AppIncludeRule {
 inline const QString actionNameLiteral = QStringLiteral("action-name-literal");
+inline const QString actionNameTwice = QStringLiteral("action-name-twice");
 } // namespace AppIncludeRule
 
 // A string literal of a source file: its text (escapes kept as written) and its line.
@@ -38,7 +41,12 @@ QHash<QString, QString> readAppActionNames(const QString& appFolder);
 // each with the first file that names it (relative to the folder).
 QHash<QString, QString> readAppResourceActionNames(const QString& appFolder);
 
-// Every breach of the typed-name rule in the application folder, in file order.
+// Every name an Actions header writes again after its home (the first header, in path order, that
+// writes it, or the same header further up), at the line of the second writing.
+QList<AppIncludeViolation> checkAppActionNameHomes(const QString& appFolder);
+
+// Every breach of the typed-name rule in the application folder, in file order (names written
+// twice among the Actions headers first).
 QList<AppIncludeViolation> checkAppActionNameLiterals(const QString& appFolder);
 
 } // namespace apptest

@@ -32,12 +32,21 @@ TEST(AppActionNameCheckTests, NamesComeFromTheActionsHeadersAndTheResources)
 {
     const QString root = orvtest::fixturePath(QStringLiteral("app-module-rules"));
     const QHash<QString, QString> names = readAppActionNames(root);
-    EXPECT_EQ(names, (QHash<QString, QString>{{QStringLiteral("saveDocument"), QStringLiteral("Shell/ORVShellActions.h")}}));
+    EXPECT_EQ(names,
+              (QHash<QString, QString>{{QStringLiteral("saveDocument"), QStringLiteral("Shell/ORVShellActions.h")},
+                                       {QStringLiteral("showSourceListRow:"), QStringLiteral("SourceList/ORVSourceListActions.h")}}));
     const QHash<QString, QString> resources = readAppResourceActionNames(root);
     EXPECT_EQ(resources, (QHash<QString, QString>{{QStringLiteral("showReportRow:"), QStringLiteral("Reports/Layouts/ORVReport.layout")}}));
+    // A name written again in another Actions header is a second home; a reference to the first is not.
+    const auto twice = checkAppActionNameHomes(root);
+    ASSERT_EQ(twice.size(), 1);
+    EXPECT_EQ(twice.first().file, QStringLiteral("SourceList/ORVSourceListActions.h"));
+    EXPECT_EQ(twice.first().line, 10);
+    EXPECT_EQ(twice.first().rule, AppIncludeRule::actionNameTwice);
     const auto breaches = checkAppActionNameLiterals(root);
-    ASSERT_EQ(breaches.size(), 3);
-    for (const AppIncludeViolation& breach : breaches) {
+    ASSERT_EQ(breaches.size(), 4);
+    EXPECT_EQ(breaches.first(), twice.first());
+    for (const AppIncludeViolation& breach : breaches.mid(1)) {
         EXPECT_EQ(breach.file, QStringLiteral("Reports/Controllers/ORVReportMenuController.cpp"));
         EXPECT_EQ(breach.rule, AppIncludeRule::actionNameLiteral);
     }

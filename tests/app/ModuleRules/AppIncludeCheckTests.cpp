@@ -63,6 +63,8 @@ TEST(AppIncludeCheckTests, EveryPlantedBreachIsFound)
          QStringLiteral("\"showReportRow:\" is an action of Reports/Layouts/ORVReport.layout outside an Actions header")},
         {QStringLiteral("Reports/Presenters/ORVReportPresenter.cpp"), 1, Rule::presenterIncludesWidgets,
          QStringLiteral("Reports/Views/ORVReportChart.h → QWidget")},
+        {QStringLiteral("SourceList/ORVSourceListActions.h"), 10, Rule::actionNameTwice,
+         QStringLiteral("\"saveDocument\" is written in Shell/ORVShellActions.h:5 already; refer to that constant")},
         {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 3, Rule::pastDoor,
          QStringLiteral("Shell/Document/ORVDocument.h")},
         {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 4, Rule::undeclaredDependency,

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -192,6 +193,119 @@ void shippedResourceReadScreens(const ShippedResourceFile& screens, QSet<QString
     shippedResourceReportParseError(screens.name, reader, problems);
 }
 
+// The code of C++ text with comments blanked and every string literal left as "" (lines kept), so
+// that names are looked for in code only.
+QString shippedResourceCodeOnly(const QString& text)
+{
+    QString code;
+    code.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size;) {
+        const QChar c = text.at(at);
+        const QChar next = at + 1 < size ? text.at(at + 1) : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            while (at < size && text.at(at) != QLatin1Char('\n'))
+                ++at;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype close = text.indexOf(QStringLiteral("*/"), at + 2);
+            const qsizetype end = close < 0 ? size : close + 2;
+            code += QString(text.mid(at, end - at).count(QLatin1Char('\n')), QLatin1Char('\n'));
+            at = end;
+        } else if (c == QLatin1Char('"') || (c == QLatin1Char('\'') && !(at > 0 && text.at(at - 1).isLetterOrNumber()))) {
+            const bool raw = c == QLatin1Char('"') && at > 0 && text.at(at - 1) == QLatin1Char('R');
+            qsizetype end = at + 1;
+            if (raw) {
+                const qsizetype open = text.indexOf(QLatin1Char('('), at);
+                const QString delimiter = QLatin1Char(')') + text.mid(at + 1, open - at - 1) + QLatin1Char('"');
+                const qsizetype close = text.indexOf(delimiter, open);
+                end = close < 0 ? size : close + delimiter.size();
+            } else {
+                while (end < size && text.at(end) != c && text.at(end) != QLatin1Char('\n'))
+                    end += text.at(end) == QLatin1Char('\\') ? 2 : 1;
+                end = std::min(end + 1, size);
+            }
+            code += QStringLiteral("\"\"") + QString(text.mid(at, end - at).count(QLatin1Char('\n')), QLatin1Char('\n'));
+            at = end;
+        } else {
+            code += c;
+            ++at;
+        }
+    }
+    return code;
+}
+
+int shippedResourceLineAt(const QString& text, qsizetype at)
+{
+    return int(QStringView(text).left(at).count(QLatin1Char('\n'))) + 1;
+}
+
+// The action constants of the application's actions files: namespace -> constant -> action name,
+// an alias of another file's constant resolved to that constant's name.
+QHash<QString, QHash<QString, QString>> shippedResourceActionConstants(const QString& appFolder)
+{
+    static const QRegularExpression space(QStringLiteral(R"(\bnamespace\s+(\w+)\s*\{)"));
+    static const QRegularExpression definition(
+        QStringLiteral(R"re(\binline\s+const\s+QString\s+(\w+)\s*=\s*QStringLiteral\("([^"]*)"\))re"));
+    static const QRegularExpression alias(QStringLiteral(R"(\binline\s+const\s+QString&\s+(\w+)\s*=\s*(\w+)::(\w+)\s*;)"));
+    QHash<QString, QHash<QString, QString>> constants;
+    struct Alias {
+        QString space, name, target, targetName;
+    };
+    QList<Alias> aliases;
+    QDirIterator files(appFolder, {QStringLiteral("ORV*Actions.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString text = shippedResourceReadText(files.next());
+        const QRegularExpressionMatch opened = space.match(text);
+        if (!opened.hasMatch())
+            continue;
+        const QString name = opened.captured(1);
+        for (auto match = definition.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            constants[name].insert(found.captured(1), found.captured(2));
+        }
+        for (auto match = alias.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            aliases.append({name, found.captured(1), found.captured(2), found.captured(3)});
+        }
+    }
+    // An alias may stand for another alias.
+    for (bool resolved = true; resolved;) {
+        resolved = false;
+        for (const Alias& one : std::as_const(aliases)) {
+            const QString target = constants.value(one.target).value(one.targetName);
+            if (!target.isEmpty() && !constants.value(one.space).contains(one.name)) {
+                constants[one.space].insert(one.name, target);
+                resolved = true;
+            }
+        }
+    }
+    return constants;
+}
+
+// The names a library responder registers as text.
+QSet<QString> shippedResourceLibraryRegistrations(const QString& libFolder)
+{
+    static const QRegularExpression registration(QStringLiteral(R"re(\b(?:addAction|addStepAction)\(\s*QStringLiteral\("([^"]+)"\))re"));
+    QSet<QString> names;
+    QDirIterator files(libFolder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        for (auto match = registration.globalMatch(shippedResourceReadText(files.next())); match.hasNext();)
+            names.insert(match.next().captured(1));
+    return names;
+}
+
+// Whether the code before a reference hands it to the dispatch as the action it sends or asks
+// about, rather than naming it for a handler.
+bool shippedResourceIsSend(QStringView before, bool* asks)
+{
+    static const QRegularExpression send(
+        QStringLiteral(R"(\b(sendAction|performAction|makeAction|setAction|validateAction|respondsToAction)\s*\(\s*\{?\s*$)"));
+    const QRegularExpressionMatch match = send.match(before.right(80).toString());
+    if (!match.hasMatch())
+        return false;
+    *asks = match.capturedView(1) == QLatin1String("validateAction") || match.capturedView(1) == QLatin1String("respondsToAction");
+    return true;
+}
 } // namespace
 
 QString describe(const ShippedResourceProblem& problem)
@@ -311,6 +425,71 @@ const QSet<QString>& ShippedResourceCheck::applicationLiterals()
     return *m_applicationLiterals;
 }
 
+void ShippedResourceCheck::readActionReferences()
+{
+    m_handledActions.emplace(shippedResourceLibraryRegistrations(QDir(m_sourceRoot).filePath(QStringLiteral("lib"))));
+    const QString appFolder = QDir(m_sourceRoot).filePath(QStringLiteral("app"));
+    const QHash<QString, QHash<QString, QString>> constants = shippedResourceActionConstants(appFolder);
+    static const QRegularExpression aliasOf(QStringLiteral(R"(\bnamespace\s+(\w+)\s*=\s*(\w+)\s*;)"));
+    static const QRegularExpression usingOf(QStringLiteral(R"(\busing\s+namespace\s+(\w+)\s*;)"));
+    static const QRegularExpression reference(QStringLiteral(R"((?<![\w:.>])(?:(\w+)::)?(\w+)\b)"));
+    QDirIterator files(appFolder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (QFileInfo(path).fileName().endsWith(QLatin1String("Actions.h")) && QFileInfo(path).fileName().startsWith(QLatin1String("ORV")))
+            continue;
+        const QString code = shippedResourceCodeOnly(shippedResourceReadText(path));
+        // The namespaces each qualifier stands for; the ones used without one.
+        QHash<QString, QStringList> spaces;
+        for (auto it = constants.constBegin(); it != constants.constEnd(); ++it)
+            spaces[it.key()] << it.key();
+        for (auto match = aliasOf.globalMatch(code); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            if (constants.contains(found.captured(2)))
+                spaces[found.captured(1)] << found.captured(2);
+        }
+        QStringList unqualified;
+        for (auto match = usingOf.globalMatch(code); match.hasNext();)
+            if (const QString name = match.next().captured(1); constants.contains(name))
+                unqualified << name;
+        const QString relative = QDir(m_sourceRoot).relativeFilePath(path);
+        for (auto match = reference.globalMatch(code); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QStringList named = found.captured(1).isEmpty() ? unqualified : spaces.value(found.captured(1));
+            QString action;
+            for (const QString& space : named)
+                if (const QString name = constants.value(space).value(found.captured(2)); !name.isEmpty())
+                    action = name;
+            if (action.isEmpty())
+                continue;
+            bool asks = false;
+            if (!shippedResourceIsSend(QStringView(code).left(found.capturedStart()), &asks))
+                m_handledActions->insert(action);
+            else if (!asks)
+                m_sends.append({relative, shippedResourceLineAt(code, found.capturedStart()), ShippedResourceName::responder, action, {}});
+        }
+    }
+}
+
+const QSet<QString>& ShippedResourceCheck::handledActions()
+{
+    if (!m_handledActions)
+        readActionReferences();
+    return *m_handledActions;
+}
+
+QList<ShippedResourceProblem> ShippedResourceCheck::checkSentActionsHaveResponders()
+{
+    const QSet<QString>& handled = handledActions();
+    QList<ShippedResourceProblem> problems;
+    for (ShippedResourceProblem send : std::as_const(m_sends))
+        if (!handled.contains(send.name)) {
+            send.detail = QStringLiteral("the code sends it, and no responder of the application handles it");
+            problems.append(send);
+        }
+    return problems;
+}
+
 QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedResourceFile& layout)
 {
     QList<ShippedResourceProblem> problems;
@@ -334,10 +513,15 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedRes
         const int line = int(reader.lineNumber());
         for (const char* attribute : {"buttonAction", "action"}) {
             const QString action = shippedResourceAttribute(reader, attribute);
-            if (!action.isEmpty() && !actionConstants().contains(action) && !owner.contains(action) && !represented.contains(action))
+            if (action.isEmpty())
+                continue;
+            if (!actionConstants().contains(action) && !owner.contains(action) && !represented.contains(action))
                 problems.append({layout.name, line, ShippedResourceName::action, action,
                                  bound ? QStringLiteral("no module's actions file declares it and no binding source of the layout names it")
                                        : QStringLiteral("no source of the application names it")});
+            else if (actionConstants().contains(action) && !handledActions().contains(action))
+                problems.append({layout.name, line, ShippedResourceName::responder, action,
+                                 QStringLiteral("the layout sends it, and no responder of the application handles it")});
         }
         for (const char* attribute : {"keypath", "condition", "elements"}) {
             const QString keyPath = shippedResourceAttribute(reader, attribute);

@@ -17,7 +17,18 @@
 // - A navigation button's "buttonAction": every step that shows the screen responds to it; its
 //   "response": a transition of every step that shows the screen.
 // - A layout's action ("buttonAction", "action"): a constant of a module's actions file
-//   (ORV<Module>Actions.h) or a name the layout's binding sources register.
+//   (ORV<Module>Actions.h) or a name the layout's binding sources register; and an action of an
+//   actions file must have a responder (see below).
+// - An action the code sends by its constant (sendAction, performAction, makeAction for a menu or
+//   toolbar item, an assistant button's setAction): it must have a responder too.
+//
+// An action has a responder when a source of the application names its constant (through the
+// constant's namespace, a namespace alias of it or another actions file's alias of the constant)
+// anywhere but where it is sent: responders name the actions they handle in their handler
+// tables (`addAction(A::name, …)`, directly or through a table of names), and a name nothing
+// registers appears only where it is sent. A library responder registers its names as text
+// (`addAction(QStringLiteral("…"), …)` in src/lib). A navigation button's action is checked
+// against the very steps that show its screen (above), so assistants are not read this way.
 // - A layout's key path ("keypath", "condition", "elements"): it starts at the primitive
 //   ("representedObject" or "primitiveOwner"); its first key after that must be named by the
 //   sources of the class the layout binds there (see ShippedLayoutBinding). Keys further along
@@ -50,6 +61,7 @@ inline const QString response = QStringLiteral("response");
 inline const QString action = QStringLiteral("action");
 inline const QString keyPath = QStringLiteral("key path");
 inline const QString binding = QStringLiteral("binding");
+inline const QString responder = QStringLiteral("responder");
 } // namespace ShippedResourceName
 
 struct ShippedResourceProblem {
@@ -92,6 +104,18 @@ public:
     // An assistant: its states and its screens (the pair of one name).
     QList<ShippedResourceProblem> checkAssistant(const ShippedResourceFile& states, const ShippedResourceFile& screens);
 
+    // Every action the application's code sends by its constant that no responder handles, at the
+    // file (relative to the source root) and line of the send.
+    QList<ShippedResourceProblem> checkSentActionsHaveResponders();
+    // The names of the actions some responder handles.
+    const QSet<QString>& handledActions();
+    // How many sends by constant the code makes (read with the handled actions).
+    int sendsByConstant()
+    {
+        (void)handledActions();
+        return int(m_sends.size());
+    }
+
     // Binding sources the table names that do not exist (a table gone stale).
     QStringList missingBindingSources() const;
     // Key paths with keys past the first one, which are not resolved ("file:line key.path").
@@ -109,6 +133,7 @@ private:
     const QSet<QString>& literalsOfClass(const QString& className);
     const QSet<QString>& actionConstants();
     const QSet<QString>& applicationLiterals();
+    void readActionReferences();
 
     QString m_sourceRoot;
     QHash<QString, ShippedLayoutBinding> m_bindings;
@@ -116,6 +141,8 @@ private:
     QHash<QString, QSet<QString>> m_literalsByClass;
     std::optional<QSet<QString>> m_actionConstants;
     std::optional<QSet<QString>> m_applicationLiterals;
+    std::optional<QSet<QString>> m_handledActions;
+    QList<ShippedResourceProblem> m_sends; // every send by constant, with the action's name
     QHash<QString, QString> m_classFiles; // class name -> defining file (absolute), filled on first use
     QHash<QString, QStringList> m_classBases;
     bool m_classesIndexed = false;

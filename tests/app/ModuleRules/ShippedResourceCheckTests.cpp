@@ -1,7 +1,8 @@
 // The program's layout and assistant files name what its code registers: element builders, step
 // classes, step actions, actions and key paths. The check (ShippedResourceCheck.h says how each
 // name resolves) finds every name planted in a fixture that resolves to nothing, with its file and
-// line, and finds none in what the program ships.
+// line, and finds none in what the program ships. Every action a layout or the code sends has a
+// responder that handles it (an assistant's navigation buttons are checked against their steps).
 //
 // Key paths are resolved up to the first key after the primitive ("representedObject.payee",
 // "primitiveOwner.accountName"). Keys past it ("representedObject.account.name") walk objects the
@@ -223,6 +224,36 @@ TEST(ShippedResourceCheckTests, EveryPlantedNameIsFoundWithItsFileAndLine)
     EXPECT_EQ(foundInAssistant, expectedInAssistant) << shippedResourceTestsList(foundInAssistant).toStdString();
 }
 
+TEST(ShippedResourceCheckTests, EveryActionSentWithoutAResponderIsFound)
+{
+    const ShippedResourceTestsProgram program;
+    const QString root = orvtest::fixturePath(QStringLiteral("app-resource-check/responders"));
+    ShippedResourceCheck check(root, {});
+    EXPECT_EQ(check.handledActions(),
+              (QSet<QString>{QStringLiteral("showReportRow:"), QStringLiteral("sortReportRows:"), QStringLiteral("copyReportRow:")}));
+
+    const QString layoutFile = QStringLiteral("app/Reports/Layouts/responders.layout");
+    const ShippedResourceFile layout{layoutFile, shippedResourceTestsRead(QDir(root).filePath(layoutFile))};
+    ASSERT_FALSE(layout.text.isEmpty());
+    const QList<ShippedResourceProblem> inLayout = check.checkLayout(layout);
+    EXPECT_EQ(inLayout,
+              (QList<ShippedResourceProblem>{{layoutFile, 10, ShippedResourceName::responder, QStringLiteral("printReportRow:"), {}}}))
+        << shippedResourceTestsList(inLayout).toStdString();
+
+    const QList<ShippedResourceProblem> inCode = check.checkSentActionsHaveResponders();
+    EXPECT_EQ(inCode,
+              (QList<ShippedResourceProblem>{{QStringLiteral("app/Reports/Controllers/ORVReportPage.cpp"),
+                                              16,
+                                              ShippedResourceName::responder,
+                                              QStringLiteral("exportReport:"),
+                                              {}}}))
+        << shippedResourceTestsList(inCode).toStdString();
+    ASSERT_EQ(inCode.size(), 1);
+    EXPECT_EQ(describe(inCode.first()),
+              QStringLiteral("app/Reports/Controllers/ORVReportPage.cpp:16: responder \"exportReport:\": the code sends it, and no "
+                             "responder of the application handles it"));
+}
+
 TEST(ShippedResourceCheckTests, EveryShippedNameResolvesToWhatTheModulesRegister)
 {
     const ShippedResourceTestsProgram program;
@@ -240,14 +271,19 @@ TEST(ShippedResourceCheckTests, EveryShippedNameResolvesToWhatTheModulesRegister
         problems << check.checkLayout(layout);
     for (const auto& [states, screens] : shipped.assistants)
         problems << check.checkAssistant(states, screens);
+    problems << check.checkSentActionsHaveResponders();
     EXPECT_TRUE(problems.isEmpty()) << shippedResourceTestsList(problems).toStdString();
     EXPECT_TRUE(check.missingBindingSources().isEmpty())
         << "the binding table names sources that do not exist: " << check.missingBindingSources().join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(check.keyPathsChecked(), 0);
+    // Reading no responder or no send would mean the sources were not read, not that all is well.
+    EXPECT_GT(check.handledActions().size(), 0);
+    EXPECT_GT(check.sendsByConstant(), 0);
 
     // What could only be resolved in part, or without knowing its binding class, is told, not hidden.
     std::cout << "Shipped resources: " << shipped.layouts.size() << " layouts, " << shipped.assistants.size() << " assistants, "
-              << check.keyPathsChecked() << " key paths; " << check.keyPathsResolvedInPart().size()
+              << check.keyPathsChecked() << " key paths, " << check.handledActions().size() << " actions with a responder, "
+              << check.sendsByConstant() << " sends by constant; " << check.keyPathsResolvedInPart().size()
               << " key paths resolved in their first key only (the rest walks objects the files do not type)\n";
     for (const QString& path : check.keyPathsResolvedInPart())
         std::cout << "  " << path.toStdString() << '\n';

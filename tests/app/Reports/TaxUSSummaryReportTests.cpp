@@ -388,13 +388,13 @@ TEST(TaxUSSummaryReportTests, SortingAndExpandingTheTrees)
 
     // A plain click toggles one row; a row without account id does not expand.
     const auto home = report.topLevel(true, QStringLiteral("Home"));
-    page->toggleSubAccounts(ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(home), {}}));
+    page->toggleSubAccounts(ORVMRepresentedObjectCommand{orv::variantFromObject(home), {}});
     EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, Uncategorized Expense, Uncategorized Income, Salary");
     page->toggleSubAccountsOfRow(report.topLevel(true, QStringLiteral("Uncategorized Expense")), false);
     EXPECT_FALSE(report.topLevel(true, QStringLiteral("Uncategorized Expense"))->showChildren);
     // Alt on a nested row: its subtree.
     report.optionKey = true;
-    page->toggleSubAccounts(ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(home->children.first()), {}}));
+    page->toggleSubAccounts(ORVMRepresentedObjectCommand{orv::variantFromObject(home->children.first()), {}});
     EXPECT_EQ(report.names(page->visibleTaxAccounts()),
               "Home, ..Utilities, ....Water, Uncategorized Expense, Uncategorized Income, Salary");
     EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home")
@@ -458,8 +458,8 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
     page->navigateToDestinationAccountSummary(report.topLevel(true, QStringLiteral("Home"))->children.first());
     page->navigateToDestinationAccountSummary(report.topLevel(false, QStringLiteral("Home")));
     // An uncategorised row of the taxable table stays on the taxable side.
-    page->showDestinationSpending(ORVMCommand::carrying(
-        ORVMRepresentedObjectCommand{orv::variantFromObject(report.topLevel(true, QStringLiteral("Uncategorized Income"))), {}}));
+    page->showDestinationSpending(
+        ORVMRepresentedObjectCommand{orv::variantFromObject(report.topLevel(true, QStringLiteral("Uncategorized Income"))), {}});
     ASSERT_EQ(recorder.items.size(), 3);
     EXPECT_EQ(spendingScope(recorder.items.at(0)),
               QStringLiteral("CategorySpendingDetailsReport from %1 to %2 income 0 expense 0")

@@ -244,11 +244,11 @@ struct TemplateEditingWindow {
         return scheduled;
     }
     // The row's action button's command, as the layout sends it.
-    ORVMCommand rowCommand(const QString& title, QWidget* control)
+    ORVMRepresentedObjectCommand rowOf(const QString& title)
     {
         const auto row =
             ORVTransactionTemplateRepresentedObject::representedObjectForTransactionTemplate(listed(title), std::nullopt, false);
-        return ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(row), QStringLiteral("action")}, control);
+        return ORVMRepresentedObjectCommand{orv::variantFromObject(row), QStringLiteral("action")};
     }
 };
 
@@ -473,7 +473,7 @@ TEST(TemplateTableEditingTests, EachRowsMenuAddsOrEditsItsSchedulesAndRules)
     for (const Case& one : {Case{QStringLiteral("Coffee"), {QStringLiteral("Add Schedule"), QStringLiteral("Add Rule")}},
                             Case{QStringLiteral("Payroll"), {QStringLiteral("Edit Schedules"), QStringLiteral("Edit Rules")}}}) {
         SCOPED_TRACE(one.title.toStdString());
-        QMenu* menu = shown.table()->showActionMenu(shown.rowCommand(one.title, control));
+        QMenu* menu = shown.table()->showActionMenu(shown.rowOf(one.title), ORVMCommand(control));
         ASSERT_TRUE(menu);
         QStringList items;
         for (QAction* item : menu->actions())
@@ -486,7 +486,7 @@ TEST(TemplateTableEditingTests, EachRowsMenuAddsOrEditsItsSchedulesAndRules)
     }
 
     // Edit Rules on Grocer: the import-rules popover; its Save reaches the page, which saves.
-    shown.table()->editRules(shown.rowCommand(QStringLiteral("Grocer"), control));
+    shown.table()->editRules(shown.rowOf(QStringLiteral("Grocer")), ORVMCommand(control));
     ORVImportSourceTemplateEditorViewController* rules = shown.table()->rulesEditor();
     ASSERT_TRUE(rules);
     ASSERT_FALSE(rules->orderedImportRules().isEmpty());
@@ -500,14 +500,14 @@ TEST(TemplateTableEditingTests, EachRowsMenuAddsOrEditsItsSchedulesAndRules)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.page->needsRefreshData(); }));
     EXPECT_FALSE(shown.page->editingContext()->hasChanges()) << "the page saved the rules";
     // The loan's payment template keeps its rules editable.
-    shown.table()->editRules(shown.rowCommand(QStringLiteral("Mortgage Payment"), control));
+    shown.table()->editRules(shown.rowOf(QStringLiteral("Mortgage Payment")), ORVMCommand(control));
     EXPECT_TRUE(shown.table()->rulesEditor() && shown.table()->rulesEditor() != rules);
 
     // Add Schedule: a cancelled assistant leaves the editing context as it was.
     const auto editing = shown.page->editingContext();
     const auto rent = templateContextExtension(*editing)->transactionTemplateForId(shown.listed(QStringLiteral("Rent"))->uniqueID());
     ASSERT_TRUE(rent->setNote(QStringLiteral("staged")));
-    shown.table()->editSchedules(shown.rowCommand(QStringLiteral("Coffee"), control));
+    shown.table()->editSchedules(shown.rowOf(QStringLiteral("Coffee")), ORVMCommand(control));
     ASSERT_TRUE(shown.running && shown.end);
     EXPECT_FALSE(shown.documentModal);
     const auto set = shown.running->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
@@ -531,7 +531,7 @@ TEST(TemplateTableEditingTests, EachRowsMenuAddsOrEditsItsSchedulesAndRules)
 
     // Add Schedule reaching its end: the schedule is saved.
     shown.running = nullptr;
-    shown.table()->editSchedules(shown.rowCommand(QStringLiteral("Coffee"), control));
+    shown.table()->editSchedules(shown.rowOf(QStringLiteral("Coffee")), ORVMCommand(control));
     ASSERT_TRUE(shown.running && shown.end);
     const auto filled = shown.running->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
     ASSERT_TRUE(filled);
@@ -553,7 +553,7 @@ TEST(TemplateTableEditingTests, EditSchedulesOpensTheSchedulesPopoverWhoseSaveTh
     shown.showList(ORVSchedulesActions::showAllTransactionTemplates);
     QWidget* control = shown.page->layoutRootView();
     ASSERT_TRUE(ORVTransactionTemplateTablePrimitive::canEditExistingSchedules()) << "the module lends the popover";
-    QMenu* menu = shown.table()->showActionMenu(shown.rowCommand(QStringLiteral("Payroll"), control));
+    QMenu* menu = shown.table()->showActionMenu(shown.rowOf(QStringLiteral("Payroll")), ORVMCommand(control));
     ASSERT_TRUE(menu);
     QAction* edit = nullptr;
     for (QAction* item : menu->actions())
@@ -563,7 +563,7 @@ TEST(TemplateTableEditingTests, EditSchedulesOpensTheSchedulesPopoverWhoseSaveTh
     EXPECT_TRUE(edit->isEnabled());
     menu->close();
 
-    shown.table()->editSchedules(shown.rowCommand(QStringLiteral("Payroll"), control));
+    shown.table()->editSchedules(shown.rowOf(QStringLiteral("Payroll")), ORVMCommand(control));
     const QList<ORVMPopoverViewController*> popovers = control->findChildren<ORVMPopoverViewController*>();
     ASSERT_EQ(popovers.size(), 1);
     auto* editor = qobject_cast<ORVScheduledTemplateEditorViewController*>(popovers.first()->contentViewController());

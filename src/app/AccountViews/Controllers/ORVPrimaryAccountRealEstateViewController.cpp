@@ -211,9 +211,9 @@ void ORVPrimaryAccountRealEstateViewController::registerRealEstateCommands()
         [this, onPage](const ORVMValidationItem&) { return onPage() && !m_liveValueRefreshInProgress; });
     addAction(
         A::navigateToLiabilityPage,
-        [this](const ORVMCommand& command) {
+        [this](const ORVMRepresentedObjectCommand& command) {
             // The row's button or panel sends its row.
-            const QVariant represented = command.arguments<ORVMRepresentedObjectCommand>().representedObject;
+            const QVariant represented = command.representedObject;
             const auto row = std::dynamic_pointer_cast<ORVPrimaryAccountRealEstateLiabilityRow>(orv::objectFromVariant(represented));
             const QString id = row ? row->liability().id : represented.toMap().value(QStringLiteral("id")).toString();
             (void)navigateToLiability(id);

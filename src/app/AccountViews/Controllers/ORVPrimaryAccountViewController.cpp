@@ -1069,10 +1069,10 @@ void ORVPrimaryAccountViewController::registerCommands()
         always);
     addAction(
         A::reportOnCategoryTakeLineItemFromSender,
-        [this](const ORVMCommand& command) {
+        [this](const ORVMRepresentedObjectCommand& row) {
             // Read at the moment of the command: Shift widens the report to every source account.
             const bool allSources = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-            (void)this->reportOnCategoryForLineItem(this->lineItemOfCommand(command), allSources);
+            (void)this->reportOnCategoryForLineItem(this->lineItemOfRow(row), allSources);
         },
         hasAccount);
 }
@@ -1240,12 +1240,11 @@ bool ORVPrimaryAccountViewController::showWebsite()
     return true;
 }
 
-std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineItemOfCommand(const ORVMCommand& command)
+std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineItemOfRow(const ORVMRepresentedObjectCommand& row)
 {
     if (!m_mainContext)
         return nullptr;
-    return ORVPrimaryAccountPageReads::lineItemOfRepresentedObject(m_mainContext,
-                                                                   command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+    return ORVPrimaryAccountPageReads::lineItemOfRepresentedObject(m_mainContext, row.representedObject);
 }
 
 bool ORVPrimaryAccountViewController::reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem,

@@ -174,7 +174,7 @@ public:
     // the page's context) is missing.
     bool reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool useAllSourceAccounts);
     // The line item a command's sender stands for, in the page's context (see the action's name).
-    std::shared_ptr<ORVCAccountingLineItem> lineItemOfCommand(const ORVMCommand& command);
+    std::shared_ptr<ORVCAccountingLineItem> lineItemOfRow(const ORVMRepresentedObjectCommand& row);
     bool performFixUpCostBasis();
     bool importFiles();
     // Downloads the account's transactions through the document's refresh (this account alone),

@@ -397,30 +397,31 @@ void ORVBudgetSummaryViewController::updateEnvelopeBarItems()
 
 void ORVBudgetSummaryViewController::addActions()
 {
-    const auto rowOf = [](const ORVMCommand& command) {
-        return std::dynamic_pointer_cast<ORVBudgetDestinationAccountSummary>(
-            orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    const auto rowOf = [](const ORVMRepresentedObjectCommand& row) {
+        return std::dynamic_pointer_cast<ORVBudgetDestinationAccountSummary>(orv::objectFromVariant(row.representedObject));
     };
-    addAction(ORVBudgetsActions::toggleSubAccounts, [this, rowOf](const ORVMCommand& command) { toggleSubAccounts(rowOf(command)); });
+    addAction(ORVBudgetsActions::toggleSubAccounts,
+              [this, rowOf](const ORVMRepresentedObjectCommand& row) { toggleSubAccounts(rowOf(row)); });
     addAction(ORVBudgetsActions::incrementReportPeriod, [this](const ORVMCommand&) { incrementReportPeriod(); });
     addAction(ORVBudgetsActions::decrementReportPeriod, [this](const ORVMCommand&) { decrementReportPeriod(); });
     addAction(ORVBudgetsActions::showPeriodMenu, [this](const ORVMCommand& command) { showPeriodMenu(command.sourceWidget()); });
     addAction(ORVBudgetsActions::exportData, [this](const ORVMCommand&) { exportData(); });
     addAction(ORVBudgetsActions::showDestinationBudgetDetails,
-              [this, rowOf](const ORVMCommand& command) { (void)showDestinationBudgetDetails(rowOf(command)); });
-    addAction(ORVBudgetsActions::showLineItemAccountDetails, [this](const ORVMCommand& command) {
-        (void)showLineItemAccountDetails(std::dynamic_pointer_cast<ORVBudgetCashFlowDetailsSummary>(
-            orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject)));
+              [this, rowOf](const ORVMRepresentedObjectCommand& row) { (void)showDestinationBudgetDetails(rowOf(row)); });
+    addAction(ORVBudgetsActions::showLineItemAccountDetails, [this](const ORVMRepresentedObjectCommand& row) {
+        (void)showLineItemAccountDetails(
+            std::dynamic_pointer_cast<ORVBudgetCashFlowDetailsSummary>(orv::objectFromVariant(row.representedObject)));
     });
     addAction(ORVBudgetsActions::showScheduledTransaction, [this](const ORVMCommand&) { (void)showScheduledTransaction(); });
-    addAction(ORVBudgetsActions::showBudgetItemEditor,
-              [this, rowOf](const ORVMCommand& command) { showBudgetItemEditor(rowOf(command), command.sourceWidget()); });
+    addAction(ORVBudgetsActions::showBudgetItemEditor, [this, rowOf](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) {
+        showBudgetItemEditor(rowOf(row), command.sourceWidget());
+    });
     // The envelope editor only on a budget with envelopes, for a category row or a goal.
     const auto withEnvelopes = [this](const ORVMValidationItem&) { return m_page.showEnvelopes(); };
     addAction(
         ORVBudgetsActions::showBudgetItemEnvelopeEditor,
-        [this](const ORVMCommand& command) {
-            const auto sender = orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+        [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) {
+            const auto sender = orv::objectFromVariant(row.representedObject);
             if (const auto goal = std::dynamic_pointer_cast<ORVBudgetGoalSummary>(sender))
                 showBudgetItemEnvelopeEditor(goal, command.sourceWidget());
             else

@@ -266,26 +266,27 @@ void ORVAdvisorViewController::addActions()
 {
     namespace A = ORVDashboardsActions;
     addAction(A::resetAdvisor, [this](const ORVMCommand&) { resetAdvisor(); });
-    addAction(A::ignoreRecommendation, [this](const ORVMCommand& command) { ignoreRecommendation(command); });
-    addAction(A::reviewSpending, [this](const ORVMCommand& command) { reviewSpending(command); });
-    addAction(A::addNewTransaction, [this](const ORVMCommand& command) { addNewTransaction(command); });
-    addAction(A::addNewTransactionToSelectedAccount, [this](const ORVMCommand& command) { addNewTransactionToSelectedAccount(command); });
-    addAction(A::categorizeTransactions, [this](const ORVMCommand& command) { categorizeTransactions(command); });
-    addAction(A::editBudget, [this](const ORVMCommand& command) { editBudget(command); });
+    addAction(A::ignoreRecommendation, [this](const ORVMRepresentedObjectCommand& command) { ignoreRecommendation(command); });
+    addAction(A::reviewSpending, [this](const ORVMRepresentedObjectCommand& command) { reviewSpending(command); });
+    addAction(A::addNewTransaction,
+              [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) { addNewTransaction(row, command); });
+    addAction(A::addNewTransactionToSelectedAccount,
+              [this](const A::AddNewTransactionToSelectedAccountCommand& chosen) { addNewTransactionToSelectedAccount(chosen); });
+    addAction(A::categorizeTransactions, [this](const ORVMRepresentedObjectCommand& command) { categorizeTransactions(command); });
+    addAction(A::editBudget, [this](const ORVMRepresentedObjectCommand& command) { editBudget(command); });
     // The setup assistants start these; without their resources they stay off.
     addAction(
-        A::addSpendingAccount, [this](const ORVMCommand& command) { addSpendingAccount(command); },
+        A::addSpendingAccount, [this](const ORVMRepresentedObjectCommand& command) { addSpendingAccount(command); },
         [](const ORVMValidationItem&) { return ORVAdvisorSetupAssistant::isAvailable(ORVAdvisorSetupAssistant::Kind::Account); });
     addAction(
-        A::addBudget, [this](const ORVMCommand& command) { addBudget(command); },
+        A::addBudget, [this](const ORVMRepresentedObjectCommand& command) { addBudget(command); },
         [](const ORVMValidationItem&) { return ORVAdvisorSetupAssistant::isAvailable(ORVAdvisorSetupAssistant::Kind::Budget); });
 }
 
-ORVAdvisorRecommendationResult::Ref ORVAdvisorViewController::resultForSender(const ORVMCommand& command)
+ORVAdvisorRecommendationResult::Ref ORVAdvisorViewController::resultForSender(const ORVMRepresentedObjectCommand& command)
 {
     // A layout button sends its primitive's represented object: the panel's result, inherited.
-    const QVariant represented = command.arguments<ORVMRepresentedObjectCommand>().representedObject;
-    return std::dynamic_pointer_cast<ORVAdvisorRecommendationResult>(orv::objectFromVariant(represented));
+    return std::dynamic_pointer_cast<ORVAdvisorRecommendationResult>(orv::objectFromVariant(command.representedObject));
 }
 
 QWidget* ORVAdvisorViewController::windowForSheets() const
@@ -327,7 +328,7 @@ void ORVAdvisorViewController::resetAdvisor()
     });
 }
 
-void ORVAdvisorViewController::ignoreRecommendation(const ORVMCommand& command)
+void ORVAdvisorViewController::ignoreRecommendation(const ORVMRepresentedObjectCommand& command)
 {
     const auto result = resultForSender(command);
     if (!result || !result->recommendation)
@@ -357,7 +358,7 @@ void ORVAdvisorViewController::presentModally(const ORVDisplayableItem& item, co
                                                               });
 }
 
-void ORVAdvisorViewController::reviewSpending(const ORVMCommand& command)
+void ORVAdvisorViewController::reviewSpending(const ORVMRepresentedObjectCommand& command)
 {
     if (!m_page)
         return;
@@ -371,7 +372,7 @@ void ORVAdvisorViewController::reviewSpending(const ORVMCommand& command)
                    });
 }
 
-void ORVAdvisorViewController::categorizeTransactions(const ORVMCommand& command)
+void ORVAdvisorViewController::categorizeTransactions(const ORVMRepresentedObjectCommand& command)
 {
     if (!m_page)
         return;
@@ -387,7 +388,7 @@ void ORVAdvisorViewController::categorizeTransactions(const ORVMCommand& command
                    });
 }
 
-void ORVAdvisorViewController::editBudget(const ORVMCommand& command)
+void ORVAdvisorViewController::editBudget(const ORVMRepresentedObjectCommand& command)
 {
     if (!m_page)
         return;
@@ -401,11 +402,11 @@ void ORVAdvisorViewController::editBudget(const ORVMCommand& command)
                    });
 }
 
-void ORVAdvisorViewController::addNewTransaction(const ORVMCommand& command)
+void ORVAdvisorViewController::addNewTransaction(const ORVMRepresentedObjectCommand& row, const ORVMCommand& command)
 {
     if (!m_page)
         return;
-    const auto result = resultForSender(command);
+    const auto result = resultForSender(row);
     if (m_accountPopover)
         m_accountPopover->close();
     auto* popover = new ORVMPopover(this);
@@ -441,9 +442,9 @@ ORVAdvisorRecommendationRef ORVAdvisorViewController::recommendationForID(const 
     return nullptr;
 }
 
-void ORVAdvisorViewController::addNewTransactionToSelectedAccount(const ORVMCommand& command)
+void ORVAdvisorViewController::addNewTransactionToSelectedAccount(
+    const ORVDashboardsActions::AddNewTransactionToSelectedAccountCommand& chosen)
 {
-    const auto chosen = command.arguments<ORVDashboardsActions::AddNewTransactionToSelectedAccountCommand>();
     if (chosen.accountID.isEmpty() || !m_page)
         return;
     const QString accountID = chosen.accountID;
@@ -458,13 +459,13 @@ void ORVAdvisorViewController::addNewTransactionToSelectedAccount(const ORVMComm
                    });
 }
 
-void ORVAdvisorViewController::addSpendingAccount(const ORVMCommand& command)
+void ORVAdvisorViewController::addSpendingAccount(const ORVMRepresentedObjectCommand& command)
 {
     const auto result = resultForSender(command);
     runSetupAssistant(ORVAdvisorSetupAssistant::Kind::Account, result ? result->recommendation : nullptr);
 }
 
-void ORVAdvisorViewController::addBudget(const ORVMCommand& command)
+void ORVAdvisorViewController::addBudget(const ORVMRepresentedObjectCommand& command)
 {
     const auto result = resultForSender(command);
     runSetupAssistant(ORVAdvisorSetupAssistant::Kind::Budget, result ? result->recommendation : nullptr);

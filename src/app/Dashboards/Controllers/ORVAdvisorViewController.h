@@ -12,6 +12,7 @@
 // start the account or budget setup assistant, or answer "Not Now"; a completed action stamps its
 // recommendation's date. "Reset Advisor" clears every answer after asking. The answers are stored
 // in the document as they are given and when the page disappears. Main thread only.
+#include "Dashboards/ORVDashboardsActions.h"
 #include "Dashboards/Presenters/ORVAdvisorPage.h"
 #include "Dashboards/Presenters/ORVAdvisorSetupAssistant.h"
 
@@ -23,6 +24,7 @@ class ORVCLayoutContainerPrimitive;
 class ORVDisplayableItemPresenterContainerModalController;
 class ORVMAssistantWindowController;
 class ORVMCommand;
+struct ORVMRepresentedObjectCommand;
 class ORVMPopover;
 class QPushButton;
 
@@ -63,17 +65,17 @@ public:
 
     // ---- Actions (the command's represented object is the panel's result) ----
     // The result the command's represented object is; none otherwise.
-    static ORVAdvisorRecommendationResult::Ref resultForSender(const ORVMCommand& command);
+    static ORVAdvisorRecommendationResult::Ref resultForSender(const ORVMRepresentedObjectCommand& command);
     void resetAdvisor();
-    void ignoreRecommendation(const ORVMCommand& command);
-    void reviewSpending(const ORVMCommand& command);
-    void addSpendingAccount(const ORVMCommand& command);
+    void ignoreRecommendation(const ORVMRepresentedObjectCommand& command);
+    void reviewSpending(const ORVMRepresentedObjectCommand& command);
+    void addSpendingAccount(const ORVMRepresentedObjectCommand& command);
     // The popover stands beside the command's control (the page when there is none).
-    void addNewTransaction(const ORVMCommand& command);
-    void addNewTransactionToSelectedAccount(const ORVMCommand& command);
-    void categorizeTransactions(const ORVMCommand& command);
-    void addBudget(const ORVMCommand& command);
-    void editBudget(const ORVMCommand& command);
+    void addNewTransaction(const ORVMRepresentedObjectCommand& row, const ORVMCommand& command);
+    void addNewTransactionToSelectedAccount(const ORVDashboardsActions::AddNewTransactionToSelectedAccountCommand& chosen);
+    void categorizeTransactions(const ORVMRepresentedObjectCommand& command);
+    void addBudget(const ORVMRepresentedObjectCommand& command);
+    void editBudget(const ORVMRepresentedObjectCommand& command);
 
 signals:
     // The panels of a run were built.

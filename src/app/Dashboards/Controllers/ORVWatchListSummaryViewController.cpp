@@ -146,21 +146,17 @@ void ORVWatchListSummaryViewController::viewDidLoad()
 void ORVWatchListSummaryViewController::addActions()
 {
     namespace A = ORVDashboardsActions;
-    const auto represented = [](const ORVMCommand& command) { return command.arguments<ORVMRepresentedObjectCommand>(); };
-    addAction(A::toggleSecurities, [this, represented](const ORVMCommand& command) {
+    addAction(A::toggleSecurities, [this](const ORVMRepresentedObjectCommand& row) {
         const auto& modifiers = watchListPageServices().modifiers;
-        toggleSecurities(represented(command).representedObject, modifiers ? modifiers() : QGuiApplication::keyboardModifiers());
+        toggleSecurities(row.representedObject, modifiers ? modifiers() : QGuiApplication::keyboardModifiers());
     });
-    addAction(A::toggleSortSecurities,
-              [this, represented](const ORVMCommand& command) { toggleSortByKey(represented(command).identifier); });
+    addAction(A::toggleSortSecurities, [this](const ORVMRepresentedObjectCommand& header) { toggleSortByKey(header.identifier); });
     addAction(A::changeGrouping, [this](const ORVMCommand& command) { showGroupingPicker(command.sourceWidget()); });
     addAction(A::showDatePicker, [this](const ORVMCommand& command) { showDatePicker(command.sourceWidget()); });
     addAction(A::decrementDate, [this](const ORVMCommand&) { decrementDate(); });
     addAction(A::incrementDate, [this](const ORVMCommand&) { incrementDate(); });
-    addAction(A::showSecurityDetails,
-              [this, represented](const ORVMCommand& command) { showSecurityDetails(represented(command).representedObject); });
-    addAction(A::showAccountDetails,
-              [this, represented](const ORVMCommand& command) { showAccountDetails(represented(command).representedObject); });
+    addAction(A::showSecurityDetails, [this](const ORVMRepresentedObjectCommand& row) { showSecurityDetails(row.representedObject); });
+    addAction(A::showAccountDetails, [this](const ORVMRepresentedObjectCommand& row) { showAccountDetails(row.representedObject); });
 }
 
 void ORVWatchListSummaryViewController::viewWillAppear()

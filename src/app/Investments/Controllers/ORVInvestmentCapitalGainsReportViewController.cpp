@@ -44,8 +44,10 @@ void capGainsPageGiveFormatter(const ORVInvestmentCapitalGainsReportViewControll
 ORVInvestmentCapitalGainsReportViewController::ORVInvestmentCapitalGainsReportViewController(QObject* parent)
     : ORVReportViewController(parent)
 {
-    addAction(ORVInvestmentsActions::selectedCapGainsRow, [this](const ORVMCommand& command) { selectedCapGainsRow(command); });
-    addAction(ORVInvestmentsActions::selectedIncomeRow, [this](const ORVMCommand& command) { selectedIncomeRow(command); });
+    addAction(ORVInvestmentsActions::selectedCapGainsRow,
+              [this](const ORVMRepresentedObjectCommand& command) { selectedCapGainsRow(command); });
+    addAction(ORVInvestmentsActions::selectedIncomeRow,
+              [this](const ORVMRepresentedObjectCommand& command) { selectedIncomeRow(command); });
 }
 
 ORVInvestmentCapitalGainsReportViewController::~ORVInvestmentCapitalGainsReportViewController()
@@ -117,19 +119,19 @@ QVariant ORVInvestmentCapitalGainsReportViewController::ownerValueForKey(const Q
 
 // ---- Opening a row ----
 
-void ORVInvestmentCapitalGainsReportViewController::selectedCapGainsRow(const ORVMCommand& command)
+void ORVInvestmentCapitalGainsReportViewController::selectedCapGainsRow(const ORVMRepresentedObjectCommand& command)
 {
     showLineItemOfCommand(command);
 }
 
-void ORVInvestmentCapitalGainsReportViewController::selectedIncomeRow(const ORVMCommand& command)
+void ORVInvestmentCapitalGainsReportViewController::selectedIncomeRow(const ORVMRepresentedObjectCommand& command)
 {
     showLineItemOfCommand(command);
 }
 
-void ORVInvestmentCapitalGainsReportViewController::showLineItemOfCommand(const ORVMCommand& command)
+void ORVInvestmentCapitalGainsReportViewController::showLineItemOfCommand(const ORVMRepresentedObjectCommand& command)
 {
-    const auto row = orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+    const auto row = orv::objectFromVariant(command.representedObject);
     showLineItemOfRow(row ? row->valueForKey(QStringLiteral("lineItemID")).toString() : QString());
 }
 

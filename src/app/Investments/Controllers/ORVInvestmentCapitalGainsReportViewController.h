@@ -18,6 +18,7 @@
 
 class ORVCAccountingCurrencyInfo;
 class ORVMCommand;
+struct ORVMRepresentedObjectCommand;
 
 class ORVInvestmentCapitalGainsReportViewController : public ORVReportViewController,
                                                       public ORVFileExportControllerDelegate,
@@ -48,8 +49,8 @@ public:
     // ---- Opening a row (a gain row or an income row) ----
     // The row's transaction in the register of its account, its main line item selected; a beep
     // when the row has no line item or its transaction is gone.
-    void selectedCapGainsRow(const ORVMCommand& command);
-    void selectedIncomeRow(const ORVMCommand& command);
+    void selectedCapGainsRow(const ORVMRepresentedObjectCommand& command);
+    void selectedIncomeRow(const ORVMRepresentedObjectCommand& command);
     void showLineItemOfRow(const QString& lineItemID);
 
     // ---- Export (CSV and tab-delimited, one section) ----
@@ -68,7 +69,7 @@ protected:
 
 private:
     void takeResult(const ORVInvestmentCapitalGainsResult& result);
-    void showLineItemOfCommand(const ORVMCommand& command);
+    void showLineItemOfCommand(const ORVMRepresentedObjectCommand& command);
 
     AccountList m_accountContainers;
     // "No exchange rate from GBP to USD" under the report when a total had no rate; empty otherwise.

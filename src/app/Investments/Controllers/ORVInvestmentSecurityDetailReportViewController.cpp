@@ -84,7 +84,7 @@ private:
 ORVInvestmentSecurityDetailReportViewController::ORVInvestmentSecurityDetailReportViewController(QObject* parent)
     : ORVReportViewController(parent)
 {
-    addAction(ORVInvestmentsActions::showLineItem, [this](const ORVMCommand& command) { showLineItem(command); });
+    addAction(ORVInvestmentsActions::showLineItem, [this](const ORVMRepresentedObjectCommand& command) { showLineItem(command); });
 }
 
 ORVInvestmentSecurityDetailReportViewController::~ORVInvestmentSecurityDetailReportViewController()
@@ -194,9 +194,9 @@ void ORVInvestmentSecurityDetailReportViewController::takeQuote(const QString& s
 
 // ---- Opening a row ----
 
-void ORVInvestmentSecurityDetailReportViewController::showLineItem(const ORVMCommand& command)
+void ORVInvestmentSecurityDetailReportViewController::showLineItem(const ORVMRepresentedObjectCommand& command)
 {
-    const auto row = orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+    const auto row = orv::objectFromVariant(command.representedObject);
     showLineItemOfRow(row ? row->valueForKey(QStringLiteral("lineItemID")).toString() : QString());
 }
 

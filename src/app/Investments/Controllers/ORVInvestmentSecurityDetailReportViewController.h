@@ -22,6 +22,7 @@
 
 class ORVCAccountingCurrencyInfo;
 class ORVMCommand;
+struct ORVMRepresentedObjectCommand;
 class ORVInvestmentSecurityDetailQuoteReceiver;
 
 class ORVInvestmentSecurityDetailReportViewController : public ORVReportViewController,
@@ -61,7 +62,7 @@ public:
 
     // ---- Opening a row ----
     // The row's transaction in the register of its account; a beep without one.
-    void showLineItem(const ORVMCommand& command);
+    void showLineItem(const ORVMRepresentedObjectCommand& command);
     void showLineItemOfRow(const QString& lineItemID);
 
     // ---- Export (CSV and tab-delimited, one section) ----

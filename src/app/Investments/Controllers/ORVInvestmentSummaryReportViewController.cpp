@@ -264,10 +264,10 @@ ORVInvestmentSummaryReportViewController::ORVInvestmentSummaryReportViewControll
 {
     namespace A = ORVInvestmentsActions;
     addAction(A::changeGrouping, [this](const ORVMCommand& command) { changeGrouping(command); });
-    addAction(A::toggleSecurities, [this](const ORVMCommand& command) { toggleSecurities(command); });
-    addAction(A::toggleSortSecurities, [this](const ORVMCommand& command) { toggleSortSecurities(command); });
-    addAction(A::showSecurityDetails, [this](const ORVMCommand& command) { showSecurityDetails(command); });
-    addAction(A::showContainerDetails, [this](const ORVMCommand& command) { showContainerDetails(command); });
+    addAction(A::toggleSecurities, [this](const ORVMRepresentedObjectCommand& command) { toggleSecurities(command); });
+    addAction(A::toggleSortSecurities, [this](const ORVMRepresentedObjectCommand& command) { toggleSortSecurities(command); });
+    addAction(A::showSecurityDetails, [this](const ORVMRepresentedObjectCommand& command) { showSecurityDetails(command); });
+    addAction(A::showContainerDetails, [this](const ORVMRepresentedObjectCommand& command) { showContainerDetails(command); });
     addAction(A::showRealizedGains, [this](const ORVMCommand&) { openCapitalGains(); });
     addAction(A::showIncome, [this](const ORVMCommand&) { openCapitalGains(); });
     addAction(A::showUnrealizedGains, [this](const ORVMCommand&) { openWatchList(); });
@@ -524,10 +524,10 @@ void ORVInvestmentSummaryReportViewController::chooseGrouping(qint64 option)
 
 // ---- Expanding ----
 
-void ORVInvestmentSummaryReportViewController::toggleSecurities(const ORVMCommand& command)
+void ORVInvestmentSummaryReportViewController::toggleSecurities(const ORVMRepresentedObjectCommand& command)
 {
     const bool alt = ORVInvestmentsModule::environment().keyboardModifiers().testFlag(Qt::AltModifier);
-    toggleSecuritiesOfGroup(command.arguments<ORVMRepresentedObjectCommand>().representedObject, alt);
+    toggleSecuritiesOfGroup(command.representedObject, alt);
 }
 
 void ORVInvestmentSummaryReportViewController::setGroupShowsChildren(Group& group, bool show)
@@ -556,9 +556,9 @@ void ORVInvestmentSummaryReportViewController::toggleSecuritiesOfGroup(const QVa
 
 // ---- Sorting ----
 
-void ORVInvestmentSummaryReportViewController::toggleSortSecurities(const ORVMCommand& command)
+void ORVInvestmentSummaryReportViewController::toggleSortSecurities(const ORVMRepresentedObjectCommand& command)
 {
-    toggleSortByKey(command.arguments<ORVMRepresentedObjectCommand>().identifier);
+    toggleSortByKey(command.identifier);
 }
 
 void ORVInvestmentSummaryReportViewController::toggleSortByKey(const QString& key)
@@ -974,14 +974,14 @@ void ORVInvestmentSummaryReportViewController::openChartGroup(bool byRisk, qint6
     openReportOrBeep(ORVInvestmentSummaryReportDrillDowns::summaryForChartGroup(reportDefinition(), groups, bar));
 }
 
-void ORVInvestmentSummaryReportViewController::showSecurityDetails(const ORVMCommand& command)
+void ORVInvestmentSummaryReportViewController::showSecurityDetails(const ORVMRepresentedObjectCommand& command)
 {
-    openSecurityDetailsOfRow(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+    openSecurityDetailsOfRow(command.representedObject);
 }
 
-void ORVInvestmentSummaryReportViewController::showContainerDetails(const ORVMCommand& command)
+void ORVInvestmentSummaryReportViewController::showContainerDetails(const ORVMRepresentedObjectCommand& command)
 {
-    openGroup(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+    openGroup(command.representedObject);
 }
 
 void ORVInvestmentSummaryReportViewController::openSecurityDetailsOfRow(const QVariant& rowValue)

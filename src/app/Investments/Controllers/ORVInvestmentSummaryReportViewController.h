@@ -42,6 +42,7 @@ class ORVInvestmentSummaryValueChartSource;
 class ORVInvestmentSummaryReportGroupChartAnswers;
 class ORVFNumberFormatter;
 class ORVMCommand;
+struct ORVMRepresentedObjectCommand;
 class ORVMLayoutPlaceholderPrimitive;
 class ORVMPopover;
 
@@ -113,8 +114,8 @@ public:
     void openBarGroup(qint64 barGroup);
     // The summary of the securities of a bar of the chart by type (or by risk).
     void openChartGroup(bool byRisk, qint64 bar);
-    void showSecurityDetails(const ORVMCommand& command);
-    void showContainerDetails(const ORVMCommand& command);
+    void showSecurityDetails(const ORVMRepresentedObjectCommand& command);
+    void showContainerDetails(const ORVMRepresentedObjectCommand& command);
     void openSecurityDetailsOfRow(const QVariant& row);
     void openGroup(const QVariant& group);
     // The realized gains and the income: the Capital Gains & Income report on a copy of the
@@ -143,11 +144,11 @@ public:
     // ---- Expanding and sorting ----
     // Expands or collapses the group (with Alt, every shown group alike); anything else only makes
     // the set of expanded groups.
-    void toggleSecurities(const ORVMCommand& command);
+    void toggleSecurities(const ORVMRepresentedObjectCommand& command);
     void toggleSecuritiesOfGroup(const QVariant& group, bool allGroups);
     const std::optional<QSet<QString>>& expandedContainerIDs() const { return m_expandedContainerIDs; }
     // Sorts by the key, reversing when it already is the first key.
-    void toggleSortSecurities(const ORVMCommand& command);
+    void toggleSortSecurities(const ORVMRepresentedObjectCommand& command);
     void toggleSortByKey(const QString& key);
     const SortDescriptors& sortDescriptors() const { return m_sortDescriptors; }
 

@@ -31,10 +31,9 @@ ORVPaymentSummaryViewController::AssistantPresenter& paymentPageAssistantPresent
     return presenter;
 }
 
-ORVPaymentRepresentedObjectRef paymentPageRowOf(const ORVMCommand& command)
+ORVPaymentRepresentedObjectRef paymentPageRowOf(const ORVMRepresentedObjectCommand& row)
 {
-    return std::dynamic_pointer_cast<ORVPaymentRepresentedObject>(
-        orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    return std::dynamic_pointer_cast<ORVPaymentRepresentedObject>(orv::objectFromVariant(row.representedObject));
 }
 
 // The identifiers of the only primitives of a row that react to the mouse.
@@ -251,9 +250,10 @@ void ORVPaymentSummaryViewController::registerActions()
     addAction(
         A::makeNewPayment, [this](const ORVMCommand&) { makeNewPayment(); },
         [this](const ORVMValidationItem&) { return canMakeNewPayment(); });
-    addAction(A::cancelPayment, [this](const ORVMCommand& command) { cancelPayment(paymentPageRowOf(command)); });
-    addAction(A::showPaymentDetail,
-              [this](const ORVMCommand& command) { showPaymentDetail(paymentPageRowOf(command), command.sourceWidget()); });
+    addAction(A::cancelPayment, [this](const ORVMRepresentedObjectCommand& row) { cancelPayment(paymentPageRowOf(row)); });
+    addAction(A::showPaymentDetail, [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) {
+        showPaymentDetail(paymentPageRowOf(row), command.sourceWidget());
+    });
     const std::pair<QString, ORVPaymentSortKey> sorts[] = {
         {A::toggleSortByPayee, ORVPaymentSortKey::Payee},   {A::toggleSortByAccount, ORVPaymentSortKey::Account},
         {A::toggleSortByDate, ORVPaymentSortKey::DueDate},  {A::toggleSortByAmount, ORVPaymentSortKey::Amount},

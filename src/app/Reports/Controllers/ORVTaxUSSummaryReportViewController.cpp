@@ -74,13 +74,14 @@ ORVTaxUSSummaryReportViewController::ORVTaxUSSummaryReportViewController(QObject
     : ORVReportViewController(parent), m_optionKeySource([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); })
 {
     namespace A = ORVReportsActions;
-    addAction(A::toggleSortTaxableAccounts, [this](const ORVMCommand& command) { toggleSortTaxableAccounts(command); });
-    addAction(A::toggleSortNonTaxableAccounts, [this](const ORVMCommand& command) { toggleSortNonTaxableAccounts(command); });
-    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) { toggleSubAccounts(command); });
-    addAction(A::showDestinationSpending, [this](const ORVMCommand& command) { showDestinationSpending(command); });
-    addAction(A::showTagSpending, [this](const ORVMCommand& command) { showTagSpending(command); });
-    addAction(A::selectedCapGainsRow, [this](const ORVMCommand& command) { selectedCapGainsRow(command); });
-    addAction(A::selectedAccountIncome, [this](const ORVMCommand& command) { selectedAccountIncome(command); });
+    addAction(A::toggleSortTaxableAccounts, [this](const ORVMRepresentedObjectCommand& command) { toggleSortTaxableAccounts(command); });
+    addAction(A::toggleSortNonTaxableAccounts,
+              [this](const ORVMRepresentedObjectCommand& command) { toggleSortNonTaxableAccounts(command); });
+    addAction(A::toggleSubAccounts, [this](const ORVMRepresentedObjectCommand& command) { toggleSubAccounts(command); });
+    addAction(A::showDestinationSpending, [this](const ORVMRepresentedObjectCommand& command) { showDestinationSpending(command); });
+    addAction(A::showTagSpending, [this](const ORVMRepresentedObjectCommand& command) { showTagSpending(command); });
+    addAction(A::selectedCapGainsRow, [this](const ORVMRepresentedObjectCommand& command) { selectedCapGainsRow(command); });
+    addAction(A::selectedAccountIncome, [this](const ORVMRepresentedObjectCommand& command) { selectedAccountIncome(command); });
 }
 
 ORVTaxUSSummaryReportViewController::~ORVTaxUSSummaryReportViewController()
@@ -368,25 +369,25 @@ namespace {
 
 // The row a row's control sends.
 template <typename T>
-std::shared_ptr<T> taxReportObjectOfCommand(const ORVMCommand& command)
+std::shared_ptr<T> taxReportObjectOfCommand(const ORVMRepresentedObjectCommand& command)
 {
-    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.representedObject));
 }
 
 // The sort key a column header sends.
-QString taxReportIdentifierOfCommand(const ORVMCommand& command)
+QString taxReportIdentifierOfCommand(const ORVMRepresentedObjectCommand& command)
 {
-    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
+    return command.identifier;
 }
 
 } // namespace
 
-void ORVTaxUSSummaryReportViewController::toggleSortTaxableAccounts(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::toggleSortTaxableAccounts(const ORVMRepresentedObjectCommand& command)
 {
     toggleSortAccounts(true, taxReportIdentifierOfCommand(command));
 }
 
-void ORVTaxUSSummaryReportViewController::toggleSortNonTaxableAccounts(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::toggleSortNonTaxableAccounts(const ORVMRepresentedObjectCommand& command)
 {
     toggleSortAccounts(false, taxReportIdentifierOfCommand(command));
 }
@@ -402,12 +403,13 @@ void ORVTaxUSSummaryReportViewController::toggleSortAccounts(bool taxable, const
                           side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
 }
 
-ORVTaxUSSummaryReportViewController::RowRef ORVTaxUSSummaryReportViewController::rowOfCommand(const ORVMCommand& command) const
+ORVTaxUSSummaryReportViewController::RowRef
+ORVTaxUSSummaryReportViewController::rowOfCommand(const ORVMRepresentedObjectCommand& command) const
 {
     return taxReportObjectOfCommand<Row>(command);
 }
 
-void ORVTaxUSSummaryReportViewController::toggleSubAccounts(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::toggleSubAccounts(const ORVMRepresentedObjectCommand& command)
 {
     toggleSubAccountsOfRow(rowOfCommand(command), m_optionKeySource && m_optionKeySource());
 }
@@ -465,7 +467,7 @@ bool ORVTaxUSSummaryReportViewController::isOnTaxableSide(const RowRef& row) con
 
 // ---- Drill-downs ----
 
-void ORVTaxUSSummaryReportViewController::showDestinationSpending(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::showDestinationSpending(const ORVMRepresentedObjectCommand& command)
 {
     navigateToDestinationAccountSummary(rowOfCommand(command));
 }
@@ -503,7 +505,7 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
         ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
-void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMRepresentedObjectCommand& command)
 {
     showTagSpendingForTag(taxReportObjectOfCommand<ORVCategorySpendingReportTagSummary>(command));
 }
@@ -518,7 +520,7 @@ void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategor
         ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
-void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(const ORVMRepresentedObjectCommand& command)
 {
     showSale(taxReportObjectOfCommand<ORVTaxUSCapitalGainsSummaryItem>(command));
 }
@@ -535,7 +537,7 @@ void ORVTaxUSSummaryReportViewController::showSale(const ORVTaxUSCapitalGainsSum
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), target);
 }
 
-void ORVTaxUSSummaryReportViewController::selectedAccountIncome(const ORVMCommand& command)
+void ORVTaxUSSummaryReportViewController::selectedAccountIncome(const ORVMRepresentedObjectCommand& command)
 {
     showAccountIncome(taxReportObjectOfCommand<ORVTaxUSAccountIncomeSummary>(command));
 }

@@ -78,12 +78,12 @@ public:
 
     // ---- Sorting and expanding ----
     // The command's identifier (the header's) is the sort key.
-    void toggleSortTaxableAccounts(const ORVMCommand& command);
-    void toggleSortNonTaxableAccounts(const ORVMCommand& command);
+    void toggleSortTaxableAccounts(const ORVMRepresentedObjectCommand& command);
+    void toggleSortNonTaxableAccounts(const ORVMRepresentedObjectCommand& command);
     // The same key again reverses the order; another key starts ascending.
     void toggleSortAccounts(bool taxable, const QString& key);
     // The command's represented object is a category row; the Alt key stands for the Option key.
-    void toggleSubAccounts(const ORVMCommand& command);
+    void toggleSubAccounts(const ORVMRepresentedObjectCommand& command);
     void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
     // The rows sorted by the side's order, each followed by its children when it is expanded;
     // levels are set on the way.
@@ -106,16 +106,16 @@ public:
     }
 
     // ---- Drill-downs (navigate forward from this page) ----
-    void showDestinationSpending(const ORVMCommand& command);
+    void showDestinationSpending(const ORVMRepresentedObjectCommand& command);
     void navigateToDestinationAccountSummary(const RowRef& row);
     // The rows and all their descendants over the source accounts of one side.
     void navigateToDestinationAccountSummaries(const RowList& rows, bool includeUncategorizedIncome, bool includeUncategorizedExpense,
                                                bool taxableSourceAccounts, bool detailsReport);
-    void showTagSpending(const ORVMCommand& command);
+    void showTagSpending(const ORVMRepresentedObjectCommand& command);
     void showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag);
-    void selectedCapGainsRow(const ORVMCommand& command);
+    void selectedCapGainsRow(const ORVMRepresentedObjectCommand& command);
     void showSale(const ORVTaxUSCapitalGainsSummaryItem::Ref& item);
-    void selectedAccountIncome(const ORVMCommand& command);
+    void selectedAccountIncome(const ORVMRepresentedObjectCommand& command);
     void showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary);
 
     // ---- Export (CSV and tab-delimited; three sections) ----
@@ -142,7 +142,7 @@ private:
     void rebuildVisibleRows(bool taxable);
     void applyExpandedState(const RowList& rows);
     void applyFormatters(const RowList& rows);
-    RowRef rowOfCommand(const ORVMCommand& command) const;
+    RowRef rowOfCommand(const ORVMRepresentedObjectCommand& command) const;
     bool isOnTaxableSide(const RowRef& row) const;
     QString amountText(const std::optional<orv::Decimal>& amount) const;
     void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, bool taxableAccount, ORVFTabularDataWriter& writer) const;

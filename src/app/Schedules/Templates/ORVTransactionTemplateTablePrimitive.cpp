@@ -1156,9 +1156,11 @@ void ORVTransactionTemplateTablePrimitive::registerActions()
     };
     for (const auto& [action, run] : sorts)
         addAction(action, routedAction(action, run));
-    addAction(A::showActionMenu, [this](const ORVMCommand& command) { (void)showActionMenu(command); });
-    addAction(A::editSchedules, [this](const ORVMCommand& command) { editSchedules(command); });
-    addAction(A::editRules, [this](const ORVMCommand& command) { editRules(command); });
+    addAction(A::showActionMenu,
+              [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) { (void)showActionMenu(row, command); });
+    addAction(A::editSchedules,
+              [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) { editSchedules(row, command); });
+    addAction(A::editRules, [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) { editRules(row, command); });
     addAction(A::toggleSplit, [this](const ORVMCommand& command) {
         auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(command.source());
         toggleSplit(button ? button->button : nullptr);

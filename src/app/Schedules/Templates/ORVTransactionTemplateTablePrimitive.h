@@ -225,17 +225,17 @@ public:
 
     // ---- Row actions ----
     // The row object a command stands for (a row's action button, an item of its menu).
-    static std::shared_ptr<ORVTransactionTemplateRepresentedObject> rowObjectForCommand(const ORVMCommand& command);
+    static std::shared_ptr<ORVTransactionTemplateRepresentedObject> rowObjectForCommand(const ORVMRepresentedObjectCommand& row);
     // The row's menu popped up under its action button: Add Schedule or Edit Schedules, Add Rule or
     // Edit Rules; each item carries the row.
-    QMenu* showActionMenu(const ORVMCommand& command);
+    QMenu* showActionMenu(const ORVMRepresentedObjectCommand& row, const ORVMCommand& command);
     // Runs a menu item's action for its row, from the control the menu was opened over.
     void performTransactionTemplateAction(QAction* item, QWidget* control);
     // A template without a schedule gets one in the schedule assistant; one with schedules opens
     // the schedules popover; a loan's template offers the loan instead.
-    void editSchedules(const ORVMCommand& command);
+    void editSchedules(const ORVMRepresentedObjectCommand& row, const ORVMCommand& command);
     // The import-rules popover of the row's template.
-    void editRules(const ORVMCommand& command);
+    void editRules(const ORVMRepresentedObjectCommand& row, const ORVMCommand& command);
     ORVImportSourceTemplateEditorViewController* rulesEditor() const { return m_rulesEditor; }
     // Opens the schedules popover of a template that has a schedule (the module lends it; none: the item is off).
     using SchedulesEditorOpener =

@@ -92,17 +92,16 @@ void ORVTransactionTemplateTablePrimitive::setAssistantRunner(AssistantRunner ru
 }
 
 std::shared_ptr<ORVTransactionTemplateRepresentedObject>
-ORVTransactionTemplateTablePrimitive::rowObjectForCommand(const ORVMCommand& command)
+ORVTransactionTemplateTablePrimitive::rowObjectForCommand(const ORVMRepresentedObjectCommand& row)
 {
-    const QVariant object = command.arguments<ORVMRepresentedObjectCommand>().representedObject;
-    return std::dynamic_pointer_cast<ORVTransactionTemplateRepresentedObject>(orv::objectFromVariant(object));
+    return std::dynamic_pointer_cast<ORVTransactionTemplateRepresentedObject>(orv::objectFromVariant(row.representedObject));
 }
 
 // ---- The menu ----
 
-QMenu* ORVTransactionTemplateTablePrimitive::showActionMenu(const ORVMCommand& command)
+QMenu* ORVTransactionTemplateTablePrimitive::showActionMenu(const ORVMRepresentedObjectCommand& rowCommand, const ORVMCommand& command)
 {
-    const auto row = rowObjectForCommand(command);
+    const auto row = rowObjectForCommand(rowCommand);
     const auto made = row ? row->transactionTemplate() : nullptr;
     QWidget* control = command.sourceWidget();
     if (!made || !control)
@@ -144,9 +143,9 @@ void ORVTransactionTemplateTablePrimitive::performTransactionTemplateAction(QAct
 
 // ---- Import rules ----
 
-void ORVTransactionTemplateTablePrimitive::editRules(const ORVMCommand& command)
+void ORVTransactionTemplateTablePrimitive::editRules(const ORVMRepresentedObjectCommand& rowCommand, const ORVMCommand& command)
 {
-    const auto row = rowObjectForCommand(command);
+    const auto row = rowObjectForCommand(rowCommand);
     const auto made = row ? row->transactionTemplate() : nullptr;
     const auto source = m_dataSource.lock();
     const auto context = source ? source->transactionTemplateTablePrimitiveEditingContext(this) : nullptr;
@@ -182,9 +181,9 @@ void ORVTransactionTemplateTablePrimitive::scheduledTemplateEditorDidCommitChang
 
 // ---- Schedules ----
 
-void ORVTransactionTemplateTablePrimitive::editSchedules(const ORVMCommand& command)
+void ORVTransactionTemplateTablePrimitive::editSchedules(const ORVMRepresentedObjectCommand& rowCommand, const ORVMCommand& command)
 {
-    const auto row = rowObjectForCommand(command);
+    const auto row = rowObjectForCommand(rowCommand);
     const auto listed = row ? row->transactionTemplate() : nullptr;
     const auto source = m_dataSource.lock();
     const auto context = source ? source->transactionTemplateTablePrimitiveEditingContext(this) : nullptr;

@@ -270,10 +270,9 @@ void ORVCurrencySettingsViewController::requestExchangeRates()
     });
 }
 
-void ORVCurrencySettingsViewController::updateExchangeRateForCurrencyTakenFromSender(const ORVMCommand& command)
+void ORVCurrencySettingsViewController::updateExchangeRateForCurrencyTakenFromSender(const ORVMRepresentedObjectCommand& command)
 {
-    const auto line = std::dynamic_pointer_cast<ORVExchangeRateInfo>(
-        orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    const auto line = std::dynamic_pointer_cast<ORVExchangeRateInfo>(orv::objectFromVariant(command.representedObject));
     if (line)
         editExchangeRate(*line);
 }
@@ -364,5 +363,5 @@ void ORVCurrencySettingsViewController::registerActions()
     addAction(
         A::updateExchangeRates, [this](QObject*) { updateExchangeRates(); }, always);
     addAction(A::updateExchangeRateForCurrencyTakenFromSender,
-              [this](const ORVMCommand& command) { updateExchangeRateForCurrencyTakenFromSender(command); });
+              [this](const ORVMRepresentedObjectCommand& command) { updateExchangeRateForCurrencyTakenFromSender(command); });
 }

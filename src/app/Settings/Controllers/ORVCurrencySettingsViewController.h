@@ -18,6 +18,7 @@
 class ORVCurrencyEditorController;
 class ORVCurrencyExchangeRateEditorController;
 class ORVMCommand;
+struct ORVMRepresentedObjectCommand;
 class ORVCurrencySettingsTableSource;
 
 inline const QString ORVCurrencySettingsEditBarButtonItemKey = QStringLiteral("ORVCurrencySettingsEditBarButtonItemKey");
@@ -44,7 +45,7 @@ public:
     void deleteSelectedCurrencies();
     void updateExchangeRates();
     // The line whose button sent the command opens the rate sheet of its pair.
-    void updateExchangeRateForCurrencyTakenFromSender(const ORVMCommand& command);
+    void updateExchangeRateForCurrencyTakenFromSender(const ORVMRepresentedObjectCommand& command);
     void editExchangeRate(const ORVExchangeRateInfo& line);
     // The sheets under way (null between sheets).
     ORVCurrencyEditorController* currencyEditor() const;

@@ -86,11 +86,10 @@ void ORVPrimaryAccountSettingsViewController::registerIconTintColor()
     ORVMAssets::registerColorUnlessNamed(accountSettingsIconTintColorName, QColor(0x4f, 0x6d, 0x8f));
 }
 
-void ORVPrimaryAccountSettingsViewController::toggleHiddenFlag(const ORVMCommand& command)
+void ORVPrimaryAccountSettingsViewController::toggleHiddenFlag(const ORVMRepresentedObjectCommand& command)
 {
     // The control's command carries its row's object; a control outside the rows carries none.
-    const auto shown = std::dynamic_pointer_cast<ORVPrimaryAccountSettingsViewInfo>(
-        orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    const auto shown = std::dynamic_pointer_cast<ORVPrimaryAccountSettingsViewInfo>(orv::objectFromVariant(command.representedObject));
     if (!shown)
         return;
     for (qsizetype row = 0; row < orderedPrimaryAccounts().size(); ++row)
@@ -130,7 +129,7 @@ QStringList ORVPrimaryAccountSettingsViewController::snapshotLines() const
 void ORVPrimaryAccountSettingsViewController::registerActions()
 {
     namespace A = ORVSettingsActions;
-    addAction(A::toggleHiddenFlag, [this](const ORVMCommand& command) { toggleHiddenFlag(command); });
+    addAction(A::toggleHiddenFlag, [this](const ORVMRepresentedObjectCommand& command) { toggleHiddenFlag(command); });
     addAction(
         A::findInSelection, [this](QObject*) { findInSelection(); }, [](const ORVMValidationItem&) { return true; });
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class ORVMCommand;
+struct ORVMRepresentedObjectCommand;
 class ORVPrimaryAccountSettingsTableSource;
 
 class ORVPrimaryAccountSettingsViewController : public ORVSettingsPage {
@@ -28,7 +29,7 @@ public:
     const QList<ORVPrimaryAccountSettingsViewInfoRef>& orderedPrimaryAccounts() const { return m_presenter.rows(); }
 
     // The row whose control sent the command flips its account's hidden flag.
-    void toggleHiddenFlag(const ORVMCommand& command);
+    void toggleHiddenFlag(const ORVMRepresentedObjectCommand& command);
     void toggleHiddenFlagOfRow(qsizetype row);
     // The class icon of kind 36 drawn as a template in the sidebar's tint (the fallback picture
     // for a class without one).

@@ -89,13 +89,11 @@ void ORVDocumentWindowController::addAssistantCommands()
         available(ORVDocumentWindowAssistantAccountSetupMaker, ORVDocumentWindowAssistantAccountSetup));
     addWindowAction(
         ORVShellActions::connectExistingAccount,
-        [this](const ORVMCommand& command) {
-            connectExistingAccount(command.arguments<ORVShellActions::ConnectExistingAccountCommand>().accountID);
-        },
+        [this](const ORVShellActions::ConnectExistingAccountCommand& command) { connectExistingAccount(command.accountID); },
         available(Makers::accountConnectionStatus, ORVDocumentWindowAssistantConnection));
     addWindowAction(
         ORVShellActions::fixupCostBasis,
-        [this](const ORVMCommand& command) { fixupCostBasis(command.arguments<ORVShellActions::FixupCostBasisCommand>().accountID); },
+        [this](const ORVShellActions::FixupCostBasisCommand& command) { fixupCostBasis(command.accountID); },
         available(ORVDocumentWindowAssistantCostBasisMaker, ORVDocumentWindowAssistantCostBasis));
     addWindowAction(
         ORVShellActions::createNewBudget, [this](QObject*) { createNewBudget(); },
@@ -116,9 +114,7 @@ void ORVDocumentWindowController::addAssistantCommands()
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
         ORVShellActions::importFilesToAccount,
-        [this](const ORVMCommand& command) {
-            importFiles({}, command.arguments<ORVShellActions::ImportFilesToAccountCommand>().accountID);
-        },
+        [this](const ORVShellActions::ImportFilesToAccountCommand& command) { importFiles({}, command.accountID); },
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
         ORVShellActions::postScheduledTransaction, [this](QObject*) { postScheduledTransaction(); },

@@ -12,6 +12,8 @@
 #include "Shell/Public/ORVViewController.h"
 #include "Shell/Views/ORVBadgedButtonView.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
+
 #include <QAction>
 #include <QToolButton>
 
@@ -35,6 +37,13 @@ void ORVDocumentWindowController::addDocumentWindowCommands()
     addAssistantCommands();
     addReportCreationCommands();
     addFixedItemCommands();
+    // The sheet requests of the window's pages and editors (orvmPresentDocumentModalAssistant and its
+    // window-modal twin): the assistant runs as a sheet on this window.
+    for (const QString& request : {ORVMPresentDocumentModalAssistantAction, ORVMPresentWindowModalAssistantAction})
+        addAction(request, [this](const ORVMAssistantPresentationRequest& presented) {
+            if (ORVMAssistantWindowController* assistant = presented.controller())
+                assistant->beginSheetForWindow(window(), presented.completion());
+        });
     addWindowAction(
         ORVShellActions::editDocumentPasscode,
         [this](QObject*) {

@@ -37,9 +37,7 @@ void ORVDocumentSourceListViewController::addContextMenuActions()
 {
     addAction(
         ORVSourceListActions::refreshAccountsForNodes,
-        [this](const ORVMCommand& command) {
-            refreshAccountsForNodes(command.arguments<ORVSourceListActions::RefreshAccountsForNodesCommand>().nodes);
-        },
+        [this](const ORVSourceListActions::RefreshAccountsForNodesCommand& command) { refreshAccountsForNodes(command.nodes); },
         [this](const ORVMValidationItem&) { return canRefreshAccounts(); });
     addAction(ORVSourceListActions::resolveAccountStatus,
               [](QObject* sender) { ORVFLog("Resolve account status: %1", ORVDocumentSourceListMenuSenderDescription(sender)); });

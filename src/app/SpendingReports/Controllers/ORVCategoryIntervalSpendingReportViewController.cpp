@@ -33,13 +33,15 @@ ORVCategoryIntervalSpendingReportViewController::ORVCategoryIntervalSpendingRepo
     : ORVReportViewController(parent), m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
+    addAction(A::toggleSubAccounts, [this](const ORVMRepresentedObjectCommand& command) {
         toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld());
     });
-    addAction(A::showCategoryDetails,
-              [this](const ORVMCommand& command) { showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
-    addAction(A::showTimePeriodDetails,
-              [this](const ORVMCommand& command) { showTimePeriodDetails(ORVSpendingReportPageSupport::objectOfCommand<Cell>(command)); });
+    addAction(A::showCategoryDetails, [this](const ORVMRepresentedObjectCommand& command) {
+        showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Row>(command));
+    });
+    addAction(A::showTimePeriodDetails, [this](const ORVMRepresentedObjectCommand& command) {
+        showTimePeriodDetails(ORVSpendingReportPageSupport::objectOfCommand<Cell>(command));
+    });
 }
 
 ORVCategoryIntervalSpendingReportViewController::~ORVCategoryIntervalSpendingReportViewController()

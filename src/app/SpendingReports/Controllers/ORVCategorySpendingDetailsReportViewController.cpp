@@ -76,21 +76,23 @@ ORVCategorySpendingDetailsReportViewController::ORVCategorySpendingDetailsReport
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortIncome, [this](const ORVMRepresentedObjectCommand& command) {
         toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command));
     });
-    addAction(A::toggleSortExpenses,
-              [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortExpenses, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::toggleSubAccounts, [this](const ORVMRepresentedObjectCommand& command) {
         toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld());
     });
-    addAction(A::showDestinationSpending, [this](const ORVMCommand& command) {
+    addAction(A::showDestinationSpending, [this](const ORVMRepresentedObjectCommand& command) {
         navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command));
     });
     addAction(A::toggleAllPayees, [this](const ORVMCommand&) { toggleAllPayees(); });
-    addAction(A::toggleSortPayees,
-              [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::clickedPayee, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortPayees, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::clickedPayee, [this](const ORVMRepresentedObjectCommand& command) {
         navigateToPayee(ORVSpendingReportPageSupport::objectOfCommand<ORVCategorySpendingDetailsPayeeItem>(command));
     });
 }

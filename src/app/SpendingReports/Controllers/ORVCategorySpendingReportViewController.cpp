@@ -120,21 +120,22 @@ ORVCategorySpendingReportViewController::ORVCategorySpendingReportViewController
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortIncome, [this](const ORVMRepresentedObjectCommand& command) {
         toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command));
     });
-    addAction(A::toggleSortExpenses,
-              [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortExpenses, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::toggleSubAccounts, [this](const ORVMRepresentedObjectCommand& command) {
         toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld());
     });
-    addAction(A::showDestinationSpending, [this](const ORVMCommand& command) {
+    addAction(A::showDestinationSpending, [this](const ORVMRepresentedObjectCommand& command) {
         navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command));
     });
-    addAction(A::showTagSpending, [this](const ORVMCommand& command) {
+    addAction(A::showTagSpending, [this](const ORVMRepresentedObjectCommand& command) {
         showTagSpendingForTag(ORVSpendingReportPageSupport::objectOfCommand<ORVCategorySpendingReportTagSummary>(command));
     });
-    addAction(A::clickedLegend, [this](const ORVMCommand& command) {
+    addAction(A::clickedLegend, [this](const ORVMRepresentedObjectCommand& command) {
         if (const auto row = ORVSpendingReportPageSupport::objectOfCommand<Row>(command))
             clickedPieItem(row, true);
     });

@@ -92,12 +92,15 @@ ORVCategoryTransactionReportViewController::ORVCategoryTransactionReportViewCont
     : ORVReportViewController(parent), m_tables(std::make_shared<ORVCategoryTransactionReportTables>(this))
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortTransactions,
-              [this](const ORVMCommand& command) { toggleSortTransactions(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::showCategoryDetails,
-              [this](const ORVMCommand& command) { showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Section>(command)); });
-    addAction(A::showLineItemDetails,
-              [this](const ORVMCommand& command) { showLineItemDetails(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
+    addAction(A::toggleSortTransactions, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortTransactions(ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::showCategoryDetails, [this](const ORVMRepresentedObjectCommand& command) {
+        showCategoryDetails(ORVSpendingReportPageSupport::objectOfCommand<Section>(command));
+    });
+    addAction(A::showLineItemDetails, [this](const ORVMRepresentedObjectCommand& command) {
+        showLineItemDetails(ORVSpendingReportPageSupport::objectOfCommand<Row>(command));
+    });
 }
 
 ORVCategoryTransactionReportViewController::~ORVCategoryTransactionReportViewController()

@@ -29,12 +29,13 @@ ORVPayeeCategorySpendingReportViewController::ORVPayeeCategorySpendingReportView
     : ORVReportViewController(parent)
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortCategories,
-              [this](const ORVMCommand& command) { toggleSortCategories(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::clickedPayee, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortCategories, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortCategories(ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::clickedPayee, [this](const ORVMRepresentedObjectCommand& command) {
         navigateToPayee(ORVSpendingReportPageSupport::objectOfCommand<ORVPayeeSpendingReportSummary>(command));
     });
-    addAction(A::clickedCategory, [this](const ORVMCommand& command) {
+    addAction(A::clickedCategory, [this](const ORVMRepresentedObjectCommand& command) {
         navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<ORVPayeeCategorySpendingSummary>(command));
     });
 }

@@ -28,8 +28,9 @@ const QString payeeDetailsTransactionSection = QStringLiteral("transactionData")
 ORVPayeeSpendingDetailsReportViewController::ORVPayeeSpendingDetailsReportViewController(QObject* parent)
     : ORVReportViewController(parent), m_tableSource(std::make_shared<ORVReportLineItemTableSource>(this, this, false))
 {
-    addAction(ORVSpendingReportsActions::toggleSortPayees,
-              [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(ORVSpendingReportsActions::toggleSortPayees, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
 }
 
 ORVPayeeSpendingDetailsReportViewController::~ORVPayeeSpendingDetailsReportViewController()

@@ -26,9 +26,10 @@ const QString payeePageSection = QStringLiteral("payeeData");
 ORVPayeeSpendingReportViewController::ORVPayeeSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortPayees,
-              [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::showPayeeDetails, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortPayees, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::showPayeeDetails, [this](const ORVMRepresentedObjectCommand& command) {
         navigateToPayeeItem(ORVSpendingReportPageSupport::objectOfCommand<ORVPayeeSpendingReportSummary>(command));
     });
 }

@@ -27,14 +27,14 @@ inline void collectDescendants(const ORVCategorySpendingReportDestinationAccount
 }
 
 template <typename T>
-std::shared_ptr<T> objectOfCommand(const ORVMCommand& command)
+std::shared_ptr<T> objectOfCommand(const ORVMRepresentedObjectCommand& command)
 {
-    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.representedObject));
 }
 
-inline QString identifierOfCommand(const ORVMCommand& command)
+inline QString identifierOfCommand(const ORVMRepresentedObjectCommand& command)
 {
-    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
+    return command.identifier;
 }
 
 inline QString dateText(const orv::Date& date)

@@ -53,9 +53,10 @@ int tagSummaryCompare(const ORVTagSpendingReportTagSummary& left, const ORVTagSp
 ORVTagSpendingReportViewController::ORVTagSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortTags,
-              [this](const ORVMCommand& command) { toggleSortTags(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::showTagDetails, [this](const ORVMCommand& command) {
+    addAction(A::toggleSortTags, [this](const ORVMRepresentedObjectCommand& command) {
+        toggleSortTags(ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::showTagDetails, [this](const ORVMRepresentedObjectCommand& command) {
         showTagDetails(ORVSpendingReportPageSupport::objectOfCommand<ORVTagSpendingReportTagSummary>(command));
     });
 }

@@ -55,11 +55,11 @@ bool ORVTransactionEditorViewKeyEdits(const QKeyEvent* key)
 
 // What a menu command names (a type's or a security's unique id): the item's data, or the
 // command's represented object.
-QString ORVTransactionEditorViewRepresentedString(const ORVMCommand& command)
+QString ORVTransactionEditorViewRepresentedString(const ORVMRepresentedObjectCommand& row, const ORVMCommand& command)
 {
     if (const auto* action = qobject_cast<const QAction*>(command.source()); action && action->data().isValid())
         return action->data().toString();
-    return command.arguments<ORVMRepresentedObjectCommand>().representedObject.toString();
+    return row.representedObject.toString();
 }
 
 QLabel* ORVTransactionEditorViewColumnTitle(QWidget* parent, const QString& text)
@@ -228,14 +228,15 @@ void ORVTransactionEditorView::registerCommands()
         else if (auto* text = qobject_cast<QTextEdit*>(focusedText()))
             text->textCursor().removeSelectedText();
     });
-    ORVMResponder::addAction(A::updateWithTransactionType, [this, editing](const ORVMCommand& command) {
-        if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(command)))
-            refreshFields();
-    });
+    ORVMResponder::addAction(
+        A::updateWithTransactionType, [this, editing](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) {
+            if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(row, command)))
+                refreshFields();
+        });
     ORVMResponder::addAction(
         A::updateWithSecurity,
-        [this, editing](const ORVMCommand& command) {
-            if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(command)))
+        [this, editing](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) {
+            if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(row, command)))
                 refreshFields();
         },
         [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });

@@ -108,9 +108,11 @@ bool ORVMActionRouter::sendAction(const QString& action, ORVMResponder* target, 
 {
     if (target)
         return target->performAction(action, command);
+    // The first responder that handles the action runs it or refuses it; a refused command goes no
+    // further, as the responders behind would take the same arguments.
     for (ORVMResponder* responder : responderChain(from)) {
-        if (responder->performAction(action, command))
-            return true;
+        if (responder->respondsToAction(action))
+            return responder->performAction(action, command);
     }
     return false;
 }

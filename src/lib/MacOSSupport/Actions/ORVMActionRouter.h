@@ -41,7 +41,8 @@ public:
     static QList<ORVMResponder*> responderChain(QWidget* widget = nullptr);
 
     // Sends `action` with its command to `target` when one is given, else to the first responder of
-    // the chain (from `from`) that handles it. False when no one handled it.
+    // the chain (from `from`) that handles it. False when no one handled it, and when the responder
+    // that handles it refused the command (arguments of another type than its handler takes).
     static bool sendAction(const QString& action, ORVMResponder* target = nullptr, const ORVMCommand& command = {},
                            QWidget* from = nullptr);
     // Whether `action` is enabled: the validator of the responder that would handle it; false when

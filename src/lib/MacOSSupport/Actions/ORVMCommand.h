@@ -4,21 +4,27 @@
 //
 // The arguments are one small struct per action that needs any, declared beside the action's name
 // (the account of "import files to account", the object of a row's button) and registered with
-// Q_DECLARE_METATYPE; a command holds at most one. A handler reads them by their type, so a sender
-// and a handler agree on what travels at compile time rather than on property names. A command
-// sent by name alone (a menu item, a toolbar button, a key, a layout's button with no row, a
-// command given to the program for a window picture) carries none: its handler gets default-made
-// arguments, which say "no account", "no row" as the empty values always did.
+// Q_DECLARE_METATYPE; a command holds at most one. A handler takes them by their type (a handler
+// function whose first parameter is the struct, see ORVMCommandHandler), so a sender and a handler
+// agree on what travels at compile time rather than on property names. A command sent by name alone
+// (a menu item, a toolbar button, a key, a layout's button with no row, a command given to the
+// program for a window picture) carries none: its handler gets default-made arguments, which say
+// "no account", "no row" as the empty values always did. A command that carries arguments of another
+// type than its handler takes is a sender's mistake: the responder refuses it, says so in the log and
+// the send answers that nobody handled it.
 //
 // The source is the control that sent the command (a menu item, a button, a table): a popover's
 // anchor, the row a table control sits in. Arguments never travel as the source's properties.
 
 #include "MacOSSupport/ORVMacOSSupportExport.h"
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QWidget;
 
@@ -49,11 +55,21 @@ public:
     {
         return m_arguments.metaType() == QMetaType::fromType<Arguments>();
     }
-    // The arguments of that type; default-made ones when the command carries none of it.
+    // Whether the command carries arguments at all (a command sent by name carries none).
+    bool carriesArguments() const { return m_arguments.isValid(); }
+    // The name of the type of the arguments it carries, empty when it carries none (for the log).
+    QByteArray argumentsTypeName() const;
+
+    // The arguments of that type; default-made ones when the command carries none; nothing when it
+    // carries arguments of another type, which no handler of these may read as its own.
     template <typename Arguments>
-    Arguments arguments() const
+    std::optional<Arguments> arguments() const
     {
-        return carries<Arguments>() ? m_arguments.value<Arguments>() : Arguments{};
+        if (!carriesArguments())
+            return Arguments{};
+        if (!carries<Arguments>())
+            return std::nullopt;
+        return m_arguments.value<Arguments>();
     }
 
 private:

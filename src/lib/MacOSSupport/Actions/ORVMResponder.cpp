@@ -1,6 +1,7 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 
 ORVMResponder::~ORVMResponder() = default;
 
@@ -21,8 +22,11 @@ bool ORVMResponder::performAction(const QString& action, const ORVMCommand& comm
     }
     // A copy: the handler may change this responder's tables or end the responder's window.
     const Handler run = handler.value();
-    run(command);
-    return true;
+    if (run(command))
+        return true;
+    qCCritical(orvMacOSSupportLog, "Refused the command \"%s\": it carries %s, and its handler takes %s", qPrintable(action),
+               command.argumentsTypeName().constData(), run.argumentsType().name());
+    return false;
 }
 
 std::optional<bool> ORVMResponder::validateAction(const ORVMValidationItem& item) const

@@ -12,6 +12,7 @@
 #include <concepts>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QAction;
 class QObject;
@@ -23,24 +24,91 @@ struct ORVMValidationItem {
     QAction* item = nullptr;
 };
 
-// What an action runs: a function of its command, or, for an action that needs nothing but the
-// control that sent it (a popover's anchor, a layout row's control), a function of that control.
+namespace ORVMCommandHandlerDetail {
+// The first parameter of a function object's call operator, when it has one call operator.
+template <typename Call>
+struct FirstParameterOfCall {
+};
+template <typename Class, typename Result, typename First, typename... Rest>
+struct FirstParameterOfCall<Result (Class::*)(First, Rest...) const> {
+    using type = std::remove_cvref_t<First>;
+};
+template <typename Class, typename Result, typename First, typename... Rest>
+struct FirstParameterOfCall<Result (Class::*)(First, Rest...)> {
+    using type = std::remove_cvref_t<First>;
+};
+template <typename Function>
+struct FirstParameter {
+};
+template <typename Function>
+requires requires
+{
+    &Function::operator();
+}
+struct FirstParameter<Function> : FirstParameterOfCall<decltype(&Function::operator())> {};
+
+// A function of a command's arguments: its first parameter is the arguments' struct, taken by
+// value or const reference, followed by nothing or by the command (for its source).
+template <typename Function>
+concept TakesArguments = requires
+{
+    typename FirstParameter<Function>::type;
+}
+&&!std::same_as<
+    typename FirstParameter<Function>::type,
+    ORVMCommand> && !std::is_pointer_v<typename FirstParameter<Function>::type> && (std::invocable<Function&, const typename FirstParameter<Function>::type&> || std::invocable<Function&, const typename FirstParameter<Function>::type&, const ORVMCommand&>);
+} // namespace ORVMCommandHandlerDetail
+
+// What an action runs: a function of its command; for an action that needs nothing but the control
+// that sent it (a popover's anchor, a layout row's control), a function of that control; or, for an
+// action whose command carries arguments, a function of those arguments (and of the command, for
+// its source), which runs only when the command carries arguments of that type or none.
 class ORVMCommandHandler {
 public:
     ORVMCommandHandler() = default;
     template <typename Function>
-    requires std::invocable<Function&, const ORVMCommand&> ORVMCommandHandler(Function function) : m_run(std::move(function)) {}
-    template <typename Function>
-    requires(std::invocable<Function&, QObject*> && !std::invocable<Function&, const ORVMCommand&>) ORVMCommandHandler(Function function)
-        : m_run([function = std::move(function)](const ORVMCommand& command) mutable { function(command.source()); })
+    requires std::invocable<Function&, const ORVMCommand&> ORVMCommandHandler(Function function)
+        : m_run([function = std::move(function)](const ORVMCommand& command) mutable {
+              function(command);
+              return true;
+          })
     {
     }
+    template <typename Function>
+    requires(std::invocable<Function&, QObject*> && !std::invocable<Function&, const ORVMCommand&>) ORVMCommandHandler(Function function)
+        : m_run([function = std::move(function)](const ORVMCommand& command) mutable {
+              function(command.source());
+              return true;
+          })
+    {
+    }
+    template <typename Function>
+    requires ORVMCommandHandlerDetail::TakesArguments<Function> ORVMCommandHandler(Function function)
+        : m_argumentsType(QMetaType::fromType<typename ORVMCommandHandlerDetail::FirstParameter<Function>::type>())
+    {
+        using Arguments = typename ORVMCommandHandlerDetail::FirstParameter<Function>::type;
+        m_run = [function = std::move(function)](const ORVMCommand& command) mutable {
+            const std::optional<Arguments> arguments = command.arguments<Arguments>();
+            if (!arguments)
+                return false;
+            if constexpr (std::invocable<Function&, const Arguments&, const ORVMCommand&>)
+                function(*arguments, command);
+            else
+                function(*arguments);
+            return true;
+        };
+    }
 
-    void operator()(const ORVMCommand& command) const { m_run(command); }
+    // Runs the function; false, without running it, when the command carries arguments of another
+    // type than the function takes.
+    bool operator()(const ORVMCommand& command) const { return m_run(command); }
     explicit operator bool() const { return static_cast<bool>(m_run); }
+    // The type of the arguments the function takes; none for a function of the command or the control.
+    QMetaType argumentsType() const { return m_argumentsType; }
 
 private:
-    std::function<void(const ORVMCommand&)> m_run;
+    std::function<bool(const ORVMCommand&)> m_run;
+    QMetaType m_argumentsType;
 };
 
 class ORV_MACOS_SUPPORT_EXPORT ORVMResponder {
@@ -52,7 +120,8 @@ public:
 
     // Own handlers first, then the forwarding responder's (see `forwardingResponder`).
     bool respondsToAction(const QString& action) const;
-    // Runs the handler of `action`; false when this responder has none.
+    // Runs the handler of `action`; false when this responder has none, and when the handler refuses
+    // the command (its arguments are not of the type the handler takes), which is logged as an error.
     bool performAction(const QString& action, const ORVMCommand& command = {});
     // The validator's answer; enabled when the responder handles the action without a validator,
     // nothing when it does not handle the action.

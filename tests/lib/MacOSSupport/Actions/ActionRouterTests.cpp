@@ -2,6 +2,8 @@
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Controllers/ORVMWindowController.h"
 
+#include "support/LogCapture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -110,8 +112,8 @@ TEST(ActionRouter, ACommandsArgumentsReachItsHandlerByTypeAndASenderByNameGivesD
         using ORVMResponder::addAction;
     } document;
     window.windowController.setDocument(&document);
-    document.addAction(QStringLiteral("showRow:"), [&](const ORVMCommand& command) {
-        received << command.arguments<ActionRouterTestsRowCommand>();
+    document.addAction(QStringLiteral("showRow:"), [&](const ActionRouterTestsRowCommand& row, const ORVMCommand& command) {
+        received << row;
         sources << command.source();
     });
     // A handler of the control alone gets the command's source.
@@ -123,22 +125,50 @@ TEST(ActionRouter, ACommandsArgumentsReachItsHandlerByTypeAndASenderByNameGivesD
                                              window.field));
     // By name (a menu item, a key): no arguments, default-made ones.
     ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("showRow:"), nullptr, {}, window.field));
-    // Arguments of another type are not these.
-    const ORVMCommand other = ORVMCommand::carrying(ActionRouterTestsOtherCommand{QStringLiteral("row-9")});
-    EXPECT_FALSE(other.carries<ActionRouterTestsRowCommand>());
-    EXPECT_TRUE(other.carries<ActionRouterTestsOtherCommand>());
-    ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("showRow:"), &document, other));
     ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("anchor:"), nullptr, ORVMCommand(window.field), window.field));
 
-    ASSERT_EQ(received.size(), 3);
+    ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0).rowID, QStringLiteral("row-7"));
     EXPECT_EQ(received.at(0).clicks, 2);
     EXPECT_TRUE(received.at(1).rowID.isEmpty());
     EXPECT_EQ(received.at(1).clicks, 0);
-    EXPECT_TRUE(received.at(2).rowID.isEmpty()) << "another command's arguments are not read as these";
-    EXPECT_EQ(sources, (QList<QObject*>{&item, nullptr, nullptr, window.field}));
+    EXPECT_EQ(sources, (QList<QObject*>{&item, nullptr, window.field}));
     EXPECT_EQ(ORVMCommand(window.field).sourceWidget(), window.field);
     EXPECT_EQ(ORVMCommand(&item).sourceWidget(), nullptr);
+}
+
+TEST(ActionRouter, ACommandCarryingArgumentsOfAnotherTypeIsRefusedInTheLogAndGoesNoFurther)
+{
+    ActionRouterTestsWindow window;
+    window.windowController.window();
+    QList<ActionRouterTestsRowCommand> received;
+    struct Handlers : ORVMResponder {
+        using ORVMResponder::addAction;
+    } document;
+    window.windowController.setDocument(&document);
+    document.addAction(QStringLiteral("showRow:"), [&](const ActionRouterTestsRowCommand& row) { received << row; });
+    // Further along the chain a responder of the same name would take anything.
+    window.delegate.handle(QStringLiteral("showRow:"));
+
+    const ORVMCommand other = ORVMCommand::carrying(ActionRouterTestsOtherCommand{QStringLiteral("row-9")});
+    EXPECT_FALSE(other.carries<ActionRouterTestsRowCommand>());
+    EXPECT_TRUE(other.carries<ActionRouterTestsOtherCommand>());
+    EXPECT_FALSE(other.arguments<ActionRouterTestsRowCommand>().has_value()) << "another command's arguments are not read as these";
+    EXPECT_TRUE(ORVMCommand().arguments<ActionRouterTestsRowCommand>().has_value()) << "a command by name reads default-made ones";
+
+    orvtest::LogCapture log;
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("showRow:"), nullptr, other, window.field)) << "the sender learns";
+    EXPECT_FALSE(document.performAction(QStringLiteral("showRow:"), other));
+
+    EXPECT_TRUE(received.isEmpty()) << "the handler did not run on default-made arguments";
+    EXPECT_TRUE(window.log.isEmpty()) << "a refused command does not travel on to the next responder of its name";
+    const QStringList lines = log.lines().filter(QStringLiteral("Refused"));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.contains(QStringLiteral("Refused the command \"showRow:\""))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("ActionRouterTestsOtherCommand"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("ActionRouterTestsRowCommand"))) << line.toStdString();
+    }
 }
 
 TEST(ActionRouter, TheChainRunsFromTheFocusWidgetsControllersToTheApplicationDelegate)

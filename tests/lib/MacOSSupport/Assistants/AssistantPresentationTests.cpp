@@ -16,10 +16,8 @@ class AssistantPresentationTestsDocumentWindow : public ORVMWindowController {
 public:
     AssistantPresentationTestsDocumentWindow()
     {
-        addAction(ORVMPresentDocumentModalAssistantAction, [this](const ORVMCommand& command) {
-            if (command.carries<ORVMAssistantPresentationRequest>())
-                command.arguments<ORVMAssistantPresentationRequest>().presentAsSheetOn(window());
-        });
+        addAction(ORVMPresentDocumentModalAssistantAction,
+                  [this](const ORVMAssistantPresentationRequest& request) { request.presentAsSheetOn(window()); });
     }
 };
 
@@ -28,10 +26,8 @@ class AssistantPresentationTestsApplication : public ORVMResponder {
 public:
     AssistantPresentationTestsApplication()
     {
-        addAction(ORVMPresentApplicationModalAssistantAction, [](const ORVMCommand& command) {
-            if (command.carries<ORVMAssistantPresentationRequest>())
-                command.arguments<ORVMAssistantPresentationRequest>().presentModally();
-        });
+        addAction(ORVMPresentApplicationModalAssistantAction,
+                  [](const ORVMAssistantPresentationRequest& request) { request.presentModally(); });
     }
 };
 

@@ -21,10 +21,10 @@ class ButtonTestsOwner : public orv::KeyValueCoding, public ORVMResponder {
 public:
     ButtonTestsOwner()
     {
-        addAction(QStringLiteral("payNow:"), [this](const ORVMCommand& command) {
+        addAction(QStringLiteral("payNow:"), [this](const ORVMRepresentedObjectCommand& row, const ORVMCommand& command) {
             ++payments;
             lastSender = command.source();
-            lastRow = command.arguments<ORVMRepresentedObjectCommand>();
+            lastRow = row;
         });
     }
     int payments = 0;

@@ -13,9 +13,9 @@ ORVCalendarLineItemInspectorViewController::ORVCalendarLineItemInspectorViewCont
     const QList<ORVCalendarViewTransactionSummaryRef>& summaries, int width, QObject* parent)
     : ORVViewController(parent), m_summaries(summaries), m_width(std::max(200, width))
 {
-    addAction(ORVSchedulesActions::showLineItem, [this](const ORVMCommand& command) {
-        if (const int row = command.arguments<ORVSchedulesActions::CalendarPopoverRowCommand>().row; row >= 0)
-            showLineItem(row);
+    addAction(ORVSchedulesActions::showLineItem, [this](const ORVSchedulesActions::CalendarPopoverRowCommand& command) {
+        if (command.row >= 0)
+            showLineItem(command.row);
     });
 }
 

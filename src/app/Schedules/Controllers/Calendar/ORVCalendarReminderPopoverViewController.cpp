@@ -39,12 +39,11 @@ ORVCalendarReminderInspectorViewController::ORVCalendarReminderInspectorViewCont
     : ORVViewController(parent), m_summaries(summaries), m_width(std::max(440, width))
 {
     using RowCommand = ORVSchedulesActions::CalendarPopoverRowCommand;
-    const auto rowOf = [](const ORVMCommand& command) { return command.arguments<RowCommand>().row; };
-    addAction(ORVSchedulesActions::showReminder, [this, rowOf](const ORVMCommand& command) { showReminder(rowOf(command)); });
-    addAction(ORVSchedulesActions::postTransaction, [this, rowOf](const ORVMCommand& command) { postTransaction(rowOf(command)); });
-    addAction(ORVSchedulesActions::skipTransaction, [this, rowOf](const ORVMCommand& command) { skipTransaction(rowOf(command)); });
-    addAction(ORVSchedulesActions::payOnline, [this, rowOf](const ORVMCommand& command) { payOnline(rowOf(command)); });
-    addAction(ORVSchedulesActions::printCheck, [this, rowOf](const ORVMCommand& command) { printCheck(rowOf(command)); });
+    addAction(ORVSchedulesActions::showReminder, [this](const RowCommand& command) { showReminder(command.row); });
+    addAction(ORVSchedulesActions::postTransaction, [this](const RowCommand& command) { postTransaction(command.row); });
+    addAction(ORVSchedulesActions::skipTransaction, [this](const RowCommand& command) { skipTransaction(command.row); });
+    addAction(ORVSchedulesActions::payOnline, [this](const RowCommand& command) { payOnline(command.row); });
+    addAction(ORVSchedulesActions::printCheck, [this](const RowCommand& command) { printCheck(command.row); });
 }
 
 ORVCalendarReminderInspectorViewController::~ORVCalendarReminderInspectorViewController() = default;
