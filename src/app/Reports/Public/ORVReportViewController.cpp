@@ -595,26 +595,33 @@ QString ORVReportViewController::shortDateRangeStringFromDates(const std::option
     return formatter.stringFromDate(startDate, endDate);
 }
 
+const ORVCLayoutOwnerBindings<ORVReportViewController>& ORVReportViewController::ownerBindings()
+{
+    using Page = ORVReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("reportTitle"), [](const Page& page) { return page.m_reportTitle; }},
+            {QStringLiteral("reportSubtitle"), [](const Page& page) { return page.m_reportSubtitle; }},
+            {QStringLiteral("startDate"),
+             [](const Page& page) { return page.m_startDate ? QVariant::fromValue(*page.m_startDate) : QVariant(); }},
+            {QStringLiteral("endDate"),
+             [](const Page& page) { return page.m_endDate ? QVariant::fromValue(*page.m_endDate) : QVariant(); }},
+            {QStringLiteral("shortDateRangeString"),
+             [](const Page& page) {
+                 const QString text = const_cast<Page&>(page).shortDateRangeString();
+                 return text.isNull() ? QVariant() : QVariant(text);
+             }},
+            {QStringLiteral("persisted"), [](const Page& page) { return page.m_persisted; }},
+            // The printed page's owner answers YES.
+            {QStringLiteral("printing"), [](const Page&) { return false; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVReportViewController*>(this);
-    if (key == QLatin1String("reportTitle"))
-        return m_reportTitle;
-    if (key == QLatin1String("reportSubtitle"))
-        return m_reportSubtitle;
-    if (key == QLatin1String("startDate"))
-        return m_startDate ? QVariant::fromValue(*m_startDate) : QVariant();
-    if (key == QLatin1String("endDate"))
-        return m_endDate ? QVariant::fromValue(*m_endDate) : QVariant();
-    if (key == QLatin1String("shortDateRangeString")) {
-        const QString text = self->shortDateRangeString();
-        return text.isNull() ? QVariant() : QVariant(text);
-    }
-    if (key == QLatin1String("persisted"))
-        return m_persisted;
-    if (key == QLatin1String("printing"))
-        return false; // the printed page's owner answers YES
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 ORVMLayoutPrintOperation* ORVReportViewController::printOperationWithSettings(QPrinter* printInfo, orv::Error* error)

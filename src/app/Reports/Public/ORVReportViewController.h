@@ -129,6 +129,7 @@ public:
     // Any period in that form, in the page's calendar (a comparison period's, say).
     QString shortDateRangeStringFromDates(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVReportViewController>& ownerBindings();
     // Prints through an owner that answers "printing" with YES, so that the layout leaves out
     // what only works on screen (the period arrows, the links to other pages, the sort arrows).
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error) override;

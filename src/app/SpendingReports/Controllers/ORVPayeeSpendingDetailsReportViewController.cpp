@@ -190,29 +190,37 @@ QString ORVPayeeSpendingDetailsReportViewController::shortComparisonDateRangeStr
     return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
 }
 
+const ORVCLayoutOwnerBindings<ORVPayeeSpendingDetailsReportViewController>& ORVPayeeSpendingDetailsReportViewController::ownerBindings()
+{
+    using Page = ORVPayeeSpendingDetailsReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("showTotalRow"), [](const Page& page) { return page.m_showTotalRow; }},
+                {QStringLiteral("reportsOnSinglePayee"), [](const Page& page) { return page.m_reportsOnSinglePayee; }},
+                {QStringLiteral("hasTransactions"), [](const Page& page) { return !page.m_lineItemContainers.isEmpty(); }},
+                {QStringLiteral("dateRangeString"),
+                 [optionalText](const Page& page) { return optionalText(const_cast<Page&>(page).dateRangeString()); }},
+                {QStringLiteral("shortComparisonDateRangeString"),
+                 [optionalText](const Page& page) { return optionalText(const_cast<Page&>(page).shortComparisonDateRangeString()); }},
+                {QStringLiteral("comparisonPeriodText"),
+                 [](const Page& page) {
+                     const QString range = const_cast<Page&>(page).shortComparisonDateRangeString();
+                     return range.isEmpty() ? QVariant() : QVariant(payeeDetailsText("Compared with %1").arg(range));
+                 }},
+            }};
+        ORVPayeeSpendingPayeeTable::insertBindings(made, QStringLiteral("payeeDetails"));
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVPayeeSpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVPayeeSpendingDetailsReportViewController*>(this);
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-    if (const auto value = m_payees.valueForKey(key, QStringLiteral("payeeDetails"), m_calculateComparisonAmounts))
-        return *value;
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    if (key == QLatin1String("showTotalRow"))
-        return m_showTotalRow;
-    if (key == QLatin1String("reportsOnSinglePayee"))
-        return m_reportsOnSinglePayee;
-    if (key == QLatin1String("hasTransactions"))
-        return !m_lineItemContainers.isEmpty();
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(payeeDetailsText("Compared with %1").arg(range));
-    }
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::toggleSortPayees(const QString& key)

@@ -66,6 +66,7 @@ public:
     QString dateRangeString();
     QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPayeeSpendingDetailsReportViewController>& ownerBindings();
     void toggleSortPayees(const QString& key);
 
     // ---- Export (CSV and tab-delimited; two sections) ----

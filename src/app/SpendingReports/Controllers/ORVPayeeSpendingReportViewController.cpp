@@ -104,23 +104,34 @@ QString ORVPayeeSpendingReportViewController::shortComparisonDateRangeString()
     return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
 }
 
+const ORVCLayoutOwnerBindings<ORVPayeeSpendingReportViewController>& ORVPayeeSpendingReportViewController::ownerBindings()
+{
+    using Page = ORVPayeeSpendingReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("dateRangeString"),
+                 [optionalText](const Page& page) { return optionalText(const_cast<Page&>(page).dateRangeString()); }},
+                {QStringLiteral("shortComparisonDateRangeString"),
+                 [optionalText](const Page& page) { return optionalText(const_cast<Page&>(page).shortComparisonDateRangeString()); }},
+                {QStringLiteral("comparisonPeriodText"),
+                 [](const Page& page) {
+                     const QString range = const_cast<Page&>(page).shortComparisonDateRangeString();
+                     return range.isEmpty() ? QVariant() : QVariant(payeePageText("Compared with %1").arg(range));
+                 }},
+            }};
+        ORVPayeeSpendingPayeeTable::insertBindings(made, QStringLiteral("payees"));
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVPayeeSpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVPayeeSpendingReportViewController*>(this);
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-    if (const auto value = m_payees.valueForKey(key, QStringLiteral("payees"), m_calculateComparisonAmounts))
-        return *value;
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText")) {
-        const QString range = self->shortComparisonDateRangeString();
-        return range.isEmpty() ? QVariant() : QVariant(payeePageText("Compared with %1").arg(range));
-    }
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting and drill-down ----

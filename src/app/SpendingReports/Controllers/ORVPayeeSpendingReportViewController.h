@@ -46,6 +46,7 @@ public:
     QString dateRangeString();
     QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPayeeSpendingReportViewController>& ownerBindings();
 
     void toggleSortPayees(const QString& key);
     // Opens the payee details report of the row's payee over the shown report's accounts, tags,

@@ -57,6 +57,7 @@ public:
     QString dateRangeString();
     QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTagSpendingReportViewController>& ownerBindings();
 
     // ---- Sorting and drill-down ----
     // The same key again reverses the order; another key sorts ascending.
