@@ -375,7 +375,8 @@ public:
     AccountEditorConnectingWindow()
     {
         addAction(ORVAccountViewsActions::connectExistingAccount, [this](const ORVMCommand& command) {
-            accountIDs << command.arguments<ORVAccountViewsActions::ConnectExistingAccountCommand>().accountID;
+            const auto arguments = command.arguments<ORVAccountViewsActions::ConnectExistingAccountCommand>();
+            accountIDs << (arguments ? arguments->accountID : QStringLiteral("(wrong arguments)"));
         });
     }
     QStringList accountIDs;

@@ -497,9 +497,12 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedRes
     const auto binding = m_bindings.constFind(fileName);
     const bool bound = binding != m_bindings.constEnd();
     if (!bound)
-        m_layoutsWithoutBinding.append(layout.name);
+        problems.append({layout.name, 1, ShippedResourceName::binding, fileName,
+                         QStringLiteral("no binding is declared for the layout, so its key paths cannot be checked")});
     const QSet<QString>& owner = bound ? literalsOfSources(binding->ownerSources) : applicationLiterals();
     const QSet<QString>& represented = bound ? literalsOfSources(binding->representedSources) : applicationLiterals();
+    const bool ownerTable = bound && !binding->ownerKeys.isEmpty();
+    const QSet<QString> ownerKeys = ownerTable ? QSet<QString>(binding->ownerKeys.cbegin(), binding->ownerKeys.cend()) : QSet<QString>();
 
     ShippedResourceElementWalk elements(layout.name);
     QXmlStreamReader reader(layout.text);
@@ -535,10 +538,18 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedRes
                                  QStringLiteral("starts neither at \"representedObject\" nor at \"primitiveOwner\"")});
                 continue;
             }
-            if (keys.size() < 2 || keys.at(1).startsWith(QLatin1Char('@')))
+            if (!bound || keys.size() < 2 || keys.at(1).startsWith(QLatin1Char('@')))
                 continue;
-            const QSet<QString>& answering = ownerPath ? owner : represented;
             const QString& key = keys.at(1);
+            if (ownerPath && ownerTable) {
+                if (!ownerKeys.contains(key))
+                    problems.append({layout.name, line, ShippedResourceName::keyPath, keyPath,
+                                     QStringLiteral("the owner's binding table has no key \"%1\"").arg(key)});
+                else if (keys.size() > 2)
+                    m_keyPathsResolvedInPart.append(QStringLiteral("%1:%2 %3").arg(layout.name).arg(line).arg(keyPath));
+                continue;
+            }
+            const QSet<QString>& answering = ownerPath ? owner : represented;
             const bool named = answering.contains(key);
             if (!named && shippedResourceComposedOfTwo(key, answering))
                 m_keysComposed.append(QStringLiteral("%1:%2 %3").arg(layout.name).arg(line).arg(keyPath));
@@ -546,7 +557,7 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedRes
                 problems.append(
                     {layout.name, line, ShippedResourceName::keyPath, keyPath,
                      QStringLiteral("no source of the %1 names the key \"%2\"")
-                         .arg(ownerPath ? QStringLiteral("layout's owner") : QStringLiteral("objects the layout represents"), keys.at(1))});
+                         .arg(ownerPath ? QStringLiteral("layout's owner") : QStringLiteral("objects the layout represents"), key)});
             else if (keys.size() > 2)
                 m_keyPathsResolvedInPart.append(QStringLiteral("%1:%2 %3").arg(layout.name).arg(line).arg(keyPath));
         }

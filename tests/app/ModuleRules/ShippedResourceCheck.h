@@ -29,9 +29,12 @@
 // registers appears only where it is sent. A library responder registers its names as text
 // (`addAction(QStringLiteral("…"), …)` in src/lib). A navigation button's action is checked
 // against the very steps that show its screen (above), so assistants are not read this way.
+// - A layout: the check's table declares its binding (ShippedLayoutBinding); a layout it does
+//   not declare is a problem, and its key paths are not checked.
 // - A layout's key path ("keypath", "condition", "elements"): it starts at the primitive
-//   ("representedObject" or "primitiveOwner"); its first key after that must be named by the
-//   sources of the class the layout binds there (see ShippedLayoutBinding). Keys further along
+//   ("representedObject" or "primitiveOwner"); its first key after that must be a key of the
+//   owner's binding table (`ORVCLayoutOwnerBindings`) where the binding gives one, else named by
+//   the sources of the class the layout binds there (see ShippedLayoutBinding). Keys further along
 //   walk values whose class the file does not tell (a represented object's own objects, a map's
 //   entries); they cannot be resolved statically and are counted, not checked. A key the class
 //   composes from two of its literals (a table's name and a suffix: "cashAssets" + "Shown")
@@ -46,6 +49,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace apptest {
 
@@ -89,9 +93,17 @@ struct ShippedResourceFile {
 // those of the objects its primitives represent (what "representedObject" is, in any of its
 // roots and rows). Sources are named without extension, relative to the source root
 // ("app/AccountViews/Controllers/ORVPrimaryAccountViewController"); header and source are read.
+// An owner with a binding table gives its keys (`ownerKeys`): then a "primitiveOwner" key must be
+// one of them, whatever the owner's sources spell, and the owner's sources (if any) only answer
+// for actions.
 struct ShippedLayoutBinding {
+    ShippedLayoutBinding(QStringList owner = {}, QStringList represented = {}, QStringList keys = {})
+        : ownerSources(std::move(owner)), representedSources(std::move(represented)), ownerKeys(std::move(keys))
+    {
+    }
     QStringList ownerSources;
     QStringList representedSources;
+    QStringList ownerKeys;
 };
 
 class ShippedResourceCheck {
@@ -120,9 +132,6 @@ public:
     QStringList missingBindingSources() const;
     // Key paths with keys past the first one, which are not resolved ("file:line key.path").
     const QStringList& keyPathsResolvedInPart() const { return m_keyPathsResolvedInPart; }
-    // Layouts the table does not bind: their keys and actions were looked for in every source of
-    // the application instead of the binding classes'.
-    const QStringList& layoutsWithoutBinding() const { return m_layoutsWithoutBinding; }
     // Key paths whose key the binding sources compose from two of their literals rather than name
     // whole ("cashAssets" + "Shown"): resolved, and told apart ("file:line key.path").
     const QStringList& keyPathsComposed() const { return m_keysComposed; }
@@ -148,7 +157,6 @@ private:
     bool m_classesIndexed = false;
     QStringList m_keyPathsResolvedInPart;
     QStringList m_keysComposed;
-    QStringList m_layoutsWithoutBinding;
     int m_keyPathsChecked = 0;
     QStringList m_missingSources;
 

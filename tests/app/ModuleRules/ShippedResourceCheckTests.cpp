@@ -13,6 +13,33 @@
 #include "app/Support/AppTestHarness.h"
 #include "support/TestPaths.h"
 
+#include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Dashboards/Controllers/ORVAdvisorViewController.h"
+#include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
+#include "Dashboards/Controllers/ORVOverviewSummaryViewController.h"
+#include "Dashboards/Controllers/ORVWatchListSummaryViewController.h"
+#include "Investments/Controllers/ORVInvestmentCapitalGainsReportViewController.h"
+#include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
+#include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
+#include "Investments/Controllers/ORVSecuritySettingsViewController.h"
+#include "OnlineBanking/Controllers/ORVPaymentSummaryViewController.h"
+#include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
+#include "Schedules/Templates/ORVTransactionTemplateTablePrimitive.h"
+#include "Search/Controllers/ORVSearchViewController.h"
+#include "Settings/Controllers/ORVCategorySettingsViewController.h"
+#include "Settings/Controllers/ORVCurrencySettingsViewController.h"
+#include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
+#include "Settings/Controllers/ORVTagSettingsViewController.h"
+#include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategoryTransactionReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeCategorySpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeSpendingDetailsReportViewController.h"
+#include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
+#include "SpendingReports/Controllers/ORVTagSpendingDetailsReportViewController.h"
+#include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
+
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include <QDir>
@@ -44,6 +71,95 @@ QByteArray shippedResourceTestsRead(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A layout whose owner declares its keys in a binding table: the owner's keys are the table's,
+// the represented objects' keys are named by their sources (relative to src/, without extension).
+template <class Owner>
+ShippedLayoutBinding shippedLayoutOwnedBy(QStringList representedSources = {})
+{
+    return {{}, std::move(representedSources), Owner::ownerBindings().keys()};
+}
+
+// The layouts of the modules whose owners declare binding tables.
+QHash<QString, ShippedLayoutBinding> shippedLayoutBindingsOfTables()
+{
+    const auto app = [](const char* source) { return QString(QStringLiteral("app/") + QLatin1String(source)); };
+    const QString overviewRows = app("Dashboards/Presenters/ORVOverviewSummaryRows");
+    const QString portfolioRows = app("Dashboards/Presenters/ORVPortfolioRows");
+    const QStringList budgetRows{app("Budgets/Presenters/ORVBudgetRows"), app("Budgets/Presenters/ORVBudgetGoalSummary")};
+    const QString templateRow = app("Schedules/Templates/ORVTransactionTemplateRepresentedObject");
+    const QString spendingRows = app("Reports/Public/ORVCategorySpendingReportRows");
+    const auto spending = [&app](const char* rows) { return QStringList{app(rows)}; };
+    return {
+        // Budgets: the three views of the one page.
+        {QStringLiteral("ORVBudget.layout"), shippedLayoutOwnedBy<ORVBudgetSummaryViewController>(budgetRows)},
+        {QStringLiteral("ORVBudgetDetails.layout"), shippedLayoutOwnedBy<ORVBudgetSummaryViewController>(budgetRows)},
+        {QStringLiteral("ORVBudgetEnvelope.layout"), shippedLayoutOwnedBy<ORVBudgetSummaryViewController>(budgetRows)},
+        // Dashboards
+        {QStringLiteral("advisor.layout"), shippedLayoutOwnedBy<ORVAdvisorViewController>()},
+        {QStringLiteral("ORVGoalSummary.layout"),
+         shippedLayoutOwnedBy<ORVGoalSummaryViewController>({QStringLiteral("lib/Accounting/Planning/Goals/ORVCAccountingGoal")})},
+        {QStringLiteral("ORVOverviewSummary.layout"), shippedLayoutOwnedBy<ORVOverviewSummaryViewController>({overviewRows})},
+        {QStringLiteral("ORVWatchListSummary.layout"), shippedLayoutOwnedBy<ORVWatchListSummaryViewController>({portfolioRows})},
+        // Investments
+        {QStringLiteral("ORVInvestmentCapitalGainsReport.layout"),
+         shippedLayoutOwnedBy<ORVInvestmentCapitalGainsReportViewController>(
+             {app("Investments/Presenters/ORVInvestmentCapitalGainsReportRows"),
+              app("Investments/Presenters/ORVInvestmentSecurityDetailRows")})},
+        {QStringLiteral("ORVInvestmentSecurityDetailReport.layout"),
+         shippedLayoutOwnedBy<ORVInvestmentSecurityDetailReportViewController>(
+             {app("Investments/Presenters/ORVInvestmentSecurityDetailRows")})},
+        {QStringLiteral("ORVInvestmentSummaryReport.layout"),
+         shippedLayoutOwnedBy<ORVInvestmentSummaryReportViewController>({app("Investments/Presenters/ORVInvestmentSummaryReportRows")})},
+        {QStringLiteral("ORVSecurityList.layout"),
+         shippedLayoutOwnedBy<ORVSecuritySettingsViewController>({app("Investments/Presenters/ORVSecurityListViewInfo")})},
+        // Online banking
+        {QStringLiteral("payment-summary.layout"),
+         shippedLayoutOwnedBy<ORVPaymentSummaryViewController>({app("OnlineBanking/Presenters/ORVPaymentRepresentedObject")})},
+        // Schedules: the template settings page, and the rows of its table (the table owns them).
+        {QStringLiteral("transaction-template-settings.layout"), shippedLayoutOwnedBy<ORVTransactionTemplateSettingsViewController>()},
+        {QStringLiteral("transaction-template-table.layout"), shippedLayoutOwnedBy<ORVTransactionTemplateTablePrimitive>({templateRow})},
+        {QStringLiteral("transaction-template-table-scheduled.layout"),
+         shippedLayoutOwnedBy<ORVTransactionTemplateTablePrimitive>({templateRow})},
+        // Search
+        {QStringLiteral("ORVSearchReport.layout"), shippedLayoutOwnedBy<ORVSearchViewController>()},
+        // Settings
+        {QStringLiteral("ORVCategorySettings.layout"),
+         shippedLayoutOwnedBy<ORVCategorySettingsViewController>({app("Settings/Presenters/ORVCategorySettingsRows")})},
+        {QStringLiteral("ORVCurrencySettings.layout"),
+         shippedLayoutOwnedBy<ORVCurrencySettingsViewController>({app("Settings/Presenters/ORVCurrencySettingsPresenter")})},
+        {QStringLiteral("ORVPrimaryAccountSettings.layout"),
+         shippedLayoutOwnedBy<ORVPrimaryAccountSettingsViewController>({app("Settings/Presenters/ORVPrimaryAccountSettingsPresenter")})},
+        {QStringLiteral("ORVTagSettings.layout"),
+         shippedLayoutOwnedBy<ORVTagSettingsViewController>({app("Settings/Presenters/ORVTagSettingsPresenter")})},
+        // Spending reports
+        {QStringLiteral("ORVCategoryIntervalSpendingReport-Main.layout"),
+         shippedLayoutOwnedBy<ORVCategoryIntervalSpendingReportViewController>(
+             spending("SpendingReports/Presenters/ORVCategoryIntervalSpendingReportRows"))},
+        {QStringLiteral("ORVCategoryIntervalSpendingReport-Print.layout"),
+         shippedLayoutOwnedBy<ORVCategoryIntervalSpendingReportViewController>(
+             spending("SpendingReports/Presenters/ORVCategoryIntervalSpendingReportRows"))},
+        {QStringLiteral("ORVCategorySpendingDetailsReport.layout"),
+         shippedLayoutOwnedBy<ORVCategorySpendingDetailsReportViewController>(
+             {spendingRows, app("SpendingReports/Presenters/ORVPayeeSpendingRows")})},
+        {QStringLiteral("ORVCategorySpendingReport.layout"), shippedLayoutOwnedBy<ORVCategorySpendingReportViewController>({spendingRows})},
+        {QStringLiteral("ORVCategoryTransactionReport.layout"),
+         shippedLayoutOwnedBy<ORVCategoryTransactionReportViewController>(
+             spending("SpendingReports/Presenters/ORVCategoryTransactionReportRows"))},
+        {QStringLiteral("ORVPayeeCategorySpendingReport.layout"),
+         shippedLayoutOwnedBy<ORVPayeeCategorySpendingReportViewController>(
+             {app("SpendingReports/Presenters/ORVPayeeCategorySpendingRows"), app("SpendingReports/Presenters/ORVPayeeSpendingRows")})},
+        {QStringLiteral("ORVPayeeSpendingDetailsReport.layout"),
+         shippedLayoutOwnedBy<ORVPayeeSpendingDetailsReportViewController>(spending("SpendingReports/Presenters/ORVPayeeSpendingRows"))},
+        {QStringLiteral("ORVPayeeSpendingReport.layout"),
+         shippedLayoutOwnedBy<ORVPayeeSpendingReportViewController>(spending("SpendingReports/Presenters/ORVPayeeSpendingRows"))},
+        {QStringLiteral("ORVTagSpendingDetailsReport.layout"),
+         shippedLayoutOwnedBy<ORVTagSpendingDetailsReportViewController>(
+             spending("SpendingReports/Presenters/ORVCategoryTransactionReportRows"))},
+        {QStringLiteral("ORVTagSpendingReport.layout"),
+         shippedLayoutOwnedBy<ORVTagSpendingReportViewController>(spending("SpendingReports/Presenters/ORVTagSpendingReportRows"))},
+    };
 }
 
 // Who binds each shipped layout: its owner's sources ("primitiveOwner") and the sources of the
@@ -106,6 +222,7 @@ QHash<QString, ShippedLayoutBinding> shippedLayoutBindings()
     // The register's row layouts: the table primitive owns them, the row objects are represented.
     for (const char* style : {"register", "register-no-balance", "statement", "reminder", "reconcile", "asset"})
         bindings.insert(QStringLiteral("ORVLineItemTable-%1.layout").arg(QLatin1String(style)), {{lineItemTable}, {lineItemRow}});
+    bindings.insert(shippedLayoutBindingsOfTables());
     return bindings;
 }
 
@@ -254,6 +371,36 @@ TEST(ShippedResourceCheckTests, EveryActionSentWithoutAResponderIsFound)
                              "responder of the application handles it"));
 }
 
+// A layout bound to an owner with a binding table: its owner's keys are the table's, so a key the
+// table lacks is found even where the owner's sources spell it; a layout nothing binds is a problem
+// of its own, and its keys are not looked for anywhere.
+TEST(ShippedResourceCheckTests, OwnerKeysResolveOnlyThroughTheOwnersTable)
+{
+    const ShippedResourceTestsProgram program;
+    const QString name = QStringLiteral("planted-owner-table.layout");
+    const ShippedResourceFile layout{
+        name, shippedResourceTestsRead(QDir(orvtest::fixturePath(QStringLiteral("app-resource-check"))).filePath(name))};
+    ASSERT_FALSE(layout.text.isEmpty());
+
+    ShippedResourceCheck bound(shippedResourceTestsSourceRoot(), {{name, shippedLayoutOwnedBy<ORVOverviewSummaryViewController>()}});
+    const QList<ShippedResourceProblem> found = bound.checkLayout(layout);
+    const QList<ShippedResourceProblem> expected{
+        {name, 12, ShippedResourceName::keyPath, QStringLiteral("primitiveOwner.netWorthSavingsRate"), {}}};
+    EXPECT_EQ(found, expected) << shippedResourceTestsList(found).toStdString();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(describe(found.first()),
+              QStringLiteral("planted-owner-table.layout:12: key path \"primitiveOwner.netWorthSavingsRate\": the "
+                             "owner's binding table has no key \"netWorthSavingsRate\""));
+    EXPECT_TRUE(bound.keyPathsComposed().isEmpty()) << bound.keyPathsComposed().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(bound.keyPathsResolvedInPart(),
+              QStringList{QStringLiteral("planted-owner-table.layout:13 primitiveOwner.selectedBudgetName.length")});
+
+    ShippedResourceCheck unbound(shippedResourceTestsSourceRoot(), {});
+    const QList<ShippedResourceProblem> foundUnbound = unbound.checkLayout(layout);
+    EXPECT_EQ(foundUnbound, (QList<ShippedResourceProblem>{{name, 1, ShippedResourceName::binding, name, {}}}))
+        << shippedResourceTestsList(foundUnbound).toStdString();
+}
+
 TEST(ShippedResourceCheckTests, EveryShippedNameResolvesToWhatTheModulesRegister)
 {
     const ShippedResourceTestsProgram program;
@@ -290,7 +437,4 @@ TEST(ShippedResourceCheckTests, EveryShippedNameResolvesToWhatTheModulesRegister
     std::cout << check.keyPathsComposed().size() << " key paths whose key the binding class composes from two of its names\n";
     for (const QString& path : check.keyPathsComposed())
         std::cout << "  " << path.toStdString() << '\n';
-    for (const QString& layout : check.layoutsWithoutBinding())
-        std::cout << "  " << layout.toStdString()
-                  << ": no binding declared in shippedLayoutBindings; its keys and actions were looked for in every application source\n";
 }

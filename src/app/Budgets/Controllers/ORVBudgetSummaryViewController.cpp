@@ -611,10 +611,21 @@ void ORVBudgetSummaryViewController::deconfigurePrimitive(ORVCLayoutPrimitive* p
 
 // ---- Bindings ----
 
+// The page's keys are its presenter's, over the base's.
+const ORVCLayoutOwnerBindings<ORVBudgetSummaryViewController>& ORVBudgetSummaryViewController::ownerBindings()
+{
+    static const ORVCLayoutOwnerBindings<ORVBudgetSummaryViewController> bindings = [] {
+        ORVCLayoutOwnerBindings<ORVBudgetSummaryViewController> made{ORVLayoutViewController::ownerBindings(), {}};
+        made.insertPart(ORVBudgetSummaryPage::bindings(),
+                        [](const ORVBudgetSummaryViewController& controller) -> const ORVBudgetSummaryPage& { return controller.m_page; });
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVBudgetSummaryViewController::ownerValueForKey(const QString& key) const
 {
-    const QVariant value = m_page.valueForKey(key);
-    return value.isValid() || ORVBudgetSummaryPage::resultKeys().contains(key) ? value : ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // Tells the layout that the keys changed, and renews the lines the window's review snapshot lists

@@ -520,96 +520,118 @@ const QStringList& ORVBudgetSummaryPage::resultKeys()
     return keys;
 }
 
-QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
+ORVBudgetSummaryPage::Amount ORVBudgetSummaryPage::totalAt(qsizetype index) const
 {
     const auto& shown = results();
-    if (const qsizetype index = budgetPageVisibleKeys().indexOf(key); index >= 0)
-        return orv::variantListFromObjects(visible(Section(index)));
-    if (const qsizetype index = budgetPageTopLevelKeys().indexOf(key); index >= 0)
-        return orv::variantListFromObjects(topLevel(Section(index)));
-    if (const qsizetype index = budgetPageHasKeys().indexOf(key); index >= 0)
-        return !visible(Section(index)).isEmpty();
-    if (const qsizetype index = budgetPageShowsTotalKeys().indexOf(key); index >= 0)
-        return m_sections->showsTotal(budgetPageSection(Section(index)));
+    const Amount totals[] = {shown.totalBudgetedExpenses,
+                             shown.totalActualExpenses,
+                             shown.totalUnbudgetedExpenses,
+                             shown.totalBudgetedIncome,
+                             shown.totalActualIncome,
+                             shown.totalUnbudgetedIncome,
+                             shown.totalEnvelopeAmountForExpenses,
+                             shown.totalEnvelopeAmountForIncome,
+                             m_totalAvailableEnvelopeIncomeToDistribute,
+                             m_sections->grandTotalActualExpenses(),
+                             m_sections->grandTotalActualIncome(),
+                             m_sections->actualIncomeMinusBudgeted(),
+                             m_sections->budgetedMinusActualExpenses()};
+    return totals[index];
+}
 
-    const QString totalKey = key.endsWith(QLatin1String("Text")) ? key.chopped(4) : key;
-    if (const qsizetype index = budgetPageTotalKeys().indexOf(totalKey); index >= 0) {
-        const Amount totals[] = {shown.totalBudgetedExpenses,
-                                 shown.totalActualExpenses,
-                                 shown.totalUnbudgetedExpenses,
-                                 shown.totalBudgetedIncome,
-                                 shown.totalActualIncome,
-                                 shown.totalUnbudgetedIncome,
-                                 shown.totalEnvelopeAmountForExpenses,
-                                 shown.totalEnvelopeAmountForIncome,
-                                 m_totalAvailableEnvelopeIncomeToDistribute,
-                                 m_sections->grandTotalActualExpenses(),
-                                 m_sections->grandTotalActualIncome(),
-                                 m_sections->actualIncomeMinusBudgeted(),
-                                 m_sections->budgetedMinusActualExpenses()};
-        return totalKey == key ? budgetPageAmount(totals[index]) : QVariant(totalText(totals[index]));
+// The keys of each section ("visibleBudgetedExpenseAccounts", "hasBudgetedIncome", ...) and of
+// each total, as an amount and as "<total>Text".
+void ORVBudgetSummaryPage::insertSectionBindings(ORVCLayoutOwnerBindings<ORVBudgetSummaryPage>& bindings)
+{
+    using Page = ORVBudgetSummaryPage;
+    for (const Section section : {BudgetedExpenses, BudgetedIncome, UnbudgetedExpenses, UnbudgetedIncome}) {
+        bindings.insert(budgetPageVisibleKeys().at(section),
+                        [section](const Page& page) { return orv::variantListFromObjects(page.visible(section)); });
+        bindings.insert(budgetPageTopLevelKeys().at(section),
+                        [section](const Page& page) { return orv::variantListFromObjects(page.topLevel(section)); });
+        bindings.insert(budgetPageHasKeys().at(section), [section](const Page& page) { return !page.visible(section).isEmpty(); });
+        bindings.insert(budgetPageShowsTotalKeys().at(section),
+                        [section](const Page& page) { return page.m_sections->showsTotal(budgetPageSection(section)); });
     }
+    for (qsizetype index = 0; index < budgetPageTotalKeys().size(); ++index) {
+        const QString& total = budgetPageTotalKeys().at(index);
+        bindings.insert(total, [index](const Page& page) { return budgetPageAmount(page.totalAt(index)); });
+        bindings.insert(total + QStringLiteral("Text"), [index](const Page& page) { return page.totalText(page.totalAt(index)); });
+    }
+}
 
-    if (key == QLatin1String("detailsTitle"))
-        return detailsTitle().isEmpty() ? budgetPageText("Unknown Budget") : detailsTitle();
-    if (key == QLatin1String("periodTitle"))
-        return periodTitle();
-    if (key == QLatin1String("dateIntervalTitles"))
-        return m_dateIntervalTitles;
-    if (key == QLatin1String("displayIntervalIndex"))
-        return m_state.displayIntervalIndex;
-    if (key == QLatin1String("fractionComplete"))
-        return fractionComplete();
-    if (key == QLatin1String("today"))
-        return m_today ? QVariant::fromValue(*m_today) : QVariant();
-    if (key == QLatin1String("showingFullBudget"))
-        return showingFullBudget();
-    if (key == QLatin1String("showEnvelopes"))
-        return showEnvelopes();
-    if (key == QLatin1String("hasGoals"))
-        return hasGoals();
-    if (key == QLatin1String("refreshInProgress"))
-        return m_refreshInProgress;
-    if (key == QLatin1String("hasResults"))
-        return m_hasResults;
-    if (key == QLatin1String("isEmpty"))
-        return m_hasResults && visible(BudgetedExpenses).isEmpty() && visible(UnbudgetedExpenses).isEmpty()
-            && visible(BudgetedIncome).isEmpty() && visible(UnbudgetedIncome).isEmpty();
-    if (key == QLatin1String("incomeIsOverBudget"))
-        return m_sections->incomeIsOverBudget();
-    if (key == QLatin1String("expenseIsOverBudget"))
-        return m_sections->expenseIsOverBudget();
-    if (key == QLatin1String("expenseDifferenceTitle"))
-        return m_sections->expenseIsOverBudget() ? budgetPageText("Over budget") : budgetPageText("Left to spend");
-    if (key == QLatin1String("incomeDifferenceTitle"))
-        return m_sections->incomeIsOverBudget() ? budgetPageText("Received beyond budget") : budgetPageText("Still to receive");
-    if (key == QLatin1String("hasAvailableEnvelopeIncomeToDistribute"))
-        return m_totalAvailableEnvelopeIncomeToDistribute && !m_totalAvailableEnvelopeIncomeToDistribute->isZero();
-    if (key == QLatin1String("envelopeIncomeToDistributeIsPositive"))
-        return m_totalAvailableEnvelopeIncomeToDistribute && m_totalAvailableEnvelopeIncomeToDistribute->sign() > 0;
-    if (key == QLatin1String("unavailableTotalsFootnote"))
-        return unavailableTotalsFootnote();
-    if (key == QLatin1String("hasUnavailableTotals"))
-        return !unavailableTotalsFootnote().isEmpty();
-    if (key == QLatin1String("goalSummaries"))
-        return orv::variantListFromObjects(shown.goalSummaries);
-    // "shownGoalsSummaryDescription": the sentence that fits the budget (with or without envelopes).
-    if (key == QLatin1String("goalsSummaryDescription") || key == QLatin1String("noEnvelopesGoalsSummaryDescription")
-        || key == QLatin1String("shownGoalsSummaryDescription")) {
-        const bool envelopes =
-            key == QLatin1String("goalsSummaryDescription") || (key.startsWith(QLatin1String("shown")) && showEnvelopes());
-        const auto text = envelopes ? m_sections->goalsSummaryDescription() : m_sections->noEnvelopesGoalsSummaryDescription();
-        return text ? QVariant::fromValue(*text) : QVariant();
-    }
-    if (key == QLatin1String("hasGoalsSummary"))
-        return hasGoals() && !shown.goalSummaries.isEmpty();
-    if (key == QLatin1String("billInfos"))
-        return orv::variantListFromObjects(shown.billInfos);
-    if (key == QLatin1String("hasBills"))
-        return !shown.billInfos.isEmpty();
-    if (key == QLatin1String("cashFlowDetailsSummaries"))
-        return orv::variantListFromObjects(shown.cashFlowDetailsSummaries);
-    return {};
+// "goalsSummaryDescription" with envelopes, "noEnvelopesGoalsSummaryDescription" without, and
+// "shownGoalsSummaryDescription" the one that fits the budget.
+QVariant ORVBudgetSummaryPage::goalsSummaryDescription(bool envelopes) const
+{
+    const auto text = envelopes ? m_sections->goalsSummaryDescription() : m_sections->noEnvelopesGoalsSummaryDescription();
+    return text ? QVariant::fromValue(*text) : QVariant();
+}
+
+const ORVCLayoutOwnerBindings<ORVBudgetSummaryPage>& ORVBudgetSummaryPage::bindings()
+{
+    using Page = ORVBudgetSummaryPage;
+    static const ORVCLayoutOwnerBindings<Page> table = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            {QStringLiteral("detailsTitle"),
+             [](const Page& page) { return page.detailsTitle().isEmpty() ? budgetPageText("Unknown Budget") : page.detailsTitle(); }},
+            {QStringLiteral("periodTitle"), [](const Page& page) { return page.periodTitle(); }},
+            {QStringLiteral("dateIntervalTitles"), [](const Page& page) { return page.m_dateIntervalTitles; }},
+            {QStringLiteral("displayIntervalIndex"), [](const Page& page) { return page.m_state.displayIntervalIndex; }},
+            {QStringLiteral("fractionComplete"), [](const Page& page) { return page.fractionComplete(); }},
+            {QStringLiteral("today"), [](const Page& page) { return page.m_today ? QVariant::fromValue(*page.m_today) : QVariant(); }},
+            {QStringLiteral("showingFullBudget"), [](const Page& page) { return page.showingFullBudget(); }},
+            {QStringLiteral("showEnvelopes"), [](const Page& page) { return page.showEnvelopes(); }},
+            {QStringLiteral("hasGoals"), [](const Page& page) { return page.hasGoals(); }},
+            {QStringLiteral("refreshInProgress"), [](const Page& page) { return page.m_refreshInProgress; }},
+            {QStringLiteral("hasResults"), [](const Page& page) { return page.m_hasResults; }},
+            {QStringLiteral("isEmpty"),
+             [](const Page& page) {
+                 return page.m_hasResults && page.visible(BudgetedExpenses).isEmpty() && page.visible(UnbudgetedExpenses).isEmpty()
+                     && page.visible(BudgetedIncome).isEmpty() && page.visible(UnbudgetedIncome).isEmpty();
+             }},
+            {QStringLiteral("incomeIsOverBudget"), [](const Page& page) { return page.m_sections->incomeIsOverBudget(); }},
+            {QStringLiteral("expenseIsOverBudget"), [](const Page& page) { return page.m_sections->expenseIsOverBudget(); }},
+            {QStringLiteral("expenseDifferenceTitle"),
+             [](const Page& page) {
+                 return page.m_sections->expenseIsOverBudget() ? budgetPageText("Over budget") : budgetPageText("Left to spend");
+             }},
+            {QStringLiteral("incomeDifferenceTitle"),
+             [](const Page& page) {
+                 return page.m_sections->incomeIsOverBudget() ? budgetPageText("Received beyond budget")
+                                                              : budgetPageText("Still to receive");
+             }},
+            {QStringLiteral("hasAvailableEnvelopeIncomeToDistribute"),
+             [](const Page& page) {
+                 return page.m_totalAvailableEnvelopeIncomeToDistribute && !page.m_totalAvailableEnvelopeIncomeToDistribute->isZero();
+             }},
+            {QStringLiteral("envelopeIncomeToDistributeIsPositive"),
+             [](const Page& page) {
+                 return page.m_totalAvailableEnvelopeIncomeToDistribute && page.m_totalAvailableEnvelopeIncomeToDistribute->sign() > 0;
+             }},
+            {QStringLiteral("unavailableTotalsFootnote"), [](const Page& page) { return page.unavailableTotalsFootnote(); }},
+            {QStringLiteral("hasUnavailableTotals"), [](const Page& page) { return !page.unavailableTotalsFootnote().isEmpty(); }},
+            {QStringLiteral("goalSummaries"), [](const Page& page) { return orv::variantListFromObjects(page.results().goalSummaries); }},
+            {QStringLiteral("goalsSummaryDescription"), [](const Page& page) { return page.goalsSummaryDescription(true); }},
+            {QStringLiteral("noEnvelopesGoalsSummaryDescription"), [](const Page& page) { return page.goalsSummaryDescription(false); }},
+            {QStringLiteral("shownGoalsSummaryDescription"),
+             [](const Page& page) { return page.goalsSummaryDescription(page.showEnvelopes()); }},
+            {QStringLiteral("hasGoalsSummary"),
+             [](const Page& page) { return page.hasGoals() && !page.results().goalSummaries.isEmpty(); }},
+            {QStringLiteral("billInfos"), [](const Page& page) { return orv::variantListFromObjects(page.results().billInfos); }},
+            {QStringLiteral("hasBills"), [](const Page& page) { return !page.results().billInfos.isEmpty(); }},
+            {QStringLiteral("cashFlowDetailsSummaries"),
+             [](const Page& page) { return orv::variantListFromObjects(page.results().cashFlowDetailsSummaries); }},
+        };
+        insertSectionBindings(made);
+        return made;
+    }();
+    return table;
+}
+
+QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
+{
+    return bindings().value(*this, key);
 }
 
 void ORVBudgetSummaryPage::changed(const QStringList& keys)

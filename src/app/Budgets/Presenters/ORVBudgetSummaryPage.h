@@ -11,6 +11,7 @@
 #include "Budgets/Presenters/ORVBudgetPageState.h"
 #include "Budgets/Presenters/ORVBudgetRows.h"
 
+#include "Layout/Binders/ORVCLayoutOwnerBindings.h"
 #include "platform/Calendar.h"
 #include "platform/Error.h"
 
@@ -176,7 +177,8 @@ public:
     bool saveExpansion(ORVCalculationEnvironment* environment, orv::Error* error);
 
     // ---- Bindings ----
-    // What the layouts read by key of the page; an invalid value for a key it does not know.
+    // What the layouts read by key of the page (its table); an invalid value for a key it does not know.
+    static const ORVCLayoutOwnerBindings<ORVBudgetSummaryPage>& bindings();
     QVariant valueForKey(const QString& key) const;
     // The keys a published run changes.
     static const QStringList& resultKeys();
@@ -184,6 +186,9 @@ public:
     QStringList snapshotLines() const;
 
 private:
+    static void insertSectionBindings(ORVCLayoutOwnerBindings<ORVBudgetSummaryPage>& bindings);
+    Amount totalAt(qsizetype index) const;
+    QVariant goalsSummaryDescription(bool envelopes) const;
     void changed(const QStringList& keys);
     QStringList rowLines(const QString& section, const Rows& rows) const;
 

@@ -65,17 +65,24 @@ bool ORVGoalSummaryViewController::shouldAllowInsert() const
     return canCreateGoals() && orvHasAssistantResourceNamed(QStringLiteral("goal-setup"));
 }
 
+const ORVCLayoutOwnerBindings<ORVGoalSummaryViewController>& ORVGoalSummaryViewController::ownerBindings()
+{
+    using Page = ORVGoalSummaryViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("goals"), [](const Page& page) { return page.goals(); }},
+            {QStringLiteral("hasGoals"), [](const Page& page) { return !page.goals().isEmpty(); }},
+            {QStringLiteral("canCreateGoals"), [](const Page& page) { return page.canCreateGoals(); }},
+            {QStringLiteral("shouldAllowInsert"), [](const Page& page) { return page.shouldAllowInsert(); }},
+            {QStringLiteral("canEditGoals"), [](const Page& page) { return page.shouldAllowInsert(); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVGoalSummaryViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("goals"))
-        return goals();
-    if (key == QLatin1String("hasGoals"))
-        return !goals().isEmpty();
-    if (key == QLatin1String("canCreateGoals"))
-        return canCreateGoals();
-    if (key == QLatin1String("shouldAllowInsert") || key == QLatin1String("canEditGoals"))
-        return shouldAllowInsert();
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVGoalSummaryViewController::viewWillAppear()

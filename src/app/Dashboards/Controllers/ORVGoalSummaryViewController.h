@@ -47,6 +47,7 @@ public:
     ORVGoalSummaryValues& values() { return m_values; }
     const QSet<ORVGoalOverviewGraphPrimitive*>& graphPrimitives() const { return m_graphPrimitives; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVGoalSummaryViewController>& ownerBindings();
 
     // ---- Refresh ----
     void refreshDataForView() override;

@@ -333,105 +333,111 @@ QString ORVOverviewSummaryViewController::amountText(const Amount& amount) const
     return m_amountFormatter ? m_amountFormatter->stringFromNumber(*amount) : amount->toString();
 }
 
+namespace {
+
+using OverviewPage = ORVOverviewSummaryViewController;
+using OverviewPageAmountMember = OverviewPage::Amount OverviewPage::*;
+
+// The amounts the layout binds by name, each also as "<amount>Text".
+const QList<std::pair<QString, OverviewPageAmountMember>>& overviewPageAmountMembers()
+{
+    static const QList<std::pair<QString, OverviewPageAmountMember>> members{
+        {QStringLiteral("thirtyDaySavingsRate"), &OverviewPage::thirtyDaySavingsRate},
+        {QStringLiteral("thirtyDayIncome"), &OverviewPage::thirtyDayIncome},
+        {QStringLiteral("thirtyDayExpenses"), &OverviewPage::thirtyDayExpenses},
+        {QStringLiteral("yearSavingsRate"), &OverviewPage::yearSavingsRate},
+        {QStringLiteral("yearIncome"), &OverviewPage::yearIncome},
+        {QStringLiteral("yearExpenses"), &OverviewPage::yearExpenses},
+        {QStringLiteral("netWorthCash"), &OverviewPage::netWorthCash},
+        {QStringLiteral("netWorthCreditCard"), &OverviewPage::netWorthCreditCard},
+        {QStringLiteral("netWorthInvestmentCash"), &OverviewPage::netWorthInvestmentCash},
+        {QStringLiteral("netWorthInvestmentAtRisk"), &OverviewPage::netWorthInvestmentAtRisk},
+        {QStringLiteral("netWorthLoan"), &OverviewPage::netWorthLoan},
+        {QStringLiteral("netWorthAsset"), &OverviewPage::netWorthAsset},
+        {QStringLiteral("netWorthLiability"), &OverviewPage::netWorthLiability},
+        {QStringLiteral("netWorth"), &OverviewPage::netWorth},
+        {QStringLiteral("netWorthInvestment"), &OverviewPage::netWorthInvestment},
+        {QStringLiteral("todaysInvestmentGain"), &OverviewPage::todaysInvestmentGain},
+        {QStringLiteral("todaysInvestmentPercentGain"), &OverviewPage::todaysInvestmentPercentGain},
+        {QStringLiteral("recentInvestmentGain"), &OverviewPage::recentInvestmentGain},
+        {QStringLiteral("recentInvestmentPercentGain"), &OverviewPage::recentInvestmentPercentGain},
+        {QStringLiteral("hiddenTagsAmount"), &OverviewPage::hiddenTagsAmount},
+        {QStringLiteral("totalBudgetedExpenses"), &OverviewPage::totalBudgetedExpenses},
+        {QStringLiteral("totalActualExpenses"), &OverviewPage::totalActualExpenses},
+        {QStringLiteral("totalBudgetDifference"), &OverviewPage::totalBudgetDifference},
+    };
+    return members;
+}
+
+} // namespace
+
+const ORVCLayoutOwnerBindings<ORVOverviewSummaryViewController>& ORVOverviewSummaryViewController::ownerBindings()
+{
+    using Page = ORVOverviewSummaryViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVLayoutViewController::ownerBindings(),
+            {
+                {QStringLiteral("todaysGainIsNonZero"), [](const Page& page) { return page.todaysGainIsNonZero(); }},
+                {QStringLiteral("recentGainIsNonZero"), [](const Page& page) { return page.recentGainIsNonZero(); }},
+                {QStringLiteral("todaysInvestmentChangeGain"), [](const Page& page) { return page.todaysInvestmentChangeGain; }},
+                {QStringLiteral("recentInvestmentChangeGain"), [](const Page& page) { return page.recentInvestmentChangeGain; }},
+                {QStringLiteral("hasVisibleReminderSummaries"), [](const Page& page) { return page.hasVisibleReminderSummaries(); }},
+                {QStringLiteral("hasNoVisibleReminderSummaries"), [](const Page& page) { return !page.hasVisibleReminderSummaries(); }},
+                {QStringLiteral("visibleReminderSummaries"),
+                 [](const Page& page) { return overviewPageObjects(page.visibleReminderSummaries); }},
+                {QStringLiteral("tagSpendingSummaries"), [](const Page& page) { return overviewPageObjects(page.tagSpendingSummaries); }},
+                {QStringLiteral("hasTagSpending"), [](const Page& page) { return page.hasTagSpending; }},
+                {QStringLiteral("hasNoTagSpending"), [](const Page& page) { return !page.hasTagSpending; }},
+                {QStringLiteral("hiddenTagsDescription"), [](const Page& page) { return page.hiddenTagsDescription; }},
+                {QStringLiteral("hasHiddenTags"), [](const Page& page) { return !page.hiddenTagsDescription.isEmpty(); }},
+                {QStringLiteral("overBudget"), [](const Page& page) { return page.overBudget; }},
+                {QStringLiteral("budgetDifferenceTitle"),
+                 [](const Page& page) {
+                     return page.overBudget ? QCoreApplication::translate("ORVOverviewSummary", "Over budget")
+                                            : QCoreApplication::translate("ORVOverviewSummary", "Left to spend");
+                 }},
+                {QStringLiteral("selectedBudgetName"),
+                 [](const Page& page) {
+                     return page.selectedBudgetName.isEmpty() ? QCoreApplication::translate("ORVOverviewSummary", "No budget")
+                                                              : page.selectedBudgetName;
+                 }},
+                {QStringLiteral("hasBudget"), [](const Page& page) { return !page.budgetID.isEmpty(); }},
+                {QStringLiteral("hasMultipleBudgets"), [](const Page& page) { return page.hasMultipleBudgets; }},
+                {QStringLiteral("remindersIntervalDescription"), [](const Page& page) { return page.remindersIntervalDescription(); }},
+                {QStringLiteral("tagsIntervalDescription"), [](const Page& page) { return page.tagsIntervalDescription(); }},
+                {QStringLiteral("investmentIntervalDescription"), [](const Page& page) { return page.investmentIntervalDescription(); }},
+                // The budget chooser has something to offer.
+                {QStringLiteral("hasBudgetChoices"), [](const Page& page) { return !page.m_budgets.isEmpty(); }},
+                {QStringLiteral("unavailableRatesDescription"), [](const Page& page) { return page.unavailableRatesDescription; }},
+                {QStringLiteral("hasUnavailableRates"), [](const Page& page) { return !page.unavailableRatesDescription.isEmpty(); }},
+                {QStringLiteral("percentFormatter"), [](const Page&) { return overviewPageFormatter(percentFormatter()); }},
+                {QStringLiteral("sharesPriceFormatter"), [](const Page&) { return overviewPageFormatter(sharesPriceFormatter()); }},
+            }};
+        // The amounts and their texts: "<amount>Text" is the amount in the display currency's
+        // format (a rate or a percent gain as a percent), "—" for none.
+        for (const auto& [key, member] : overviewPageAmountMembers()) {
+            made.insert(key, [member](const Page& page) { return overviewPageAmount(page.*member); });
+            const bool percent = key.endsWith(QLatin1String("SavingsRate")) || key.endsWith(QLatin1String("PercentGain"));
+            made.insert(key + QStringLiteral("Text"), [member, percent](const Page& page) {
+                const Amount& amount = page.*member;
+                if (!percent)
+                    return page.amountText(amount);
+                return amount ? percentFormatter()->stringFromNumber(*amount) : QStringLiteral("—");
+            });
+        }
+        made.insert(QStringLiteral("totalAssets"), [](const Page& page) { return overviewPageAmount(page.totalAssets()); });
+        made.insert(QStringLiteral("totalAssetsText"), [](const Page& page) { return page.amountText(page.totalAssets()); });
+        made.insert(QStringLiteral("totalLiabilities"), [](const Page& page) { return overviewPageAmount(page.totalLiabilities()); });
+        made.insert(QStringLiteral("totalLiabilitiesText"), [](const Page& page) { return page.amountText(page.totalLiabilities()); });
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVOverviewSummaryViewController::ownerValueForKey(const QString& key) const
 {
-    static const QHash<QString, Amount ORVOverviewSummaryViewController::*> amounts{
-        {QStringLiteral("thirtyDaySavingsRate"), &ORVOverviewSummaryViewController::thirtyDaySavingsRate},
-        {QStringLiteral("thirtyDayIncome"), &ORVOverviewSummaryViewController::thirtyDayIncome},
-        {QStringLiteral("thirtyDayExpenses"), &ORVOverviewSummaryViewController::thirtyDayExpenses},
-        {QStringLiteral("yearSavingsRate"), &ORVOverviewSummaryViewController::yearSavingsRate},
-        {QStringLiteral("yearIncome"), &ORVOverviewSummaryViewController::yearIncome},
-        {QStringLiteral("yearExpenses"), &ORVOverviewSummaryViewController::yearExpenses},
-        {QStringLiteral("netWorthCash"), &ORVOverviewSummaryViewController::netWorthCash},
-        {QStringLiteral("netWorthCreditCard"), &ORVOverviewSummaryViewController::netWorthCreditCard},
-        {QStringLiteral("netWorthInvestmentCash"), &ORVOverviewSummaryViewController::netWorthInvestmentCash},
-        {QStringLiteral("netWorthInvestmentAtRisk"), &ORVOverviewSummaryViewController::netWorthInvestmentAtRisk},
-        {QStringLiteral("netWorthLoan"), &ORVOverviewSummaryViewController::netWorthLoan},
-        {QStringLiteral("netWorthAsset"), &ORVOverviewSummaryViewController::netWorthAsset},
-        {QStringLiteral("netWorthLiability"), &ORVOverviewSummaryViewController::netWorthLiability},
-        {QStringLiteral("netWorth"), &ORVOverviewSummaryViewController::netWorth},
-        {QStringLiteral("netWorthInvestment"), &ORVOverviewSummaryViewController::netWorthInvestment},
-        {QStringLiteral("todaysInvestmentGain"), &ORVOverviewSummaryViewController::todaysInvestmentGain},
-        {QStringLiteral("todaysInvestmentPercentGain"), &ORVOverviewSummaryViewController::todaysInvestmentPercentGain},
-        {QStringLiteral("recentInvestmentGain"), &ORVOverviewSummaryViewController::recentInvestmentGain},
-        {QStringLiteral("recentInvestmentPercentGain"), &ORVOverviewSummaryViewController::recentInvestmentPercentGain},
-        {QStringLiteral("hiddenTagsAmount"), &ORVOverviewSummaryViewController::hiddenTagsAmount},
-        {QStringLiteral("totalBudgetedExpenses"), &ORVOverviewSummaryViewController::totalBudgetedExpenses},
-        {QStringLiteral("totalActualExpenses"), &ORVOverviewSummaryViewController::totalActualExpenses},
-        {QStringLiteral("totalBudgetDifference"), &ORVOverviewSummaryViewController::totalBudgetDifference},
-    };
-    if (const auto member = amounts.value(key))
-        return overviewPageAmount(this->*member);
-    // "<amount>Text": the amount in the display currency's format, "—" for none.
-    if (key.endsWith(QLatin1String("Text"))) {
-        const QString base = key.chopped(4);
-        const bool percent = base.endsWith(QLatin1String("SavingsRate")) || base.endsWith(QLatin1String("PercentGain"));
-        if (const auto member = amounts.value(base); member && percent)
-            return (this->*member) ? percentFormatter()->stringFromNumber(*(this->*member)) : QStringLiteral("—");
-        if (const auto member = amounts.value(base))
-            return amountText(this->*member);
-        if (base == QLatin1String("totalAssets"))
-            return amountText(totalAssets());
-        if (base == QLatin1String("totalLiabilities"))
-            return amountText(totalLiabilities());
-    }
-    if (key == QLatin1String("totalAssets"))
-        return overviewPageAmount(totalAssets());
-    if (key == QLatin1String("totalLiabilities"))
-        return overviewPageAmount(totalLiabilities());
-    if (key == QLatin1String("todaysGainIsNonZero"))
-        return todaysGainIsNonZero();
-    if (key == QLatin1String("recentGainIsNonZero"))
-        return recentGainIsNonZero();
-    if (key == QLatin1String("todaysInvestmentChangeGain"))
-        return todaysInvestmentChangeGain;
-    if (key == QLatin1String("recentInvestmentChangeGain"))
-        return recentInvestmentChangeGain;
-    if (key == QLatin1String("hasVisibleReminderSummaries"))
-        return hasVisibleReminderSummaries();
-    if (key == QLatin1String("hasNoVisibleReminderSummaries"))
-        return !hasVisibleReminderSummaries();
-    if (key == QLatin1String("visibleReminderSummaries"))
-        return overviewPageObjects(visibleReminderSummaries);
-    if (key == QLatin1String("tagSpendingSummaries"))
-        return overviewPageObjects(tagSpendingSummaries);
-    if (key == QLatin1String("hasTagSpending"))
-        return hasTagSpending;
-    if (key == QLatin1String("hasNoTagSpending"))
-        return !hasTagSpending;
-    if (key == QLatin1String("hiddenTagsDescription"))
-        return hiddenTagsDescription;
-    if (key == QLatin1String("hasHiddenTags"))
-        return !hiddenTagsDescription.isEmpty();
-    if (key == QLatin1String("overBudget"))
-        return overBudget;
-    if (key == QLatin1String("budgetDifferenceTitle"))
-        return overBudget ? QCoreApplication::translate("ORVOverviewSummary", "Over budget")
-                          : QCoreApplication::translate("ORVOverviewSummary", "Left to spend");
-    if (key == QLatin1String("selectedBudgetName"))
-        return selectedBudgetName.isEmpty() ? QCoreApplication::translate("ORVOverviewSummary", "No budget") : selectedBudgetName;
-    if (key == QLatin1String("hasBudget"))
-        return !budgetID.isEmpty();
-    if (key == QLatin1String("hasMultipleBudgets"))
-        return hasMultipleBudgets;
-    if (key == QLatin1String("remindersIntervalDescription"))
-        return remindersIntervalDescription();
-    if (key == QLatin1String("tagsIntervalDescription"))
-        return tagsIntervalDescription();
-    if (key == QLatin1String("investmentIntervalDescription"))
-        return investmentIntervalDescription();
-    // The budget chooser has something to offer.
-    if (key == QLatin1String("hasBudgetChoices"))
-        return !m_budgets.isEmpty();
-    if (key == QLatin1String("unavailableRatesDescription"))
-        return unavailableRatesDescription;
-    if (key == QLatin1String("hasUnavailableRates"))
-        return !unavailableRatesDescription.isEmpty();
-    if (key == QLatin1String("percentFormatter"))
-        return overviewPageFormatter(percentFormatter());
-    if (key == QLatin1String("sharesPriceFormatter"))
-        return overviewPageFormatter(sharesPriceFormatter());
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVOverviewSummaryViewController::updateSnapshotLines()

@@ -112,6 +112,7 @@ public:
     static std::shared_ptr<orv::NumberFormatter> sharesPriceFormatter();
 
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVOverviewSummaryViewController>& ownerBindings();
 
     // ---- Results (main thread, from the current run) ----
     void publishSavingsRates(const ORVOverviewSummarySavingsRates& rates) override;

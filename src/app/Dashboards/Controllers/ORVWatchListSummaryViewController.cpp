@@ -305,65 +305,75 @@ QString ORVWatchListSummaryViewController::amountText(const Amount& amount) cons
     return m_amountFormatter ? m_amountFormatter->stringFromNumber(*amount) : amount->toString();
 }
 
-QVariant ORVWatchListSummaryViewController::ownerValueForKey(const QString& key) const
+const ORVCLayoutOwnerBindings<ORVWatchListSummaryViewController>& ORVWatchListSummaryViewController::ownerBindings()
 {
-    const QString first = sortDescriptors.isEmpty() ? QString() : sortDescriptors.first().key;
-    for (const auto& [flag, sortKey] : watchListSortFlags()) {
-        if (key == flag)
-            return first == sortKey;
-        if (key == sortKey + QStringLiteral("Heading")) {
-            const QString arrow = first != sortKey  ? QString()
-                : sortDescriptors.first().ascending ? QStringLiteral(" ▲")
-                                                    : QStringLiteral(" ▼");
-            return QString(watchListHeadingTitle(sortKey, recentChangeTitle) + arrow);
-        }
-    }
-    const QHash<QString, Amount> amounts = {{QStringLiteral("totalValue"), totalValue},
-                                            {QStringLiteral("totalGain"), totalGain},
-                                            {QStringLiteral("totalRecentGain"), totalRecentGain}};
-    if (const auto found = amounts.constFind(key); found != amounts.cend())
-        return found->has_value() ? QVariant::fromValue(**found) : QVariant();
-    if (key.endsWith(QLatin1String("Text")))
-        if (const auto found = amounts.constFind(key.chopped(4)); found != amounts.cend())
-            return amountText(*found);
+    using Page = ORVWatchListSummaryViewController;
     const auto percent = [](const Amount& value, const std::shared_ptr<orv::NumberFormatter>& formatter) {
         return value ? formatter->stringFromNumber(*value) : QStringLiteral("—");
     };
-    if (key == QLatin1String("totalIRRText"))
-        return percent(totalIRR, ORVPortfolioFormatters::percentFormatter());
-    if (key == QLatin1String("fractionalGainText"))
-        return percent(fractionalGain, ORVPortfolioFormatters::lowPrecissionPercentFormatter());
-    if (key == QLatin1String("totalRecentFractionalGainText"))
-        return percent(totalRecentFractionalGain, ORVPortfolioFormatters::lowPrecissionPercentFormatter());
-    if (key == QLatin1String("sortedAscending"))
-        return !sortDescriptors.isEmpty() && sortDescriptors.first().ascending;
-    if (key == QLatin1String("shortDateRangeString"))
-        return shortDateRangeString();
-    if (key == QLatin1String("dayOfTheWeek"))
-        return dayOfTheWeek();
-    if (key == QLatin1String("recentChangeTitle"))
-        return recentChangeTitle;
-    if (key == QLatin1String("groupedByAccount"))
-        return groupedByAccount;
-    if (key == QLatin1String("groupByOption"))
-        return groupByOption;
-    if (key == QLatin1String("changeDataSetButtonTitle"))
-        return changeDataSetButtonTitle;
-    if (key == QLatin1String("accountContainers"))
-        return watchListPageList(accountContainers);
-    if (key == QLatin1String("displaySecurityContainers"))
-        return watchListPageList(displaySecurityContainers);
-    if (key == QLatin1String("hasNonZeroGain"))
-        return hasNonZeroGain();
-    if (key == QLatin1String("gainIsPositive"))
-        return gainIsPositive();
-    if (key == QLatin1String("hasHoldings"))
-        return groupedByAccount ? !accountContainers.isEmpty() : !displaySecurityContainers.isEmpty();
-    if (key == QLatin1String("unavailableRatesDescription"))
-        return unavailableRatesDescription;
-    if (key == QLatin1String("hasUnavailableRates"))
-        return !unavailableRatesDescription.isEmpty();
-    return ORVLayoutViewController::ownerValueForKey(key);
+    static const ORVCLayoutOwnerBindings<Page> bindings = [&percent] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVLayoutViewController::ownerBindings(),
+            {
+                {QStringLiteral("totalIRRText"),
+                 [percent](const Page& page) { return percent(page.totalIRR, ORVPortfolioFormatters::percentFormatter()); }},
+                {QStringLiteral("fractionalGainText"),
+                 [percent](const Page& page) {
+                     return percent(page.fractionalGain, ORVPortfolioFormatters::lowPrecissionPercentFormatter());
+                 }},
+                {QStringLiteral("totalRecentFractionalGainText"),
+                 [percent](const Page& page) {
+                     return percent(page.totalRecentFractionalGain, ORVPortfolioFormatters::lowPrecissionPercentFormatter());
+                 }},
+                {QStringLiteral("sortedAscending"),
+                 [](const Page& page) { return !page.sortDescriptors.isEmpty() && page.sortDescriptors.first().ascending; }},
+                {QStringLiteral("shortDateRangeString"), [](const Page& page) { return page.shortDateRangeString(); }},
+                {QStringLiteral("dayOfTheWeek"), [](const Page& page) { return page.dayOfTheWeek(); }},
+                {QStringLiteral("recentChangeTitle"), [](const Page& page) { return page.recentChangeTitle; }},
+                {QStringLiteral("groupedByAccount"), [](const Page& page) { return page.groupedByAccount; }},
+                {QStringLiteral("groupByOption"), [](const Page& page) { return page.groupByOption; }},
+                {QStringLiteral("changeDataSetButtonTitle"), [](const Page& page) { return page.changeDataSetButtonTitle; }},
+                {QStringLiteral("accountContainers"), [](const Page& page) { return watchListPageList(page.accountContainers); }},
+                {QStringLiteral("displaySecurityContainers"),
+                 [](const Page& page) { return watchListPageList(page.displaySecurityContainers); }},
+                {QStringLiteral("hasNonZeroGain"), [](const Page& page) { return page.hasNonZeroGain(); }},
+                {QStringLiteral("gainIsPositive"), [](const Page& page) { return page.gainIsPositive(); }},
+                {QStringLiteral("hasHoldings"),
+                 [](const Page& page) {
+                     return page.groupedByAccount ? !page.accountContainers.isEmpty() : !page.displaySecurityContainers.isEmpty();
+                 }},
+                {QStringLiteral("unavailableRatesDescription"), [](const Page& page) { return page.unavailableRatesDescription; }},
+                {QStringLiteral("hasUnavailableRates"), [](const Page& page) { return !page.unavailableRatesDescription.isEmpty(); }},
+            }};
+        // Each column's flag ("sortedByName") and heading ("nameHeading", with the sort's arrow).
+        for (const auto& [flag, sortKey] : watchListSortFlags()) {
+            made.insert(flag, [sortKey](const Page& page) {
+                return !page.sortDescriptors.isEmpty() && page.sortDescriptors.first().key == sortKey;
+            });
+            made.insert(sortKey + QStringLiteral("Heading"), [sortKey](const Page& page) {
+                const bool sorted = !page.sortDescriptors.isEmpty() && page.sortDescriptors.first().key == sortKey;
+                const QString arrow = !sorted                ? QString()
+                    : page.sortDescriptors.first().ascending ? QStringLiteral(" ▲")
+                                                             : QStringLiteral(" ▼");
+                return QString(watchListHeadingTitle(sortKey, page.recentChangeTitle) + arrow);
+            });
+        }
+        // The totals, and each as "<total>Text" in the display currency's format ("—" for none).
+        for (const auto& [key, member] :
+             {std::pair{QStringLiteral("totalValue"), &Page::totalValue}, std::pair{QStringLiteral("totalGain"), &Page::totalGain},
+              std::pair{QStringLiteral("totalRecentGain"), &Page::totalRecentGain}}) {
+            made.insert(
+                key, [member](const Page& page) { return (page.*member).has_value() ? QVariant::fromValue(*(page.*member)) : QVariant(); });
+            made.insert(key + QStringLiteral("Text"), [member](const Page& page) { return page.amountText(page.*member); });
+        }
+        return made;
+    }();
+    return bindings;
+}
+
+QVariant ORVWatchListSummaryViewController::ownerValueForKey(const QString& key) const
+{
+    return ownerBindings().value(*this, key);
 }
 
 void ORVWatchListSummaryViewController::changed(const QStringList& keys)

@@ -75,6 +75,7 @@ public:
     bool hasNonZeroGain() const { return totalGain && !totalGain->isZero(); }
     bool gainIsPositive() const { return totalGain && totalGain->sign() > 0; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVWatchListSummaryViewController>& ownerBindings();
 
     // ---- Results (main thread, from the current run) ----
     void publishCurrency(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) override;

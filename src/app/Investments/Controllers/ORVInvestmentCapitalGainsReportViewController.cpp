@@ -104,17 +104,23 @@ ORVReportEditorViewController* ORVInvestmentCapitalGainsReportViewController::ma
     return makeFactoryReportEditorViewController();
 }
 
+const ORVCLayoutOwnerBindings<ORVInvestmentCapitalGainsReportViewController>& ORVInvestmentCapitalGainsReportViewController::ownerBindings()
+{
+    using Page = ORVInvestmentCapitalGainsReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("accountContainers"), [](const Page& page) { return orv::variantListFromObjects(page.m_accountContainers); }},
+            {QStringLiteral("hasAccounts"), [](const Page& page) { return !page.m_accountContainers.isEmpty(); }},
+            {QStringLiteral("ratesFootnote"), [](const Page& page) { return page.m_ratesFootnote; }},
+            {QStringLiteral("reportOnSpecificDateRange"), [](const Page& page) { return page.m_reportOnSpecificDateRange; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVInvestmentCapitalGainsReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("accountContainers"))
-        return orv::variantListFromObjects(m_accountContainers);
-    if (key == QLatin1String("hasAccounts"))
-        return !m_accountContainers.isEmpty();
-    if (key == QLatin1String("ratesFootnote"))
-        return m_ratesFootnote;
-    if (key == QLatin1String("reportOnSpecificDateRange"))
-        return m_reportOnSpecificDateRange;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Opening a row ----

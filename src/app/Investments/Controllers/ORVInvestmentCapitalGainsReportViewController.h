@@ -43,6 +43,7 @@ public:
     bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVInvestmentCapitalGainsReportViewController>& ownerBindings();
     // The current refresh's run (tests script it); none before the first refresh.
     const std::shared_ptr<ORVInvestmentCapitalGainsReportRun>& currentRun() const { return m_currentRun.run(); }
 

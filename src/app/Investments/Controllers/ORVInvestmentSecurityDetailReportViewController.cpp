@@ -155,17 +155,24 @@ ORVReportEditorViewController* ORVInvestmentSecurityDetailReportViewController::
     return makeFactoryReportEditorViewController();
 }
 
+const ORVCLayoutOwnerBindings<ORVInvestmentSecurityDetailReportViewController>&
+ORVInvestmentSecurityDetailReportViewController::ownerBindings()
+{
+    using Page = ORVInvestmentSecurityDetailReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("securityContainers"), [](const Page& page) { return orv::variantListFromObjects(page.m_securityContainers); }},
+            {QStringLiteral("hasSecurities"), [](const Page& page) { return !page.m_securityContainers.isEmpty(); }},
+            {QStringLiteral("ratesFootnote"), [](const Page& page) { return page.m_ratesFootnote; }},
+            {QStringLiteral("reportOnSpecificDateRange"), [](const Page& page) { return page.m_reportOnSpecificDateRange; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVInvestmentSecurityDetailReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("securityContainers"))
-        return orv::variantListFromObjects(m_securityContainers);
-    if (key == QLatin1String("hasSecurities"))
-        return !m_securityContainers.isEmpty();
-    if (key == QLatin1String("ratesFootnote"))
-        return m_ratesFootnote;
-    if (key == QLatin1String("reportOnSpecificDateRange"))
-        return m_reportOnSpecificDateRange;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Quotes ----

@@ -52,6 +52,7 @@ public:
     bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVInvestmentSecurityDetailReportViewController>& ownerBindings();
     // The current refresh's run (tests script it); none before the first refresh.
     const std::shared_ptr<ORVInvestmentSecurityDetailReportRun>& currentRun() const { return m_currentRun.run(); }
 

@@ -652,45 +652,52 @@ QString ORVInvestmentSummaryReportViewController::totalsFootnote() const
     return unavailable.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
 }
 
-QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QString& key) const
+const QHash<QString, std::function<ORVInvestmentSummaryReportViewController::Amount(const ORVInvestmentSummaryReportViewController&)>>&
+ORVInvestmentSummaryReportViewController::totalGetters()
 {
-    const ORVInvestmentSummaryFigures& f = m_figures;
-    const QHash<QString, std::function<Amount()>> totals = {
-        {QStringLiteral("realizedShortGain"), [&] { return Amount(f.realizedShortGain); }},
-        {QStringLiteral("realizedLongGain"), [&] { return Amount(f.realizedLongGain); }},
-        {QStringLiteral("unrealizedShortGain"), [&] { return Amount(f.unrealizedShortGain); }},
-        {QStringLiteral("unrealizedLongGain"), [&] { return Amount(f.unrealizedLongGain); }},
-        {QStringLiteral("dividends"), [&] { return Amount(f.dividends); }},
-        {QStringLiteral("income"), [&] { return Amount(f.income); }},
-        {QStringLiteral("totalRealizedGain"), [&] { return Amount(f.realizedLongGain.adding(f.realizedShortGain)); }},
-        {QStringLiteral("totalUnrealizedGain"), [&] { return Amount(f.unrealizedLongGain.adding(f.unrealizedShortGain)); }},
-        {QStringLiteral("totalOtherIncome"), [&] { return Amount(f.dividends.adding(f.income)); }},
-        {QStringLiteral("totalSecuritiesOpen"), [&] { return Amount(f.totalSecuritiesOpen); }},
-        {QStringLiteral("totalSecuritiesIn"), [&] { return Amount(f.totalSecuritiesIn); }},
-        {QStringLiteral("totalSecuritiesOut"), [&] { return Amount(f.totalSecuritiesOut); }},
-        {QStringLiteral("totalSecuritiesClose"), [&] { return Amount(f.totalSecuritiesClose); }},
-        {QStringLiteral("totalSecuritiesChange"), [&] { return Amount(f.totalSecuritiesChange); }},
-        {QStringLiteral("totalCashOpen"), [&] { return m_cash.open; }},
-        {QStringLiteral("totalCashIn"), [&] { return m_cash.in; }},
-        {QStringLiteral("totalCashOut"), [&] { return m_cash.out; }},
-        {QStringLiteral("totalCashClose"), [&] { return m_cash.close; }},
-        {QStringLiteral("totalCashChange"), [&] { return m_cash.change; }},
-        {QStringLiteral("grandTotalOpen"), [&] { return Amount(grandTotalOpen()); }},
-        {QStringLiteral("grandTotalIn"), [&] { return Amount(grandTotalIn()); }},
-        {QStringLiteral("grandTotalOut"), [&] { return Amount(grandTotalOut()); }},
-        {QStringLiteral("grandTotalClose"), [&] { return Amount(grandTotalClose()); }},
-        {QStringLiteral("grandTotalChange"), [&] { return Amount(grandTotalChange()); }},
+    using Page = ORVInvestmentSummaryReportViewController;
+    static const QHash<QString, std::function<Amount(const Page&)>> totals = {
+        {QStringLiteral("realizedShortGain"), [](const Page& page) { return Amount(page.m_figures.realizedShortGain); }},
+        {QStringLiteral("realizedLongGain"), [](const Page& page) { return Amount(page.m_figures.realizedLongGain); }},
+        {QStringLiteral("unrealizedShortGain"), [](const Page& page) { return Amount(page.m_figures.unrealizedShortGain); }},
+        {QStringLiteral("unrealizedLongGain"), [](const Page& page) { return Amount(page.m_figures.unrealizedLongGain); }},
+        {QStringLiteral("dividends"), [](const Page& page) { return Amount(page.m_figures.dividends); }},
+        {QStringLiteral("income"), [](const Page& page) { return Amount(page.m_figures.income); }},
+        {QStringLiteral("totalRealizedGain"),
+         [](const Page& page) { return Amount(page.m_figures.realizedLongGain.adding(page.m_figures.realizedShortGain)); }},
+        {QStringLiteral("totalUnrealizedGain"),
+         [](const Page& page) { return Amount(page.m_figures.unrealizedLongGain.adding(page.m_figures.unrealizedShortGain)); }},
+        {QStringLiteral("totalOtherIncome"),
+         [](const Page& page) { return Amount(page.m_figures.dividends.adding(page.m_figures.income)); }},
+        {QStringLiteral("totalSecuritiesOpen"), [](const Page& page) { return Amount(page.m_figures.totalSecuritiesOpen); }},
+        {QStringLiteral("totalSecuritiesIn"), [](const Page& page) { return Amount(page.m_figures.totalSecuritiesIn); }},
+        {QStringLiteral("totalSecuritiesOut"), [](const Page& page) { return Amount(page.m_figures.totalSecuritiesOut); }},
+        {QStringLiteral("totalSecuritiesClose"), [](const Page& page) { return Amount(page.m_figures.totalSecuritiesClose); }},
+        {QStringLiteral("totalSecuritiesChange"), [](const Page& page) { return Amount(page.m_figures.totalSecuritiesChange); }},
+        {QStringLiteral("totalCashOpen"), [](const Page& page) { return page.m_cash.open; }},
+        {QStringLiteral("totalCashIn"), [](const Page& page) { return page.m_cash.in; }},
+        {QStringLiteral("totalCashOut"), [](const Page& page) { return page.m_cash.out; }},
+        {QStringLiteral("totalCashClose"), [](const Page& page) { return page.m_cash.close; }},
+        {QStringLiteral("totalCashChange"), [](const Page& page) { return page.m_cash.change; }},
+        {QStringLiteral("grandTotalOpen"), [](const Page& page) { return Amount(page.grandTotalOpen()); }},
+        {QStringLiteral("grandTotalIn"), [](const Page& page) { return Amount(page.grandTotalIn()); }},
+        {QStringLiteral("grandTotalOut"), [](const Page& page) { return Amount(page.grandTotalOut()); }},
+        {QStringLiteral("grandTotalClose"), [](const Page& page) { return Amount(page.grandTotalClose()); }},
+        {QStringLiteral("grandTotalChange"), [](const Page& page) { return Amount(page.grandTotalChange()); }},
     };
-    const bool text = key.endsWith(QLatin1String("Text"));
-    const QString totalKey = text ? key.chopped(4) : key;
-    const auto total = totals.value(totalKey);
+    return totals;
+}
+
+QVariant ORVInvestmentSummaryReportViewController::totalValue(const QString& totalKey, bool text) const
+{
+    const auto total = totalGetters().value(totalKey);
     if (!total)
         return {};
     // A cash figure that could not be converted, and the total it belongs to, are unavailable:
     // never a sum that leaves the account out.
     if (cashFigureUnavailable(totalKey) || securitiesFigureUnavailable(totalKey))
         return text ? QVariant(summaryPageText("Unavailable")) : QVariant();
-    const Amount amount = total();
+    const Amount amount = total(*this);
     if (!text)
         return summaryPageAmount(amount);
     if (!amount)
@@ -698,59 +705,62 @@ QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QStrin
     return m_currencyFormatter ? m_currencyFormatter->stringFromNumber(*amount) : amount->toString();
 }
 
+const ORVCLayoutOwnerBindings<ORVInvestmentSummaryReportViewController>& ORVInvestmentSummaryReportViewController::ownerBindings()
+{
+    using Page = ORVInvestmentSummaryReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        const auto list = [](const GroupList& groups) { return orv::variantListFromObjects(groups); };
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("roiContainers"), [list](const Page& page) { return list(page.m_roiContainers); }},
+                {QStringLiteral("accountContainers"), [list](const Page& page) { return list(page.m_figures.accountContainers); }},
+                {QStringLiteral("typeContainers"), [list](const Page& page) { return list(page.m_figures.typeContainers); }},
+                {QStringLiteral("riskContainers"), [list](const Page& page) { return list(page.m_figures.riskContainers); }},
+                {QStringLiteral("typeContainersForChart"),
+                 [list](const Page& page) { return list(page.m_figures.typeContainersForChart); }},
+                {QStringLiteral("riskContainersForChart"),
+                 [list](const Page& page) { return list(page.m_figures.riskContainersForChart); }},
+                {QStringLiteral("timelineItems"), [](const Page& page) { return orv::variantListFromObjects(page.m_timelineItems); }},
+                {QStringLiteral("totalsFootnote"), [](const Page& page) { return page.totalsFootnote(); }},
+                {QStringLiteral("hasGroups"), [](const Page& page) { return !page.m_roiContainers.isEmpty(); }},
+                {QStringLiteral("groupByOption"), [](const Page& page) { return page.m_groupByOption; }},
+                {QStringLiteral("changeDataSetButtonTitle"), [](const Page& page) { return page.m_changeDataSetButtonTitle; }},
+                {QStringLiteral("reportOnSpecificDateRange"), [](const Page& page) { return page.m_reportOnSpecificDateRange; }},
+                // The gain and income links.
+                {QStringLiteral("drillDownsEnabled"), [](const Page&) { return true; }},
+                // This report has no comparison period.
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page&) { return false; }},
+                {QStringLiteral("shortComparisonDateRangeString"), [](const Page&) { return QVariant(); }},
+                {QStringLiteral("sortedAscending"),
+                 [](const Page& page) { return !page.m_sortDescriptors.isEmpty() && page.m_sortDescriptors.first().ascending; }},
+            }};
+        // Each column's flag ("sortedByName") and heading, with the direction of the first sort key
+        // on its heading only.
+        for (const auto& [flag, sortKey] : summaryPageSortFlags()) {
+            made.insert(flag, [sortKey](const Page& page) {
+                return !page.m_sortDescriptors.isEmpty() && page.m_sortDescriptors.first().key == sortKey;
+            });
+            made.insert(sortKey + QStringLiteral("Heading"), [sortKey](const Page& page) {
+                const QString title = summaryPageHeadingTitle(sortKey);
+                if (page.m_sortDescriptors.isEmpty() || page.m_sortDescriptors.first().key != sortKey)
+                    return title;
+                return QString(title + (page.m_sortDescriptors.first().ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼")));
+            });
+        }
+        // The totals, each as an amount and as "<total>Text".
+        for (const QString& total : totalGetters().keys()) {
+            made.insert(total, [total](const Page& page) { return page.totalValue(total, false); });
+            made.insert(total + QStringLiteral("Text"), [total](const Page& page) { return page.totalValue(total, true); });
+        }
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QString& key) const
 {
-    const auto list = [](const GroupList& groups) { return orv::variantListFromObjects(groups); };
-    if (key == QLatin1String("roiContainers"))
-        return list(m_roiContainers);
-    if (key == QLatin1String("accountContainers"))
-        return list(m_figures.accountContainers);
-    if (key == QLatin1String("typeContainers"))
-        return list(m_figures.typeContainers);
-    if (key == QLatin1String("riskContainers"))
-        return list(m_figures.riskContainers);
-    if (key == QLatin1String("typeContainersForChart"))
-        return list(m_figures.typeContainersForChart);
-    if (key == QLatin1String("riskContainersForChart"))
-        return list(m_figures.riskContainersForChart);
-    if (key == QLatin1String("timelineItems"))
-        return orv::variantListFromObjects(m_timelineItems);
-    if (key == QLatin1String("totalsFootnote"))
-        return totalsFootnote();
-    if (key == QLatin1String("hasGroups"))
-        return !m_roiContainers.isEmpty();
-    if (key == QLatin1String("groupByOption"))
-        return m_groupByOption;
-    if (key == QLatin1String("changeDataSetButtonTitle"))
-        return m_changeDataSetButtonTitle;
-    if (key == QLatin1String("reportOnSpecificDateRange"))
-        return m_reportOnSpecificDateRange;
-    // The gain and income links.
-    if (key == QLatin1String("drillDownsEnabled"))
-        return true;
-    // This report has no comparison period.
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return false;
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return QVariant();
-    if (key == QLatin1String("sortedAscending"))
-        return !m_sortDescriptors.isEmpty() && m_sortDescriptors.first().ascending;
-    const QString firstKey = m_sortDescriptors.isEmpty() ? QString() : m_sortDescriptors.first().key;
-    for (const auto& [flag, sortKey] : summaryPageSortFlags()) {
-        if (key == flag)
-            return firstKey == sortKey;
-        // The heading's title, with the direction of the first key on its heading only.
-        if (key == sortKey + QStringLiteral("Heading")) {
-            const QString title = summaryPageHeadingTitle(sortKey);
-            if (firstKey != sortKey)
-                return title;
-            return QString(title + (m_sortDescriptors.first().ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼")));
-        }
-    }
-    if (const QVariant total = totalValueForKey(key);
-        total.isValid() || key.startsWith(QLatin1String("total")) || key.startsWith(QLatin1String("grandTotal")))
-        return total;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Export ----

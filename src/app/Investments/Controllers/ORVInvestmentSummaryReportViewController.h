@@ -100,6 +100,7 @@ public:
     bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVInvestmentSummaryReportViewController>& ownerBindings();
     // The current refresh's run (tests script it); none before the first refresh.
     const std::shared_ptr<ORVInvestmentSummaryReportRun>& currentRun() const { return m_currentRun.run(); }
 
@@ -174,7 +175,9 @@ private:
     void showGroupsOfOption();
     void setGroupShowsChildren(ORVInvestmentSummaryReportROIContainer& group, bool show);
     void queueSecurities(const std::shared_ptr<ORVInvestmentSummaryReportRun>& run, const std::shared_ptr<orv::Operation>& securities);
-    QVariant totalValueForKey(const QString& key) const;
+    // The totals by name, and one as the layout reads it (the amount, or its text with "Text").
+    static const QHash<QString, std::function<Amount(const ORVInvestmentSummaryReportViewController&)>>& totalGetters();
+    QVariant totalValue(const QString& totalKey, bool text) const;
     // A cash total (or the grand total it enters) that is none for want of an exchange rate.
     bool cashFigureUnavailable(const QString& totalKey) const;
     // A securities total, gain or income total (or the total it enters) that is none for want of

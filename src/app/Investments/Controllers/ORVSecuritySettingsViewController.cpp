@@ -826,17 +826,23 @@ void ORVSecuritySettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
+const ORVCLayoutOwnerBindings<ORVSecuritySettingsViewController>& ORVSecuritySettingsViewController::ownerBindings()
+{
+    using Page = ORVSecuritySettingsViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("searchString"), [](const Page& page) { return page.m_searchString; }},
+            {QStringLiteral("hidesUnheldSecurities"), [](const Page& page) { return qint64(page.hidesUnheldSecurities() ? 1 : 0); }},
+            {QStringLiteral("editEnabled"), [](const Page& page) { return page.selectedRows().size() == 1; }},
+            {QStringLiteral("deleteEnabled"), [](const Page& page) { return !page.selectedRows().isEmpty(); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVSecuritySettingsViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    if (key == QLatin1String("hidesUnheldSecurities"))
-        return qint64(hidesUnheldSecurities() ? 1 : 0);
-    if (key == QLatin1String("editEnabled"))
-        return selectedRows().size() == 1;
-    if (key == QLatin1String("deleteEnabled"))
-        return !selectedRows().isEmpty();
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 bool ORVSecuritySettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)

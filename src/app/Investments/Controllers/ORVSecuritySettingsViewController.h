@@ -120,6 +120,7 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVSecuritySettingsViewController>& ownerBindings();
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
 
     void selectionDidChange();

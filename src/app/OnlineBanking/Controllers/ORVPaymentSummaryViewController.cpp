@@ -299,40 +299,45 @@ void ORVPaymentSummaryViewController::deconfigurePrimitive(ORVCLayoutPrimitive* 
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
+const ORVCLayoutOwnerBindings<ORVPaymentSummaryViewController>& ORVPaymentSummaryViewController::ownerBindings()
+{
+    using Page = ORVPaymentSummaryViewController;
+    const auto sortsBy = [](ORVPaymentSortKey key) {
+        return [key](const Page& page) { return page.sortDescriptors().first().key == key; };
+    };
+    const auto header = [](ORVPaymentSortKey key, const char* title) {
+        return [key, title](const Page& page) { return page.headerTitle(key, title); };
+    };
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("sortsByPayee"), sortsBy(ORVPaymentSortKey::Payee)},
+            {QStringLiteral("sortsByAccount"), sortsBy(ORVPaymentSortKey::Account)},
+            {QStringLiteral("sortsByDate"), sortsBy(ORVPaymentSortKey::DueDate)},
+            {QStringLiteral("sortsByAmount"), sortsBy(ORVPaymentSortKey::Amount)},
+            {QStringLiteral("sortsByStatus"), sortsBy(ORVPaymentSortKey::Status)},
+            {QStringLiteral("sortsAscending"), [](const Page& page) { return page.sortDescriptors().first().ascending; }},
+            {QStringLiteral("payeeHeaderTitle"), header(ORVPaymentSortKey::Payee, "Payee")},
+            {QStringLiteral("accountHeaderTitle"), header(ORVPaymentSortKey::Account, "Account")},
+            {QStringLiteral("dateHeaderTitle"), header(ORVPaymentSortKey::DueDate, "Due Date")},
+            {QStringLiteral("amountHeaderTitle"), header(ORVPaymentSortKey::Amount, "Amount")},
+            {QStringLiteral("statusHeaderTitle"), header(ORVPaymentSortKey::Status, "Status")},
+            {QStringLiteral("supportsPayments"), [](const Page& page) { return page.supportsPayments(); }},
+            {QStringLiteral("hasPayments"), [](const Page& page) { return !page.m_orderedPayments.isEmpty(); }},
+            {QStringLiteral("showsEmptyMessage"), [](const Page& page) { return page.m_orderedPayments.isEmpty(); }},
+            {QStringLiteral("emptyPaymentTableMessage"),
+             [](const Page& page) {
+                 return page.supportsPayments() ? paymentPageText("There are no scheduled payments.")
+                                                : paymentPageText("Online bill payment is not set up for any account of this document.");
+             }},
+            {QStringLiteral("newPaymentEnabled"), [](const Page& page) { return page.canMakeNewPayment(); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVPaymentSummaryViewController::ownerValueForKey(const QString& key) const
 {
-    const ORVPaymentSortDescriptor& primary = sortDescriptors().first();
-    static const QHash<QString, ORVPaymentSortKey> sortKeys{
-        {QStringLiteral("sortsByPayee"), ORVPaymentSortKey::Payee},   {QStringLiteral("sortsByAccount"), ORVPaymentSortKey::Account},
-        {QStringLiteral("sortsByDate"), ORVPaymentSortKey::DueDate},  {QStringLiteral("sortsByAmount"), ORVPaymentSortKey::Amount},
-        {QStringLiteral("sortsByStatus"), ORVPaymentSortKey::Status},
-    };
-    if (const auto sortKey = sortKeys.constFind(key); sortKey != sortKeys.cend())
-        return primary.key == sortKey.value();
-    if (key == QLatin1String("sortsAscending"))
-        return primary.ascending;
-    if (key == QLatin1String("payeeHeaderTitle"))
-        return headerTitle(ORVPaymentSortKey::Payee, "Payee");
-    if (key == QLatin1String("accountHeaderTitle"))
-        return headerTitle(ORVPaymentSortKey::Account, "Account");
-    if (key == QLatin1String("dateHeaderTitle"))
-        return headerTitle(ORVPaymentSortKey::DueDate, "Due Date");
-    if (key == QLatin1String("amountHeaderTitle"))
-        return headerTitle(ORVPaymentSortKey::Amount, "Amount");
-    if (key == QLatin1String("statusHeaderTitle"))
-        return headerTitle(ORVPaymentSortKey::Status, "Status");
-    if (key == QLatin1String("supportsPayments"))
-        return supportsPayments();
-    if (key == QLatin1String("hasPayments"))
-        return !m_orderedPayments.isEmpty();
-    if (key == QLatin1String("showsEmptyMessage"))
-        return m_orderedPayments.isEmpty();
-    if (key == QLatin1String("emptyPaymentTableMessage"))
-        return supportsPayments() ? paymentPageText("There are no scheduled payments.")
-                                  : paymentPageText("Online bill payment is not set up for any account of this document.");
-    if (key == QLatin1String("newPaymentEnabled"))
-        return canMakeNewPayment();
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVPaymentSummaryViewController::ownerKeysChanged(const QStringList& keys)

@@ -70,6 +70,7 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPaymentSummaryViewController>& ownerBindings();
 
 signals:
     void refreshed();

@@ -637,37 +637,53 @@ QString ORVReportViewController::comparisonPeriodText()
     return range.isEmpty() ? QString() : reportViewControllerText("Compared with %1").arg(range);
 }
 
+namespace {
+
+// An empty period text binds as no value, so the layout hides its line.
+QVariant optionalReportText(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+const ORVCLayoutOwnerBindings<ORVReportViewController>& ORVReportViewController::ownerBindings()
+{
+    using Page = ORVReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("reportTitle"), [](const Page& page) { return page.m_reportTitle; }},
+            {QStringLiteral("reportSubtitle"), [](const Page& page) { return page.m_reportSubtitle; }},
+            {QStringLiteral("startDate"),
+             [](const Page& page) { return page.m_startDate ? QVariant::fromValue(*page.m_startDate) : QVariant(); }},
+            {QStringLiteral("endDate"),
+             [](const Page& page) { return page.m_endDate ? QVariant::fromValue(*page.m_endDate) : QVariant(); }},
+            {QStringLiteral("shortDateRangeString"),
+             [](const Page& page) {
+                 const QString text = const_cast<Page&>(page).shortDateRangeString();
+                 return text.isNull() ? QVariant() : QVariant(text);
+             }},
+            {QStringLiteral("dateRangeString"),
+             [](const Page& page) { return optionalReportText(const_cast<Page&>(page).dateRangeString()); }},
+            {QStringLiteral("comparisonStartDate"),
+             [](const Page& page) { return page.m_comparisonStartDate ? QVariant::fromValue(*page.m_comparisonStartDate) : QVariant(); }},
+            {QStringLiteral("comparisonEndDate"),
+             [](const Page& page) { return page.m_comparisonEndDate ? QVariant::fromValue(*page.m_comparisonEndDate) : QVariant(); }},
+            {QStringLiteral("shortComparisonDateRangeString"),
+             [](const Page& page) { return optionalReportText(const_cast<Page&>(page).shortComparisonDateRangeString()); }},
+            {QStringLiteral("comparisonPeriodText"),
+             [](const Page& page) { return optionalReportText(const_cast<Page&>(page).comparisonPeriodText()); }},
+            {QStringLiteral("persisted"), [](const Page& page) { return page.m_persisted; }},
+            // The printed page's owner answers YES.
+            {QStringLiteral("printing"), [](const Page&) { return false; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVReportViewController*>(this);
-    if (key == QLatin1String("reportTitle"))
-        return m_reportTitle;
-    if (key == QLatin1String("reportSubtitle"))
-        return m_reportSubtitle;
-    if (key == QLatin1String("startDate"))
-        return m_startDate ? QVariant::fromValue(*m_startDate) : QVariant();
-    if (key == QLatin1String("endDate"))
-        return m_endDate ? QVariant::fromValue(*m_endDate) : QVariant();
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-    if (key == QLatin1String("shortDateRangeString")) {
-        const QString text = self->shortDateRangeString();
-        return text.isNull() ? QVariant() : QVariant(text);
-    }
-    if (key == QLatin1String("dateRangeString"))
-        return optionalText(self->dateRangeString());
-    if (key == QLatin1String("comparisonStartDate"))
-        return m_comparisonStartDate ? QVariant::fromValue(*m_comparisonStartDate) : QVariant();
-    if (key == QLatin1String("comparisonEndDate"))
-        return m_comparisonEndDate ? QVariant::fromValue(*m_comparisonEndDate) : QVariant();
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return optionalText(self->shortComparisonDateRangeString());
-    if (key == QLatin1String("comparisonPeriodText"))
-        return optionalText(self->comparisonPeriodText());
-    if (key == QLatin1String("persisted"))
-        return m_persisted;
-    if (key == QLatin1String("printing"))
-        return false; // the printed page's owner answers YES
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 ORVMLayoutPrintOperation* ORVReportViewController::printOperationWithSettings(QPrinter* printInfo, orv::Error* error)

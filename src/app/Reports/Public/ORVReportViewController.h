@@ -140,6 +140,7 @@ public:
     // "Compared with" the comparison period; null without one.
     QString comparisonPeriodText();
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVReportViewController>& ownerBindings();
     // Prints through an owner that answers "printing" with YES, so that the layout leaves out
     // what only works on screen (the period arrows, the links to other pages, the sort arrows).
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error) override;

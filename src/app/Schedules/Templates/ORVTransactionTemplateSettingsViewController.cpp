@@ -581,26 +581,28 @@ void ORVTransactionTemplateSettingsViewController::deconfigurePrimitive(ORVCLayo
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
+const ORVCLayoutOwnerBindings<ORVTransactionTemplateSettingsViewController>& ORVTransactionTemplateSettingsViewController::ownerBindings()
+{
+    using Page = ORVTransactionTemplateSettingsViewController;
+    const auto shows = [](qint64 type) { return [type](const Page& page) { return page.tableContentType() == type; }; };
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("showAllButtonState"), shows(ORVTransactionTemplateTableContentPayees)},
+            {QStringLiteral("showImportRulesButtonState"), shows(ORVTransactionTemplateTableContentImportRules)},
+            {QStringLiteral("showScheduledTransactionsButtonState"), shows(ORVTransactionTemplateTableContentScheduled)},
+            {QStringLiteral("shouldAllowInsert"), [](const Page& page) { return page.shouldAllowInsert(); }},
+            {QStringLiteral("insertEnabled"), [](const Page& page) { return page.canInsertNewTransactionTemplate(); }},
+            {QStringLiteral("shouldAllowSearch"), [](const Page& page) { return page.m_shouldAllowSearch; }},
+            {QStringLiteral("searchString"), [](const Page& page) { return page.m_searchString; }},
+            {QStringLiteral("pageTitle"), [](const Page& page) { return templateSettingsListName(page.tableContentType()); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVTransactionTemplateSettingsViewController::ownerValueForKey(const QString& key) const
 {
-    const qint64 type = tableContentType();
-    if (key == QLatin1String("showAllButtonState"))
-        return type == ORVTransactionTemplateTableContentPayees;
-    if (key == QLatin1String("showImportRulesButtonState"))
-        return type == ORVTransactionTemplateTableContentImportRules;
-    if (key == QLatin1String("showScheduledTransactionsButtonState"))
-        return type == ORVTransactionTemplateTableContentScheduled;
-    if (key == QLatin1String("shouldAllowInsert"))
-        return shouldAllowInsert();
-    if (key == QLatin1String("insertEnabled"))
-        return canInsertNewTransactionTemplate();
-    if (key == QLatin1String("shouldAllowSearch"))
-        return m_shouldAllowSearch;
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    if (key == QLatin1String("pageTitle"))
-        return templateSettingsListName(type);
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 bool ORVTransactionTemplateSettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)

@@ -91,6 +91,7 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTransactionTemplateSettingsViewController>& ownerBindings();
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
 
 signals:

@@ -930,35 +930,41 @@ void ORVTransactionTemplateTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimit
         owner->deconfigurePrimitive(primitive, environment);
 }
 
+const ORVCLayoutOwnerBindings<ORVTransactionTemplateTablePrimitive>& ORVTransactionTemplateTablePrimitive::ownerBindings()
+{
+    using Table = ORVTransactionTemplateTablePrimitive;
+    static const ORVCLayoutOwnerBindings<Table> bindings = [] {
+        ORVCLayoutOwnerBindings<Table> made{
+            {QStringLiteral("sortsAscending"), [](const Table& table) { return table.sortsAscending(); }},
+            {QStringLiteral("sortsByTitle"), [](const Table& table) { return table.sortsByTitle(); }},
+            {QStringLiteral("sortsByType"), [](const Table& table) { return table.sortsByType(); }},
+            {QStringLiteral("sortsByNote"), [](const Table& table) { return table.sortsByNote(); }},
+            {QStringLiteral("sortsByDeposit"), [](const Table& table) { return table.sortsByDeposit(); }},
+            {QStringLiteral("sortsByWithdrawal"), [](const Table& table) { return table.m_sortsByWithdrawal; }},
+            {QStringLiteral("sortsByCategory"), [](const Table& table) { return table.sortsByCategory(); }},
+            {QStringLiteral("sortsByAction"), [](const Table& table) { return table.sortsByAction(); }},
+            {QStringLiteral("tableContentType"), [](const Table& table) { return table.m_tableContentType; }},
+            {QStringLiteral("showsEmptySections"), [](const Table& table) { return table.showsEmptySections(); }},
+            {QStringLiteral("sortIndicator"),
+             [](const Table& table) { return table.sortsAscending() ? QStringLiteral("▲") : QStringLiteral("▼"); }},
+        };
+        // A column's heading: its title, with the sort's arrow on the column sorted by.
+        for (const TemplateTableHeader& header : templateTableHeaders())
+            made.insert(header.key, [header](const Table& table) {
+                const bool sorted = table.valueForKey(header.flag).toBool();
+                return QString(ORVSchedulesLocalizedString(header.title)
+                               + (sorted ? (table.sortsAscending() ? QStringLiteral(" ▲") : QStringLiteral(" ▼")) : QString()));
+            });
+        return made;
+    }();
+    return bindings;
+}
+
+// The table's own keys first (the rows' layouts read them as their owner's), then the stack's.
 QVariant ORVTransactionTemplateTablePrimitive::valueForKey(const QString& key) const
 {
-    if (key == QLatin1String("sortsAscending"))
-        return sortsAscending();
-    if (key == QLatin1String("sortsByTitle"))
-        return sortsByTitle();
-    if (key == QLatin1String("sortsByType"))
-        return sortsByType();
-    if (key == QLatin1String("sortsByNote"))
-        return sortsByNote();
-    if (key == QLatin1String("sortsByDeposit"))
-        return sortsByDeposit();
-    if (key == QLatin1String("sortsByWithdrawal"))
-        return m_sortsByWithdrawal;
-    if (key == QLatin1String("sortsByCategory"))
-        return sortsByCategory();
-    if (key == QLatin1String("sortsByAction"))
-        return sortsByAction();
-    if (key == QLatin1String("tableContentType"))
-        return m_tableContentType;
-    if (key == QLatin1String("showsEmptySections"))
-        return showsEmptySections();
-    if (key == QLatin1String("sortIndicator"))
-        return sortsAscending() ? QStringLiteral("▲") : QStringLiteral("▼");
-    for (const TemplateTableHeader& header : templateTableHeaders())
-        if (key == header.key)
-            return QString(
-                ORVSchedulesLocalizedString(header.title)
-                + (valueForKey(header.flag).toBool() ? (sortsAscending() ? QStringLiteral(" ▲") : QStringLiteral(" ▼")) : QString()));
+    if (ownerBindings().contains(key))
+        return ownerBindings().value(*this, key);
     return ORVCLayoutStackPrimitive::valueForKey(key);
 }
 

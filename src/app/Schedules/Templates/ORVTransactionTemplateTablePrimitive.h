@@ -16,6 +16,7 @@
 
 #include "ImportExport/Public/ORVImportSourceTemplateEditorViewController.h"
 
+#include "Layout/Binders/ORVCLayoutOwnerBindings.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
@@ -265,6 +266,7 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant valueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTransactionTemplateTablePrimitive>& ownerBindings();
 
     // ---- The inner table's questions ----
     std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive* table) override;

@@ -137,23 +137,27 @@ void ORVSearchViewController::searchOperationDidFindResults(ORVSearchOperation* 
 
 // ---- Layout ----
 
+const ORVCLayoutOwnerBindings<ORVSearchViewController>& ORVSearchViewController::ownerBindings()
+{
+    using Page = ORVSearchViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("searchString"), [](const Page& page) { return page.m_searchString; }},
+            {QStringLiteral("minAmountText"), [](const Page& page) { return ORVSearchAmounts::textForAmount(page.m_minAmount); }},
+            {QStringLiteral("maxAmountText"), [](const Page& page) { return ORVSearchAmounts::textForAmount(page.m_maxAmount); }},
+            {QStringLiteral("resultsSummaryString"), [](const Page& page) { return page.resultsSummaryString(); }},
+            {QStringLiteral("hasSearchCriteria"), [](const Page& page) { return page.hasSearchCriteria(); }},
+            {QStringLiteral("hasSearchResults"), [](const Page& page) { return page.hasSearchResults(); }},
+            {QStringLiteral("showsEmptyState"),
+             [](const Page& page) { return !page.hasSearchResults() && page.m_searchesInProgress == 0; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVSearchViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    if (key == QLatin1String("minAmountText"))
-        return ORVSearchAmounts::textForAmount(m_minAmount);
-    if (key == QLatin1String("maxAmountText"))
-        return ORVSearchAmounts::textForAmount(m_maxAmount);
-    if (key == QLatin1String("resultsSummaryString"))
-        return resultsSummaryString();
-    if (key == QLatin1String("hasSearchCriteria"))
-        return hasSearchCriteria();
-    if (key == QLatin1String("hasSearchResults"))
-        return hasSearchResults();
-    if (key == QLatin1String("showsEmptyState"))
-        return !hasSearchResults() && m_searchesInProgress == 0;
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 bool ORVSearchViewController::setOwnerValueForKey(const QVariant& value, const QString& key)

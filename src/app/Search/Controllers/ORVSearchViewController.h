@@ -77,6 +77,7 @@ public:
 
     // ---- Layout ----
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVSearchViewController>& ownerBindings();
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;

@@ -309,17 +309,24 @@ void ORVCurrencySettingsViewController::readRows()
              QStringLiteral("rowHeight"), QStringLiteral("supportsExchangeRates")});
 }
 
+const ORVCLayoutOwnerBindings<ORVCurrencySettingsViewController>& ORVCurrencySettingsViewController::ownerBindings()
+{
+    using Page = ORVCurrencySettingsViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVSettingsSelectionPage::ownerBindings(),
+        {
+            {QStringLiteral("orderedCurrencyNames"), [](const Page& page) { return page.m_presenter.orderedCurrencyNames(); }},
+            {QStringLiteral("selectedDefaultCurrencyIndex"),
+             [](const Page& page) { return qint64(page.m_presenter.selectedDefaultCurrencyIndex()); }},
+            {QStringLiteral("rowHeight"), [](const Page& page) { return page.m_presenter.rowHeight(); }},
+            {QStringLiteral("supportsExchangeRates"), [](const Page& page) { return page.m_presenter.supportsExchangeRates(); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVCurrencySettingsViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("orderedCurrencyNames"))
-        return m_presenter.orderedCurrencyNames();
-    if (key == QLatin1String("selectedDefaultCurrencyIndex"))
-        return qint64(m_presenter.selectedDefaultCurrencyIndex());
-    if (key == QLatin1String("rowHeight"))
-        return m_presenter.rowHeight();
-    if (key == QLatin1String("supportsExchangeRates"))
-        return m_presenter.supportsExchangeRates();
-    return ORVSettingsSelectionPage::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 bool ORVCurrencySettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)

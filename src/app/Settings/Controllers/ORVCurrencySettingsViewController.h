@@ -52,6 +52,7 @@ public:
     ORVCurrencyExchangeRateEditorController* exchangeRateEditor() const;
 
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVCurrencySettingsViewController>& ownerBindings();
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
 
     void selectionDidChange() override;

@@ -131,11 +131,17 @@ void ORVSettingsPage::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint6
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
+const ORVCLayoutOwnerBindings<ORVSettingsPage>& ORVSettingsPage::ownerBindings()
+{
+    static const ORVCLayoutOwnerBindings<ORVSettingsPage> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {{QStringLiteral("searchString"), [](const ORVSettingsPage& page) { return page.m_searchString; }}}};
+    return bindings;
+}
+
 QVariant ORVSettingsPage::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 bool ORVSettingsPage::setOwnerValueForKey(const QVariant& value, const QString& key)
@@ -219,13 +225,21 @@ void ORVSettingsSelectionPage::updateBarItems()
             item.value()->view()->setEnabled(barItemEnabled(item.key(), count));
 }
 
+const ORVCLayoutOwnerBindings<ORVSettingsSelectionPage>& ORVSettingsSelectionPage::ownerBindings()
+{
+    using Page = ORVSettingsSelectionPage;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVSettingsPage::ownerBindings(),
+        {
+            {QStringLiteral("editEnabled"), [](const Page& page) { return page.editEnabled(page.selectedRows().size()); }},
+            {QStringLiteral("deleteEnabled"), [](const Page& page) { return page.deleteEnabled(page.selectedRows().size()); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVSettingsSelectionPage::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("editEnabled"))
-        return editEnabled(selectedRows().size());
-    if (key == QLatin1String("deleteEnabled"))
-        return deleteEnabled(selectedRows().size());
-    return ORVSettingsPage::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVSettingsSelectionPage::refreshRows()

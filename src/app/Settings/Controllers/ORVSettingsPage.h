@@ -54,6 +54,7 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVSettingsPage>& ownerBindings();
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
 
 signals:
@@ -112,6 +113,7 @@ public:
     virtual void selectionDidChange();
 
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVSettingsSelectionPage>& ownerBindings();
 
 protected:
     using ORVSettingsPage::ORVSettingsPage;

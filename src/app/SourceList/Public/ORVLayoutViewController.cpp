@@ -245,11 +245,17 @@ void ORVLayoutViewController::reportUnpairedConfigurations()
     ORVFLog("You should override configurePrimitive:forEnvironment: if you override deconfigurePrimitive:forEnvironment:");
 }
 
+const ORVCLayoutOwnerBindings<ORVLayoutViewController>& ORVLayoutViewController::ownerBindings()
+{
+    static const ORVCLayoutOwnerBindings<ORVLayoutViewController> bindings{
+        {QStringLiteral("representedObject"), [](const ORVLayoutViewController& page) { return page.representedObject(); }},
+    };
+    return bindings;
+}
+
 QVariant ORVLayoutViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("representedObject"))
-        return representedObject();
-    return {};
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Calculation container ----

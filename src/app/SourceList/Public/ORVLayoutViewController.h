@@ -13,6 +13,7 @@
 #include "Shell/Public/ORVPrintingResponder.h"
 #include "Shell/Public/ORVViewController.h"
 
+#include "Layout/Binders/ORVCLayoutOwnerBindings.h"
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "platform/KeyValueCoding.h"
@@ -75,7 +76,10 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     // What a binding of the tree reads from its owner by key; the base answers "representedObject".
+    // A subclass declares what it answers in its own table (extending its base's, `ownerBindings`)
+    // and reads its override from that table.
     virtual QVariant ownerValueForKey(const QString& key) const;
+    static const ORVCLayoutOwnerBindings<ORVLayoutViewController>& ownerBindings();
     // What a binding of the tree writes to its owner (a field bound to the controller); false when
     // the controller takes no value for the key (the base takes none).
     virtual bool setOwnerValueForKey(const QVariant&, const QString&) { return false; }

@@ -199,45 +199,55 @@ QString ORVCategoryIntervalSpendingReportViewController::textForAmount(const std
     return orvCategoryIntervalAmountText(amount, ORVCategoryIntervalSpendingPageReads::amountFormatter(m_currency));
 }
 
+const ORVCLayoutOwnerBindings<ORVCategoryIntervalSpendingReportViewController>&
+ORVCategoryIntervalSpendingReportViewController::ownerBindings()
+{
+    using Page = ORVCategoryIntervalSpendingReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
+            {QStringLiteral("visibleExpenseAccounts"),
+             [](const Page& page) { return QVariant(orv::variantListFromObjects(page.m_visibleExpenseAccounts)); }},
+            {QStringLiteral("visibleIncomeAccounts"),
+             [](const Page& page) { return QVariant(orv::variantListFromObjects(page.m_visibleIncomeAccounts)); }},
+            {QStringLiteral("topLevelExpenseAccounts"),
+             [](const Page& page) { return QVariant(orv::variantListFromObjects(page.topLevelExpenseAccounts())); }},
+            {QStringLiteral("topLevelIncomeAccounts"),
+             [](const Page& page) { return QVariant(orv::variantListFromObjects(page.topLevelIncomeAccounts())); }},
+            {QStringLiteral("totalExpenses"), [](const Page& page) { return orv::variantFromObject(page.totalExpenses()); }},
+            {QStringLiteral("totalIncome"), [](const Page& page) { return orv::variantFromObject(page.totalIncome()); }},
+            {QStringLiteral("totalNet"), [](const Page& page) { return orv::variantFromObject(page.totalNet()); }},
+            // The total rows as lists of one, for the layout's row templates.
+            {QStringLiteral("totalIncomeRows"),
+             [](const Page& page) {
+                 return QVariant(orv::variantListFromObjects(page.totalIncome() ? RowList{page.totalIncome()} : RowList()));
+             }},
+            {QStringLiteral("totalExpenseRows"),
+             [](const Page& page) {
+                 return QVariant(orv::variantListFromObjects(page.totalExpenses() ? RowList{page.totalExpenses()} : RowList()));
+             }},
+            {QStringLiteral("totalNetRows"),
+             [](const Page& page) {
+                 return QVariant(orv::variantListFromObjects(page.totalNet() ? RowList{page.totalNet()} : RowList()));
+             }},
+            {QStringLiteral("printExpenseContainers"),
+             [](const Page& page) { return QVariant(orv::variantListFromObjects(page.printExpenseContainers())); }},
+            {QStringLiteral("printIncomeContainers"),
+             [](const Page& page) { return QVariant(orv::variantListFromObjects(page.printIncomeContainers())); }},
+            {QStringLiteral("columnTitles"), [](const Page& page) { return QVariant(page.m_columnTitles); }},
+            {QStringLiteral("columnTitleObjects"),
+             [](const Page& page) { return QVariant(orvCategoryIntervalColumnTitleObjects(page.m_columnTitles)); }},
+            {QStringLiteral("hasData"), [](const Page& page) { return QVariant(page.m_hasData); }},
+            {QStringLiteral("hasIncome"), [](const Page& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
+            {QStringLiteral("hasExpenses"), [](const Page& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVCategoryIntervalSpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    namespace S = ORVSpendingReportPageSupport;
-    static const QHash<QString, std::function<QVariant(const ORVCategoryIntervalSpendingReportViewController&)>> values = {
-        {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
-        {QStringLiteral("visibleExpenseAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("visibleIncomeAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("topLevelExpenseAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.topLevelExpenseAccounts())); }},
-        {QStringLiteral("topLevelIncomeAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.topLevelIncomeAccounts())); }},
-        {QStringLiteral("totalExpenses"), [](auto& page) { return orv::variantFromObject(page.totalExpenses()); }},
-        {QStringLiteral("totalIncome"), [](auto& page) { return orv::variantFromObject(page.totalIncome()); }},
-        {QStringLiteral("totalNet"), [](auto& page) { return orv::variantFromObject(page.totalNet()); }},
-        // The total rows as lists of one, for the layout's row templates.
-        {QStringLiteral("totalIncomeRows"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.totalIncome() ? RowList{page.totalIncome()} : RowList())); }},
-        {QStringLiteral("totalExpenseRows"),
-         [](auto& page) {
-             return QVariant(orv::variantListFromObjects(page.totalExpenses() ? RowList{page.totalExpenses()} : RowList()));
-         }},
-        {QStringLiteral("totalNetRows"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.totalNet() ? RowList{page.totalNet()} : RowList())); }},
-        {QStringLiteral("printExpenseContainers"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.printExpenseContainers())); }},
-        {QStringLiteral("printIncomeContainers"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.printIncomeContainers())); }},
-        {QStringLiteral("columnTitles"), [](auto& page) { return QVariant(page.m_columnTitles); }},
-        {QStringLiteral("columnTitleObjects"),
-         [](auto& page) { return QVariant(orvCategoryIntervalColumnTitleObjects(page.m_columnTitles)); }},
-        {QStringLiteral("hasData"), [](auto& page) { return QVariant(page.m_hasData); }},
-        {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
-        {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
-    };
-    if (const auto found = values.constFind(key); found != values.constEnd())
-        return (*found)(*this);
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Expanding ----

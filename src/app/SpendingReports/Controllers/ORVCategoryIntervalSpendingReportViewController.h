@@ -87,6 +87,7 @@ public:
     // the first refresh.
     const std::shared_ptr<ORVCategoryIntervalSpendingRun>& currentRun() const { return m_currentRun.run(); }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVCategoryIntervalSpendingReportViewController>& ownerBindings();
     // An amount in the report currency: empty for none, "Unavailable" when it could not be converted.
     QString textForAmount(const std::optional<ORVReportAmount>& amount) const;
 

@@ -396,76 +396,94 @@ QString ORVCategorySpendingDetailsReportViewController::textForTotal(const ORVRe
     return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
-QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
+// Every amount the page shows, the payees' comparison amounts only when it compares.
+ORVReportAmount ORVCategorySpendingDetailsReportViewController::shownAmounts() const
+{
+    ORVReportAmount all = totalIncome().adding(totalExpenses()).adding(comparisonTotalIncome()).adding(comparisonTotalExpenses());
+    for (const auto& payee : m_allPayees)
+        all =
+            all.adding(payee->amount).adding(m_calculateComparisonAmounts ? payee->comparisonAmount : ORVReportAmount{orv::Decimal(), {}});
+    return all;
+}
+
+// The sort flags of the income and expense tables ("incomeSortedByName", "expensesSortedAscending")
+// and of the payees ("payeesSortedByTitle").
+void ORVCategorySpendingDetailsReportViewController::insertSortBindings(
+    ORVCLayoutOwnerBindings<ORVCategorySpendingDetailsReportViewController>& bindings)
 {
     using Page = ORVCategorySpendingDetailsReportViewController;
-    auto* self = const_cast<Page*>(this);
-    static const QHash<QString, std::function<QVariant(Page&)>> values = {
-        {QStringLiteral("calculateComparisonAmounts"), [](Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
-        {QStringLiteral("barChartTitle"), [](Page& page) { return QVariant(page.m_barChartTitle); }},
-        {QStringLiteral("baseAccountIsExpense"), [](Page& page) { return QVariant(page.m_baseAccountIsExpense); }},
-        {QStringLiteral("visibleIncomeAccounts"),
-         [](Page& page) { return QVariant(orv::variantListFromObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("visibleExpenseAccounts"),
-         [](Page& page) { return QVariant(orv::variantListFromObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("topLevelIncomeAccounts"),
-         [](Page& page) { return QVariant(orv::variantListFromObjects(page.topLevelIncomeAccounts())); }},
-        {QStringLiteral("topLevelExpenseAccounts"),
-         [](Page& page) { return QVariant(orv::variantListFromObjects(page.topLevelExpenseAccounts())); }},
-        {QStringLiteral("showIncomeSummary"), [](Page& page) { return QVariant(page.m_showIncomeSummary); }},
-        {QStringLiteral("showExpensesSummary"), [](Page& page) { return QVariant(page.m_showExpensesSummary); }},
-        {QStringLiteral("showTotalIncome"), [](Page& page) { return QVariant(page.m_showTotalIncome); }},
-        {QStringLiteral("showTotalExpenses"), [](Page& page) { return QVariant(page.m_showTotalExpenses); }},
-        {QStringLiteral("reportsOnSingleCategory"), [](Page& page) { return QVariant(page.reportsOnSingleCategory()); }},
-        {QStringLiteral("totalIncomeText"), [](Page& page) { return QVariant(page.textForTotal(page.totalIncome())); }},
-        {QStringLiteral("totalExpensesText"), [](Page& page) { return QVariant(page.textForTotal(page.totalExpenses())); }},
-        {QStringLiteral("comparisonTotalIncomeText"), [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalIncome())); }},
-        {QStringLiteral("comparisonTotalExpensesText"),
-         [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
-        {QStringLiteral("allPayees"), [](Page& page) { return QVariant(orv::variantListFromObjects(page.m_allPayees)); }},
-        {QStringLiteral("visiblePayees"), [](Page& page) { return QVariant(orv::variantListFromObjects(page.m_visiblePayees)); }},
-        {QStringLiteral("hasPayees"), [](Page& page) { return QVariant(!page.m_allPayees.isEmpty()); }},
-        {QStringLiteral("showAllPayees"), [](Page& page) { return QVariant(page.m_showAllPayees); }},
-        {QStringLiteral("showMorePayeeButtonVisible"), [](Page& page) { return QVariant(page.showMorePayeeButtonVisible()); }},
-        {QStringLiteral("showMorePayeesTitle"), [](Page& page) { return QVariant(page.m_showMorePayeesTitle); }},
-        {QStringLiteral("hasTransactions"), [](Page& page) { return QVariant(!page.m_lineItemContainers.isEmpty()); }},
-    };
-    if (const auto found = values.constFind(key); found != values.constEnd())
-        return (*found)(*self);
-    if (key == QLatin1String("unavailableReason") || key == QLatin1String("hasUnavailableAmounts")) {
-        ORVReportAmount all = totalIncome().adding(totalExpenses()).adding(comparisonTotalIncome()).adding(comparisonTotalExpenses());
-        for (const auto& payee : m_allPayees)
-            all = all.adding(payee->amount)
-                      .adding(m_calculateComparisonAmounts ? payee->comparisonAmount : ORVReportAmount{orv::Decimal(), {}});
-        if (key == QLatin1String("hasUnavailableAmounts"))
-            return !all.isAvailable();
-        const QString reason = all.unavailableReason();
-        return reason.isEmpty() ? QVariant() : QVariant(reason);
-    }
-    const auto sortedBy = [&key](const QString& side, const ORVSpendingSortDescriptor& sort) -> std::optional<QVariant> {
-        if (key == side + QLatin1String("SortedAscending"))
-            return QVariant(sort.ascending);
+    using SortOf = ORVSpendingSortDescriptor Page::*;
+    for (const auto& [side, member] : {std::pair{QStringLiteral("income"), SortOf(&Page::m_incomeSort)},
+                                       std::pair{QStringLiteral("expenses"), SortOf(&Page::m_expenseSort)}}) {
+        bindings.insert(side + QStringLiteral("SortedAscending"), [member](const Page& page) { return (page.*member).ascending; });
         for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
                                               std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
-            if (key == side + QLatin1String(suffix))
-                return QVariant(sort.key == QLatin1String(sortKey));
-        return std::nullopt;
-    };
-    if (const auto value = sortedBy(QStringLiteral("income"), m_incomeSort))
-        return *value;
-    if (const auto value = sortedBy(QStringLiteral("expenses"), m_expenseSort))
-        return *value;
-    if (key.startsWith(QLatin1String("payeesSorted"))) {
-        const ORVSpendingSortDescriptor sort = m_payeeSort.value_or(ORVSpendingSortDescriptor());
-        if (key == QLatin1String("payeesSortedAscending"))
-            return sort.ascending;
-        for (const auto& [suffix, sortKey] :
-             {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
-              std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
-            if (key == QLatin1String("payeesSorted") + QLatin1String(suffix))
-                return sort.key == QLatin1String(sortKey);
+            bindings.insert(side + QLatin1String(suffix),
+                            [member, sortKey](const Page& page) { return (page.*member).key == QLatin1String(sortKey); });
     }
-    return ORVReportViewController::ownerValueForKey(key);
+    bindings.insert(QStringLiteral("payeesSortedAscending"),
+                    [](const Page& page) { return page.m_payeeSort.value_or(ORVSpendingSortDescriptor()).ascending; });
+    for (const auto& [suffix, sortKey] :
+         {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
+        bindings.insert(QLatin1String("payeesSorted") + QLatin1String(suffix), [sortKey](const Page& page) {
+            return page.m_payeeSort.value_or(ORVSpendingSortDescriptor()).key == QLatin1String(sortKey);
+        });
+}
+
+const ORVCLayoutOwnerBindings<ORVCategorySpendingDetailsReportViewController>&
+ORVCategorySpendingDetailsReportViewController::ownerBindings()
+{
+    using Page = ORVCategorySpendingDetailsReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("barChartTitle"), [](const Page& page) { return page.m_barChartTitle; }},
+                {QStringLiteral("baseAccountIsExpense"), [](const Page& page) { return page.m_baseAccountIsExpense; }},
+                {QStringLiteral("visibleIncomeAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.m_visibleIncomeAccounts); }},
+                {QStringLiteral("visibleExpenseAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.m_visibleExpenseAccounts); }},
+                {QStringLiteral("topLevelIncomeAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.topLevelIncomeAccounts()); }},
+                {QStringLiteral("topLevelExpenseAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.topLevelExpenseAccounts()); }},
+                {QStringLiteral("showIncomeSummary"), [](const Page& page) { return page.m_showIncomeSummary; }},
+                {QStringLiteral("showExpensesSummary"), [](const Page& page) { return page.m_showExpensesSummary; }},
+                {QStringLiteral("showTotalIncome"), [](const Page& page) { return page.m_showTotalIncome; }},
+                {QStringLiteral("showTotalExpenses"), [](const Page& page) { return page.m_showTotalExpenses; }},
+                {QStringLiteral("reportsOnSingleCategory"), [](const Page& page) { return page.reportsOnSingleCategory(); }},
+                {QStringLiteral("totalIncomeText"), [](const Page& page) { return page.textForTotal(page.totalIncome()); }},
+                {QStringLiteral("totalExpensesText"), [](const Page& page) { return page.textForTotal(page.totalExpenses()); }},
+                {QStringLiteral("comparisonTotalIncomeText"),
+                 [](const Page& page) { return page.textForTotal(page.comparisonTotalIncome()); }},
+                {QStringLiteral("comparisonTotalExpensesText"),
+                 [](const Page& page) { return page.textForTotal(page.comparisonTotalExpenses()); }},
+                {QStringLiteral("allPayees"), [](const Page& page) { return orv::variantListFromObjects(page.m_allPayees); }},
+                {QStringLiteral("visiblePayees"), [](const Page& page) { return orv::variantListFromObjects(page.m_visiblePayees); }},
+                {QStringLiteral("hasPayees"), [](const Page& page) { return !page.m_allPayees.isEmpty(); }},
+                {QStringLiteral("showAllPayees"), [](const Page& page) { return page.m_showAllPayees; }},
+                {QStringLiteral("showMorePayeeButtonVisible"), [](const Page& page) { return page.showMorePayeeButtonVisible(); }},
+                {QStringLiteral("showMorePayeesTitle"), [](const Page& page) { return page.m_showMorePayeesTitle; }},
+                {QStringLiteral("hasTransactions"), [](const Page& page) { return !page.m_lineItemContainers.isEmpty(); }},
+                {QStringLiteral("hasUnavailableAmounts"), [](const Page& page) { return !page.shownAmounts().isAvailable(); }},
+                {QStringLiteral("unavailableReason"),
+                 [](const Page& page) {
+                     const QString reason = page.shownAmounts().unavailableReason();
+                     return reason.isEmpty() ? QVariant() : QVariant(reason);
+                 }},
+            }};
+        insertSortBindings(made);
+        return made;
+    }();
+    return bindings;
+}
+
+QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
+{
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting and expanding ----

@@ -130,6 +130,7 @@ public:
     // A total in the report currency; "Unavailable" when it could not be converted.
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVCategorySpendingDetailsReportViewController>& ownerBindings();
 
     // ---- Sorting and expanding the categories ----
     void toggleSortAccounts(bool expense, const QString& key);
@@ -162,6 +163,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    static void insertSortBindings(ORVCLayoutOwnerBindings<ORVCategorySpendingDetailsReportViewController>& bindings);
+    ORVReportAmount shownAmounts() const;
     void startRuns(const ORVCAccountingReportDefinitionRef& definition);
     void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);

@@ -359,62 +359,70 @@ QString ORVCategorySpendingReportViewController::textForTotal(const ORVReportAmo
     return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
+// The sort flags of the income and expense tables ("incomeSortedByName", "expensesSortedAscending").
+void ORVCategorySpendingReportViewController::insertSortBindings(ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& bindings)
+{
+    using Page = ORVCategorySpendingReportViewController;
+    using SortOf = SortDescriptor Page::*;
+    for (const auto& [side, member] : {std::pair{QStringLiteral("income"), SortOf(&Page::m_incomeSort)},
+                                       std::pair{QStringLiteral("expenses"), SortOf(&Page::m_expenseSort)}}) {
+        bindings.insert(side + QStringLiteral("SortedAscending"), [member](const Page& page) { return (page.*member).ascending; });
+        for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
+                                              std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
+            bindings.insert(side + QLatin1String(suffix),
+                            [member, sortKey](const Page& page) { return (page.*member).key == QLatin1String(sortKey); });
+    }
+}
+
+const ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& ORVCategorySpendingReportViewController::ownerBindings()
+{
+    using Page = ORVCategorySpendingReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("visibleIncomeAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.m_visibleIncomeAccounts); }},
+                {QStringLiteral("visibleExpenseAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.m_visibleExpenseAccounts); }},
+                {QStringLiteral("topLevelIncomeAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.topLevelIncomeAccounts()); }},
+                {QStringLiteral("topLevelExpenseAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.topLevelExpenseAccounts()); }},
+                {QStringLiteral("expensePieChartAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.expensePieChartAccounts()); }},
+                {QStringLiteral("incomePieChartAccounts"),
+                 [](const Page& page) { return orv::variantListFromObjects(page.incomePieChartAccounts()); }},
+                {QStringLiteral("hasIncome"), [](const Page& page) { return !page.m_visibleIncomeAccounts.isEmpty(); }},
+                {QStringLiteral("hasExpenses"), [](const Page& page) { return !page.m_visibleExpenseAccounts.isEmpty(); }},
+                {QStringLiteral("hasPieItems"),
+                 [](const Page& page) { return !page.expensePieChartAccounts().isEmpty() || !page.incomePieChartAccounts().isEmpty(); }},
+                {QStringLiteral("totalIncomeText"), [](const Page& page) { return page.textForTotal(page.totalIncome()); }},
+                {QStringLiteral("totalExpensesText"), [](const Page& page) { return page.textForTotal(page.totalExpenses()); }},
+                {QStringLiteral("netAmountText"), [](const Page& page) { return page.textForTotal(page.netAmount()); }},
+                {QStringLiteral("comparisonTotalIncomeText"),
+                 [](const Page& page) { return page.textForTotal(page.comparisonTotalIncome()); }},
+                {QStringLiteral("comparisonTotalExpensesText"),
+                 [](const Page& page) { return page.textForTotal(page.comparisonTotalExpenses()); }},
+                {QStringLiteral("unavailableReason"),
+                 [](const Page& page) {
+                     const QString reason = page.netAmount().adding(page.comparisonNetAmount()).unavailableReason();
+                     return reason.isEmpty() ? QVariant() : QVariant(reason);
+                 }},
+                {QStringLiteral("hasUnavailableAmounts"),
+                 [](const Page& page) { return !page.netAmount().isAvailable() || !page.comparisonNetAmount().isAvailable(); }},
+                {QStringLiteral("comparisonNetAmountText"), [](const Page& page) { return page.textForTotal(page.comparisonNetAmount()); }},
+            }};
+        insertSortBindings(made);
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVCategorySpendingReportViewController*>(this);
-    const auto sorted = [](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
-    static const QHash<QString, std::function<QVariant(ORVCategorySpendingReportViewController&)>> values = {
-        {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
-        {QStringLiteral("visibleIncomeAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("visibleExpenseAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("topLevelIncomeAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.topLevelIncomeAccounts())); }},
-        {QStringLiteral("topLevelExpenseAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.topLevelExpenseAccounts())); }},
-        {QStringLiteral("expensePieChartAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.expensePieChartAccounts())); }},
-        {QStringLiteral("incomePieChartAccounts"),
-         [](auto& page) { return QVariant(orv::variantListFromObjects(page.incomePieChartAccounts())); }},
-        {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
-        {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
-        {QStringLiteral("hasPieItems"),
-         [](auto& page) { return QVariant(!page.expensePieChartAccounts().isEmpty() || !page.incomePieChartAccounts().isEmpty()); }},
-        {QStringLiteral("totalIncomeText"), [](auto& page) { return QVariant(page.textForTotal(page.totalIncome())); }},
-        {QStringLiteral("totalExpensesText"), [](auto& page) { return QVariant(page.textForTotal(page.totalExpenses())); }},
-        {QStringLiteral("netAmountText"), [](auto& page) { return QVariant(page.textForTotal(page.netAmount())); }},
-        {QStringLiteral("comparisonTotalIncomeText"), [](auto& page) { return QVariant(page.textForTotal(page.comparisonTotalIncome())); }},
-        {QStringLiteral("comparisonTotalExpensesText"),
-         [](auto& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
-        {QStringLiteral("unavailableReason"),
-         [](auto& page) {
-             const QString reason = page.netAmount().adding(page.comparisonNetAmount()).unavailableReason();
-             return reason.isEmpty() ? QVariant() : QVariant(reason);
-         }},
-        {QStringLiteral("hasUnavailableAmounts"),
-         [](auto& page) { return QVariant(!page.netAmount().isAvailable() || !page.comparisonNetAmount().isAvailable()); }},
-        {QStringLiteral("comparisonNetAmountText"), [](auto& page) { return QVariant(page.textForTotal(page.comparisonNetAmount())); }},
-    };
-    if (const auto found = values.constFind(key); found != values.constEnd())
-        return (*found)(*self);
-    if (key == QLatin1String("incomeSortedByName"))
-        return sorted(m_incomeSort, "name");
-    if (key == QLatin1String("incomeSortedByAmount"))
-        return sorted(m_incomeSort, "totalAmount");
-    if (key == QLatin1String("incomeSortedByComparisonAmount"))
-        return sorted(m_incomeSort, "comparisonTotalAmount");
-    if (key == QLatin1String("incomeSortedAscending"))
-        return m_incomeSort.ascending;
-    if (key == QLatin1String("expensesSortedByName"))
-        return sorted(m_expenseSort, "name");
-    if (key == QLatin1String("expensesSortedByAmount"))
-        return sorted(m_expenseSort, "totalAmount");
-    if (key == QLatin1String("expensesSortedByComparisonAmount"))
-        return sorted(m_expenseSort, "comparisonTotalAmount");
-    if (key == QLatin1String("expensesSortedAscending"))
-        return m_expenseSort.ascending;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting and expanding ----

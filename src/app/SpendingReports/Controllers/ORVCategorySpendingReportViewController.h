@@ -93,6 +93,7 @@ public:
     // A total in the report currency; "Unavailable" when it could not be converted.
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& ownerBindings();
 
     // ---- Sorting and expanding ----
     // The same key again reverses the order; another key sorts ascending.
@@ -139,6 +140,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    static void insertSortBindings(ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& bindings);
     void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVCategorySpendingReportResults& results);

@@ -262,38 +262,42 @@ QString ORVCategoryTransactionReportViewController::textForTotal(const ORVReport
     return orvCategoryTransactionReportAmountText(total, ORVCategoryTransactionReportPageReads::amountFormatter(m_currency));
 }
 
+const ORVCLayoutOwnerBindings<ORVCategoryTransactionReportViewController>& ORVCategoryTransactionReportViewController::ownerBindings()
+{
+    using Page = ORVCategoryTransactionReportViewController;
+    const auto sortedBy = [](std::initializer_list<const char*> keys) {
+        return [keys = QStringList(keys.begin(), keys.end())](const Page& page) {
+            return !page.m_sortDescriptors.isEmpty() && keys.contains(page.m_sortDescriptors.first().key);
+        };
+    };
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("expensesTotalText"), [](const Page& page) { return page.textForTotal(page.expensesTotal()); }},
+            {QStringLiteral("incomeTotalText"), [](const Page& page) { return page.textForTotal(page.incomeTotal()); }},
+            {QStringLiteral("netAmountText"), [](const Page& page) { return page.textForTotal(page.netAmount()); }},
+            {QStringLiteral("hasExpenses"), [](const Page& page) { return !page.expenseAccounts().isEmpty(); }},
+            {QStringLiteral("hasIncome"), [](const Page& page) { return !page.incomeAccounts().isEmpty(); }},
+            {QStringLiteral("hasUnavailableAmounts"), [](const Page& page) { return !page.netAmount().isAvailable(); }},
+            {QStringLiteral("unavailableReason"),
+             [](const Page& page) {
+                 const QString reason = page.netAmount().unavailableReason();
+                 return reason.isEmpty() ? QVariant() : QVariant(reason);
+             }},
+            {QStringLiteral("calculateComparisonAmounts"), [](const Page&) { return false; }},
+            {QStringLiteral("transactionsSortedByDate"), sortedBy({"date"})},
+            {QStringLiteral("transactionsSortedByTitle"), sortedBy({"title", "checkNumber"})},
+            {QStringLiteral("transactionsSortedByPrimaryAccountName"), sortedBy({"primaryAccountName"})},
+            {QStringLiteral("transactionsSortedByAmount"), sortedBy({"amount"})},
+            {QStringLiteral("transactionsSortedAscending"),
+             [](const Page& page) { return !page.m_sortDescriptors.isEmpty() && page.m_sortDescriptors.first().ascending; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVCategoryTransactionReportViewController::ownerValueForKey(const QString& key) const
 {
-    const QString firstKey = m_sortDescriptors.isEmpty() ? QString() : m_sortDescriptors.first().key;
-    if (key == QLatin1String("expensesTotalText"))
-        return textForTotal(expensesTotal());
-    if (key == QLatin1String("incomeTotalText"))
-        return textForTotal(incomeTotal());
-    if (key == QLatin1String("netAmountText"))
-        return textForTotal(netAmount());
-    if (key == QLatin1String("hasExpenses"))
-        return !expenseAccounts().isEmpty();
-    if (key == QLatin1String("hasIncome"))
-        return !incomeAccounts().isEmpty();
-    if (key == QLatin1String("hasUnavailableAmounts"))
-        return !netAmount().isAvailable();
-    if (key == QLatin1String("unavailableReason")) {
-        const QString reason = netAmount().unavailableReason();
-        return reason.isEmpty() ? QVariant() : QVariant(reason);
-    }
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return false;
-    if (key == QLatin1String("transactionsSortedByDate"))
-        return firstKey == QLatin1String("date");
-    if (key == QLatin1String("transactionsSortedByTitle"))
-        return firstKey == QLatin1String("title") || firstKey == QLatin1String("checkNumber");
-    if (key == QLatin1String("transactionsSortedByPrimaryAccountName"))
-        return firstKey == QLatin1String("primaryAccountName");
-    if (key == QLatin1String("transactionsSortedByAmount"))
-        return firstKey == QLatin1String("amount");
-    if (key == QLatin1String("transactionsSortedAscending"))
-        return !m_sortDescriptors.isEmpty() && m_sortDescriptors.first().ascending;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting ----

@@ -78,6 +78,7 @@ public:
     // A total in the report currency; "Unavailable" when it could not be converted.
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVCategoryTransactionReportViewController>& ownerBindings();
 
     // ---- Sorting and drill-downs ----
     // A click on the column header of the key.

@@ -112,38 +112,49 @@ QString ORVPayeeCategorySpendingReportViewController::textForTotal(const ORVRepo
                                : orvCategorySpendingReportUnavailableText();
 }
 
+const ORVCLayoutOwnerBindings<ORVPayeeCategorySpendingReportViewController>& ORVPayeeCategorySpendingReportViewController::ownerBindings()
+{
+    using Page = ORVPayeeCategorySpendingReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("allCategories"), [](const Page& page) { return orv::variantListFromObjects(page.m_categories); }},
+                {QStringLiteral("hasCategories"), [](const Page& page) { return !page.m_categories.isEmpty(); }},
+                {QStringLiteral("showTotals"), [](const Page& page) { return page.showTotals(); }},
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("totalAmountText"), [](const Page& page) { return page.textForTotal(page.m_results.totalAmount); }},
+                {QStringLiteral("comparisonTotalAmountText"),
+                 [](const Page& page) { return page.textForTotal(page.m_results.comparisonTotalAmount); }},
+                {QStringLiteral("totalCountText"), [](const Page& page) { return QString::number(page.m_results.totalCount); }},
+                {QStringLiteral("comparisonTotalCountText"),
+                 [](const Page& page) { return QString::number(page.m_results.comparisonTotalCount); }},
+                {QStringLiteral("categoriesSortedAscending"), [](const Page& page) { return page.m_sort.ascending; }},
+                {QStringLiteral("hasUnavailableAmounts"), [](const Page& page) { return !page.shownTotal().isAvailable(); }},
+                {QStringLiteral("unavailableReason"),
+                 [optionalText](const Page& page) { return optionalText(page.shownTotal().unavailableReason()); }},
+            }};
+        for (const auto& [suffix, sortKey] :
+             {std::pair{"ByName", "name"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+              std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
+            made.insert(QLatin1String("categoriesSorted") + QLatin1String(suffix),
+                        [sortKey](const Page& page) { return page.m_sort.key == QLatin1String(sortKey); });
+        return made;
+    }();
+    return bindings;
+}
+
+// The total whose availability the page tells: the report's, with the comparison's when it compares.
+ORVReportAmount ORVPayeeCategorySpendingReportViewController::shownTotal() const
+{
+    return m_results.totalAmount.adding(m_calculateComparisonAmounts ? m_results.comparisonTotalAmount
+                                                                     : ORVReportAmount{orv::Decimal(), {}});
+}
+
 QVariant ORVPayeeCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-    using Page = ORVPayeeCategorySpendingReportViewController;
-    static const QHash<QString, std::function<QVariant(const Page&)>> values = {
-        {QStringLiteral("allCategories"), [](const Page& page) { return QVariant(orv::variantListFromObjects(page.m_categories)); }},
-        {QStringLiteral("hasCategories"), [](const Page& page) { return QVariant(!page.m_categories.isEmpty()); }},
-        {QStringLiteral("showTotals"), [](const Page& page) { return QVariant(page.showTotals()); }},
-        {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
-        {QStringLiteral("totalAmountText"), [](const Page& page) { return QVariant(page.textForTotal(page.m_results.totalAmount)); }},
-        {QStringLiteral("comparisonTotalAmountText"),
-         [](const Page& page) { return QVariant(page.textForTotal(page.m_results.comparisonTotalAmount)); }},
-        {QStringLiteral("totalCountText"), [](const Page& page) { return QVariant(QString::number(page.m_results.totalCount)); }},
-        {QStringLiteral("comparisonTotalCountText"),
-         [](const Page& page) { return QVariant(QString::number(page.m_results.comparisonTotalCount)); }},
-        {QStringLiteral("categoriesSortedAscending"), [](const Page& page) { return QVariant(page.m_sort.ascending); }},
-    };
-    if (const auto found = values.constFind(key); found != values.constEnd())
-        return (*found)(*this);
-    for (const auto& [suffix, sortKey] :
-         {std::pair{"ByName", "name"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
-          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
-        if (key == QLatin1String("categoriesSorted") + QLatin1String(suffix))
-            return m_sort.key == QLatin1String(sortKey);
-    if (key == QLatin1String("hasUnavailableAmounts") || key == QLatin1String("unavailableReason")) {
-        const ORVReportAmount all = m_results.totalAmount.adding(m_calculateComparisonAmounts ? m_results.comparisonTotalAmount
-                                                                                              : ORVReportAmount{orv::Decimal(), {}});
-        if (key == QLatin1String("hasUnavailableAmounts"))
-            return !all.isAvailable();
-        return optionalText(all.unavailableReason());
-    }
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting and drill-downs ----

@@ -49,6 +49,8 @@ public:
 
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPayeeCategorySpendingReportViewController>& ownerBindings();
+    ORVReportAmount shownTotal() const;
 
     // Both levels by the column: the current column again reverses the order, another sorts ascending.
     void toggleSortCategories(const QString& key);

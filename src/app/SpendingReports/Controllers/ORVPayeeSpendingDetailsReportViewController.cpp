@@ -176,19 +176,27 @@ void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpen
 
 // ---- Texts ----
 
+const ORVCLayoutOwnerBindings<ORVPayeeSpendingDetailsReportViewController>& ORVPayeeSpendingDetailsReportViewController::ownerBindings()
+{
+    using Page = ORVPayeeSpendingDetailsReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("showTotalRow"), [](const Page& page) { return page.m_showTotalRow; }},
+                {QStringLiteral("reportsOnSinglePayee"), [](const Page& page) { return page.m_reportsOnSinglePayee; }},
+                {QStringLiteral("hasTransactions"), [](const Page& page) { return !page.m_lineItemContainers.isEmpty(); }},
+            }};
+        ORVPayeeSpendingPayeeTable::insertBindings(made, QStringLiteral("payeeDetails"));
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVPayeeSpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (const auto value = m_payees.valueForKey(key, QStringLiteral("payeeDetails"), m_calculateComparisonAmounts))
-        return *value;
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    if (key == QLatin1String("showTotalRow"))
-        return m_showTotalRow;
-    if (key == QLatin1String("reportsOnSinglePayee"))
-        return m_reportsOnSinglePayee;
-    if (key == QLatin1String("hasTransactions"))
-        return !m_lineItemContainers.isEmpty();
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::toggleSortPayees(const QString& key)

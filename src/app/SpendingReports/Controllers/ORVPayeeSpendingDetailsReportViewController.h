@@ -64,6 +64,7 @@ public:
     const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
 
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPayeeSpendingDetailsReportViewController>& ownerBindings();
     void toggleSortPayees(const QString& key);
 
     // ---- Export (CSV and tab-delimited; two sections) ----

@@ -61,37 +61,9 @@ QString ORVPayeeSpendingPayeeTable::textForTotal(const ORVReportAmount& total) c
                                : orvCategorySpendingReportUnavailableText();
 }
 
-std::optional<QVariant> ORVPayeeSpendingPayeeTable::valueForKey(const QString& key, const QString& rowsKey,
-                                                                bool calculateComparisonAmounts) const
+ORVReportAmount ORVPayeeSpendingPayeeTable::shownTotal(bool calculateComparisonAmounts) const
 {
-    if (key == rowsKey)
-        return QVariant(orv::variantListFromObjects(m_rows));
-    if (key == QLatin1String("hasPayees"))
-        return QVariant(!m_rows.isEmpty());
-    if (key == QLatin1String("totalAmountText"))
-        return QVariant(textForTotal(totalAmount()));
-    if (key == QLatin1String("comparisonTotalAmountText"))
-        return QVariant(textForTotal(comparisonTotalAmount()));
-    if (key == QLatin1String("totalCountText"))
-        return QVariant(QString::number(totalCount()));
-    if (key == QLatin1String("comparisonTotalCountText"))
-        return QVariant(QString::number(comparisonTotalCount()));
-    if (key == QLatin1String("hasUnavailableAmounts") || key == QLatin1String("unavailableReason")) {
-        const ORVReportAmount all =
-            totalAmount().adding(calculateComparisonAmounts ? comparisonTotalAmount() : ORVReportAmount{orv::Decimal(), {}});
-        if (key == QLatin1String("hasUnavailableAmounts"))
-            return QVariant(!all.isAvailable());
-        const QString reason = all.unavailableReason();
-        return reason.isEmpty() ? QVariant() : QVariant(reason);
-    }
-    if (key == QLatin1String("payeesSortedAscending"))
-        return QVariant(m_sort.ascending);
-    for (const auto& [suffix, sortKey] :
-         {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
-          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
-        if (key == QLatin1String("payeesSorted") + QLatin1String(suffix))
-            return QVariant(m_sort.key == QLatin1String(sortKey));
-    return std::nullopt;
+    return totalAmount().adding(calculateComparisonAmounts ? comparisonTotalAmount() : ORVReportAmount{orv::Decimal(), {}});
 }
 
 void ORVPayeeSpendingPayeeTable::writePayeeSection(ORVFTabularDataWriter& writer, bool calculateComparisonAmounts,

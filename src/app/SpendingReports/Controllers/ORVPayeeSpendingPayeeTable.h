@@ -6,11 +6,13 @@
 #include "SpendingReports/Presenters/ORVPayeeSpendingRowOrder.h"
 #include "SpendingReports/Presenters/ORVPayeeSpendingRun.h"
 
-#include <QStringList>
-#include <QVariant>
-
+#include "Layout/Binders/ORVCLayoutOwnerBindings.h"
 #include "platform/Calendar.h"
 #include "platform/Date.h"
+#include "platform/KeyValueCoding.h"
+
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -41,9 +43,13 @@ public:
     quint64 comparisonTotalCount() const { return m_results.comparisonTotalCount; }
     QString textForTotal(const ORVReportAmount& total) const;
 
-    // The value of a key of the rows, totals and sort flags (prefixed as the page's layout names
-    // them: "payees", "totalAmountText", "payeesSortedByTitle", ...); none for another key.
-    std::optional<QVariant> valueForKey(const QString& key, const QString& rowsKey, bool calculateComparisonAmounts) const;
+    // The keys of the rows, totals and sort flags, added to the page's binding table as its layout
+    // names them: the rows under `rowsKey` ("payees"), "totalAmountText", "payeesSortedByTitle", ...
+    // The page answers `payeeTable()` and `calculateComparisonAmounts()`.
+    template <class Page>
+    static void insertBindings(ORVCLayoutOwnerBindings<Page>& bindings, const QString& rowsKey);
+    // The total whose availability the page tells: the report's, with the comparison's when it compares.
+    ORVReportAmount shownTotal(bool calculateComparisonAmounts) const;
 
     // The payee section: "Payee", with a comparison "Comparison Count" and the comparison period,
     // then "Count" and the report period; one line per row in the shown order.
@@ -57,3 +63,30 @@ private:
     QList<RowRef> m_rows;
     std::shared_ptr<ORVFNumberFormatter> m_formatter;
 };
+
+template <class Page>
+void ORVPayeeSpendingPayeeTable::insertBindings(ORVCLayoutOwnerBindings<Page>& bindings, const QString& rowsKey)
+{
+    const auto table = [](const Page& page) -> const ORVPayeeSpendingPayeeTable& { return page.payeeTable(); };
+    bindings.insert(rowsKey, [table](const Page& page) { return orv::variantListFromObjects(table(page).rows()); });
+    bindings.insert(QStringLiteral("hasPayees"), [table](const Page& page) { return !table(page).rows().isEmpty(); });
+    bindings.insert(QStringLiteral("totalAmountText"),
+                    [table](const Page& page) { return table(page).textForTotal(table(page).totalAmount()); });
+    bindings.insert(QStringLiteral("comparisonTotalAmountText"),
+                    [table](const Page& page) { return table(page).textForTotal(table(page).comparisonTotalAmount()); });
+    bindings.insert(QStringLiteral("totalCountText"), [table](const Page& page) { return QString::number(table(page).totalCount()); });
+    bindings.insert(QStringLiteral("comparisonTotalCountText"),
+                    [table](const Page& page) { return QString::number(table(page).comparisonTotalCount()); });
+    bindings.insert(QStringLiteral("hasUnavailableAmounts"),
+                    [table](const Page& page) { return !table(page).shownTotal(page.calculateComparisonAmounts()).isAvailable(); });
+    bindings.insert(QStringLiteral("unavailableReason"), [table](const Page& page) {
+        const QString reason = table(page).shownTotal(page.calculateComparisonAmounts()).unavailableReason();
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
+    });
+    bindings.insert(QStringLiteral("payeesSortedAscending"), [table](const Page& page) { return table(page).sortDescriptor().ascending; });
+    for (const auto& [suffix, sortKey] :
+         {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+          std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
+        bindings.insert(QLatin1String("payeesSorted") + QLatin1String(suffix),
+                        [table, sortKey](const Page& page) { return table(page).sortDescriptor().key == QLatin1String(sortKey); });
+}

@@ -90,13 +90,24 @@ void ORVPayeeSpendingReportViewController::takeResults(const ORVPayeeSpendingRes
 
 // ---- Texts ----
 
+const ORVCLayoutOwnerBindings<ORVPayeeSpendingReportViewController>& ORVPayeeSpendingReportViewController::ownerBindings()
+{
+    using Page = ORVPayeeSpendingReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+            }};
+        ORVPayeeSpendingPayeeTable::insertBindings(made, QStringLiteral("payees"));
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVPayeeSpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (const auto value = m_payees.valueForKey(key, QStringLiteral("payees"), m_calculateComparisonAmounts))
-        return *value;
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting and drill-down ----

@@ -42,6 +42,7 @@ public:
     const std::shared_ptr<ORVPayeeSpendingRun>& currentRun() const { return m_currentRun.run(); }
 
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPayeeSpendingReportViewController>& ownerBindings();
 
     void toggleSortPayees(const QString& key);
     // Opens the payee details report of the row's payee over the shown report's accounts, tags,

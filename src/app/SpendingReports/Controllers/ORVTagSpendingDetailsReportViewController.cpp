@@ -56,13 +56,21 @@ void ORVTagSpendingDetailsReportViewController::resultsTaken()
     ownerValuesDidChange({QStringLiteral("showIncomeSection"), QStringLiteral("showExpenseSection")});
 }
 
+const ORVCLayoutOwnerBindings<ORVTagSpendingDetailsReportViewController>& ORVTagSpendingDetailsReportViewController::ownerBindings()
+{
+    using Page = ORVTagSpendingDetailsReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVCategoryTransactionReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("showIncomeSection"), [](const Page& page) { return page.m_showIncomeSection; }},
+            {QStringLiteral("showExpenseSection"), [](const Page& page) { return page.m_showExpenseSection; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVTagSpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("showIncomeSection"))
-        return m_showIncomeSection;
-    if (key == QLatin1String("showExpenseSection"))
-        return m_showExpenseSection;
-    return ORVCategoryTransactionReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 QVariantList ORVTagSpendingDetailsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const

@@ -19,6 +19,7 @@ public:
     bool showIncomeSection() const { return m_showIncomeSection; }
     bool showExpenseSection() const { return m_showExpenseSection; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTagSpendingDetailsReportViewController>& ownerBindings();
 
     QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
     QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;

@@ -161,32 +161,35 @@ QString ORVTagSpendingReportViewController::textForTotal(const ORVReportAmount& 
     return orvCategoryTransactionReportAmountText(total, ORVCategoryTransactionReportPageReads::amountFormatter(m_currency));
 }
 
+const ORVCLayoutOwnerBindings<ORVTagSpendingReportViewController>& ORVTagSpendingReportViewController::ownerBindings()
+{
+    using Page = ORVTagSpendingReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("tags"), [](const Page& page) { return orv::variantListFromObjects(page.m_results.tags); }},
+                {QStringLiteral("hasTags"), [](const Page& page) { return !page.m_results.tags.isEmpty(); }},
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("totalAmountText"), [](const Page& page) { return page.textForTotal(page.m_results.totalAmount); }},
+                {QStringLiteral("comparisonTotalAmountText"),
+                 [](const Page& page) { return page.textForTotal(page.m_results.comparisonTotalAmount); }},
+                {QStringLiteral("totalCount"), [](const Page& page) { return page.m_results.totalCount; }},
+                {QStringLiteral("comparisonTotalCount"), [](const Page& page) { return page.m_results.comparisonTotalCount; }},
+                {QStringLiteral("tagsSortedAscending"), [](const Page& page) { return page.m_sort.ascending; }},
+            }};
+        for (const auto& [flag, sortKey] :
+             {std::pair{"tagsSortedByTitle", "title"}, std::pair{"tagsSortedByAmount", "amount"}, std::pair{"tagsSortedByCount", "count"},
+              std::pair{"tagsSortedByComparisonCount", "comparisonCount"}, std::pair{"tagsSortedByComparisonAmount", "comparisonAmount"}})
+            made.insert(QLatin1String(flag), [sortKey](const Page& page) { return page.m_sort.key == QLatin1String(sortKey); });
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVTagSpendingReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("tags"))
-        return QVariant(orv::variantListFromObjects(m_results.tags));
-    if (key == QLatin1String("hasTags"))
-        return !m_results.tags.isEmpty();
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    if (key == QLatin1String("totalAmountText"))
-        return textForTotal(m_results.totalAmount);
-    if (key == QLatin1String("comparisonTotalAmountText"))
-        return textForTotal(m_results.comparisonTotalAmount);
-    if (key == QLatin1String("totalCount"))
-        return m_results.totalCount;
-    if (key == QLatin1String("comparisonTotalCount"))
-        return m_results.comparisonTotalCount;
-    if (key == QLatin1String("tagsSortedAscending"))
-        return m_sort.ascending;
-    static const QHash<QString, QString> sortedBy = {{QStringLiteral("tagsSortedByTitle"), QStringLiteral("title")},
-                                                     {QStringLiteral("tagsSortedByAmount"), QStringLiteral("amount")},
-                                                     {QStringLiteral("tagsSortedByCount"), QStringLiteral("count")},
-                                                     {QStringLiteral("tagsSortedByComparisonCount"), QStringLiteral("comparisonCount")},
-                                                     {QStringLiteral("tagsSortedByComparisonAmount"), QStringLiteral("comparisonAmount")}};
-    if (const auto found = sortedBy.constFind(key); found != sortedBy.constEnd())
-        return m_sort.key == *found;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Export ----

@@ -53,6 +53,7 @@ public:
     const std::shared_ptr<ORVTagSpendingReportRun>& currentRun() const { return m_currentRun.run(); }
     QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTagSpendingReportViewController>& ownerBindings();
 
     // ---- Sorting and drill-down ----
     // The same key again reverses the order; another key sorts ascending.
