@@ -1071,8 +1071,7 @@ TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAc
     for (int column = 0; column < table->columnCount(); ++column)
         if (table->horizontalHeaderItem(column)->data(Qt::UserRole).toString() == QStringLiteral("CashFlowAmount"))
             amountColumnTitle = table->horizontalHeaderItem(column)->toolTip();
-    EXPECT_EQ(amountColumnTitle,
-              QStringLiteral("Cash In Envelope as of %1").arg(QLocale().toString(QDate(2026, 3, 1), QLocale::ShortFormat)));
+    EXPECT_EQ(amountColumnTitle, QStringLiteral("Cash In Envelope as of Mar 1, 2026")) << "the medium date of a title";
 
     // Groceries typed 100: its envelope starts with just that. Nothing is made up from what was
     // spent: no cash for Coffee, none added to the typed amount, and the income envelope keeps the
@@ -1110,8 +1109,7 @@ TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheCh
     for (int column = 0; column < table->columnCount(); ++column)
         if (table->horizontalHeaderItem(column)->data(Qt::UserRole).toString() == QStringLiteral("CashFlowAmount"))
             amountColumnTitle = table->horizontalHeaderItem(column)->toolTip();
-    EXPECT_EQ(amountColumnTitle,
-              QStringLiteral("Cash In Envelope as of %1").arg(QLocale().toString(QDate(2026, 3, 16), QLocale::ShortFormat)));
+    EXPECT_EQ(amountColumnTitle, QStringLiteral("Cash In Envelope as of Mar 16, 2026"));
     {
         const auto info = std::make_shared<ORVMAssistantScreenInfo>();
         ORVBudgetCashFlowExpensesStep titled{QVariantMap()};

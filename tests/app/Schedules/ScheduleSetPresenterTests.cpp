@@ -250,7 +250,7 @@ TEST_F(ScheduleSetPresenterTests, TheTotalOfPostsAndNoEnd)
         EXPECT_FALSE(presenter->noEnd());
         EXPECT_EQ(set->numberOfPosts(), std::optional<qint64>(6));
         EXPECT_EQ(presenter->endEffectiveDateDescription(ORVScheduleSetPresenter::Bill),
-                  QStringLiteral("This bill will repeat until 12/1/26."));
+                  QStringLiteral("This bill will repeat until Dec 1, 2026."));
         presenter->setNoEnd(true);
         EXPECT_EQ(set->numberOfPosts(), std::nullopt);
         EXPECT_EQ(presenter->endEffectiveDateDescription(ORVScheduleSetPresenter::Bill),
@@ -267,10 +267,10 @@ TEST_F(ScheduleSetPresenterTests, TheRepeatSentenceFollowsTheEditingMode)
         QString withoutEnd;
     };
     const Case cases[] = {
-        {0, QStringLiteral("This scheduled income will repeat until 9/1/26."),
+        {0, QStringLiteral("This scheduled income will repeat until Sep 1, 2026."),
          QStringLiteral("This scheduled income will repeat indefinitely.")},
-        {1, QStringLiteral("This bill will repeat until 9/1/26."), QStringLiteral("This bill will repeat indefinitely.")},
-        {2, QStringLiteral("This scheduled transaction will repeat until 9/1/26."),
+        {1, QStringLiteral("This bill will repeat until Sep 1, 2026."), QStringLiteral("This bill will repeat indefinitely.")},
+        {2, QStringLiteral("This scheduled transaction will repeat until Sep 1, 2026."),
          QStringLiteral("This scheduled transaction will repeat indefinitely.")},
         {5, QString(), QString()},
     };

@@ -425,7 +425,7 @@ TEST_F(ScheduledTemplateEditorTests, SaveWithAModifierAsksBeforeForcingTheNextDu
         ASSERT_TRUE(apptest::processEventsUntil([&] { return closed(); }));
         EXPECT_EQ(presenter->alerts.contains(QStringLiteral("Change Next Due Date?")), item.asks);
         if (item.asks) {
-            EXPECT_TRUE(presenter->informative.contains(QStringLiteral("This will force the next due date to 6/10/26.")))
+            EXPECT_TRUE(presenter->informative.contains(QStringLiteral("This will force the next due date to Jun 10, 2026.")))
                 << presenter->informative.join(u'|').toStdString();
         }
         EXPECT_EQ(delegate.heard, (QStringList{QStringLiteral("YES caller"), QStringLiteral("NO")}));
@@ -458,7 +458,7 @@ TEST_F(ScheduledTemplateEditorTests, TheDueDateQuestionIsASheetOverThePopoversWi
                 question = box;
         return question != nullptr;
     }));
-    EXPECT_EQ(question->informativeText(), QStringLiteral("This will force the next due date to 6/10/26."));
+    EXPECT_EQ(question->informativeText(), QStringLiteral("This will force the next due date to Jun 10, 2026."));
     EXPECT_FALSE(closed()) << "the popover waits for the answer";
     apptest::renderWidget(question, QStringLiteral("Schedules/schedules-popover-due-date-question"));
     QAbstractButton* change = nullptr;

@@ -10,6 +10,8 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBrush>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -23,6 +25,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -191,15 +194,26 @@ struct LayoutFaultsDrawnText {
     QString text;
     QRectF rect;
     QRectF clip; // empty when the painter does not clip
-    const QWidget* widget = nullptr; // the widget that drew it, when a widget did
+    // The widget that drew it, when a widget did (and is still there: a layout view's pooled
+    // widgets may go while it paints).
+    QPointer<const QWidget> widget;
     std::optional<QRectF> within; // where that widget shows in the picture, when known
 };
 
-// A paint engine that keeps the texts drawn through it and draws nothing.
+// An opaque rectangle filled over what was drawn before it (a floating header's background over
+// the rows scrolled under it): `afterTexts` texts were drawn before it.
+struct LayoutFaultsFill {
+    QRectF rect;
+    qsizetype afterTexts = 0;
+};
+
+// A paint engine that keeps the texts drawn through it and the opaque rectangles filled between
+// them, and draws nothing.
 class LayoutFaultsTextRecorder : public QPaintEngine {
 public:
     LayoutFaultsTextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
     QList<LayoutFaultsDrawnText> texts;
+    QList<LayoutFaultsFill> fills;
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
@@ -209,8 +223,14 @@ public:
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawRects(const QRect*, int) override {}
-    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int index = 0; index < count; ++index) {
+            const QRectF rect(rects[index]);
+            recordFills(&rect, 1);
+        }
+    }
+    void drawRects(const QRectF* rects, int count) override { recordFills(rects, count); }
     void drawLines(const QLine*, int) override {}
     void drawLines(const QLineF*, int) override {}
     void drawEllipse(const QRectF&) override {}
@@ -223,13 +243,30 @@ public:
         // The device transform: a child painted as part of its window lies where it shows in it.
         const QTransform transform = drawing->deviceTransform();
         const QRectF logical(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        LayoutFaultsDrawnText drawn{item.text(), transform.mapRect(logical), QRectF(), dynamic_cast<const QWidget*>(drawing->device()),
-                                    std::nullopt};
+        LayoutFaultsDrawnText drawn{item.text(), transform.mapRect(logical), QRectF(),
+                                    QPointer<const QWidget>(dynamic_cast<const QWidget*>(drawing->device())), std::nullopt};
         if (drawing->hasClipping())
             drawn.clip = transform.mapRect(drawing->clipBoundingRect());
         texts << drawn;
     }
     Type type() const override { return QPaintEngine::User; }
+
+private:
+    void recordFills(const QRectF* rects, int count)
+    {
+        QPainter* drawing = painter();
+        const QBrush brush = drawing->brush();
+        if (brush.style() != Qt::SolidPattern || brush.color().alpha() < 255 || drawing->opacity() < 1.0)
+            return;
+        const QTransform transform = drawing->deviceTransform();
+        for (int index = 0; index < count; ++index) {
+            QRectF rect = transform.mapRect(rects[index]);
+            if (drawing->hasClipping())
+                rect &= transform.mapRect(drawing->clipBoundingRect());
+            if (!rect.isEmpty())
+                fills << LayoutFaultsFill{rect, texts.size()};
+        }
+    }
 };
 
 class LayoutFaultsRecordingDevice : public QPaintDevice {
@@ -238,6 +275,7 @@ public:
     ~LayoutFaultsRecordingDevice() override = default;
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QList<LayoutFaultsDrawnText>& texts() const { return m_engine.texts; }
+    const QList<LayoutFaultsFill>& fills() const { return m_engine.fills; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -294,6 +332,8 @@ QRectF layoutFaultsShownPart(const LayoutFaultsDrawnText& drawn)
 // Where the widget shows within the root: its place cut by each of its ancestors'.
 QRectF layoutFaultsPlaceInRoot(const QWidget* root, const QWidget* widget)
 {
+    if (widget == root)
+        return QRectF(root->rect());
     QRect place(widget->mapTo(root, QPoint(0, 0)), widget->size());
     for (const QWidget* ancestor = widget->parentWidget(); ancestor && ancestor != root; ancestor = ancestor->parentWidget())
         place &= QRect(ancestor->mapTo(root, QPoint(0, 0)), ancestor->size());
@@ -312,7 +352,8 @@ bool layoutFaultsTextsCollide(const LayoutFaultsDrawnText& a, const LayoutFaults
     const QRectF common = first.intersected(second);
     if (common.width() <= 2 || common.height() <= 0.3 * std::min(first.height(), second.height()))
         return false;
-    const bool samePlace = std::abs(first.left() - second.left()) <= 2 && std::abs(first.top() - second.top()) <= 2;
+    // In its whole place, before clipping: a field draws its selected part again over itself.
+    const bool samePlace = std::abs(a.rect.left() - b.rect.left()) <= 2 && std::abs(a.rect.top() - b.rect.top()) <= 2;
     return !(samePlace && a.text.trimmed() == b.text.trimmed());
 }
 
@@ -348,7 +389,18 @@ bool layoutFaultsHides(const QWidget* root, const QWidget* later, const LayoutFa
     return false;
 }
 
-void layoutFaultsOfCollidingTexts(const QWidget* root, const QList<LayoutFaultsDrawnText>& texts, QStringList& faults)
+// Whether an opaque fill drawn after the `earlier`-th text and before the `later`-th covers the
+// point where they cross: the earlier text lies under it.
+bool layoutFaultsFilledOver(const QList<LayoutFaultsFill>& fills, qsizetype earlier, qsizetype later, const QRectF& crossing)
+{
+    for (const LayoutFaultsFill& fill : fills)
+        if (fill.afterTexts > earlier && fill.afterTexts <= later && fill.rect.contains(crossing.center()))
+            return true;
+    return false;
+}
+
+void layoutFaultsOfCollidingTexts(const QWidget* root, const QList<LayoutFaultsDrawnText>& texts, const QList<LayoutFaultsFill>& fills,
+                                  QStringList& faults)
 {
     QSet<QString> found;
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -358,8 +410,8 @@ void layoutFaultsOfCollidingTexts(const QWidget* root, const QList<LayoutFaultsD
             if (texts.at(j).text.trimmed().isEmpty() || !layoutFaultsTextsCollide(texts.at(i), texts.at(j)))
                 continue;
             const QRectF crossing = layoutFaultsShownPart(texts.at(i)).intersected(layoutFaultsShownPart(texts.at(j)));
-            if (layoutFaultsHides(root, texts.at(j).widget, texts.at(i), crossing) || layoutFaultsDrawsOverByDesign(texts.at(i).widget)
-                || layoutFaultsDrawsOverByDesign(texts.at(j).widget))
+            if (layoutFaultsHides(root, texts.at(j).widget.data(), texts.at(i), crossing) || layoutFaultsFilledOver(fills, i, j, crossing)
+                || layoutFaultsDrawsOverByDesign(texts.at(i).widget.data()) || layoutFaultsDrawsOverByDesign(texts.at(j).widget.data()))
                 continue;
             const QString fault =
                 QStringLiteral("the text \"%1\" runs into \"%2\"").arg(texts.at(i).text.trimmed(), texts.at(j).text.trimmed());
@@ -383,8 +435,8 @@ void layoutFaultsOfDrawnTexts(QWidget* root, QStringList& faults)
     QList<LayoutFaultsDrawnText> shown = device.texts();
     for (LayoutFaultsDrawnText& drawn : shown)
         if (drawn.widget && (drawn.widget == root || root->isAncestorOf(drawn.widget)))
-            drawn.within = layoutFaultsPlaceInRoot(root, drawn.widget);
-    layoutFaultsOfCollidingTexts(root, shown, faults);
+            drawn.within = layoutFaultsPlaceInRoot(root, drawn.widget.data());
+    layoutFaultsOfCollidingTexts(root, shown, device.fills(), faults);
     QSet<QString> found;
     for (const LayoutFaultsDrawnText& drawn : device.texts()) {
         const QString text = drawn.text.trimmed();
@@ -435,12 +487,30 @@ bool layoutFaultsIsControl(const QWidget* widget)
         || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTabBar*>(widget);
 }
 
+// Whether the button is one choice of an exclusive group that Tab enters once, at its chosen
+// button, and the arrows move within (the widget set takes Tab focus from the others).
+bool layoutFaultsGroupIsReached(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (!button || !button->isCheckable())
+        return false;
+    QList<QAbstractButton*> members;
+    if (button->group() && button->group()->exclusive())
+        members = button->group()->buttons();
+    else if (button->autoExclusive() && button->parentWidget())
+        members = button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    for (const QAbstractButton* member : members)
+        if (member != button && member->autoExclusive() == button->autoExclusive() && (member->focusPolicy() & Qt::TabFocus))
+            return true;
+    return false;
+}
+
 // A shown, enabled control that Tab passes by: the keyboard cannot reach it.
 void layoutFaultsOfTabReach(const QWidget* widget, QStringList& faults)
 {
     if (!layoutFaultsIsControl(widget) || !widget->isEnabled() || widget->focusProxy() || (widget->focusPolicy() & Qt::TabFocus))
         return;
-    if (widget->property(kOutOfTabOrderByDesignProperty).toBool())
+    if (widget->property(kOutOfTabOrderByDesignProperty).toBool() || layoutFaultsGroupIsReached(widget))
         return;
     for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         if (ancestor->focusProxy() == widget)

@@ -42,7 +42,8 @@ ORVDocumentMigrationIssuesView::ORVDocumentMigrationIssuesView(QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order: the keys scroll a long list of issues.
+    m_table->setFocusPolicy(Qt::StrongFocus);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The messages wrap anew whenever their column's width changes.
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {

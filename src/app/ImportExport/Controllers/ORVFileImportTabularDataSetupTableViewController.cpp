@@ -44,6 +44,7 @@ QTableView* ORVFileImportTabularDataSetupTableViewController::tableView()
         // The rows are only shown: Tab goes to the meanings in the header, whose keys also page
         // through the rows.
         m_tableView->setFocusPolicy(Qt::NoFocus);
+        m_tableView->setProperty("orvOutOfTabOrderByDesign", true);
     }
     return m_tableView;
 }

@@ -84,7 +84,9 @@ ORVTransactionTemplateLineItemEditorView::ORVTransactionTemplateLineItemEditorVi
     m_fixedAmountButton->setCheckable(true);
     m_fixedAmountButton->setText(QStringLiteral("="));
     m_fixedAmountButton->setToolTip(ORVSchedulesLocalizedString("Fixed amount"));
+    // Out of the Tab order of the fields, which a person types through line by line.
     m_fixedAmountButton->setFocusPolicy(Qt::ClickFocus);
+    m_fixedAmountButton->setProperty("orvOutOfTabOrderByDesign", true);
     QObject::connect(m_fixedAmountButton, &QToolButton::toggled, this, [this](bool fixed) {
         if (!m_refreshing && presenter())
             presenter()->setFixedAmount(m_row, fixed);
@@ -94,6 +96,7 @@ ORVTransactionTemplateLineItemEditorView::ORVTransactionTemplateLineItemEditorVi
     m_deleteButton->setAutoRaise(true);
     m_deleteButton->setToolTip(ORVSchedulesLocalizedString("Delete Split"));
     m_deleteButton->setFocusPolicy(Qt::ClickFocus);
+    m_deleteButton->setProperty("orvOutOfTabOrderByDesign", true);
     m_deleteButton->setFixedSize(20, 20);
     QObject::connect(m_deleteButton, &QToolButton::clicked, this, [this] { deleteLineItemTemplate(); });
 

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
@@ -170,11 +168,7 @@ int orvmTitleBarWidthForWindow(const QWidget* window)
     const QString application = QGuiApplication::applicationDisplayName();
     if (!application.isEmpty() && !title.endsWith(application))
         title += QStringLiteral(" \u2014 ") + application;
-    // The window manager writes titles in the desktop's title font, bold, which is often larger
-    // than the application's: measured in the larger of the two ("Fiscal Ye… — Tallora" otherwise).
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    if (QFontInfo(font).pixelSize() < QFontInfo(QApplication::font()).pixelSize())
-        font = QApplication::font();
+    QFont font = QApplication::font();
     font.setBold(true);
     // Close, maximise and minimise, a margin each side.
     const int button = std::max(16, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
