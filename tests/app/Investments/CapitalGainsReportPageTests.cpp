@@ -332,9 +332,9 @@ TEST(CapitalGainsReportPage, ExportWritesTheSectionUnderThePlainTitle)
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\nBrokerage\nINCOME\nAcme,ACME\nDate,Description,Amount\n4/1/26,Dividend,$12.00\n")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\nBrokerage\nINCOME\nAcme,ACME\nDate,Description,Amount\n4/1/26,Dividend,12.00\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("3/1/26,6/1/24,$100.00,$250.00,$150.00,LONG"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3/1/26,6/1/24,100.00,250.00,150.00,LONG"))) << text.toStdString();
     EXPECT_TRUE(presenter->errors.isEmpty());
     ORVMSheetPresenter::setShared(previous);
 }
