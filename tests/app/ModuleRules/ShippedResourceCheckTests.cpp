@@ -352,7 +352,10 @@ TEST(ShippedResourceCheckTests, EveryActionSentWithoutAResponderIsFound)
     const QString layoutFile = QStringLiteral("app/Reports/Layouts/responders.layout");
     const ShippedResourceFile layout{layoutFile, shippedResourceTestsRead(QDir(root).filePath(layoutFile))};
     ASSERT_FALSE(layout.text.isEmpty());
-    const QList<ShippedResourceProblem> inLayout = check.checkLayout(layout);
+    // The fixture declares no binding for its layout (that problem is another test's): only the
+    // layout's responders are looked at here.
+    QList<ShippedResourceProblem> inLayout = check.checkLayout(layout);
+    inLayout.removeIf([](const ShippedResourceProblem& problem) { return problem.kind == ShippedResourceName::binding; });
     EXPECT_EQ(inLayout,
               (QList<ShippedResourceProblem>{{layoutFile, 10, ShippedResourceName::responder, QStringLiteral("printReportRow:"), {}}}))
         << shippedResourceTestsList(inLayout).toStdString();
