@@ -109,8 +109,10 @@ QString currencyText(const QString& currencyCode, const QString& localeId, UCurr
     UBool isChoiceFormat = false;
     int32_t length = 0;
     const QByteArray locale = QByteArray(icutext::locale(localeId).getName());
-    const UChar* text = ucurr_getName(reinterpret_cast<const UChar*>(currencyCode.toUpper().utf16()), locale.constData(), style,
-                                      &isChoiceFormat, &length, &status);
+    // For a code it has no name of, ICU answers the code it was given: the code outlives the call.
+    const QString code = currencyCode.toUpper();
+    const UChar* text =
+        ucurr_getName(reinterpret_cast<const UChar*>(code.utf16()), locale.constData(), style, &isChoiceFormat, &length, &status);
     if (U_FAILURE(status) || !text)
         return {};
     return QString::fromUtf16(text, length);

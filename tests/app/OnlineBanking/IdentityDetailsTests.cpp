@@ -34,8 +34,13 @@ protected:
         run(QStringLiteral("orv-identity-details"),
             [this](ORVMAssistantSession& made) { orvSetSessionAuthenticationController(made, controller); });
         ORVIdentityDetailsStep* step = waitForStep<ORVIdentityDetailsStep>();
+        // The details in their fields, and the screen back from under the activity overlay that a
+        // slow answer brings (its buttons are off until then).
         if (step) {
-            EXPECT_TRUE(apptest::processEventsUntil([&] { return view(step)->firstNameTextField()->text() == u"Alice"; }));
+            EXPECT_TRUE(apptest::processEventsUntil([&] {
+                return view(step)->firstNameTextField()->text() == u"Alice" && window->activityView()->isHidden()
+                    && view(step)->isVisible();
+            }));
         }
         return step;
     }

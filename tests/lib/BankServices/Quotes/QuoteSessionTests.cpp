@@ -70,7 +70,7 @@ TEST_F(QuoteSessionTest, AsksForTheSortedCodesAndReadsBothLists)
     EXPECT_EQ(outcome.invalidRates->first()->toCurrency(), QStringLiteral("XQQ"));
 
     ASSERT_EQ(server.requests().size(), 1);
-    const orvtest::FakeRequest& sent = server.requests().first();
+    const orvtest::FakeRequest sent = server.requests().first();
     EXPECT_EQ(sent.method, QByteArray("GET"));
     EXPECT_EQ(sent.query.query(QUrl::FullyDecoded), QStringLiteral("codes=EUR,USD,XQQ"));
 }

@@ -74,7 +74,7 @@ TEST_F(ValuationSessionTest, SendsTheAddressWithTheTokenCookieAndKeepsTheLatestE
     EXPECT_EQ(outcome.estimate->value(), orv::Decimal::fromString(u"250100.50"));
 
     ASSERT_EQ(server.requests().size(), 1);
-    const orvtest::FakeRequest& sent = server.requests().first();
+    const orvtest::FakeRequest sent = server.requests().first();
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("street"), QUrl::FullyDecoded), QStringLiteral("10 Main St & Co"));
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("city"), QUrl::FullyDecoded), QStringLiteral("Springfield"));
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), QStringLiteral("IL"));

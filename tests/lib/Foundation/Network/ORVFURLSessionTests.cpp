@@ -440,6 +440,8 @@ TEST_F(ORVFURLSessionTest, CancelWhileDelegateIsAskedWins)
     task->waitUntilFinished();
     EXPECT_TRUE(outcome->error.is(orv::NSURLErrorDomain, orv::NSURLErrorCancelled));
     EXPECT_EQ(server.requests().size(), 1);
+    // A session holds its delegate until it is invalidated; this one's kept reply holds the session.
+    authenticating->invalidateSessionCancelingTasks(false);
 }
 
 TEST_F(ORVFURLSessionTest, SynchronousRequestReturnsBodyResponseAndError)

@@ -3,6 +3,20 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/EntityDescription.h"
 
+#include <mutex>
+
+orv::Date orvcRisingCreationNow()
+{
+    static std::mutex mutex;
+    static double last = 0;
+    const std::lock_guard lock(mutex);
+    double now = orv::Date::now().timeIntervalSinceReferenceDate();
+    if (now <= last)
+        now = last + 1e-6;
+    last = now;
+    return orv::Date(now);
+}
+
 QString ORVCAccountingStampedObject::uniqueID() const
 {
     const int slot = stampSlots().uniqueID;

@@ -17,6 +17,12 @@
 
 #include <optional>
 
+// The current time, strictly later than the last time this answered. Entities ordered by their
+// creation time (line items in a day's register, line-item templates, selectors) are often made
+// several within one tick of the clock; a strictly rising clock keeps their order the order they
+// were made in.
+ORV_ACCOUNTING_EXPORT orv::Date orvcRisingCreationNow();
+
 // Where an entity keeps its trio, and how a new object's modification date is filled.
 struct ORVCAccountingStampSlots {
     enum class NewModificationDate {

@@ -44,7 +44,7 @@ const ORVCAccountingStampSlots& ORVCAccountingLineItemTemplate::stampSlots() con
 {
     static constexpr ORVCAccountingStampSlots trio{
         .creationTime = CreationTimeSlot,
-        .creationClock = &orvcTemplateCreationNow,
+        .creationClock = &orvcRisingCreationNow,
     };
     return trio;
 }

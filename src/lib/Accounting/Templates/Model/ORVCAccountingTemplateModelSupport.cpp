@@ -2,20 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <mutex>
-
-orv::Date orvcTemplateCreationNow()
-{
-    static std::mutex mutex;
-    static double last = 0;
-    std::lock_guard lock(mutex);
-    double now = orv::Date::now().timeIntervalSinceReferenceDate();
-    if (now <= last)
-        now = last + 1e-6;
-    last = now;
-    return orv::Date(now);
-}
-
 bool orvcTemplateSameString(const QVariant& left, const QVariant& right)
 {
     if (!left.isValid() || !right.isValid())

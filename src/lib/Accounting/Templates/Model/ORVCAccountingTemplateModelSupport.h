@@ -11,11 +11,6 @@
 
 #include <optional>
 
-// The current time, strictly later than the last time this answered. Line-item templates and
-// selectors are ordered by their creation time, and several are often made within one tick of
-// the clock; a strictly rising clock keeps their order the order they were made in.
-orv::Date orvcTemplateCreationNow();
-
 // Equal strings, or both nil (a nil and an empty string differ).
 bool orvcTemplateSameString(const QVariant& left, const QVariant& right);
 // Numerically equal numbers (decimals, booleans), or both nil.

@@ -112,7 +112,7 @@ const ORVCAccountingStampSlots& ORVCAccountingTransactionTemplate::stampSlots() 
         .creationTime = CreationTimeSlot,
         .modificationDate = ModificationDateSlot,
         .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::CreationTimeWhenNew,
-        .creationClock = &orvcTemplateCreationNow,
+        .creationClock = &orvcRisingCreationNow,
     };
     return trio;
 }

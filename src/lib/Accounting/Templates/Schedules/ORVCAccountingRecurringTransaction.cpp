@@ -39,7 +39,7 @@ const ORVCAccountingStampSlots& ORVCAccountingRecurringTransaction::stampSlots()
         .uniqueID = UniqueIDSlot,
         .creationTime = CreationTimeSlot,
         .modificationDate = ModificationDateSlot,
-        .creationClock = &orvcTemplateCreationNow,
+        .creationClock = &orvcRisingCreationNow,
     };
     return trio;
 }

@@ -32,7 +32,7 @@ const ORVCAccountingStampSlots& ORVCAccountingTemplateSelector::stampSlots() con
         .modificationDate = ModificationDateSlot,
         .newModificationDate = ORVCAccountingStampSlots::NewModificationDate::Untouched,
         .newUniqueID = nullptr,
-        .creationClock = &orvcTemplateCreationNow,
+        .creationClock = &orvcRisingCreationNow,
     };
     return trio;
 }

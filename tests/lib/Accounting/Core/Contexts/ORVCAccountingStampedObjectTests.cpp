@@ -14,6 +14,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
@@ -31,6 +32,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -209,6 +212,32 @@ TEST_P(StampedObjectSetters, StoringTheSameValueStampsNothing)
         ASSERT_TRUE(GetParam().change(*object, &error)) << error.debugDescription().toStdString();
         EXPECT_EQ(object->modificationDate(), stampedOld) << "the same value stamps nothing";
     });
+}
+
+// Line items (after their place in the day) and line-item templates are ordered by their
+// creation time: many made within one tick of the clock, as an import or a split makes them,
+// still come in the order they were made in.
+TEST(StampedObjectCreationOrder, ObjectsMadeInOneTickKeepTheOrderTheyWereMadeIn)
+{
+    booktest::Book book({std::make_shared<ORVCAccountingTemplateExtension>()});
+    for (const QString& entity : {ORVCAccountingLineItem::EntityName, ORVCAccountingLineItemTemplate::EntityName}) {
+        SCOPED_TRACE(entity.toStdString());
+        book.perform([&] {
+            std::optional<orv::Date> previous;
+            for (int made = 0; made < 200; ++made) {
+                orv::Error error;
+                auto object = std::dynamic_pointer_cast<ORVCAccountingStampedObject>(
+                    ORVCAccountingManagedObject::insertNewObjectForEntityForName(entity, book.moc(), &error));
+                ASSERT_TRUE(object) << error.debugDescription().toStdString();
+                object->markAsCreated();
+                ASSERT_TRUE(object->creationTime());
+                if (previous) {
+                    ASSERT_GT(*object->creationTime(), *previous) << "object " << made;
+                }
+                previous = object->creationTime();
+            }
+        });
+    }
 }
 
 using Follows = bool;

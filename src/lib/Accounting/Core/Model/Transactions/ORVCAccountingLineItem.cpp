@@ -90,7 +90,9 @@ const ORVCAccountingEntityKeys& ORVCAccountingLineItem::classEntityKeys()
 
 const ORVCAccountingStampSlots& ORVCAccountingLineItem::stampSlots() const
 {
-    static constexpr ORVCAccountingStampSlots trio{.uniqueID = UniqueIDSlot, .creationTime = CreationTimeSlot};
+    // A day's line items are ordered by their creation time after their place in the day.
+    static constexpr ORVCAccountingStampSlots trio{
+        .uniqueID = UniqueIDSlot, .creationTime = CreationTimeSlot, .creationClock = &orvcRisingCreationNow};
     return trio;
 }
 
