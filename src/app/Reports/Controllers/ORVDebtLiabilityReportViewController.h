@@ -58,6 +58,7 @@ public:
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
     QString shortComparisonDateRangeString();
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVDebtLiabilityReportViewController>& ownerBindings();
 
     // ---- The what-if amount and its use ----
     // The amount typed for the account's row (none clears it), in the report currency; the report
