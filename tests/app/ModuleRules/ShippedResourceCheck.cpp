@@ -541,23 +541,21 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedRes
             if (!bound || keys.size() < 2 || keys.at(1).startsWith(QLatin1Char('@')))
                 continue;
             const QString& key = keys.at(1);
-            if (ownerPath && ownerTable) {
+            if (ownerPath) {
                 if (!ownerKeys.contains(key))
                     problems.append({layout.name, line, ShippedResourceName::keyPath, keyPath,
-                                     QStringLiteral("the owner's binding table has no key \"%1\"").arg(key)});
+                                     ownerTable ? QStringLiteral("the owner's binding table has no key \"%1\"").arg(key)
+                                                : QStringLiteral("the layout's owner declares no binding table")});
                 else if (keys.size() > 2)
                     m_keyPathsResolvedInPart.append(QStringLiteral("%1:%2 %3").arg(layout.name).arg(line).arg(keyPath));
                 continue;
             }
-            const QSet<QString>& answering = ownerPath ? owner : represented;
-            const bool named = answering.contains(key);
-            if (!named && shippedResourceComposedOfTwo(key, answering))
+            const bool named = represented.contains(key);
+            if (!named && shippedResourceComposedOfTwo(key, represented))
                 m_keysComposed.append(QStringLiteral("%1:%2 %3").arg(layout.name).arg(line).arg(keyPath));
             else if (!named)
-                problems.append(
-                    {layout.name, line, ShippedResourceName::keyPath, keyPath,
-                     QStringLiteral("no source of the %1 names the key \"%2\"")
-                         .arg(ownerPath ? QStringLiteral("layout's owner") : QStringLiteral("objects the layout represents"), key)});
+                problems.append({layout.name, line, ShippedResourceName::keyPath, keyPath,
+                                 QStringLiteral("no source of the objects the layout represents names the key \"%1\"").arg(key)});
             else if (keys.size() > 2)
                 m_keyPathsResolvedInPart.append(QStringLiteral("%1:%2 %3").arg(layout.name).arg(line).arg(keyPath));
         }

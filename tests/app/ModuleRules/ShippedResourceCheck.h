@@ -33,8 +33,9 @@
 //   not declare is a problem, and its key paths are not checked.
 // - A layout's key path ("keypath", "condition", "elements"): it starts at the primitive
 //   ("representedObject" or "primitiveOwner"); its first key after that must be a key of the
-//   owner's binding table (`ORVCLayoutOwnerBindings`) where the binding gives one, else named by
-//   the sources of the class the layout binds there (see ShippedLayoutBinding). Keys further along
+//   owner's binding table (`ORVCLayoutOwnerBindings`; a layout whose owner declares none binds no
+//   owner key), or named by the sources of the objects the layout represents (see
+//   ShippedLayoutBinding). Keys further along
 //   walk values whose class the file does not tell (a represented object's own objects, a map's
 //   entries); they cannot be resolved statically and are counted, not checked. A key the class
 //   composes from two of its literals (a table's name and a suffix: "cashAssets" + "Shown")
@@ -93,9 +94,8 @@ struct ShippedResourceFile {
 // those of the objects its primitives represent (what "representedObject" is, in any of its
 // roots and rows). Sources are named without extension, relative to the source root
 // ("app/AccountViews/Controllers/ORVPrimaryAccountViewController"); header and source are read.
-// An owner with a binding table gives its keys (`ownerKeys`): then a "primitiveOwner" key must be
-// one of them, whatever the owner's sources spell, and the owner's sources (if any) only answer
-// for actions.
+// The owner's binding table gives its keys (`ownerKeys`): a "primitiveOwner" key must be one of
+// them, whatever the owner's sources spell. The owner's sources only answer for actions.
 struct ShippedLayoutBinding {
     ShippedLayoutBinding(QStringList owner = {}, QStringList represented = {}, QStringList keys = {})
         : ownerSources(std::move(owner)), representedSources(std::move(represented)), ownerKeys(std::move(keys))

@@ -13,6 +13,9 @@
 #include "app/Support/AppTestHarness.h"
 #include "support/TestPaths.h"
 
+#include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 #include "Dashboards/Controllers/ORVAdvisorViewController.h"
 #include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
@@ -23,6 +26,11 @@
 #include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
 #include "Investments/Controllers/ORVSecuritySettingsViewController.h"
 #include "OnlineBanking/Controllers/ORVPaymentSummaryViewController.h"
+#include "Reports/Controllers/ORVAccountValueReportViewController.h"
+#include "Reports/Controllers/ORVDebtLiabilityReportViewController.h"
+#include "Reports/Controllers/ORVForecastReportViewController.h"
+#include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
+#include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateTablePrimitive.h"
 #include "Search/Controllers/ORVSearchViewController.h"
@@ -30,6 +38,7 @@
 #include "Settings/Controllers/ORVCurrencySettingsViewController.h"
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
 #include "Settings/Controllers/ORVTagSettingsViewController.h"
+#include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SpendingReports/Controllers/ORVCategoryIntervalSpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
@@ -39,6 +48,7 @@
 #include "SpendingReports/Controllers/ORVPayeeSpendingReportViewController.h"
 #include "SpendingReports/Controllers/ORVTagSpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVTagSpendingReportViewController.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
@@ -79,6 +89,15 @@ template <class Owner>
 ShippedLayoutBinding shippedLayoutOwnedBy(QStringList representedSources = {})
 {
     return {{}, std::move(representedSources), Owner::ownerBindings().keys()};
+}
+
+// A report page's layout: its rows are classes of the page's own source (`controller`, in
+// Reports/Controllers) and of the sources named.
+template <class Owner>
+ShippedLayoutBinding shippedLayoutReportOwnedBy(const char* controller, QStringList rows = {})
+{
+    rows.prepend(QStringLiteral("app/Reports/Controllers/") + QLatin1String(controller));
+    return shippedLayoutOwnedBy<Owner>(std::move(rows));
 }
 
 // The layouts of the modules whose owners declare binding tables.
@@ -167,10 +186,6 @@ QHash<QString, ShippedLayoutBinding> shippedLayoutBindingsOfTables()
 // of its tables and repeated stacks). Paths are relative to src/, without extension.
 QHash<QString, ShippedLayoutBinding> shippedLayoutBindings()
 {
-    const QString layoutView = QStringLiteral("app/SourceList/Public/ORVLayoutViewController");
-    const QString reportView = QStringLiteral("app/Reports/Public/ORVReportViewController");
-    const QString accountPage = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewController");
-    const QString assetPage = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountAssetViewController");
     const QString realEstatePage = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController");
     const QString statementList = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListSection");
     const QString summaryData = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData");
@@ -181,47 +196,47 @@ QHash<QString, ShippedLayoutBinding> shippedLayoutBindings()
     const QString holdingRow = QStringLiteral("app/AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow");
     const QString loanSummary = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection");
     const QString transactionList = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection");
-    const QString lineItemTable = QStringLiteral("app/TransactionEntry/Public/ORVLineItemTablePrimitive");
     const QString lineItemRow = QStringLiteral("app/TransactionEntry/Presenters/ORVLineItemTableRepresentedObject");
-    const auto report = [&](const QString& controller, QStringList rows = {}) {
-        const QString source = QStringLiteral("app/Reports/Controllers/") + controller;
-        rows.prepend(source);
-        return ShippedLayoutBinding{{source, reportView, layoutView}, rows};
-    };
-
     QHash<QString, ShippedLayoutBinding> bindings{
-        {QStringLiteral("ORVPrimaryAccount.layout"), {{accountPage, layoutView}, {statementList}}},
-        {QStringLiteral("ORVPrimaryAccount-print.layout"), {{accountPage, layoutView}, {statementList}}},
-        {QStringLiteral("ORVPrimaryAccountAsset.layout"), {{assetPage, layoutView}, {}}},
-        {QStringLiteral("ORVPrimaryAccountAsset-print.layout"), {{assetPage, layoutView}, {}}},
-        {QStringLiteral("ORVPrimaryAccountRealEstate.layout"), {{realEstatePage, assetPage, layoutView}, {realEstatePage}}},
-        {QStringLiteral("ORVPrimaryAccountRealEstate-print.layout"), {{realEstatePage, assetPage, layoutView}, {realEstatePage}}},
+        {QStringLiteral("ORVPrimaryAccount.layout"), shippedLayoutOwnedBy<ORVPrimaryAccountViewController>({statementList})},
+        {QStringLiteral("ORVPrimaryAccount-print.layout"), shippedLayoutOwnedBy<ORVPrimaryAccountViewController>({statementList})},
+        {QStringLiteral("ORVPrimaryAccountAsset.layout"), shippedLayoutOwnedBy<ORVPrimaryAccountAssetViewController>()},
+        {QStringLiteral("ORVPrimaryAccountAsset-print.layout"), shippedLayoutOwnedBy<ORVPrimaryAccountAssetViewController>()},
+        {QStringLiteral("ORVPrimaryAccountRealEstate.layout"),
+         shippedLayoutOwnedBy<ORVPrimaryAccountRealEstateViewController>({realEstatePage})},
+        {QStringLiteral("ORVPrimaryAccountRealEstate-print.layout"),
+         shippedLayoutOwnedBy<ORVPrimaryAccountRealEstateViewController>({realEstatePage})},
         {QStringLiteral("ORVPrimaryAccountBankSummarySection.layout"), {{cashSummary}, {cashSummaryData, summaryData}}},
         {QStringLiteral("ORVPrimaryAccountCreditCardSummarySection.layout"), {{cashSummary}, {cashSummaryData, summaryData}}},
         {QStringLiteral("ORVPrimaryAccountInvestmentSummarySection.layout"),
          {{investmentSummary}, {investmentSummary, holdingRow, summaryData}}},
         {QStringLiteral("ORVPrimaryAccountLoanSummarySection.layout"), {{loanSummary}, {loanSummary, summaryData}}},
         {QStringLiteral("ORVPrimaryAccountTransactionListSection.layout"), {{transactionList}, {transactionList}}},
-        {QStringLiteral("ORVAccountValueReport.layout"), report(QStringLiteral("ORVAccountValueReportViewController"))},
-        {QStringLiteral("ORVDebtLiabilityReport.layout"), report(QStringLiteral("ORVDebtLiabilityReportViewController"))},
-        {QStringLiteral("ORVForecastReport.layout"), report(QStringLiteral("ORVForecastReportViewController"))},
+        {QStringLiteral("ORVAccountValueReport.layout"),
+         shippedLayoutReportOwnedBy<ORVAccountValueReportViewController>("ORVAccountValueReportViewController")},
+        {QStringLiteral("ORVDebtLiabilityReport.layout"),
+         shippedLayoutReportOwnedBy<ORVDebtLiabilityReportViewController>("ORVDebtLiabilityReportViewController")},
+        {QStringLiteral("ORVForecastReport.layout"),
+         shippedLayoutReportOwnedBy<ORVForecastReportViewController>("ORVForecastReportViewController")},
         {QStringLiteral("ORVTaxUSSummaryReport.layout"),
-         report(QStringLiteral("ORVTaxUSSummaryReportViewController"),
-                {QStringLiteral("app/Reports/Presenters/ORVTaxUSSummaryReportRecords"),
-                 QStringLiteral("app/Reports/Public/ORVCategorySpendingReportRows")})},
-        {QStringLiteral("ORVTransactionReport.layout"), report(QStringLiteral("ORVTransactionReportViewController"))},
+         shippedLayoutReportOwnedBy<ORVTaxUSSummaryReportViewController>(
+             "ORVTaxUSSummaryReportViewController",
+             {QStringLiteral("app/Reports/Presenters/ORVTaxUSSummaryReportRecords"),
+              QStringLiteral("app/Reports/Public/ORVCategorySpendingReportRows")})},
+        {QStringLiteral("ORVTransactionReport.layout"),
+         shippedLayoutReportOwnedBy<ORVTransactionReportViewController>("ORVTransactionReportViewController")},
         {QStringLiteral("confirm-reminders-line-item-table.layout"),
          {{QStringLiteral("app/Schedules/Reminders/ORVConfirmRemindersStep")},
           {QStringLiteral("app/Schedules/Public/ORVRemindersAssistantSessionData")}}},
-        {QStringLiteral("group-view.layout"),
-         {{QStringLiteral("app/SourceList/Controllers/ORVDocumentGroupViewController"), layoutView}, {}}},
+        {QStringLiteral("group-view.layout"), shippedLayoutOwnedBy<ORVDocumentGroupViewController>()},
         {QStringLiteral("ORVCheckPrintingPlacementPanel.layout"),
          {{QStringLiteral("app/ImportExport/CheckPrinting/ORVCheckPrintingPages")},
           {QStringLiteral("app/ImportExport/CheckPrinting/ORVCheckPrintingCheckInfo")}}},
     };
     // The register's row layouts: the table primitive owns them, the row objects are represented.
     for (const char* style : {"register", "register-no-balance", "statement", "reminder", "reconcile", "asset"})
-        bindings.insert(QStringLiteral("ORVLineItemTable-%1.layout").arg(QLatin1String(style)), {{lineItemTable}, {lineItemRow}});
+        bindings.insert(QStringLiteral("ORVLineItemTable-%1.layout").arg(QLatin1String(style)),
+                        shippedLayoutOwnedBy<ORVLineItemTablePrimitive>({lineItemRow}));
     bindings.insert(shippedLayoutBindingsOfTables());
     return bindings;
 }
@@ -296,9 +311,8 @@ TEST(ShippedResourceCheckTests, EveryPlantedNameIsFoundWithItsFileAndLine)
     const QString fixtures = orvtest::fixturePath(QStringLiteral("app-resource-check"));
     ShippedResourceCheck check(shippedResourceTestsSourceRoot(),
                                {{QStringLiteral("planted.layout"),
-                                 {{QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewController"),
-                                   QStringLiteral("app/SourceList/Public/ORVLayoutViewController")},
-                                  {QStringLiteral("app/TransactionEntry/Presenters/ORVLineItemTableRepresentedObject")}}}});
+                                 shippedLayoutOwnedBy<ORVPrimaryAccountViewController>(
+                                     {QStringLiteral("app/TransactionEntry/Presenters/ORVLineItemTableRepresentedObject")})}});
     const auto fixture = [&fixtures](const QString& name) {
         return ShippedResourceFile{name, shippedResourceTestsRead(QDir(fixtures).filePath(name))};
     };
@@ -375,8 +389,8 @@ TEST(ShippedResourceCheckTests, EveryActionSentWithoutAResponderIsFound)
 }
 
 // A layout bound to an owner with a binding table: its owner's keys are the table's, so a key the
-// table lacks is found even where the owner's sources spell it; a layout nothing binds is a problem
-// of its own, and its keys are not looked for anywhere.
+// table lacks is found even where the owner's sources spell it; an owner without a table answers
+// no key; a layout nothing binds is a problem of its own, and its keys are not looked for anywhere.
 TEST(ShippedResourceCheckTests, OwnerKeysResolveOnlyThroughTheOwnersTable)
 {
     const ShippedResourceTestsProgram program;
@@ -397,6 +411,16 @@ TEST(ShippedResourceCheckTests, OwnerKeysResolveOnlyThroughTheOwnersTable)
     EXPECT_TRUE(bound.keyPathsComposed().isEmpty()) << bound.keyPathsComposed().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(bound.keyPathsResolvedInPart(),
               QStringList{QStringLiteral("planted-owner-table.layout:13 primitiveOwner.selectedBudgetName.length")});
+
+    // Bound by its owner's sources alone, the layout's owner keys resolve to nothing: the sources
+    // spell every key, but only a table declares one.
+    ShippedResourceCheck sourcesOnly(shippedResourceTestsSourceRoot(),
+                                     {{name, {{QStringLiteral("app/Dashboards/Controllers/ORVOverviewSummaryViewController")}, {}}}});
+    const QList<ShippedResourceProblem> foundWithSources = sourcesOnly.checkLayout(layout);
+    QList<int> lines;
+    for (const ShippedResourceProblem& problem : foundWithSources)
+        lines << (problem.kind == ShippedResourceName::keyPath ? problem.line : -problem.line);
+    EXPECT_EQ(lines, (QList<int>{10, 11, 12, 13})) << shippedResourceTestsList(foundWithSources).toStdString();
 
     ShippedResourceCheck unbound(shippedResourceTestsSourceRoot(), {});
     const QList<ShippedResourceProblem> foundUnbound = unbound.checkLayout(layout);

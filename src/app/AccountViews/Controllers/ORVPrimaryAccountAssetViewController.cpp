@@ -365,31 +365,32 @@ QString ORVPrimaryAccountAssetViewController::amountText(const std::optional<orv
     return orvAccountAmountText(PageReads::formatter(m_currency), amount);
 }
 
+const ORVCLayoutOwnerBindings<ORVPrimaryAccountAssetViewController>& ORVPrimaryAccountAssetViewController::ownerBindings()
+{
+    using Page = ORVPrimaryAccountAssetViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("accountName"), [](const Page& page) { return page.m_accountName; }},
+            {QStringLiteral("accountNote"), [](const Page& page) { return page.m_accountNote; }},
+            {QStringLiteral("hasAccountNote"), [](const Page& page) { return !page.m_accountNote.isEmpty(); }},
+            {QStringLiteral("assetValue"), [](const Page& page) { return page.amountText(page.m_assetValue); }},
+            {QStringLiteral("liabilityValue"), [](const Page& page) { return page.amountText(page.m_liabilityValue); }},
+            {QStringLiteral("equityValue"), [](const Page& page) { return page.amountText(page.m_equityValue); }},
+            {QStringLiteral("knownValueLabelString"), [](const Page& page) { return page.m_knownValueLabelString; }},
+            {QStringLiteral("canRecordValueChange"), [](const Page& page) { return page.canRecordValueChange(); }},
+            {QStringLiteral("showSelectedLineItemTotal"), [](const Page& page) { return page.showSelectedLineItemTotal(); }},
+            {QStringLiteral("selectedLineItemsTotalDescription"),
+             [](const Page& page) { return page.m_selectedLineItemsTotalDescription; }},
+            {QStringLiteral("hasSelectedLineItemsTotal"),
+             [](const Page& page) { return !page.m_selectedLineItemsTotalDescription.isEmpty(); }},
+        }};
+    return bindings;
+}
+
 QVariant ORVPrimaryAccountAssetViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("accountName"))
-        return m_accountName;
-    if (key == QLatin1String("accountNote"))
-        return m_accountNote;
-    if (key == QLatin1String("hasAccountNote"))
-        return !m_accountNote.isEmpty();
-    if (key == QLatin1String("assetValue"))
-        return amountText(m_assetValue);
-    if (key == QLatin1String("liabilityValue"))
-        return amountText(m_liabilityValue);
-    if (key == QLatin1String("equityValue"))
-        return amountText(m_equityValue);
-    if (key == QLatin1String("knownValueLabelString"))
-        return m_knownValueLabelString;
-    if (key == QLatin1String("canRecordValueChange"))
-        return canRecordValueChange();
-    if (key == QLatin1String("showSelectedLineItemTotal"))
-        return showSelectedLineItemTotal();
-    if (key == QLatin1String("selectedLineItemsTotalDescription"))
-        return m_selectedLineItemsTotalDescription;
-    if (key == QLatin1String("hasSelectedLineItemsTotal"))
-        return !m_selectedLineItemsTotalDescription.isEmpty();
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Item ----

@@ -291,50 +291,55 @@ QStringList ORVPrimaryAccountRealEstateViewController::valueKeys() const
                       QStringLiteral("hasEstimate")};
 }
 
+const ORVCLayoutOwnerBindings<ORVPrimaryAccountRealEstateViewController>& ORVPrimaryAccountRealEstateViewController::ownerBindings()
+{
+    using Page = ORVPrimaryAccountRealEstateViewController;
+    const auto hasAddress = [](const Page& page) { return page.m_hasRealEstateAddress && !page.m_propertyAddress.displayText().isEmpty(); };
+    const auto errorText = [](const Page& page) {
+        return page.m_connectionError.isNull() ? QString() : page.m_connectionError.localizedDescription();
+    };
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVPrimaryAccountAssetViewController::ownerBindings(),
+        {
+            {QStringLiteral("addressText"),
+             [hasAddress](const Page& page) {
+                 return hasAddress(page) ? page.m_propertyAddress.displayText() : realEstatePageText("No address entered");
+             }},
+            {QStringLiteral("hasAddress"), hasAddress},
+            {QStringLiteral("connectionStatus"), [](const Page& page) { return page.m_connectionStatus; }},
+            {QStringLiteral("zestimateLabelString"), [](const Page& page) { return page.m_zestimateLabelString; }},
+            {QStringLiteral("currentValueString"), [](const Page& page) { return page.m_currentValueString; }},
+            {QStringLiteral("moreDetailsActionString"), [](const Page& page) { return page.m_moreDetailsActionString; }},
+            {QStringLiteral("badAddressLabelString"), [](const Page& page) { return page.m_badAddressLabelString; }},
+            {QStringLiteral("valueChangeLabelString"), [](const Page& page) { return page.m_valueChangeLabelString; }},
+            {QStringLiteral("valueChangeString"), [](const Page& page) { return page.m_valueChangeString; }},
+            {QStringLiteral("hasEstimate"), [](const Page& page) { return bool(page.m_propertyEstimate); }},
+            {QStringLiteral("hasValueChange"), [](const Page& page) { return page.m_estimatedValueChange.has_value(); }},
+            {QStringLiteral("badAddressMessage"),
+             [](const Page& page) { return realEstatePageText("No property was found at %1.").arg(page.m_badAddressLabelString); }},
+            {QStringLiteral("estimateFailureMessage"),
+             [errorText](const Page& page) {
+                 const QString reason = errorText(page);
+                 return reason.isEmpty() ? realEstatePageText("The estimate could not be retrieved.")
+                                         : realEstatePageText("The estimate could not be retrieved: %1").arg(reason);
+             }},
+            {QStringLiteral("connectionErrorText"), errorText},
+            {QStringLiteral("canEditAddress"), [](const Page&) { return hasAddressAssistant(); }},
+            {QStringLiteral("hasLiabilities"), [](const Page& page) { return !page.m_liabilities.isEmpty(); }},
+            {QStringLiteral("canOpenDetails"),
+             [](const Page& page) {
+                 return page.m_propertyEstimate
+                     && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(
+                            RealEstateReads::detailsURL(page.m_propertyEstimate));
+             }},
+            {QStringLiteral("liveValueRefreshInProgress"), [](const Page& page) { return page.m_liveValueRefreshInProgress; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVPrimaryAccountRealEstateViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("addressText"))
-        return m_hasRealEstateAddress && !m_propertyAddress.displayText().isEmpty() ? m_propertyAddress.displayText()
-                                                                                    : realEstatePageText("No address entered");
-    if (key == QLatin1String("hasAddress"))
-        return m_hasRealEstateAddress && !m_propertyAddress.displayText().isEmpty();
-    if (key == QLatin1String("connectionStatus"))
-        return m_connectionStatus;
-    if (key == QLatin1String("zestimateLabelString"))
-        return m_zestimateLabelString;
-    if (key == QLatin1String("currentValueString"))
-        return m_currentValueString;
-    if (key == QLatin1String("moreDetailsActionString"))
-        return m_moreDetailsActionString;
-    if (key == QLatin1String("badAddressLabelString"))
-        return m_badAddressLabelString;
-    if (key == QLatin1String("valueChangeLabelString"))
-        return m_valueChangeLabelString;
-    if (key == QLatin1String("valueChangeString"))
-        return m_valueChangeString;
-    if (key == QLatin1String("hasEstimate"))
-        return bool(m_propertyEstimate);
-    if (key == QLatin1String("hasValueChange"))
-        return m_estimatedValueChange.has_value();
-    if (key == QLatin1String("badAddressMessage"))
-        return realEstatePageText("No property was found at %1.").arg(m_badAddressLabelString);
-    if (key == QLatin1String("estimateFailureMessage")) {
-        const QString reason = m_connectionError.isNull() ? QString() : m_connectionError.localizedDescription();
-        return reason.isEmpty() ? realEstatePageText("The estimate could not be retrieved.")
-                                : realEstatePageText("The estimate could not be retrieved: %1").arg(reason);
-    }
-    if (key == QLatin1String("connectionErrorText"))
-        return m_connectionError.isNull() ? QString() : m_connectionError.localizedDescription();
-    if (key == QLatin1String("canEditAddress"))
-        return hasAddressAssistant();
-    if (key == QLatin1String("hasLiabilities"))
-        return !m_liabilities.isEmpty();
-    if (key == QLatin1String("canOpenDetails"))
-        return m_propertyEstimate
-            && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(RealEstateReads::detailsURL(m_propertyEstimate));
-    if (key == QLatin1String("liveValueRefreshInProgress"))
-        return m_liveValueRefreshInProgress;
-    return ORVPrimaryAccountAssetViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 void ORVPrimaryAccountRealEstateViewController::announceEstimate()

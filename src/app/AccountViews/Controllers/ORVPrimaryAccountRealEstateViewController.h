@@ -74,6 +74,7 @@ public:
     void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPrimaryAccountRealEstateViewController>& ownerBindings();
 
     bool isRealEstatePage() const override { return true; }
     bool displayNetValueLine() const override { return true; }

@@ -347,64 +347,63 @@ void ORVPrimaryAccountViewController::announce(const QStringList& keys)
     }
 }
 
+const ORVCLayoutOwnerBindings<ORVPrimaryAccountViewController>& ORVPrimaryAccountViewController::ownerBindings()
+{
+    using Page = ORVPrimaryAccountViewController;
+    const auto aspectSelected = [](qsizetype index) {
+        return [index](const Page& page) { return page.m_aspects.size() > index && page.m_aspects.indexOf(page.currentAspect()) == index; };
+    };
+    const auto buttonState = [](quint64 index) {
+        return [index](const Page& page) { return page.m_selectedAspectIndex == index ? 1 : 0; };
+    };
+    // The register and the statements show the selected line items' total.
+    const auto showsLineItemTotal = [](const Page& page) { return page.m_selectedAspectIndex == 0 || page.m_selectedAspectIndex == 1; };
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {
+            {QStringLiteral("accountName"), [](const Page& page) { return page.m_header.accountName; }},
+            {QStringLiteral("accountNote"), [](const Page& page) { return page.m_header.accountNote; }},
+            {QStringLiteral("hasAccountNote"), [](const Page& page) { return !page.m_header.accountNote.isEmpty(); }},
+            {QStringLiteral("organizationName"), [](const Page& page) { return page.m_header.organizationName; }},
+            {QStringLiteral("hasOrganizationName"), [](const Page& page) { return !page.m_header.organizationName.isEmpty(); }},
+            {QStringLiteral("connectedAccount"), [](const Page& page) { return page.m_header.connectedAccount; }},
+            {QStringLiteral("hasStatements"), [](const Page& page) { return page.m_header.hasStatements; }},
+            {QStringLiteral("firstTimeLoad"), [](const Page& page) { return page.m_firstTimeLoad; }},
+            {QStringLiteral("selectedAspectIndex"), [](const Page& page) { return page.m_selectedAspectIndex; }},
+            {QStringLiteral("statusImage"), [](const Page& page) { return page.statusImage(); }},
+            // The order of the status line's pictures in the layout.
+            {QStringLiteral("statusImageIndex"),
+             [](const Page& page) {
+                 const QStringList images{ORVPrimaryAccountStatusImages::updated, ORVPrimaryAccountStatusImages::disconnected,
+                                          ORVPrimaryAccountStatusImages::error, ORVPrimaryAccountStatusImages::offline};
+                 return qMax<qsizetype>(0, images.indexOf(page.statusImage()));
+             }},
+            {QStringLiteral("connectionStatusDescription"), [](const Page& page) { return page.connectionStatusDescription(); }},
+            {QStringLiteral("transactionFilterDescription"), [](const Page& page) { return page.transactionFilterDescription(); }},
+            {QStringLiteral("hasTransactionFilters"), [](const Page& page) { return page.hasTransactionFilters(); }},
+            {QStringLiteral("transactionFilterButtonState"), buttonState(0)},
+            {QStringLiteral("statementButtonState"), buttonState(1)},
+            {QStringLiteral("summaryButtonState"), buttonState(2)},
+            {QStringLiteral("showSelectedLineItemTotal"), showsLineItemTotal},
+            {QStringLiteral("selectedLineItemsTotalDescription"),
+             [](const Page& page) { return page.m_selectedLineItemsTotalDescription; }},
+            {QStringLiteral("hasSelectedLineItemsTotal"),
+             [showsLineItemTotal](const Page& page) {
+                 return showsLineItemTotal(page) && !page.m_selectedLineItemsTotalDescription.isEmpty();
+             }},
+            {QStringLiteral("registerAspectSelected"), aspectSelected(0)},
+            {QStringLiteral("statementsAspectSelected"), aspectSelected(1)},
+            {QStringLiteral("summaryAspectSelected"), aspectSelected(2)},
+            {QStringLiteral("shouldAllowInsert"), [](const Page& page) { return page.m_selectedAspectIndex == 0; }},
+            {QStringLiteral("shouldAllowSearch"), [](const Page& page) { return page.m_selectedAspectIndex == 0; }},
+            {QStringLiteral("searchString"), [](const Page& page) { return page.m_searchString; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVPrimaryAccountViewController::ownerValueForKey(const QString& key) const
 {
-    const qsizetype current = m_aspects.indexOf(currentAspect());
-    if (key == QLatin1String("accountName"))
-        return m_header.accountName;
-    if (key == QLatin1String("accountNote"))
-        return m_header.accountNote;
-    if (key == QLatin1String("hasAccountNote"))
-        return !m_header.accountNote.isEmpty();
-    if (key == QLatin1String("organizationName"))
-        return m_header.organizationName;
-    if (key == QLatin1String("hasOrganizationName"))
-        return !m_header.organizationName.isEmpty();
-    if (key == QLatin1String("connectedAccount"))
-        return m_header.connectedAccount;
-    if (key == QLatin1String("hasStatements"))
-        return m_header.hasStatements;
-    if (key == QLatin1String("firstTimeLoad"))
-        return m_firstTimeLoad;
-    if (key == QLatin1String("selectedAspectIndex"))
-        return m_selectedAspectIndex;
-    if (key == QLatin1String("statusImage"))
-        return statusImage();
-    if (key == QLatin1String("statusImageIndex")) {
-        // The order of the status line's pictures in the layout.
-        const QStringList images{ORVPrimaryAccountStatusImages::updated, ORVPrimaryAccountStatusImages::disconnected,
-                                 ORVPrimaryAccountStatusImages::error, ORVPrimaryAccountStatusImages::offline};
-        return qMax<qsizetype>(0, images.indexOf(statusImage()));
-    }
-    if (key == QLatin1String("connectionStatusDescription"))
-        return connectionStatusDescription();
-    if (key == QLatin1String("transactionFilterDescription"))
-        return transactionFilterDescription();
-    if (key == QLatin1String("hasTransactionFilters"))
-        return hasTransactionFilters();
-    if (key == QLatin1String("transactionFilterButtonState"))
-        return m_selectedAspectIndex == 0 ? 1 : 0;
-    if (key == QLatin1String("statementButtonState"))
-        return m_selectedAspectIndex == 1 ? 1 : 0;
-    if (key == QLatin1String("summaryButtonState"))
-        return m_selectedAspectIndex == 2 ? 1 : 0;
-    if (key == QLatin1String("showSelectedLineItemTotal"))
-        return m_selectedAspectIndex == 0 || m_selectedAspectIndex == 1;
-    if (key == QLatin1String("selectedLineItemsTotalDescription"))
-        return m_selectedLineItemsTotalDescription;
-    if (key == QLatin1String("hasSelectedLineItemsTotal"))
-        return (m_selectedAspectIndex == 0 || m_selectedAspectIndex == 1) && !m_selectedLineItemsTotalDescription.isEmpty();
-    if (key == QLatin1String("registerAspectSelected"))
-        return current == 0;
-    if (key == QLatin1String("statementsAspectSelected"))
-        return current == 1;
-    if (key == QLatin1String("summaryAspectSelected"))
-        return m_aspects.size() >= 3 && current == 2;
-    if (key == QLatin1String("shouldAllowInsert") || key == QLatin1String("shouldAllowSearch"))
-        return m_selectedAspectIndex == 0;
-    if (key == QLatin1String("searchString"))
-        return m_searchString;
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 bool ORVPrimaryAccountViewController::setOwnerValueForKey(const QVariant& value, const QString& key)

@@ -82,6 +82,7 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVPrimaryAccountViewController>& ownerBindings();
     // The search field's text ("searchString").
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
     // The keys whose values change with `key` (the page's dependency table), the key itself first.

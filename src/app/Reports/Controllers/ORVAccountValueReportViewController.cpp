@@ -554,102 +554,137 @@ QVariant ORVAccountValueReportViewController::tableRows(Table table) const
     return rows;
 }
 
-QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& key) const
+// The keys of each account table, by the table's name ("cashAssets", "cashAssetsShown",
+// "cashAssetsNameHeader", "cashAssetsSortedByCashAmount", ...).
+void ORVAccountValueReportViewController::insertTableBindings(ORVCLayoutOwnerBindings<ORVAccountValueReportViewController>& bindings)
 {
-    auto* self = const_cast<ORVAccountValueReportViewController*>(this);
-    const auto nullable = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    if (key == QLatin1String("displayEndDate"))
-        return nullable(self->displayEndDate());
-    if (key == QLatin1String("displayComparisonEndDate"))
-        return nullable(self->displayComparisonEndDate());
-    if (key == QLatin1String("hasSecurities"))
-        return !m_tables.securityAssetAccounts.isEmpty() || !m_tables.securityLiabilityAccounts.isEmpty();
-    // The accounts left out for want of a rate, named under the totals.
-    if (key == QLatin1String("totalsFootnote")) {
-        ORVReportAmount leftOut;
-        leftOut.missingCurrencyPairs = m_tables.missingCurrencyPairs;
-        return m_tables.missingCurrencyPairs.isEmpty() ? QString() : leftOut.unavailableReason();
-    }
-    if (key == QLatin1String("hasAccounts"))
-        return !m_tables.cashAssetAccounts.isEmpty() || !m_tables.cashLiabilityAccounts.isEmpty();
-    // Legends: the asset items in two columns (the second holds one more for an odd count), then
-    // the liability items.
-    const auto legend = [this](const QList<ORVAccountValueReportPieChartItem>& items) -> QVariant {
-        if (items.isEmpty())
-            return {};
-        QVariantList rows;
-        for (const auto& item : items) {
-            QVariantMap row;
-            row.insert(QStringLiteral("name"), item.name);
-            row.insert(QStringLiteral("color"), orvchart::namedColor(item.colorName, QColor(Qt::gray)));
-            row.insert(QStringLiteral("amountText"), textForAmount(item.amount));
-            row.insert(QStringLiteral("percentText"), accountValuePercent(item.fractionalAmount));
-            rows.append(row);
-        }
-        return rows;
+    using Page = ORVAccountValueReportViewController;
+    const auto sortOf = [](const Page& page, Table table) -> const ORVAccountValueReportSort& {
+        return accountValuePageSort(const_cast<Page&>(page).m_sorts, table);
     };
-    if (key == QLatin1String("legendAssets1") || key == QLatin1String("legendAssets2")) {
-        const auto halves = ORVAccountValueReportCollection::legendHalves(m_tables.pieChartAssets);
-        return legend(key.endsWith(QLatin1Char('1')) ? halves.first : halves.second);
-    }
-    if (key == QLatin1String("pieChartLiabilities"))
-        return legend(m_tables.pieChartLiabilities);
-    const struct {
-        const char* key;
-        std::optional<orv::Decimal> value;
-    } totals[] = {
-        {"totalCashAssetsText", m_tables.totalCashAssets},
-        {"totalCashLiabilitiesText", m_tables.totalCashLiabilities},
-        {"totalSecurityAssetsText", m_tables.totalSecurityAssets},
-        {"totalSecurityLiabilitiesText", m_tables.totalSecurityLiabilities},
-        {"totalAssetsText", m_tables.totalAssets},
-        {"totalLiabilitiesText", m_tables.totalLiabilities},
-        {"netAmountText", m_tables.netAmount},
-        {"comparisonTotalCashAssetsText", m_tables.comparisonTotalCashAssets},
-        {"comparisonTotalCashLiabilitiesText", m_tables.comparisonTotalCashLiabilities},
-        {"comparisonTotalSecurityAssetsText", m_tables.comparisonTotalSecurityAssets},
-        {"comparisonTotalSecurityLiabilitiesText", m_tables.comparisonTotalSecurityLiabilities},
-        {"comparisonTotalAssetsText", m_tables.comparisonTotalAssets},
-        {"comparisonTotalLiabilitiesText", m_tables.comparisonTotalLiabilities},
-        {"comparisonNetAmountText", m_tables.comparisonNetAmount},
+    // Column titles: the sorted column shows its direction.
+    const auto header = [](const QString& title, const ORVAccountValueReportSort& sort, const QString& columnKey) {
+        return sort.key != columnKey ? title : QString(title + (sort.ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼")));
     };
-    for (const auto& total : totals)
-        if (key == QLatin1String(total.key))
-            return textForAmount(total.value);
     for (const AccountValuePageTable& entry : accountValuePageTables) {
         const QString name = QString::fromLatin1(entry.name);
-        if (!key.startsWith(name))
-            continue;
-        const QString rest = key.mid(name.size());
-        const ORVAccountValueReportSort& sort = accountValuePageSort(self->m_sorts, entry.table);
-        if (rest.isEmpty())
-            return tableRows(entry.table);
-        if (rest == QLatin1String("Shown"))
-            return !accounts(entry.table).isEmpty();
-        // Column titles: the sorted column shows its direction.
-        const auto header = [&sort](const QString& title, const QString& columnKey) -> QString {
-            if (sort.key != columnKey)
-                return title;
-            return title + (sort.ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
-        };
-        if (rest == QLatin1String("NameHeader"))
-            return header(accountValuePageText("Account"), ORVAccountValueReportKeys::name);
-        if (rest == QLatin1String("AmountHeader"))
-            return header(self->displayEndDate(), QLatin1String(entry.amountKey));
-        if (rest == QLatin1String("ComparisonHeader"))
-            return header(self->displayComparisonEndDate(), QLatin1String(entry.comparisonKey));
-        if (rest == QLatin1String("SortedByName"))
-            return sort.key == ORVAccountValueReportKeys::name;
-        if (rest == QLatin1String("SortedByComparison") + QLatin1String(entry.amountFlag))
-            return sort.key == QLatin1String(entry.comparisonKey);
-        if (rest == QLatin1String("SortedBy") + QLatin1String(entry.amountFlag))
-            return sort.key == QLatin1String(entry.amountKey);
-        if (rest == QLatin1String("SortedAscending"))
-            return sort.ascending;
+        const Table table = entry.table;
+        const QString amountKey = QLatin1String(entry.amountKey);
+        const QString comparisonKey = QLatin1String(entry.comparisonKey);
+        bindings.insert(name, [table](const Page& page) { return page.tableRows(table); });
+        bindings.insert(name + QStringLiteral("Shown"), [table](const Page& page) { return !page.accounts(table).isEmpty(); });
+        bindings.insert(name + QStringLiteral("NameHeader"), [table, sortOf, header](const Page& page) {
+            return header(accountValuePageText("Account"), sortOf(page, table), ORVAccountValueReportKeys::name);
+        });
+        bindings.insert(name + QStringLiteral("AmountHeader"), [table, amountKey, sortOf, header](const Page& page) {
+            return header(const_cast<Page&>(page).displayEndDate(), sortOf(page, table), amountKey);
+        });
+        bindings.insert(name + QStringLiteral("ComparisonHeader"), [table, comparisonKey, sortOf, header](const Page& page) {
+            return header(const_cast<Page&>(page).displayComparisonEndDate(), sortOf(page, table), comparisonKey);
+        });
+        bindings.insert(name + QStringLiteral("SortedByName"),
+                        [table, sortOf](const Page& page) { return sortOf(page, table).key == ORVAccountValueReportKeys::name; });
+        bindings.insert(name + QStringLiteral("SortedByComparison") + QLatin1String(entry.amountFlag),
+                        [table, comparisonKey, sortOf](const Page& page) { return sortOf(page, table).key == comparisonKey; });
+        bindings.insert(name + QStringLiteral("SortedBy") + QLatin1String(entry.amountFlag),
+                        [table, amountKey, sortOf](const Page& page) { return sortOf(page, table).key == amountKey; });
+        bindings.insert(name + QStringLiteral("SortedAscending"),
+                        [table, sortOf](const Page& page) { return sortOf(page, table).ascending; });
     }
-    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// A legend's rows: each item's name, colour, amount and percent; none for no items.
+QVariant ORVAccountValueReportViewController::legendRows(const QList<ORVAccountValueReportPieChartItem>& items) const
+{
+    if (items.isEmpty())
+        return {};
+    QVariantList rows;
+    for (const auto& item : items) {
+        QVariantMap row;
+        row.insert(QStringLiteral("name"), item.name);
+        row.insert(QStringLiteral("color"), orvchart::namedColor(item.colorName, QColor(Qt::gray)));
+        row.insert(QStringLiteral("amountText"), textForAmount(item.amount));
+        row.insert(QStringLiteral("percentText"), accountValuePercent(item.fractionalAmount));
+        rows.append(row);
+    }
+    return rows;
+}
+
+const ORVCLayoutOwnerBindings<ORVAccountValueReportViewController>& ORVAccountValueReportViewController::ownerBindings()
+{
+    using Page = ORVAccountValueReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings = [] {
+        const auto nullable = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("displayEndDate"),
+                 [nullable](const Page& page) { return nullable(const_cast<Page&>(page).displayEndDate()); }},
+                {QStringLiteral("displayComparisonEndDate"),
+                 [nullable](const Page& page) { return nullable(const_cast<Page&>(page).displayComparisonEndDate()); }},
+                {QStringLiteral("hasSecurities"),
+                 [](const Page& page) {
+                     return !page.m_tables.securityAssetAccounts.isEmpty() || !page.m_tables.securityLiabilityAccounts.isEmpty();
+                 }},
+                // The accounts left out for want of a rate, named under the totals.
+                {QStringLiteral("totalsFootnote"),
+                 [](const Page& page) {
+                     ORVReportAmount leftOut;
+                     leftOut.missingCurrencyPairs = page.m_tables.missingCurrencyPairs;
+                     return page.m_tables.missingCurrencyPairs.isEmpty() ? QString() : leftOut.unavailableReason();
+                 }},
+                {QStringLiteral("hasAccounts"),
+                 [](const Page& page) {
+                     return !page.m_tables.cashAssetAccounts.isEmpty() || !page.m_tables.cashLiabilityAccounts.isEmpty();
+                 }},
+                // Legends: the asset items in two columns (the second holds one more for an odd
+                // count), then the liability items.
+                {QStringLiteral("legendAssets1"),
+                 [](const Page& page) {
+                     return page.legendRows(ORVAccountValueReportCollection::legendHalves(page.m_tables.pieChartAssets).first);
+                 }},
+                {QStringLiteral("legendAssets2"),
+                 [](const Page& page) {
+                     return page.legendRows(ORVAccountValueReportCollection::legendHalves(page.m_tables.pieChartAssets).second);
+                 }},
+                {QStringLiteral("pieChartLiabilities"),
+                 [](const Page& page) { return page.legendRows(page.m_tables.pieChartLiabilities); }},
+                {QStringLiteral("totalCashAssetsText"), [](const Page& page) { return page.textForAmount(page.m_tables.totalCashAssets); }},
+                {QStringLiteral("totalCashLiabilitiesText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.totalCashLiabilities); }},
+                {QStringLiteral("totalSecurityAssetsText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.totalSecurityAssets); }},
+                {QStringLiteral("totalSecurityLiabilitiesText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.totalSecurityLiabilities); }},
+                {QStringLiteral("totalAssetsText"), [](const Page& page) { return page.textForAmount(page.m_tables.totalAssets); }},
+                {QStringLiteral("totalLiabilitiesText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.totalLiabilities); }},
+                {QStringLiteral("netAmountText"), [](const Page& page) { return page.textForAmount(page.m_tables.netAmount); }},
+                {QStringLiteral("comparisonTotalCashAssetsText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonTotalCashAssets); }},
+                {QStringLiteral("comparisonTotalCashLiabilitiesText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonTotalCashLiabilities); }},
+                {QStringLiteral("comparisonTotalSecurityAssetsText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonTotalSecurityAssets); }},
+                {QStringLiteral("comparisonTotalSecurityLiabilitiesText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonTotalSecurityLiabilities); }},
+                {QStringLiteral("comparisonTotalAssetsText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonTotalAssets); }},
+                {QStringLiteral("comparisonTotalLiabilitiesText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonTotalLiabilities); }},
+                {QStringLiteral("comparisonNetAmountText"),
+                 [](const Page& page) { return page.textForAmount(page.m_tables.comparisonNetAmount); }},
+            }};
+        insertTableBindings(made);
+        return made;
+    }();
+    return bindings;
+}
+
+QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& key) const
+{
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting ----

@@ -83,6 +83,7 @@ public:
     // An amount in the report currency; empty for none.
     QString textForAmount(const std::optional<orv::Decimal>& amount) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVAccountValueReportViewController>& ownerBindings();
 
     // ---- Sorting ----
     const ORVAccountValueReportSorts& sorts() const { return m_sorts; }
@@ -115,6 +116,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    static void insertTableBindings(ORVCLayoutOwnerBindings<ORVAccountValueReportViewController>& bindings);
+    QVariant legendRows(const QList<ORVAccountValueReportPieChartItem>& items) const;
     friend class ORVAccountValueReportRun;
     void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);

@@ -435,21 +435,27 @@ void ORVDebtLiabilityReportViewController::timelinePublished()
     emit barsPublished();
 }
 
+const ORVCLayoutOwnerBindings<ORVDebtLiabilityReportViewController>& ORVDebtLiabilityReportViewController::ownerBindings()
+{
+    using Page = ORVDebtLiabilityReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("totalLoansText"), [](const Page& page) { return debtPageAmount(page.m_totals.totalLoans, page.m_currency); }},
+            {QStringLiteral("totalCreditCardsText"),
+             [](const Page& page) { return debtPageAmount(page.m_totals.totalCreditCards, page.m_currency); }},
+            {QStringLiteral("totalLiabilitiesText"),
+             [](const Page& page) { return debtPageAmount(page.m_totals.totalLiabilities, page.m_currency); }},
+            {QStringLiteral("totalDebtText"), [](const Page& page) { return debtPageAmount(page.m_totals.totalDebt(), page.m_currency); }},
+            {QStringLiteral("hasAccounts"), [](const Page& page) { return !page.m_accountSummaries.isEmpty(); }},
+            {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVDebtLiabilityReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("totalLoansText"))
-        return debtPageAmount(m_totals.totalLoans, m_currency);
-    if (key == QLatin1String("totalCreditCardsText"))
-        return debtPageAmount(m_totals.totalCreditCards, m_currency);
-    if (key == QLatin1String("totalLiabilitiesText"))
-        return debtPageAmount(m_totals.totalLiabilities, m_currency);
-    if (key == QLatin1String("totalDebtText"))
-        return debtPageAmount(m_totals.totalDebt(), m_currency);
-    if (key == QLatin1String("hasAccounts"))
-        return !m_accountSummaries.isEmpty();
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- The what-if amount ----

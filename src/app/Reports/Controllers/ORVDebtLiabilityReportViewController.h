@@ -57,6 +57,7 @@ public:
     // calculation; its bars stand beside the report's).
     bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVDebtLiabilityReportViewController>& ownerBindings();
 
     // ---- The what-if amount and its use ----
     // The amount typed for the account's row (none clears it), in the report currency; the report

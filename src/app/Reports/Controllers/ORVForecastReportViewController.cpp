@@ -372,27 +372,34 @@ QString ORVForecastReportViewController::textForTotal(const ORVReportAmount& amo
     return ORVForecastReportValues::amountText(amount.amount, m_currency);
 }
 
+const ORVCLayoutOwnerBindings<ORVForecastReportViewController>& ORVForecastReportViewController::ownerBindings()
+{
+    using Page = ORVForecastReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("showTotalRow"), [](const Page& page) { return page.m_published.showTotalRow; }},
+            {QStringLiteral("totalLowBalanceText"), [](const Page& page) { return page.textForTotal(page.m_published.totalLowBalance); }},
+            {QStringLiteral("totalHighBalanceText"), [](const Page& page) { return page.textForTotal(page.m_published.totalHighBalance); }},
+            {QStringLiteral("totalOpeningBalanceText"),
+             [](const Page& page) { return page.textForTotal(page.m_published.totalOpeningBalance); }},
+            {QStringLiteral("totalClosingBalanceText"),
+             [](const Page& page) { return page.textForTotal(page.m_published.totalClosingBalance); }},
+            {QStringLiteral("totalsFootnote"),
+             [](const Page& page) {
+                 const QString reason = page.m_published.totalClosingBalance.unavailableReason();
+                 return reason.isEmpty() ? QVariant() : QVariant(reason);
+             }},
+            // This report has no comparison period.
+            {QStringLiteral("shortComparisonDateRangeString"), [](const Page&) { return QVariant(); }},
+            {QStringLiteral("calculateComparisonAmounts"), [](const Page&) { return false; }},
+        }};
+    return bindings;
+}
+
 QVariant ORVForecastReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("showTotalRow"))
-        return m_published.showTotalRow;
-    if (key == QLatin1String("totalLowBalanceText"))
-        return textForTotal(m_published.totalLowBalance);
-    if (key == QLatin1String("totalHighBalanceText"))
-        return textForTotal(m_published.totalHighBalance);
-    if (key == QLatin1String("totalOpeningBalanceText"))
-        return textForTotal(m_published.totalOpeningBalance);
-    if (key == QLatin1String("totalClosingBalanceText"))
-        return textForTotal(m_published.totalClosingBalance);
-    if (key == QLatin1String("totalsFootnote")) {
-        const QString reason = m_published.totalClosingBalance.unavailableReason();
-        return reason.isEmpty() ? QVariant() : QVariant(reason);
-    }
-    if (key == QLatin1String("shortComparisonDateRangeString"))
-        return QVariant();
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return false;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Drill-downs ----

@@ -56,6 +56,7 @@ public:
     // A total as the summary shows it: in the report currency, or "Unavailable".
     QString textForTotal(const ORVReportAmount& amount) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVForecastReportViewController>& ownerBindings();
 
     ORVForecastBalanceChartView* forecastChartView() const { return m_forecastChartView; }
     const std::shared_ptr<ORVCLayoutTablePrimitive>& transactionsTable() const { return m_transactionsTable; }

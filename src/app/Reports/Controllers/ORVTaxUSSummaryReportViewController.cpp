@@ -241,95 +241,100 @@ ORVReportAmount ORVTaxUSSummaryReportViewController::categoryTotal(bool taxable)
     return total;
 }
 
+// The text of a gain total over a side's security containers, short or long.
+QString ORVTaxUSSummaryReportViewController::gainTotalText(const std::optional<ContainerList>& containers, bool shortGains) const
+{
+    orv::Decimal total;
+    for (const auto& container : containers.value_or(ContainerList()))
+        total = total.adding(shortGains ? container->totalShortGain : container->totalLongGain);
+    return amountText(total);
+}
+
+// The keys of the taxable and the non-taxable side ("taxableCategoryTotalText",
+// "nonTaxableSortedByName", ...).
+void ORVTaxUSSummaryReportViewController::insertSideBindings(ORVCLayoutOwnerBindings<ORVTaxUSSummaryReportViewController>& bindings)
+{
+    using Page = ORVTaxUSSummaryReportViewController;
+    for (const bool taxable : {true, false}) {
+        const QString side = taxable ? QStringLiteral("taxable") : QStringLiteral("nonTaxable");
+        const QString Side = taxable ? QStringLiteral("Taxable") : QStringLiteral("NonTaxable");
+        bindings.insert(side + QStringLiteral("CategoryTotalText"), [taxable](const Page& page) {
+            const ORVReportAmount total = page.categoryTotal(taxable);
+            return total.isAvailable() ? page.amountText(total.amount) : orvCategorySpendingReportUnavailableText();
+        });
+        bindings.insert(side + QStringLiteral("CategoryUnavailableReason"), [taxable](const Page& page) {
+            const QString reason = page.categoryTotal(taxable).unavailableReason();
+            return reason.isEmpty() ? QVariant() : QVariant(reason);
+        });
+        bindings.insert(QStringLiteral("hasUnavailable") + Side + QStringLiteral("CategoryTotal"),
+                        [taxable](const Page& page) { return !page.categoryTotal(taxable).isAvailable(); });
+        const SortDescriptor Page::*sort = taxable ? &Page::m_taxableSort : &Page::m_nonTaxableSort;
+        for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
+                                              std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
+            bindings.insert(side + QLatin1String(suffix),
+                            [sort, sortKey](const Page& page) { return (page.*sort).key == QLatin1String(sortKey); });
+        bindings.insert(side + QStringLiteral("SortedAscending"), [sort](const Page& page) { return (page.*sort).ascending; });
+    }
+}
+
+const ORVCLayoutOwnerBindings<ORVTaxUSSummaryReportViewController>& ORVTaxUSSummaryReportViewController::ownerBindings()
+{
+    using Page = ORVTaxUSSummaryReportViewController;
+    const auto optionalDate = [](const std::optional<orv::Date>& date) { return date ? QVariant::fromValue(*date) : QVariant(); };
+    static const ORVCLayoutOwnerBindings<Page> bindings = [&optionalDate] {
+        ORVCLayoutOwnerBindings<Page> made{
+            ORVReportViewController::ownerBindings(),
+            {
+                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
+                {QStringLiteral("visibleTaxAccounts"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_visibleTaxAccounts); }},
+                {QStringLiteral("visibleNonTaxAccounts"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_visibleNonTaxAccounts); }},
+                {QStringLiteral("topLevelTaxableAccounts"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_topLevelTaxableAccounts); }},
+                {QStringLiteral("topLevelNonTaxableAccounts"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_topLevelNonTaxableAccounts); }},
+                // A side sorted while it had no rows holds an empty list: still nothing to show.
+                {QStringLiteral("hasTaxableAccounts"),
+                 [](const Page& page) { return page.m_visibleTaxAccounts && !page.m_visibleTaxAccounts->isEmpty(); }},
+                {QStringLiteral("hasNonTaxableAccounts"),
+                 [](const Page& page) { return page.m_visibleNonTaxAccounts && !page.m_visibleNonTaxAccounts->isEmpty(); }},
+                {QStringLiteral("taxableShortGainsSecurityContainers"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_taxableShortGains); }},
+                {QStringLiteral("taxableLongGainsSecurityContainers"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_taxableLongGains); }},
+                {QStringLiteral("nonTaxableShortGainsSecurityContainers"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_nonTaxableShortGains); }},
+                {QStringLiteral("nonTaxableLongGainsSecurityContainers"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_nonTaxableLongGains); }},
+                {QStringLiteral("taxableShortGainTotalText"),
+                 [](const Page& page) { return page.gainTotalText(page.m_taxableShortGains, true); }},
+                {QStringLiteral("taxableLongGainTotalText"),
+                 [](const Page& page) { return page.gainTotalText(page.m_taxableLongGains, false); }},
+                {QStringLiteral("nonTaxableShortGainTotalText"),
+                 [](const Page& page) { return page.gainTotalText(page.m_nonTaxableShortGains, true); }},
+                {QStringLiteral("nonTaxableLongGainTotalText"),
+                 [](const Page& page) { return page.gainTotalText(page.m_nonTaxableLongGains, false); }},
+                {QStringLiteral("taxableIncomeSummaries"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_taxableIncomeSummaries); }},
+                {QStringLiteral("nonTaxableIncomeSummaries"),
+                 [](const Page& page) { return taxReportOptionalObjects(page.m_nonTaxableIncomeSummaries); }},
+                {QStringLiteral("taxableIncomeTotal"), [](const Page& page) { return QVariant::fromValue(page.m_taxableIncomeTotal); }},
+                {QStringLiteral("nonTaxableIncomeTotal"),
+                 [](const Page& page) { return QVariant::fromValue(page.m_nonTaxableIncomeTotal); }},
+                {QStringLiteral("taxableIncomeTotalText"), [](const Page& page) { return page.amountText(page.m_taxableIncomeTotal); }},
+                {QStringLiteral("nonTaxableIncomeTotalText"),
+                 [](const Page& page) { return page.amountText(page.m_nonTaxableIncomeTotal); }},
+            }};
+        insertSideBindings(made);
+        return made;
+    }();
+    return bindings;
+}
+
 QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& key) const
 {
-    const auto sortKey = [&](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
-    const auto gainTotal = [&](const std::optional<ContainerList>& containers, bool shortGains) {
-        orv::Decimal total;
-        for (const auto& container : containers.value_or(ContainerList()))
-            total = total.adding(shortGains ? container->totalShortGain : container->totalLongGain);
-        return amountText(total);
-    };
-    const auto categoryTotalText = [&](bool taxable) {
-        const ORVReportAmount total = categoryTotal(taxable);
-        return total.isAvailable() ? amountText(total.amount) : orvCategorySpendingReportUnavailableText();
-    };
-    const auto unavailableReason = [&](bool taxable) {
-        const QString reason = categoryTotal(taxable).unavailableReason();
-        return reason.isEmpty() ? QVariant() : QVariant(reason);
-    };
-    if (key == QLatin1String("calculateComparisonAmounts"))
-        return m_calculateComparisonAmounts;
-    if (key == QLatin1String("visibleTaxAccounts"))
-        return taxReportOptionalObjects(m_visibleTaxAccounts);
-    if (key == QLatin1String("visibleNonTaxAccounts"))
-        return taxReportOptionalObjects(m_visibleNonTaxAccounts);
-    if (key == QLatin1String("topLevelTaxableAccounts"))
-        return taxReportOptionalObjects(m_topLevelTaxableAccounts);
-    if (key == QLatin1String("topLevelNonTaxableAccounts"))
-        return taxReportOptionalObjects(m_topLevelNonTaxableAccounts);
-    // A side sorted while it had no rows holds an empty list: still nothing to show.
-    if (key == QLatin1String("hasTaxableAccounts"))
-        return m_visibleTaxAccounts && !m_visibleTaxAccounts->isEmpty();
-    if (key == QLatin1String("hasNonTaxableAccounts"))
-        return m_visibleNonTaxAccounts && !m_visibleNonTaxAccounts->isEmpty();
-    if (key == QLatin1String("taxableCategoryTotalText"))
-        return categoryTotalText(true);
-    if (key == QLatin1String("nonTaxableCategoryTotalText"))
-        return categoryTotalText(false);
-    if (key == QLatin1String("taxableCategoryUnavailableReason"))
-        return unavailableReason(true);
-    if (key == QLatin1String("nonTaxableCategoryUnavailableReason"))
-        return unavailableReason(false);
-    if (key == QLatin1String("hasUnavailableTaxableCategoryTotal"))
-        return !categoryTotal(true).isAvailable();
-    if (key == QLatin1String("hasUnavailableNonTaxableCategoryTotal"))
-        return !categoryTotal(false).isAvailable();
-    if (key == QLatin1String("taxableShortGainsSecurityContainers"))
-        return taxReportOptionalObjects(m_taxableShortGains);
-    if (key == QLatin1String("taxableLongGainsSecurityContainers"))
-        return taxReportOptionalObjects(m_taxableLongGains);
-    if (key == QLatin1String("nonTaxableShortGainsSecurityContainers"))
-        return taxReportOptionalObjects(m_nonTaxableShortGains);
-    if (key == QLatin1String("nonTaxableLongGainsSecurityContainers"))
-        return taxReportOptionalObjects(m_nonTaxableLongGains);
-    if (key == QLatin1String("taxableShortGainTotalText"))
-        return gainTotal(m_taxableShortGains, true);
-    if (key == QLatin1String("taxableLongGainTotalText"))
-        return gainTotal(m_taxableLongGains, false);
-    if (key == QLatin1String("nonTaxableShortGainTotalText"))
-        return gainTotal(m_nonTaxableShortGains, true);
-    if (key == QLatin1String("nonTaxableLongGainTotalText"))
-        return gainTotal(m_nonTaxableLongGains, false);
-    if (key == QLatin1String("taxableIncomeSummaries"))
-        return taxReportOptionalObjects(m_taxableIncomeSummaries);
-    if (key == QLatin1String("nonTaxableIncomeSummaries"))
-        return taxReportOptionalObjects(m_nonTaxableIncomeSummaries);
-    if (key == QLatin1String("taxableIncomeTotal"))
-        return QVariant::fromValue(m_taxableIncomeTotal);
-    if (key == QLatin1String("nonTaxableIncomeTotal"))
-        return QVariant::fromValue(m_nonTaxableIncomeTotal);
-    if (key == QLatin1String("taxableIncomeTotalText"))
-        return amountText(m_taxableIncomeTotal);
-    if (key == QLatin1String("nonTaxableIncomeTotalText"))
-        return amountText(m_nonTaxableIncomeTotal);
-    if (key == QLatin1String("taxableSortedByName"))
-        return sortKey(m_taxableSort, "name");
-    if (key == QLatin1String("taxableSortedByAmount"))
-        return sortKey(m_taxableSort, "totalAmount");
-    if (key == QLatin1String("taxableSortedByComparisonAmount"))
-        return sortKey(m_taxableSort, "comparisonTotalAmount");
-    if (key == QLatin1String("taxableSortedAscending"))
-        return m_taxableSort.ascending;
-    if (key == QLatin1String("nonTaxableSortedByName"))
-        return sortKey(m_nonTaxableSort, "name");
-    if (key == QLatin1String("nonTaxableSortedByAmount"))
-        return sortKey(m_nonTaxableSort, "totalAmount");
-    if (key == QLatin1String("nonTaxableSortedByComparisonAmount"))
-        return sortKey(m_nonTaxableSort, "comparisonTotalAmount");
-    if (key == QLatin1String("nonTaxableSortedAscending"))
-        return m_nonTaxableSort.ascending;
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Sorting and expanding ----

@@ -75,6 +75,7 @@ public:
     const std::optional<IncomeList>& taxableIncomeSummaries() const { return m_taxableIncomeSummaries; }
     const std::optional<IncomeList>& nonTaxableIncomeSummaries() const { return m_nonTaxableIncomeSummaries; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTaxUSSummaryReportViewController>& ownerBindings();
 
     // ---- Sorting and expanding ----
     // The command's identifier (the header's) is the sort key.
@@ -135,6 +136,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    static void insertSideBindings(ORVCLayoutOwnerBindings<ORVTaxUSSummaryReportViewController>& bindings);
+    QString gainTotalText(const std::optional<ContainerList>& containers, bool shortGains) const;
     void takeSpendingBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo);
     void takeCategories(bool taxable, const RowList& topLevelRows);

@@ -160,22 +160,29 @@ QString ORVTransactionReportViewController::textForAmount(const ORVReportAmount&
     return ORVReportPageReads::amountText(amount.amount, m_currencyInfo);
 }
 
+const ORVCLayoutOwnerBindings<ORVTransactionReportViewController>& ORVTransactionReportViewController::ownerBindings()
+{
+    using Page = ORVTransactionReportViewController;
+    static const ORVCLayoutOwnerBindings<Page> bindings{
+        ORVReportViewController::ownerBindings(),
+        {
+            {QStringLiteral("reportOnSpecificDateRange"), [](const Page& page) { return page.m_reportOnSpecificDateRange; }},
+            {QStringLiteral("totalWithdrawalsText"), [](const Page& page) { return page.textForAmount(page.m_totalWithdrawals); }},
+            {QStringLiteral("totalDepositsText"), [](const Page& page) { return page.textForAmount(page.m_totalDeposits); }},
+            {QStringLiteral("totalText"), [](const Page& page) { return page.textForAmount(page.m_total); }},
+            // Why a total is unavailable: the currency pairs without a rate.
+            {QStringLiteral("totalsFootnote"),
+             [](const Page& page) {
+                 const QString reason = page.m_total.unavailableReason();
+                 return reason.isEmpty() ? QVariant() : QVariant(reason);
+             }},
+        }};
+    return bindings;
+}
+
 QVariant ORVTransactionReportViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("reportOnSpecificDateRange"))
-        return m_reportOnSpecificDateRange;
-    if (key == QLatin1String("totalWithdrawalsText"))
-        return textForAmount(m_totalWithdrawals);
-    if (key == QLatin1String("totalDepositsText"))
-        return textForAmount(m_totalDeposits);
-    if (key == QLatin1String("totalText"))
-        return textForAmount(m_total);
-    if (key == QLatin1String("totalsFootnote")) {
-        // Why a total is unavailable: the currency pairs without a rate.
-        const QString reason = m_total.unavailableReason();
-        return reason.isEmpty() ? QVariant() : QVariant(reason);
-    }
-    return ORVReportViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- Export ----

@@ -74,6 +74,7 @@ public:
     // An amount as the totals show it: in the report currency, or "Unavailable".
     QString textForAmount(const ORVReportAmount& amount) const;
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVTransactionReportViewController>& ownerBindings();
 
     // ---- Export (CSV and tab-delimited, one section) ----
     QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;

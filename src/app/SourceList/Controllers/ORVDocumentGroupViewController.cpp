@@ -184,11 +184,17 @@ void ORVDocumentGroupViewController::setGroupedObjects(const QList<ORVGroupViewR
     rebuildMembersModel();
 }
 
+const ORVCLayoutOwnerBindings<ORVDocumentGroupViewController>& ORVDocumentGroupViewController::ownerBindings()
+{
+    static const ORVCLayoutOwnerBindings<ORVDocumentGroupViewController> bindings{
+        ORVLayoutViewController::ownerBindings(),
+        {{QStringLiteral("groupName"), [](const ORVDocumentGroupViewController& page) { return page.m_groupName; }}}};
+    return bindings;
+}
+
 QVariant ORVDocumentGroupViewController::ownerValueForKey(const QString& key) const
 {
-    if (key == QLatin1String("groupName"))
-        return m_groupName;
-    return ORVLayoutViewController::ownerValueForKey(key);
+    return ownerBindings().value(*this, key);
 }
 
 // ---- The list ----

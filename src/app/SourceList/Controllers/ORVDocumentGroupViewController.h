@@ -44,6 +44,7 @@ public:
     ORVDocumentGroupMembersView* membersView() const { return m_membersView; }
     QStandardItemModel* membersModel() const { return m_membersModel; }
     QVariant ownerValueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVDocumentGroupViewController>& ownerBindings();
 
     // Opens the row's member through the pane (nothing when it is gone).
     void goToGroupedObject(const ORVGroupViewRepresentedObjectRef& row);

@@ -973,24 +973,35 @@ void ORVLineItemTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimitive* primit
         owner->deconfigurePrimitive(primitive, environment);
 }
 
+const ORVCLayoutOwnerBindings<ORVLineItemTablePrimitive>& ORVLineItemTablePrimitive::ownerBindings()
+{
+    using Table = ORVLineItemTablePrimitive;
+    static const ORVCLayoutOwnerBindings<Table> bindings = [] {
+        ORVCLayoutOwnerBindings<Table> made{
+            {QStringLiteral("withdrawalFieldHeaderTitle"),
+             [](const Table& table) { return const_cast<Table&>(table).withdrawalFieldHeaderTitle(); }},
+            {QStringLiteral("depositFieldHeaderTitle"),
+             [](const Table& table) { return const_cast<Table&>(table).depositFieldHeaderTitle(); }},
+            {QStringLiteral("descriptionFieldHeaderTitle"),
+             [](const Table& table) { return const_cast<Table&>(table).descriptionFieldHeaderTitle(); }},
+            {QStringLiteral("sortedColumn"), [](const Table& table) { return table.m_sorting.sortedColumn(); }},
+            {QStringLiteral("sortedAscending"), [](const Table& table) { return table.m_sorting.sortedAscending(); }},
+            {QStringLiteral("minimalDateFormat"), [](const Table&) { return minimalDateFormat(); }},
+        };
+        // Whether the register is sorted by a column ("sortedByDate", ...), for each of its columns.
+        for (qint64 column = 1; column <= 18; ++column)
+            if (const QString key = ORVLineItemTableSorting::sortedByKeyForColumn(column); !key.isEmpty())
+                made.insert(key, [column](const Table& table) { return table.m_sorting.isSortedBy(column); });
+        return made;
+    }();
+    return bindings;
+}
+
+// The table's own keys first (its rows' layouts read them as their owner's), then the stack's.
 QVariant ORVLineItemTablePrimitive::valueForKey(const QString& key) const
 {
-    auto* self = const_cast<ORVLineItemTablePrimitive*>(this);
-    if (key == QLatin1String("withdrawalFieldHeaderTitle"))
-        return self->withdrawalFieldHeaderTitle();
-    if (key == QLatin1String("depositFieldHeaderTitle"))
-        return self->depositFieldHeaderTitle();
-    if (key == QLatin1String("descriptionFieldHeaderTitle"))
-        return self->descriptionFieldHeaderTitle();
-    if (key == QLatin1String("sortedColumn"))
-        return m_sorting.sortedColumn();
-    if (key == QLatin1String("sortedAscending"))
-        return m_sorting.sortedAscending();
-    if (key == QLatin1String("minimalDateFormat"))
-        return minimalDateFormat();
-    for (qint64 column = 1; column <= 18; ++column)
-        if (key == ORVLineItemTableSorting::sortedByKeyForColumn(column))
-            return m_sorting.isSortedBy(column);
+    if (ownerBindings().contains(key))
+        return ownerBindings().value(*this, key);
     return ORVCLayoutStackPrimitive::valueForKey(key);
 }
 

@@ -10,6 +10,7 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 
+#include "Layout/Binders/ORVCLayoutOwnerBindings.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
@@ -247,6 +248,7 @@ public:
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void containerDidChangePrimitiveOwner() override;
     QVariant valueForKey(const QString& key) const override;
+    static const ORVCLayoutOwnerBindings<ORVLineItemTablePrimitive>& ownerBindings();
 
     // ---- Answers to the controller ----
     qint64 numberOfSectionsForLineItemTableController(ORVLineItemTablePrimitiveController*) override;
