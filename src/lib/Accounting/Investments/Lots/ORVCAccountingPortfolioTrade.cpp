@@ -19,12 +19,14 @@ ORVCAccountingPortfolioTrade::fromLineItem(const std::shared_ptr<ORVCAccountingL
     trade.date = transaction->date().value_or(orv::Date());
     const auto type = transaction->transactionType();
     trade.baseType = type ? type->baseType() : 0;
-    trade.shares = data->shares();
-    trade.pricePerShare = data->pricePerShare();
-    trade.amount = data->amountValue();
-    trade.income = data->income();
-    trade.distributionType = data->distributionType();
-    trade.costBasisMethod = data->costBasisMethod();
+    // The type is read once here; each of the data's own accessors would read it again.
+    const ORVCAccountingSecurityEffectiveFields fields = data->effectiveFieldsForBaseType(trade.baseType);
+    trade.shares = fields.shares;
+    trade.pricePerShare = fields.pricePerShare;
+    trade.amount = fields.amount;
+    trade.income = fields.income;
+    trade.distributionType = fields.distributionType;
+    trade.costBasisMethod = fields.costBasisMethod;
     trade.lineItem = lineItem;
     trade.security = data->security();
     trade.lineItemKey = lineItem->uniqueID();

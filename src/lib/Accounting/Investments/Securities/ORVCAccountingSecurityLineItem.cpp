@@ -252,6 +252,18 @@ bool ORVCAccountingSecurityLineItem::amountMatchesIncome() const
 
 // ---- Effective fields ----
 
+ORVCAccountingSecurityEffectiveFields ORVCAccountingSecurityLineItem::effectiveFieldsForBaseType(qint64 baseType) const
+{
+    ORVCAccountingSecurityStoredFields stored;
+    stored.shares = decimalAt(SharesSlot);
+    stored.pricePerShare = decimalAt(PricePerShareSlot);
+    stored.amount = decimalAt(AmountSlot);
+    stored.income = decimalAt(IncomeSlot);
+    stored.distributionType = integerAt(DistributionTypeSlot).value_or(0);
+    stored.costBasisMethod = integerAt(CostBasisMethodSlot).value_or(0);
+    return orvcSecurityEffectiveFields(baseType, stored);
+}
+
 ORVFAmount ORVCAccountingSecurityLineItem::shares() const
 {
     return canVaryShares() ? decimalAt(SharesSlot) : std::nullopt;

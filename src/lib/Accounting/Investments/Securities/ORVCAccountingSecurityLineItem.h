@@ -13,6 +13,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityTradeFields.h"
 #include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
@@ -149,6 +150,10 @@ public:
 
     // The transaction's base type; 0 without transaction or type.
     qint64 transactionBaseType() const;
+    // The effective trade values (shares, price per share, amount, income, distribution type, cost
+    // basis method) for a base type the caller has read already: what each accessor answers for
+    // the transaction's own type, without going through the line item, transaction and type again.
+    ORVCAccountingSecurityEffectiveFields effectiveFieldsForBaseType(qint64 baseType) const;
 
 private:
     ItemRef self() const;

@@ -1,5 +1,6 @@
 #include "lib/Accounting/Investments/InvestmentTestSupport.h"
 
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
@@ -297,6 +298,14 @@ QStringList portfolioTradesText(const QList<ORVCAccountingPortfolioTrade>& trade
     return lines;
 }
 
+QString tradeFieldsText(const ORVFAmount& shares, const ORVFAmount& price, const ORVFAmount& amount, const ORVFAmount& income,
+                        qint64 distribution, qint64 costBasis)
+{
+    const auto text = [](const ORVFAmount& value) { return value ? value->toString() : QStringLiteral("-"); };
+    return QStringList{text(shares), text(price), text(amount), text(income), QString::number(distribution), QString::number(costBasis)}
+        .join(QLatin1Char(' '));
+}
+
 } // namespace
 
 // The trades read from stored values are the trades read from objects, field by field and in the
@@ -345,6 +354,22 @@ TEST(AccountPortfolio, TradesReadFromStoredValuesAreTheTradesOfTheObjects)
         });
     };
     saved();
+    // Each security line item's effective fields for its base type are what its accessors answer.
+    book.perform([&] {
+        const auto all = orvcExecuteFetchRequest(*book.moc(), orv::FetchRequest(ORVCAccountingSecurityLineItem::EntityName))
+                             .value_or(QList<orv::ManagedObjectRef>{});
+        ASSERT_EQ(all.size(), 12);
+        for (const auto& object : all) {
+            const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(object);
+            ASSERT_TRUE(data);
+            const auto fields = data->effectiveFieldsForBaseType(data->transactionBaseType());
+            EXPECT_EQ(tradeFieldsText(fields.shares, fields.pricePerShare, fields.amount, fields.income, fields.distributionType,
+                                      fields.costBasisMethod),
+                      tradeFieldsText(data->shares(), data->pricePerShare(), data->amountValue(), data->income(), data->distributionType(),
+                                      data->costBasisMethod()))
+                << "base type " << data->transactionBaseType();
+        }
+    });
     for (const auto& security : {ORVCAccountingSecurityRef(), alpha}) {
         SCOPED_TRACE(security ? "Alpha" : "every security");
         book.perform([&] {
