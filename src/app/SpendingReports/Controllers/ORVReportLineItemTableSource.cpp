@@ -15,8 +15,8 @@ public:
     Editing(ORVReportViewController* report, ORVReportLineItemTableHost* host) : m_report(report), m_host(host) {}
     std::shared_ptr<ORVCAccountingContext> contextForEditing() const override
     {
-        return m_report ? ORVCategorySpendingDetailsPageReads::makeWritingContext(m_report->document(), m_report->calculationEnvironment())
-                        : nullptr;
+        // Through the page's write access: in a document's window the edit is one undo step.
+        return m_report ? m_report->writeAccess().makeWritingContext() : nullptr;
     }
     void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
                        const std::function<void(bool)>& completion, const QString& actionName) override;
@@ -41,9 +41,8 @@ void ORVReportLineItemTableSource::Editing::finishEditing(const std::shared_ptr<
         tell(false);
         return;
     }
-    const orv::Error error = ORVCategorySpendingDetailsPageReads::commit(
-        report->document(), report->calculationEnvironment(), context,
-        actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
+    const orv::Error error =
+        report->writeAccess().commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
     const bool success = error.isNull();
     if (success) {
         if (committed)
