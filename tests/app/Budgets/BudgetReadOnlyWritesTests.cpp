@@ -43,9 +43,15 @@ TEST(BudgetReadOnlyWritesTests, EveryWriteIsRefusedInTheWritePathsWordsAndNothin
              return editing->commit();
          }},
         {"cash added to an envelope",
-         [&] { return ORVBudgetEnvelopeCashWrites(document, environment, budgetID).adjustCash(groceries, orv::Decimal(10), day); }},
+         [&] {
+             return ORVBudgetEnvelopeCashWrites(ORVPageWriteAccess(document, environment), budgetID)
+                 .adjustCash(groceries, orv::Decimal(10), day);
+         }},
         {"cash moved between envelopes",
-         [&] { return ORVBudgetEnvelopeCashWrites(document, environment, budgetID).moveCash(groceries, rent, orv::Decimal(10), day); }},
+         [&] {
+             return ORVBudgetEnvelopeCashWrites(ORVPageWriteAccess(document, environment), budgetID)
+                 .moveCash(groceries, rent, orv::Decimal(10), day);
+         }},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.write);

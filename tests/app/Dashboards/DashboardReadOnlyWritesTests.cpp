@@ -8,6 +8,7 @@
 #include "Dashboards/Presenters/ORVGoalSummaryAssistant.h"
 #include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
 #include "Dashboards/Presenters/ORVWatchListSummaryRefresh.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,16 @@ TEST(DashboardReadOnlyWritesTests, EveryWriteIsRefusedInTheWritePathsWordsAndNot
     ASSERT_TRUE(book.opened());
     ORVDocument* document = &book.document();
     ORVCalculationEnvironment* environment = &book.environment();
+    const ORVPageWriteAccess access(document, environment);
 
     const struct {
         const char* write;
         std::function<orv::Error()> run;
     } cases[] = {
-        {"a goal deleted", [&] { return ORVGoalSummaryWrites::deleteGoal(document, environment, QStringLiteral("any-goal")); }},
-        {"the watch list's grouping", [&] { return ORVWatchListSummaryRefresh::storeGroupingOption(document, environment, 1); }},
+        {"a goal deleted", [&] { return ORVGoalSummaryWrites::deleteGoal(access, QStringLiteral("any-goal")); }},
+        {"the watch list's grouping", [&] { return ORVWatchListSummaryRefresh::storeGroupingOption(access, 1); }},
         {"the watch list's open groups",
-         [&] { return ORVWatchListSummaryRefresh::storeExpandedContainerIDs(document, environment, {QStringLiteral("group")}); }},
+         [&] { return ORVWatchListSummaryRefresh::storeExpandedContainerIDs(access, {QStringLiteral("group")}); }},
         {"the goal assistant",
          [&] {
              orv::Error error;

@@ -7,6 +7,7 @@
 
 #include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
@@ -96,14 +97,14 @@ TEST(GoalSummaryProgramTests, DeletingAGoalIsOneNamedUndoStepOfTheDocument)
     ASSERT_TRUE(undo);
     undo->removeAllActions();
 
-    EXPECT_TRUE(ORVGoalSummaryWrites::deleteGoal(document, nullptr, goalID).isNull());
+    EXPECT_TRUE(ORVGoalSummaryWrites::deleteGoal(ORVPageWriteAccess(document, nullptr), goalID).isNull());
     EXPECT_TRUE(goalProgramStoredNames(*document).isEmpty()) << "the deletion reached the store";
     ASSERT_TRUE(undo->canUndo());
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Goal"));
     undo->undo();
     EXPECT_EQ(goalProgramStoredNames(*document), QStringList{QStringLiteral("Summer Trip")}) << "undone, the goal is stored again";
 
-    const orv::Error gone = ORVGoalSummaryWrites::deleteGoal(document, nullptr, QStringLiteral("no-such-goal"));
+    const orv::Error gone = ORVGoalSummaryWrites::deleteGoal(ORVPageWriteAccess(document, nullptr), QStringLiteral("no-such-goal"));
     EXPECT_EQ(gone.localizedDescription(), QStringLiteral("The goal no longer exists."));
     EXPECT_EQ(goalProgramStoredNames(*document).size(), 1);
 }

@@ -5,6 +5,7 @@
 // and its pictures.
 #include "Dashboards/Controllers/ORVWatchListSummaryViewController.h"
 #include "Dashboards/ORVDashboardsModule.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 #include "app/Dashboards/WatchListTestBook.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
@@ -435,8 +436,8 @@ TEST_F(WatchListPageTests, TypedPriceMarksTheSecurityChangedOnlyWhenItsLatestPri
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         const auto before = modified(entry.securityID);
-        const orv::Error error =
-            ORVWatchListSummaryRefresh::storeTypedPrice(nullptr, window.get(), entry.securityID, dec("12.34"), selectedDay, pinnedNow);
+        const orv::Error error = ORVWatchListSummaryRefresh::storeTypedPrice(ORVPageWriteAccess(nullptr, window.get()), entry.securityID,
+                                                                             dec("12.34"), selectedDay, pinnedNow);
         ASSERT_TRUE(error.isNull()) << error.debugDescription().toStdString();
         const auto stored = storedPrice(entry.securityID, selectedDay);
         ASSERT_TRUE(stored);

@@ -5,6 +5,7 @@
 #include "app/Support/AppTestReadOnlyBook.h"
 
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ TEST(InvestmentReadOnlyWritesTests, TheSummarysGroupingIsRefusedInTheWritePathsW
     AppHarness app;
     ReadOnlySampleBook book(app.folder.path());
     ASSERT_TRUE(book.opened());
-    const orv::Error refused = ORVInvestmentSummaryReportPageReads::storeGroupingOption(&book.document(), &book.environment(), 2);
+    const orv::Error refused =
+        ORVInvestmentSummaryReportPageReads::storeGroupingOption(ORVPageWriteAccess(&book.document(), &book.environment()), 2);
     EXPECT_EQ(refused.localizedDescription(), ReadOnlySampleBook::refusalText());
     EXPECT_TRUE(book.untouched());
 }

@@ -1,14 +1,18 @@
 // A page's write access: with a document it writes only through the document's write bracket, so
 // a read-only or closed document refuses in words even when the page also has a calculation
 // environment; only a page with no document writes in its environment's context.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestReadOnlyBook.h"
 #include "app/Support/AppTestSampleDocument.h"
 
 #include "Reports/Presenters/ORVReportPageWrites.h"
 #include "Search/Presenters/ORVSearchPageAccess.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVPageWriteAccess.h"
+#include "Shell/Public/ORVViewController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -121,4 +125,33 @@ TEST(PageWriteAccessTests, APageWithNoDocumentWritesInItsEnvironment)
     orv::Error refused;
     EXPECT_FALSE(nowhere.makeWritingContext(&refused));
     EXPECT_FALSE(refused.localizedDescription().isEmpty());
+}
+
+// A page shown in a read-only document's window writes through that document alone, also once it
+// is out of the window (as when the window closes): never in its environment.
+TEST(PageWriteAccessTests, APageOnceShownInADocumentsWindowKeepsWritingThroughItsDocument)
+{
+    AppHarness app;
+    ReadOnlySampleBook book(app.folder.path());
+    ASSERT_TRUE(book.opened());
+    auto* window = new ORVDocumentMainWindowController(&book.document(), &book.document());
+    auto* page = new ORVViewController;
+    window->setDocumentViewController(page);
+    window->showWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return page->view()->isVisible(); }));
+    ASSERT_EQ(page->document(), &book.document());
+
+    EXPECT_TRUE(page->writeAccess().writesThroughDocument());
+    orv::Error refused;
+    EXPECT_FALSE(page->writeAccess().makeWritingContext(&refused));
+    EXPECT_EQ(refused.localizedDescription(), ReadOnlySampleBook::refusalText());
+    EXPECT_TRUE(page->writeAccess().makeReadingContext()) << "the page still reads its document";
+
+    page->view()->setParent(nullptr);
+    ASSERT_EQ(page->document(), nullptr);
+    EXPECT_TRUE(page->writeAccess().writesThroughDocument());
+    orv::Error gone;
+    EXPECT_FALSE(page->writeAccess().makeWritingContext(&gone));
+    EXPECT_EQ(gone.localizedDescription(), ReadOnlySampleBook::refusalText());
+    EXPECT_TRUE(book.untouched());
 }

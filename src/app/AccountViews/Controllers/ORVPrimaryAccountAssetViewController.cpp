@@ -219,12 +219,10 @@ void ORVPrimaryAccountAssetViewController::viewWillAppear()
     ORVLayoutViewController::viewWillAppear();
     if (!accountID().isEmpty()) {
         // A fresh context: whatever changed while the page was away is read anew.
-        if (ORVCalculationEnvironment* environment = calculationEnvironment()) {
-            m_mainContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
-            if (m_mainContext) {
-                m_accountName = PageReads::accountName(m_mainContext, accountID());
-                announce({QStringLiteral("accountName")});
-            }
+        if (auto fresh = writeAccess().makeReadingContext()) {
+            m_mainContext = std::move(fresh);
+            m_accountName = PageReads::accountName(m_mainContext, accountID());
+            announce({QStringLiteral("accountName")});
         }
     }
     setNeedsRefreshDataForViewIncludeChildren(true, true);
@@ -456,8 +454,7 @@ void ORVPrimaryAccountAssetViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
     if (!m_mainContext) {
-        ORVCalculationEnvironment* environment = calculationEnvironment();
-        m_mainContext = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+        m_mainContext = writeAccess().makeReadingContext();
         if (!m_mainContext)
             return;
     }

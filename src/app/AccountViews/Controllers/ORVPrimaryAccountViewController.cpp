@@ -682,8 +682,7 @@ void ORVPrimaryAccountViewController::refreshDataForView()
     refreshTransactionFilterMenu();
     const bool fresh = !m_mainContext;
     if (fresh) {
-        ORVCalculationEnvironment* environment = calculationEnvironment();
-        m_mainContext = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+        m_mainContext = writeAccess().makeReadingContext();
         if (!m_mainContext)
             return;
     }

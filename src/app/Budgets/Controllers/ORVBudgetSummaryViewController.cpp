@@ -266,7 +266,7 @@ void ORVBudgetSummaryViewController::moveEnvelopeCash()
             const auto date = self->m_page.cashDate();
             if (code != 1 || sourceID.isEmpty() || destinationID.isEmpty() || !amount || !date)
                 return;
-            const ORVBudgetEnvelopeCashWrites writes(self->document(), self->calculationEnvironment(), self->budgetID());
+            const ORVBudgetEnvelopeCashWrites writes(self->writeAccess(), self->budgetID());
             self->presentError(writes.moveCash(sourceID, destinationID, amount, *date));
         });
 }
@@ -287,17 +287,17 @@ void ORVBudgetSummaryViewController::adjustEnvelopeCash()
     m_adjustEnvelopeCashWindowController = sheet;
     QPointer<ORVBudgetSummaryViewController> self(this);
     // One date for the lookup and the new transaction: the one the sheet was opened with.
-    sheet->beginSheetModalForWindow(
-        window, [self, sheet, date](int code, const QString& accountID, const std::optional<orv::Decimal>& amount) {
-            sheet->deleteLater();
-            if (!self)
-                return;
-            self->m_adjustEnvelopeCashWindowController = nullptr;
-            if (code != 1 || accountID.isEmpty() || !amount)
-                return;
-            const ORVBudgetEnvelopeCashWrites writes(self->document(), self->calculationEnvironment(), self->budgetID());
-            self->presentError(writes.adjustCash(accountID, amount, *date));
-        });
+    sheet->beginSheetModalForWindow(window,
+                                    [self, sheet, date](int code, const QString& accountID, const std::optional<orv::Decimal>& amount) {
+                                        sheet->deleteLater();
+                                        if (!self)
+                                            return;
+                                        self->m_adjustEnvelopeCashWindowController = nullptr;
+                                        if (code != 1 || accountID.isEmpty() || !amount)
+                                            return;
+                                        const ORVBudgetEnvelopeCashWrites writes(self->writeAccess(), self->budgetID());
+                                        self->presentError(writes.adjustCash(accountID, amount, *date));
+                                    });
 }
 
 // ---- The period menu ----

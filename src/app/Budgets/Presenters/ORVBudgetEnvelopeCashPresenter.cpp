@@ -106,8 +106,8 @@ orv::Error envelopeCashWriteError(const char* words)
 
 } // namespace
 
-ORVBudgetEnvelopeCashWrites::ORVBudgetEnvelopeCashWrites(ORVDocument* document, ORVCalculationEnvironment* environment, QString budgetID)
-    : m_document(document), m_environment(environment), m_budgetID(std::move(budgetID))
+ORVBudgetEnvelopeCashWrites::ORVBudgetEnvelopeCashWrites(const ORVPageWriteAccess& access, QString budgetID)
+    : m_access(access), m_budgetID(std::move(budgetID))
 {
 }
 
@@ -129,7 +129,7 @@ orv::Error ORVBudgetEnvelopeCashWrites::write(const Work& work, const QString& a
         }
         return work(cashFlowBudget, error);
     };
-    return ORVPageWriteAccess(m_document, m_environment).write(inContext, actionName);
+    return m_access.write(inContext, actionName);
 }
 
 orv::Error ORVBudgetEnvelopeCashWrites::moveCash(const QString& sourceAccountID, const QString& destinationAccountID,

@@ -1,6 +1,8 @@
 #pragma once
 // The model writes of the budget page's envelope sheets and editors: moving cash from one envelope
 // to another in the day's cash-flow transaction. Runs on the queue of the objects' context.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -43,7 +45,7 @@ class ORVBudgetEnvelopeCashWrites {
 public:
     using Work = std::function<bool(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, orv::Error* error)>;
 
-    ORVBudgetEnvelopeCashWrites(ORVDocument* document, ORVCalculationEnvironment* environment, QString budgetID);
+    ORVBudgetEnvelopeCashWrites(const ORVPageWriteAccess& access, QString budgetID);
 
     [[nodiscard]] orv::Error write(const Work& work, const QString& actionName) const;
     // Moves the amount between the envelopes of the two accounts (each made when missing).
@@ -53,7 +55,6 @@ public:
     [[nodiscard]] orv::Error adjustCash(const QString& accountID, const std::optional<orv::Decimal>& amount, const orv::Date& date) const;
 
 private:
-    ORVDocument* m_document;
-    ORVCalculationEnvironment* m_environment;
+    ORVPageWriteAccess m_access;
     QString m_budgetID;
 };

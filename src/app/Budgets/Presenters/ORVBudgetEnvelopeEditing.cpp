@@ -94,7 +94,7 @@ orv::Error ORVBudgetEnvelopeEditing::save(ORVDocument* document, ORVCalculationE
     };
     const ORVBudgetAccountItemEnvelopeEditorDestionationSummary destination = m_destination;
     const orv::Date date = m_date;
-    const ORVBudgetEnvelopeCashWrites writes(document, environment, m_budgetID);
+    const ORVBudgetEnvelopeCashWrites writes(ORVPageWriteAccess(document, environment), m_budgetID);
     return writes.write(
         [&](const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlow, orv::Error* error) {
             return orvMoveAmountBetweenEnvelopes(cashFlow, adjustment, envelopeOf(*cashFlow, sourceID, sourceIsGoal),

@@ -100,8 +100,7 @@ void ORVGoalSummaryViewController::viewDidDisappear()
 void ORVGoalSummaryViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    m_values.refresh(environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr);
+    m_values.refresh(writeAccess().makeReadingContext());
     changed({QStringLiteral("goals"), QStringLiteral("hasGoals"), QStringLiteral("canCreateGoals"), QStringLiteral("shouldAllowInsert"),
              QStringLiteral("canEditGoals")});
     refreshGraphs();
@@ -150,7 +149,7 @@ void ORVGoalSummaryViewController::deleteGoal(const QVariant& goal)
     ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, [self, uniqueID](int response) {
         if (!self || response != NSAlertFirstButtonReturn)
             return;
-        const orv::Error failure = ORVGoalSummaryWrites::deleteGoal(self->document(), self->calculationEnvironment(), uniqueID);
+        const orv::Error failure = ORVGoalSummaryWrites::deleteGoal(self->writeAccess(), uniqueID);
         if (failure)
             self->presentError(failure);
         else

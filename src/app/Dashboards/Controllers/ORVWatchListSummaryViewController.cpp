@@ -457,7 +457,7 @@ void ORVWatchListSummaryViewController::chooseGrouping(qint64 option)
         m_groupingPopover->close();
     m_groupingPopover = nullptr;
     changed({QStringLiteral("groupByOption"), QStringLiteral("groupedByAccount"), QStringLiteral("displaySecurityContainers")});
-    presentError(ORVWatchListSummaryRefresh::storeGroupingOption(document(), calculationEnvironment(), option));
+    presentError(ORVWatchListSummaryRefresh::storeGroupingOption(writeAccess(), option));
 }
 
 // ---- Sorting ----
@@ -521,7 +521,7 @@ void ORVWatchListSummaryViewController::storeExpandedContainerIDs()
 {
     QStringList ids = expandedContainerIDs ? QStringList(expandedContainerIDs->cbegin(), expandedContainerIDs->cend()) : QStringList();
     ids.sort();
-    presentError(ORVWatchListSummaryRefresh::storeExpandedContainerIDs(document(), calculationEnvironment(), ids));
+    presentError(ORVWatchListSummaryRefresh::storeExpandedContainerIDs(writeAccess(), ids));
 }
 
 // ---- The day ----
@@ -602,7 +602,7 @@ void ORVWatchListSummaryViewController::storePriceOfRow(const ORVPortfolioSecuri
     if (!price)
         return;
     const orv::Date day = orvfDateByRoundingDateDownToCalendarUnit(m_calendar, date, orv::CalendarUnitDay).value_or(date);
-    presentError(ORVWatchListSummaryRefresh::storeTypedPrice(document(), calculationEnvironment(), row.securityID, *price, day, now()));
+    presentError(ORVWatchListSummaryRefresh::storeTypedPrice(writeAccess(), row.securityID, *price, day, now()));
 }
 
 void ORVWatchListSummaryViewController::showSecurityDetails(const QVariant& rowValue)

@@ -47,9 +47,8 @@ QStringList ORVGoalSummaryWrites::deleteButtons()
     return {goalWritesText("Delete"), goalWritesText("Cancel")};
 }
 
-orv::Error ORVGoalSummaryWrites::deleteGoal(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& uniqueID)
+orv::Error ORVGoalSummaryWrites::deleteGoal(const ORVPageWriteAccess& access, const QString& uniqueID)
 {
-    return ORVPageWriteAccess(document, environment)
-        .write([&](ORVCAccountingContext& context, orv::Error* error) { return goalWritesDelete(context, uniqueID, error); },
-               goalWritesText("Delete Goal"));
+    return access.write([&](ORVCAccountingContext& context, orv::Error* error) { return goalWritesDelete(context, uniqueID, error); },
+                        goalWritesText("Delete Goal"));
 }

@@ -8,8 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class ORVCalculationEnvironment;
-class ORVDocument;
+class ORVPageWriteAccess;
 
 namespace ORVGoalSummaryWrites {
 
@@ -20,6 +19,6 @@ QStringList deleteButtons();
 
 // Deletes the goal of the id; null on success, else the reason in words (a goal deleted
 // meanwhile says so, and nothing changes).
-[[nodiscard]] orv::Error deleteGoal(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& uniqueID);
+[[nodiscard]] orv::Error deleteGoal(const ORVPageWriteAccess& access, const QString& uniqueID);
 
 } // namespace ORVGoalSummaryWrites

@@ -24,9 +24,9 @@
 
 namespace {
 
-orv::Error watchListStoreAttributes(ORVDocument* document, ORVCalculationEnvironment* environment, const QVariantMap& attributes)
+orv::Error watchListStoreAttributes(const ORVPageWriteAccess& access, const QVariantMap& attributes)
 {
-    return ORVPageWriteAccess(document, environment).write([&](ORVCAccountingContext& context, orv::Error*) {
+    return access.write([&](ORVCAccountingContext& context, orv::Error*) {
         context.addStoreAttributes(attributes);
         return true;
     });
@@ -68,20 +68,18 @@ std::shared_ptr<orv::Operation> ORVWatchListSummaryRefresh::makeOperation(const 
     return std::make_shared<ORVPortfolioSummaryOperation>(configuration, dayStart, snapshot.displayCurrencyID, run);
 }
 
-orv::Error ORVWatchListSummaryRefresh::storeGroupingOption(ORVDocument* document, ORVCalculationEnvironment* environment, qint64 option)
+orv::Error ORVWatchListSummaryRefresh::storeGroupingOption(const ORVPageWriteAccess& access, qint64 option)
 {
-    return watchListStoreAttributes(document, environment, {{groupingOptionKey, QVariant::fromValue(option)}});
+    return watchListStoreAttributes(access, {{groupingOptionKey, QVariant::fromValue(option)}});
 }
 
-orv::Error ORVWatchListSummaryRefresh::storeExpandedContainerIDs(ORVDocument* document, ORVCalculationEnvironment* environment,
-                                                                 const QStringList& ids)
+orv::Error ORVWatchListSummaryRefresh::storeExpandedContainerIDs(const ORVPageWriteAccess& access, const QStringList& ids)
 {
-    return watchListStoreAttributes(document, environment, {{expandedContainerIDsKey, ids}});
+    return watchListStoreAttributes(access, {{expandedContainerIDsKey, ids}});
 }
 
-orv::Error ORVWatchListSummaryRefresh::storeTypedPrice(ORVDocument* document, ORVCalculationEnvironment* environment,
-                                                       const QString& securityID, const orv::Decimal& displayPrice, const orv::Date& day,
-                                                       const orv::Date& now)
+orv::Error ORVWatchListSummaryRefresh::storeTypedPrice(const ORVPageWriteAccess& access, const QString& securityID,
+                                                       const orv::Decimal& displayPrice, const orv::Date& day, const orv::Date& now)
 {
     const auto work = [&](ORVCAccountingContext& context, orv::Error* error) {
         const auto security = securityForId(context, securityID);
@@ -102,7 +100,7 @@ orv::Error ORVWatchListSummaryRefresh::storeTypedPrice(ORVDocument* document, OR
                                   ORVCAccountingPriceCleared, day);
         return true;
     };
-    return ORVPageWriteAccess(document, environment).write(work);
+    return access.write(work);
 }
 
 ORVDisplayableItem ORVWatchListSummaryRefresh::securityDetailsItem(const QString& securityID, const QString& accountID,

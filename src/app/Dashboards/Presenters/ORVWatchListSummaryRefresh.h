@@ -14,6 +14,7 @@
 class ORVCAccountingContext;
 class ORVCalculationEnvironment;
 class ORVDocument;
+class ORVPageWriteAccess;
 namespace orv {
 class Operation;
 }
@@ -42,14 +43,14 @@ std::shared_ptr<orv::Operation> makeOperation(const ORVWatchListSummarySnapshot&
 
 // Writes of the store attributes: through the document's write bracket in a document's window,
 // else in a writable context of the environment. The error in words, null on success.
-orv::Error storeGroupingOption(ORVDocument* document, ORVCalculationEnvironment* environment, qint64 option);
-orv::Error storeExpandedContainerIDs(ORVDocument* document, ORVCalculationEnvironment* environment, const QStringList& ids);
+orv::Error storeGroupingOption(const ORVPageWriteAccess& access, qint64 option);
+orv::Error storeExpandedContainerIDs(const ORVPageWriteAccess& access, const QStringList& ids);
 
 // Stores the display price as the close of the security on the day (source 3, a price the user
 // entered; every other value empty), through the write bracket (else the environment's context). The security is marked as changed
 // by a price change when its latest price on or before `now` is of that day, or when it had none.
-orv::Error storeTypedPrice(ORVDocument* document, ORVCalculationEnvironment* environment, const QString& securityID,
-                           const orv::Decimal& displayPrice, const orv::Date& day, const orv::Date& now);
+orv::Error storeTypedPrice(const ORVPageWriteAccess& access, const QString& securityID, const orv::Decimal& displayPrice,
+                           const orv::Date& day, const orv::Date& now);
 
 // The security details report of the security (restricted to the account when given), over every
 // date; the register of the account (mode 1), read in the document (else the environment's context). Null

@@ -517,8 +517,7 @@ void ORVInvestmentSummaryReportViewController::chooseGrouping(qint64 option)
     if (m_groupingPopover)
         m_groupingPopover->close();
     m_groupingPopover = nullptr;
-    if (const orv::Error error = ORVInvestmentSummaryReportPageReads::storeGroupingOption(document(), calculationEnvironment(), option);
-        !error.isNull())
+    if (const orv::Error error = ORVInvestmentSummaryReportPageReads::storeGroupingOption(writeAccess(), option); !error.isNull())
         presentError(error);
 }
 

@@ -82,10 +82,10 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
     return refresh;
 }
 
-orv::Error storeGroupingOption(ORVDocument* document, ORVCalculationEnvironment* environment, qint64 option)
+orv::Error storeGroupingOption(const ORVPageWriteAccess& access, qint64 option)
 {
     const QVariantMap attributes{{groupingOptionKey, QVariant::fromValue(option)}};
-    return ORVPageWriteAccess(document, environment).write([&](ORVCAccountingContext& context, orv::Error*) {
+    return access.write([&](ORVCAccountingContext& context, orv::Error*) {
         context.addStoreAttributes(attributes);
         return true;
     });

@@ -16,6 +16,7 @@ class ORVCAccountingFiscalBoundary;
 class ORVCAccountingReportDefinition;
 class ORVCalculationEnvironment;
 class ORVDocument;
+class ORVPageWriteAccess;
 class ORVFNumberFormatter;
 class ORVInvestmentSummaryReportRun;
 using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
@@ -49,7 +50,7 @@ Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const s
 // Writes the grouping into the document's store attributes: in a document's window through its
 // write bracket, else in a writable context of the page's calculation environment. The error in
 // words, null on success.
-orv::Error storeGroupingOption(ORVDocument* document, ORVCalculationEnvironment* environment, qint64 option);
+orv::Error storeGroupingOption(const ORVPageWriteAccess& access, qint64 option);
 // The stored grouping; none when never stored.
 std::optional<qint64> storedGroupingOption(ORVCAccountingContext& context);
 

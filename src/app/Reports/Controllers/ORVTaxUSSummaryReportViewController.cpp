@@ -491,9 +491,9 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
                                                                                 bool includeUncategorizedExpense,
                                                                                 bool taxableSourceAccounts, bool detailsReport)
 {
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    const auto context =
-        environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : mainQueueAccountingContext();
+    auto context = writeAccess().makeReadingContext();
+    if (!context)
+        context = mainQueueAccountingContext();
     RowList covered;
     for (const auto& row : rows)
         taxReportCollectDescendants(row, covered);

@@ -110,9 +110,8 @@ void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(c
 {
     cancelAllCalculationOperationsIncludeChildren(false);
     setReportTitle(definition ? ORVReportPresenterFactory::titleForReportDefinition(definition) : QString());
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    if (!m_accountingContext && environment)
-        m_accountingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    if (!m_accountingContext)
+        m_accountingContext = writeAccess().makeReadingContext();
     const auto run = m_currentRun.start();
     run->page = this;
     const auto operation =

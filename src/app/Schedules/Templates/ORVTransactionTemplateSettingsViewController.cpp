@@ -175,8 +175,7 @@ void ORVTransactionTemplateSettingsViewController::loadDataForDisplayableItem(co
 std::shared_ptr<ORVCAccountingContext> ORVTransactionTemplateSettingsViewController::mainContext()
 {
     if (!m_mainContext)
-        if (ORVCalculationEnvironment* environment = calculationEnvironment())
-            m_mainContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+        m_mainContext = writeAccess().makeReadingContext();
     return m_mainContext;
 }
 

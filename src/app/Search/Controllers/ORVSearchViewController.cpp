@@ -102,10 +102,10 @@ void ORVSearchViewController::loadDataForDisplayableItem(const ORVDisplayableIte
 void ORVSearchViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    if (!m_context && environment) {
-        m_context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
-        m_results.setContext(m_context);
+    if (!m_context) {
+        m_context = writeAccess().makeReadingContext();
+        if (m_context)
+            m_results.setContext(m_context);
     }
     ORVSearchOperations::clearDelegate(m_searchOperation.search);
     m_searchOperation = ORVSearchOperations::make({m_searchString, m_minAmount, m_maxAmount}, this, this);

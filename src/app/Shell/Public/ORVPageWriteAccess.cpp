@@ -5,6 +5,7 @@
 #include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 
 ORVPageWriteAccess::ORVPageWriteAccess(ORVDocument* document, ORVCalculationEnvironment* environment)
     : m_document(document), m_hasDocument(document != nullptr), m_environment(environment)
@@ -26,6 +27,15 @@ std::shared_ptr<ORVCAccountingContext> ORVPageWriteAccess::makeWritingContext(or
     if (!context && error)
         *error = ORVDocumentAccess::refusal();
     return context;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVPageWriteAccess::makeReadingContext() const
+{
+    if (m_hasDocument) {
+        const auto engine = m_document ? m_document->accountingEngine() : nullptr;
+        return engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false) : nullptr;
+    }
+    return m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
 }
 
 orv::Error ORVPageWriteAccess::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const

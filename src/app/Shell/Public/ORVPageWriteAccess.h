@@ -37,6 +37,11 @@ public:
     // `actionName`; when `write` answers false nothing is kept and its error (in words) is answered.
     [[nodiscard]] orv::Error write(const ORVDocumentAccess::WriteFunction& write, const QString& actionName = {}) const;
 
+    // A main-queue context for the page's reads, not writable: of the document's engine (none once
+    // the document has gone), or outside a document's window of the environment. Pages take their
+    // contexts here, so that reads and writes come from the same place.
+    std::shared_ptr<ORVCAccountingContext> makeReadingContext() const;
+
     // Whether the page writes through its document (and so through the write bracket).
     bool writesThroughDocument() const { return m_hasDocument; }
 

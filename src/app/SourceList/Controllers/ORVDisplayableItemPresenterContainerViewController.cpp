@@ -848,9 +848,7 @@ QImage ORVDisplayableItemPresenterContainerViewController::dragImageForDisplayab
                                                                                                  QPointF* anchorPoint)
 {
     const ORVDisplayableItem item = selectedDisplayableItem();
-    ORVAccountingContextRef context;
-    if (ORVCalculationEnvironment* environment = calculationEnvironment())
-        context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    const ORVAccountingContextRef context = writeAccess().makeReadingContext();
     const ORVDisplayableItemPresenterFactory& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     const QString name = registry.displayNameForDisplayableItem(item, context);
     const QIcon icon = registry.iconOfKind(36, item, context);

@@ -120,10 +120,8 @@ void ORVDocumentGroupViewController::calculationEnvironmentWillBecomeInvalid()
 
 std::shared_ptr<ORVCAccountingContext> ORVDocumentGroupViewController::makeMainContextIfNeeded()
 {
-    if (!m_mainContext) {
-        if (ORVCalculationEnvironment* environment = calculationEnvironment())
-            m_mainContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
-    }
+    if (!m_mainContext)
+        m_mainContext = writeAccess().makeReadingContext();
     return m_mainContext;
 }
 

@@ -76,9 +76,7 @@ std::vector<ORVSourceListContextMenuRow> ORVDocumentSourceListViewController::co
         rows.push_back(row);
     }
     // What the document says about them, read in a context of their own.
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    ORVSourceListContextMenuAnswers::answerRows(
-        environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr, objects, rows);
+    ORVSourceListContextMenuAnswers::answerRows(writeAccess().makeReadingContext(), objects, rows);
     return rows;
 }
 

@@ -252,7 +252,7 @@ void ORVCategorySpendingDetailsReportViewController::refreshDataForReportRootCon
     cancelAllCalculationOperationsIncludeChildren(false);
     m_baseAccountIsExpense = false;
     if (!m_accountingContext)
-        m_accountingContext = ORVCategorySpendingDetailsPageReads::makeReadingContext(calculationEnvironment());
+        m_accountingContext = writeAccess().makeReadingContext();
     const auto heading = ORVCategorySpendingDetailsPageReads::heading(definition, m_accountingContext);
     // An unsaved report is named by what it shows; a saved one keeps its name.
     if (!persisted())

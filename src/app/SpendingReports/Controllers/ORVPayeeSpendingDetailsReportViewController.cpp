@@ -118,7 +118,7 @@ void ORVPayeeSpendingDetailsReportViewController::calculationEnvironmentWillBeco
 void ORVPayeeSpendingDetailsReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
 {
     cancelAllCalculationOperationsIncludeChildren(false);
-    m_accountingContext = ORVCategorySpendingDetailsPageReads::makeReadingContext(calculationEnvironment());
+    m_accountingContext = writeAccess().makeReadingContext();
     const auto run = m_currentRun.start();
     const auto started = ORVPayeeSpendingPageReads::makePayeeRun(definition, mainQueueAccountingContext(), run);
     if (!started)

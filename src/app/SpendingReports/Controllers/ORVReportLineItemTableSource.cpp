@@ -14,11 +14,10 @@ ORVReportLineItemTableSource::ORVReportLineItemTableSource(ORVReportViewControll
     : m_report(report), m_host(host), m_sectionsInRegisterOrder(sectionsInRegisterOrder),
       m_editing(std::make_unique<ORVPageLineItemTableEditing>(
           report,
-          [report] {
-              return ORVCategorySpendingDetailsPageReads::makeWritingContext(report->document(), report->calculationEnvironment());
-          },
+          // Through the page's write access: in a document's window the edit is one undo step.
+          [report] { return report->writeAccess().makeWritingContext(); },
           [report](const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) {
-              return ORVCategorySpendingDetailsPageReads::commit(report->document(), report->calculationEnvironment(), context, actionName);
+              return report->writeAccess().commit(context, actionName);
           },
           // The table drops its edit: the user hears why the change did not stay.
           [host](const orv::Error& error) { host->presentLineItemTableError(error); }))

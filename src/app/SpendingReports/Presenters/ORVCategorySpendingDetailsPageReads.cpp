@@ -8,7 +8,6 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocumentAccess.h"
-#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
@@ -234,26 +233,10 @@ void writeTransactionRows(const std::shared_ptr<ORVCAccountingContext>& context,
     });
 }
 
-std::shared_ptr<ORVCAccountingContext> makeReadingContext(ORVCalculationEnvironment* environment)
-{
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
-}
-
 void nameUnsavedReport(const ORVCAccountingReportDefinitionRef& definition, const QString& title)
 {
     if (definition)
         definition->setReportName(title);
-}
-
-std::shared_ptr<ORVCAccountingContext> makeWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment)
-{
-    return ORVPageWriteAccess(document, environment).makeWritingContext();
-}
-
-orv::Error commit(ORVDocument* document, ORVCalculationEnvironment* environment, const std::shared_ptr<ORVCAccountingContext>& context,
-                  const QString& actionName)
-{
-    return ORVPageWriteAccess(document, environment).commit(context, actionName);
 }
 
 } // namespace ORVCategorySpendingDetailsPageReads

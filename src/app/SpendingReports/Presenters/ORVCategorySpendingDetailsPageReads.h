@@ -78,18 +78,7 @@ QList<std::shared_ptr<ORVCAccountingLineItem>> lineItemsWithIDs(const std::share
 void writeTransactionRows(const std::shared_ptr<ORVCAccountingContext>& context, const QList<orv::ManagedObjectID>& ids,
                           const std::shared_ptr<ORVFNumberFormatter>& formatter, ORVFTabularDataWriter& writer);
 
-// The page's read-only main-queue context of the calculation environment; none without one.
-std::shared_ptr<ORVCAccountingContext> makeReadingContext(ORVCalculationEnvironment* environment);
 // Names an unsaved report by what it shows.
 void nameUnsavedReport(const ORVCAccountingReportDefinitionRef& definition, const QString& title);
-
-// ---- Edits in place ----
-
-// A context for one edit of the page's table, and its commit, through the page's write access
-// (ORVPageWriteAccess): a page with a document never writes past it.
-std::shared_ptr<ORVCAccountingContext> makeWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment);
-// Commits the edit; the error in words, null on success.
-[[nodiscard]] orv::Error commit(ORVDocument* document, ORVCalculationEnvironment* environment,
-                                const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName);
 
 } // namespace ORVCategorySpendingDetailsPageReads
