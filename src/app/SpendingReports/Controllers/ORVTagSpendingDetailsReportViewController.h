@@ -20,10 +20,8 @@ public:
     bool showExpenseSection() const { return m_showExpenseSection; }
     QVariant ownerValueForKey(const QString& key) const override;
 
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<ORVFileExportSections::Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 protected:
     void viewDidLoad() override;
