@@ -721,29 +721,13 @@ void ORVTransactionTemplateTablePrimitive::loadPrimitivesIfNeeded()
     startObservingUserDefaults();
     const QString name = resourceNameForContentType(m_tableContentType);
     const QString path = templateTableLocator() ? templateTableLocator()(name) : ORVLayoutViewController::layoutFilePath(name);
-    if (path.isEmpty())
-        return; // tried again at the next measurement
-    ORVCLayoutXMLBuilder builder;
-    orv::Error error;
-    const auto objects = builder.parseContentsOfFile(path, &error);
-    if (!objects)
+    const auto layout =
+        loadRowLayout(path, QStringLiteral("transaction-template-table"), QStringLiteral("transaction-template-table-header"));
+    if (!layout)
         return;
-    const auto primitiveNamed = [&](const QString& key) {
-        return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(objects->value(key)));
-    };
-    const auto table = std::dynamic_pointer_cast<ORVMLayoutTablePrimitive>(primitiveNamed(QStringLiteral("transaction-template-table")));
-    if (!table)
-        return;
-    if (const auto header = primitiveNamed(QStringLiteral("transaction-template-table-header"))) {
-        setHeaderPrimitive(header);
-        setFloatHeader(true);
-    }
-    setPrimitives({table});
-    if (tablePrimitive() != table)
-        configurePrimitive(table.get(), 0);
-    applySectionTemplates();
-    m_expandedTransactionTemplatePrimitive = primitiveNamed(QStringLiteral("expanded-transaction-template"));
-    m_emptyTransactionTemplatePrimitive = primitiveNamed(QStringLiteral("empty-transaction-template"));
+    const auto& table = layout->table;
+    m_expandedTransactionTemplatePrimitive = layout->primitiveNamed(QStringLiteral("expanded-transaction-template"));
+    m_emptyTransactionTemplatePrimitive = layout->primitiveNamed(QStringLiteral("empty-transaction-template"));
     setLoaded(true);
     m_supportsTransactionImages = ORVLineItemTablePrimitive::showsTransactionImages();
     showTransactionImageImmediate(m_supportsTransactionImages);

@@ -752,30 +752,14 @@ void ORVLineItemTablePrimitive::loadPrimitivesIfNeeded()
         return;
     // Whatever comes of the load, the images default is followed from here on.
     startObservingUserDefaults();
-    const QString path = resourcePathForName(resourceName());
-    if (path.isEmpty())
-        return; // tried again at the next layout pass
-    ORVCLayoutXMLBuilder builder;
-    orv::Error error;
-    const auto objects = builder.parseContentsOfFile(path, &error);
-    if (!objects)
+    // Adding the table configures it: the controller exists from here on.
+    const auto layout =
+        loadRowLayout(resourcePathForName(resourceName()), QStringLiteral("line-item-table"), QStringLiteral("line-item-table-header"));
+    if (!layout)
         return;
-    const auto primitiveNamed = [&](const QString& name) {
-        return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(objects->value(name)));
-    };
-    const auto layoutTable = std::dynamic_pointer_cast<ORVMLayoutTablePrimitive>(primitiveNamed(QStringLiteral("line-item-table")));
-    if (!layoutTable)
-        return;
-    if (const auto header = primitiveNamed(QStringLiteral("line-item-table-header"))) {
-        setHeaderPrimitive(header);
-        setFloatHeader(true);
-    }
-    setPrimitives({layoutTable}); // configures the table: the controller exists from here on
-    if (!m_tableController || m_tableController->lineItemTablePrimitive() != layoutTable)
-        configurePrimitive(layoutTable.get(), 0);
-    applySectionTemplates();
-    m_tableController->setExpandedLineItemPrimitive(primitiveNamed(QStringLiteral("expanded-line-item")));
-    m_tableController->setEmptyLineItemPrimitive(primitiveNamed(QStringLiteral("empty-line-item")));
+    const auto& layoutTable = layout->table;
+    m_tableController->setExpandedLineItemPrimitive(layout->primitiveNamed(QStringLiteral("expanded-line-item")));
+    m_tableController->setEmptyLineItemPrimitive(layout->primitiveNamed(QStringLiteral("empty-line-item")));
     m_tableController->setShowTransactionImages(showsTransactionImages());
     setLoaded(true);
     // The row menu of the register unless its layout gave the table one.

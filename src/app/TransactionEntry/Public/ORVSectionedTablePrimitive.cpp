@@ -1,7 +1,9 @@
 #include "TransactionEntry/Public/ORVSectionedTablePrimitive.h"
 
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include "platform/KeyValueCoding.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -129,6 +131,38 @@ void ORVSectionedTablePrimitive::copySectionTemplatesTo(ORVSectionedTablePrimiti
     copy.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
     copy.m_floatSectionHeader = m_floatSectionHeader;
     copy.m_floatSectionFooter = m_floatSectionFooter;
+}
+
+// ---- Row layout ----
+
+ORVCLayoutPrimitivePtr ORVSectionedTablePrimitive::RowLayout::primitiveNamed(const QString& name) const
+{
+    return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(objects.value(name)));
+}
+
+std::optional<ORVSectionedTablePrimitive::RowLayout>
+ORVSectionedTablePrimitive::loadRowLayout(const QString& path, const QString& tableName, const QString& headerName)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    ORVCLayoutXMLBuilder builder;
+    orv::Error error;
+    auto objects = builder.parseContentsOfFile(path, &error);
+    if (!objects)
+        return std::nullopt;
+    RowLayout layout{std::move(*objects), nullptr};
+    layout.table = std::dynamic_pointer_cast<ORVMLayoutTablePrimitive>(layout.primitiveNamed(tableName));
+    if (!layout.table)
+        return std::nullopt;
+    if (const auto header = layout.primitiveNamed(headerName)) {
+        setHeaderPrimitive(header);
+        setFloatHeader(true);
+    }
+    setPrimitives({layout.table});
+    if (innerTable() != layout.table)
+        configurePrimitive(layout.table.get(), 0);
+    applySectionTemplates();
+    return layout;
 }
 
 // ---- Layout machinery ----

@@ -11,7 +11,11 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QHash>
+#include <QVariant>
+
 #include <memory>
+#include <optional>
 
 class ORVMLayoutTablePrimitive;
 class ORVSectionedTablePrimitive;
@@ -64,6 +68,18 @@ public:
     orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
 
 protected:
+    // A row layout read from its file: the primitives it names and its table.
+    struct RowLayout {
+        QHash<QString, QVariant> objects;
+        std::shared_ptr<ORVMLayoutTablePrimitive> table;
+        // The primitive of that name; none when the layout has none.
+        ORVCLayoutPrimitivePtr primitiveNamed(const QString& name) const;
+    };
+    // Reads the row layout at `path`: its table (`tableName`) becomes this primitive's only child,
+    // configured, with the section templates; its header (`headerName`), when it has one, this
+    // primitive's floating header. None when the file is missing, unreadable or holds no such table
+    // (the next layout pass tries again).
+    std::optional<RowLayout> loadRowLayout(const QString& path, const QString& tableName, const QString& headerName);
     void setLoaded(bool loaded) { m_loaded = loaded; }
     // Hands the section header and footer to the inner table, with containers made on first use.
     void applySectionTemplates();
