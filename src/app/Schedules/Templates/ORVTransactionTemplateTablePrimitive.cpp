@@ -736,16 +736,8 @@ void ORVTransactionTemplateTablePrimitive::loadPrimitivesIfNeeded()
 
 void ORVTransactionTemplateTablePrimitive::unloadPrimitivesIfNeeded()
 {
-    if (!loaded())
-        return;
-    releaseSectionTemplates();
-    setHeaderPrimitive(nullptr);
-    setFooterPrimitive(nullptr);
-    setSeparatorPrimitive(nullptr);
-    setPrimitives({});
+    ORVSectionedTablePrimitive::unloadPrimitivesIfNeeded();
     m_tablePrimitive.reset();
-    setLoaded(false);
-    stopObservingUserDefaults();
 }
 
 void ORVTransactionTemplateTablePrimitive::userDefaultsChanged()

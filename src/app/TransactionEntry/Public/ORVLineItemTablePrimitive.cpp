@@ -768,19 +768,6 @@ void ORVLineItemTablePrimitive::loadPrimitivesIfNeeded()
     layoutTable->reloadData();
 }
 
-void ORVLineItemTablePrimitive::unloadPrimitivesIfNeeded()
-{
-    if (!loaded())
-        return;
-    releaseSectionTemplates();
-    setHeaderPrimitive(nullptr);
-    setFooterPrimitive(nullptr);
-    setSeparatorPrimitive(nullptr);
-    setPrimitives({});
-    setLoaded(false);
-    stopObservingUserDefaults();
-}
-
 void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize)
 {
     loadPrimitivesIfNeeded();

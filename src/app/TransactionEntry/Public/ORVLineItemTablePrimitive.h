@@ -212,7 +212,6 @@ public:
 
     // ---- Row layouts ----
     void loadPrimitivesIfNeeded() override;
-    void unloadPrimitivesIfNeeded() override;
 
     // ---- Layout machinery ----
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;

@@ -165,6 +165,19 @@ ORVSectionedTablePrimitive::loadRowLayout(const QString& path, const QString& ta
     return layout;
 }
 
+void ORVSectionedTablePrimitive::unloadPrimitivesIfNeeded()
+{
+    if (!m_loaded)
+        return;
+    releaseSectionTemplates();
+    setHeaderPrimitive(nullptr);
+    setFooterPrimitive(nullptr);
+    setSeparatorPrimitive(nullptr);
+    setPrimitives({});
+    m_loaded = false;
+    stopObservingUserDefaults();
+}
+
 // ---- Layout machinery ----
 
 void ORVSectionedTablePrimitive::layoutAtFramePoint(QPointF point)

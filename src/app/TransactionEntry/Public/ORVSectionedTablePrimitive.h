@@ -58,7 +58,8 @@ public:
     // The inner layout table (none until the row layout is read).
     virtual std::shared_ptr<ORVMLayoutTablePrimitive> innerTable() const = 0;
     virtual void loadPrimitivesIfNeeded() = 0;
-    virtual void unloadPrimitivesIfNeeded() = 0;
+    // Lets the row layout go (the table, its header and section templates); read again when next needed.
+    virtual void unloadPrimitivesIfNeeded();
 
     // ---- Layout machinery ----
     // A row layout that could not be read is tried again at every pass; once read, it is measured.
