@@ -505,3 +505,23 @@ TEST_F(TransactionTemplateTableTests, AFailedSaveOfTheTablesEditsIsShownAndLeave
 }
 
 } // namespace
+
+// The template tables hear the user-defaults notices where the registers hear them (the centre the
+// application's environment posts on), so that the pictures setting reaches both alike.
+TEST_F(TransactionTemplateTableTests, ThePicturesSettingReachesTheTableThroughTheRegistersNotificationCentre)
+{
+    orv::NotificationCenter center;
+    ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(&center);
+    {
+        auto source = std::make_shared<FakeTemplateSource>();
+        source->sections = {templates({QStringLiteral("Rent")})};
+        TableView view(source);
+        ASSERT_TRUE(view.table->loaded());
+        EXPECT_TRUE(view.table->supportsTransactionImages());
+        showImages = false;
+        center.post(orv::UserDefaults::DidChangeNotification);
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return !view.table->supportsTransactionImages(); }));
+        EXPECT_EQ(view.table->imageColumnWidthShown(), std::optional<double>(0));
+    }
+    ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(nullptr);
+}

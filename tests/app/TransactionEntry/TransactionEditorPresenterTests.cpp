@@ -202,3 +202,17 @@ TEST(TransactionEditorPresenter, TheAmountColumnsUseTheWordsOfTheAccountsRegiste
     }
     book.context->managedObjectContext()->rollback();
 }
+
+// A typed amount keeps its decimal comma where the locale writes one ("1,5" is one and a half,
+// not fifteen), and the dot groups there.
+TEST(TransactionEditorPresenter, ATypedAmountKeepsTheDecimalCommaOfTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(ORVTransactionEditorPresenter::normalizedAmountText(QStringLiteral("1,5")), QStringLiteral("1.5"));
+    EXPECT_EQ(ORVTransactionEditorPresenter::normalizedAmountText(QStringLiteral("1.234,5")), QStringLiteral("1234.5"));
+    EXPECT_EQ(ORVTransactionEditorPresenter::normalizedAmountText(QStringLiteral("12x")), std::nullopt);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(ORVTransactionEditorPresenter::normalizedAmountText(QStringLiteral("1,234.5")), QStringLiteral("1234.5"));
+    EXPECT_EQ(ORVTransactionEditorPresenter::normalizedAmountText(QString()), QString());
+}

@@ -166,26 +166,15 @@ void ORVInvestmentCapitalGainsReportViewController::exportData(QObject*)
         });
 }
 
-QList<qint64> ORVInvestmentCapitalGainsReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVInvestmentCapitalGainsReportViewController::fileExportSections() const
 {
-    return ORVInvestmentCapitalGainsReportExport::supportedExportTypes();
-}
-
-QVariantList ORVInvestmentCapitalGainsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    QVariantList ids;
+    QList<Section> sections;
     for (const QString& id : ORVInvestmentCapitalGainsReportExport::sectionIDs())
-        ids.append(id);
-    return ids;
+        sections.append({id, ORVInvestmentCapitalGainsReportExport::nameForSectionID(id)});
+    return sections;
 }
 
-QString ORVInvestmentCapitalGainsReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+void ORVInvestmentCapitalGainsReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    return ORVInvestmentCapitalGainsReportExport::nameForSectionID(sectionID.toString());
-}
-
-void ORVInvestmentCapitalGainsReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                     ORVFTabularDataWriter& writer) const
-{
-    ORVInvestmentCapitalGainsReportExport::writeSection(sectionID.toString(), m_accountContainers, m_currencyInfo, writer);
+    ORVInvestmentCapitalGainsReportExport::writeSection(section, m_accountContainers, m_currencyInfo, writer);
 }

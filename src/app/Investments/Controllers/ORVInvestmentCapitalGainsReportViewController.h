@@ -13,16 +13,13 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 class ORVCAccountingCurrencyInfo;
 class ORVMCommand;
 struct ORVMRepresentedObjectCommand;
 
-class ORVInvestmentCapitalGainsReportViewController : public ORVReportViewController,
-                                                      public ORVFileExportControllerDelegate,
-                                                      public ORVFileExportSectionNames {
+class ORVInvestmentCapitalGainsReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using AccountList = QList<ORVInvestmentCapGainsReportAccountContainer::Ref>;
@@ -55,11 +52,8 @@ public:
     void showLineItemOfRow(const QString& lineItemID);
 
     // ---- Export (CSV and tab-delimited, one section) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A run published its rows.

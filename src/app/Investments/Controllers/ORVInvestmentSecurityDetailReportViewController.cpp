@@ -232,26 +232,15 @@ void ORVInvestmentSecurityDetailReportViewController::exportData(QObject*)
         });
 }
 
-QList<qint64> ORVInvestmentSecurityDetailReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVInvestmentSecurityDetailReportViewController::fileExportSections() const
 {
-    return ORVInvestmentSecurityDetailReportExport::supportedExportTypes();
-}
-
-QVariantList ORVInvestmentSecurityDetailReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    QVariantList ids;
+    QList<Section> sections;
     for (const QString& id : ORVInvestmentSecurityDetailReportExport::sectionIDs())
-        ids.append(id);
-    return ids;
+        sections.append({id, ORVInvestmentSecurityDetailReportExport::nameForSectionID(id)});
+    return sections;
 }
 
-QString ORVInvestmentSecurityDetailReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+void ORVInvestmentSecurityDetailReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    return ORVInvestmentSecurityDetailReportExport::nameForSectionID(sectionID.toString());
-}
-
-void ORVInvestmentSecurityDetailReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                       ORVFTabularDataWriter& writer) const
-{
-    ORVInvestmentSecurityDetailReportExport::writeSection(sectionID.toString(), m_securityContainers, m_currencyInfo, writer);
+    ORVInvestmentSecurityDetailReportExport::writeSection(section, m_securityContainers, m_currencyInfo, writer);
 }

@@ -774,30 +774,22 @@ void ORVInvestmentSummaryReportViewController::exportData(QObject*)
         });
 }
 
-QList<qint64> ORVInvestmentSummaryReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVInvestmentSummaryReportViewController::fileExportSections() const
 {
-    return ORVInvestmentSummaryReportExport::supportedExportTypes();
-}
-
-QVariantList ORVInvestmentSummaryReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    QVariantList ids;
+    QList<Section> sections;
     for (const QString& id : ORVInvestmentSummaryReportExport::sectionIDs())
-        ids.append(id);
-    return ids;
+        sections.append({id, ORVInvestmentSummaryReportExport::nameForSectionID(id)});
+    // The chart lists, written when asked for by name.
+    const QString& charts = ORVInvestmentSummaryReportExport::horizontalBarChartSection;
+    sections.append({charts, ORVInvestmentSummaryReportExport::nameForSectionID(charts), false});
+    return sections;
 }
 
-QString ORVInvestmentSummaryReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    return ORVInvestmentSummaryReportExport::nameForSectionID(sectionID.toString());
-}
-
-void ORVInvestmentSummaryReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                ORVFTabularDataWriter& writer) const
+void ORVInvestmentSummaryReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
     const ORVInvestmentSummaryReportExport::Shown shown{m_timelineItems, m_roiContainers, m_figures.typeContainersForChart,
                                                         m_figures.riskContainersForChart, m_currencyInfo};
-    ORVInvestmentSummaryReportExport::writeSection(sectionID.toString(), shown, writer);
+    ORVInvestmentSummaryReportExport::writeSection(section, shown, writer);
 }
 
 // ---- Charts ----

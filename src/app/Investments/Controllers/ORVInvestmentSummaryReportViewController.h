@@ -28,8 +28,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <QPointer>
 #include <QSet>
@@ -46,9 +45,7 @@ struct ORVMRepresentedObjectCommand;
 class ORVMLayoutPlaceholderPrimitive;
 class ORVMPopover;
 
-class ORVInvestmentSummaryReportViewController : public ORVReportViewController,
-                                                 public ORVFileExportControllerDelegate,
-                                                 public ORVFileExportSectionNames {
+class ORVInvestmentSummaryReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using GroupList = ORVInvestmentSummaryFigures::GroupList;
@@ -72,11 +69,8 @@ public:
     void exportData(QObject* sender) override;
 
     // ---- Export (CSV and tab-delimited: the bars and the shown groups' securities) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
     // ---- What the report shows (main thread) ----
     const GroupList& accountContainers() const { return m_figures.accountContainers; }

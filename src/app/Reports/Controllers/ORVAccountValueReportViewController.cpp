@@ -742,26 +742,15 @@ void ORVAccountValueReportViewController::navigateToPieSlice(bool innerRing, con
 
 // ---- Export ----
 
-QList<qint64> ORVAccountValueReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVAccountValueReportViewController::fileExportSections() const
 {
-    return ORVAccountValueReportExport::supportedExportTypes();
-}
-
-QVariantList ORVAccountValueReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    QVariantList sections;
-    for (const QString& section : ORVAccountValueReportExport::sectionIDs())
-        sections.append(section);
+    QList<Section> sections;
+    for (const QString& id : ORVAccountValueReportExport::sectionIDs())
+        sections.append({id, ORVAccountValueReportExport::nameForSectionID(id)});
     return sections;
 }
 
-QString ORVAccountValueReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    return ORVAccountValueReportExport::nameForSectionID(sectionID.toString());
-}
-
-void ORVAccountValueReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                           ORVFTabularDataWriter& writer) const
+void ORVAccountValueReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
     auto* self = const_cast<ORVAccountValueReportViewController*>(this);
     ORVAccountValueReportExportValues values;
@@ -771,7 +760,7 @@ void ORVAccountValueReportViewController::fileExportControllerWriteSection(QObje
     values.shortDateRangeString = self->shortDateRangeString();
     values.shortComparisonDateRangeString = self->shortComparisonDateRangeString();
     values.currency = m_currency;
-    ORVAccountValueReportExport::writeSection(sectionID.toString(), values, writer);
+    ORVAccountValueReportExport::writeSection(section, values, writer);
 }
 
 // ---- Editor ----

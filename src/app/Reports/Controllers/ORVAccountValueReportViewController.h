@@ -20,8 +20,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <QPointer>
 
@@ -29,9 +28,7 @@ class ORVAccountValueReportChartSource;
 class ORVCAccountingFiscalBoundary;
 class ORVAccountValueReportRun;
 
-class ORVAccountValueReportViewController : public ORVReportViewController,
-                                            public ORVFileExportControllerDelegate,
-                                            public ORVFileExportSectionNames {
+class ORVAccountValueReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     // The four account tables.
@@ -100,11 +97,8 @@ public:
     void navigateToPieSlice(bool innerRing, const QList<int>& itemIndexes);
 
     // ---- Export ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // The tables, totals and pie rings of a run were published.

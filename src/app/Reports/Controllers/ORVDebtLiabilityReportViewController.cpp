@@ -523,35 +523,17 @@ void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)
 
 // ---- Export ----
 
-QList<qint64> ORVDebtLiabilityReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVDebtLiabilityReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+    return {{debtPageBarChartSection, debtPageText("Bar Chart Data")}, {debtPageAccountsSection, debtPageText("Account Summaries")}};
 }
 
-QVariantList ORVDebtLiabilityReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+void ORVDebtLiabilityReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    return {debtPageBarChartSection, debtPageAccountsSection};
-}
-
-QString ORVDebtLiabilityReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    if (sectionID.toString() == debtPageBarChartSection)
-        return debtPageText("Bar Chart Data");
-    if (sectionID.toString() == debtPageAccountsSection)
-        return debtPageText("Account Summaries");
-    return QString();
-}
-
-void ORVDebtLiabilityReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                            ORVFTabularDataWriter& writer) const
-{
-    const QString section = sectionID.toString();
     if (section == debtPageAccountsSection) {
         ORVDebtLiabilityReportValues::writeAccountSummaries(m_accountSummaries, m_currency, writer);
         return;
     }
-    if (section != debtPageBarChartSection)
-        return;
     // The timeline's expense is the debt, its income the assets.
     QList<ORVDebtLiabilityReportBar> bars;
     if (m_timelineController)

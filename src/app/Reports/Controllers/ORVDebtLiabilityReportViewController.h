@@ -15,8 +15,7 @@
 #include "Reports/Public/ORVReportTimelineController.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 
@@ -27,9 +26,7 @@ class ORVCAccountingFiscalBoundary;
 class ORVDebtLiabilityReportRun;
 class ORVDebtLiabilityReportSources;
 
-class ORVDebtLiabilityReportViewController : public ORVReportViewController,
-                                             public ORVFileExportControllerDelegate,
-                                             public ORVFileExportSectionNames {
+class ORVDebtLiabilityReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     explicit ORVDebtLiabilityReportViewController(QObject* parent = nullptr);
@@ -77,11 +74,8 @@ public:
     const std::shared_ptr<ORVCLayoutTablePrimitive>& accountsTable() const { return m_accountsTable; }
 
     // ---- Export (CSV and tab-delimited, two sections) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
     // ---- Layout configuration ----
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;

@@ -466,28 +466,17 @@ void ORVForecastReportViewController::showAccountDetails(const QString& accountI
 
 // ---- Export ----
 
-QList<qint64> ORVForecastReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVForecastReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVForecastReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    QVariantList sections;
-    for (const QString& section : ORVForecastReportValues::sectionIDs())
-        sections.append(section);
+    QList<Section> sections;
+    for (const QString& id : ORVForecastReportValues::sectionIDs())
+        sections.append({id, ORVForecastReportValues::nameForSectionID(id)});
     return sections;
 }
 
-QString ORVForecastReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+void ORVForecastReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    return ORVForecastReportValues::nameForSectionID(sectionID.toString());
-}
-
-void ORVForecastReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                       ORVFTabularDataWriter& writer) const
-{
-    ORVForecastReportValues::writeSection(sectionID.toString(), m_published, m_currency, writer);
+    ORVForecastReportValues::writeSection(section, m_published, m_currency, writer);
 }
 
 // ---- Editor ----

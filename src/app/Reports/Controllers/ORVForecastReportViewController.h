@@ -12,8 +12,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 
@@ -23,9 +22,7 @@ class ORVCAccountingCurrencyInfo;
 class ORVForecastReportRun;
 class ORVForecastReportSources;
 
-class ORVForecastReportViewController : public ORVReportViewController,
-                                        public ORVFileExportControllerDelegate,
-                                        public ORVFileExportSectionNames {
+class ORVForecastReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     explicit ORVForecastReportViewController(QObject* parent = nullptr);
@@ -72,11 +69,8 @@ public:
     void showAccountDetails(const QString& accountID);
 
     // ---- Export (CSV and tab-delimited, three sections) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
     // ---- Layout configuration ----
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;

@@ -565,26 +565,11 @@ ORVReportEditorViewController* ORVTaxUSSummaryReportViewController::makeReportEd
 
 // ---- Export ----
 
-QList<qint64> ORVTaxUSSummaryReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVTaxUSSummaryReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVTaxUSSummaryReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {taxReportActivitySection, taxReportCapitalGainsSection, taxReportDividendsSection};
-}
-
-QString ORVTaxUSSummaryReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    const QString section = sectionID.toString();
-    if (section == taxReportActivitySection)
-        return taxReportText("Income/Expenses");
-    if (section == taxReportCapitalGainsSection)
-        return taxReportText("Capital Gains");
-    if (section == taxReportDividendsSection)
-        return taxReportText("Dividends and Interest");
-    return QString(QLatin1String(""));
+    return {{taxReportActivitySection, taxReportText("Income/Expenses")},
+            {taxReportCapitalGainsSection, taxReportText("Capital Gains")},
+            {taxReportDividendsSection, taxReportText("Dividends and Interest")}};
 }
 
 void ORVTaxUSSummaryReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, bool taxableAccount,
@@ -619,10 +604,8 @@ void ORVTaxUSSummaryReportViewController::writeTableDataForCapitalGainsSummaryIt
     writer.writeColumnValue(inTaxAccount ? taxReportText("Taxable") : taxReportText("Non-taxable"), 1);
 }
 
-void ORVTaxUSSummaryReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                           ORVFTabularDataWriter& writer) const
+void ORVTaxUSSummaryReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    const QString section = sectionID.toString();
     if (section == taxReportActivitySection) {
         auto* self = const_cast<ORVTaxUSSummaryReportViewController*>(this);
         writer.writeColumnValue(taxReportText("Category/Account"), 1);

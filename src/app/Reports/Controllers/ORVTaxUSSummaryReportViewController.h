@@ -14,8 +14,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <QSet>
 
@@ -25,9 +24,7 @@
 class ORVCAccountingCurrencyInfo;
 class ORVFTabularDataWriter;
 
-class ORVTaxUSSummaryReportViewController : public ORVReportViewController,
-                                            public ORVFileExportControllerDelegate,
-                                            public ORVFileExportSectionNames {
+class ORVTaxUSSummaryReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using Row = ORVTaxUSCategoryRow;
@@ -120,11 +117,8 @@ public:
     void showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary);
 
     // ---- Export (CSV and tab-delimited; three sections) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A side's category rows were published.

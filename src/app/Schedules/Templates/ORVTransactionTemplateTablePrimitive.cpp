@@ -38,12 +38,6 @@ ORVTransactionTemplateTablePrimitive::ResourceLocator& templateTableLocator()
     return locator;
 }
 
-orv::NotificationCenter*& templateTableDefaultsCenter()
-{
-    static orv::NotificationCenter* center = nullptr;
-    return center;
-}
-
 const QString titleKey = QStringLiteral("pTitle");
 const QString typeKey = QStringLiteral("transactionType.name");
 const QString noteKey = QStringLiteral("pNote");
@@ -144,18 +138,12 @@ ORVTransactionTemplateTablePrimitive::ORVTransactionTemplateTablePrimitive()
 
 ORVTransactionTemplateTablePrimitive::~ORVTransactionTemplateTablePrimitive()
 {
-    stopObservingUserDefaults();
     releaseEditor();
 }
 
 void ORVTransactionTemplateTablePrimitive::setResourceLocator(ResourceLocator locator)
 {
     templateTableLocator() = std::move(locator);
-}
-
-void ORVTransactionTemplateTablePrimitive::setUserDefaultsNotificationCenter(orv::NotificationCenter* center)
-{
-    templateTableDefaultsCenter() = center;
 }
 
 std::shared_ptr<ORVTransactionTemplateTablePrimitive> ORVTransactionTemplateTablePrimitive::selfPointer()
@@ -165,76 +153,21 @@ std::shared_ptr<ORVTransactionTemplateTablePrimitive> ORVTransactionTemplateTabl
 
 // ---- Section headers and footers ----
 
-orv::ObjectRef ORVTransactionTemplateTableTransientPrimitiveContainer::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
+std::shared_ptr<ORVTransactionTemplateTablePrimitive>
+ORVTransactionTemplateTableTransientPrimitiveContainer::transactionTemplateTablePrimitive() const
 {
-    if (const auto table = transactionTemplateTablePrimitive()) {
-        const auto container = table->container();
-        return container ? container->ownerForPrimitive(table.get()) : nullptr;
-    }
-    return ORVCLayoutTransientPrimitiveContainer::ownerForPrimitive(primitive);
+    return std::dynamic_pointer_cast<ORVTransactionTemplateTablePrimitive>(sectionedTable());
 }
 
-void ORVTransactionTemplateTablePrimitive::setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+void ORVTransactionTemplateTableTransientPrimitiveContainer::setTransactionTemplateTablePrimitive(
+    const std::shared_ptr<ORVTransactionTemplateTablePrimitive>& table)
 {
-    if (primitive == m_sectionHeaderPrimitive)
-        return;
-    m_sectionHeaderPrimitive = primitive ? primitive->copy() : nullptr;
-    applySectionTemplates();
+    setSectionedTable(table);
 }
 
-void ORVTransactionTemplateTablePrimitive::setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+std::shared_ptr<ORVSectionedTableTransientPrimitiveContainer> ORVTransactionTemplateTablePrimitive::makeSectionContainer() const
 {
-    if (primitive == m_sectionFooterPrimitive)
-        return;
-    m_sectionFooterPrimitive = primitive ? primitive->copy() : nullptr;
-    applySectionTemplates();
-}
-
-void ORVTransactionTemplateTablePrimitive::setFloatSectionHeader(bool flag)
-{
-    if (flag == m_floatSectionHeader)
-        return;
-    m_floatSectionHeader = flag;
-    if (const auto table = tablePrimitive())
-        table->setFloatHeader(flag);
-}
-
-void ORVTransactionTemplateTablePrimitive::setFloatSectionFooter(bool flag)
-{
-    if (flag == m_floatSectionFooter)
-        return;
-    m_floatSectionFooter = flag;
-    if (const auto table = tablePrimitive())
-        table->setFloatFooter(flag);
-}
-
-void ORVTransactionTemplateTablePrimitive::applySectionTemplates()
-{
-    const auto table = tablePrimitive();
-    if (!table)
-        return;
-    const auto self = selfPointer();
-    const auto containerFor = [&self](std::shared_ptr<ORVTransactionTemplateTableTransientPrimitiveContainer>& held) {
-        if (!held) {
-            held = std::make_shared<ORVTransactionTemplateTableTransientPrimitiveContainer>();
-            held->setTransactionTemplateTablePrimitive(self);
-        }
-        return held;
-    };
-    if (m_sectionHeaderPrimitive) {
-        table->setHeaderContainer(containerFor(m_sectionHeaderContainer));
-        table->setHeaderPrimitive(m_sectionHeaderPrimitive);
-        table->setFloatHeader(m_floatSectionHeader);
-    } else {
-        table->setHeaderPrimitive(nullptr);
-    }
-    if (m_sectionFooterPrimitive) {
-        table->setFooterContainer(containerFor(m_sectionFooterContainer));
-        table->setFooterPrimitive(m_sectionFooterPrimitive);
-        table->setFloatFooter(m_floatSectionFooter);
-    } else {
-        table->setFooterPrimitive(nullptr);
-    }
+    return std::make_shared<ORVTransactionTemplateTableTransientPrimitiveContainer>();
 }
 
 // ---- Configuration ----
@@ -783,35 +716,19 @@ QStringList ORVTransactionTemplateTablePrimitive::rowTexts()
 
 void ORVTransactionTemplateTablePrimitive::loadPrimitivesIfNeeded()
 {
-    if (m_loaded)
+    if (loaded())
         return;
     startObservingUserDefaults();
     const QString name = resourceNameForContentType(m_tableContentType);
     const QString path = templateTableLocator() ? templateTableLocator()(name) : ORVLayoutViewController::layoutFilePath(name);
-    if (path.isEmpty())
-        return; // tried again at the next measurement
-    ORVCLayoutXMLBuilder builder;
-    orv::Error error;
-    const auto objects = builder.parseContentsOfFile(path, &error);
-    if (!objects)
+    const auto layout =
+        loadRowLayout(path, QStringLiteral("transaction-template-table"), QStringLiteral("transaction-template-table-header"));
+    if (!layout)
         return;
-    const auto primitiveNamed = [&](const QString& key) {
-        return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(objects->value(key)));
-    };
-    const auto table = std::dynamic_pointer_cast<ORVMLayoutTablePrimitive>(primitiveNamed(QStringLiteral("transaction-template-table")));
-    if (!table)
-        return;
-    if (const auto header = primitiveNamed(QStringLiteral("transaction-template-table-header"))) {
-        setHeaderPrimitive(header);
-        setFloatHeader(true);
-    }
-    setPrimitives({table});
-    if (tablePrimitive() != table)
-        configurePrimitive(table.get(), 0);
-    applySectionTemplates();
-    m_expandedTransactionTemplatePrimitive = primitiveNamed(QStringLiteral("expanded-transaction-template"));
-    m_emptyTransactionTemplatePrimitive = primitiveNamed(QStringLiteral("empty-transaction-template"));
-    m_loaded = true;
+    const auto& table = layout->table;
+    m_expandedTransactionTemplatePrimitive = layout->primitiveNamed(QStringLiteral("expanded-transaction-template"));
+    m_emptyTransactionTemplatePrimitive = layout->primitiveNamed(QStringLiteral("empty-transaction-template"));
+    setLoaded(true);
     m_supportsTransactionImages = ORVLineItemTablePrimitive::showsTransactionImages();
     showTransactionImageImmediate(m_supportsTransactionImages);
     table->reloadData();
@@ -819,50 +736,8 @@ void ORVTransactionTemplateTablePrimitive::loadPrimitivesIfNeeded()
 
 void ORVTransactionTemplateTablePrimitive::unloadPrimitivesIfNeeded()
 {
-    if (!m_loaded)
-        return;
-    if (const auto table = tablePrimitive()) {
-        table->setHeaderPrimitive(nullptr);
-        table->setFooterPrimitive(nullptr);
-    }
-    // The containers lose their way back to this table and go.
-    for (auto* held : {&m_sectionHeaderContainer, &m_sectionFooterContainer}) {
-        if (*held)
-            (*held)->setTransactionTemplateTablePrimitive(nullptr);
-        held->reset();
-    }
-    setHeaderPrimitive(nullptr);
-    setFooterPrimitive(nullptr);
-    setSeparatorPrimitive(nullptr);
-    setPrimitives({});
+    ORVSectionedTablePrimitive::unloadPrimitivesIfNeeded();
     m_tablePrimitive.reset();
-    m_loaded = false;
-    stopObservingUserDefaults();
-}
-
-void ORVTransactionTemplateTablePrimitive::startObservingUserDefaults()
-{
-    if (m_userDefaultsToken.isValid())
-        return;
-    orv::NotificationCenter* center = templateTableDefaultsCenter();
-    m_observedCenter = center ? center : &orv::NotificationCenter::defaultCenter();
-    std::weak_ptr<ORVTransactionTemplateTablePrimitive> weakSelf = selfPointer();
-    m_userDefaultsToken =
-        m_observedCenter->addObserver(orv::UserDefaults::DidChangeNotification, nullptr, [weakSelf](const orv::Notification&) {
-            // Defaults may change on any thread; the table is the main thread's.
-            QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
-                if (const auto self = weakSelf.lock())
-                    self->userDefaultsChanged();
-            });
-        });
-}
-
-void ORVTransactionTemplateTablePrimitive::stopObservingUserDefaults()
-{
-    if (m_observedCenter && m_userDefaultsToken.isValid())
-        m_observedCenter->removeObserver(m_userDefaultsToken);
-    m_userDefaultsToken = {};
-    m_observedCenter = nullptr;
 }
 
 void ORVTransactionTemplateTablePrimitive::userDefaultsChanged()
@@ -876,30 +751,6 @@ void ORVTransactionTemplateTablePrimitive::calculateContentSizeMetrics(ORVCLayou
     ORVCLayoutStackPrimitive::calculateContentSizeMetrics(metrics, constrainingContentSize);
 }
 
-void ORVTransactionTemplateTablePrimitive::layoutAtFramePoint(QPointF point)
-{
-    if (!m_loaded) {
-        loadPrimitivesIfNeeded();
-        if (m_loaded)
-            setNeedsResizing(true);
-    }
-    ORVCLayoutStackPrimitive::layoutAtFramePoint(point);
-}
-
-void ORVTransactionTemplateTablePrimitive::containerDidChangePrimitiveOwner()
-{
-    ORVCLayoutStackPrimitive::containerDidChangePrimitiveOwner();
-    if (!container())
-        unloadPrimitivesIfNeeded();
-}
-
-orv::ObjectRef ORVTransactionTemplateTablePrimitive::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
-{
-    if (primitive == this)
-        return ORVCLayoutStackPrimitive::ownerForPrimitive(primitive);
-    return shared_from_this();
-}
-
 void ORVTransactionTemplateTablePrimitive::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(primitive)) {
@@ -910,8 +761,7 @@ void ORVTransactionTemplateTablePrimitive::configurePrimitive(ORVCLayoutPrimitiv
         table->setDelegate(self);
         return;
     }
-    if (auto* owner = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(primitiveOwner().get()))
-        owner->configurePrimitive(primitive, environment);
+    configureRowPrimitive(primitive, environment);
 }
 
 void ORVTransactionTemplateTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -926,8 +776,7 @@ void ORVTransactionTemplateTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimit
         }
         return;
     }
-    if (auto* owner = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(primitiveOwner().get()))
-        owner->deconfigurePrimitive(primitive, environment);
+    deconfigureRowPrimitive(primitive, environment);
 }
 
 const ORVCLayoutOwnerBindings<ORVTransactionTemplateTablePrimitive>& ORVTransactionTemplateTablePrimitive::ownerBindings()
@@ -980,12 +829,7 @@ void ORVTransactionTemplateTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive&
     table.m_sortsByWithdrawal = m_sortsByWithdrawal;
     table.m_supportsTransactionImages = m_supportsTransactionImages;
     table.m_expanded = m_expanded;
-    // The copy keeps its own section templates; it hands them only to the inner table it is
-    // configured with (never to the on-screen table it was copied from).
-    table.m_sectionHeaderPrimitive = m_sectionHeaderPrimitive ? m_sectionHeaderPrimitive->copy() : nullptr;
-    table.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
-    table.m_floatSectionHeader = m_floatSectionHeader;
-    table.m_floatSectionFooter = m_floatSectionFooter;
+    copySectionTemplatesTo(table);
 }
 
 // ---- The inner table's questions ----

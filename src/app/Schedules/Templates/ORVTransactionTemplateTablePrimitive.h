@@ -25,6 +25,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+#include "TransactionEntry/Public/ORVSectionedTablePrimitive.h"
 
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -39,8 +40,6 @@
 
 #include <optional>
 
-#include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
-
 class ORVCAccountingLineItemTemplate;
 class ORVCAccountingTransactionTemplateEditor;
 class ORVMAssistantSession;
@@ -51,14 +50,10 @@ class ORVViewController;
 
 // The holder of the table's section header and footer primitives inside its inner table: the
 // controls in them are owned by the table's owner (the page), not by the table.
-class ORVTransactionTemplateTableTransientPrimitiveContainer : public ORVCLayoutTransientPrimitiveContainer {
+class ORVTransactionTemplateTableTransientPrimitiveContainer : public ORVSectionedTableTransientPrimitiveContainer {
 public:
-    std::shared_ptr<ORVTransactionTemplateTablePrimitive> transactionTemplateTablePrimitive() const { return m_table.lock(); }
-    void setTransactionTemplateTablePrimitive(const std::shared_ptr<ORVTransactionTemplateTablePrimitive>& table) { m_table = table; }
-    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
-
-private:
-    std::weak_ptr<ORVTransactionTemplateTablePrimitive> m_table;
+    std::shared_ptr<ORVTransactionTemplateTablePrimitive> transactionTemplateTablePrimitive() const;
+    void setTransactionTemplateTablePrimitive(const std::shared_ptr<ORVTransactionTemplateTablePrimitive>& table);
 };
 
 // The kinds of templates the table lists.
@@ -68,13 +63,10 @@ enum ORVTransactionTemplateTableContentType : qint64 {
     ORVTransactionTemplateTableContentScheduled = 2,
 };
 
-class ORVTransactionTemplateTablePrimitive : public ORVCLayoutStackPrimitive,
-                                             public ORVCLayoutPrimitiveConfiguring,
-                                             public ORVCLayoutConfigurablePrimitive,
+class ORVTransactionTemplateTablePrimitive : public ORVSectionedTablePrimitive,
                                              public ORVCLayoutTablePrimitiveDataSource,
                                              public ORVCLayoutTablePrimitiveDelegate,
                                              public ORVMLayoutTablePrimitiveActions,
-                                             public ORVMResponder,
                                              public ORVMAssistantEditor,
                                              public ORVTransactionTemplateEditorViewDelegate,
                                              public ORVImportSourceTemplateTemplateEditorDelegate {
@@ -90,8 +82,6 @@ public:
 
     // The application's layouts unless replaced (tests).
     static void setResourceLocator(ResourceLocator locator);
-    // The centre whose user-defaults notices make tables read the pictures default again.
-    static void setUserDefaultsNotificationCenter(orv::NotificationCenter* center);
 
     // ---- Configuration ----
     ORVTransactionTemplateTablePrimitiveDataSource* dataSource() const { return m_dataSource.lock().get(); }
@@ -104,18 +94,9 @@ public:
     const std::optional<QString>& emptySectionDescription() const { return m_emptySectionDescription; }
     void setEmptySectionDescription(const std::optional<QString>& text);
     bool showsEmptySections() const { return m_emptySectionDescription && m_emptyTransactionTemplatePrimitive; }
-    bool loaded() const { return m_loaded; }
-    // The section header and footer of the inner table (copies are kept); none removes them.
-    const ORVCLayoutPrimitivePtr& sectionHeaderPrimitive() const { return m_sectionHeaderPrimitive; }
-    void setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive);
-    const ORVCLayoutPrimitivePtr& sectionFooterPrimitive() const { return m_sectionFooterPrimitive; }
-    void setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive);
-    bool floatSectionHeader() const { return m_floatSectionHeader; }
-    void setFloatSectionHeader(bool flag);
-    bool floatSectionFooter() const { return m_floatSectionFooter; }
-    void setFloatSectionFooter(bool flag);
     // The inner table (none until the row layout is read).
     std::shared_ptr<ORVMLayoutTablePrimitive> tablePrimitive() const { return m_tablePrimitive.lock(); }
+    std::shared_ptr<ORVMLayoutTablePrimitive> innerTable() const override { return tablePrimitive(); }
     bool supportsTransactionImages() const { return m_supportsTransactionImages; }
     // A change shows or hides the picture column at once and reloads the rows.
     void setSupportsTransactionImages(bool flag);
@@ -257,12 +238,9 @@ public:
     static constexpr quint64 rowTextsWithoutView = 24;
 
     // ---- Layout ----
-    void loadPrimitivesIfNeeded();
-    void unloadPrimitivesIfNeeded();
+    void loadPrimitivesIfNeeded() override;
+    void unloadPrimitivesIfNeeded() override;
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
-    void layoutAtFramePoint(QPointF point) override;
-    void containerDidChangePrimitiveOwner() override;
-    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     QVariant valueForKey(const QString& key) const override;
@@ -291,18 +269,16 @@ public:
 protected:
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVTransactionTemplateTablePrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    std::shared_ptr<ORVSectionedTableTransientPrimitiveContainer> makeSectionContainer() const override;
+    // The pictures default is read again.
+    void userDefaultsChanged() override;
 
 private:
     void registerActions();
     Handler routedAction(const QString& action, std::function<void()> own);
     void showTransactionImageImmediate(bool show);
-    void startObservingUserDefaults();
-    void stopObservingUserDefaults();
-    void userDefaultsChanged();
     std::shared_ptr<ORVTransactionTemplateTablePrimitive> selfPointer();
     void announceSortKeys();
-    // Hands the section header and footer to the inner table, with containers made on first use.
-    void applySectionTemplates();
     // The open edit is asked to commit first (the question); `proceed` hears whether it is gone.
     void endOpenEditThen(std::function<void(bool proceed)> proceed);
     bool insertNewTransactionTemplateNow(const std::optional<QString>& title, qint64 baseType);
@@ -324,12 +300,6 @@ private:
     std::optional<QString> m_emptySectionDescription;
     ORVCLayoutPrimitivePtr m_emptyTransactionTemplatePrimitive;
     ORVCLayoutPrimitivePtr m_expandedTransactionTemplatePrimitive;
-    ORVCLayoutPrimitivePtr m_sectionHeaderPrimitive;
-    ORVCLayoutPrimitivePtr m_sectionFooterPrimitive;
-    bool m_floatSectionHeader = false;
-    bool m_floatSectionFooter = false;
-    std::shared_ptr<ORVTransactionTemplateTableTransientPrimitiveContainer> m_sectionHeaderContainer;
-    std::shared_ptr<ORVTransactionTemplateTableTransientPrimitiveContainer> m_sectionFooterContainer;
     // One entry a section: its sorted list, none while not loaded.
     std::optional<QList<std::optional<ORVTransactionTemplateList>>> m_sections;
     std::optional<ORVTransactionTemplateList> m_selectedTransactionTemplates;
@@ -337,9 +307,6 @@ private:
     QList<orv::SortDescriptor> m_sortDescriptors;
     bool m_sortsByWithdrawal = false;
     bool m_supportsTransactionImages = true;
-    bool m_loaded = false;
-    orv::NotificationCenter* m_observedCenter = nullptr;
-    orv::NotificationCenter::Token m_userDefaultsToken;
 
     // The inline edit: the edited template's unique ID (empty: no edit), whether it is new, its
     // child context, the view controller told that editing began, and the editor row.

@@ -314,21 +314,9 @@ ORVReportEditorViewController* ORVCategoryIntervalSpendingReportViewController::
 
 // ---- Export ----
 
-QList<qint64> ORVCategoryIntervalSpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVCategoryIntervalSpendingReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVCategoryIntervalSpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {intervalTableDataSection};
-}
-
-QString ORVCategoryIntervalSpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    if (sectionID.toString() == intervalTableDataSection)
-        return intervalPageText("Table Data");
-    return QString(QLatin1String(""));
+    return {{intervalTableDataSection, intervalPageText("Table Data")}};
 }
 
 void ORVCategoryIntervalSpendingReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
@@ -343,11 +331,8 @@ void ORVCategoryIntervalSpendingReportViewController::writeTableDataForAccountSu
     }
 }
 
-void ORVCategoryIntervalSpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                       ORVFTabularDataWriter& writer) const
+void ORVCategoryIntervalSpendingReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    if (sectionID.toString() != intervalTableDataSection)
-        return;
     if (writer.string())
         writer.writeNewRow(2);
     writer.writeColumnValue(intervalPageText("Name"), 1);

@@ -18,8 +18,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <QPointer>
 #include <QSet>
@@ -29,9 +28,7 @@
 
 class ORVCAccountingCurrencyInfo;
 
-class ORVCategoryIntervalSpendingReportViewController : public ORVReportViewController,
-                                                        public ORVFileExportControllerDelegate,
-                                                        public ORVFileExportSectionNames {
+class ORVCategoryIntervalSpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using Row = ORVCategoryIntervalSpendingReportDestinationAccountSummary;
@@ -106,11 +103,8 @@ public:
     void navigateToDestinationAccountSummary(const RowRef& row, const std::optional<orv::Date>& start, const std::optional<orv::Date>& end);
 
     // ---- Export (CSV and tab-delimited; the section "tableData") ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A run's rows and totals were published.

@@ -645,28 +645,12 @@ void ORVCategorySpendingDetailsReportViewController::reportEditorViewControllerD
 
 // ---- Export ----
 
-QList<qint64> ORVCategorySpendingDetailsReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVCategorySpendingDetailsReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVCategorySpendingDetailsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {detailsBarChartSection, detailsSummarySection, detailsPayeeSection, detailsTransactionSection};
-}
-
-QString ORVCategorySpendingDetailsReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    const QString section = sectionID.toString();
-    if (section == detailsBarChartSection)
-        return detailsPageText("Bar Chart Data");
-    if (section == detailsSummarySection)
-        return detailsPageText("Summary Data");
-    if (section == detailsPayeeSection)
-        return detailsPageText("Payee Data");
-    if (section == detailsTransactionSection)
-        return detailsPageText("Transaction Data");
-    return QString(QLatin1String(""));
+    return {{detailsBarChartSection, detailsPageText("Bar Chart Data")},
+            {detailsSummarySection, detailsPageText("Summary Data")},
+            {detailsPayeeSection, detailsPageText("Payee Data")},
+            {detailsTransactionSection, detailsPageText("Transaction Data")}};
 }
 
 void ORVCategorySpendingDetailsReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
@@ -705,13 +689,8 @@ void ORVCategorySpendingDetailsReportViewController::writePayees(ORVFTabularData
     }
 }
 
-void ORVCategorySpendingDetailsReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                      ORVFTabularDataWriter& writer) const
+void ORVCategorySpendingDetailsReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    const QString section = sectionID.toString();
-    if (section != detailsBarChartSection && section != detailsSummarySection && section != detailsPayeeSection
-        && section != detailsTransactionSection)
-        return;
     // A blank line between sections.
     if (writer.string())
         writer.writeNewRow(2);

@@ -23,8 +23,7 @@
 #include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include <QPointer>
@@ -43,8 +42,7 @@ struct ORVCategorySpendingReportTimelineItem;
 using ORVCategorySpendingDetailsTableSource = ORVReportLineItemTableSource;
 
 class ORVCategorySpendingDetailsReportViewController : public ORVReportViewController,
-                                                       public ORVFileExportControllerDelegate,
-                                                       public ORVFileExportSectionNames,
+                                                       public ORVFileExportSections,
                                                        public ORVReportLineItemTableHost {
     Q_OBJECT
 public:
@@ -147,11 +145,8 @@ public:
     void navigateToBarChartItem(const ORVCategorySpendingReportTimelineItem& item);
 
     // ---- Export (CSV and tab-delimited; four sections) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A category run's rows, totals and transactions were published.

@@ -567,26 +567,11 @@ ORVReportEditorViewController* ORVCategorySpendingReportViewController::makeRepo
 
 // ---- Export ----
 
-QList<qint64> ORVCategorySpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVCategorySpendingReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVCategorySpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {spendingBarChartSection, spendingIncomeSection, spendingExpenseSection};
-}
-
-QString ORVCategorySpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    const QString section = sectionID.toString();
-    if (section == spendingBarChartSection)
-        return spendingPageText("Bar Chart Data");
-    if (section == spendingIncomeSection)
-        return spendingPageText("Income Data");
-    if (section == spendingExpenseSection)
-        return spendingPageText("Expense Data");
-    return QString(QLatin1String(""));
+    return {{spendingBarChartSection, spendingPageText("Bar Chart Data")},
+            {spendingIncomeSection, spendingPageText("Income Data")},
+            {spendingExpenseSection, spendingPageText("Expense Data")}};
 }
 
 void ORVCategorySpendingReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
@@ -602,12 +587,8 @@ void ORVCategorySpendingReportViewController::writeTableDataForAccountSummary(co
     }
 }
 
-void ORVCategorySpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                               ORVFTabularDataWriter& writer) const
+void ORVCategorySpendingReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    const QString section = sectionID.toString();
-    if (section != spendingBarChartSection && section != spendingIncomeSection && section != spendingExpenseSection)
-        return;
     // A blank line between sections.
     if (writer.string())
         writer.writeNewRow(2);

@@ -18,8 +18,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <QPointer>
 #include <QSet>
@@ -33,9 +32,7 @@ class ORVCategorySpendingReportChartAnswers;
 class ORVReportTimelineController;
 struct ORVCategorySpendingReportTimelineItem;
 
-class ORVCategorySpendingReportViewController : public ORVReportViewController,
-                                                public ORVFileExportControllerDelegate,
-                                                public ORVFileExportSectionNames {
+class ORVCategorySpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using Row = ORVCategorySpendingReportDestinationAccountSummary;
@@ -126,11 +123,8 @@ public:
     QString pieToolTip(const RowRef& item, bool innerRing) const;
 
     // ---- Export (CSV and tab-delimited; three sections) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A run's rows, totals and pie were published.

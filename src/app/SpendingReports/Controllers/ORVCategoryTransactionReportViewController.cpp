@@ -365,24 +365,10 @@ ORVReportEditorViewController* ORVCategoryTransactionReportViewController::makeR
 
 // ---- Export ----
 
-QList<qint64> ORVCategoryTransactionReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVCategoryTransactionReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVCategoryTransactionReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {categoryTransactionIncomeSection, categoryTransactionExpenseSection};
-}
-
-QString ORVCategoryTransactionReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    const QString section = sectionID.toString();
-    if (section == categoryTransactionIncomeSection)
-        return categoryTransactionPageText("Income Data");
-    if (section == categoryTransactionExpenseSection)
-        return categoryTransactionPageText("Expense Data");
-    return QString(QLatin1String(""));
+    return {{categoryTransactionIncomeSection, categoryTransactionPageText("Income Data")},
+            {categoryTransactionExpenseSection, categoryTransactionPageText("Expense Data")}};
 }
 
 void ORVCategoryTransactionReportViewController::writeHeaderRow(bool expense, ORVFTabularDataWriter& writer) const
@@ -422,12 +408,8 @@ void ORVCategoryTransactionReportViewController::writeSections(const SectionList
     }
 }
 
-void ORVCategoryTransactionReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                  ORVFTabularDataWriter& writer) const
+void ORVCategoryTransactionReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    const QString section = sectionID.toString();
-    if (section != categoryTransactionIncomeSection && section != categoryTransactionExpenseSection)
-        return;
     // A blank line between sections.
     if (writer.string())
         writer.writeNewRow(2);

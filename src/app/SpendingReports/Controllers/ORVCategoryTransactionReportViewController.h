@@ -19,8 +19,7 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <optional>
 
@@ -31,9 +30,7 @@ namespace orv {
 class Operation;
 } // namespace orv
 
-class ORVCategoryTransactionReportViewController : public ORVReportViewController,
-                                                   public ORVFileExportControllerDelegate,
-                                                   public ORVFileExportSectionNames {
+class ORVCategoryTransactionReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using Section = ORVCategoryTransactionReportDestinationAccountSummary;
@@ -87,11 +84,8 @@ public:
     void showLineItemDetails(const RowRef& row);
 
     // ---- Export (CSV and tab-delimited) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<ORVFileExportSections::Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A run's sections and totals were published.

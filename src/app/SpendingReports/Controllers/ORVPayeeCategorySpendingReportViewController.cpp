@@ -201,23 +201,12 @@ ORVReportEditorViewController* ORVPayeeCategorySpendingReportViewController::mak
 
 // ---- Export ----
 
-QList<qint64> ORVPayeeCategorySpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVPayeeCategorySpendingReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+    return {{payeeCategoryPageSection, payeeCategoryPageText("Payee Data")}};
 }
 
-QVariantList ORVPayeeCategorySpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {payeeCategoryPageSection};
-}
-
-QString ORVPayeeCategorySpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    return sectionID.toString() == payeeCategoryPageSection ? payeeCategoryPageText("Payee Data") : QString(QLatin1String(""));
-}
-
-void ORVPayeeCategorySpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant&, qint64,
-                                                                                    ORVFTabularDataWriter& writer) const
+void ORVPayeeCategorySpendingReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
     // Every section id writes the same lines.
     auto* self = const_cast<ORVPayeeCategorySpendingReportViewController*>(this);

@@ -222,24 +222,10 @@ void ORVPayeeSpendingDetailsReportViewController::reportEditorViewControllerDidU
 
 // ---- Export ----
 
-QList<qint64> ORVPayeeSpendingDetailsReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVPayeeSpendingDetailsReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
-}
-
-QVariantList ORVPayeeSpendingDetailsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
-{
-    return {payeeDetailsPayeeSection, payeeDetailsTransactionSection};
-}
-
-QString ORVPayeeSpendingDetailsReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    const QString section = sectionID.toString();
-    if (section == payeeDetailsPayeeSection)
-        return payeeDetailsText("Payee Data");
-    if (section == payeeDetailsTransactionSection)
-        return payeeDetailsText("Transaction Data");
-    return QString(QLatin1String(""));
+    return {{payeeDetailsPayeeSection, payeeDetailsText("Payee Data")},
+            {payeeDetailsTransactionSection, payeeDetailsText("Transaction Data")}};
 }
 
 void ORVPayeeSpendingDetailsReportViewController::writeTransactions(ORVFTabularDataWriter& writer) const
@@ -248,13 +234,11 @@ void ORVPayeeSpendingDetailsReportViewController::writeTransactions(ORVFTabularD
     ORVPayeeSpendingPageReads::writeTransactionSections(context, m_lineItemContainers, writer);
 }
 
-void ORVPayeeSpendingDetailsReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                                   ORVFTabularDataWriter& writer) const
+void ORVPayeeSpendingDetailsReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
     // A blank line between sections.
     if (writer.string())
         writer.writeNewRow(2);
-    const QString section = sectionID.toString();
     if (section == payeeDetailsPayeeSection) {
         auto* self = const_cast<ORVPayeeSpendingDetailsReportViewController*>(this);
         m_payees.writePayeeSection(writer, m_calculateComparisonAmounts, self->shortDateRangeString(),

@@ -16,14 +16,12 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 class ORVLineItemTablePrimitive;
 
 class ORVPayeeSpendingDetailsReportViewController : public ORVReportViewController,
-                                                    public ORVFileExportControllerDelegate,
-                                                    public ORVFileExportSectionNames,
+                                                    public ORVFileExportSections,
                                                     public ORVReportLineItemTableHost {
     Q_OBJECT
 public:
@@ -68,11 +66,8 @@ public:
     void toggleSortPayees(const QString& key);
 
     // ---- Export (CSV and tab-delimited; two sections) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     void resultsPublished();

@@ -144,26 +144,13 @@ void ORVPayeeSpendingReportViewController::reportEditorViewControllerDidUpdate(O
 
 // ---- Export ----
 
-QList<qint64> ORVPayeeSpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVPayeeSpendingReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+    return {{payeePageSection, payeePageText("Payee Data")}};
 }
 
-QVariantList ORVPayeeSpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+void ORVPayeeSpendingReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    return {payeePageSection};
-}
-
-QString ORVPayeeSpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    return sectionID.toString() == payeePageSection ? payeePageText("Payee Data") : QString(QLatin1String(""));
-}
-
-void ORVPayeeSpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                            ORVFTabularDataWriter& writer) const
-{
-    if (sectionID.toString() != payeePageSection)
-        return;
     auto* self = const_cast<ORVPayeeSpendingReportViewController*>(this);
     m_payees.writePayeeSection(writer, m_calculateComparisonAmounts, self->shortDateRangeString(), self->shortComparisonDateRangeString());
 }

@@ -12,12 +12,9 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
-class ORVPayeeSpendingReportViewController : public ORVReportViewController,
-                                             public ORVFileExportControllerDelegate,
-                                             public ORVFileExportSectionNames {
+class ORVPayeeSpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using RowRef = ORVPayeeSpendingReportSummary::Ref;
@@ -50,11 +47,8 @@ public:
     void navigateToPayeeItem(const RowRef& row);
 
     // ---- Export (CSV and tab-delimited; one section) ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     // A run's rows and totals were published.

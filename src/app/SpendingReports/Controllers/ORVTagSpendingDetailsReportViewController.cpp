@@ -73,14 +73,9 @@ QVariant ORVTagSpendingDetailsReportViewController::ownerValueForKey(const QStri
     return ownerBindings().value(*this, key);
 }
 
-QVariantList ORVTagSpendingDetailsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+QList<ORVFileExportSections::Section> ORVTagSpendingDetailsReportViewController::fileExportSections() const
 {
-    return {tagDetailsSection};
-}
-
-QString ORVTagSpendingDetailsReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    return sectionID.toString() == tagDetailsSection ? tagDetailsPageText("Transaction Data") : QString(QLatin1String(""));
+    return {{tagDetailsSection, tagDetailsPageText("Transaction Data")}};
 }
 
 void ORVTagSpendingDetailsReportViewController::writeRows(const SectionList& sections, ORVFTabularDataWriter& writer) const
@@ -99,8 +94,7 @@ void ORVTagSpendingDetailsReportViewController::writeRows(const SectionList& sec
         }
 }
 
-void ORVTagSpendingDetailsReportViewController::fileExportControllerWriteSection(QObject*, const QVariant&, qint64,
-                                                                                 ORVFTabularDataWriter& writer) const
+void ORVTagSpendingDetailsReportViewController::writeFileExportSection(const QString&, ORVFTabularDataWriter& writer) const
 {
     if (writer.string())
         writer.writeNewRow(2);

@@ -21,10 +21,8 @@ public:
     QVariant ownerValueForKey(const QString& key) const override;
     static const ORVCLayoutOwnerBindings<ORVTagSpendingDetailsReportViewController>& ownerBindings();
 
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<ORVFileExportSections::Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 protected:
     void viewDidLoad() override;

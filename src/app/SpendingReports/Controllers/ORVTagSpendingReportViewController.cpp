@@ -194,26 +194,13 @@ QVariant ORVTagSpendingReportViewController::ownerValueForKey(const QString& key
 
 // ---- Export ----
 
-QList<qint64> ORVTagSpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+QList<ORVFileExportSections::Section> ORVTagSpendingReportViewController::fileExportSections() const
 {
-    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+    return {{tagSummarySection, tagSummaryPageText("Tag Data")}};
 }
 
-QVariantList ORVTagSpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+void ORVTagSpendingReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    return {tagSummarySection};
-}
-
-QString ORVTagSpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
-{
-    return sectionID.toString() == tagSummarySection ? tagSummaryPageText("Tag Data") : QString(QLatin1String(""));
-}
-
-void ORVTagSpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
-                                                                          ORVFTabularDataWriter& writer) const
-{
-    if (sectionID.toString() != tagSummarySection)
-        return;
     if (writer.string())
         writer.writeNewRow(2);
     auto* self = const_cast<ORVTagSpendingReportViewController*>(this);

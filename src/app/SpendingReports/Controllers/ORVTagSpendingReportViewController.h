@@ -12,16 +12,13 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSectionNames.h"
-#include "SourceList/Public/ORVFileExportControllerDelegate.h"
+#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <optional>
 
 class ORVCAccountingCurrencyInfo;
 
-class ORVTagSpendingReportViewController : public ORVReportViewController,
-                                           public ORVFileExportControllerDelegate,
-                                           public ORVFileExportSectionNames {
+class ORVTagSpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
     Q_OBJECT
 public:
     using RowRef = ORVTagSpendingReportTagSummary::Ref;
@@ -61,11 +58,8 @@ public:
     void showTagDetails(const RowRef& row);
 
     // ---- Export (CSV and tab-delimited; one section "tagData") ----
-    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
-    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
-    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
-    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
-                                          ORVFTabularDataWriter& writer) const override;
+    QList<Section> fileExportSections() const override;
+    void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
     void resultsPublished();

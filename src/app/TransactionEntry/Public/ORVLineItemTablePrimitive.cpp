@@ -39,12 +39,6 @@ ORVLineItemTablePrimitive::ResourceLocator& ORVLineItemTablePrimitiveLocator()
     return locator;
 }
 
-orv::NotificationCenter*& ORVLineItemTablePrimitiveDefaultsCenter()
-{
-    static orv::NotificationCenter* center = nullptr;
-    return center;
-}
-
 std::function<bool()>& ORVLineItemTablePrimitiveImagesReader()
 {
     static std::function<bool()> reader;
@@ -82,13 +76,14 @@ ORVLineItemTablePrimitiveControllerDataSource::~ORVLineItemTablePrimitiveControl
 
 // ---- Transient container ----
 
-orv::ObjectRef ORVLineItemTableTransientPrimitiveContainer::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
+std::shared_ptr<ORVLineItemTablePrimitive> ORVLineItemTableTransientPrimitiveContainer::lineItemTable() const
 {
-    if (const auto table = lineItemTable()) {
-        const auto container = table->container();
-        return container ? container->ownerForPrimitive(table.get()) : nullptr;
-    }
-    return ORVCLayoutTransientPrimitiveContainer::ownerForPrimitive(primitive);
+    return std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(sectionedTable());
+}
+
+void ORVLineItemTableTransientPrimitiveContainer::setLineItemTable(const std::shared_ptr<ORVLineItemTablePrimitive>& table)
+{
+    setSectionedTable(table);
 }
 
 QVariant ORVLineItemTableTransientPrimitiveContainer::representedObjectForPrimitive(ORVCLayoutPrimitive* primitive)
@@ -117,34 +112,10 @@ void ORVLineItemTablePrimitive::setShowsTransactionImagesReader(std::function<bo
     ORVLineItemTablePrimitiveImagesReader() = std::move(reader);
 }
 
-void ORVLineItemTablePrimitive::setUserDefaultsNotificationCenter(orv::NotificationCenter* center)
+void ORVLineItemTablePrimitive::userDefaultsChanged()
 {
-    ORVLineItemTablePrimitiveDefaultsCenter() = center;
-}
-
-void ORVLineItemTablePrimitive::startObservingUserDefaults()
-{
-    if (m_userDefaultsToken.isValid())
-        return;
-    orv::NotificationCenter* center = ORVLineItemTablePrimitiveDefaultsCenter();
-    m_observedCenter = center ? center : &orv::NotificationCenter::defaultCenter();
-    std::weak_ptr<ORVLineItemTablePrimitive> weakSelf = selfPointer();
-    m_userDefaultsToken =
-        m_observedCenter->addObserver(orv::UserDefaults::DidChangeNotification, nullptr, [weakSelf](const orv::Notification&) {
-            // Defaults may change on any thread; the register is the main thread's.
-            QTimer::singleShot(0, QCoreApplication::instance(), [weakSelf] {
-                if (const auto self = weakSelf.lock(); self && self->m_tableController)
-                    self->m_tableController->setShowTransactionImages(showsTransactionImages());
-            });
-        });
-}
-
-void ORVLineItemTablePrimitive::stopObservingUserDefaults()
-{
-    if (m_observedCenter && m_userDefaultsToken.isValid())
-        m_observedCenter->removeObserver(m_userDefaultsToken);
-    m_userDefaultsToken = {};
-    m_observedCenter = nullptr;
+    if (m_tableController)
+        m_tableController->setShowTransactionImages(showsTransactionImages());
 }
 
 bool ORVLineItemTablePrimitive::showsTransactionImages()
@@ -198,7 +169,6 @@ ORVLineItemTablePrimitive::ORVLineItemTablePrimitive()
 
 ORVLineItemTablePrimitive::~ORVLineItemTablePrimitive()
 {
-    stopObservingUserDefaults();
     if (m_tableController && m_tableController->lineItemTablePrimitive()) {
         m_tableController->lineItemTablePrimitive()->setDataSource(nullptr);
         m_tableController->lineItemTablePrimitive()->setDelegate(nullptr);
@@ -282,65 +252,9 @@ void ORVLineItemTablePrimitive::setShouldEditLineItemsModally(bool flag)
         m_tableController->setShouldEditLineItemsModally(flag);
 }
 
-void ORVLineItemTablePrimitive::setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+std::shared_ptr<ORVSectionedTableTransientPrimitiveContainer> ORVLineItemTablePrimitive::makeSectionContainer() const
 {
-    m_sectionHeaderPrimitive = primitive ? primitive->copy() : nullptr;
-    applySectionTemplates();
-}
-
-void ORVLineItemTablePrimitive::setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive)
-{
-    m_sectionFooterPrimitive = primitive ? primitive->copy() : nullptr;
-    applySectionTemplates();
-}
-
-void ORVLineItemTablePrimitive::setFloatSectionHeader(bool flag)
-{
-    if (flag == m_floatSectionHeader)
-        return;
-    m_floatSectionHeader = flag;
-    if (const auto layoutTable = table())
-        layoutTable->setFloatHeader(flag);
-}
-
-void ORVLineItemTablePrimitive::setFloatSectionFooter(bool flag)
-{
-    if (flag == m_floatSectionFooter)
-        return;
-    m_floatSectionFooter = flag;
-    if (const auto layoutTable = table())
-        layoutTable->setFloatFooter(flag);
-}
-
-// Gives the table its section header and footer templates (and their containers), or none.
-void ORVLineItemTablePrimitive::applySectionTemplates()
-{
-    const auto layoutTable = table();
-    if (!layoutTable)
-        return;
-    const auto self = selfPointer();
-    if (m_sectionHeaderPrimitive) {
-        if (!m_sectionHeaderContainer) {
-            m_sectionHeaderContainer = std::make_shared<ORVLineItemTableTransientPrimitiveContainer>();
-            m_sectionHeaderContainer->setLineItemTable(self);
-        }
-        layoutTable->setHeaderContainer(m_sectionHeaderContainer);
-        layoutTable->setHeaderPrimitive(m_sectionHeaderPrimitive);
-        layoutTable->setFloatHeader(m_floatSectionHeader);
-    } else {
-        layoutTable->setHeaderPrimitive(nullptr);
-    }
-    if (m_sectionFooterPrimitive) {
-        if (!m_sectionFooterContainer) {
-            m_sectionFooterContainer = std::make_shared<ORVLineItemTableTransientPrimitiveContainer>();
-            m_sectionFooterContainer->setLineItemTable(self);
-        }
-        layoutTable->setFooterContainer(m_sectionFooterContainer);
-        layoutTable->setFooterPrimitive(m_sectionFooterPrimitive);
-        layoutTable->setFloatFooter(m_floatSectionFooter);
-    } else {
-        layoutTable->setFooterPrimitive(nullptr);
-    }
+    return std::make_shared<ORVLineItemTableTransientPrimitiveContainer>();
 }
 
 // ---- Sorting ----
@@ -834,58 +748,24 @@ void ORVLineItemTablePrimitive::endEditingLineItems(const ORVLineItemTableLineIt
 
 void ORVLineItemTablePrimitive::loadPrimitivesIfNeeded()
 {
-    if (m_loaded)
+    if (loaded())
         return;
     // Whatever comes of the load, the images default is followed from here on.
     startObservingUserDefaults();
-    const QString path = resourcePathForName(resourceName());
-    if (path.isEmpty())
-        return; // tried again at the next layout pass
-    ORVCLayoutXMLBuilder builder;
-    orv::Error error;
-    const auto objects = builder.parseContentsOfFile(path, &error);
-    if (!objects)
+    // Adding the table configures it: the controller exists from here on.
+    const auto layout =
+        loadRowLayout(resourcePathForName(resourceName()), QStringLiteral("line-item-table"), QStringLiteral("line-item-table-header"));
+    if (!layout)
         return;
-    const auto primitiveNamed = [&](const QString& name) {
-        return std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(objects->value(name)));
-    };
-    const auto layoutTable = std::dynamic_pointer_cast<ORVMLayoutTablePrimitive>(primitiveNamed(QStringLiteral("line-item-table")));
-    if (!layoutTable)
-        return;
-    if (const auto header = primitiveNamed(QStringLiteral("line-item-table-header"))) {
-        setHeaderPrimitive(header);
-        setFloatHeader(true);
-    }
-    setPrimitives({layoutTable}); // configures the table: the controller exists from here on
-    if (!m_tableController || m_tableController->lineItemTablePrimitive() != layoutTable)
-        configurePrimitive(layoutTable.get(), 0);
-    applySectionTemplates();
-    m_tableController->setExpandedLineItemPrimitive(primitiveNamed(QStringLiteral("expanded-line-item")));
-    m_tableController->setEmptyLineItemPrimitive(primitiveNamed(QStringLiteral("empty-line-item")));
+    const auto& layoutTable = layout->table;
+    m_tableController->setExpandedLineItemPrimitive(layout->primitiveNamed(QStringLiteral("expanded-line-item")));
+    m_tableController->setEmptyLineItemPrimitive(layout->primitiveNamed(QStringLiteral("empty-line-item")));
     m_tableController->setShowTransactionImages(showsTransactionImages());
-    m_loaded = true;
+    setLoaded(true);
     // The row menu of the register unless its layout gave the table one.
     if (!layoutTable->contextualMenu())
         layoutTable->adoptContextualMenu(ORVLineItemTableRowMenu::makeRowMenu(selfPointer()));
     layoutTable->reloadData();
-}
-
-void ORVLineItemTablePrimitive::unloadPrimitivesIfNeeded()
-{
-    if (!m_loaded)
-        return;
-    if (const auto layoutTable = table()) {
-        layoutTable->setHeaderPrimitive(nullptr);
-        layoutTable->setFooterPrimitive(nullptr);
-    }
-    m_sectionHeaderContainer.reset();
-    m_sectionFooterContainer.reset();
-    setHeaderPrimitive(nullptr);
-    setFooterPrimitive(nullptr);
-    setSeparatorPrimitive(nullptr);
-    setPrimitives({});
-    m_loaded = false;
-    stopObservingUserDefaults();
 }
 
 void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize)
@@ -899,31 +779,6 @@ void ORVLineItemTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetric
         m_measuredWidth = constrainingContentSize.width();
     }
     ORVCLayoutStackPrimitive::calculateContentSizeMetrics(metrics, constrainingContentSize);
-}
-
-void ORVLineItemTablePrimitive::layoutAtFramePoint(QPointF point)
-{
-    // A layout that could not be read is tried again at every pass; once read, it is measured.
-    if (!m_loaded) {
-        loadPrimitivesIfNeeded();
-        if (m_loaded)
-            setNeedsResizing(true);
-    }
-    ORVCLayoutStackPrimitive::layoutAtFramePoint(point);
-}
-
-void ORVLineItemTablePrimitive::containerDidChangePrimitiveOwner()
-{
-    ORVCLayoutStackPrimitive::containerDidChangePrimitiveOwner();
-    if (!container())
-        unloadPrimitivesIfNeeded();
-}
-
-orv::ObjectRef ORVLineItemTablePrimitive::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
-{
-    if (primitive == this)
-        return ORVCLayoutStackPrimitive::ownerForPrimitive(primitive);
-    return shared_from_this();
 }
 
 void ORVLineItemTablePrimitive::setTableController(const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller)
@@ -955,8 +810,7 @@ void ORVLineItemTablePrimitive::configurePrimitive(ORVCLayoutPrimitive* primitiv
         layoutTable->setDelegate(m_tableController);
         return;
     }
-    if (auto* owner = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(primitiveOwner().get()))
-        owner->configurePrimitive(primitive, environment);
+    configureRowPrimitive(primitive, environment);
 }
 
 void ORVLineItemTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -969,8 +823,7 @@ void ORVLineItemTablePrimitive::deconfigurePrimitive(ORVCLayoutPrimitive* primit
         }
         return;
     }
-    if (auto* owner = dynamic_cast<ORVCLayoutPrimitiveConfiguring*>(primitiveOwner().get()))
-        owner->deconfigurePrimitive(primitive, environment);
+    deconfigureRowPrimitive(primitive, environment);
 }
 
 const ORVCLayoutOwnerBindings<ORVLineItemTablePrimitive>& ORVLineItemTablePrimitive::ownerBindings()
@@ -1013,16 +866,10 @@ void ORVLineItemTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) cons
     register_.setPrimitives({});
     register_.setHeaderPrimitive(nullptr);
     register_.m_tableController.reset();
-    register_.m_sectionHeaderContainer.reset();
-    register_.m_sectionFooterContainer.reset();
     register_.m_lineItemsBySection.reset();
     register_.m_selectedLineItems.reset();
-    register_.m_loaded = false;
+    copySectionTemplatesTo(register_);
     register_.m_lineItemStyle = m_lineItemStyle;
-    register_.m_sectionHeaderPrimitive = m_sectionHeaderPrimitive ? m_sectionHeaderPrimitive->copy() : nullptr;
-    register_.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
-    register_.m_floatSectionHeader = m_floatSectionHeader;
-    register_.m_floatSectionFooter = m_floatSectionFooter;
     register_.m_transactionTableViewSortAscending = m_transactionTableViewSortAscending;
     register_.m_sorting = m_sorting;
     register_.setSortDescriptors(ORVLineItemTableSorting::sortDescriptorsFor(m_sorting.sortedColumns(), m_sorting.sortedAscending()));

@@ -9,6 +9,7 @@
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveControllerDataSource.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
+#include "TransactionEntry/Public/ORVSectionedTablePrimitive.h"
 
 #include "Layout/Binders/ORVCLayoutOwnerBindings.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
@@ -40,22 +41,14 @@ enum ORVLineItemStyle : qint64 {
 
 // The holder of a register's section header and footer primitives inside its table: their owner is
 // the register's owner, and they get their objects from the table, not from the container chain.
-class ORVLineItemTableTransientPrimitiveContainer : public ORVCLayoutTransientPrimitiveContainer {
+class ORVLineItemTableTransientPrimitiveContainer : public ORVSectionedTableTransientPrimitiveContainer {
 public:
-    std::shared_ptr<ORVLineItemTablePrimitive> lineItemTable() const { return m_lineItemTable.lock(); }
-    void setLineItemTable(const std::shared_ptr<ORVLineItemTablePrimitive>& table) { m_lineItemTable = table; }
-    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
+    std::shared_ptr<ORVLineItemTablePrimitive> lineItemTable() const;
+    void setLineItemTable(const std::shared_ptr<ORVLineItemTablePrimitive>& table);
     QVariant representedObjectForPrimitive(ORVCLayoutPrimitive* primitive) override;
-
-private:
-    std::weak_ptr<ORVLineItemTablePrimitive> m_lineItemTable;
 };
 
-class ORVLineItemTablePrimitive : public ORVCLayoutStackPrimitive,
-                                  public ORVCLayoutPrimitiveConfiguring,
-                                  public ORVCLayoutConfigurablePrimitive,
-                                  public ORVLineItemTablePrimitiveControllerDataSource,
-                                  public ORVMResponder {
+class ORVLineItemTablePrimitive : public ORVSectionedTablePrimitive, public ORVLineItemTablePrimitiveControllerDataSource {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     // Where a row layout is read from: the file path for a resource name, empty when missing.
@@ -72,9 +65,6 @@ public:
     // The show-transaction-images default ("ORVShowTransactionImage"), read at every reload.
     static void setShowsTransactionImagesReader(std::function<bool()> reader);
     static bool showsTransactionImages();
-    // The centre whose user-defaults notices make registers read that default again (the default
-    // centre unless set).
-    static void setUserDefaultsNotificationCenter(orv::NotificationCenter* center);
     // The shared short date formatter of the row layouts (a four-digit year unless the
     // locale's short style ends in a year already); its pattern.
     static QString minimalDateFormat();
@@ -88,24 +78,16 @@ public:
     // The resource word of a style ("register", "statement", …, "register-no-balance", "asset").
     static QString resourceWordForStyle(qint64 style);
     QString resourceName() const { return QStringLiteral("ORVLineItemTable-") + resourceWordForStyle(m_lineItemStyle); }
-    ORVCLayoutPrimitivePtr sectionHeaderPrimitive() const { return m_sectionHeaderPrimitive; }
-    void setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive);
-    ORVCLayoutPrimitivePtr sectionFooterPrimitive() const { return m_sectionFooterPrimitive; }
-    void setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive);
-    bool floatSectionHeader() const { return m_floatSectionHeader; }
-    void setFloatSectionHeader(bool flag);
-    bool floatSectionFooter() const { return m_floatSectionFooter; }
-    void setFloatSectionFooter(bool flag);
     const std::optional<QString>& emptySectionDescription() const { return m_emptySectionDescription; }
     void setEmptySectionDescription(const std::optional<QString>& description) { m_emptySectionDescription = description; }
     bool shouldEditLineItemsModally() const { return m_shouldEditLineItemsModally; }
     void setShouldEditLineItemsModally(bool flag);
     bool transactionTableViewSortAscending() const { return m_transactionTableViewSortAscending; }
     void setTransactionTableViewSortAscending(bool flag) { m_transactionTableViewSortAscending = flag; }
-    bool loaded() const { return m_loaded; }
     const std::shared_ptr<ORVLineItemTablePrimitiveController>& tableController() const { return m_tableController; }
     // The layout table of the register (none until loaded).
     std::shared_ptr<ORVMLayoutTablePrimitive> table() const;
+    std::shared_ptr<ORVMLayoutTablePrimitive> innerTable() const override { return table(); }
     // The narrowest the rows can be laid out without overlapping cells (0 until loaded).
     double minimumRowWidth() const;
     // What each row shown in the rectangle (the layout table's coordinates) says, one line a row:
@@ -113,7 +95,6 @@ public:
     QStringList rowTextsInRect(const ORVCLayoutRect& rect);
     // The same for the rows in the visible part of the root view the table is shown in.
     QStringList rowTextsInView();
-    std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> sectionHeaderContainer() const { return m_sectionHeaderContainer; }
 
     // ---- Sorting ----
     const QList<orv::SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
@@ -237,16 +218,12 @@ public:
                              const ORVLineItemTableCompletion& completion);
 
     // ---- Row layouts ----
-    void loadPrimitivesIfNeeded();
-    void unloadPrimitivesIfNeeded();
+    void loadPrimitivesIfNeeded() override;
 
     // ---- Layout machinery ----
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
-    void layoutAtFramePoint(QPointF point) override;
-    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void containerDidChangePrimitiveOwner() override;
     QVariant valueForKey(const QString& key) const override;
     static const ORVCLayoutOwnerBindings<ORVLineItemTablePrimitive>& ownerBindings();
 
@@ -291,6 +268,9 @@ protected:
     // A copy (printing) keeps the style, the section templates and floating, the sort and
     // nothing else: no data source, controller, sections or selection.
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+    std::shared_ptr<ORVSectionedTableTransientPrimitiveContainer> makeSectionContainer() const override;
+    // The pictures default is read again.
+    void userDefaultsChanged() override;
 
 private:
     std::shared_ptr<ORVLineItemTablePrimitive> selfPointer();
@@ -300,7 +280,6 @@ private:
     std::optional<bool> readsSectionByPlaceNewestFirst(qint64 section);
     QList<std::optional<ORVLineItemTableLineItems>>& sections();
     void announceHeaderTitles(bool did);
-    void applySectionTemplates();
     void setTableController(const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller);
     void registerActions();
     void registerClipboardActions();
@@ -312,8 +291,6 @@ private:
     std::optional<bool> validateAtDataSource(const ORVMValidationItem& item);
     // Selects the row that follows deleted rows (the last row when they were at the end).
     void selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount);
-    void startObservingUserDefaults();
-    void stopObservingUserDefaults();
     // Before a reload: the built rows' objects announce their keys when their line items may
     // have changed without telling them since the last reload (see the .cpp).
     void announceBuiltRowObjectsIfStale();
@@ -323,10 +300,6 @@ private:
     std::weak_ptr<ORVLineItemTableModel> m_dataSource;
     bool m_hasDataSource = false;
     qint64 m_lineItemStyle = ORVLineItemStyleRegister;
-    ORVCLayoutPrimitivePtr m_sectionHeaderPrimitive;
-    ORVCLayoutPrimitivePtr m_sectionFooterPrimitive;
-    bool m_floatSectionHeader = false;
-    bool m_floatSectionFooter = false;
     QList<orv::SortDescriptor> m_sortDescriptors;
     // Whether the sort is register order (by date): newest first or oldest first; none for any other.
     std::optional<bool> m_registerOrderNewestFirst;
@@ -337,13 +310,8 @@ private:
     double m_measuredWidth = -1;
     bool m_transactionTableViewSortAscending = false;
     std::optional<ORVLineItemTableLineItems> m_selectedLineItems;
-    bool m_loaded = false;
     std::shared_ptr<ORVLineItemTablePrimitiveController> m_tableController;
     std::optional<QList<std::optional<ORVLineItemTableLineItems>>> m_lineItemsBySection;
-    std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionHeaderContainer;
-    std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> m_sectionFooterContainer;
     TransferNavigationRequest m_transferNavigationRequest;
-    orv::NotificationCenter* m_observedCenter = nullptr;
-    orv::NotificationCenter::Token m_userDefaultsToken;
 };
 using ORVLineItemTablePrimitivePtr = std::shared_ptr<ORVLineItemTablePrimitive>;
