@@ -3,6 +3,7 @@
 #include "ReportEditors/ORVReportEditorsActions.h"
 #include "Reports/ORVReportsActions.h"
 #include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVBudgetsActions {

@@ -3,6 +3,7 @@
 #include "Reports/ORVReportsActions.h"
 #include "Schedules/ORVSchedulesActions.h"
 #include "Shell/ORVShellActions.h"
+
 #include <QMetaType>
 #include <QString>
 

@@ -3,6 +3,7 @@
 // the buttons of the assistants' screens) and the shared step actions their states files name.
 // Steps, tables of shared actions and tests name them through these constants.
 #include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVImportExportActions {

@@ -4,6 +4,7 @@
 // tables of shared actions and tests name them through these constants.
 #include "Shell/ORVShellActions.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
+
 #include <QString>
 
 namespace ORVOnlineBankingActions {

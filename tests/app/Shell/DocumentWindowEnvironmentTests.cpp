@@ -12,6 +12,8 @@
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
+#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Controls/ORVMWindowState.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
@@ -408,6 +410,30 @@ TEST_F(EnvironmentTests, PrintingAsksTheNearestResponderThatPrints)
     EXPECT_EQ(outer->asked, 1);
     EXPECT_EQ(error.domain(), QStringLiteral("Untouched"));
     EXPECT_EQ(error.code(), 7);
+}
+
+TEST_F(EnvironmentTests, APagesSheetRequestRunsTheAssistantAsASheetOnTheWindow)
+{
+    ORVDocument* document = openUntitled();
+    ASSERT_TRUE(document);
+    EnvironmentTestWindow window(document);
+    auto* page = new ORVViewController;
+    auto* field = new QLineEdit(page->view());
+    window.setDocumentViewController(page);
+    window.showWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return field->isVisible(); }));
+
+    using Send = bool (*)(QWidget*, ORVMAssistantWindowController*, ORVMAssistantWindowController::PresentationCompletion);
+    for (const Send send : {Send(orvmPresentDocumentModalAssistant), Send(orvmPresentWindowModalAssistant)}) {
+        ORVMAssistantWindowController assistant(ORVMAssistantSession::create(QUrl(), QUrl()));
+        std::optional<int> ended;
+        EXPECT_TRUE(send(field, &assistant, [&](int code) { ended = code; })) << "the window takes its pages' requests";
+        EXPECT_EQ(assistant.presentationMode(), ORVMAssistantPresentationModeSheet);
+        EXPECT_EQ(assistant.window()->parentWidget(), window.window());
+        ASSERT_TRUE(assistant.cancelButton());
+        assistant.cancelButton()->click();
+        EXPECT_EQ(ended, std::optional<int>(ORVMAssistantSessionEndCodeCancelled)) << "the sender's completion hears the end";
+    }
 }
 
 TEST_F(EnvironmentTests, AWindowWhoseEditorHoldsAnInvalidValueStaysOpen)

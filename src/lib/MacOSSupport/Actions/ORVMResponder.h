@@ -37,26 +37,32 @@ template <typename Class, typename Result, typename First, typename... Rest>
 struct FirstParameterOfCall<Result (Class::*)(First, Rest...)> {
     using type = std::remove_cvref_t<First>;
 };
-template <typename Function>
+template <typename Function, typename = void>
 struct FirstParameter {
 };
 template <typename Function>
-requires requires
-{
-    &Function::operator();
-}
-struct FirstParameter<Function> : FirstParameterOfCall<decltype(&Function::operator())> {};
+struct FirstParameter<Function, std::void_t<decltype(&Function::operator())>> : FirstParameterOfCall<decltype(&Function::operator())> {
+};
+
+// Arguments are a struct, neither the command itself nor the control (a pointer).
+template <typename Arguments>
+inline constexpr bool isArgumentsStruct = !std::is_same_v<Arguments, ORVMCommand> && !std::is_pointer_v<Arguments>;
+template <typename Function, typename Arguments>
+inline constexpr bool runsOnArguments =
+    std::is_invocable_v<Function&, const Arguments&> || std::is_invocable_v<Function&, const Arguments&, const ORVMCommand&>;
 
 // A function of a command's arguments: its first parameter is the arguments' struct, taken by
 // value or const reference, followed by nothing or by the command (for its source).
 template <typename Function>
-concept TakesArguments = requires
+constexpr bool runsOnItsFirstParameter()
 {
-    typename FirstParameter<Function>::type;
+    using Arguments = typename FirstParameter<Function>::type;
+    return isArgumentsStruct<Arguments> && runsOnArguments<Function, Arguments>;
 }
-&&!std::same_as<
-    typename FirstParameter<Function>::type,
-    ORVMCommand> && !std::is_pointer_v<typename FirstParameter<Function>::type> && (std::invocable<Function&, const typename FirstParameter<Function>::type&> || std::invocable<Function&, const typename FirstParameter<Function>::type&, const ORVMCommand&>);
+template <typename Function, typename = void>
+inline constexpr bool takesArguments = false;
+template <typename Function>
+inline constexpr bool takesArguments<Function, std::void_t<typename FirstParameter<Function>::type>> = runsOnItsFirstParameter<Function>();
 } // namespace ORVMCommandHandlerDetail
 
 // What an action runs: a function of its command; for an action that needs nothing but the control
@@ -83,7 +89,7 @@ public:
     {
     }
     template <typename Function>
-    requires ORVMCommandHandlerDetail::TakesArguments<Function> ORVMCommandHandler(Function function)
+    requires ORVMCommandHandlerDetail::takesArguments<Function> ORVMCommandHandler(Function function)
         : m_argumentsType(QMetaType::fromType<typename ORVMCommandHandlerDetail::FirstParameter<Function>::type>())
     {
         using Arguments = typename ORVMCommandHandlerDetail::FirstParameter<Function>::type;
