@@ -29,6 +29,10 @@ function(orv_add_test_program name)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen" "ORV_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
                   "ORV_SHARED_TESTDATA=${shared_testdata}")
+  # The thread sanitizer is told of the libraries built without it (tests/thread-sanitizer.supp).
+  if(ORV_SANITIZE STREQUAL "thread")
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/thread-sanitizer.supp")
+  endif()
   if(ORV_TESTS_BY_SUITE)
     # Listed when CTest runs (the program must be built by then), one CTest test per suite.
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")

@@ -24,6 +24,7 @@ public:
     }
 
     void set(const QString& key, const QVariant& value) { m_values.insert(key, value); }
+    void clear() { m_values.clear(); }
     void append(const QString& key, const orv::ObjectRef& object)
     {
         QVariantList list = m_values.value(key).toList();

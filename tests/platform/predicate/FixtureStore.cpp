@@ -83,6 +83,9 @@ FixtureStore::FixtureStore(QList<FixtureEntity> entities) : m_entities(std::move
 
 FixtureStore::~FixtureStore()
 {
+    // Related objects hold each other both ways: their values are let go for them to go.
+    for (const auto& object : std::as_const(m_objects))
+        object->clear();
     sqlite3_close(m_database);
 }
 

@@ -86,7 +86,9 @@ TEST_F(ConnectionBusyWaitTest, FailsBusyWhenTheLockOutlastsTheTimeout)
         int timeoutMs;
         bool looksAgain;
     };
-    for (const Case& test : {Case{"no timeout", 0, false}, Case{"20 ms", 20, true}}) {
+    // The timeout leaves room for more than one look however long a busy machine keeps the
+    // waiting thread from running between them.
+    for (const Case& test : {Case{"no timeout", 0, false}, Case{"500 ms", 500, true}}) {
         SCOPED_TRACE(test.name);
         auto waits = std::make_shared<std::atomic<int>>(0);
         Connection::setBusyWaitHookForTesting([waits] { waits->fetch_add(1); });

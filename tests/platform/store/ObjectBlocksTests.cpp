@@ -284,6 +284,9 @@ TEST(ObjectBlocks, MembersAnswerAsObjectsReadOneByOneAfterChanges)
 // remain, and the registry's entries of objects gone are swept as it grows.
 TEST(ObjectBlocks, FaultingAndLettingGoOfManySetsKeepsNoMemory)
 {
+    // The figures come from the C library's allocator; a sanitizer's allocator gives none.
+    if (objectBlocksHeapInUse() == 0)
+        GTEST_SKIP() << "the allocator reports no heap in use";
     constexpr int kFolders = 24;
     constexpr int kNotesPerFolder = 400;
     ObjectBlocksStore store(kFolders, kNotesPerFolder);

@@ -14,8 +14,10 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -174,16 +176,24 @@ protected:
         environment.insert(QStringLiteral("TALLORA_SYNC_CRASH_COUNT"), QString::number(point.count));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server's thread counts the pushes and kills the child; what it reads is shared with
+        // it, so that a push answered after this run has ended finds it still there.
+        struct PushKill {
+            std::atomic<int> pushes{0};
+            std::atomic<qint64> child{0};
+        };
+        const auto pushKill = std::make_shared<PushKill>();
         if (std::string_view(point.kind) == "push") {
-            int pushes = 0;
-            service.fake.setPushObserver([&child, &pushes, point] {
-                if (++pushes == point.count && child.processId() > 0)
-                    ::kill(pid_t(child.processId()), SIGKILL);
+            service.fake.setPushObserver([pushKill, point] {
+                if (++pushKill->pushes == point.count && pushKill->child.load() > 0)
+                    ::kill(pid_t(pushKill->child.load()), SIGKILL);
             });
         }
         environment.insert(QString::fromLatin1(orvtest::kChildProcessEntryVariable), QString::fromLatin1(crashChildEntryName));
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral("/proc/self/exe"), {});
+        if (child.waitForStarted())
+            pushKill->child = child.processId();
         const bool finished = child.waitForFinished(120000);
         service.fake.setPushObserver(nullptr);
         EXPECT_TRUE(finished);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
@@ -391,11 +392,12 @@ TEST(PopoverViewController, ButtonsCloseThePopoverOnlyWhenTheEditorTakesThem)
     PopoverTestsEditor editor;
     ORVMPopoverViewController controller(&editor);
     controller.setShowButtons(true);
-    ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    const QPointer<ORVMPopover> popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
     ASSERT_TRUE(controller.rightButton());
 
     editor.takesButtons = false;
     controller.rightButton()->click();
+    ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isShown());
     EXPECT_FALSE(controller.buttonPressed());
 
@@ -403,7 +405,7 @@ TEST(PopoverViewController, ButtonsCloseThePopoverOnlyWhenTheEditorTakesThem)
     QTest::keyClick(editor.view(), Qt::Key_Escape); // the cancel key is the left button
     EXPECT_EQ(editor.buttons, (QList<qint64>{ORVMPopoverViewControllerButtonRight, ORVMPopoverViewControllerButtonLeft}));
     EXPECT_TRUE(controller.buttonPressed());
-    EXPECT_FALSE(popover->isShown());
+    EXPECT_TRUE(!popover || !popover->isShown());
     EXPECT_EQ(controller.popover(), nullptr);
 }
 
@@ -415,18 +417,20 @@ TEST(PopoverViewController, AnEditorThatRefusesToBeDismissedBlocksTheWindowAndHe
     ORVMPopoverViewController controller(&editor);
     controller.setDelegate(&secondary);
     editor.mayDismiss = false;
-    ORVMPopover* popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
+    // The controller lets go of its popover once it has closed.
+    const QPointer<ORVMPopover> popover = controller.presentRelativeToRect(fixture.target->rect(), fixture.target, Qt::BottomEdge);
     EXPECT_EQ(controller.window(), &fixture.window);
     EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 1u) << "the controller registers once, the popover not again";
 
     fixture.clickAt(fixture.elsewhere);
+    ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isShown());
     EXPECT_EQ(fixture.clicks, 0);
     EXPECT_EQ(secondary.closeQuestions, 0) << "the editor's refusal comes first";
 
     editor.mayDismiss = true;
     fixture.clickAt(fixture.elsewhere);
-    EXPECT_FALSE(popover->isShown());
+    EXPECT_TRUE(!popover || !popover->isShown());
     EXPECT_EQ(fixture.clicks, 1);
     EXPECT_EQ(fixture.window.orvmBlockEventsCount(), 0u);
     EXPECT_EQ(editor.calls, (QStringList{"willShow", "didShow", "willClose"}));
