@@ -2,6 +2,7 @@
 // expansion kept across refreshes and aspect switches, the selection's total, a declined deletion
 // that shows nothing, pictures collapsed and expanded, and the printed page's own statement list.
 #include "app/AccountViews/AccountPageTestWindow.h"
+#include "app/Support/AppTestLayoutFaults.h"
 
 #include "AccountViews/ORVAccountViewsActions.h"
 
@@ -12,6 +13,8 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 
 #include <QPrinter>
+
+#include <algorithm>
 
 using accountpagetest::day;
 using accountpagetest::PageWindow;
@@ -77,6 +80,28 @@ TEST(PrimaryAccountStatementList, ASectionPerStatementNewestFirstWithItsLineCoun
     EXPECT_FALSE(
         apptest::renderWidget(statements.fixture.window->window(), QStringLiteral("AccountViews/account-page-statements-collapsed"))
             .picture.isEmpty());
+    // Each statement's balances stand in its section, under its period where the period begins
+    // (they stood at the list's left edge, outside the section's row).
+    QList<apptest::DrawnText> periods;
+    QList<apptest::DrawnText> balances;
+    for (const apptest::DrawnText& drawn : apptest::drawnTexts(statements.fixture.window->window())) {
+        if (drawn.text.contains(QStringLiteral("/26")) && drawn.text.contains(QChar(0x2013)))
+            periods << drawn;
+        else if (drawn.text.contains(QStringLiteral(" to ")) && drawn.text.startsWith(QLatin1Char('$')))
+            balances << drawn;
+    }
+    ASSERT_EQ(periods.size(), 3);
+    ASSERT_EQ(balances.size(), 3);
+    const auto downwards = [](const apptest::DrawnText& a, const apptest::DrawnText& b) { return a.rect.top() < b.rect.top(); };
+    std::sort(periods.begin(), periods.end(), downwards);
+    std::sort(balances.begin(), balances.end(), downwards);
+    for (qsizetype index = 0; index < 3; ++index) {
+        EXPECT_NEAR(balances.at(index).rect.left(), periods.at(index).rect.left(), 1.5) << qPrintable(periods.at(index).text);
+        EXPECT_GE(balances.at(index).rect.top(), periods.at(index).rect.bottom() - 1);
+        if (index + 1 < 3) {
+            EXPECT_LT(balances.at(index).rect.bottom(), periods.at(index + 1).rect.top()) << "before the next statement";
+        }
+    }
     EXPECT_EQ(ORVStatementWrapper::lineItemCountDescriptionForCount(0), QStringLiteral("no transactions"));
     EXPECT_EQ(ORVStatementWrapper::lineItemCountDescriptionForCount(1), QStringLiteral("1 transaction"));
     EXPECT_EQ(ORVStatementWrapper::lineItemCountDescriptionForCount(12), QStringLiteral("12 transactions"));

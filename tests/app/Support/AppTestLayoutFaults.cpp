@@ -622,6 +622,19 @@ bool layoutFaultsAreKnown(const QString& pictureName)
     return known.contains(pictureName);
 }
 
+QList<DrawnText> drawnTexts(QWidget* widget)
+{
+    QList<DrawnText> texts;
+    if (!widget || widget->size().isEmpty())
+        return texts;
+    layoutFaultsSettle(widget);
+    LayoutFaultsRecordingDevice device(widget->size());
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (const LayoutFaultsDrawnText& drawn : device.texts())
+        texts << DrawnText{drawn.text, drawn.rect};
+    return texts;
+}
+
 QStringList layoutFaults(QWidget* widget)
 {
     if (widget)

@@ -4,6 +4,8 @@
 // its parent, a shown window reaching outside its screen's available geometry, and a control that
 // Tab passes by. The picture harness runs it on every picture it writes, at the window's size, at
 // its minimum size and at a large size.
+#include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,17 @@ QStringList layoutFaults(QWidget* widget);
 // prefixed with the size. The widget is laid out at each and given its size back. A shown window
 // is checked at its size only.
 QStringList layoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large = QSize(1440, 900));
+
+// A text the widget draws by painting (a layout view's label, a cell, a chart's caption) and
+// where it shows in the widget, before clipping.
+struct DrawnText {
+    QString text;
+    QRectF rect;
+};
+
+// The texts the widget and everything inside it draw, in the order drawn, once laid out at its
+// size as a picture of it would be.
+QList<DrawnText> drawnTexts(QWidget* widget);
 
 // Whether the picture is on the list of pictures whose faults are known and left to a later
 // round ("layout-faults-known.txt" beside this file: a picture name a line, "#" comments).
