@@ -46,11 +46,6 @@ orv::Error ORVAdvisorSetupAssistant::end(bool finished) const
     }
     const QString actionName = m_kind == Kind::Account ? QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Account")
                                                        : QCoreApplication::translate("ORVAdvisorSetupAssistant", "New Budget");
-    if (!m_writeAccess)
-        return ORVDocumentAccess::refusal();
-    const orv::Error failure = m_writeAccess->commit(m_context, actionName);
     // Nothing refused stays behind in the document's writing context.
-    if (!failure.isNull() && m_context && m_writeAccess->writesThroughDocument())
-        m_context->discardChangesAndDetachFromParent();
-    return failure;
+    return m_writeAccess ? m_writeAccess->commitOrDiscard(m_context, actionName) : ORVDocumentAccess::refusal();
 }

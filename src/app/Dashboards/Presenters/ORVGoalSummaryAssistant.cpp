@@ -98,11 +98,6 @@ orv::Error ORVGoalSummaryAssistant::end(bool finished) const
         return {};
     }
     const QString actionName = m_editing ? goalSummaryAssistantText("Edit Goal") : goalSummaryAssistantText("New Goal");
-    if (!m_writeAccess)
-        return ORVDocumentAccess::refusal();
-    const orv::Error failure = m_writeAccess->commit(m_context, actionName);
     // Nothing refused stays behind in the document's writing context.
-    if (!failure.isNull() && m_context && m_writeAccess->writesThroughDocument())
-        m_context->discardChangesAndDetachFromParent();
-    return failure;
+    return m_writeAccess ? m_writeAccess->commitOrDiscard(m_context, actionName) : ORVDocumentAccess::refusal();
 }

@@ -112,19 +112,26 @@ orv::Error ORVDocumentAccess::commitOutsideDocument(const std::shared_ptr<ORVCAc
     return committed ? orv::Error() : worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
 }
 
-orv::Error ORVDocumentAccess::write(const WriteFunction& write, const QString& actionName) const
+orv::Error ORVDocumentAccess::writeThenCommit(const std::shared_ptr<ORVCAccountingContext>& context, const orv::Error& madeError,
+                                              const WriteFunction& write, const CommitFunction& commit)
 {
-    orv::Error error;
-    const auto context = makeWritingContext(&error);
     if (!context)
-        return error;
+        return madeError;
+    orv::Error error;
     bool keep = false;
     context->performBlockAndWait([&] { keep = write(*context, &error); });
     if (!keep) {
         context->discardChanges();
         return worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
     }
-    return commit(context, actionName);
+    return commit(context);
+}
+
+orv::Error ORVDocumentAccess::write(const WriteFunction& write, const QString& actionName) const
+{
+    orv::Error error;
+    const auto context = makeWritingContext(&error);
+    return writeThenCommit(context, error, write, [this, &actionName](const auto& made) { return commit(made, actionName); });
 }
 
 orv::Error ORVDocumentAccess::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const

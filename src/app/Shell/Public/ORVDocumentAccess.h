@@ -79,6 +79,13 @@ public:
     // write's usual failures (read-only, closed document, work that gave no reason).
     static orv::Error worded(const orv::Error& error);
 
+    // Runs `write` in the context (made by the caller; null with its error when it could not be
+    // made) and keeps what it did through `commit`; a write that answers false is discarded and
+    // its reason worded.
+    using CommitFunction = std::function<orv::Error(const std::shared_ptr<ORVCAccountingContext>& context)>;
+    [[nodiscard]] static orv::Error writeThenCommit(const std::shared_ptr<ORVCAccountingContext>& context, const orv::Error& madeError,
+                                                    const WriteFunction& write, const CommitFunction& commit);
+
 private:
     std::shared_ptr<ORVCAccountingContext> writableContext() const;
 

@@ -45,19 +45,20 @@ orv::Error ORVPageWriteAccess::commit(const std::shared_ptr<ORVCAccountingContex
     return ORVDocumentAccess::commitOutsideDocument(context);
 }
 
+orv::Error ORVPageWriteAccess::commitOrDiscard(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const
+{
+    const orv::Error failure = commit(context, actionName);
+    if (!failure.isNull() && context && m_hasDocument)
+        context->discardChangesAndDetachFromParent();
+    return failure;
+}
+
 orv::Error ORVPageWriteAccess::write(const ORVDocumentAccess::WriteFunction& write, const QString& actionName) const
 {
     if (m_hasDocument)
         return ORVDocumentAccess(m_document).write(write, actionName);
     orv::Error error;
     const auto context = makeWritingContext(&error);
-    if (!context)
-        return error;
-    bool keep = false;
-    context->performBlockAndWait([&] { keep = write(*context, &error); });
-    if (!keep) {
-        context->discardChanges();
-        return ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
-    }
-    return commit(context, actionName);
+    return ORVDocumentAccess::writeThenCommit(context, error, write,
+                                              [this, &actionName](const auto& made) { return commit(made, actionName); });
 }

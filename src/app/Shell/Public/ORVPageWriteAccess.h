@@ -33,6 +33,9 @@ public:
     // A context for an edit committed later with `commit`; null (with the reason in words) when none.
     std::shared_ptr<ORVCAccountingContext> makeWritingContext(orv::Error* error = nullptr) const;
     [[nodiscard]] orv::Error commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const;
+    // As `commit`, and a refused commit leaves nothing behind in the document's writing context
+    // (an assistant's context, detached from it).
+    [[nodiscard]] orv::Error commitOrDiscard(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const;
     // The write bracket: runs `write` in a new writing context and commits it as one step named
     // `actionName`; when `write` answers false nothing is kept and its error (in words) is answered.
     [[nodiscard]] orv::Error write(const ORVDocumentAccess::WriteFunction& write, const QString& actionName = {}) const;

@@ -412,15 +412,7 @@ void ORVCategorySpendingDetailsReportViewController::insertSortBindings(
     ORVCLayoutOwnerBindings<ORVCategorySpendingDetailsReportViewController>& bindings)
 {
     using Page = ORVCategorySpendingDetailsReportViewController;
-    using SortOf = ORVSpendingSortDescriptor Page::*;
-    for (const auto& [side, member] : {std::pair{QStringLiteral("income"), SortOf(&Page::m_incomeSort)},
-                                       std::pair{QStringLiteral("expenses"), SortOf(&Page::m_expenseSort)}}) {
-        bindings.insert(side + QStringLiteral("SortedAscending"), [member](const Page& page) { return (page.*member).ascending; });
-        for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
-                                              std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
-            bindings.insert(side + QLatin1String(suffix),
-                            [member, sortKey](const Page& page) { return (page.*member).key == QLatin1String(sortKey); });
-    }
+    ORVSpendingReportPageSupport::insertIncomeAndExpenseSortBindings(bindings, &Page::m_incomeSort, &Page::m_expenseSort);
     bindings.insert(QStringLiteral("payeesSortedAscending"),
                     [](const Page& page) { return page.m_payeeSort.value_or(ORVSpendingSortDescriptor()).ascending; });
     for (const auto& [suffix, sortKey] :

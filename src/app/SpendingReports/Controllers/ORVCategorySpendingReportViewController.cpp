@@ -363,15 +363,7 @@ QString ORVCategorySpendingReportViewController::textForTotal(const ORVReportAmo
 void ORVCategorySpendingReportViewController::insertSortBindings(ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& bindings)
 {
     using Page = ORVCategorySpendingReportViewController;
-    using SortOf = SortDescriptor Page::*;
-    for (const auto& [side, member] : {std::pair{QStringLiteral("income"), SortOf(&Page::m_incomeSort)},
-                                       std::pair{QStringLiteral("expenses"), SortOf(&Page::m_expenseSort)}}) {
-        bindings.insert(side + QStringLiteral("SortedAscending"), [member](const Page& page) { return (page.*member).ascending; });
-        for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
-                                              std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
-            bindings.insert(side + QLatin1String(suffix),
-                            [member, sortKey](const Page& page) { return (page.*member).key == QLatin1String(sortKey); });
-    }
+    ORVSpendingReportPageSupport::insertIncomeAndExpenseSortBindings(bindings, &Page::m_incomeSort, &Page::m_expenseSort);
 }
 
 const ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& ORVCategorySpendingReportViewController::ownerBindings()
