@@ -20,13 +20,7 @@ ORVCAccountingPortfolioTrade::fromLineItem(const std::shared_ptr<ORVCAccountingL
     const auto type = transaction->transactionType();
     trade.baseType = type ? type->baseType() : 0;
     // The type is read once here; each of the data's own accessors would read it again.
-    const ORVCAccountingSecurityEffectiveFields fields = data->effectiveFieldsForBaseType(trade.baseType);
-    trade.shares = fields.shares;
-    trade.pricePerShare = fields.pricePerShare;
-    trade.amount = fields.amount;
-    trade.income = fields.income;
-    trade.distributionType = fields.distributionType;
-    trade.costBasisMethod = fields.costBasisMethod;
+    trade.takeEffectiveFields(data->effectiveFieldsForBaseType(trade.baseType));
     trade.lineItem = lineItem;
     trade.security = data->security();
     trade.lineItemKey = lineItem->uniqueID();
@@ -59,4 +53,14 @@ qint32 orvcPortfoliSecurityIncomeType(qint64 baseType)
     default:
         return 0;
     }
+}
+
+void ORVCAccountingPortfolioTrade::takeEffectiveFields(const ORVCAccountingSecurityEffectiveFields& fields)
+{
+    shares = fields.shares;
+    pricePerShare = fields.pricePerShare;
+    amount = fields.amount;
+    income = fields.income;
+    distributionType = fields.distributionType;
+    costBasisMethod = fields.costBasisMethod;
 }

@@ -16,6 +16,7 @@
 
 class ORVCAccountingLineItem;
 class ORVCAccountingSecurity;
+struct ORVCAccountingSecurityEffectiveFields;
 
 // One lot record of a closing trade: the shares it draws (signed like the closing shares) from
 // the lot opened by the line item with that key.
@@ -42,6 +43,9 @@ struct ORVCAccountingPortfolioTrade {
     // The trade of a line item with security data; empty without a security line item or
     // transaction. Must run on the line item's context.
     static std::optional<ORVCAccountingPortfolioTrade> fromLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem);
+    // Shares, price, amount, income, distribution type and cost-basis method as the security line
+    // item's fields answer them for the trade's base type.
+    void takeEffectiveFields(const ORVCAccountingSecurityEffectiveFields& fields);
 };
 
 // The income type of a transaction's base type: 6 other investment income (300), 1 dividend

@@ -237,12 +237,7 @@ orvcSecurityTradesFromStoredValues(const ORVCAccountingAccountBase& account, con
         ORVCAccountingPortfolioTrade& trade = entry.trade;
         trade.date = line.date.value_or(orv::Date());
         trade.baseType = baseType;
-        trade.shares = fields.shares;
-        trade.pricePerShare = fields.pricePerShare;
-        trade.amount = fields.amount;
-        trade.income = fields.income;
-        trade.distributionType = fields.distributionType;
-        trade.costBasisMethod = fields.costBasisMethod;
+        trade.takeEffectiveFields(fields);
         trade.lineItemKey = line.uniqueID;
         trade.security = securities.value(item->security);
         madeFromValues.append(line.lineItem);
