@@ -79,7 +79,7 @@ public:
     bool isPaneViewLoaded() const override { return isViewLoaded(); }
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override { return m_configuration; }
-    bool commitChanges(orv::Error* error) override
+    bool applyEdits(orv::Error* error) override
     {
         ++commits;
         if (refuse) {

@@ -153,7 +153,7 @@ TEST(ReportAccountPanesEditorTests, OpeningThePanesAndSavingWithoutAChangeKeepsT
         for (int index = 0; index < editor.reportConfigurationViewControllers().size(); ++index)
             editor.selectPane(index);
         orv::Error error;
-        ASSERT_TRUE(editor.commitChanges(&error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(editor.applyEdits(&error)) << error.debugDescription().toStdString();
         auto* edited = dynamic_cast<ORVCAccountingReportCategorySpendingConfiguration*>(editor.configuration().get());
         ASSERT_TRUE(edited);
         EXPECT_EQ(describe(book, edited->sourceAccounts().get()), entry.sourcesWritten.isEmpty() ? sourcesBefore : entry.sourcesWritten);

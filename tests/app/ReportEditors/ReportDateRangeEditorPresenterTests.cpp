@@ -68,7 +68,7 @@ TEST(ReportDateRangeEditorPresenterTests, AnOffsetIsAPeriodAndAnAnchorAndReopens
 
         RangeEditorFixture editor;
         editor.chooseCountedBackInterval(Summary::Month, expected.interval, expected.offset);
-        ASSERT_TRUE(editor.presenter->commitChanges(nullptr));
+        ASSERT_TRUE(editor.presenter->applyEdits(nullptr));
         EXPECT_EQ(editor.dates.periodIndex->periodIndex(), expected.periodIndex);
         EXPECT_EQ(editor.dates.dateRange->recurrenceRule()->anchorIndex(), expected.anchorIndex);
         EXPECT_TRUE(editor.dates.dateRange->roundReferenceDateToNextDay());
@@ -89,7 +89,7 @@ TEST(ReportDateRangeEditorPresenterTests, FixedDatesAreADailyRuleEndingTheDayAft
     EXPECT_FALSE(editor.presenter->visibleSections() & Presenter::CustomDateIntervalSection);
     ASSERT_TRUE(editor.presenter->setCustomStartDate(day(2026, 3, 1), nullptr));
     ASSERT_TRUE(editor.presenter->setCustomEndDate(day(2026, 3, 31), nullptr));
-    ASSERT_TRUE(editor.presenter->commitChanges(nullptr));
+    ASSERT_TRUE(editor.presenter->applyEdits(nullptr));
 
     const auto& rule = editor.dates.dateRange->recurrenceRule();
     EXPECT_EQ(rule->frequency(), qint64(orv::CalendarUnitDay));
@@ -129,7 +129,7 @@ TEST(ReportDateRangeEditorPresenterTests, TheAnchorsWriteAlignedOrFixedEndRules)
     aligned.presenter->setAnchorOption(Summary::AlignedOnUnitStart);
     ASSERT_TRUE(aligned.presenter->setIntervalValue(QStringLiteral("2"), nullptr));
     aligned.presenter->setOffsetIndex(-4);
-    ASSERT_TRUE(aligned.presenter->commitChanges(nullptr));
+    ASSERT_TRUE(aligned.presenter->applyEdits(nullptr));
     const auto& rule = aligned.dates.dateRange->recurrenceRule();
     EXPECT_EQ(rule->daysOfTheMonth(), (ORVFDateRecurrenceRule::NumberList{1}));
     EXPECT_EQ(aligned.dates.periodIndex->periodIndex(), -2);
@@ -145,7 +145,7 @@ TEST(ReportDateRangeEditorPresenterTests, TheAnchorsWriteAlignedOrFixedEndRules)
     // It starts as the last day of the period shown (March).
     EXPECT_EQ(fixedEnd.presenter->customIntervalSummary()->displayReferenceDate(), day(2026, 3, 31));
     fixedEnd.presenter->setDisplayReferenceDate(day(2026, 2, 14));
-    ASSERT_TRUE(fixedEnd.presenter->commitChanges(nullptr));
+    ASSERT_TRUE(fixedEnd.presenter->applyEdits(nullptr));
     EXPECT_EQ(fixedEnd.dates.dateRange->referenceDate(), day(2026, 2, 15));
     EXPECT_EQ(fixedEnd.dates.periodIndex->periodIndex(), -1);
     EXPECT_EQ(fixedEnd.dates.periodIndex->comparisonPeriodIndex(), -2);
@@ -196,7 +196,7 @@ TEST(ReportDateRangeEditorPresenterTests, TheBarIntervalsSuitThePeriodAndKeepThe
     EXPECT_EQ(month.presenter->barChartFrequency(), Summary::Month);
     month.presenter->chooseSemanticDateType(ORVReportSemanticDateType::NextMonth);
     EXPECT_EQ(month.presenter->barChartFrequency(), Summary::Week);
-    ASSERT_TRUE(month.presenter->commitChanges(nullptr));
+    ASSERT_TRUE(month.presenter->applyEdits(nullptr));
     EXPECT_EQ(month.bars->recurrenceRule()->frequency(), qint64(orv::CalendarUnitWeekOfYear));
 
     // The table's other rows, by the report rule's unit and the period's length.
@@ -221,7 +221,7 @@ TEST(ReportDateRangeEditorPresenterTests, WithoutAnAllowedBarIntervalTheBarRuleS
     editor.open();
     EXPECT_TRUE(editor.presenter->barChartFrequencies().isEmpty());
     EXPECT_EQ(editor.presenter->currentRange(), Editing::invalidRangeText());
-    ASSERT_TRUE(editor.presenter->commitChanges(nullptr));
+    ASSERT_TRUE(editor.presenter->applyEdits(nullptr));
     EXPECT_EQ(editor.bars->recurrenceRule()->frequency(), qint64(orv::CalendarUnitQuarter));
 }
 
@@ -262,7 +262,7 @@ TEST(ReportDateRangeEditorPresenterTests, FieldsAndTheCommitRefuseWhatCannotBe)
     const auto periodBefore = editor.dates.periodIndex->periodIndex();
     ASSERT_TRUE(editor.presenter->setCustomStartDate(std::nullopt, nullptr));
     orv::Error commitError;
-    EXPECT_FALSE(editor.presenter->commitChanges(&commitError));
+    EXPECT_FALSE(editor.presenter->applyEdits(&commitError));
     EXPECT_EQ(commitError.domain(), Editing::errorDomain);
     EXPECT_EQ(commitError.code(), 400);
     EXPECT_EQ(commitError.localizedDescription(), QStringLiteral("Choose a start and an end date."));
@@ -299,7 +299,7 @@ TEST(ReportDateRangeEditorPresenterTests, OpeningAndCommittingUnchangedKeepsTheS
     const auto before = editor.dates.dateRange->copy();
     editor.open();
     EXPECT_EQ(editor.presenter->semanticDateType(), ORVReportSemanticDateType::CustomInterval);
-    ASSERT_TRUE(editor.presenter->commitChanges(nullptr));
+    ASSERT_TRUE(editor.presenter->applyEdits(nullptr));
     EXPECT_TRUE(*editor.dates.dateRange == *before);
     EXPECT_EQ(editor.dates.periodIndex->periodIndex(), 0);
 }
@@ -368,7 +368,7 @@ TEST(ReportDateRangeEditorPresenterTests, TheComparisonOpensAsStoredAndCommitsIt
     }
     comparison.stepComparisonIndex(-5);
     EXPECT_EQ(comparison.comparisonIndex(), 1);
-    ASSERT_TRUE(comparison.commitChanges(nullptr));
+    ASSERT_TRUE(comparison.applyEdits(nullptr));
     EXPECT_EQ(dates.periodIndex->comparisonPeriodIndex(), -1);
     EXPECT_FALSE(dates.periodIndex->hasComparisonPeriod());
     EXPECT_TRUE(comparison.edited());
@@ -414,7 +414,7 @@ TEST(ReportDateRangeEditorPresenterTests, LastThreeYearsCountBackFromTodayUnderA
         if (c.anchor)
             presenter.setAnchorOption(*c.anchor);
         ASSERT_TRUE(presenter.setIntervalValue(QStringLiteral("3"), nullptr));
-        ASSERT_TRUE(presenter.commitChanges(nullptr));
+        ASSERT_TRUE(presenter.applyEdits(nullptr));
         EXPECT_EQ(describe(dates.period()), describe(c.expected));
         EXPECT_EQ(presenter.currentRange(), Editing::rangeText(c.expected, pinnedCalendar()));
         // Reopened, the same interval and offset show again.

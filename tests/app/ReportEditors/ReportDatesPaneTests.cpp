@@ -147,7 +147,7 @@ TEST(ReportDatesPaneTests, ACustomIntervalIsTypedWithItsAnchorAndOffset)
     EXPECT_EQ(range.fieldErrorText(), QStringLiteral("The interval must be at least 1"));
     fixture.render(QStringLiteral("dates-pane-interval-refused"));
     orv::Error refusal;
-    EXPECT_FALSE(fixture.pane.commitChanges(&refusal));
+    EXPECT_FALSE(fixture.pane.applyEdits(&refusal));
     EXPECT_EQ(refusal.localizedDescription(), QStringLiteral("The interval must be at least 1"));
     PaneFixture::typeInto(range.intervalField(), QStringLiteral("3"));
     EXPECT_TRUE(range.fieldErrorText().trimmed().isEmpty());
@@ -159,7 +159,7 @@ TEST(ReportDatesPaneTests, ACustomIntervalIsTypedWithItsAnchorAndOffset)
     EXPECT_FALSE(fixture.sectionShown(RangePresenter::AnchorIndexSection));
     EXPECT_TRUE(range.fixedEndDateField()->isEnabled());
     fixture.render(QStringLiteral("dates-pane-custom-interval-fixed-end"));
-    ASSERT_TRUE(fixture.pane.commitChanges(nullptr));
+    ASSERT_TRUE(fixture.pane.applyEdits(nullptr));
     EXPECT_TRUE(fixture.configuration->reportDateRange()->referenceDate().has_value());
 }
 
@@ -187,10 +187,10 @@ TEST(ReportDatesPaneTests, FixedDatesAreChosenInTheDateFieldsAndABackwardRangeIs
     // A refused date still in the field when the pane commits stops the commit with its error.
     range.endDateField()->setDate(QDate(2026, 2, 1));
     orv::Error error;
-    EXPECT_FALSE(fixture.pane.commitChanges(&error));
+    EXPECT_FALSE(fixture.pane.applyEdits(&error));
     EXPECT_EQ(error.code(), 2047);
     range.endDateField()->setDate(QDate(2026, 3, 31));
-    ASSERT_TRUE(fixture.pane.commitChanges(&error));
+    ASSERT_TRUE(fixture.pane.applyEdits(&error));
     EXPECT_TRUE(fixture.configuration->reportDateRange()->useFixedStartEndDates());
     EXPECT_EQ(fixture.configuration->reportDateRange()->recurrenceRule()->interval(), 30);
 }
@@ -212,7 +212,7 @@ TEST(ReportDatesPaneTests, TheComparisonCountsPeriodsBackAndIsStoredLast)
     PaneFixture::typeInto(comparison.countField(), QStringLiteral("0"));
     EXPECT_EQ(comparison.presenter().comparisonIndex(), 2);
     EXPECT_TRUE(comparison.fieldErrorText().startsWith(QStringLiteral("The count must be at least 1")));
-    EXPECT_FALSE(fixture.pane.commitChanges(nullptr));
+    EXPECT_FALSE(fixture.pane.applyEdits(nullptr));
     PaneFixture::typeInto(comparison.countField(), QStringLiteral("3"));
     fixture.render(QStringLiteral("dates-pane-comparison-count"));
 
@@ -220,12 +220,12 @@ TEST(ReportDatesPaneTests, TheComparisonCountsPeriodsBackAndIsStoredLast)
     // comes after it and replaces it.
     PaneFixture::choose(fixture.range().semanticDatePopUpButton(), ORVReportSemanticDateType::CustomInterval);
     PaneFixture::choose(fixture.range().customIntervalAnchorPopUpButton(), Summary::EndingOnDate);
-    ASSERT_TRUE(fixture.pane.commitChanges(nullptr));
+    ASSERT_TRUE(fixture.pane.applyEdits(nullptr));
     EXPECT_EQ(fixture.configuration->datePeriodIndexConfiguration()->comparisonPeriodIndex(), -3);
     EXPECT_TRUE(fixture.configuration->datePeriodIndexConfiguration()->hasComparisonPeriod());
 
     comparison.comparisonSwitch()->click();
-    ASSERT_TRUE(fixture.pane.commitChanges(nullptr));
+    ASSERT_TRUE(fixture.pane.applyEdits(nullptr));
     EXPECT_FALSE(fixture.configuration->datePeriodIndexConfiguration()->hasComparisonPeriod());
     EXPECT_EQ(fixture.configuration->datePeriodIndexConfiguration()->comparisonPeriodIndex(), -3);
 }
@@ -237,7 +237,7 @@ TEST(ReportDatesPaneTests, WithoutAComparisonThePaneLeavesItAlone)
     EXPECT_EQ(fixture.pane.comparisonDateRangeEditorController(), nullptr);
     fixture.configuration->datePeriodIndexConfiguration()->setComparisonPeriodIndex(-5);
     PaneFixture::choose(fixture.range().semanticDatePopUpButton(), ORVReportSemanticDateType::NextMonth);
-    ASSERT_TRUE(fixture.pane.commitChanges(nullptr));
+    ASSERT_TRUE(fixture.pane.applyEdits(nullptr));
     EXPECT_EQ(fixture.configuration->datePeriodIndexConfiguration()->periodIndex(), 1);
     EXPECT_EQ(fixture.configuration->datePeriodIndexConfiguration()->comparisonPeriodIndex(), -5);
     EXPECT_TRUE(fixture.configuration->datePeriodIndexConfiguration()->hasComparisonPeriod());
@@ -273,7 +273,7 @@ TEST(ReportDatesPaneTests, TheEditorsThatReportOverAllDataShowTheSwitchAndStoreI
 
     range->reportOnAllDataSwitch()->click();
     EXPECT_TRUE(range->sectionView(RangePresenter::SemanticDateSection)->isVisibleTo(view));
-    ASSERT_TRUE(editor.commitChanges(nullptr));
+    ASSERT_TRUE(editor.applyEdits(nullptr));
     const auto* stored = dynamic_cast<ORVCAccountingReportPortfolioConfiguration*>(editor.configuration().get());
     ASSERT_NE(stored, nullptr);
     EXPECT_FALSE(stored->reportAcrossEntireDateRange());

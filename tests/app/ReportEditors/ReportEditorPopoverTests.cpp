@@ -236,7 +236,7 @@ TEST(ReportEditorPopoverTests, TheCurrencyPopUpOffersTheDocumentCurrencyAsNoCurr
     EXPECT_EQ(popUp->itemText(0), QStringLiteral("Document Currency (USD $)"));
     const auto typed = [&] { return std::dynamic_pointer_cast<ORVCAccountingReportTypeConfiguration>(fixture.editor->configuration()); };
     orv::Error error;
-    ASSERT_TRUE(fixture.editor->commitChanges(&error));
+    ASSERT_TRUE(fixture.editor->applyEdits(&error));
     EXPECT_TRUE(typed()->currencyID().isEmpty()) << "saved unchanged: still none";
 
     const int euro = popUp->findData(fixture.book.eurID);
@@ -244,11 +244,11 @@ TEST(ReportEditorPopoverTests, TheCurrencyPopUpOffersTheDocumentCurrencyAsNoCurr
     popUp->setCurrentIndex(euro);
     emit popUp->activated(euro);
     EXPECT_TRUE(fixture.popover->showButtons());
-    ASSERT_TRUE(fixture.editor->commitChanges(&error));
+    ASSERT_TRUE(fixture.editor->applyEdits(&error));
     EXPECT_EQ(typed()->currencyID(), fixture.book.eurID);
     popUp->setCurrentIndex(0);
     emit popUp->activated(0);
-    ASSERT_TRUE(fixture.editor->commitChanges(&error));
+    ASSERT_TRUE(fixture.editor->applyEdits(&error));
     EXPECT_TRUE(typed()->currencyID().isEmpty());
 
     fixture.popover->finishViewAnimation();
@@ -274,7 +274,7 @@ public:
     bool isPaneViewLoaded() const override { return isViewLoaded(); }
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override { return nullptr; }
-    bool commitChanges(orv::Error* error) override
+    bool applyEdits(orv::Error* error) override
     {
         m_commitOrder->append(m_title);
         if (refuse && error)

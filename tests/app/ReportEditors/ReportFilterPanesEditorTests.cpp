@@ -75,7 +75,7 @@ ORVCAccountingReportConfigurationRef openEveryPaneAndSave(const PanesBook& book,
     for (int index = 0; index < editor.reportConfigurationViewControllers().size(); ++index)
         editor.selectPane(index);
     orv::Error error;
-    EXPECT_TRUE(editor.commitChanges(&error)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(editor.applyEdits(&error)) << error.debugDescription().toStdString();
     return editor.configuration();
 }
 

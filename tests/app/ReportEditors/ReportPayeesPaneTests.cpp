@@ -52,7 +52,7 @@ struct Pane {
     void commit()
     {
         orv::Error error;
-        EXPECT_TRUE(controller->commitChanges(&error));
+        EXPECT_TRUE(controller->applyEdits(&error));
         EXPECT_TRUE(error.isNull());
     }
 };
@@ -151,7 +151,7 @@ TEST(ReportPayeesPaneTests, AStoredExactPayeeStaysExactUntilItsTitleIsRetyped)
     // A commit before the view loads leaves the payees.
     ORVReportPayeeConfigurationEditorViewController unloaded(configuration);
     orv::Error error;
-    EXPECT_TRUE(unloaded.commitChanges(&error));
+    EXPECT_TRUE(unloaded.applyEdits(&error));
     EXPECT_EQ(stored(*configuration), (QStringList{"Bakery/1", "Joes/1"}));
 }
 

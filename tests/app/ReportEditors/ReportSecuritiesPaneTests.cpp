@@ -62,7 +62,7 @@ struct Pane {
     void commit()
     {
         orv::Error error;
-        EXPECT_TRUE(controller->commitChanges(&error));
+        EXPECT_TRUE(controller->applyEdits(&error));
         EXPECT_TRUE(error.isNull());
     }
 };
@@ -133,7 +133,7 @@ TEST(ReportSecuritiesPaneTests, SelectAllFromTheStartTicksEveryRowEachAnEdit)
     stored->setIncludedSecurityIDs(QSet<QString>{QStringLiteral("kept")});
     ORVReportSecurityConfigurationEditorViewController unloaded(stored, book.context);
     orv::Error error;
-    EXPECT_TRUE(unloaded.commitChanges(&error));
+    EXPECT_TRUE(unloaded.applyEdits(&error));
     EXPECT_EQ(stored->includedSecurityIDs(), ORVCAccountingReportIDSet(QSet<QString>{QStringLiteral("kept")}));
 }
 

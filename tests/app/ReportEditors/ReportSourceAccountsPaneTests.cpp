@@ -95,7 +95,7 @@ struct Pane {
     void commit()
     {
         orv::Error error;
-        EXPECT_TRUE(controller->commitChanges(&error));
+        EXPECT_TRUE(controller->applyEdits(&error));
         EXPECT_TRUE(error.isNull());
     }
 };

@@ -73,7 +73,7 @@ struct Pane {
     void commit()
     {
         orv::Error error;
-        EXPECT_TRUE(controller->commitChanges(&error));
+        EXPECT_TRUE(controller->applyEdits(&error));
         EXPECT_TRUE(error.isNull());
     }
 
@@ -341,7 +341,7 @@ TEST(ReportTransactionsPaneTests, ACommitBeforeTheViewLoadsLeavesTheConfiguratio
     configuration->setReconcileStatus(3);
     ORVReportTransactionConfigurationEditorViewController pane(configuration, book.context);
     orv::Error error;
-    EXPECT_TRUE(pane.commitChanges(&error));
+    EXPECT_TRUE(pane.applyEdits(&error));
     EXPECT_FALSE(pane.isPaneViewLoaded());
     EXPECT_EQ(configuration->transactionTypeIDs(), std::optional<QSet<QString>>(QSet<QString>{QStringLiteral("a")}));
     EXPECT_EQ(configuration->reconcileStatus(), 3u);

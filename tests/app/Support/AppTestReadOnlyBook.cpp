@@ -22,13 +22,13 @@ std::shared_ptr<ORVCAccountingContext> EngineCalculationEnvironment::makeNewAcco
     return engine ? engine->makeNewContextWithConcurrencyType(type, writable) : nullptr;
 }
 
-ReadOnlySampleBook::ReadOnlySampleBook(const QString& folder)
+ReadOnlySampleBook::ReadOnlySampleBook(const QString& folder, const Preparation& prepare)
 {
     orv::Error error;
     {
         ORVDocument writer;
         m_url = QUrl::fromLocalFile(folder + QStringLiteral("/Read Only Book.tallora"));
-        if (!writer.initWithType(ORVDocumentTypeName, &error) || !SampleBook::fill(writer, &error)
+        if (!writer.initWithType(ORVDocumentTypeName, &error) || !SampleBook::fill(writer, &error) || (prepare && !prepare(writer, &error))
             || !writer.writeSafelyToURL(m_url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
             return;
         writer.close();

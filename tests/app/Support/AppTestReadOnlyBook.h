@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class ORVCAccountingEngine;
@@ -31,8 +32,13 @@ public:
 
 class ReadOnlySampleBook {
 public:
-    // Saves the book into `folder` and opens it read-only; `opened()` tells whether all went well.
-    explicit ReadOnlySampleBook(const QString& folder);
+    // What a test adds to the book before it is saved (a schedule the sample book lacks); false
+    // with the reason when it could not.
+    using Preparation = std::function<bool(ORVDocument& document, orv::Error* error)>;
+
+    // Saves the book (prepared by `prepare` when given) into `folder` and opens it read-only;
+    // `opened()` tells whether all went well.
+    explicit ReadOnlySampleBook(const QString& folder, const Preparation& prepare = {});
     ~ReadOnlySampleBook();
     ReadOnlySampleBook(const ReadOnlySampleBook&) = delete;
     ReadOnlySampleBook& operator=(const ReadOnlySampleBook&) = delete;

@@ -106,7 +106,7 @@ TEST(PayeeBatchEditor, OKFollowsTheFieldAndSecurityTransactionsKeepTheirTitles)
     EXPECT_FALSE(sheet.okButton()->isEnabled()) << "clearing the field disables OK";
     sheet.titleField()->setText(QStringLiteral("Corner Shop & Deli"));
     orv::Error error;
-    ASSERT_TRUE(sheet.edit().commitChanges(sheet.titleField()->text(), &error)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(sheet.edit().applyTitle(sheet.titleField()->text(), &error)) << error.debugDescription().toStdString();
     EXPECT_EQ(payeeSheetTitles({one, two, buy}),
               (QStringList{QStringLiteral("Corner Shop & Deli"), QStringLiteral("Corner Shop & Deli"), QStringLiteral("Bought shares")}));
     EXPECT_TRUE(book.context->managedObjectContext()->hasChanges()) << "committed into the line items' context, not saved further";

@@ -46,7 +46,7 @@ bool ORVBudgetPageAssistantRun::canStart(Kind kind, ORVDocument* document, ORVCa
     if (document && ORVDocumentAccess(document).canWrite())
         return pageAssistantHasDisplayCurrency(document, nullptr);
     return !document && environment
-        && pageAssistantHasDisplayCurrency(nullptr, environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false));
+        && pageAssistantHasDisplayCurrency(nullptr, ORVPageWriteAccess(nullptr, environment).makeReadingContext());
 }
 
 std::shared_ptr<ORVBudgetPageAssistantRun> ORVBudgetPageAssistantRun::begin(Kind kind, ORVDocument* document,

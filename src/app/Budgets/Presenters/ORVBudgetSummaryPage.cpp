@@ -8,6 +8,7 @@
 
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
@@ -232,8 +233,8 @@ std::shared_ptr<orv::Operation> ORVBudgetSummaryPage::refresh(ORVCalculationEnvi
     if (m_run)
         m_run->retire();
     m_run = std::make_shared<ORVBudgetSummaryRun>();
-    if (!m_accountingContext && environment)
-        m_accountingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    if (!m_accountingContext)
+        m_accountingContext = ORVPageWriteAccess(nullptr, environment).makeReadingContext();
     if (!m_accountingContext)
         return nullptr;
     m_accountingContext->performBlockAndWait(

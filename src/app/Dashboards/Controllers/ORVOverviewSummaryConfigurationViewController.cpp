@@ -182,7 +182,7 @@ void ORVOverviewSummaryConfigurationViewController::showError(const QString& tex
     m_errorLabel->setVisible(!text.isEmpty());
 }
 
-bool ORVOverviewSummaryConfigurationViewController::commitChanges(orv::Error* error)
+bool ORVOverviewSummaryConfigurationViewController::applyEdits(orv::Error* error)
 {
     // Every shown pane first; the copy changes only once all of them committed.
     QList<ORVReportEditorConfigurationViewControllerProtocol*> committed;
@@ -192,7 +192,7 @@ bool ORVOverviewSummaryConfigurationViewController::commitChanges(orv::Error* er
         const QString identifier = pane->identifier();
         if (identifier != netWorthSourceIdentifier && identifier != spendingSourceIdentifier && identifier != spendingDestinationIdentifier)
             continue;
-        if (!pane->commitChanges(error))
+        if (!pane->applyEdits(error))
             return false;
         committed.append(pane);
     }
@@ -252,7 +252,7 @@ bool ORVOverviewSummaryConfigurationViewController::popoverViewControllerHandleA
     if (button != ORVMPopoverViewControllerButtonRight)
         return true;
     orv::Error error;
-    if (!commitChanges(&error)) {
+    if (!applyEdits(&error)) {
         showError(error.isNull() ? configurationText("The accounts could not be saved.") : error.localizedDescription());
         return false;
     }

@@ -70,7 +70,7 @@ public:
     void showConfirmationButtons();
     // Commits the shown panes into the settings copy; false (and the refusing pane's error) at the
     // first that refuses, the copy then unchanged.
-    bool commitChanges(orv::Error* error);
+    bool applyEdits(orv::Error* error);
     void cancelChanges();
 
     // ---- The popover's content callbacks ----

@@ -5,6 +5,7 @@
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -19,7 +20,7 @@
 ORVOverviewSummaryRefreshSnapshot ORVOverviewSummaryRefresh::read(ORVCalculationEnvironment* environment)
 {
     ORVOverviewSummaryRefreshSnapshot snapshot;
-    snapshot.context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+    snapshot.context = ORVPageWriteAccess(nullptr, environment).makeReadingContext();
     if (!snapshot.context)
         return snapshot;
     auto& context = *snapshot.context;

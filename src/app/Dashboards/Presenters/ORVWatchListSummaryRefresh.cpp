@@ -37,7 +37,7 @@ orv::Error watchListStoreAttributes(const ORVPageWriteAccess& access, const QVar
 ORVWatchListSummarySnapshot ORVWatchListSummaryRefresh::read(ORVCalculationEnvironment* environment)
 {
     ORVWatchListSummarySnapshot snapshot;
-    snapshot.context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+    snapshot.context = ORVPageWriteAccess(nullptr, environment).makeReadingContext();
     if (!snapshot.context)
         return snapshot;
     auto& context = *snapshot.context;
@@ -134,7 +134,7 @@ ORVDisplayableItem ORVWatchListSummaryRefresh::accountItem(ORVDocument* document
         return item;
     }
     // A page outside a document's window reads in its environment's context.
-    if (const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr)
+    if (const auto context = ORVPageWriteAccess(nullptr, environment).makeReadingContext())
         context->performBlockAndWait([&] { make(*context); });
     return item;
 }

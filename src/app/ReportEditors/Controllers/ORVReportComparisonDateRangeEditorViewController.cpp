@@ -213,9 +213,9 @@ bool ORVReportComparisonDateRangeEditorViewController::commitCountField(orv::Err
     return true;
 }
 
-bool ORVReportComparisonDateRangeEditorViewController::commitChanges(orv::Error* error)
+bool ORVReportComparisonDateRangeEditorViewController::applyEdits(orv::Error* error)
 {
     if (isViewLoaded() && m_customPeriodView->isVisibleTo(view()) && !commitCountField(error))
         return false;
-    return m_presenter->commitChanges(error);
+    return m_presenter->applyEdits(error);
 }

@@ -35,7 +35,7 @@ public:
     // The report's rule or period index changed: the suffix and the dates follow.
     void dateRangeDidChange();
     // Writes the count being typed (a refusal stops here with its error), then the comparison.
-    [[nodiscard]] bool commitChanges(orv::Error* error);
+    [[nodiscard]] bool applyEdits(orv::Error* error);
 
     // ---- The view's controls (null until loaded) ----
     QWidget* periodSelectionView() const { return m_periodSelectionView; }

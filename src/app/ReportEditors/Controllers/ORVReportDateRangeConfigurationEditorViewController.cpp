@@ -488,7 +488,7 @@ void ORVReportDateRangeConfigurationEditorViewController::showDateInField(QDateE
     field->setDate(QDate(int(components.year), int(components.month), int(components.day)));
 }
 
-bool ORVReportDateRangeConfigurationEditorViewController::commitChanges(orv::Error* error)
+bool ORVReportDateRangeConfigurationEditorViewController::applyEdits(orv::Error* error)
 {
     if (isViewLoaded()) {
         if (!commitIntervalField(error))
@@ -498,7 +498,7 @@ bool ORVReportDateRangeConfigurationEditorViewController::commitChanges(orv::Err
                 return false;
         m_offsetField->interpretText();
     }
-    return m_presenter->commitChanges(error);
+    return m_presenter->applyEdits(error);
 }
 
 void ORVReportDateRangeConfigurationEditorViewController::cancelChanges()

@@ -51,7 +51,7 @@ public:
 
     // Writes the fields being edited (a refusal stops here with its error), then the presenter's
     // commit.
-    [[nodiscard]] bool commitChanges(orv::Error* error);
+    [[nodiscard]] bool applyEdits(orv::Error* error);
     // Drops what the fields hold that was not written yet.
     void cancelChanges();
 

@@ -91,11 +91,11 @@ void ORVReportDateRangeEditorViewController::innerEditorDidEdit()
     editedDidChange();
 }
 
-bool ORVReportDateRangeEditorViewController::commitChanges(orv::Error* error)
+bool ORVReportDateRangeEditorViewController::applyEdits(orv::Error* error)
 {
-    if (!m_rangeEditor->commitChanges(error))
+    if (!m_rangeEditor->applyEdits(error))
         return false;
-    return m_comparisonEditor ? m_comparisonEditor->commitChanges(error) : true;
+    return m_comparisonEditor ? m_comparisonEditor->applyEdits(error) : true;
 }
 
 void ORVReportDateRangeEditorViewController::cancelChanges()

@@ -51,7 +51,7 @@ public:
     bool edited() const override { return m_edited; }
     // The pane edits no account configuration.
     AccountConfigurationRef accountConfiguration() const override { return nullptr; }
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
     bool answersCancelChanges() const override { return true; }
     void cancelChanges() override;
 

@@ -37,7 +37,7 @@ QString ORVReportPayeeConfigurationEditorViewController::displayTitle() const
     return payeePaneText("Payee");
 }
 
-bool ORVReportPayeeConfigurationEditorViewController::commitChanges(orv::Error*)
+bool ORVReportPayeeConfigurationEditorViewController::applyEdits(orv::Error*)
 {
     // Before the view loaded the pane holds no rows; the configuration stays as it is.
     if (isViewLoaded()) {

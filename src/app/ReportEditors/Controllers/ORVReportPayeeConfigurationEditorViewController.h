@@ -1,7 +1,7 @@
 #pragma once
 // The payee reports' "Payee" pane: a table of payee names the report covers, edited in place, with
 // Add (a new empty row, selected and opened for typing) and Remove (the selected rows). The
-// configuration changes only at `commitChanges`, and only once the view has loaded (see
+// configuration changes only at `applyEdits`, and only once the view has loaded (see
 // ORVReportPayeeConfigurationEditorPresenter for what the commit keeps). Main thread.
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 
@@ -28,7 +28,7 @@ public:
     bool isPaneViewLoaded() const override { return isViewLoaded(); }
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override { return nullptr; }
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
 
     ORVReportPayeeConfigurationEditorPresenter* presenter() const { return m_presenter; }
 

@@ -37,7 +37,7 @@ QString ORVReportSecurityConfigurationEditorViewController::displayTitle() const
     return securityPaneText("Securities");
 }
 
-bool ORVReportSecurityConfigurationEditorViewController::commitChanges(orv::Error*)
+bool ORVReportSecurityConfigurationEditorViewController::applyEdits(orv::Error*)
 {
     // Before the view loaded the pane holds no rows; the configuration stays as it is.
     if (isViewLoaded())

@@ -1,7 +1,7 @@
 #pragma once
 // The investment reports' "Securities" pane: every security of the document with a check box, a
 // field that filters the list by name or symbol, Select All and the count of ticked securities.
-// None ticked means every security. The configuration changes only at `commitChanges`, and only
+// None ticked means every security. The configuration changes only at `applyEdits`, and only
 // once the view has loaded. Main thread.
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 
@@ -30,7 +30,7 @@ public:
     bool isPaneViewLoaded() const override { return isViewLoaded(); }
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override { return nullptr; }
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
 
     ORVReportSecurityConfigurationEditorPresenter* presenter() const { return m_presenter; }
 

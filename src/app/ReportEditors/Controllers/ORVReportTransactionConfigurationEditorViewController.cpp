@@ -60,7 +60,7 @@ QString ORVReportTransactionConfigurationEditorViewController::displayTitle() co
     return transactionPaneText("Transactions");
 }
 
-bool ORVReportTransactionConfigurationEditorViewController::commitChanges(orv::Error*)
+bool ORVReportTransactionConfigurationEditorViewController::applyEdits(orv::Error*)
 {
     // Before the view loaded the pane holds no rows; the configuration stays as it is.
     if (isViewLoaded())

@@ -5,7 +5,7 @@
 // header shows what its section holds.
 //
 // The amount rule reaches the configuration as the user edits it (so the editor's Cancel drops it
-// with the editor's copy); the rest only at `commitChanges`, and only once the view has loaded.
+// with the editor's copy); the rest only at `applyEdits`, and only once the view has loaded.
 // A text in an amount field that is no amount is refused in words and the field shows its previous
 // amount again. Main thread.
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
@@ -37,7 +37,7 @@ public:
     bool isPaneViewLoaded() const override { return isViewLoaded(); }
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override { return nullptr; }
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
 
     ORVReportTransactionConfigurationEditorPresenter* presenter() const { return m_presenter; }
 

@@ -68,7 +68,7 @@ QString ORVReportComparisonDateRangePresenter::frequencySuffix() const
     return rule ? ORVReportDateRangeEditing::comparisonSuffix(rule->frequency()) : QString();
 }
 
-bool ORVReportComparisonDateRangePresenter::commitChanges(orv::Error*)
+bool ORVReportComparisonDateRangePresenter::applyEdits(orv::Error*)
 {
     m_periodIndex->setComparisonPeriodIndex(-m_comparisonIndex);
     m_periodIndex->setHasComparisonPeriod(m_calculateComparisonData);

@@ -53,7 +53,7 @@ public:
     void setEditedObserver(std::function<void()> observer) { m_editedObserver = std::move(observer); }
 
     // Stores the comparison: never refuses.
-    bool commitChanges(orv::Error* error);
+    bool applyEdits(orv::Error* error);
 
 private:
     void markEdited();

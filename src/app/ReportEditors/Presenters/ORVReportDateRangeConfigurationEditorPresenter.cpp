@@ -302,7 +302,7 @@ void Presenter::rebuildBarChartInterval()
         m_barChartFrequency = m_barChartFrequencies.constFirst();
 }
 
-bool Presenter::commitChanges(orv::Error* error)
+bool Presenter::applyEdits(orv::Error* error)
 {
     if (m_semanticDateType == customType && m_customIntervalEdited && !updateDateRangeConfigurationFromCustomIntervalSummary(error))
         return false;

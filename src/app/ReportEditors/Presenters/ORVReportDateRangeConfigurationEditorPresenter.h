@@ -124,7 +124,7 @@ public:
     // Finishes the custom interval (once the user changed it) and the bar interval; refuses (domain
     // "ORVDateRangeEditorErrorDomain", code 400) fixed dates without both dates and a period
     // whose start lies after its end, leaving the configuration as it was.
-    [[nodiscard]] bool commitChanges(orv::Error* error);
+    [[nodiscard]] bool applyEdits(orv::Error* error);
 
     // Writes the custom interval (or the fixed dates) into the configuration; false, writing
     // nothing, for fixed dates that miss a date or end before they start.

@@ -232,13 +232,13 @@ ORVReportEditorConfigurationViewControllerProtocol* ORVPerReportEditorViewContro
     return pane;
 }
 
-bool ORVPerReportEditorViewController::commitChanges(orv::Error* error)
+bool ORVPerReportEditorViewController::applyEdits(orv::Error* error)
 {
     if (m_row.reportAcrossEntireDateRange)
         for (auto* pane : reportConfigurationViewControllers())
             if (auto* dates = dynamic_cast<ORVReportDateRangeEditorViewController*>(pane))
                 setReportsAcrossEntireDateRange(configuration().get(), dates->reportAcrossEntireDateRange());
-    return ORVReportEditorViewController::commitChanges(error);
+    return ORVReportEditorViewController::applyEdits(error);
 }
 
 ORVCategorySpendingReportEditorViewController::ORVCategorySpendingReportEditorViewController(

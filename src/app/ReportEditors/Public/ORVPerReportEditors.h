@@ -59,7 +59,7 @@ public:
 
     // Reports that can be shown over all their data first take the dates pane's switch into the
     // configuration.
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
 
 protected:
     QList<ORVReportEditorConfigurationViewControllerProtocol*> makeReportConfigurationViewControllers() override;

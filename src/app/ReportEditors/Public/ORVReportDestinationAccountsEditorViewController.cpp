@@ -74,7 +74,7 @@ int ORVReportDestinationAccountsEditorViewController::inclusionOption() const
     return m_presenter->inclusionOption();
 }
 
-bool ORVReportDestinationAccountsEditorViewController::commitChanges(orv::Error*)
+bool ORVReportDestinationAccountsEditorViewController::applyEdits(orv::Error*)
 {
     // Before the view loaded the pane holds no choice; the configurations stay as they are.
     if (isViewLoaded())

@@ -8,7 +8,7 @@
 // partly ticked category shows a mixed box and the subcategories of a ticked one are disabled.
 // The overview's configuration popover hosts it without tags.
 //
-// Nothing reaches the configurations before `commitChanges`, which writes into the very objects
+// Nothing reaches the configurations before `applyEdits`, which writes into the very objects
 // the pane was made with (see ORVReportDestinationAccountsEditorPresenter). The pane marks itself
 // edited when its view loads and at every change after that. Main thread.
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
@@ -46,7 +46,7 @@ public:
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override;
     // Writes the choice (only once the view has loaded) and never refuses.
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
 
     ORVReportDestinationAccountsEditorPresenter* presenter() const { return m_presenter; }
     int inclusionOption() const;

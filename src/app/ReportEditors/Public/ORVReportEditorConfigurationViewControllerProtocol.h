@@ -2,7 +2,7 @@
 // The contract of a report editor's pane (the source accounts pane, the categories pane): a view
 // controller editing one account configuration in place, named by an identifier its host gives
 // it. `edited` turns true at the user's first change, and observers hear of every change of it;
-// `commitChanges` writes what the pane's controls hold into its configuration (a pane may refuse,
+// `applyEdits` writes what the pane's controls hold into its configuration (a pane may refuse,
 // with the error in words). Panes that keep something to undo answer `cancelChanges`.
 //
 // The door (ORVReportEditorsModule) lends makers of the module's own account panes to other hosts.
@@ -37,7 +37,7 @@ public:
     virtual bool edited() const = 0;
     // The configuration the pane edits.
     virtual AccountConfigurationRef accountConfiguration() const = 0;
-    virtual bool commitChanges(orv::Error* error) = 0;
+    virtual bool applyEdits(orv::Error* error) = 0;
     // Whether the pane answers cancelChanges.
     virtual bool answersCancelChanges() const { return false; }
     virtual void cancelChanges() {}

@@ -200,7 +200,7 @@ void ORVReportEditorViewController::noteEdit()
     m_edited = true;
 }
 
-bool ORVReportEditorViewController::commitChanges(orv::Error* error)
+bool ORVReportEditorViewController::applyEdits(orv::Error* error)
 {
     if (!m_reportDefinition)
         return true;
@@ -220,7 +220,7 @@ bool ORVReportEditorViewController::commitChanges(orv::Error* error)
             holder->setCurrencyID(m_nameCurrencyEditor->currencyID());
     }
     for (auto* pane : std::as_const(m_panes))
-        if (pane->isPaneViewLoaded() && !pane->commitChanges(error))
+        if (pane->isPaneViewLoaded() && !pane->applyEdits(error))
             return false;
     return true;
 }
@@ -278,7 +278,7 @@ bool ORVReportEditorViewController::popoverViewControllerHandleActionForButton(O
 bool ORVReportEditorViewController::save()
 {
     orv::Error error;
-    if (!commitChanges(&error)) {
+    if (!applyEdits(&error)) {
         presentError(error);
         return false;
     }

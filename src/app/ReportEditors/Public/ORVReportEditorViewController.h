@@ -89,7 +89,7 @@ public:
     ORVMPopoverViewController* popoverViewController() const { return m_popoverViewController; }
 
     // Writes the header and the shown panes into the copy; false with the first refusal.
-    virtual bool commitChanges(orv::Error* error);
+    virtual bool applyEdits(orv::Error* error);
     // Discards field edits and what the shown panes keep to undo.
     void cancelChanges();
 

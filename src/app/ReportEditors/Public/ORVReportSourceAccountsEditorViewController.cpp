@@ -71,7 +71,7 @@ int ORVReportSourceAccountsEditorViewController::inclusionOption() const
     return m_presenter->inclusionOption();
 }
 
-bool ORVReportSourceAccountsEditorViewController::commitChanges(orv::Error*)
+bool ORVReportSourceAccountsEditorViewController::applyEdits(orv::Error*)
 {
     // Before the view loaded the pane holds no choice; the configuration stays as it is.
     if (isViewLoaded())

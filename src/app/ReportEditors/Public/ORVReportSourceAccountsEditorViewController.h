@@ -5,7 +5,7 @@
 // section shows. The list marks accounts outside the default set; the two rule lists open behind
 // disclosure buttons. The overview's configuration popover hosts the pane too.
 //
-// Nothing reaches the configuration before `commitChanges`, which writes into the very object the
+// Nothing reaches the configuration before `applyEdits`, which writes into the very object the
 // pane was made with (see ORVReportSourceAccountsEditorPresenter for what it keeps). The pane marks
 // itself edited when its view loads and at every change after that. Main thread.
 #include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
@@ -37,7 +37,7 @@ public:
     bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override;
     // Writes the choice (only once the view has loaded) and never refuses.
-    bool commitChanges(orv::Error* error) override;
+    bool applyEdits(orv::Error* error) override;
 
     ORVReportSourceAccountsEditorPresenter* presenter() const { return m_presenter; }
     bool defaultAllSourceAccounts() const;

@@ -525,8 +525,7 @@ orv::Error ORVConfirmRemindersStep::commitSession(const ORVMAssistantSession& se
     // a document commits its context into the store itself.
     if (ORVDocument* document = orvSessionDocument(session))
         return ORVDocumentAccess(document).commit(context, tr("Post Scheduled Transactions"));
-    orv::Error error;
-    return context->commitChanges(&error) ? orv::Error() : ORVDocumentAccess::worded(error);
+    return ORVDocumentAccess::commitOutsideDocument(context);
 }
 
 bool ORVConfirmRemindersStep::deleteProvisionalTransactions(orv::Error* error)

@@ -24,13 +24,16 @@ namespace {
 using Work = std::function<bool(ORVCAccountingContext& context, orv::Error* error)>;
 
 // The work in the door's write bracket. Work that answers false without a reason changes nothing
-// and is no failure to show; work that answers false with one fails the write with it.
+// and is no failure to show; work that answers false with one fails the write with it. A write the
+// door refuses before the work runs (a read-only or closed document) answers the refusal.
 orv::Error arrangementWrite(ORVDocument* document, const Work& work, const QString& actionName, bool* arranged)
 {
     *arranged = false;
+    bool ran = false;
     bool gaveReason = false;
     const orv::Error error = ORVDocumentAccess(document).write(
         [&](ORVCAccountingContext& context, orv::Error* failure) {
+            ran = true;
             orv::Error own;
             *arranged = work(context, &own);
             gaveReason = !*arranged && !own.isNull();
@@ -39,7 +42,7 @@ orv::Error arrangementWrite(ORVDocument* document, const Work& work, const QStri
             return *arranged;
         },
         actionName);
-    return *arranged || gaveReason ? error : orv::Error();
+    return !ran || *arranged || gaveReason ? error : orv::Error();
 }
 
 QString arrangementText(const char* text)

@@ -75,7 +75,7 @@ void ORVPayeeBatchEditorController::sheetDidEnd(int returnCode, QWidget* window,
         return;
     }
     orv::Error error;
-    const bool committed = m_edit.commitChanges(m_titleField->text(), &error);
+    const bool committed = m_edit.applyTitle(m_titleField->text(), &error);
     if (!committed) {
         // The model's error in words; the register then ends its own edit without saving.
         const ORVMAlert alert = ORVMAlert::forError(error);

@@ -51,7 +51,7 @@ ORVPayeeBatchEdit::~ORVPayeeBatchEdit()
         m_accountingContext->detachChildContext(m_editingContext);
 }
 
-bool ORVPayeeBatchEdit::commitChanges(const QString& title, orv::Error* error)
+bool ORVPayeeBatchEdit::applyTitle(const QString& title, orv::Error* error)
 {
     if (!m_editingContext)
         return orv::setError(error,

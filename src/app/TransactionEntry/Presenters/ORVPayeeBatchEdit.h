@@ -29,7 +29,7 @@ public:
     // Sets the title of every transaction whose line item has no security data and commits the
     // change into the line items' context; false with the model's error when that fails (the
     // line items' context is then unchanged).
-    [[nodiscard]] bool commitChanges(const QString& title, orv::Error* error = nullptr);
+    [[nodiscard]] bool applyTitle(const QString& title, orv::Error* error = nullptr);
 
 private:
     LineItems m_lineItems;

@@ -6,6 +6,7 @@
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVPageWriteAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -140,7 +141,7 @@ void ORVCalendarSummaryRun::didFinishProcessing(ORVCalendarViewSummaryOperation*
 ORVCalendarSummarySnapshot ORVCalendarSummaryRefresh::read(ORVCalculationEnvironment* environment)
 {
     ORVCalendarSummarySnapshot snapshot;
-    snapshot.context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
+    snapshot.context = ORVPageWriteAccess(nullptr, environment).makeReadingContext();
     reread(snapshot);
     return snapshot;
 }
