@@ -1,6 +1,7 @@
 #include "Reports/Charts/ORVLoanPaymentChartView.h"
 #include "Reports/Charts/ORVReportCharts.h"
 #include "app/Reports/ChartTestPictures.h"
+#include "app/Support/AppTestLayoutFaults.h"
 #include "app/Support/AppTestRender.h"
 
 #include <QApplication>
@@ -117,8 +118,17 @@ TEST_F(LoanPaymentChartTests, AnchorsOnAWidePlotAndNoPaymentsDrawNoBars)
     EXPECT_TRUE(empty.principalAnchor.isNull());
     EXPECT_EQ(empty.firstBarTops[Geometry::fees], 0);
     EXPECT_EQ(empty.scale, 0);
-    // Still drawn: the rules and texts; the picture shows the empty chart.
+    // Still drawn: the rules, the title and the time marks; the picture shows the empty chart. The
+    // current payment's parts and the remaining totals have no bar to stand by, so none is drawn
+    // (drawn, they all fell on one spot over each other).
     EXPECT_FALSE(apptest::renderWidget(&view, QStringLiteral("Reports/loan-payment-chart-empty")).picture.isEmpty());
+    QStringList drawn;
+    for (const apptest::DrawnText& text : apptest::drawnTexts(&view))
+        drawn << text.text.trimmed();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("REMAINING"))) << drawn.join(u'|').toStdString();
+    for (const QString& absent :
+         {QStringLiteral("PRINCIPAL"), QStringLiteral("INTEREST"), QStringLiteral("TOTAL PRINCIPAL"), QStringLiteral("$241,300")})
+        EXPECT_FALSE(drawn.contains(absent)) << absent.toStdString();
 }
 
 TEST_F(LoanPaymentChartTests, ManyPaymentsSnapToDevicePixelsAndTheHairlineIsOnePixel)

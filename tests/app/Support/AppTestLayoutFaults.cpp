@@ -24,6 +24,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -220,7 +221,17 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawPath(const QPainterPath&) override {}
+    void drawPath(const QPainterPath& path) override
+    {
+        // A rectangle filled as a path (a floating header's panel over the rows scrolled under
+        // it) covers what lies below it like a filled rectangle does; of a rounded one, the part
+        // clear of its corners.
+        const QRectF bounds = path.boundingRect();
+        const double corner = std::min(bounds.width(), bounds.height()) / 2;
+        const QRectF inner = bounds.adjusted(corner / 2, 0, -corner / 2, 0);
+        if (!inner.isEmpty() && path.contains(inner.adjusted(0.5, 0.5, -0.5, -0.5)))
+            recordFills(&inner, 1);
+    }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
     void drawRects(const QRect* rects, int count) override

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -400,6 +401,40 @@ TEST(LayoutFaults, TextsDrawnOverEachOtherAreFound)
     panel->setGeometry(0, 100, 320, 40);
     (new QLabel(QStringLiteral("Group By"), panel))->setGeometry(10, 10, 100, 20);
     EXPECT_EQ(apptest::layoutFaults(&window), QStringList());
+}
+
+namespace {
+
+// A floating header over a list's row scrolled under it: the header paints its panel as a path,
+// opaque or see-through, then its title over it.
+class LayoutFaultsHeaderOverRow : public QWidget {
+public:
+    explicit LayoutFaultsHeaderOverRow(const QColor& panel) : m_panel(panel) { resize(300, 60); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawText(QPointF(10, 20), QStringLiteral("Old Club"));
+        QPainterPath header;
+        header.addRect(QRectF(0, 0, width(), 26));
+        painter.fillPath(header, m_panel);
+        painter.drawText(QPointF(10, 18), QStringLiteral("Payee"));
+    }
+
+private:
+    QColor m_panel;
+};
+
+} // namespace
+
+// A row under an opaque floating header is hidden by it; under a see-through one it shows through.
+TEST(LayoutFaults, ARowUnderAnOpaqueHeaderPanelIsHidden)
+{
+    LayoutFaultsHeaderOverRow opaque(Qt::white);
+    EXPECT_EQ(apptest::layoutFaults(&opaque), QStringList()) << qPrintable(apptest::layoutFaults(&opaque).join(u'|'));
+    LayoutFaultsHeaderOverRow seeThrough(QColor(255, 255, 255, 128));
+    EXPECT_TRUE(apptest::layoutFaults(&seeThrough).join(u'|').contains(QStringLiteral("the text \"Old Club\" runs into \"Payee\"")));
 }
 
 // A control the keyboard reaches another way on purpose is no fault; nor are the parts of a

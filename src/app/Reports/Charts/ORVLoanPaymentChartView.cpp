@@ -245,6 +245,8 @@ void ORVLoanPaymentChartView::paintLegend(const ORVLoanChartPainter& drawing, OR
     const std::optional<QString> currentInterest = source.currentInterest(this);
 
     // Legend lines.
+    // With no payments there is no first bar: its parts and its total have nothing to stand by.
+    const bool hasBars = geometry.barWidth > 0;
     const double* top = geometry.firstBarTops;
     const bool smallPrincipalBox = geometry.principalBoxHeightBeforeAlignment <= 20;
     const double interestLift = smallPrincipalBox ? 20 : 0;
@@ -257,11 +259,11 @@ void ORVLoanPaymentChartView::paintLegend(const ORVLoanChartPainter& drawing, OR
         lines.lineTo(drawing.point(legendRight - 24, to + 0.5));
         lines.lineTo(drawing.point(legend.x(), to + 0.5));
     };
-    if (currentFees)
+    if (currentFees && hasBars)
         leader(top[Geometry::interest], geometry.feesBox.y());
-    if (currentInterest)
+    if (currentInterest && hasBars)
         leader(top[Geometry::principal], geometry.interestBox.y() + interestLift);
-    if (currentExtra)
+    if (currentExtra && hasBars)
         leader(top[Geometry::extraPrincipal], plot.y() + geometry.extraBox.height());
     lines.moveTo(drawing.point(legendRight - 4, plot.y() + 0.5));
     lines.lineTo(drawing.point(legend.x(), plot.y() + 0.5));
@@ -271,7 +273,7 @@ void ORVLoanPaymentChartView::paintLegend(const ORVLoanChartPainter& drawing, OR
     const QFont valueFont = ORVLoanChartFont(13);
     const QFontMetricsF valueMetrics(valueFont);
     auto legendEntry = [&](const QRectF& box, const std::optional<QString>& value, const char* caption, double shift) {
-        if (!value)
+        if (!value || !hasBars)
             return;
         const QString captionText = ORVLoanChartText(caption);
         const double captionWidth = std::ceil(valueMetrics.horizontalAdvance(captionText));
@@ -292,7 +294,7 @@ void ORVLoanPaymentChartView::paintLegend(const ORVLoanChartPainter& drawing, OR
 
     const double lineHeight = valueMetrics.height();
     const QFont boldCaption = ORVLoanChartFont(drawing.captionSize, true);
-    if (const std::optional<QString> total = source.currentPaymentTotal(this)) {
+    if (const std::optional<QString> total = hasBars ? source.currentPaymentTotal(this) : std::nullopt) {
         drawing.drawText(QRectF(plot.x() - 132, plot.y() - lineHeight, 100, lineHeight), *total, valueFont, drawing.controlText,
                          Qt::AlignRight);
         drawing.drawText(QRectF(0, plot.y() - lineHeight, 90, lineHeight), ORVLoanChartText("TOTAL"), boldCaption, drawing.secondary,
@@ -319,18 +321,21 @@ void ORVLoanPaymentChartView::paintRemainingTotals(const ORVLoanChartPainter& dr
     const double remainingHeight = remainingMetrics.height();
     const double remainingY = plotTop + remainingHeight + 26;
     const QRectF& principalAnchor = geometry.principalAnchor;
+    // With no payments the line and its title start where the plot does.
+    const double remainingX = principalAnchor.isNull() ? plot.x() : principalAnchor.x();
     QPainterPath remainingPath;
-    remainingPath.moveTo(drawing.point(principalAnchor.x(), remainingY - 4.5));
+    remainingPath.moveTo(drawing.point(remainingX, remainingY - 4.5));
     remainingPath.lineTo(drawing.point(plot.x() + plot.width(), remainingY - 4.5));
     painter.strokePath(remainingPath, QPen(drawing.secondary, geometry.hairline));
-    drawing.drawText(QRectF(principalAnchor.x(), remainingY, remainingMetrics.horizontalAdvance(remaining) + 2, remainingHeight), remaining,
+    drawing.drawText(QRectF(remainingX, remainingY, remainingMetrics.horizontalAdvance(remaining) + 2, remainingHeight), remaining,
                      remainingFont, drawing.controlText, Qt::AlignLeft);
 
     const QFont totalFont = ORVLoanChartFont(16);
     const QFontMetricsF totalMetrics(totalFont);
     double freeLeft = 0; // where the next total's text may start when it turns left of its stem
     auto remainingTotal = [&](const std::optional<QString>& value, const QRectF& anchor, const char* caption) {
-        if (!value)
+        // A total stands on the stem of the bar it names; without that bar it has no place.
+        if (!value || anchor.isNull())
             return;
         const double h = totalMetrics.height();
         const double dot = plotTop + 1.5 * h;
