@@ -128,4 +128,28 @@ TEST(KeyboardWalkProgramTests, ATransactionTypedIntoTheRegisterShowsTheAccountsB
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-transaction")));
 }
 
+// From the saved transaction, Tab reaches the page bar's Reconcile (past its "+"); Space opens the
+// statement sheet with the dates and balances proposed, and Return (Next) shows the statement's
+// transactions to check off with the amount still missing.
+TEST(KeyboardWalkProgramTests, ReconcileIsReachedByTabAndItsStatementOpensByReturn)
+{
+    QTemporaryDir folder;
+    const QStringList keys = keyboardWalkGroceriesInChecking()
+        + QStringList{QStringLiteral("key:Tab"),
+                      QStringLiteral("key:Tab"),
+                      QStringLiteral("key:Tab"),
+                      QStringLiteral("key:Space"),
+                      QStringLiteral("wait:sheet"),
+                      QStringLiteral("key:Return"),
+                      QStringLiteral("wait:text:Missing amount:")};
+    const apptest::ProgramSnapshot run = keyboardWalkRun(folder, QStringLiteral("tallora-walk-reconcile"), keys);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    keyboardWalkExpectEveryKeyTaken(run);
+    for (const char* line : {"Check off the transactions that appear on your statement",
+                             "Statement &end date:", "E&nding balance:", "label: -$84.17", "Edit Details", "Save"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-reconcile")));
+}
+
 } // namespace
