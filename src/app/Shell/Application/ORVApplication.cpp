@@ -47,6 +47,11 @@
 #include <memory>
 #include <utility>
 
+// Qt's own step of a key press from the window system: the focus object's ShortcutOverride, then the
+// shortcut map; true when a shortcut took the key. Exported by Qt GUI for driving key presses.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 ORVApplication::ORVApplication(int& argc, char** argv, const ModuleRegistration& registerModules) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Tallora"));
@@ -265,10 +270,14 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     const QString keyPrefix = QStringLiteral("key:");
     const QString menuPrefix = QStringLiteral("menu:");
     const QString waitTextPrefix = QStringLiteral("wait:text:");
+    const QString typePrefix = QStringLiteral("type:");
     if (command.startsWith(focusPrefix)) {
         focusSnapshotTarget(window, command.mid(focusPrefix.size()).trimmed().toLatin1());
     } else if (command.startsWith(keyPrefix)) {
         pressSnapshotKey(window, command.mid(keyPrefix.size()).trimmed());
+    } else if (command.startsWith(typePrefix)) {
+        // Typed as it stands: spaces at either end are typed too.
+        typeSnapshotText(window, command.mid(typePrefix.size()));
     } else if (command.trimmed() == QLatin1String("wait:sheet")) {
         whenSheetShows(windowController, std::move(done));
         return;
@@ -304,25 +313,88 @@ void ORVApplication::focusSnapshotTarget(QMainWindow* window, const QByteArray& 
     }
 }
 
-void ORVApplication::pressSnapshotKey(QMainWindow* window, const QString& key)
+namespace {
+
+// The widget a key pressed now reaches: an open menu, else the focus widget of the open sheet, else
+// of the window (the sheet or window itself when nothing in it has the focus).
+QWidget* ORVApplicationKeyTarget(QMainWindow* window)
 {
-    // Pressed and released (as QKeySequence writes it: "Home", "Down") in the widget that has the
-    // focus in the open sheet, else in the window (the sheet or window itself when nothing in it
-    // has the focus).
-    const QKeySequence sequence = QKeySequence::fromString(key);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     QWidget* scope = ORVApplicationTopSheet(window) ? ORVApplicationTopSheet(window) : window;
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (focus != scope && !scope->isAncestorOf(focus)))
         focus = scope->focusWidget() ? scope->focusWidget() : scope;
-    if (sequence.isEmpty() || !focus) {
+    return focus;
+}
+
+// The text a keyboard gives with the key alone (none with Ctrl or Alt held).
+QString ORVApplicationKeyText(QKeyCombination combination)
+{
+    if (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    switch (combination.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    default:
+        break;
+    }
+    const int code = int(combination.key());
+    if (code < 0x20 || code > 0x7e)
+        return {};
+    const QChar character(code);
+    return (combination.keyboardModifiers() & Qt::ShiftModifier) ? QString(character) : QString(character.toLower());
+}
+
+} // namespace
+
+void ORVApplication::pressSnapshotKey(QMainWindow* window, const QString& key)
+{
+    // As QKeySequence writes it: "Home", "Down", "Ctrl+T".
+    const QKeySequence sequence = QKeySequence::fromString(key);
+    if (sequence.isEmpty() || !ORVApplicationKeyTarget(window)) {
         std::fprintf(stderr, "Tallora: the key \"%s\" could not be pressed\n", qPrintable(key));
         return;
     }
     const QKeyCombination combination = sequence[0];
-    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    pressSnapshotKeyWithText(window, combination, ORVApplicationKeyText(combination));
+}
+
+void ORVApplication::typeSnapshotText(QMainWindow* window, const QString& text)
+{
+    // Each character pressed in turn with its text, as a keyboard types it (a capital with Shift).
+    for (const QChar character : text) {
+        const bool capital = character.isUpper();
+        const char16_t upper = character.toUpper().unicode();
+        const Qt::Key key = upper >= 0x20 && upper <= 0x7e ? Qt::Key(upper) : Qt::Key_unknown;
+        pressSnapshotKeyWithText(window, QKeyCombination(capital ? Qt::ShiftModifier : Qt::NoModifier, key), QString(character));
+    }
+}
+
+void ORVApplication::pressSnapshotKeyWithText(QMainWindow* window, QKeyCombination combination, const QString& text)
+{
+    // The press goes the way the window system delivers one: the focus widget is asked first
+    // whether it takes the key itself (a field takes its text, a table its arrows); when it does
+    // not, a shortcut of the window's actions that the key makes triggers (validated as the press
+    // validates it), and only a key that is neither goes to the focus widget as a press.
+    QWidget* focus = ORVApplicationKeyTarget(window);
+    if (!focus)
+        return;
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    const int key = int(combination.key());
+    if (qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, text, false, 1))
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(focus, &press);
-    QCoreApplication::sendEvent(focus, &release);
+    // The release reaches whoever has the focus once the press has done its work.
+    QWidget* after = ORVApplicationKeyTarget(window);
+    QCoreApplication::sendEvent(after ? after : focus, &release);
 }
 
 void ORVApplication::sendSnapshotAction(QMainWindow* window, const QString& action)

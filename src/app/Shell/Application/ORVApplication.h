@@ -100,6 +100,8 @@ private:
     // The snapshot commands one by one: "focus:<class>", "key:<key>", an action name, "menu:<title>".
     static void focusSnapshotTarget(QMainWindow* window, const QByteArray& className);
     static void pressSnapshotKey(QMainWindow* window, const QString& key);
+    static void typeSnapshotText(QMainWindow* window, const QString& text);
+    static void pressSnapshotKeyWithText(QMainWindow* window, QKeyCombination combination, const QString& text);
     static void sendSnapshotAction(QMainWindow* window, const QString& action);
     static void pictureSnapshotMenu(QMainWindow* window, const QString& title, const QString& pathPrefix);
     // "wait:sheet": `then` once a sheet or modal dialog shows over the window and it has settled.
