@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -678,15 +679,25 @@ bool ORVApplicationAssistantIsWorking(ORVDocumentWindowController& watched)
     return false;
 }
 
+// Whether a sheet over the window is still moving into its frame (the statement sheet grows to the
+// size of its next step over a few hundred milliseconds): it shows its rows once there.
+bool ORVApplicationSheetIsMoving(QWidget* window)
+{
+    for (QPropertyAnimation* animation : window->findChildren<QPropertyAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running && animation->propertyName() == "geometry")
+            return true;
+    return false;
+}
+
 // Whether the window's content is still changing what it shows: fading in, or work under way in
 // a controller (a refresh, or work on a queue of its own such as the sidebar's fixup) or in an
-// assistant over the window.
+// assistant over the window, or a sheet still moving into place.
 bool ORVApplicationWindowIsBusy(const QPointer<ORVDocumentWindowController>& watched)
 {
     ORVViewController* content = watched ? watched->currentContentViewController() : nullptr;
     return content
         && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->hasWorkInFlightIncludeChildren()
-            || ORVApplicationAssistantIsWorking(*watched));
+            || ORVApplicationAssistantIsWorking(*watched) || (watched->window() && ORVApplicationSheetIsMoving(watched->window())));
 }
 
 } // namespace
