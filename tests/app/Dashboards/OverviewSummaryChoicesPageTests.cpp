@@ -588,6 +588,7 @@ TEST(OverviewSummaryChoicesPageTests, SaveStoresTheShownPanesAndARefusalStoresNo
     // A refusing pane: its error in the popover, the popover open, nothing stored, no refresh.
     ASSERT_TRUE(overview.open());
     auto panes = overview.fakes.panes();
+    ASSERT_EQ(panes.size(), 3);
     overview.configuration()->selectSegment(2);
     panes.at(2)->edit();
     panes.at(2)->refuse = true;
