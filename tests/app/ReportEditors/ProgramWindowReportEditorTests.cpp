@@ -218,8 +218,8 @@ TEST(ProgramWindowReportEditor, PayeeAndInvestmentReportsReachTheirLastPane)
     const auto context = document->accountingContext();
     context->performBlockAndWait([&] {
         auto payees = std::make_shared<ORVCAccountingReportPayeeSpendingConfiguration>();
-        payees->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
-            ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 1)});
+        payees->setPayeeSpecifiers(
+            QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 1)});
         auto payeeReport = ORVCAccountingReportPayeeSpendingConfiguration::payeeSpendingReportForConfiguration(payees);
         payeeReport->setReportName(QStringLiteral("Coffee"));
         ASSERT_TRUE(reportContextExtension(*context)->insertOrUpdateReportWithDefinition(payeeReport, true));

@@ -149,8 +149,8 @@ TEST(ReportFilterPanesEditorTests, SavingAfterOnlyOpeningThePanesKeepsPayeesAndS
     using Payees = ORVCAccountingReportPayeeSpendingConfiguration;
     auto payees = std::make_shared<Payees>();
     payees->setPayeeSpecifiers(
-        QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Joe's"), 0),
-                                           ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Grocer"), 1)});
+        QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Joe's"), 0),
+                                       ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Grocer"), 1)});
     const auto savedPayees =
         openEveryPaneAndSave<ORVPayeeReportEditorViewController>(book, Payees::payeeSpendingReportForConfiguration(payees));
     auto* payeesAfter = dynamic_cast<Payees*>(savedPayees.get());

@@ -111,9 +111,9 @@ TEST(ReportPayeesPaneTests, RowsBecomeOneLoosePayeePerMatchTitle)
         SCOPED_TRACE(c.name);
         auto configuration = std::make_shared<Configuration>();
         if (!c.storedTitles.isEmpty()) {
-            QSet<ORVCAccountingPayeeSpecifier> specifiers;
+            QSet<ORVCAccountingPayeeMatch> specifiers;
             for (const QString& title : c.storedTitles)
-                specifiers.insert(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, 1));
+                specifiers.insert(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(title, 1));
             configuration->setPayeeSpecifiers(specifiers);
         }
         {
@@ -133,8 +133,8 @@ TEST(ReportPayeesPaneTests, AStoredExactPayeeStaysExactUntilItsTitleIsRetyped)
 {
     auto configuration = std::make_shared<Configuration>();
     configuration->setPayeeSpecifiers(
-        QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Joe's"), 0),
-                                           ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Bakery"), 1)});
+        QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Joe's"), 0),
+                                       ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Bakery"), 1)});
     {
         Pane pane(configuration);
         EXPECT_EQ(pane.titles(), (QStringList{"Bakery", "Joe's"}));
@@ -179,9 +179,9 @@ TEST(ReportPayeesPaneTests, AnAddedRowIsSelectedAndTakesTypingFromTheKeyboard)
 TEST(ReportPayeesPaneTests, PictureOfThePaneWithThreeRows)
 {
     auto configuration = std::make_shared<Configuration>();
-    QSet<ORVCAccountingPayeeSpecifier> specifiers;
+    QSet<ORVCAccountingPayeeMatch> specifiers;
     for (const char* title : {"Coffee Shop", "Corner Grocer", "Electric Company"})
-        specifiers.insert(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QString::fromUtf8(title), 1));
+        specifiers.insert(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QString::fromUtf8(title), 1));
     configuration->setPayeeSpecifiers(specifiers);
     Pane pane(configuration);
     pane.select(1);

@@ -11,7 +11,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -401,9 +401,9 @@ TEST(LineItemReportOperationTests, StoredValuesReportWhatObjectsReport)
          {book.checkingID, book.eurosID},
          book.usdID,
          [](auto& configuration) {
-             configuration.setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
-                 ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Split"), 0),
-                 ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Abroad"), 0)});
+             configuration.setPayeeSpecifiers(
+                 QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Split"), 0),
+                                                ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Abroad"), 0)});
          }},
     };
     for (const auto& test : cases) {
@@ -447,9 +447,9 @@ TEST(LineItemReportOperationTests, UnsavedChangesAreReadAsObjects)
         const auto consumer = std::make_shared<RecordingConsumer>();
         auto configuration = fixture.configuration({book.checkingID});
         configuration->setPayeeSpecifiers(
-            QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Wages"), 0),
-                                               ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Market"), 0),
-                                               ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Move"), 0)});
+            QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Wages"), 0),
+                                           ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Market"), 0),
+                                           ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Move"), 0)});
         const auto operation = std::make_shared<ORVLineItemReportOperation>(configuration, 0, book.usdID, consumer);
         operation->setParentContext(parent);
         operation->start();

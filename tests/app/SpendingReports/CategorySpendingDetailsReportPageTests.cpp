@@ -22,7 +22,7 @@
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -446,9 +446,9 @@ TEST(CategorySpendingDetailsReportPageTests, RowBarAndPayeeDrillDownsCarryTheRep
     EXPECT_EQ(recorder.definition(1)->reportType(), ORVCAccountingPayeeSpendingDetailsReportType);
     const auto payee = recorder.configuration<ORVCAccountingReportPayeeSpendingConfiguration>(1);
     ASSERT_TRUE(payee && payee->payeeSpecifiers());
-    EXPECT_EQ(*payee->payeeSpecifiers(),
-              (QSet<ORVCAccountingPayeeSpecifier>{
-                  ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Corner Market"), 1)}));
+    EXPECT_EQ(
+        *payee->payeeSpecifiers(),
+        (QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Corner Market"), 1)}));
     EXPECT_EQ(detailsTestIDs(payee->destinationAccounts()->includedAccountIDs()), detailsTestSorted({s.foodID, s.book.groceriesID}));
     EXPECT_EQ(detailsTestIDs(payee->sourceAccounts()->includedAccountIDs()), detailsTestSorted({s.book.checkingID, s.visaID}));
     EXPECT_EQ(*payee->reportDateRange(), *s.configuration(true)->reportDateRange());
@@ -830,7 +830,7 @@ TEST(CategorySpendingDetailsReportPageTests, ACancelledOrSupersededRunPublishesN
     const auto shownCategories = page->currentCategoryRun();
     const auto shownPayees = page->currentPayeeRun();
     ASSERT_TRUE(shownCategories && shownPayees);
-    const auto late = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Late"), 1);
+    const auto late = ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Late"), 1);
 
     // The current runs cancelled after some calls: what is shown stays.
     shownCategories->categorySpendingReportOperationDidBegin(nullptr, midnight(2020, 1, 1), midnight(2020, 2, 1), false, nullptr);
@@ -869,7 +869,7 @@ TEST(CategorySpendingDetailsReportPageTests, APayeeWithoutAnExchangeRateIsUnavai
     // The calculation hands a group whose euros had no rate into dollars.
     const auto run = page->currentPayeeRun();
     ASSERT_TRUE(run);
-    const auto marcheSpecifier = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Marché"), 1);
+    const auto marcheSpecifier = ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Marché"), 1);
     run->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, marcheSpecifier, QStringLiteral("Marché"), {},
                                                                ORVReportAmount{std::nullopt, {QStringLiteral("EUR → USD")}}, 1, false);
     run->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);

@@ -50,7 +50,7 @@ public:
             operation->cancel();
         }
     }
-    void payeeCategorySpendingSummaryOperationProcessPayee(ORVPayeeCategorySpendingSummaryOperation*, const ORVCAccountingPayeeSpecifier&,
+    void payeeCategorySpendingSummaryOperationProcessPayee(ORVPayeeCategorySpendingSummaryOperation*, const ORVCAccountingPayeeMatch&,
                                                            const QString& title, const ORVReportAmount& amount, qint64 count,
                                                            bool comparison) override
     {
@@ -108,7 +108,7 @@ struct CategoryCalculation {
     {
         auto configuration = payees.configuration(true);
         if (!titles.isEmpty()) {
-            QSet<ORVCAccountingPayeeSpecifier> chosen;
+            QSet<ORVCAccountingPayeeMatch> chosen;
             for (const QString& title : titles)
                 chosen.insert(payeetest::PayeeBook::payee(title));
             configuration->setPayeeSpecifiers(chosen);
@@ -290,9 +290,8 @@ TEST(PayeeCategorySpendingReportPageTests, PayeeAndCategoryDrillDownsCarryTheRep
     EXPECT_EQ(recorder.definition(0)->reportType(), ORVCAccountingPayeeSpendingDetailsReportType);
     const auto payee = recorder.configuration<ORVCAccountingReportPayeeSpendingConfiguration>(0);
     ASSERT_TRUE(payee && payee->tagConfiguration());
-    EXPECT_EQ(
-        payee->payeeSpecifiers(),
-        ORVCAccountingPayeeSpecifierSet(QSet<ORVCAccountingPayeeSpecifier>{payeetest::PayeeBook::payee(QStringLiteral("Corner Market"))}));
+    EXPECT_EQ(payee->payeeSpecifiers(),
+              ORVCAccountingPayeeMatchSet(QSet<ORVCAccountingPayeeMatch>{payeetest::PayeeBook::payee(QStringLiteral("Corner Market"))}));
     EXPECT_EQ(payee->tagConfiguration()->includedTagIDs(), tags->includedTagIDs());
     EXPECT_EQ(payee->currencyID(), report.payees.book.usdID);
 

@@ -92,9 +92,9 @@ PayeeBook::~PayeeBook()
     travel.reset();
 }
 
-ORVCAccountingPayeeSpecifier PayeeBook::payee(const QString& title)
+ORVCAccountingPayeeMatch PayeeBook::payee(const QString& title)
 {
-    return ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, 1);
+    return ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(title, 1);
 }
 
 std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration> PayeeBook::configuration(bool comparison) const
@@ -128,7 +128,7 @@ ORVCAccountingReportDefinitionRef PayeeBook::payeeReport(bool comparison) const
 ORVCAccountingReportDefinitionRef PayeeBook::detailsReport(const QStringList& titles, bool comparison) const
 {
     auto details = configuration(comparison);
-    QSet<ORVCAccountingPayeeSpecifier> payees;
+    QSet<ORVCAccountingPayeeMatch> payees;
     for (const QString& title : titles)
         payees.insert(payee(title));
     details->setPayeeSpecifiers(payees);
@@ -139,7 +139,7 @@ ORVCAccountingReportDefinitionRef PayeeBook::categoryReport(bool comparison, con
 {
     auto byCategory = configuration(comparison);
     if (!titles.isEmpty()) {
-        QSet<ORVCAccountingPayeeSpecifier> payees;
+        QSet<ORVCAccountingPayeeMatch> payees;
         for (const QString& title : titles)
             payees.insert(payee(title));
         byCategory->setPayeeSpecifiers(payees);

@@ -22,7 +22,7 @@ orv::Date noon(int year, int month, int dayOfMonth);
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
@@ -49,7 +49,7 @@ public:
     ORVCAccountingReportDefinitionRef payeeReport(bool comparison) const;
     ORVCAccountingReportDefinitionRef detailsReport(const QStringList& titles, bool comparison) const;
     ORVCAccountingReportDefinitionRef categoryReport(bool comparison, const QStringList& titles = {}) const;
-    static ORVCAccountingPayeeSpecifier payee(const QString& title);
+    static ORVCAccountingPayeeMatch payee(const QString& title);
 
     reporttest::Book book;
     ORVCAccountingAccountBaseRef visa, home, utilities, water, food, interest;

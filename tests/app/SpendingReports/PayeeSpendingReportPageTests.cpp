@@ -195,9 +195,8 @@ TEST(PayeeSpendingReportPageTests, APayeeOpensItsDetailsWithTheReportsAccountsTa
     EXPECT_EQ(definition->reportType(), ORVCAccountingPayeeSpendingDetailsReportType);
     const auto opened = recorder.configuration<ORVCAccountingReportPayeeSpendingConfiguration>(0);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(
-        opened->payeeSpecifiers(),
-        ORVCAccountingPayeeSpecifierSet(QSet<ORVCAccountingPayeeSpecifier>{payeetest::PayeeBook::payee(QStringLiteral("corner market"))}));
+    EXPECT_EQ(opened->payeeSpecifiers(),
+              ORVCAccountingPayeeMatchSet(QSet<ORVCAccountingPayeeMatch>{payeetest::PayeeBook::payee(QStringLiteral("corner market"))}));
     ASSERT_TRUE(opened->sourceAccounts() && opened->destinationAccounts() && opened->tagConfiguration());
     EXPECT_EQ(opened->sourceAccounts()->includedAccountIDs(), tagged->sourceAccounts()->includedAccountIDs());
     EXPECT_EQ(opened->destinationAccounts()->includedAccountIDs(), tagged->destinationAccounts()->includedAccountIDs());

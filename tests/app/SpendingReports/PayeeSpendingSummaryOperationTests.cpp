@@ -7,7 +7,7 @@
 #include "app/SpendingReports/SpendingTestBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ public:
                           currencyInfo ? currencyInfo->code() : QStringLiteral("none"));
     }
     void payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation* operation,
-                                                               const ORVCAccountingPayeeSpecifier& payee, const QString& title,
+                                                               const ORVCAccountingPayeeMatch& payee, const QString& title,
                                                                const QList<orv::ManagedObjectID>& lineItemIDs,
                                                                const ORVReportAmount& amount, qint64 count, bool comparison) override
     {
@@ -190,8 +190,8 @@ TEST(PayeeSpendingSummaryOperationTests, PayeeSpecifiersAndSourcesLimitBothPasse
     const auto& s = fixture.spending;
     {
         auto configuration = fixture.configuration(fixture.homeAndFood());
-        configuration->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
-            ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("corner market"), 1)});
+        configuration->setPayeeSpecifiers(QSet<ORVCAccountingPayeeMatch>{
+            ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("corner market"), 1)});
         const auto consumer = fixture.consumer();
         fixture.run(std::make_shared<ORVPayeeSpendingSummaryOperation>(configuration, s.book.usdID, consumer));
         EXPECT_EQ(consumer->starting(QStringLiteral("payee")),
@@ -283,9 +283,9 @@ TEST(PayeeSpendingSummaryOperationTests, LineItemCallsComeOnlyForAConsumerThatTa
 
 TEST(PayeeSpendingSummaryOperationTests, PayeeRowsAnswerTheirNameAndMatchInTheLayoutBySpecifier)
 {
-    const auto specifier = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Corner Market"), 1);
-    const auto shouting = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("CORNER MARKET."), 1);
-    const auto other = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Depot"), 1);
+    const auto specifier = ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Corner Market"), 1);
+    const auto shouting = ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("CORNER MARKET."), 1);
+    const auto other = ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Depot"), 1);
     auto summary = std::make_shared<ORVPayeeSpendingReportSummary>();
     summary->title = QStringLiteral("Corner Market");
     summary->setPayeeSpecifier(specifier);

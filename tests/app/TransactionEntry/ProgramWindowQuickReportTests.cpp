@@ -19,7 +19,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
@@ -87,9 +87,9 @@ TEST(ProgramWindowQuickReport, AReportOnTheSelectedRowsOpensInThePane)
     EXPECT_EQ(definition->reportName(), QStringLiteral("Quick Report"));
     const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(definition->configuration());
     ASSERT_TRUE(configuration && configuration->payeeSpecifiers());
-    EXPECT_EQ(*configuration->payeeSpecifiers(),
-              QSet<ORVCAccountingPayeeSpecifier>{
-                  ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(first->transaction()->title(), 1)});
+    EXPECT_EQ(
+        *configuration->payeeSpecifiers(),
+        QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(first->transaction()->title(), 1)});
     QApplication::processEvents();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("TransactionEntry/program-window-quick-report")).picture.isEmpty());
 

@@ -404,9 +404,9 @@ TEST(LineItemTableQuickReports, EachCommandMakesItsReport)
     EXPECT_EQ(payee->reportType(), ORVCAccountingPayeeSpendingDetailsReportType);
     EXPECT_EQ(periodOf(*onePayee), QStringLiteral("8x2 to 2026-05-01 0h, period -1 against -1 (compared)"));
     ASSERT_TRUE(onePayee->payeeSpecifiers());
-    EXPECT_EQ(*onePayee->payeeSpecifiers(),
-              QSet<ORVCAccountingPayeeSpecifier>{
-                  ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("corner shop"), 1)});
+    EXPECT_EQ(
+        *onePayee->payeeSpecifiers(),
+        QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("corner shop"), 1)});
     EXPECT_TRUE(onePayee->destinationAccounts()->includeUncategorizedIncome()
                 && onePayee->destinationAccounts()->includeUncategorizedExpense());
     const auto allPayees = make(A::reportOnAllPayees, QString());

@@ -1,6 +1,6 @@
 #include "ReportEditors/Presenters/ORVReportPayeeConfigurationEditorPresenter.h"
 
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
 #include <QCoreApplication>
@@ -86,8 +86,8 @@ void ORVReportPayeeConfigurationEditorPresenter::load()
     m_loaded = true;
     QList<ORVPayeeSpecifierSummary> rows;
     if (const auto& stored = m_configuration->payeeSpecifiers())
-        for (const ORVCAccountingPayeeSpecifier& specifier : *stored)
-            rows.append({specifier.transactionTitle(), std::make_shared<const ORVCAccountingPayeeSpecifier>(specifier)});
+        for (const ORVCAccountingPayeeMatch& specifier : *stored)
+            rows.append({specifier.transactionTitle(), std::make_shared<const ORVCAccountingPayeeMatch>(specifier)});
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         const int order = a.title.compare(b.title, Qt::CaseInsensitive);
         // Titles alike but for case keep one order whatever the set's.
@@ -111,14 +111,14 @@ void ORVReportPayeeConfigurationEditorPresenter::removePayees(QList<int> rows)
         m_model->removeRows(row, 1);
 }
 
-QSet<ORVCAccountingPayeeSpecifier> ORVReportPayeeConfigurationEditorPresenter::payeeSpecifiers() const
+QSet<ORVCAccountingPayeeMatch> ORVReportPayeeConfigurationEditorPresenter::payeeSpecifiers() const
 {
-    QSet<ORVCAccountingPayeeSpecifier> specifiers;
+    QSet<ORVCAccountingPayeeMatch> specifiers;
     for (const ORVPayeeSpecifierSummary& row : m_model->orderedPayeeSpecifiers()) {
         if (row.title.isEmpty())
             continue;
-        const ORVCAccountingPayeeSpecifier specifier =
-            row.storedSpecifier ? *row.storedSpecifier : ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(row.title, 1);
+        const ORVCAccountingPayeeMatch specifier =
+            row.storedSpecifier ? *row.storedSpecifier : ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(row.title, 1);
         // The upper of two rows that match alike gives the payee.
         if (!specifiers.contains(specifier))
             specifiers.insert(specifier);

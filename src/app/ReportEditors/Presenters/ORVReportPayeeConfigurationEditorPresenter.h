@@ -14,14 +14,14 @@
 
 #include <memory>
 
-class ORVCAccountingPayeeSpecifier;
+class ORVCAccountingPayeeMatch;
 class ORVCAccountingReportPayeeSpendingConfiguration;
 
 // One row of the payee table.
 struct ORVPayeeSpecifierSummary {
     QString title;
     // The payee the row was read from; dropped when the title is edited.
-    std::shared_ptr<const ORVCAccountingPayeeSpecifier> storedSpecifier;
+    std::shared_ptr<const ORVCAccountingPayeeMatch> storedSpecifier;
 };
 
 class ORVReportPayeeSpecifiersModel : public QAbstractListModel {
@@ -64,7 +64,7 @@ public:
     // Removes the rows (any order, repeats allowed).
     void removePayees(QList<int> rows);
     // The payees of the rows, as the commit writes them.
-    QSet<ORVCAccountingPayeeSpecifier> payeeSpecifiers() const;
+    QSet<ORVCAccountingPayeeMatch> payeeSpecifiers() const;
     void commit();
 
 private:

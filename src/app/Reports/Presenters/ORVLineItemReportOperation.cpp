@@ -197,7 +197,7 @@ std::optional<bool> ORVLineItemReportOperation::reportStoredLines(const orv::Fet
                                                                   const std::shared_ptr<ORVCAccountingCurrency>& currency,
                                                                   ORVCAccountingContext& context)
 {
-    const ORVCAccountingPayeeSpecifierSet& payees = m_configuration->payeeSpecifiers();
+    const ORVCAccountingPayeeMatchSet& payees = m_configuration->payeeSpecifiers();
     ORVLineItemReportStoredRead read;
     read.transactions = request;
     read.sourceAccounts = lineItemReportSourceAccounts(m_configuration, context);
@@ -218,8 +218,8 @@ std::optional<bool> ORVLineItemReportOperation::reportStoredLines(const orv::Fet
     for (const ORVLineItemReportStoredLine& line : *lines) {
         if (isCancelled())
             return false;
-        if (payees && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(line.transactionTitle, 1))
-            && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(line.transactionTitle, 0)))
+        if (payees && !payees->contains(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(line.transactionTitle, 1))
+            && !payees->contains(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(line.transactionTitle, 0)))
             continue;
         reported.append({line.account ? line.account->fullName() : QString(), line.account ? line.account->uniqueID() : QString(),
                          line.lineItemID, line.registerKeys});
@@ -260,7 +260,7 @@ bool ORVLineItemReportOperation::reportObjects(const orv::FetchRequest& request,
     }
     const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, context);
     // The payees of a payee report shown as a transaction report (none: every payee).
-    const ORVCAccountingPayeeSpecifierSet& payees = m_configuration->payeeSpecifiers();
+    const ORVCAccountingPayeeMatchSet& payees = m_configuration->payeeSpecifiers();
 
     ORVCAccountingLineItemList withdrawals;
     ORVCAccountingLineItemList deposits;
@@ -272,8 +272,8 @@ bool ORVLineItemReportOperation::reportObjects(const orv::FetchRequest& request,
         const auto lineItem = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
         if (!lineItem)
             continue;
-        if (payees && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction->title(), 1))
-            && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction->title(), 0)))
+        if (payees && !payees->contains(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(transaction->title(), 1))
+            && !payees->contains(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(transaction->title(), 0)))
             continue;
         if (lineFilter && !lineFilter->evaluateWithObject(orv::variantFromObject(lineItem)))
             continue;

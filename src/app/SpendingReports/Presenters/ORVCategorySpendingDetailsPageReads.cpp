@@ -15,7 +15,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -183,7 +183,7 @@ ORVCAccountingReportDefinitionRef reportForPayee(const ORVCAccountingReportDefin
     auto payees = std::make_shared<ORVCAccountingReportPayeeSpendingConfiguration>();
     payees->setSourceAccounts(configuration->sourceAccounts());
     payees->setDestinationAccounts(configuration->destinationAccounts());
-    payees->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{*payee.payeeSpecifier});
+    payees->setPayeeSpecifiers(QSet<ORVCAccountingPayeeMatch>{*payee.payeeSpecifier});
     payees->setReportDateRange(configuration->reportDateRange());
     payees->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
     payees->setCurrencyID(configuration->currencyID());

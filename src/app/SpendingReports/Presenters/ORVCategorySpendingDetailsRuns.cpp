@@ -1,7 +1,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsRuns.h"
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 
 #include <algorithm>
 #include <numeric>
@@ -19,7 +19,7 @@ ORVReportAmount detailsRunNegated(const ORVReportAmount& amount)
     return amount.isAvailable() ? ORVReportAmount{amount.amount->negated(), {}} : amount;
 }
 
-QString detailsRunPayeeKey(const ORVCAccountingPayeeSpecifier& payee)
+QString detailsRunPayeeKey(const ORVCAccountingPayeeMatch& payee)
 {
     return QString::number(payee.matchType()) + QLatin1Char(':') + payee.matchTitle();
 }
@@ -201,7 +201,7 @@ void ORVCategorySpendingDetailsPayeeRun::payeeSpendingDetailsPayeeSummaryOperati
 }
 
 void ORVCategorySpendingDetailsPayeeRun::payeeSpendingDetailsPayeeSummaryOperationProcessPayee(
-    ORVPayeeSpendingSummaryOperation*, const ORVCAccountingPayeeSpecifier& payee, const QString& title, const QList<orv::ManagedObjectID>&,
+    ORVPayeeSpendingSummaryOperation*, const ORVCAccountingPayeeMatch& payee, const QString& title, const QList<orv::ManagedObjectID>&,
     const ORVReportAmount& amount, qint64 count, bool comparison)
 {
     collect([&](ORVCategorySpendingDetailsPayees& payees) {

@@ -123,7 +123,7 @@ public:
                                                            const orv::Date& endDate, bool comparison,
                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
     void payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation* operation,
-                                                               const ORVCAccountingPayeeSpecifier& payee, const QString& title,
+                                                               const ORVCAccountingPayeeMatch& payee, const QString& title,
                                                                const QList<orv::ManagedObjectID>& lineItemIDs,
                                                                const ORVReportAmount& amount, qint64 count, bool comparison) override;
     void payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(ORVPayeeSpendingSummaryOperation* operation, bool finished) override;

@@ -87,7 +87,7 @@ void ORVPayeeCategorySpendingRun::payeeCategorySpendingOperationBeginProcessingA
 }
 
 void ORVPayeeCategorySpendingRun::payeeCategorySpendingSummaryOperationProcessPayee(ORVPayeeCategorySpendingSummaryOperation*,
-                                                                                    const ORVCAccountingPayeeSpecifier& payee,
+                                                                                    const ORVCAccountingPayeeMatch& payee,
                                                                                     const QString& title, const ORVReportAmount& amount,
                                                                                     qint64 count, bool comparison)
 {

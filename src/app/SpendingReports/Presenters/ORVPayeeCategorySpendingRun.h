@@ -56,7 +56,7 @@ public:
                                                               const QString& name, const ORVReportAmount& amount, bool expense,
                                                               bool comparison) override;
     void payeeCategorySpendingSummaryOperationProcessPayee(ORVPayeeCategorySpendingSummaryOperation* operation,
-                                                           const ORVCAccountingPayeeSpecifier& payee, const QString& title,
+                                                           const ORVCAccountingPayeeMatch& payee, const QString& title,
                                                            const ORVReportAmount& amount, qint64 count, bool comparison) override;
     void payeeCategorySpendingOperationEndProcessingAccount(ORVPayeeCategorySpendingSummaryOperation* operation, const QString& accountID,
                                                             const QString& name, bool comparison) override;

@@ -13,7 +13,7 @@
 #include <memory>
 
 class ORVCAccountingCurrencyInfo;
-class ORVCAccountingPayeeSpecifier;
+class ORVCAccountingPayeeMatch;
 class ORVPayeeCategorySpendingSummaryOperation;
 
 class ORVPayeeCategorySpendingSummaryOperationConsumer {
@@ -33,7 +33,7 @@ public:
     // One payee of the current category: its amount in this category (engine's sign) and its
     // number of distinct transactions there.
     virtual void payeeCategorySpendingSummaryOperationProcessPayee(ORVPayeeCategorySpendingSummaryOperation* operation,
-                                                                   const ORVCAccountingPayeeSpecifier& payee, const QString& title,
+                                                                   const ORVCAccountingPayeeMatch& payee, const QString& title,
                                                                    const ORVReportAmount& amount, qint64 count, bool comparison) = 0;
     // The current category ends.
     virtual void payeeCategorySpendingOperationEndProcessingAccount(ORVPayeeCategorySpendingSummaryOperation* operation,

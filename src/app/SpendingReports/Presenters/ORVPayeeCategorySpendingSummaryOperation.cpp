@@ -10,8 +10,8 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportDestinationAccount.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeReport.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 namespace {

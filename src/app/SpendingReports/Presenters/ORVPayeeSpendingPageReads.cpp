@@ -14,7 +14,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
@@ -109,7 +109,7 @@ ORVCAccountingReportDefinitionRef reportForPayee(const ORVCAccountingReportDefin
     details->setReportDateRange(configuration->reportDateRange());
     details->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
     details->setCurrencyID(configuration->currencyID());
-    details->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{*payee.payeeSpecifier});
+    details->setPayeeSpecifiers(QSet<ORVCAccountingPayeeMatch>{*payee.payeeSpecifier});
     return PayeeConfiguration::payeeSpendingDetailsReportForConfiguration(details);
 }
 

@@ -2,7 +2,7 @@
 
 #include "Reports/Public/ORVCategorySpendingReportRows.h"
 
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ bool ORVPayeeSpendingFigures::hasSamePayee(const ORVPayeeSpendingFigures& other)
     return payeeSpecifier && other.payeeSpecifier && *payeeSpecifier == *other.payeeSpecifier;
 }
 
-void ORVPayeeSpendingFigures::setPayeeSpecifier(const ORVCAccountingPayeeSpecifier& specifier)
+void ORVPayeeSpendingFigures::setPayeeSpecifier(const ORVCAccountingPayeeMatch& specifier)
 {
-    payeeSpecifier = std::make_shared<const ORVCAccountingPayeeSpecifier>(specifier);
+    payeeSpecifier = std::make_shared<const ORVCAccountingPayeeMatch>(specifier);
 }
 
 bool ORVPayeeSpendingReportSummary::isEquivalentForLayoutToRepresentedObject(const QVariant& other) const

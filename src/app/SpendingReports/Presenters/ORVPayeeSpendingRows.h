@@ -18,7 +18,7 @@
 
 #include <memory>
 
-class ORVCAccountingPayeeSpecifier;
+class ORVCAccountingPayeeMatch;
 class ORVFNumberFormatter;
 
 // What both payee rows hold.
@@ -30,7 +30,7 @@ struct ORVPayeeSpendingFigures {
     quint64 count = 0;
     quint64 comparisonCount = 0;
     // The payee's identity (never null once the calculation filed the row).
-    std::shared_ptr<const ORVCAccountingPayeeSpecifier> payeeSpecifier;
+    std::shared_ptr<const ORVCAccountingPayeeMatch> payeeSpecifier;
     QString uniqueID;
     // Formats the amount texts; none: the amounts' plain text.
     std::shared_ptr<ORVFNumberFormatter> amountFormatter;
@@ -40,7 +40,7 @@ struct ORVPayeeSpendingFigures {
     // Whether the other figures are of the same payee.
     bool hasSamePayee(const ORVPayeeSpendingFigures& other) const;
     // Copies the specifier (the calculation's is a reference into its group).
-    void setPayeeSpecifier(const ORVCAccountingPayeeSpecifier& specifier);
+    void setPayeeSpecifier(const ORVCAccountingPayeeMatch& specifier);
 };
 
 class ORVPayeeSpendingReportSummary : public orv::KeyValueCoding,

@@ -1,6 +1,6 @@
 #include "SpendingReports/Presenters/ORVPayeeSpendingRun.h"
 
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ quint64 payeeRunCount(qint64 count)
 
 } // namespace
 
-QString orvPayeeSpendingRowKey(const ORVCAccountingPayeeSpecifier& payee)
+QString orvPayeeSpendingRowKey(const ORVCAccountingPayeeMatch& payee)
 {
     return QString::number(payee.matchType()) + QLatin1Char(':') + payee.matchTitle();
 }
@@ -66,8 +66,8 @@ void ORVPayeeSpendingRun::payeeSpendingDetailsPayeeSummaryOperationDidStart(ORVP
 }
 
 void ORVPayeeSpendingRun::payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation*,
-                                                                                const ORVCAccountingPayeeSpecifier& payee,
-                                                                                const QString& title, const QList<orv::ManagedObjectID>&,
+                                                                                const ORVCAccountingPayeeMatch& payee, const QString& title,
+                                                                                const QList<orv::ManagedObjectID>&,
                                                                                 const ORVReportAmount& amount, qint64 count,
                                                                                 bool comparison)
 {

@@ -24,7 +24,7 @@
 #include <functional>
 
 // The key under which a payee's rows are filed: its match type and match key.
-QString orvPayeeSpendingRowKey(const ORVCAccountingPayeeSpecifier& payee);
+QString orvPayeeSpendingRowKey(const ORVCAccountingPayeeMatch& payee);
 
 struct ORVPayeeSpendingCollected {
     QHash<QString, ORVPayeeSpendingReportSummary::Ref> byPayee;
@@ -71,7 +71,7 @@ public:
                                                            const orv::Date& endDate, bool comparison,
                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
     void payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation* operation,
-                                                               const ORVCAccountingPayeeSpecifier& payee, const QString& title,
+                                                               const ORVCAccountingPayeeMatch& payee, const QString& title,
                                                                const QList<orv::ManagedObjectID>& lineItemIDs,
                                                                const ORVReportAmount& amount, qint64 count, bool comparison) override;
     void payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(ORVPayeeSpendingSummaryOperation* operation, bool finished) override;

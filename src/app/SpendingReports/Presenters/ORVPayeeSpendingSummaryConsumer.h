@@ -13,7 +13,7 @@
 #include <memory>
 
 class ORVCAccountingCurrencyInfo;
-class ORVCAccountingPayeeSpecifier;
+class ORVCAccountingPayeeMatch;
 class ORVPayeeSpendingSummaryOperation;
 
 class ORVPayeeSpendingSummaryOperationConsumer {
@@ -29,7 +29,7 @@ public:
     // unavailable, with the pairs without a rate, when a line item cannot be converted) and its
     // number of transactions.
     virtual void payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation* operation,
-                                                                       const ORVCAccountingPayeeSpecifier& payee, const QString& title,
+                                                                       const ORVCAccountingPayeeMatch& payee, const QString& title,
                                                                        const QList<orv::ManagedObjectID>& lineItemIDs,
                                                                        const ORVReportAmount& amount, qint64 count, bool comparison) = 0;
     // The calculation is over; false when it was cancelled after its load.

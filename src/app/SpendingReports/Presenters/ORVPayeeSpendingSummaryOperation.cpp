@@ -96,7 +96,7 @@ QVariant ORVPayeeSpendingSummaryOperation::performOperationWithAccountingContext
                                                     destinationConfiguration && destinationConfiguration->includeUncategorizedIncome(),
                                                     destinationConfiguration && destinationConfiguration->includeUncategorizedExpense());
     const auto& specifiers = m_configuration->payeeSpecifiers();
-    model->setIncludedPayeeSpecifiers(specifiers.value_or(QSet<ORVCAccountingPayeeSpecifier>()));
+    model->setIncludedPayeeSpecifiers(specifiers.value_or(QSet<ORVCAccountingPayeeMatch>()));
     // One load serves both periods whenever the comparison comes first (the usual case); a period
     // outside the loaded range is fetched by the model.
     const orv::Date loadStart = comparison ? std::min(comparison->first, report->first) : report->first;

@@ -12,7 +12,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 
@@ -220,15 +220,15 @@ ORVCAccountingReportDefinitionRef quickReportsPayeeReport(bool all, const QStrin
     quickReportsSetSources(*configuration, lineItems);
     if (!quickReportsApplyPeriod(*configuration, lineItems, fiscalBoundary, calendar))
         return nullptr;
-    QSet<ORVCAccountingPayeeSpecifier> specifiers;
+    QSet<ORVCAccountingPayeeMatch> specifiers;
     if (all) {
         for (const auto& lineItem : lineItems) {
             const auto transaction = lineItem->transaction();
             specifiers.insert(
-                ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction ? transaction->title() : QString(), 1));
+                ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(transaction ? transaction->title() : QString(), 1));
         }
     } else {
-        specifiers.insert(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(chosenTitle, 1));
+        specifiers.insert(ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(chosenTitle, 1));
     }
     configuration->setPayeeSpecifiers(specifiers);
     quickReportsSetDestinations(*configuration, std::nullopt, true);
@@ -358,7 +358,7 @@ ORVLineItemTableMenuEntries ORVLineItemTableQuickReports::reportEntries(const Li
         const auto transaction = lineItem->transaction();
         if (transaction && !transaction->title().isEmpty()) {
             // Payees that match alike are one member: the first title seen stands for them.
-            const auto specifier = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction->title(), 1);
+            const auto specifier = ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(transaction->title(), 1);
             payees.add(quickReportsTr("Payee \"%1\"").arg(specifier.transactionTitle()), transaction->title(), specifier.matchTitle());
         }
         if (const auto security = quickReportsSecurity(*lineItem))

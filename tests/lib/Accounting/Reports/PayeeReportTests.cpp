@@ -20,7 +20,7 @@ using transactiontest::dec;
 
 TEST(PayeeSpecifier, MatchKeysAndIdentity)
 {
-    using Specifier = ORVCAccountingPayeeSpecifier;
+    using Specifier = ORVCAccountingPayeeMatch;
     EXPECT_EQ(Specifier::keyForTransactionTitle(QStringLiteral("Coffee-Shop!"), 1), QStringLiteral("coffeeshop"));
     EXPECT_EQ(Specifier::keyForTransactionTitle(QStringLiteral(" Café\t$ 24/7\n"), 1), QStringLiteral("café247"));
     EXPECT_EQ(Specifier::keyForTransactionTitle(QString(), 0), QStringLiteral("no payee key"));
@@ -231,7 +231,7 @@ TEST_F(PayeeReports, TagsSpecifiersAndTransactionTypesFilter)
                   QStringList{"Hotel=80 (1/1)"});
 
         const auto limited = report();
-        limited->setIncludedPayeeSpecifiers({ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("CAFE"), 1)});
+        limited->setIncludedPayeeSpecifiers({ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("CAFE"), 1)});
         EXPECT_EQ(describe(limited->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Cafe=4 (1/1)"});
         EXPECT_TRUE(limited->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 0).isEmpty())
             << "normalised specifiers select nothing in the exact match";
@@ -429,7 +429,7 @@ TEST_F(PayeeReports, StoredValuesGiveWhatObjectsGive)
             ORVCAccountingPayeeReport::TagList tags;
             bool income;
             bool expense;
-            QSet<ORVCAccountingPayeeSpecifier> payees;
+            QSet<ORVCAccountingPayeeMatch> payees;
         };
         const QList<Case> cases{
             {"categories", Accounts{checking}, {groceries, food}, {}, false, false, {}},
@@ -442,7 +442,7 @@ TEST_F(PayeeReports, StoredValuesGiveWhatObjectsGive)
              {},
              false,
              false,
-             {ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("MARKET"), 1)}},
+             {ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("MARKET"), 1)}},
             {"tags", Accounts{checking}, {groceries, food}, {trip}, false, false, {}},
         };
         const auto uri = [](const auto& object) {

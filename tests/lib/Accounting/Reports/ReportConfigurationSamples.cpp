@@ -100,8 +100,8 @@ QMap<QString, ORVCAccountingReportConfigurationRef> sampleConfigurations()
     add(samples, value);
     add(samples, std::make_shared<ORVCAccountingReportForecastConfiguration>());
     auto payees = std::make_shared<ORVCAccountingReportPayeeSpendingConfiguration>();
-    payees->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
-        ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 1)});
+    payees->setPayeeSpecifiers(
+        QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 1)});
     add(samples, payees);
     auto categories = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
     categories->setDestinationAccounts(accounts);

@@ -162,7 +162,7 @@ TEST(ReportConfigurationTypes, PayeeSpecifiersAndCurrencyKeysFollowTheirValues)
     EXPECT_FALSE(readNil->payeeSpecifiers());
     EXPECT_TRUE(readNil->currencyID().isNull());
 
-    payees.setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>());
+    payees.setPayeeSpecifiers(QSet<ORVCAccountingPayeeMatch>());
     const auto readEmpty = std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(
         reportFactory().configurationForPropertyList(reportFactory().propertyListForConfiguration(payees.copy())));
     ASSERT_TRUE(readEmpty && readEmpty->payeeSpecifiers());

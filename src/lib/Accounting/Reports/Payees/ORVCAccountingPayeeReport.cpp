@@ -642,7 +642,7 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     QList<ORVCAccountingPayeeReportTransactionTitleRef> touched;
     QSet<const ORVCAccountingPayeeReportTransactionTitle*> touchedSet;
     QHash<const orv::ManagedObject*, bool> cashByType;
-    QHash<QString, ORVCAccountingPayeeSpecifier> specifiersByTitle;
+    QHash<QString, ORVCAccountingPayeeMatch> specifiersByTitle;
     QHash<const ORVCAccountingPayeeReportTransactionTitle*, QSet<orv::ManagedObjectID>> transactionsByGroup;
     // The totals of the groups made here, added as their line items are met: the sum the
     // line-item totals make, in the same order, each line item's currency looked up once.
@@ -731,9 +731,9 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             const QString& title = line.title;
             auto known = title.isNull() ? specifiersByTitle.end() : specifiersByTitle.find(title);
             if (known == specifiersByTitle.end() && !title.isNull())
-                known = specifiersByTitle.insert(title, ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType));
-            const ORVCAccountingPayeeSpecifier specifier =
-                title.isNull() ? ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType) : *known;
+                known = specifiersByTitle.insert(title, ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(title, matchType));
+            const ORVCAccountingPayeeMatch specifier =
+                title.isNull() ? ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(title, matchType) : *known;
             if (payeeReport && !payeeReport->includedPayeeSpecifiers().isEmpty()
                 && !payeeReport->includedPayeeSpecifiers().contains(specifier)) {
                 facts.excluded = true;

@@ -1,6 +1,6 @@
 #pragma once
 // The payee report: how much money went to (or came from) each payee, a payee being a transaction
-// title matched exactly or normalised (ORVCAccountingPayeeSpecifier).
+// title matched exactly or normalised (ORVCAccountingPayeeMatch).
 //
 // A report loads the line items it covers once, for a date range (start inclusive, end exclusive;
 // a missing bound is open), keeps them sorted by transaction date, and then answers the payee
@@ -19,7 +19,7 @@
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/ORVAccountingExport.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "platform/store/ManagedObjectID.h"
 
 #include <QHash>
@@ -49,8 +49,8 @@ public:
     // Absent when a line item's amount cannot be converted into the reporting currency.
     const std::optional<orv::Decimal>& amount() const { return m_amount; }
     void setAmount(const std::optional<orv::Decimal>& amount) { m_amount = amount; }
-    const ORVCAccountingPayeeSpecifier& payeeSpecifier() const { return m_payeeSpecifier; }
-    void setPayeeSpecifier(const ORVCAccountingPayeeSpecifier& specifier) { m_payeeSpecifier = specifier; }
+    const ORVCAccountingPayeeMatch& payeeSpecifier() const { return m_payeeSpecifier; }
+    void setPayeeSpecifier(const ORVCAccountingPayeeMatch& specifier) { m_payeeSpecifier = specifier; }
     // The report that made the group; null when made without one or once it is gone.
     std::shared_ptr<ORVCAccountingPayeeReport> payeeReport() const { return m_payeeReport.lock(); }
     void setPayeeReport(const std::weak_ptr<ORVCAccountingPayeeReport>& report) { m_payeeReport = report; }
@@ -94,7 +94,7 @@ private:
 
     QString m_canonicalTitle;
     std::optional<orv::Decimal> m_amount;
-    ORVCAccountingPayeeSpecifier m_payeeSpecifier;
+    ORVCAccountingPayeeMatch m_payeeSpecifier;
     std::weak_ptr<ORVCAccountingPayeeReport> m_payeeReport;
     mutable QList<std::shared_ptr<ORVCAccountingTransaction>> m_transactions;
     mutable ORVCAccountingLineItemList m_lineItems;
@@ -105,7 +105,7 @@ private:
 };
 
 using ORVCAccountingPayeeReportTransactionTitleRef = std::shared_ptr<ORVCAccountingPayeeReportTransactionTitle>;
-using ORVCAccountingPayeeGroupLookup = QHash<ORVCAccountingPayeeSpecifier, ORVCAccountingPayeeReportTransactionTitleRef>;
+using ORVCAccountingPayeeGroupLookup = QHash<ORVCAccountingPayeeMatch, ORVCAccountingPayeeReportTransactionTitleRef>;
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingPayeeReport : public std::enable_shared_from_this<ORVCAccountingPayeeReport> {
 public:
@@ -121,8 +121,8 @@ public:
     bool includeUncategorizedIncome() const { return m_includeUncategorizedIncome; }
     bool includeUncategorizedExpense() const { return m_includeUncategorizedExpense; }
     // Empty: all payees.
-    const QSet<ORVCAccountingPayeeSpecifier>& includedPayeeSpecifiers() const { return m_includedPayeeSpecifiers; }
-    void setIncludedPayeeSpecifiers(const QSet<ORVCAccountingPayeeSpecifier>& specifiers) { m_includedPayeeSpecifiers = specifiers; }
+    const QSet<ORVCAccountingPayeeMatch>& includedPayeeSpecifiers() const { return m_includedPayeeSpecifiers; }
+    void setIncludedPayeeSpecifiers(const QSet<ORVCAccountingPayeeMatch>& specifiers) { m_includedPayeeSpecifiers = specifiers; }
     const std::optional<AccountList>& sourceAccounts() const { return m_sourceAccounts; }
     const AccountList& destinationAccounts() const { return m_destinationAccounts; }
     const TagList& tags() const { return m_tags; }
@@ -212,7 +212,7 @@ private:
     TagList m_tags;
     bool m_includeUncategorizedIncome;
     bool m_includeUncategorizedExpense;
-    QSet<ORVCAccountingPayeeSpecifier> m_includedPayeeSpecifiers;
+    QSet<ORVCAccountingPayeeMatch> m_includedPayeeSpecifiers;
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
     bool m_loaded = false;

@@ -159,8 +159,8 @@ void ORVCAccountingReportTypeConfiguration::encodeDataWithReportConfigurationWri
             break;
         case Property::PayeeSpecifiers:
             if (m_payeeSpecifiers) {
-                const QByteArray archive = ORVCAccountingPayeeSpecifier::archivedSpecifiers(
-                    QList<ORVCAccountingPayeeSpecifier>(m_payeeSpecifiers->begin(), m_payeeSpecifiers->end()));
+                const QByteArray archive = ORVCAccountingPayeeMatch::archivedSpecifiers(
+                    QList<ORVCAccountingPayeeMatch>(m_payeeSpecifiers->begin(), m_payeeSpecifiers->end()));
                 if (!archive.isEmpty())
                     writer.encodeObjectForKey(archive, key);
             }
@@ -215,8 +215,8 @@ void ORVCAccountingReportTypeConfiguration::readFrame(ORVCAccountingReportConfig
             const QVariant archive = reader.decodeObjectForKey(key);
             m_payeeSpecifiers.reset();
             if (archive.metaType() == QMetaType::fromType<QByteArray>())
-                if (const auto specifiers = ORVCAccountingPayeeSpecifier::unarchivedSpecifiers(archive.toByteArray()))
-                    m_payeeSpecifiers = QSet<ORVCAccountingPayeeSpecifier>(specifiers->begin(), specifiers->end());
+                if (const auto specifiers = ORVCAccountingPayeeMatch::unarchivedSpecifiers(archive.toByteArray()))
+                    m_payeeSpecifiers = QSet<ORVCAccountingPayeeMatch>(specifiers->begin(), specifiers->end());
             break;
         }
         case Property::ReportAcrossEntireDateRange:

@@ -10,7 +10,7 @@
 #include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 #include <QSet>
@@ -37,7 +37,7 @@ inline const QString ORVCAccountingTransactionReportType = QStringLiteral("Trans
 inline const QString ORVCAccountingTaxUSSummaryReportType = QStringLiteral("TaxUSSummaryReportType");
 inline const QString ORVCAccountingForecastReportType = QStringLiteral("ForecastReportType");
 
-using ORVCAccountingPayeeSpecifierSet = std::optional<QSet<ORVCAccountingPayeeSpecifier>>;
+using ORVCAccountingPayeeMatchSet = std::optional<QSet<ORVCAccountingPayeeMatch>>;
 
 // What the report configuration classes share: every property any of them has, coded in the order
 // the class gives. Each class makes public only its own properties.
@@ -132,8 +132,8 @@ protected:
         m_transactionPredicateConfiguration = orvcCopyReportConfiguration(rule);
     }
     // Null: all payees.
-    const ORVCAccountingPayeeSpecifierSet& payeeSpecifiers() const { return m_payeeSpecifiers; }
-    void setPayeeSpecifiers(const ORVCAccountingPayeeSpecifierSet& specifiers) { m_payeeSpecifiers = specifiers; }
+    const ORVCAccountingPayeeMatchSet& payeeSpecifiers() const { return m_payeeSpecifiers; }
+    void setPayeeSpecifiers(const ORVCAccountingPayeeMatchSet& specifiers) { m_payeeSpecifiers = specifiers; }
     bool reportAcrossEntireDateRange() const { return m_reportAcrossEntireDateRange; }
     void setReportAcrossEntireDateRange(bool across) { m_reportAcrossEntireDateRange = across; }
 
@@ -168,7 +168,7 @@ private:
     ORVCAccountingReportSecurityConfigurationRef m_securityConfiguration;
     ORVCAccountingReportTransactionRulePredicateConfigurationRef m_transactionPredicateConfiguration;
     ORVCAccountingReportDatePeriodIndexConfigurationRef m_datePeriodIndexConfiguration;
-    ORVCAccountingPayeeSpecifierSet m_payeeSpecifiers;
+    ORVCAccountingPayeeMatchSet m_payeeSpecifiers;
     bool m_reportAcrossEntireDateRange = false;
 };
 

@@ -1,4 +1,4 @@
-#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeMatch.h"
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Strings/NSString_CharacterSet.h"
@@ -25,7 +25,7 @@ const ORVFCharacterSet& stripSet()
 
 } // namespace payeespecifier
 
-QString ORVCAccountingPayeeSpecifier::keyForTransactionTitle(const QString& title, qint64 matchType)
+QString ORVCAccountingPayeeMatch::keyForTransactionTitle(const QString& title, qint64 matchType)
 {
     const QString named = title.isNull() ? MissingTitleKey : title;
     if (matchType == 0)
@@ -35,35 +35,35 @@ QString ORVCAccountingPayeeSpecifier::keyForTransactionTitle(const QString& titl
     return {};
 }
 
-ORVCAccountingPayeeSpecifier ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(const QString& title, qint64 matchType)
+ORVCAccountingPayeeMatch ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(const QString& title, qint64 matchType)
 {
-    ORVCAccountingPayeeSpecifier specifier;
+    ORVCAccountingPayeeMatch specifier;
     specifier.m_matchTitle = keyForTransactionTitle(title, matchType);
     specifier.m_matchType = matchType;
     specifier.m_transactionTitle = title;
     return specifier;
 }
 
-bool ORVCAccountingPayeeSpecifier::isEqualToPayeeSpecifier(const ORVCAccountingPayeeSpecifier& other) const
+bool ORVCAccountingPayeeMatch::isEqualToPayeeSpecifier(const ORVCAccountingPayeeMatch& other) const
 {
     return m_matchType == other.m_matchType && !m_matchTitle.isNull() && !other.m_matchTitle.isNull() && m_matchTitle == other.m_matchTitle;
 }
 
-size_t ORVCAccountingPayeeSpecifier::hash() const
+size_t ORVCAccountingPayeeMatch::hash() const
 {
     return qHash(m_matchTitle) + size_t(m_matchType);
 }
 
-void ORVCAccountingPayeeSpecifier::encodeWithCoder(orv::KeyedArchiver& coder) const
+void ORVCAccountingPayeeMatch::encodeWithCoder(orv::KeyedArchiver& coder) const
 {
     coder.encodeObject(m_matchTitle.isNull() ? QVariant() : QVariant(m_matchTitle), payeespecifier::MatchTitleKey);
     coder.encodeObject(m_transactionTitle.isNull() ? QVariant() : QVariant(m_transactionTitle), payeespecifier::TransactionTitleKey);
     coder.encodeInteger(m_matchType, payeespecifier::MatchTypeKey);
 }
 
-QVariant ORVCAccountingPayeeSpecifier::decode(orv::KeyedUnarchiver& coder)
+QVariant ORVCAccountingPayeeMatch::decode(orv::KeyedUnarchiver& coder)
 {
-    auto specifier = std::make_shared<ORVCAccountingPayeeSpecifier>();
+    auto specifier = std::make_shared<ORVCAccountingPayeeMatch>();
     const QStringList strings{QStringLiteral("NSString")};
     const QVariant matchTitle = coder.decodeObjectOfClasses(payeespecifier::MatchTitleKey, strings);
     const QVariant transactionTitle = coder.decodeObjectOfClasses(payeespecifier::TransactionTitleKey, strings);
@@ -75,11 +75,11 @@ QVariant ORVCAccountingPayeeSpecifier::decode(orv::KeyedUnarchiver& coder)
     return QVariant::fromValue(orv::CodingRef(specifier));
 }
 
-QByteArray ORVCAccountingPayeeSpecifier::archivedSpecifiers(const QList<ORVCAccountingPayeeSpecifier>& specifiers)
+QByteArray ORVCAccountingPayeeMatch::archivedSpecifiers(const QList<ORVCAccountingPayeeMatch>& specifiers)
 {
     QVariantList list;
-    for (const ORVCAccountingPayeeSpecifier& specifier : specifiers)
-        list.append(QVariant::fromValue(orv::CodingRef(std::make_shared<ORVCAccountingPayeeSpecifier>(specifier))));
+    for (const ORVCAccountingPayeeMatch& specifier : specifiers)
+        list.append(QVariant::fromValue(orv::CodingRef(std::make_shared<ORVCAccountingPayeeMatch>(specifier))));
     orv::Error failure;
     const QByteArray data = orv::KeyedArchiver::archivedData(list, orv::PropertyListFormat::Binary, &failure);
     if (data.isEmpty())
@@ -87,10 +87,10 @@ QByteArray ORVCAccountingPayeeSpecifier::archivedSpecifiers(const QList<ORVCAcco
     return data;
 }
 
-std::optional<QList<ORVCAccountingPayeeSpecifier>> ORVCAccountingPayeeSpecifier::unarchivedSpecifiers(const QByteArray& data)
+std::optional<QList<ORVCAccountingPayeeMatch>> ORVCAccountingPayeeMatch::unarchivedSpecifiers(const QByteArray& data)
 {
     orv::KeyedUnarchiver unarchiver;
-    unarchiver.registerClass(ArchivedClassName, &ORVCAccountingPayeeSpecifier::decode);
+    unarchiver.registerClass(ArchivedClassName, &ORVCAccountingPayeeMatch::decode);
     orv::Error failure;
     const QVariant root = unarchiver.decodeRootObject(
         data, {QStringLiteral("NSArray"), QStringLiteral("NSString"), QStringLiteral("NSNumber"), ArchivedClassName}, &failure);
@@ -99,9 +99,9 @@ std::optional<QList<ORVCAccountingPayeeSpecifier>> ORVCAccountingPayeeSpecifier:
                 failure.isNull() ? QStringLiteral("the root is not an array") : failure.debugDescription());
         return std::nullopt;
     }
-    QList<ORVCAccountingPayeeSpecifier> specifiers;
+    QList<ORVCAccountingPayeeMatch> specifiers;
     for (const QVariant& element : root.toList())
-        if (const auto specifier = std::dynamic_pointer_cast<ORVCAccountingPayeeSpecifier>(element.value<orv::CodingRef>()))
+        if (const auto specifier = std::dynamic_pointer_cast<ORVCAccountingPayeeMatch>(element.value<orv::CodingRef>()))
             specifiers.append(*specifier);
     return specifiers;
 }
