@@ -18,6 +18,10 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtime's own count of the bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace orv;
 
@@ -154,9 +158,14 @@ QHash<ManagedObjectID, QString> readMembersOneByOne(const ObjectBlocksStore& sto
     return read;
 }
 
+// The bytes the program holds: from the sanitizer's allocator when one stands in for the C library's.
 size_t objectBlocksHeapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     return mallinfo2().uordblks;
+#endif
 }
 
 } // namespace
@@ -284,9 +293,7 @@ TEST(ObjectBlocks, MembersAnswerAsObjectsReadOneByOneAfterChanges)
 // remain, and the registry's entries of objects gone are swept as it grows.
 TEST(ObjectBlocks, FaultingAndLettingGoOfManySetsKeepsNoMemory)
 {
-    // The figures come from the C library's allocator; a sanitizer's allocator gives none.
-    if (objectBlocksHeapInUse() == 0)
-        GTEST_SKIP() << "the allocator reports no heap in use";
+    ASSERT_GT(objectBlocksHeapInUse(), 0u) << "the allocator reports no heap in use";
     constexpr int kFolders = 24;
     constexpr int kNotesPerFolder = 400;
     ObjectBlocksStore store(kFolders, kNotesPerFolder);
