@@ -130,11 +130,12 @@ TEST(KeyboardWalkProgramTests, ATransactionTypedIntoTheRegisterShowsTheAccountsB
 
 // From the saved transaction, Tab reaches the page bar's Reconcile (past its "+"); Space opens the
 // statement sheet with the dates and balances proposed, and Return (Next) shows the statement's
-// transactions to check off with the amount still missing.
-TEST(KeyboardWalkProgramTests, ReconcileIsReachedByTabAndItsStatementOpensByReturn)
+// transactions to check off with the amount still missing. Tab goes on past the statement's fields
+// to the list, Home picks its first row (the groceries) and Space ticks it.
+TEST(KeyboardWalkProgramTests, ReconcileIsReachedByTabAndItsTransactionIsCheckedOffByKeys)
 {
     QTemporaryDir folder;
-    const QStringList keys = keyboardWalkGroceriesInChecking()
+    QStringList keys = keyboardWalkGroceriesInChecking()
         + QStringList{QStringLiteral("key:Tab"),
                       QStringLiteral("key:Tab"),
                       QStringLiteral("key:Tab"),
@@ -142,14 +143,60 @@ TEST(KeyboardWalkProgramTests, ReconcileIsReachedByTabAndItsStatementOpensByRetu
                       QStringLiteral("wait:sheet"),
                       QStringLiteral("key:Return"),
                       QStringLiteral("wait:text:Missing amount:")};
+    // The start and end dates, the two balances, New Transaction and the search field, then the list.
+    for (int field = 0; field < 6; ++field)
+        keys << QStringLiteral("key:Tab");
+    keys << QStringLiteral("key:Home") << QStringLiteral("key:Space");
     const apptest::ProgramSnapshot run = keyboardWalkRun(folder, QStringLiteral("tallora-walk-reconcile"), keys);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     keyboardWalkExpectEveryKeyTaken(run);
     for (const char* line : {"Check off the transactions that appear on your statement",
-                             "Statement &end date:", "E&nding balance:", "label: -$84.17", "Edit Details", "Save"})
+                             "Statement &end date:", "E&nding balance:", "Edit Details", "Save", "focus: ORVMLayoutTableView"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    // The statement's total, what is checked off and what is missing: the groceries ticked leave
+    // nothing missing.
+    EXPECT_TRUE(run.text.contains(QStringLiteral("label: -$84.17\nlabel: -$84.17\nlabel: $0.00\nlabel: Deposits:")))
+        << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-reconcile")));
+}
+
+// From the register, Tab reaches the toolbar's Add, Space opens its menu and Down, Down, Return
+// choose Add Budget. Return walks the budget assistant on with what it proposes (its name, the
+// accounts, the usual categories); a salary and a bill are typed into the choices' screens, each
+// taken with Return; then Continue, and Done without envelopes.
+TEST(KeyboardWalkProgramTests, ABudgetIsMadeByKeysFromTheToolbarsAddMenu)
+{
+    QTemporaryDir folder;
+    QStringList keys = keyboardWalkGroceriesInChecking();
+    keys << QStringLiteral("focus:QTreeView");
+    for (const char* key : {"Tab", "Tab", "Tab", "Space", "Down", "Down", "Return"})
+        keys << QStringLiteral("key:%1").arg(QLatin1String(key));
+    keys << QStringLiteral("wait:sheet");
+    const auto scheduled = [&keys](const char* payee, const char* amount, const char* category) {
+        // Past the account and the type to the amount, then the category; its completion is taken
+        // with the first Return, Done with the second.
+        keys << QStringLiteral("type:%1").arg(QLatin1String(payee)) << QStringLiteral("key:Tab") << QStringLiteral("key:Tab")
+             << QStringLiteral("key:Tab") << QStringLiteral("type:%1").arg(QLatin1String(amount)) << QStringLiteral("key:Tab")
+             << QStringLiteral("type:%1").arg(QLatin1String(category)) << QStringLiteral("key:Return") << QStringLiteral("key:Return");
+    };
+    // The introduction, the name, the accounts and the categories as proposed; Salary.
+    for (int screen = 0; screen < 5; ++screen)
+        keys << QStringLiteral("key:Return");
+    scheduled("Employer", "3000", "Salary");
+    // Continue past the income; Add a Bill.
+    keys << QStringLiteral("key:Return") << QStringLiteral("key:Return");
+    scheduled("Landlord", "1200", "Groceries");
+    // Continue past the expenses; Done without envelopes.
+    keys << QStringLiteral("key:Return") << QStringLiteral("key:Return");
+    const apptest::ProgramSnapshot run = keyboardWalkRun(folder, QStringLiteral("tallora-walk-budget"), keys);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    keyboardWalkExpectEveryKeyTaken(run);
+    for (const char* line : {"selected item: My Budget", "budgeted income: Salary budgeted $3,000.00 actual $0.00",
+                             "budgeted expenses: Groceries budgeted $1,200.00 actual $84.17"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-budget")));
 }
 
 } // namespace

@@ -231,6 +231,8 @@ void ORVStatementEditorWindowController::buildDetailsBox(QVBoxLayout* column)
     ORVMLayoutRootView* rootView = nullptr;
     m_scrollView = ORVMLayoutRootView::makeScrollArea(&rootView, m_reconcileDetailsView);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
+    // The list inside takes the keyboard and scrolls itself; the area around it is no stop of its own.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setMinimumHeight(80);
     rootView->setBackgroundColor(QColor(Qt::white));

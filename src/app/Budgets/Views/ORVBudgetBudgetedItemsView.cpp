@@ -53,12 +53,15 @@ ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
     buttons->addWidget(m_edit);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
-    buttons->addWidget(m_total);
+    // The month's total has a line of its own under the buttons: beside them a long month's name
+    // and a six-digit amount ran out of the sheet.
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_prompt);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
+    layout->addWidget(m_total);
     connect(m_add, &QPushButton::clicked, this, &ORVBudgetBudgetedItemsView::addRequested);
     connect(m_delete, &QPushButton::clicked, this, &ORVBudgetBudgetedItemsView::deleteRequested);
     connect(m_edit, &QPushButton::clicked, this, [this] {

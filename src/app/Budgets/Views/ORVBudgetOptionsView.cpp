@@ -18,4 +18,7 @@ ORVBudgetOptionsView::ORVBudgetOptionsView(const QString& prompt, int buttonCoun
         layout->addWidget(button);
     }
     layout->addStretch();
+    // The step's focus lands on the first choice, so Space or Return picks it and Tab walks on.
+    if (!m_buttons.isEmpty())
+        setFocusProxy(m_buttons.first());
 }

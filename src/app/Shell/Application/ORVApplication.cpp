@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -275,7 +276,12 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     if (command.startsWith(focusPrefix)) {
         focusSnapshotTarget(window, command.mid(focusPrefix.size()).trimmed().toLatin1());
     } else if (command.startsWith(keyPrefix)) {
-        pressSnapshotKey(window, command.mid(keyPrefix.size()).trimmed());
+        // Pressed from the event loop, not from here: a key that opens a menu runs the menu's own
+        // loop until it closes, and the commands after it must reach the open menu meanwhile.
+        QTimer::singleShot(0, window, [window = QPointer<QMainWindow>(window), key = command.mid(keyPrefix.size()).trimmed()] {
+            if (window)
+                pressSnapshotKey(window, key);
+        });
     } else if (command.startsWith(typePrefix)) {
         // Typed as it stands: spaces at either end are typed too.
         typeSnapshotText(window, command.mid(typePrefix.size()));
@@ -765,6 +771,18 @@ QString ORVApplication::windowTextDump(QWidget* window)
     QStringList lines;
     lines << QStringLiteral("title: %1")
                  .arg(window->windowTitle().replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString()));
+    // Where the keyboard is (in the window or one of its sheets): the focus widget's class and
+    // what it says of itself.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* holder = focus;
+    while (holder && holder != window)
+        holder = holder->parentWidget();
+    if (focus && holder) {
+        const QString said = !focus->accessibleName().isEmpty() ? focus->accessibleName() : focus->objectName();
+        lines << QStringLiteral("focus: %1%2")
+                     .arg(QString::fromLatin1(focus->metaObject()->className()),
+                          said.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(said));
+    }
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
         QStringList menus;
         for (QAction* action : mainWindow->menuBar()->actions())

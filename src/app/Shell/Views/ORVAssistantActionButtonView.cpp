@@ -5,10 +5,12 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 ORVAssistantActionButtonView::ORVAssistantActionButtonView(QWidget* parent) : QAbstractButton(parent)
 {
@@ -41,6 +43,26 @@ ORVAssistantActionButtonView::ORVAssistantActionButtonView(QWidget* parent) : QA
 }
 
 ORVAssistantActionButtonView::~ORVAssistantActionButtonView() = default;
+
+void ORVAssistantActionButtonView::keyPressEvent(QKeyEvent* event)
+{
+    // Return belongs to the sheet's default button (Continue, Done) where it shows one; on a screen
+    // of choices alone it takes the focused choice, as Space does.
+    const bool plainReturn =
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto hasDefaultButton = [this] {
+        for (const QPushButton* button : window()->findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisibleTo(window()) && button->isEnabled())
+                return true;
+        return false;
+    };
+    if (plainReturn && isEnabled() && !hasDefaultButton()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
 
 QString ORVAssistantActionButtonView::title() const
 {

@@ -69,6 +69,29 @@ void ORVMAssistantTakeOut(QWidget* view)
     view->setParent(nullptr);
 }
 
+// Where the keyboard starts on a screen: where the screen's step already put it (one of its
+// fields), else on the view when it takes keys itself (a list, a scrolling page), else on its
+// first control in the Tab order: a plain panel of fields or choices takes no key.
+void ORVMAssistantFocusMainView(QWidget* view)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && view->isAncestorOf(focus))
+        return;
+    if ((view->focusPolicy() & Qt::TabFocus) || view->focusProxy()) {
+        view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* next = view->nextInFocusChain(); next && next != view; next = next->nextInFocusChain()) {
+        if (!view->isAncestorOf(next))
+            break;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(view) && !next->focusProxy()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 // Forwards the process's questions and notices to the controller (the process holds it weakly).
@@ -457,7 +480,7 @@ void ORVMAssistantWindowController::displayScreen(ORVMAssistantScreen* screen, b
     if (ORVMAssistantStep* step = currentAssistantStep())
         step->updateScreen();
     if (m_activityView->isHidden() && screen->mainView())
-        screen->mainView()->setFocus(Qt::OtherFocusReason);
+        ORVMAssistantFocusMainView(screen->mainView());
 }
 
 void ORVMAssistantWindowController::updateBackAndCancel()
