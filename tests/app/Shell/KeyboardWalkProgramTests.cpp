@@ -8,8 +8,10 @@
 
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "platform/UserDefaults.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -197,6 +199,54 @@ TEST(KeyboardWalkProgramTests, ABudgetIsMadeByKeysFromTheToolbarsAddMenu)
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-budget")));
+}
+
+// File > Import by its keys (Ctrl+Shift+I): Return opens the file panel, the bank's file is typed
+// by its path and opened with Return; the destination proposed is the account on screen, Return
+// imports and Return again ends on the finished screen.
+TEST(KeyboardWalkProgramTests, ABankFileIsImportedIntoTheShownAccountByKeys)
+{
+    QTemporaryDir folder;
+    const QString statement = QDir(orvtest::sharedTestDataDir()).filePath(QStringLiteral("ofx/checking.ofx"));
+    ASSERT_TRUE(QFileInfo::exists(statement)) << statement.toStdString();
+    const QStringList keys =
+        keyboardWalkGroceriesInChecking() + QStringList{QStringLiteral("key:Ctrl+Shift+I"), QStringLiteral("wait:sheet"),
+                                                        QStringLiteral("key:Return"),       QStringLiteral("type:%1").arg(statement),
+                                                        QStringLiteral("key:Return"),       QStringLiteral("key:Return"),
+                                                        QStringLiteral("key:Return")};
+    const apptest::ProgramSnapshot run = keyboardWalkRun(folder, QStringLiteral("tallora-walk-import"), keys);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    keyboardWalkExpectEveryKeyTaken(run);
+    for (const char* line : {"register row: 4/7/11 | 319 | RETURNED CHECK FEE, CHECK # 319 | Uncategorized | $25.00 | -$59.50",
+                             "register row: 3/31/11 | DIVIDEND EARNED FOR PERIOD OF 03 | Uncategorized | $0.01 | $0.01",
+                             "row:   Checking, -$143.67 [selected]"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("Import Finished"))) << "the assistant ended";
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-import")));
+}
+
+// The toolbar's Add menu, Down three times to Add Report; Space takes the kind the list's focus is
+// on (Income & Expense), Return walks on with the proposed period, accounts, categories and tags,
+// and the report is named by typing before the last Return.
+TEST(KeyboardWalkProgramTests, AReportIsMadeAndNamedByKeysFromTheToolbarsAddMenu)
+{
+    QTemporaryDir folder;
+    QStringList keys = keyboardWalkGroceriesInChecking();
+    keys << QStringLiteral("focus:QTreeView");
+    for (const char* key : {"Tab", "Tab", "Tab", "Space", "Down", "Down", "Down", "Return"})
+        keys << QStringLiteral("key:%1").arg(QLatin1String(key));
+    keys << QStringLiteral("wait:sheet") << QStringLiteral("key:Space");
+    for (int screen = 0; screen < 7; ++screen)
+        keys << QStringLiteral("key:Return");
+    keys << QStringLiteral("type:Groceries Year") << QStringLiteral("key:Return");
+    const apptest::ProgramSnapshot run = keyboardWalkRun(folder, QStringLiteral("tallora-walk-report"), keys);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    keyboardWalkExpectEveryKeyTaken(run);
+    for (const char* line : {"selected item: Groceries Year", "row:   Groceries Year [selected]"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Shell"), QStringLiteral("program-walk-report")));
 }
 
 } // namespace
