@@ -1,6 +1,7 @@
 // The tag field's controller: how tags show and are edited, completions of the typed text,
 // typed words becoming (new) tags once each, the keys, what the owner hears, and refusals.
 #include "TransactionEntry/Controllers/ORVTagEditorController.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/CompanionTestBook.h"
@@ -269,4 +270,19 @@ TEST(TagEditorController, TheFieldAndItsListAreDrawn)
     auto* list = scene.field->findChild<QListWidget*>();
     ASSERT_TRUE(list);
     EXPECT_FALSE(apptest::renderWidget(list, QStringLiteral("TransactionEntry/tag-field-list")).picture.isEmpty());
+}
+
+TEST(TagEditorController, AltDownShowsEveryTagAsTheChevronDoes)
+{
+    TagEditorTestsScene scene({"Travel", "Food", "business"}, {"Food"});
+    ASSERT_FALSE(scene.field->isCompletionListVisible());
+    QTest::keyClick(scene.field, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return scene.field->isCompletionListVisible(); }));
+    auto* list = scene.field->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row)
+        shown << list->item(row)->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Travel"))) << shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("business"))) << shown.join(QLatin1Char(',')).toStdString();
 }

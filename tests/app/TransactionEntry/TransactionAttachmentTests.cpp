@@ -390,6 +390,29 @@ TEST(TransactionAttachmentImageView, ThePopoverFollowsTheKeyboardFocus)
     EXPECT_TRUE(scene.well->popoverButton(ORVTransactionAttachmentImageView::RemoveTag)->isHidden());
 }
 
+// A person without a mouse reaches the popover's buttons from the well: Down takes the keyboard to
+// the first button shown, Tab to the next, and Space presses the one in focus.
+TEST(TransactionAttachmentImageView, TheKeyboardReachesThePopoversButtonsFromTheWell)
+{
+    AttachmentWellTestsScene scene;
+    scene.well->setFocus();
+    scene.pasteImage(Qt::darkCyan);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !scene.well->image().isNull(); }));
+    ASSERT_TRUE(scene.well->isPopoverShown());
+    QTest::keyClick(scene.well, Qt::Key_Down);
+    QPushButton* first = scene.well->popoverButton(ORVTransactionAttachmentImageView::ChooseTag);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(scene.well->isPopoverShown()) << "the keyboard in the popover keeps it";
+    for (const auto next : {ORVTransactionAttachmentImageView::PreviewTag, ORVTransactionAttachmentImageView::ExportTag}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), scene.well->popoverButton(next)) << next;
+    }
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(scene.owner.exports, 1);
+}
+
 TEST(TransactionAttachmentImageView, ThePopoverWrapsItsButtonsWhereTheWindowIsTooNarrowForOneRow)
 {
     // A camera makes the fifth button: more than the 420-wide window holds in one row.

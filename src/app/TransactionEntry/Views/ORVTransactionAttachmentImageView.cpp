@@ -291,6 +291,10 @@ void ORVTransactionAttachmentImageView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (enterPopoverByKey(*event)) {
+        event->accept();
+        return;
+    }
     const QList<QUrl> previous = fileURLs();
     const bool wereTemp = m_tempFile;
     ORVMLayoutFileDropImageView::keyPressEvent(event);
@@ -345,7 +349,9 @@ void ORVTransactionAttachmentImageView::makePopover()
         button->setProperty(ORVTransactionAttachmentImageViewTagProperty, int(one.tag));
         button->setFlat(true);
         button->setAutoFillBackground(false);
-        button->setFocusPolicy(Qt::ClickFocus);
+        // The keyboard comes into the popover from the well (Down, Return or Space) and Tab walks
+        // its buttons.
+        button->setFocusPolicy(Qt::StrongFocus);
         connect(button, &QPushButton::clicked, this, one.command);
         m_buttons.append(button);
     }
@@ -435,6 +441,21 @@ void ORVTransactionAttachmentImageView::showPopover()
 bool ORVTransactionAttachmentImageView::focusIsInWell(QWidget* widget) const
 {
     return widget && (widget == this || isAncestorOf(widget));
+}
+
+bool ORVTransactionAttachmentImageView::enterPopoverByKey(const QKeyEvent& event)
+{
+    const int key = event.key();
+    const bool enters = key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!enters || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !isPopoverShown())
+        return false;
+    for (QPushButton* button : std::as_const(m_buttons)) {
+        if (!button->isHidden() && button->isEnabled()) {
+            button->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ORVTransactionAttachmentImageView::focusIsInPopover(QWidget* widget) const

@@ -99,6 +99,8 @@ protected:
 private:
     void focusDidChange(QWidget* now);
     bool focusIsInWell(QWidget* widget) const;
+    // Down, Return or Space in the well moves the keyboard to the popover's first button.
+    bool enterPopoverByKey(const QKeyEvent& event);
     bool focusIsInPopover(QWidget* widget) const;
     void makePopover();
     // Lays the shown buttons out in the popover's content, in rows as the window's width needs.

@@ -77,7 +77,9 @@ ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWi
     m_importSources = new QToolButton(this);
     m_importSources->setObjectName(QStringLiteral("import-sources"));
     m_importSources->setAutoRaise(true);
-    m_importSources->setFocusPolicy(Qt::NoFocus);
+    // A stop of the Tab order while it shows (only on imported transactions): the keyboard opens
+    // the import's sources as a click does.
+    m_importSources->setFocusPolicy(Qt::TabFocus);
     m_importSources->setIcon(m_importSources->style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_importSources->setIconSize(QSize(14, 14));
     m_importSources->setToolTip(tr("Show where this transaction was imported from"));

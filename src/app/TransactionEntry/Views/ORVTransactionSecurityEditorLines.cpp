@@ -68,7 +68,8 @@ ORVTransactionSecuritySelectionEditorView::ORVTransactionSecuritySelectionEditor
     m_info = new QToolButton(this);
     m_info->setObjectName(QStringLiteral("security-info"));
     m_info->setAutoRaise(true);
-    m_info->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Space shows what its tool tip tells, for a person without a mouse.
+    m_info->setFocusPolicy(Qt::TabFocus);
     m_info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_info->setIconSize(QSize(13, 13));
     m_info->resize(17, 17);
@@ -82,6 +83,8 @@ ORVTransactionSecuritySelectionEditorView::ORVTransactionSecuritySelectionEditor
     m_increased = ORVTransactionEditorMakeField(this, QStringLiteral("shares-in"), tr("Shares In"), Qt::AlignRight);
     m_decreased->hide();
     m_increased->hide();
+    // The fields are typed through first; the information button follows them.
+    QWidget::setTabOrder(m_increased, m_info);
 }
 
 void ORVTransactionSecuritySelectionEditorView::setShowSecurityAdjustmentFields(bool show)

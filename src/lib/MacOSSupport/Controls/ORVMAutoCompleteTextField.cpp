@@ -59,6 +59,8 @@ ORVMAutoCompleteList::ORVMAutoCompleteList(QWidget* field) : QListWidget(field),
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // The field it belongs to keeps the keyboard and moves through the list with the arrows.
+    setProperty("orvOutOfTabOrderByDesign", true);
     setUniformItemSizes(true);
 }
 

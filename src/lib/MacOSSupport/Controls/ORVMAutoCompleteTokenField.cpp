@@ -1,6 +1,7 @@
 #include "MacOSSupport/Controls/ORVMAutoCompleteTokenField.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPointer>
 
 ORVMAutoCompleteTokenField::ORVMAutoCompleteTokenField(QWidget* parent) : ORVMTokenField(parent)
@@ -9,6 +10,8 @@ ORVMAutoCompleteTokenField::ORVMAutoCompleteTokenField(QWidget* parent) : ORVMTo
     connect(m_chevron, &QAction::triggered, this, &ORVMAutoCompleteTokenField::toggleCompletion);
     m_button = new ORVMAutoCompleteChevronButton(this);
     m_button->setDefaultAction(m_chevron);
+    // The keyboard opens the list from the field itself (Alt+Down), so the button is no Tab stop.
+    m_button->setProperty("orvOutOfTabOrderByDesign", true);
     m_button->hide(); // only while the field is edited
     // The strip kept for the button is the field's own background, not its parent's.
     setBackgroundRole(QPalette::Base);
@@ -34,6 +37,17 @@ void ORVMAutoCompleteTokenField::toggleCompletion()
                 self->performAutoComplete();
         },
         Qt::QueuedConnection);
+}
+
+void ORVMAutoCompleteTokenField::keyPressEvent(QKeyEvent* event)
+{
+    // Alt+Down shows every completion, as the chevron does (and as a pop-up's list opens).
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier && !isCompletionListVisible()) {
+        toggleCompletion();
+        event->accept();
+        return;
+    }
+    ORVMTokenField::keyPressEvent(event);
 }
 
 void ORVMAutoCompleteTokenField::performAutoComplete()

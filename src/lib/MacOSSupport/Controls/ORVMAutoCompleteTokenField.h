@@ -28,6 +28,7 @@ public:
 
 protected:
     void editingBegan() override;
+    void keyPressEvent(QKeyEvent* event) override;
     void editingEnded() override;
     void resizeEvent(QResizeEvent* event) override;
 
