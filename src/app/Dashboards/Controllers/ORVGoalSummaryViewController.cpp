@@ -27,6 +27,12 @@ public:
     qint64 numberOfGoals(ORVGoalOverviewGraphView*) override { return m_values.numberOfGoals(); }
     qint64 numberOfColumns(ORVGoalOverviewGraphView*) override { return m_values.numberOfColumns(); }
     double valueForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override { return m_values.valueForGoal(goal, column); }
+    QString nameForGoal(ORVGoalOverviewGraphView*, qint64 goal) override { return m_values.nameForGoal(goal); }
+    QString dateLabelForColumn(ORVGoalOverviewGraphView*, qint64 column) override { return m_values.dateLabelForColumn(column); }
+    QString amountTextForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override
+    {
+        return m_values.amountTextForGoal(goal, column);
+    }
 
 private:
     ORVGoalSummaryValues& m_values;
