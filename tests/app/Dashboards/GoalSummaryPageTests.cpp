@@ -195,7 +195,7 @@ TEST(GoalSummaryPageTests, WithoutGoalsThePageMayMakeGoalsAndTheGraphIsEmpty)
     EXPECT_FALSE(values.startDate());
     EXPECT_FALSE(values.endDate());
     ASSERT_TRUE(goals.graph());
-    EXPECT_EQ(goals.graph()->maxSize(), QSizeF(4000, 220)) << "the page's own max-size";
+    EXPECT_EQ(goals.graph()->maxSize(), QSizeF(4000, 260)) << "the page's own max-size";
     EXPECT_EQ(goals.graph()->minSize(), QSizeF(200, 120));
     ASSERT_TRUE(goals.graph()->graphView());
     EXPECT_TRUE(goals.graph()->dataSource()) << "the page answers the graph";

@@ -241,5 +241,11 @@ void ORVGoalSummaryViewController::updateSnapshotLines()
     QStringList lines{QStringLiteral("goals: %1").arg(goals().size())};
     for (const QVariant& goal : goals())
         lines << QStringLiteral("goal: %1").arg(goal.toMap().value(QStringLiteral("name")).toString());
+    // What the graph says of each goal at its first and last column.
+    const qint64 columns = m_values.numberOfColumns();
+    for (qint64 goal = 0; goal < m_values.numberOfGoals() && columns > 0; ++goal)
+        lines << QStringLiteral("graph: %1: %2 %3 … %4 %5")
+                     .arg(m_values.nameForGoal(goal), m_values.dateLabelForColumn(0), m_values.amountTextForGoal(goal, 0),
+                          m_values.dateLabelForColumn(columns - 1), m_values.amountTextForGoal(goal, columns - 1));
     view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
 }
