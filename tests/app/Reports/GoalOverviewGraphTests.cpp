@@ -255,6 +255,13 @@ TEST_F(GoalOverviewGraphTests, DateLabelsThinOutWhenColumnsAreNarrowAndALongLege
     EXPECT_GT(geometry.legend[2].text.top(), geometry.legend[0].text.top()) << "the legend wraps into a second row";
     for (const auto& entry : geometry.legend)
         EXPECT_LE(entry.text.bottom(), view.height());
+
+    // Wider, the legend fits one row and the area takes back the room of the others.
+    view.resize(900, 220);
+    const ORVGoalOverviewGraphGeometry wide = view.computeGeometry();
+    ASSERT_EQ(wide.legend.size(), 3);
+    EXPECT_EQ(wide.legend[2].text.top(), wide.legend[0].text.top());
+    EXPECT_GT(wide.area.height(), geometry.area.height());
 }
 
 TEST_F(GoalOverviewGraphTests, HoveringABandNamesTheGoalTheDateAndTheAmount)

@@ -88,6 +88,7 @@ void ORVGoalOverviewGraphView::reloadData()
     m_yAxis.reset();
     m_labelMargin = ORVGoalOverviewLeftMargin;
     m_words = {};
+    m_bottomReserve.reset();
     update();
 }
 
@@ -118,6 +119,7 @@ void ORVGoalOverviewGraphView::recomputeGraphIfNeeded()
 void ORVGoalOverviewGraphView::readWords(ORVGoalOverviewGraphViewDataSource& source, qint64 goals)
 {
     m_words = {};
+    m_bottomReserve.reset();
     for (qint64 goal = 0; goal < goals; ++goal)
         m_words.names.append(source.nameForGoal(this, goal));
     for (qint64 column = 0; column < m_numberOfColumns; ++column)
@@ -149,6 +151,9 @@ QRectF ORVGoalOverviewGraphView::graphAreaRect() const
 
 double ORVGoalOverviewGraphView::bottomReserve() const
 {
+    // Asked for every point placed: kept for the width and margin until the words change.
+    if (m_bottomReserve && m_bottomReserve->width == width() && m_bottomReserve->labelMargin == m_labelMargin)
+        return m_bottomReserve->reserve;
     double reserve = 0;
     if (std::any_of(m_words.dates.cbegin(), m_words.dates.cend(), [](const QString& date) { return !date.isEmpty(); }))
         reserve += ORVGoalOverviewLineHeight();
@@ -158,6 +163,7 @@ double ORVGoalOverviewGraphView::bottomReserve() const
     if (!legend.isEmpty())
         reserve += legend.last().swatch.center().y() - legend.first().swatch.center().y() + ORVGoalOverviewLineHeight()
             + ORVGoalOverviewSectionGap;
+    m_bottomReserve = BottomReserve{width(), m_labelMargin, reserve};
     return reserve;
 }
 

@@ -143,5 +143,11 @@ private:
     double m_labelMargin = 30; // taken with the axis
     qint64 m_numberOfGoals = 0; // taken with the axis
     Words m_words; // taken with the axis
+    struct BottomReserve {
+        int width = 0;
+        double labelMargin = 0;
+        double reserve = 0;
+    };
+    mutable std::optional<BottomReserve> m_bottomReserve;
     std::optional<Point> m_selected;
 };
