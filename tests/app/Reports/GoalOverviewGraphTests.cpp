@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -282,6 +284,15 @@ TEST_F(GoalOverviewGraphTests, HoveringABandNamesTheGoalTheDateAndTheAmount)
     EXPECT_TRUE(view.toolTipTextAt(QPointF(x, expectedY(geometry, 900))).isEmpty()) << "above the stack";
     EXPECT_TRUE(view.toolTipTextAt(QPointF(2, expectedY(geometry, 150))).isEmpty()) << "over the amount labels";
     EXPECT_TRUE(view.toolTipTextAt(QPointF(x, geometry.area.bottom() + 8)).isEmpty()) << "below the area";
+
+    // The view's own tool tip event shows those words as plain text.
+    view.show();
+    const QPoint over = QPointF(x, expectedY(geometry, 150)).toPoint();
+    QHelpEvent help(QEvent::ToolTip, over, view.mapToGlobal(over));
+    QApplication::sendEvent(&view, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Rainy Day\nMar 2027: $300.00"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 
     // A data source without words answers the value in the locale's decimal style.
     source->values = {{1250.5}};
