@@ -1,6 +1,7 @@
 #include "Reports/Charts/ORVGoalOverviewGraphView.h"
 #include "Reports/Charts/ORVReportCharts.h"
 #include "app/Reports/ChartTestPictures.h"
+#include "app/Support/AppTestEvents.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -333,6 +334,21 @@ TEST_F(GoalOverviewGraphTests, TheKeyboardWalksThePointsAndTheAccessibleDescript
     EXPECT_TRUE(press(Qt::Key_Down));
     EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Rainy Day\nJan 2027: $100.00"));
     EXPECT_FALSE(press(Qt::Key_Tab)) << "Tab is not the graph's";
+
+    // Focused, the chosen point is marked in the highlight colour.
+    view.show();
+    view.activateWindow();
+    view.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return view.hasFocus(); }));
+    EXPECT_TRUE(press(Qt::Key_Right));
+    const std::optional<QPointF> marked = view.selectedPosition();
+    ASSERT_TRUE(marked);
+    const QImage focused = charttest::renderChart(view, 1);
+    const QColor ring = focused.pixelColor((*marked + QPointF(4, 0)).toPoint());
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    EXPECT_LT(std::abs(ring.hslHue() - highlight.hslHue()), 20) << ring.name().toStdString();
+    charttest::writeChartPictures(view, QStringLiteral("goal-overview-graph-keyboard"));
+    view.clearFocus();
 
     // New data with fewer columns: the point stays inside, its words read again.
     named->values = {{10, 20}};
