@@ -78,12 +78,13 @@ struct GoalsWindow {
     bool laidOut() const { return page->layoutRootView() && !page->layoutRootView()->needsPrimitiveLayout(); }
 
     // A goal saving `monthly` a month into savings from `start` to `end` (none: open).
-    QString goal(const char* name, const orv::Date& start, const std::optional<orv::Date>& end, const char* monthly)
+    QString goal(const char* name, const orv::Date& start, const std::optional<orv::Date>& end, const char* monthly,
+                 const char* startBalance = "0")
     {
         QString id;
         book.perform([&] {
             ORVFAmortizationPlanSegment segment;
-            segment.setCurrentPrincipal(ORVFAmount(orv::Decimal::fromString(QStringLiteral("0"))));
+            segment.setCurrentPrincipal(ORVFAmount(orv::Decimal::fromString(QString::fromLatin1(startBalance))));
             segment.setContribution(ORVFAmount(orv::Decimal::fromString(QString::fromLatin1(monthly))));
             segment.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
             orv::Error error;
@@ -93,6 +94,39 @@ struct GoalsWindow {
                                             {book.savings}, {}, QString(), &error);
             EXPECT_TRUE(made) << error.debugDescription().toStdString();
             id = made ? made->uniqueID() : QString();
+        });
+        EXPECT_TRUE(book.save());
+        return id;
+    }
+    // A goal paying off `owed` on a new card by monthly payments from savings, the first on `first`.
+    QString debtGoal(const char* name, const char* owed, const orv::Date& first, const char* payment)
+    {
+        QString id;
+        ORVCAccountingAccountBaseRef card;
+        book.perform([&] {
+            orv::Error error;
+            card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), false,
+                                                                      book.usd, QString(), book.moc(), &error);
+            ASSERT_TRUE(card) << error.debugDescription().toStdString();
+        });
+        const QByteArray charged = QByteArray("-") + QByteArray(owed);
+        book.book(card, book.groceries, charged.constData(), reporttest::day(1, 10), QStringLiteral("Shopping"));
+        book.perform([&] {
+            const auto made = ORVGoalAssistantConfiguration::make(book.context);
+            ASSERT_TRUE(ORVGoalAssistantGoalTypes::chooseGoalType(*made, 4));
+            made->goalName = QString::fromLatin1(name);
+            ORVGoalAssistantDebtPayoff debt(made);
+            debt.load();
+            debt.setPayoffAccount(card);
+            debt.setHoldingAccount(book.savings);
+            debt.setPayoffBalance(ORVFAmount(orv::Decimal::fromString(QString::fromLatin1(owed))));
+            debt.setUserEnteredPaymentDate(first);
+            debt.setPaymentAmount(ORVFAmount(orv::Decimal::fromString(QString::fromLatin1(payment))));
+            orv::Error error;
+            ASSERT_TRUE(debt.writeConfiguration(&error)) << error.debugDescription().toStdString();
+            const auto stored = ORVGoalAssistantGoalTypes::storeGoal(*made, &error);
+            ASSERT_TRUE(stored) << error.debugDescription().toStdString();
+            id = stored->uniqueID();
         });
         EXPECT_TRUE(book.save());
         return id;
@@ -161,7 +195,7 @@ TEST(GoalSummaryPageTests, WithoutGoalsThePageMayMakeGoalsAndTheGraphIsEmpty)
     EXPECT_FALSE(values.startDate());
     EXPECT_FALSE(values.endDate());
     ASSERT_TRUE(goals.graph());
-    EXPECT_EQ(goals.graph()->maxSize(), QSizeF(4000, 220)) << "the page's own max-size";
+    EXPECT_EQ(goals.graph()->maxSize(), QSizeF(4000, 260)) << "the page's own max-size";
     EXPECT_EQ(goals.graph()->minSize(), QSizeF(200, 120));
     ASSERT_TRUE(goals.graph()->graphView());
     EXPECT_TRUE(goals.graph()->dataSource()) << "the page answers the graph";
@@ -205,6 +239,73 @@ TEST(GoalSummaryPageTests, GoalsAreListedAndStackedMonthByMonthOverTheSpanOfAll)
     EXPECT_EQ(values.numberOfGoals(), 3);
     EXPECT_GE(*values.endDate(), monthStart(12));
     apptest::renderWidget(goals.window->window(), QStringLiteral("Dashboards/goals-three"));
+}
+
+// What the graph draws of a goal, column by column, with its words.
+TEST(GoalSummaryPageTests, TheGraphStartsAtTheStartBalanceAndDrawsADebtAsWhatIsStillOwed)
+{
+    GoalsWindow goals;
+    goals.goal("Rainy Day", monthStart(1), monthStart(12), "150", "500");
+    goals.debtGoal("Visa payoff", "1500", monthStart(3), "300");
+    ASSERT_TRUE(goals.show());
+    auto& values = goals.page->values();
+    ASSERT_EQ(values.numberOfGoals(), 2);
+    ASSERT_EQ(values.nameForGoal(0), QStringLiteral("Rainy Day"));
+    ASSERT_EQ(values.nameForGoal(1), QStringLiteral("Visa payoff"));
+    EXPECT_FALSE(values.isDebtGoal(0));
+    EXPECT_TRUE(values.isDebtGoal(1));
+    ASSERT_GE(values.numberOfColumns(), 11);
+    ASSERT_EQ(values.plottedDates().value(2), monthStart(3));
+
+    // Saving: the start balance on the plan's first day, then rising by the contributions.
+    EXPECT_EQ(values.valueForGoal(0, 0), 500) << "the start balance, not 0";
+    EXPECT_EQ(values.amountTextForGoal(0, 0), QStringLiteral("$500.00"));
+    for (qint64 column = 1; column < 11; ++column)
+        EXPECT_GT(values.valueForGoal(0, column), values.valueForGoal(0, column - 1)) << column;
+
+    // Paying off: nothing before the plan starts, then the debt still owed, falling to nothing.
+    EXPECT_EQ(values.valueForGoal(1, 0), 0);
+    EXPECT_EQ(values.amountTextForGoal(1, 0), QStringLiteral("Not started"));
+    EXPECT_EQ(values.valueForGoal(1, 2), 1500) << "the whole debt on the first payment's date";
+    EXPECT_EQ(values.amountTextForGoal(1, 2), QStringLiteral("$1,500.00 still owed"));
+    for (qint64 column = 3; column < values.numberOfColumns(); ++column)
+        EXPECT_LE(values.valueForGoal(1, column), values.valueForGoal(1, column - 1)) << column;
+    EXPECT_LT(values.valueForGoal(1, 4), values.valueForGoal(1, 3));
+    EXPECT_EQ(values.valueForGoal(1, values.numberOfColumns() - 1), 0) << "paid off by the end";
+    EXPECT_EQ(values.amountTextForGoal(1, values.numberOfColumns() - 1), QStringLiteral("$0.00 still owed"));
+
+    // The columns' dates, month and year.
+    EXPECT_EQ(values.dateLabelForColumn(0), QStringLiteral("Jan 2026"));
+    EXPECT_EQ(values.dateLabelForColumn(2), QStringLiteral("Mar 2026"));
+    EXPECT_TRUE(values.dateLabelForColumn(values.numberOfColumns()).isEmpty()) << "outside the columns";
+
+    // The page's graph: a legend of both goals, dates under the columns, and a hover's words.
+    ASSERT_TRUE(goals.graph());
+    ORVGoalOverviewGraphView* view = goals.graph()->graphView();
+    ASSERT_TRUE(view);
+    const ORVGoalOverviewGraphGeometry geometry = view->computeGeometry();
+    ASSERT_EQ(geometry.legend.size(), 2);
+    EXPECT_EQ(geometry.legend[0].name, QStringLiteral("Rainy Day"));
+    EXPECT_EQ(geometry.legend[1].name, QStringLiteral("Visa payoff"));
+    ASSERT_FALSE(geometry.dateLabels.isEmpty());
+    EXPECT_EQ(geometry.dateLabels.first().text, QStringLiteral("Jan 2026"));
+    ASSERT_EQ(geometry.goalLines.size(), 2);
+    ASSERT_GT(geometry.goalLines[1].size(), 2);
+    const QPointF saving = geometry.goalLines[0][2];
+    const QPointF debt = geometry.goalLines[1][2];
+    EXPECT_EQ(view->toolTipTextAt(QPointF(saving.x(), (saving.y() + geometry.area.bottom()) / 2)),
+              QStringLiteral("Rainy Day\nMar 2026: $800.00"));
+    EXPECT_EQ(view->toolTipTextAt(QPointF(debt.x(), (debt.y() + saving.y()) / 2)),
+              QStringLiteral("Visa payoff\nMar 2026: $1,500.00 still owed"));
+
+    // The window with its frame at the size of a 1440 × 900 screen and at the document window's least.
+    QWidget* window = goals.window->window();
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    for (const QSize size : {QSize(1440, 900), QSize(480, 320)}) {
+        window->resize(size - frame);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return goals.laidOut(); }));
+        apptest::renderWidget(window, QStringLiteral("Dashboards/goals-saving-and-debt-%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 TEST(GoalSummaryPageTests, DeletingAsksFirstAndCancelKeepsTheGoal)

@@ -25,6 +25,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,34 @@ bool goalProgramFill(ORVCAccountingContext& context, orv::Error* error)
     const auto plan = ORVFAmortizationPlan::initWithStartDate(orv::Date::fromQDateTime(QDateTime(start, QTime(0, 0))), segment,
                                                               orv::Date::fromQDateTime(QDateTime(start.addYears(2), QTime(0, 0))));
     return bool(goals->insertNewGoalWithName(QStringLiteral("Summer Trip"), false, plan, {savings}, {}, QString(), error));
+}
+
+// A savings goal starting with 500 and a goal paying off 1,500 on a card by 300 a month.
+bool goalProgramFillSavingAndDebt(ORVCAccountingContext& context, orv::Error* error)
+{
+    if (!goalProgramFill(context, error))
+        return false;
+    const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+    const auto card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), false,
+                                                                         usd, QString(), context.managedObjectContext(), error);
+    const auto goals = goalContextExtension(context);
+    if (!card || !goals)
+        return false;
+    const auto holding = goals->orderedAllGoals().value(0);
+    const QStringList holdingIDs = holding ? holding->orederedHoldingAccountIDs() : QStringList();
+    const auto accounts = context.accountBasesForIDs(holdingIDs);
+    ORVFAmortizationPlanSegment payments;
+    payments.setCurrentPrincipal(ORVFAmount(orv::Decimal::fromString(QStringLiteral("-1500"))));
+    payments.setContribution(ORVFAmount(orv::Decimal::fromString(QStringLiteral("300"))));
+    payments.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
+    ORVFAmortizationPlanSegment nothing;
+    nothing.setContribution(ORVFAmount(orv::Decimal()));
+    nothing.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
+    const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(1);
+    const orv::Date end = orv::Date::fromQDateTime(QDateTime(first.addMonths(5), QTime(0, 0)));
+    const auto plan = ORVFAmortizationPlan::initWithStartDate(orv::Date::fromQDateTime(QDateTime(first, QTime(0, 0))), payments, end);
+    plan->setPlanSegment(nothing, end, orv::Date::distantFuture(), false);
+    return bool(goals->insertNewGoalWithName(QStringLiteral("Visa payoff"), false, plan, accounts, {card}, QString(), error));
 }
 
 // The goals' names as stored, read in a new context of the document's engine.
@@ -78,6 +107,30 @@ TEST(GoalSummaryProgramTests, ViewGoalsListsTheDocumentsGoals)
     EXPECT_TRUE(run.text.contains(QStringLiteral("goal: Summer Trip\n"))) << run.text.toStdString();
     EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-goals")));
+}
+
+TEST(GoalSummaryProgramTests, ViewGoalsDrawsASavingGoalFromItsStartBalanceAndADebtAsWhatIsStillOwed)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package =
+        apptest::writeProgramPackage(folder.path(), QStringLiteral("Two Goals.tallora"), goalProgramFillSavingAndDebt, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVShellActions::showGoalsDisplayableItem.toUtf8());
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-two-goals"), {package.toLocalFile()});
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("goals: 2\n"))) << run.text.toStdString();
+    // The saving goal begins at its start balance; the debt is not started in the first column and
+    // is paid off by the last.
+    EXPECT_TRUE(run.text.contains(QRegularExpression(QStringLiteral("graph: Summer Trip: \\S+ \\d{4} \\$500\\.00 … "))))
+        << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(
+        QRegularExpression(QStringLiteral("graph: Visa payoff: \\S+ \\d{4} Not started … \\S+ \\d{4} \\$0\\.00 still owed\n"))))
+        << run.text.toStdString();
+    EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-goals-saving-and-debt")));
 }
 
 TEST(GoalSummaryProgramTests, DeletingAGoalIsOneNamedUndoStepOfTheDocument)

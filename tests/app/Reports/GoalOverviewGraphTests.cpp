@@ -1,9 +1,14 @@
 #include "Reports/Charts/ORVGoalOverviewGraphView.h"
 #include "Reports/Charts/ORVReportCharts.h"
 #include "app/Reports/ChartTestPictures.h"
+#include "app/Support/AppTestEvents.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -20,6 +25,29 @@ public:
     qint64 numberOfColumns(ORVGoalOverviewGraphView*) override { return values.isEmpty() ? 0 : values.first().size(); }
     double valueForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override { return values[goal][column]; }
 };
+
+// The same with the optional words: names, dates and money.
+class GoalOverviewNamedSource : public GoalOverviewTestsSource {
+public:
+    QStringList names;
+    QStringList dates;
+
+    QString nameForGoal(ORVGoalOverviewGraphView*, qint64 goal) override { return names.value(goal); }
+    QString dateLabelForColumn(ORVGoalOverviewGraphView*, qint64 column) override { return dates.value(column); }
+    QString amountTextForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override
+    {
+        return QStringLiteral("$%1.00").arg(values[goal][column]);
+    }
+};
+
+QStringList goalOverviewMonths(int count)
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QStringList dates;
+    for (int column = 0; column < count; ++column)
+        dates << QStringLiteral("%1 %2").arg(QLatin1String(months[column % 12])).arg(2027 + column / 12);
+    return dates;
+}
 
 class GoalOverviewGraphTests : public ::testing::Test {
 protected:
@@ -62,8 +90,13 @@ TEST_F(GoalOverviewGraphTests, GoalsStackInTheirColumn)
     // One column: every point on the area's left edge; goal 1 runs along 100 + 50.
     EXPECT_EQ(geometry.goalLines[0], QPolygonF({QPointF(30, expectedY(geometry, 100))}));
     EXPECT_EQ(geometry.goalLines[1], QPolygonF({QPointF(30, expectedY(geometry, 150))}));
-    // The areas reach down to the baseline.
-    EXPECT_EQ(geometry.goalAreas[1].boundingRect().bottom(), geometry.area.bottom());
+    // The first band reaches down to the baseline, the second down to the first goal's line.
+    ASSERT_EQ(geometry.goalAreas.size(), 2);
+    EXPECT_EQ(geometry.goalAreas[0].boundingRect().bottom(), geometry.area.bottom());
+    EXPECT_DOUBLE_EQ(geometry.goalAreas[1].boundingRect().bottom(), expectedY(geometry, 100));
+    // Without names or dates the graph has no legend and no date labels, and the area keeps its room.
+    EXPECT_TRUE(geometry.legend.isEmpty());
+    EXPECT_TRUE(geometry.dateLabels.isEmpty());
 }
 
 TEST_F(GoalOverviewGraphTests, ColumnsDivideTheAreaAndTheLastStandsOneColumnShort)
@@ -161,11 +194,167 @@ TEST_F(GoalOverviewGraphTests, Pictures)
     view.setDataSource(source);
     const auto pictures = charttest::writeChartPictures(view, QStringLiteral("goal-overview-graph"));
     ASSERT_EQ(pictures.size(), 4);
-    // The lowest band is covered three times, so it is darker than the top band.
+    // Each band is painted in its own goal's colour: the lowest in the first, the top in the third.
     const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
     const QImage& light = pictures.value(QStringLiteral("light@1x"));
     const double x = geometry.goalLines[0][6].x() + 3;
     const QColor lowest = light.pixelColor(QPoint(int(x), int(geometry.area.bottom() - 6)));
     const QColor top = light.pixelColor(QPoint(int(x), int(geometry.goalLines[2][6].y() + 6)));
-    EXPECT_LT(lowest.lightness(), top.lightness());
+    const auto hueDistance = [](const QColor& a, const QColor& b) {
+        const int distance = std::abs(a.hslHue() - b.hslHue());
+        return std::min(distance, 360 - distance);
+    };
+    EXPECT_LT(hueDistance(lowest, ORVGoalOverviewGraphView::colorForGoal(0)), 20);
+    EXPECT_LT(hueDistance(top, ORVGoalOverviewGraphView::colorForGoal(2)), 20);
+    EXPECT_GT(hueDistance(ORVGoalOverviewGraphView::colorForGoal(0), ORVGoalOverviewGraphView::colorForGoal(1)), 20);
+}
+
+TEST_F(GoalOverviewGraphTests, NamedGoalsHaveALegendInTheirColoursAndDatedColumnsLabelsThatFit)
+{
+    auto named = std::make_shared<GoalOverviewNamedSource>();
+    named->values = {{100, 200, 300, 400}, {900, 700, 500, 300}};
+    named->names = {QStringLiteral("Rainy Day"), QStringLiteral("Visa")};
+    named->dates = goalOverviewMonths(4);
+    view.setDataSource(named);
+    const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
+    ASSERT_EQ(geometry.legend.size(), 2);
+    EXPECT_EQ(geometry.legend[0].name, QStringLiteral("Rainy Day"));
+    EXPECT_EQ(geometry.legend[0].goal, 0);
+    EXPECT_EQ(geometry.legend[1].name, QStringLiteral("Visa"));
+    EXPECT_EQ(geometry.legend[1].goal, 1);
+    ASSERT_EQ(geometry.dateLabels.size(), 4) << "four columns of 97 points each have room for every date";
+    EXPECT_EQ(geometry.dateLabels[0].text, QStringLiteral("Jan 2027"));
+    EXPECT_EQ(geometry.dateLabels[3].text, QStringLiteral("Apr 2027"));
+    EXPECT_NEAR(geometry.dateLabels[1].rect.center().x(), geometry.goalLines[0][1].x(), 1) << "centred under its column";
+    // Dates below the area, the legend below the dates, all inside the view.
+    EXPECT_LT(geometry.area.height(), 192) << "the area makes room below it";
+    for (const auto& label : geometry.dateLabels) {
+        EXPECT_GT(label.rect.top(), geometry.area.bottom());
+        EXPECT_LE(label.rect.bottom(), geometry.legend[0].text.top() + 0.5);
+    }
+    for (const auto& entry : geometry.legend) {
+        EXPECT_TRUE(QRectF(view.rect()).contains(entry.text)) << entry.name.toStdString();
+        EXPECT_TRUE(QRectF(view.rect()).contains(entry.swatch));
+    }
+    EXPECT_LT(geometry.legend[0].text.right(), geometry.legend[1].swatch.left()) << "side by side on one row";
+    charttest::writeChartPictures(view, QStringLiteral("goal-overview-graph-named"));
+}
+
+TEST_F(GoalOverviewGraphTests, DateLabelsThinOutWhenColumnsAreNarrowAndALongLegendWraps)
+{
+    auto named = std::make_shared<GoalOverviewNamedSource>();
+    named->values = {QList<double>(36, 100.0), QList<double>(36, 50.0), QList<double>(36, 25.0)};
+    named->names = {QStringLiteral("Emergency fund for the whole family"), QStringLiteral("New car"),
+                    QStringLiteral("Paying off the store card")};
+    named->dates = goalOverviewMonths(36);
+    view.resize(240, 220);
+    view.setDataSource(named);
+    const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
+    ASSERT_GE(geometry.dateLabels.size(), 2);
+    EXPECT_LT(geometry.dateLabels.size(), 36);
+    for (qsizetype label = 1; label < geometry.dateLabels.size(); ++label)
+        EXPECT_LT(geometry.dateLabels[label - 1].rect.right(), geometry.dateLabels[label].rect.left()) << "no two dates touch";
+    ASSERT_EQ(geometry.legend.size(), 3);
+    EXPECT_GT(geometry.legend[2].text.top(), geometry.legend[0].text.top()) << "the legend wraps into a second row";
+    for (const auto& entry : geometry.legend)
+        EXPECT_LE(entry.text.bottom(), view.height());
+
+    // Wider, the legend fits one row and the area takes back the room of the others.
+    view.resize(900, 220);
+    const ORVGoalOverviewGraphGeometry wide = view.computeGeometry();
+    ASSERT_EQ(wide.legend.size(), 3);
+    EXPECT_EQ(wide.legend[2].text.top(), wide.legend[0].text.top());
+    EXPECT_GT(wide.area.height(), geometry.area.height());
+}
+
+TEST_F(GoalOverviewGraphTests, HoveringABandNamesTheGoalTheDateAndTheAmount)
+{
+    auto named = std::make_shared<GoalOverviewNamedSource>();
+    named->values = {{100, 200, 300, 400}, {900, 700, 500, 300}};
+    named->names = {QStringLiteral("Rainy Day"), QStringLiteral("Visa")};
+    named->dates = goalOverviewMonths(4);
+    view.setDataSource(named);
+    const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
+    ASSERT_EQ(geometry.goalLines.size(), 2);
+    ASSERT_EQ(geometry.goalLines[1].size(), 4);
+    // Column 2: the first band from the baseline up to 300, the second from 300 up to 800.
+    const double x = geometry.goalLines[0][2].x();
+    EXPECT_EQ(view.toolTipTextAt(QPointF(x, expectedY(geometry, 150))), QStringLiteral("Rainy Day\nMar 2027: $300.00"));
+    EXPECT_EQ(view.toolTipTextAt(QPointF(x + 10, expectedY(geometry, 600))), QStringLiteral("Visa\nMar 2027: $500.00"))
+        << "the nearest column answers";
+    EXPECT_TRUE(view.toolTipTextAt(QPointF(x, expectedY(geometry, 900))).isEmpty()) << "above the stack";
+    EXPECT_TRUE(view.toolTipTextAt(QPointF(2, expectedY(geometry, 150))).isEmpty()) << "over the amount labels";
+    EXPECT_TRUE(view.toolTipTextAt(QPointF(x, geometry.area.bottom() + 8)).isEmpty()) << "below the area";
+
+    // The view's own tool tip event shows those words as plain text.
+    view.show();
+    const QPoint over = QPointF(x, expectedY(geometry, 150)).toPoint();
+    QHelpEvent help(QEvent::ToolTip, over, view.mapToGlobal(over));
+    QApplication::sendEvent(&view, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Rainy Day\nMar 2027: $300.00"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+
+    // A data source without words answers the value in the locale's decimal style.
+    source->values = {{1250.5}};
+    view.setDataSource(source);
+    const ORVGoalOverviewGraphGeometry plain = view.computeGeometry();
+    EXPECT_EQ(view.toolTipTextAt(QPointF(plain.goalLines[0][0].x() + 1, expectedY(plain, 600))), QStringLiteral("1,250.5"));
+}
+
+TEST_F(GoalOverviewGraphTests, TheKeyboardWalksThePointsAndTheAccessibleDescriptionReadsEach)
+{
+    auto named = std::make_shared<GoalOverviewNamedSource>();
+    named->values = {{100, 200, 300, 400}, {900, 700, 500, 300}};
+    named->names = {QStringLiteral("Rainy Day"), QStringLiteral("Visa")};
+    named->dates = goalOverviewMonths(4);
+    view.setDataSource(named);
+    EXPECT_EQ(view.focusPolicy() & Qt::TabFocus, Qt::TabFocus) << "Tab reaches the graph";
+    EXPECT_FALSE(view.accessibleName().isEmpty());
+    view.computeGeometry();
+    ASSERT_TRUE(view.selectedPoint());
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Rainy Day\nJan 2027: $100.00")) << "the first point to begin with";
+
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(press(Qt::Key_Right));
+    EXPECT_TRUE(press(Qt::Key_Right));
+    EXPECT_TRUE(press(Qt::Key_Up));
+    EXPECT_EQ(*view.selectedPoint(), (ORVGoalOverviewGraphView::Point{1, 2}));
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Visa\nMar 2027: $500.00"));
+    EXPECT_TRUE(press(Qt::Key_End));
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Visa\nApr 2027: $300.00"));
+    EXPECT_TRUE(press(Qt::Key_Right));
+    EXPECT_TRUE(press(Qt::Key_Up));
+    EXPECT_EQ(*view.selectedPoint(), (ORVGoalOverviewGraphView::Point{1, 3})) << "the walk stops at the edges";
+    EXPECT_TRUE(press(Qt::Key_Home));
+    EXPECT_TRUE(press(Qt::Key_Down));
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Rainy Day\nJan 2027: $100.00"));
+    EXPECT_FALSE(press(Qt::Key_Tab)) << "Tab is not the graph's";
+
+    // Focused, the chosen point is marked in the highlight colour.
+    view.show();
+    view.activateWindow();
+    view.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return view.hasFocus(); }));
+    EXPECT_TRUE(press(Qt::Key_Right));
+    const std::optional<QPointF> marked = view.selectedPosition();
+    ASSERT_TRUE(marked);
+    const QImage focused = charttest::renderChart(view, 1);
+    const QColor ring = focused.pixelColor((*marked + QPointF(4, 0)).toPoint());
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    EXPECT_LT(std::abs(ring.hslHue() - highlight.hslHue()), 20) << ring.name().toStdString();
+    charttest::writeChartPictures(view, QStringLiteral("goal-overview-graph-keyboard"));
+    view.clearFocus();
+
+    // New data with fewer columns: the point stays inside, its words read again.
+    named->values = {{10, 20}};
+    named->names = {QStringLiteral("Boat")};
+    EXPECT_TRUE(press(Qt::Key_End));
+    view.reloadData();
+    view.computeGeometry();
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Boat\nJan 2027: $10.00"));
 }

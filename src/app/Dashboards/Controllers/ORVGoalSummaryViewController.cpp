@@ -27,6 +27,12 @@ public:
     qint64 numberOfGoals(ORVGoalOverviewGraphView*) override { return m_values.numberOfGoals(); }
     qint64 numberOfColumns(ORVGoalOverviewGraphView*) override { return m_values.numberOfColumns(); }
     double valueForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override { return m_values.valueForGoal(goal, column); }
+    QString nameForGoal(ORVGoalOverviewGraphView*, qint64 goal) override { return m_values.nameForGoal(goal); }
+    QString dateLabelForColumn(ORVGoalOverviewGraphView*, qint64 column) override { return m_values.dateLabelForColumn(column); }
+    QString amountTextForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override
+    {
+        return m_values.amountTextForGoal(goal, column);
+    }
 
 private:
     ORVGoalSummaryValues& m_values;
@@ -235,5 +241,11 @@ void ORVGoalSummaryViewController::updateSnapshotLines()
     QStringList lines{QStringLiteral("goals: %1").arg(goals().size())};
     for (const QVariant& goal : goals())
         lines << QStringLiteral("goal: %1").arg(goal.toMap().value(QStringLiteral("name")).toString());
+    // What the graph says of each goal at its first and last column.
+    const qint64 columns = m_values.numberOfColumns();
+    for (qint64 goal = 0; goal < m_values.numberOfGoals() && columns > 0; ++goal)
+        lines << QStringLiteral("graph: %1: %2 %3 … %4 %5")
+                     .arg(m_values.nameForGoal(goal), m_values.dateLabelForColumn(0), m_values.amountTextForGoal(goal, 0),
+                          m_values.dateLabelForColumn(columns - 1), m_values.amountTextForGoal(goal, columns - 1));
     view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
 }

@@ -3,7 +3,8 @@
 // keeps for itself (there is no shared cache). Giving it a data source makes the graph (it reloads
 // when its source changes); taking the source away drops the graph, and the next source makes a
 // new one. It measures each axis as the offered extent capped by "max-size" (an axis of zero or
-// less has no maximum of its own: 1,000 points); "min-size" is kept and plays no part.
+// less has no maximum of its own: 1,000 points); "min-size" is kept and plays no part. The graph
+// is a stop of the page's Tab order.
 #include "Reports/Public/ORVReportChartViews.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
@@ -37,6 +38,8 @@ public:
     QSizeF minSize() const { return m_minSize; }
     void setMinSize(QSizeF size) { m_minSize = size; }
 
+    // The graph is a stop of the page's Tab order: its keys walk its points.
+    bool wantsFirstResponder() const override { return graphView() != nullptr; }
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
     ORVCLayoutNativeViewPtr useNSViewFromCache() override;
     void returnNSViewToCache(const ORVCLayoutNativeViewPtr&) override {}

@@ -179,6 +179,11 @@ void registerChartColors()
         ORVMAssets::registerColorUnlessNamed(QStringLiteral("piechart-income%1-color").arg(index + 1), QColor::fromRgb(income[index]));
         ORVMAssets::registerColorUnlessNamed(QStringLiteral("piechart-expense%1-color").arg(index + 1), QColor::fromRgb(expense[index]));
     }
+    // The goal overview's bands ("goal-overview1-color" … "-8-"): hues far apart, so neighbouring
+    // goals and their legend entries tell apart.
+    static const QRgb goals[] = {0x4a86c5, 0xe08a3c, 0x5fa84b, 0x8e6bbf, 0xc0504d, 0x3f8f7a, 0xd4a62a, 0x7f8c8d};
+    for (int index = 0; index < 8; ++index)
+        ORVMAssets::registerColorUnlessNamed(QStringLiteral("goal-overview%1-color").arg(index + 1), QColor::fromRgb(goals[index]));
 }
 
 QColor namedColor(const QString& name, const QColor& fallback)

@@ -63,7 +63,7 @@ QColor secondaryLabelColor();
 QColor tertiaryLabelColor();
 
 // ---- Colours by name ----
-// The chart colours ("chart-…", "piechart-…", "loan-…") in the application's colour table.
+// The chart colours ("chart-…", "piechart-…", "loan-…", "goal-overview…") in the application's colour table.
 void registerChartColors();
 // The named colour; `fallback` when the table has none.
 QColor namedColor(const QString& name, const QColor& fallback = QColor(Qt::gray));
