@@ -202,6 +202,50 @@ TEST_F(InvestmentSummaryBook, HoldingsTotalsDepositsAndBarsInOrder)
     EXPECT_EQ(recorder->bars.first().securityAsset, investmentSummaryDec("0")) << "nothing was held in December 2024";
 }
 
+// The uncleared total and count and the cleared balance, read from the saved document, follow
+// what is cleared; a run from a context with unsaved changes counts them too.
+TEST_F(InvestmentSummaryBook, UnclearedTotalsFollowTheClearedLineItemsAndUnsavedChangesCount)
+{
+    fill(false);
+    const auto saved = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(saved), QVariant(true));
+    ASSERT_TRUE(saved->totals && saved->totals->unclearedBalance);
+    EXPECT_EQ(saved->totals->numberOfUnclearedLineItems, 5u) << "the deposit and four trades, none cleared";
+    EXPECT_EQ(*saved->totals->unclearedBalance, saved->totals->cashBalance);
+    EXPECT_EQ(saved->totals->clearedBalance, investmentSummaryDec("0"));
+
+    perform([&] {
+        std::shared_ptr<ORVCAccountingLineItem> deposit;
+        for (const auto& object : brokerage->lineItems())
+            if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+                if (lineItem->transaction() && lineItem->transaction()->title() == QStringLiteral("Cash in"))
+                    deposit = lineItem;
+        ASSERT_TRUE(deposit);
+        orv::Error error;
+        ASSERT_TRUE(deposit->setCleared(true, &error));
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto cleared = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(cleared), QVariant(true));
+    ASSERT_TRUE(cleared->totals && cleared->totals->unclearedBalance);
+    EXPECT_EQ(cleared->totals->numberOfUnclearedLineItems, 4u);
+    EXPECT_EQ(*cleared->totals->unclearedBalance, cleared->totals->cashBalance - investmentSummaryDec("10000"));
+    EXPECT_EQ(cleared->totals->clearedBalance, investmentSummaryDec("10000"));
+
+    // A deposit booked and not yet saved, in the context the run starts from.
+    perform([&] { book(ORVCAccountingBaseTypeDeposit, investmentSummaryLocal(2026, 8, 1), "Unsaved", {{brokerage, "500"}}); });
+    const auto unsaved = std::make_shared<InvestmentSummaryRecorder>();
+    const auto operation =
+        ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(brokerageID, investmentSummaryNow, orv::Calendar(), unsaved);
+    operation->setParentContext(context);
+    operation->start();
+    EXPECT_EQ(operation->operationResult(), QVariant(true));
+    ASSERT_TRUE(unsaved->totals && unsaved->totals->unclearedBalance);
+    EXPECT_EQ(unsaved->totals->numberOfUnclearedLineItems, 5u);
+    EXPECT_EQ(*unsaved->totals->unclearedBalance, *cleared->totals->unclearedBalance + investmentSummaryDec("500"));
+    EXPECT_EQ(unsaved->deposits, std::optional<orv::Decimal>(investmentSummaryDec("10500")));
+}
+
 TEST_F(InvestmentSummaryBook, AHoldingWithoutPriceIsWorthNothingAndLeavesTheAccountRateUnknown)
 {
     fill(true);

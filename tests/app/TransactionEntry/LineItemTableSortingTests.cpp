@@ -137,6 +137,52 @@ TEST(LineItemTableSorting, EqualTitlesFallBackToCategoryThenDate)
     EXPECT_EQ(sorted, expected);
 }
 
+// Rows that already stand in the order, or against it, come out as a stable sort leaves them:
+// equal rows keep their order either way. Mixed rows are sorted.
+TEST(LineItemTableSorting, RowsInOrderOrAgainstItKeepTheStableSortsOrderOfEqualRows)
+{
+    registertest::Book book;
+    // Two pairs of titles that compare equal (case folded), and one more.
+    const QList<ORVCAccountingLineItemRef> rows = {
+        book.book(book.checking, book.groceries, "-1", registertest::day(1), QStringLiteral("Alpha")),
+        book.book(book.checking, book.groceries, "-2", registertest::day(2), QStringLiteral("alpha")),
+        book.book(book.checking, book.groceries, "-3", registertest::day(3), QStringLiteral("Beta")),
+        book.book(book.checking, book.groceries, "-4", registertest::day(4), QStringLiteral("Beta")),
+        book.book(book.checking, book.groceries, "-5", registertest::day(5), QStringLiteral("Gamma")),
+    };
+    struct PresortedCase {
+        const char* name;
+        QList<int> input;
+        bool ascending;
+        QList<int> expected;
+    };
+    const QList<PresortedCase> cases = {
+        {"in order", {0, 1, 2, 3, 4}, true, {0, 1, 2, 3, 4}},
+        {"in order, sorted against it", {0, 1, 2, 3, 4}, false, {4, 2, 3, 0, 1}},
+        {"against the order", {4, 2, 3, 0, 1}, true, {0, 1, 2, 3, 4}},
+        {"equal rows turned round, sorted against the order", {4, 3, 2, 1, 0}, false, {4, 3, 2, 1, 0}},
+        {"equal rows turned round, sorted in order", {4, 3, 2, 1, 0}, true, {1, 0, 3, 2, 4}},
+        {"mixed", {2, 0, 4, 1, 3}, true, {0, 1, 2, 3, 4}},
+        {"mixed, sorted against the order", {2, 0, 4, 1, 3}, false, {4, 2, 3, 0, 1}},
+        {"all equal", {3, 2}, false, {3, 2}},
+    };
+    for (const PresortedCase& test : cases) {
+        QList<ORVCAccountingLineItemRef> sorted;
+        for (const int index : test.input)
+            sorted.append(rows.value(index));
+        ORVLineItemTableSortKeys::sortLineItems(
+            sorted, {orv::SortDescriptor::localizedCaseInsensitive(QStringLiteral("pTransaction.pTitle"), test.ascending)});
+        QList<int> order;
+        for (const auto& lineItem : sorted)
+            order.append(int(rows.indexOf(lineItem)));
+        EXPECT_EQ(order, test.expected) << test.name;
+    }
+    // The register's own order, newest first: the rows turned round.
+    QList<ORVCAccountingLineItemRef> sorted = rows;
+    ORVLineItemTableSortKeys::sortLineItems(sorted, ORVLineItemTableSorting({1}, false).sortDescriptors());
+    EXPECT_EQ(SortingTestsTitles(sorted), QStringList({"Gamma", "Beta", "Beta", "alpha", "Alpha"}));
+}
+
 TEST(LineItemTableSorting, TheKeyReaderReadsWhatTheKeyPathReadsForEveryColumn)
 {
     registertest::Book book(true);

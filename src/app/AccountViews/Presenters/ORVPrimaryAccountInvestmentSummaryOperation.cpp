@@ -1,7 +1,6 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
-#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -15,10 +14,12 @@
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLot.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLotItem.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountCashLines.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationCalculator.h"
@@ -124,44 +125,8 @@ ORVCAccountingLineItemRefs investmentSummaryLineItems(ORVCAccountingContext& con
     return lineItems;
 }
 
-// The account's order, as the portfolio replays trades: transaction date, intra-day index,
-// creation time (none first), ties in fetched order. Each line item's transaction is handed out
-// beside it, in the same order, read once for the run.
-void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems, QList<ORVCAccountingTransactionRef>& transactions)
-{
-    struct Keyed {
-        orv::Date date;
-        qint64 index;
-        std::optional<orv::Date> created;
-        std::shared_ptr<ORVCAccountingLineItem> lineItem;
-        ORVCAccountingTransactionRef transaction;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(lineItems.size()));
-    for (auto& lineItem : lineItems) {
-        auto transaction = lineItem->transaction();
-        const orv::Date date = transaction ? transaction->date().value_or(orv::Date()) : orv::Date();
-        keyed.push_back({date, lineItem->intraDaySortIndex(), lineItem->creationTime(), std::move(lineItem), std::move(transaction)});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.index != b.index)
-            return a.index < b.index;
-        return a.created != b.created && (!a.created || (b.created && *a.created < *b.created));
-    });
-    lineItems.clear();
-    transactions.clear();
-    transactions.reserve(qsizetype(keyed.size()));
-    for (Keyed& entry : keyed) {
-        lineItems.append(std::move(entry.lineItem));
-        transactions.append(std::move(entry.transaction));
-    }
-}
-
-// A trade's amounts come from its security data, its transaction and that transaction's type; its
-// lots from its security: loaded for all the line items at once rather than one read per line
-// item. Held while used.
+// The security data and transaction type a line item's cash figures read, loaded for all the
+// line items at once rather than one read per line item. Held while used.
 QList<orv::ManagedObjectRef> investmentSummaryPrefetch(ORVCAccountingContext& context, const QList<ORVCAccountingLineItemRef>& lineItems)
 {
     QList<orv::ManagedObjectRef> objects;
@@ -169,46 +134,42 @@ QList<orv::ManagedObjectRef> investmentSummaryPrefetch(ORVCAccountingContext& co
     for (const auto& lineItem : lineItems)
         if (lineItem)
             objects.append(lineItem);
-    static const QStringList paths{QStringLiteral("pSecurityLineItem.pSecurity"), QStringLiteral("pTransaction.pTransactionType")};
+    static const QStringList paths{QStringLiteral("pSecurityLineItem"), QStringLiteral("pTransaction.pTransactionType")};
     return context.managedObjectContext()->prefetchRelationships(objects, paths);
 }
 
-// The line items not cleared yet; adjustments take no part.
-ORVCAccountingLineItemRefs investmentSummaryUncleared(const ORVCAccountingLineItemRefs& lineItems,
-                                                      const QList<ORVCAccountingTransactionRef>& transactions)
+// The cash figures of the account's line items, in no order: read from stored values where the
+// store alone answers, else from the objects (which see unsaved changes).
+QList<ORVCAccountingAccountCashLine> investmentSummaryCashLines(ORVCAccountingContext& context, const ORVCAccountingAccountBase& account)
 {
-    ORVCAccountingLineItemRefs uncleared;
-    for (qsizetype index = 0; index < lineItems.size(); ++index) {
-        const auto& lineItem = lineItems.at(index);
-        const auto& transaction = transactions.at(index);
-        if (lineItem && !(transaction && transaction->adjustment()) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
-            uncleared.append(lineItem);
-    }
-    return uncleared;
+    if (auto stored = orvcAccountCashLinesFromStoredValues(account))
+        return std::move(*stored);
+    const ORVCAccountingLineItemRefs lineItems = investmentSummaryLineItems(context, account);
+    const auto held = investmentSummaryPrefetch(context, lineItems);
+    QList<ORVCAccountingAccountCashLine> lines;
+    lines.reserve(lineItems.size());
+    for (const auto& lineItem : lineItems)
+        lines.append(orvcAccountCashLineOfLineItem(*lineItem));
+    return lines;
 }
 
 // The deposits from `start` to `end` (excluded): cash paid in, and shares transferred in at their
 // amount; adjustments take no part. None once `cancelled` answers yes.
-std::optional<orv::Decimal> investmentSummaryDeposits(const ORVCAccountingLineItemRefs& lineItems,
-                                                      const QList<ORVCAccountingTransactionRef>& transactions, const orv::Date& start,
+std::optional<orv::Decimal> investmentSummaryDeposits(const QList<ORVCAccountingAccountCashLine>& lines, const orv::Date& start,
                                                       const orv::Date& end, const orv::DecimalBehavior* rounding,
                                                       const std::function<bool()>& cancelled)
 {
     orv::Decimal deposits;
-    for (qsizetype index = 0; index < lineItems.size(); ++index) {
+    for (const ORVCAccountingAccountCashLine& line : lines) {
         if (cancelled())
             return std::nullopt;
-        const auto& lineItem = lineItems.at(index);
-        const auto& transaction = transactions.at(index);
-        const auto date = transaction ? transaction->date() : std::nullopt;
-        if (!date || *date < start || !(*date < end) || transaction->adjustment())
+        if (!line.date || *line.date < start || !(*line.date < end) || line.adjustment)
             continue;
-        const auto data = lineItem->securityLineItem() ? lineItem->securityData() : nullptr;
-        if (!data) {
-            if (lineItem->accountAmount().sign() > 0)
-                deposits = deposits.adding(lineItem->accountAmount(), rounding);
-        } else if (data->distributionType() == 2 && data->amount().sign() < 0) {
-            deposits = deposits.adding(data->amount().negated(), rounding);
+        if (!line.hasSecurityData) {
+            if (line.accountAmount.sign() > 0)
+                deposits = deposits.adding(line.accountAmount, rounding);
+        } else if (line.distributionType == ORVCAccountingSecurityLineItem::DistributionTransfer && line.securityAmount.sign() < 0) {
+            deposits = deposits.adding(line.securityAmount.negated(), rounding);
         }
     }
     return deposits;
@@ -284,17 +245,25 @@ QList<ORVPrimaryAccountInvestmentBarItem> investmentSummaryBars(ORVCAccountingPr
     return bars;
 }
 
-// The uncleared total and count, and the cleared balance that leaves of the cash balance.
-void investmentSummaryAddClearedTotals(ORVPrimaryAccountInvestmentTotals& totals, const ORVCAccountingLineItemRefs& lineItems,
-                                       const QList<ORVCAccountingTransactionRef>& transactions,
-                                       const std::shared_ptr<ORVCAccountingCurrency>& currency, const orv::DecimalBehavior* rounding)
+// The uncleared total and count (line items neither cleared nor reconciled; adjustments take no
+// part), and the cleared balance that leaves of the cash balance. The line items are the
+// account's, so their amounts are all in its currency.
+void investmentSummaryAddClearedTotals(ORVPrimaryAccountInvestmentTotals& totals, const QList<ORVCAccountingAccountCashLine>& lines,
+                                       const orv::DecimalBehavior* rounding)
 {
-    // Adjustments take part in neither the uncleared total nor the deposits.
-    const ORVCAccountingLineItemRefs uncleared = investmentSummaryUncleared(lineItems, transactions);
-    totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-    totals.numberOfUnclearedLineItems = quint64(uncleared.size());
-    if (totals.unclearedBalance)
-        totals.clearedBalance = totals.cashBalance.subtracting(*totals.unclearedBalance, rounding);
+    orv::Decimal uncleared;
+    quint64 count = 0;
+    orv::Error failure;
+    for (const ORVCAccountingAccountCashLine& line : lines) {
+        if (line.adjustment || line.reconciledState != ORVCAccountingLineItem::NotCleared)
+            continue;
+        ++count;
+        if (!line.accountAmount.isZero())
+            uncleared = uncleared.adding(line.accountAmount, nullptr, &failure);
+    }
+    totals.unclearedBalance = uncleared;
+    totals.numberOfUnclearedLineItems = count;
+    totals.clearedBalance = totals.cashBalance.subtracting(uncleared, rounding);
 }
 
 } // namespace
@@ -371,18 +340,13 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     QList<ORVCAccountingGoalRef> goals;
     if (const auto extension = goalContextExtension(*context))
         goals = extension->orderedGoalsForAccount(account);
-    // The account's line items in its order, with what their amounts and trades read, fetched once
-    // and held for the run: the portfolio replays their trades (as its own load would), and they
-    // serve the totals and the year's deposits.
-    ORVCAccountingLineItemRefs lineItems = investmentSummaryLineItems(*context, *account);
-    const auto heldLineItems = investmentSummaryPrefetch(*context, lineItems);
-    QList<ORVCAccountingTransactionRef> transactions;
-    investmentSummarySortInAccountOrder(lineItems, transactions);
+    // The portfolio replays the account's trades as its own load does (from stored values where
+    // the store alone answers); the totals and the year's deposits read the line items' cash
+    // figures, read once for the run.
+    const QList<ORVCAccountingAccountCashLine> cashLines = investmentSummaryCashLines(*context, *account);
     if (isCancelled())
         return finish();
     const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
-    portfolio->securityItemForSecurity(nullptr, false); // the items are these trades': no load of its own
-    portfolio->processLineItems(lineItems);
     const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
 
     // ---- Holdings and the account's flows ----
@@ -427,7 +391,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
         if (goal)
             plans.append(goal->plannedBalancesForAccount(account, dates).value_or(QList<std::optional<orv::Decimal>>()));
     totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
-    investmentSummaryAddClearedTotals(totals, lineItems, transactions, currency, rounding);
+    investmentSummaryAddClearedTotals(totals, cashLines, rounding);
     if (isCancelled())
         return finish();
     if (const auto heard = consumer())
@@ -436,7 +400,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // ---- Deposits of the year: cash paid in, and shares transferred in ----
     const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
     const std::optional<orv::Decimal> deposits =
-        investmentSummaryDeposits(lineItems, transactions, yearStart, m_endDate, rounding, [this] { return isCancelled(); });
+        investmentSummaryDeposits(cashLines, yearStart, m_endDate, rounding, [this] { return isCancelled(); });
     if (!deposits || isCancelled())
         return finish();
     if (const auto heard = consumer())

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -72,6 +73,41 @@ std::vector<qint64> ORVLineItemTableSortKeysCategoryRanks(const QList<std::share
     return ranks;
 }
 
+// The order a stable sort gives `count` rows under `less`, found without sorting where the rows
+// already stand in it or against it, as a register's rows do when the table shows them oldest or
+// newest first: in it, the rows as they are; against it, its runs of equal rows from the last to
+// the first, each in its own order. None otherwise.
+template <typename Less>
+std::optional<std::vector<qsizetype>> ORVLineItemTableSortKeysPresorted(qsizetype count, const Less& less)
+{
+    bool inOrder = true;
+    bool againstOrder = true;
+    for (qsizetype row = 1; row < count && (inOrder || againstOrder); ++row) {
+        if (less(row, row - 1))
+            inOrder = false;
+        if (less(row - 1, row))
+            againstOrder = false;
+    }
+    if (!inOrder && !againstOrder)
+        return std::nullopt;
+    std::vector<qsizetype> order;
+    order.reserve(size_t(count));
+    if (inOrder) {
+        for (qsizetype row = 0; row < count; ++row)
+            order.push_back(row);
+        return order;
+    }
+    qsizetype runEnd = count;
+    for (qsizetype start = count - 1; start >= 0; --start) {
+        if (start > 0 && !less(start, start - 1))
+            continue; // equal to the row before: the same run
+        for (qsizetype row = start; row < runEnd; ++row)
+            order.push_back(row);
+        runEnd = start;
+    }
+    return order;
+}
+
 } // namespace
 
 namespace ORVLineItemTableSortKeys {
@@ -113,14 +149,22 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
             }
         }
     }
-    std::vector<qsizetype> order(lineItems.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    const auto less = [&](qsizetype a, qsizetype b) {
         for (const auto& column : columns)
             if (const int result = column.compare(a, b))
                 return result < 0;
         return false;
-    });
+    };
+    std::vector<qsizetype> order;
+    if (auto presorted = ORVLineItemTableSortKeysPresorted(lineItems.size(), less)) {
+        order = std::move(*presorted);
+    } else {
+        order.resize(size_t(lineItems.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), less);
+    }
+    if (std::is_sorted(order.begin(), order.end()))
+        return; // already in order
     QList<std::shared_ptr<ORVCAccountingLineItem>> sorted;
     sorted.reserve(lineItems.size());
     for (const qsizetype index : order)

@@ -630,11 +630,18 @@ orv::Decimal ORVCAccountingSecurityLineItem::accountAmount() const
     if (distribution != DistributionCash)
         return {};
     const auto rounding = roundingBehavior();
-    const auto* behavior = rounding.get();
-    const ORVFAmount stored = amountValueForBaseType(type, distribution);
-    orv::Decimal total = (Flags::movesSecurityPosition(type) || !stored) ? orv::Decimal() : *stored;
-    if (const auto earned = incomeForBaseType(type))
-        total = total.adding(*earned, behavior);
+    return orvcSecurityAccountAmountForBaseType(type, distribution, amountValueForBaseType(type, distribution), incomeForBaseType(type),
+                                                rounding.get());
+}
+
+orv::Decimal orvcSecurityAccountAmountForBaseType(qint64 type, qint64 distribution, const ORVFAmount& amount, const ORVFAmount& income,
+                                                  const orv::DecimalBehavior* rounding)
+{
+    if (distribution != Item::DistributionCash)
+        return {};
+    orv::Decimal total = (Flags::movesSecurityPosition(type) || !amount) ? orv::Decimal() : *amount;
+    if (income)
+        total = total.adding(*income, rounding);
     return total;
 }
 

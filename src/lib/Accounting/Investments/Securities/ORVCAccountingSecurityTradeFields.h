@@ -39,6 +39,11 @@ ORV_ACCOUNTING_EXPORT ORVFAmount orvcSecurityIncomeForBaseType(qint64 baseType, 
 ORV_ACCOUNTING_EXPORT ORVFAmount orvcSecurityAmountForBaseType(qint64 baseType, qint64 distributionType, const ORVFAmount& storedAmount,
                                                                const ORVFAmount& storedIncome);
 ORV_ACCOUNTING_EXPORT qint64 orvcSecurityCostBasisMethodForBaseType(qint64 baseType, qint64 storedCostBasisMethod);
+// The cash a security line item brings its account, from its effective distribution, amount and
+// income for the base type: nothing unless the distribution is cash; then the amount (unless the
+// type moves the position) plus the income, rounded as the account's currency rounds.
+ORV_ACCOUNTING_EXPORT orv::Decimal orvcSecurityAccountAmountForBaseType(qint64 baseType, qint64 distributionType, const ORVFAmount& amount,
+                                                                        const ORVFAmount& income, const orv::DecimalBehavior* rounding);
 
 // Every field above at once.
 ORV_ACCOUNTING_EXPORT ORVCAccountingSecurityEffectiveFields orvcSecurityEffectiveFields(qint64 baseType,

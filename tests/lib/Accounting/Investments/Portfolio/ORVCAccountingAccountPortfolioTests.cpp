@@ -1,13 +1,18 @@
 #include "lib/Accounting/Investments/InvestmentTestSupport.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountCashLines.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingPortfolioTradeReads.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingSecurityPriceLookup.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "platform/KeyValueCoding.h"
 
 using namespace investmenttest;
 
@@ -387,5 +392,119 @@ TEST(AccountPortfolio, TradesReadFromStoredValuesAreTheTradesOfTheObjects)
         const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
         EXPECT_EQ(portfolioTradesText(ORVCAccountingAccountPortfolio::orderedSecurityTradesForAccount(*book.brokerage, nullptr)).size(),
                   13);
+    });
+}
+
+namespace {
+
+QString cashLineText(const ORVCAccountingAccountCashLine& line)
+{
+    return QStringList{line.date ? QString::number(line.date->timeIntervalSinceReferenceDate(), 'f', 3) : QStringLiteral("-"),
+                       line.adjustment ? QStringLiteral("adjustment") : QStringLiteral("plain"),
+                       QString::number(line.reconciledState),
+                       line.accountAmount.toString(),
+                       line.hasSecurityData ? QStringLiteral("security") : QStringLiteral("cash"),
+                       QString::number(line.distributionType),
+                       line.securityAmount.toString()}
+        .join(QLatin1Char(' '));
+}
+
+// Each line's text, sorted: the reads answer in no order.
+QStringList cashLinesText(const QList<ORVCAccountingAccountCashLine>& lines)
+{
+    QStringList text;
+    for (const auto& line : lines)
+        text.append(cashLineText(line));
+    text.sort();
+    return text;
+}
+
+} // namespace
+
+// The cash figures read from stored values are those of the objects, line item by line item:
+// trades of every kind (cash, reinvested and transferred distributions, moves of shares, a split,
+// stored fields their types do not use), plain cash line items in the account's currency and in
+// another at a rate, cleared, reconciled, an adjustment and a line item without a transaction.
+// With unsaved changes only objects answer.
+TEST(AccountPortfolio, CashLinesReadFromStoredValuesAreTheCashLinesOfTheObjects)
+{
+    Portfolio book;
+    book.perform([&] {
+        const auto alpha = book.security("Alpha", "ALP", book.usd);
+        const auto store = [](const orv::ManagedObjectRef& object, const char* key, const QVariant& value) {
+            orv::Error error;
+            EXPECT_TRUE(object->setValueForKey(value, QString::fromLatin1(key), &error)) << key;
+        };
+        book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "-1"});
+        book.book(book.brokerage, alpha, {Buy, 2, "5", "10", nullptr, nullptr, ORVCAccountingSecurityLineItem::DistributionTransfer});
+        const auto sold = book.book(book.brokerage, alpha, {Sell, 3, "-5", "8", "-1"});
+        store(sold, "pCleared", true);
+        book.book(book.brokerage, alpha, {Split, 4, "15"});
+        const auto cash = Portfolio::dataOf(book.book(book.brokerage, alpha, {Dividend, 5, nullptr, nullptr, nullptr, "20"}));
+        store(cash, "pAmount", QVariant::fromValue(dec("-9")));
+        store(cash, "pShares", QVariant::fromValue(dec("2")));
+        book.book(book.brokerage, alpha, {Dividend, 6, "1", "10", nullptr, "10", ORVCAccountingSecurityLineItem::DistributionReinvest});
+        book.book(book.brokerage, alpha, {ORVCAccountingBaseTypeMoveSharesIn, 7, "3", "9"});
+        book.book(book.brokerage, alpha, {Interest, 8, nullptr, nullptr, nullptr, "5"});
+        book.book(book.brokerage, alpha, {ReturnOfCapital, 9, nullptr, nullptr, nullptr, "3"});
+        const auto statement =
+            ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingStatement::EntityName, book.moc());
+        ASSERT_TRUE(statement);
+        // Plain line items: a deposit, one in euros at a rate, a reconciled one, an adjustment,
+        // security data under a type that needs none, and one without a transaction.
+        const auto plain = [&](int day, const char* amount, const char* rate, const ORVCAccountingCurrencyRef& currency) {
+            const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+                ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, book.moc()));
+            store(transaction, "pDate", QVariant::fromValue(noon(day)));
+            store(transaction, "pCurrency", orv::variantFromObject(currency));
+            store(transaction, "pTransactionType",
+                  orv::variantFromObject(transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeDeposit)));
+            const auto lineItem = transaction->insertNewLineItem();
+            store(lineItem, "pAccount", orv::variantFromObject(book.brokerage));
+            store(lineItem, "pTransactionAmount", QVariant::fromValue(dec(amount)));
+            if (rate)
+                store(lineItem, "pExchangeRate", QVariant::fromValue(dec(rate)));
+            return std::pair(transaction, lineItem);
+        };
+        plain(10, "100", nullptr, book.usd);
+        plain(11, "50", "1.1", book.eur);
+        store(plain(12, "-30", nullptr, book.usd).second, "pStatement", orv::variantFromObject(statement));
+        store(plain(13, "7", nullptr, book.usd).first, "pAdjustment", true);
+        const auto untyped = plain(14, "12", nullptr, book.usd).second;
+        const auto data =
+            ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingSecurityLineItem::EntityName, book.moc());
+        ASSERT_TRUE(data);
+        store(untyped, "pSecurityLineItem", orv::variantFromObject(data));
+        store(data, "pAmount", QVariant::fromValue(dec("-4")));
+        store(data, "pDistributionType", qint64(ORVCAccountingSecurityLineItem::DistributionTransfer));
+        const auto loose = ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingLineItem::EntityName, book.moc());
+        store(loose, "pAccount", orv::variantFromObject(book.brokerage));
+        store(loose, "pTransactionAmount", QVariant::fromValue(dec("2")));
+        orv::Error error;
+        ASSERT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+    });
+    book.perform([&] {
+        const auto stored = orvcAccountCashLinesFromStoredValues(*book.brokerage);
+        ASSERT_TRUE(stored) << "nothing is unsaved";
+        orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+        request.setPredicate(
+            orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {orv::variantFromObject(book.brokerage)}));
+        QList<ORVCAccountingAccountCashLine> objects;
+        for (const auto& object : orvcExecuteFetchRequest(*book.moc(), request).value_or(QList<orv::ManagedObjectRef>{}))
+            objects.append(orvcAccountCashLineOfLineItem(*std::static_pointer_cast<ORVCAccountingLineItem>(object)));
+        ASSERT_EQ(objects.size(), 15);
+        const QStringList expected = cashLinesText(objects);
+        EXPECT_EQ(cashLinesText(*stored).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        const QString all = expected.join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QStringLiteral(" 55 cash"))) << "the euros at their rate";
+        EXPECT_TRUE(all.contains(QStringLiteral(" 2 -30 cash"))) << "the reconciled deposit";
+        EXPECT_TRUE(all.contains(QStringLiteral("adjustment 0 7 cash")));
+        EXPECT_TRUE(all.contains(QStringLiteral(" 12 security "))) << "security data under a deposit leaves the amount plain";
+        EXPECT_TRUE(all.startsWith(QStringLiteral("- plain 0 2 cash"))) << "the line item without a transaction";
+        EXPECT_TRUE(all.contains(QStringLiteral(" 20 security 1 "))) << "the cash dividend, its stored amount unused";
+    });
+    book.perform([&] {
+        book.book(book.brokerage, nullptr, {Buy, 20, "1", "1"});
+        EXPECT_FALSE(orvcAccountCashLinesFromStoredValues(*book.brokerage)) << "an unsaved trade";
     });
 }
