@@ -39,7 +39,7 @@ struct CategoryCreationHost {
         editor->refreshFields();
         editor->setGeometry(20, 20, 800, editor->sizeHint().height());
         window.show();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     ~CategoryCreationHost()
     {
@@ -64,7 +64,7 @@ struct CategoryCreationHost {
         field->selectAll();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Tab);
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
 
     registertest::Book book;
@@ -89,7 +89,7 @@ TEST(CategoryFieldCreation, ANewFullNameTypedInTheEditorCreatesTheCategoryAndFil
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-sheet-from-transaction-editor"));
 
     sheet->saveButton()->click();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto hotels = ORVCAccountingCategory::categoryForFullName(QStringLiteral("Travel:Hotels"), *host.book.moc());
     ASSERT_NE(hotels, nullptr);
     EXPECT_TRUE(hotels->expense());
@@ -105,7 +105,7 @@ TEST(CategoryFieldCreation, ACancelledSheetLeavesTheFieldWithItsText)
     ORVCategoryEditorSheet* sheet = host.shownSheet();
     ASSERT_NE(sheet, nullptr);
     sheet->reject();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(host.editor->categoryField()->text(), QStringLiteral("Pets"));
     EXPECT_EQ(ORVCAccountingCategory::categoryForFullName(QStringLiteral("Pets"), *host.book.moc()), nullptr);
     EXPECT_EQ(host.presenter.splitCategoryText(0), host.book.groceries->fullName()) << "the split keeps its category";

@@ -135,13 +135,13 @@ TEST_F(TagEditorTests, RenamingIsCheckedAgainstTheOtherTags)
         EXPECT_EQ(editor.nameField()->text(), c.tag);
         typeName(editor, c.typed);
         editor.saveButton()->click();
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_EQ(presenter->errors.size(), c.refused ? 1 : 0) << c.what;
         EXPECT_EQ(tagNames(), c.names) << c.what;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->inherits("QMessageBox"))
                 top->close();
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return calls == 1; }));
         EXPECT_EQ(calls, 1) << c.what;
         EXPECT_FALSE(answeredInserted) << c.what;
     }
