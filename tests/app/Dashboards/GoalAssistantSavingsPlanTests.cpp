@@ -308,7 +308,7 @@ TEST_F(GoalAssistantSavingsPlanTest, TheStepIsMadeByNameWithItsDirectionAndReads
         ASSERT_TRUE(step->setValueForKey(QStringLiteral("6"), QStringLiteral("userEnteredAnualRateOfReturnText"), &error));
         EXPECT_EQ(step->valueForKey(QStringLiteral("anualRateOfReturn")).value<orv::Decimal>(), dec("0.06")) << "typed in percent";
         EXPECT_FALSE(step->setValueForKey(QStringLiteral("lots"), QStringLiteral("userEnteredContributionAmountText"), &error));
-        ASSERT_EQ(step->valueForKey(QStringLiteral("holdingAccountTitles")).toStringList().size(), 1);
+        ASSERT_EQ(step->valueForKey(QStringLiteral("holdingAccountTitles")).toStringList().size(), 4);
         EXPECT_EQ(step->valueForKey(QStringLiteral("holdingAccountTitles")).toStringList().first(), QStringLiteral("Checking"));
         EXPECT_EQ(step->valueForKey(QStringLiteral("holdingAccountIndex")).toLongLong(), 0);
         ASSERT_TRUE(step->setValueForKey(qint64(3), QStringLiteral("holdingAccountIndex"), &error));

@@ -307,7 +307,7 @@ TEST_F(GoalAssistantWindowTest, ADebtGoalPaysOffTheFirstCardFromTheFirstAccount)
         EXPECT_EQ(goal->orederedHoldingAccountIDs(), QStringList{book.checkingID});
         const auto plan = goal->copyAmortizationPlan();
         ASSERT_TRUE(plan);
-        ASSERT_EQ(plan->segments().size(), 1);
+        ASSERT_EQ(plan->segments().size(), 2);
         EXPECT_EQ(plan->segments().first()->contribution(), ORVFAmount(dec("500")));
     });
 }

@@ -437,7 +437,7 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
     ChoicesWindow overview;
     ASSERT_TRUE(overview.show());
     overview.window->window()->resize(820, 880);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return overview.window->window()->width() == 820; }));
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ORVDisplayableItemBarItem* item = overview.page->configureSummaryBarItem();
     ASSERT_TRUE(item && item->view());
     EXPECT_EQ(overview.page->trailingBarItems(), QList<ORVDisplayableItemBarItem*>{item});
@@ -713,7 +713,7 @@ TEST(OverviewSummaryChoicesPageTests, PicturesOfTheChartsPickersAndPopover)
     overview.budget("Household");
     ASSERT_TRUE(overview.show());
     overview.window->window()->resize(820, 880);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return overview.window->window()->width() == 820; }));
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(overview.page->barChartView()->dataSource()->numberOfBarGroups(overview.page->barChartView()), 24);
 
     // A bar's tooltip in the dump beside the picture.

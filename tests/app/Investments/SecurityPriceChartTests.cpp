@@ -1,6 +1,7 @@
 // The price chart: its columns from the data points, the geometry and the vertical scale asked
 // without painting, what a paint draws into an image, and choosing a day by mouse and keyboard
 // with the delegate told. Pictures of the chart go to the build folder.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Investments/Presenters/ORVSecurityPriceChartDataPoint.h"

@@ -3,6 +3,7 @@
 // security from a security field, and the field's completion list. The sheet is shown for real on
 // a window of its own and filled in as a person would; pictures of its states go to the build
 // folder.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/SecurityEntryTestBook.h"

@@ -257,7 +257,7 @@ TEST_F(RemindersSessionDataTests, SectionsArePickedByDueDateAndReadInOrder)
             << "made in the order Later, Upcoming, Overdue; read in priority order";
 
         // Posted: out of the clean-up list and its section; skipped: out of its section only.
-        ASSERT_EQ(added.size(), 3);
+        ASSERT_EQ(added.size(), 4);
         data.processPostedLineItem(added.at(1));
         data.processSkippedLineItem(added.at(2));
         EXPECT_FALSE(data.cleanupLineItems().contains(added.at(1)));

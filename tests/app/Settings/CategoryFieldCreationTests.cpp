@@ -2,6 +2,7 @@
 // not exist offers the category sheet on the editor's window; confirmed, the new category fills
 // the field and becomes the split's category; cancelled, the field keeps the typed text.
 #include "Settings/Controllers/ORVCategoryEditorSheet.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"

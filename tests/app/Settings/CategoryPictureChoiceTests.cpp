@@ -10,6 +10,7 @@
 #include "Settings/Public/ORVCategoryEditorController.h"
 #include "Settings/Views/ORVCategoryImageView.h"
 #include "Shell/Public/ORVCategoryImageStore.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"

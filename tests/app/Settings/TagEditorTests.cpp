@@ -2,6 +2,7 @@
 // other capitals is taken; another tag's name, differing only in case or punctuation, is refused
 // in an alert), Save off while the name is blank, and cancelling.
 #include "Settings/Controllers/ORVTagEditorWindowController.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"

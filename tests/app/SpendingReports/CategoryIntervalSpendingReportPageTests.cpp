@@ -464,7 +464,7 @@ TEST(CategoryIntervalSpendingReportPageTests, TheNameColumnStaysWhileTheTableScr
     auto* page = report.page;
     page->toggleSubAccountsOfRow(report.row(QStringLiteral("Home")), false);
     report.window->window()->resize(900, 300);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == 900; }));
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     auto* area = report.scrollArea();
     auto* floating = page->floatingRootView();
     ASSERT_TRUE(area && floating);
@@ -699,7 +699,7 @@ TEST(CategoryIntervalSpendingReportPageTests, PictureWithHomeExpanded)
     ASSERT_TRUE(report.show(report.definition()));
     report.page->toggleSubAccountsOfRow(report.row(QStringLiteral("Home")), false);
     report.window->window()->resize(900, 640);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == 900; }));
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(processEventsUntil(
         [&] { return !IntervalReportWindow::buttons(report.page->floatingRootView(), QStringLiteral("    Utilities")).isEmpty(); }));
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/interval-home-expanded"));

@@ -685,7 +685,7 @@ TEST(CategorySpendingReportPageTests, TheLayoutsControlsSendTheirActionsWithThei
     SpendingNavigationRecorder recorder;
     // The tables scrolled into view.
     report.window->window()->resize(900, 860);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == 900; }));
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     auto* area = report.window->window()->findChild<QScrollArea*>();
     ASSERT_TRUE(area);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());

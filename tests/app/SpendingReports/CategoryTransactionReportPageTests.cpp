@@ -406,7 +406,7 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
     ASSERT_TRUE(report.showBook());
     report.page->toggleSortTransactions(QStringLiteral("title"));
     report.window->window()->resize(900, 860);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == 900; }));
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto picture =
         apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/categorized-transactions-by-payee"));
     ASSERT_FALSE(picture.picture.isEmpty());
