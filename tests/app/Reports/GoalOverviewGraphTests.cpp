@@ -63,6 +63,7 @@ TEST_F(GoalOverviewGraphTests, GoalsStackInTheirColumn)
     EXPECT_EQ(geometry.goalLines[0], QPolygonF({QPointF(30, expectedY(geometry, 100))}));
     EXPECT_EQ(geometry.goalLines[1], QPolygonF({QPointF(30, expectedY(geometry, 150))}));
     // The areas reach down to the baseline.
+    ASSERT_GE(geometry.goalAreas.size(), 2) << "the second goal's area read";
     EXPECT_EQ(geometry.goalAreas[1].boundingRect().bottom(), geometry.area.bottom());
 }
 
@@ -86,6 +87,9 @@ TEST_F(GoalOverviewGraphTests, NegativeAndMissingValuesDrawAsNothingAndTheAxisFo
     view.setDataSource(source);
     const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
     EXPECT_GE(view.yAxis()->axisMax(), 100);
+    ASSERT_GE(geometry.goalLines.size(), 3) << "the three goals' lines";
+    ASSERT_GE(geometry.goalLines[1].size(), 1) << "the second goal's points";
+    ASSERT_GE(geometry.goalLines[2].size(), 2) << "the third goal's points";
     EXPECT_DOUBLE_EQ(geometry.goalLines[1][0].y(), expectedY(geometry, 100));
     EXPECT_DOUBLE_EQ(geometry.goalLines[2][0].y(), expectedY(geometry, 100));
     EXPECT_DOUBLE_EQ(geometry.goalLines[2][1].y(), expectedY(geometry, 70));
@@ -164,6 +168,9 @@ TEST_F(GoalOverviewGraphTests, Pictures)
     // The lowest band is covered three times, so it is darker than the top band.
     const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
     const QImage& light = pictures.value(QStringLiteral("light@1x"));
+    ASSERT_GE(geometry.goalLines.size(), 3) << "the three goals' lines";
+    ASSERT_GE(geometry.goalLines[0].size(), 7) << "the seventh point read";
+    ASSERT_GE(geometry.goalLines[2].size(), 7) << "the seventh point read";
     const double x = geometry.goalLines[0][6].x() + 3;
     const QColor lowest = light.pixelColor(QPoint(int(x), int(geometry.area.bottom() - 6)));
     const QColor top = light.pixelColor(QPoint(int(x), int(geometry.goalLines[2][6].y() + 6)));
